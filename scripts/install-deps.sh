@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs from Debian's packages whatever the build, the tests or the demo still lack.
+set -euo pipefail
+PKGS=(build-essential cmake ninja-build pkg-config ccache
+      qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+      libqt5sql5-sqlite qttranslations5-l10n
+      liblog4cxx-dev libssl-dev libboost-filesystem-dev libboost-system-dev
+      iputils-ping fonts-dejavu-core xvfb xauth)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
