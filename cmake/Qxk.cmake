@@ -34,3 +34,58 @@ function(qxk_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QXK_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/${name};QXK_TEST=1;${T_ENV}")
 endfunction()
+
+# A client folder as a shared library of every source in the folder (main.cpp excepted), so
+# several developers can add classes without touching the build file.
+# qxk_client_lib(name DEPS ...): DEPS are linked when they exist in this configuration.
+function(qxk_client_lib name)
+  cmake_parse_arguments(C "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER _src EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER _src INCLUDE REGEX "\\.cpp$|\\.h$|\\.qrc$")
+  set(_has_cpp FALSE)
+  foreach(f ${_src})
+    if(f MATCHES "\\.cpp$")
+      set(_has_cpp TRUE)
+    endif()
+  endforeach()
+  if(NOT _has_cpp)
+    return()
+  endif()
+  add_library(${name} SHARED ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Concurrent Qt5::Network
+                        Threads::Threads)
+  foreach(dep ${C_DEPS})
+    if(TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  qxk_pch(${name} WIDGETS)
+endfunction()
+
+# Every tst_*.cpp of the folder becomes one test named <PREFIX>_<file>; other sources of the
+# folder (fixtures, helpers) are compiled into each of them.
+# qxk_glob_tests(PREFIX p LIBS ...): LIBS are linked when they exist in this configuration.
+function(qxk_glob_tests)
+  cmake_parse_arguments(G "" "PREFIX;TIMEOUT" "LIBS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB _common CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _common EXCLUDE REGEX "/tst_[^/]*\\.cpp$")
+  set(_libs)
+  foreach(l ${G_LIBS})
+    if(TARGET ${l})
+      list(APPEND _libs ${l})
+    endif()
+  endforeach()
+  foreach(t ${_tests})
+    get_filename_component(n ${t} NAME_WE)
+    if(G_TIMEOUT)
+      qxk_test(${G_PREFIX}_${n} SOURCES ${t} ${_common} LIBS ${_libs} TIMEOUT ${G_TIMEOUT})
+    else()
+      qxk_test(${G_PREFIX}_${n} SOURCES ${t} ${_common} LIBS ${_libs})
+    endif()
+    target_include_directories(${G_PREFIX}_${n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  endforeach()
+endfunction()
