@@ -1,0 +1,3 @@
+#include "IYdParseUIXmlInterface.h"
+
+IYdParseUIXmlInterface::~IYdParseUIXmlInterface() = default;

@@ -1,0 +1,3 @@
+#include "IYdToolBoxInterface.h"
+
+IYdToolBoxInterface::~IYdToolBoxInterface() = default;

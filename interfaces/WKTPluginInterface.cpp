@@ -1,0 +1,3 @@
+#include "WKTPluginInterface.h"
+
+WKTPluginInterface::~WKTPluginInterface() = default;

@@ -1,0 +1,3 @@
+#include "YdBaseImageInterface.h"
+
+YdBaseImageInterface::~YdBaseImageInterface() = default;

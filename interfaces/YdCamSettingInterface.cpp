@@ -1,0 +1,3 @@
+#include "YdCamSettingInterface.h"
+
+YdCamSettingInterface::~YdCamSettingInterface() = default;

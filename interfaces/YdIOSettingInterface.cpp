@@ -1,0 +1,3 @@
+#include "YdIOSettingInterface.h"
+
+YdIOSettingInterface::~YdIOSettingInterface() = default;
