@@ -1,0 +1,168 @@
+#include "AutoStart.h"
+
+#include "Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace SysPort {
+
+namespace {
+QString autostartDir()
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + "/.config";
+    return QDir::cleanPath(base + "/autostart");
+}
+
+// A name becomes one file name: no separators, no hidden or parent entries.
+QString safeName(const QString& name)
+{
+    QString n = name;
+    n.replace('/', '_').replace('\\', '_');
+    if (n.isEmpty() || n.startsWith('.'))
+        n.prepend('_');
+    return n;
+}
+
+// Desktop Entry string escapes (\s \n \t \r \\).
+QString escapeString(const QString& s)
+{
+    QString out;
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString unescapeString(const QString& s)
+{
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        const QChar n = s[++i];
+        switch (n.unicode()) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\'; out += n;
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString AutoStart::EntryPath(const QString& name)
+{
+    return autostartDir() + "/" + safeName(name) + ".desktop";
+}
+
+QString AutoStart::QuoteExec(const QString& programPath)
+{
+    // Quoting rules of the Exec key: inside double quotes escape " ` $ \ ; '%' is a field code.
+    QString q;
+    for (QChar c : programPath) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            q += '\\';
+        if (c == '%') {
+            q += "%%";
+            continue;
+        }
+        q += c;
+    }
+    return escapeString("\"" + q + "\"");
+}
+
+QString AutoStart::ProgramFromExec(const QString& execValue)
+{
+    const QString v = unescapeString(execValue).trimmed();
+    QString out;
+    if (v.startsWith('"')) {
+        for (int i = 1; i < v.size(); ++i) {
+            const QChar c = v[i];
+            if (c == '\\' && i + 1 < v.size()) {
+                out += v[++i];
+            } else if (c == '"') {
+                break;
+            } else if (c == '%' && i + 1 < v.size() && v[i + 1] == '%') {
+                out += '%';
+                ++i;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+    // Unquoted: the first word.
+    const int sp = v.indexOf(' ');
+    out = sp < 0 ? v : v.left(sp);
+    out.replace("%%", "%");
+    return out;
+}
+
+QString AutoStart::Entry(const QString& name)
+{
+    QFile f(EntryPath(name));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&f);
+    in.setCodec("UTF-8");
+    bool inMain = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QString t = line.trimmed();
+        if (t.startsWith('[')) {
+            inMain = t == "[Desktop Entry]";
+            continue;
+        }
+        if (inMain && t.startsWith("Exec=")) {
+            return ProgramFromExec(t.mid(5));
+        }
+    }
+    return {};
+}
+
+bool AutoStart::SetEntry(const QString& name, const QString& programPath)
+{
+    if (name.isEmpty() || programPath.isEmpty())
+        return false;
+    if (!QDir().mkpath(autostartDir()))
+        return false;
+    QSaveFile f(EntryPath(name));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QByteArray text;
+    text += "[Desktop Entry]\n";
+    text += "Type=Application\n";
+    text += "Name=" + escapeString(name).toUtf8() + "\n";
+    text += "Exec=" + QuoteExec(programPath).toUtf8() + "\n";
+    text += "X-GNOME-Autostart-enabled=true\n";
+    if (f.write(text) != text.size())
+        return false;
+    return f.commit();
+}
+
+bool AutoStart::RemoveEntry(const QString& name)
+{
+    const QString path = EntryPath(name);
+    if (!QFile::exists(path))
+        return true;
+    return QFile::remove(path);
+}
+
+} // namespace SysPort

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SysPortExport.h"
+
+#include <QString>
+
+namespace SysPort {
+
+// Start with the session: a Desktop Entry in the user's XDG autostart folder.
+class SYSPORT_EXPORT AutoStart
+{
+public:
+    static QString EntryPath(const QString& name);
+    // The program path of the entry, empty when there is none.
+    static QString Entry(const QString& name);
+    static bool SetEntry(const QString& name, const QString& programPath);
+    // Removes the entry whatever program it names; true when none is left.
+    static bool RemoveEntry(const QString& name);
+
+    // Exec= value for one program path, quoted and escaped; and back.
+    static QString QuoteExec(const QString& programPath);
+    static QString ProgramFromExec(const QString& execValue);
+};
+
+} // namespace SysPort

@@ -1,0 +1,25 @@
+// Crashes on purpose after installing the crash handler, so a test can check the report.
+// Usage: sysport_crashprobe segv|abort|terminate
+#include "CrashHandler.h"
+#include "Paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+int main(int argc, char** argv)
+{
+    const char* mode = argc > 1 ? argv[1] : "segv";
+    if (!SysPort::CrashHandler::Install(SysPort::Paths::UserDataRoot() + "/Dump", "QX-Kavrin", "V7.2.4")) {
+        std::fprintf(stderr, "install failed\n");
+        return 2;
+    }
+    if (std::strcmp(mode, "abort") == 0)
+        std::abort();
+    if (std::strcmp(mode, "terminate") == 0)
+        throw std::runtime_error("uncaught on purpose");
+    volatile int* p = nullptr;
+    *p = 42;
+    return 0;
+}

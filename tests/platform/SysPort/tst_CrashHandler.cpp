@@ -1,0 +1,68 @@
+// A child process that crashes on purpose leaves exactly one report and still dies by its signal.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+class tst_CrashHandler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void reportWritten_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("signalName");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("segmentation fault") << "segv" << "SIGSEGV" << int(SIGSEGV);
+        QTest::newRow("abort") << "abort" << "SIGABRT" << int(SIGABRT);
+        QTest::newRow("uncaught exception") << "terminate" << "SIGABRT" << int(SIGABRT);
+    }
+
+    void reportWritten()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, signalName);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QXK_DATA_DIR", dir.path());
+        probe.setProcessEnvironment(env);
+        probe.start(QCoreApplication::applicationDirPath() + "/sysport_crashprobe", {mode});
+        QVERIFY2(probe.waitForFinished(20000), qPrintable(probe.errorString()));
+        const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+
+        const QDir dumps(dir.filePath("user/Dump"));
+        const QStringList files = dumps.entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QRegularExpression name("^QX-Kavrin_V7\\.2\\.4_(\\d{14})\\.DMP$");
+        const QRegularExpressionMatch m = name.match(files.first());
+        QVERIFY2(m.hasMatch(), qPrintable(files.first()));
+        // The stamp is the local time of the crash, formatted by hand inside the handler.
+        const QDateTime stamp = QDateTime::fromString(m.captured(1), "yyyyMMddhhmmss");
+        QVERIFY(stamp.isValid());
+        QVERIFY2(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after,
+                 qPrintable(m.captured(1)));
+        QCOMPARE(int(QFileInfo(dumps.filePath(files.first())).permissions() & 0x0077), 0);
+
+        QFile f(dumps.filePath(files.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains(QString("signal: %1 (%2)").arg(signal).arg(signalName)), qPrintable(text));
+        QVERIFY(text.contains(QRegularExpression("\\npid: \\d+\\n")));
+        const int frames = text.mid(text.indexOf("backtrace:")).count(QRegularExpression("\\[0x[0-9a-f]+\\]"));
+        QVERIFY2(frames >= 1, qPrintable(text));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CrashHandler)
+#include "tst_CrashHandler.moc"

@@ -1,0 +1,143 @@
+// Ping through a program started without a shell; only loopback addresses are used.
+#include "Ping.h"
+#include "SysPortTest.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <atomic>
+
+using SysPort::Ping;
+namespace SPT = SysPort::Test;
+
+class tst_Ping : public QObject
+{
+    Q_OBJECT
+private:
+    static QString fakePing() { return QCoreApplication::applicationDirPath() + "/sysport_fakeping"; }
+
+private slots:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsSet("QXK_TEST"))
+            qputenv("QXK_TEST", "1");
+    }
+
+    void init()
+    {
+        SPT::Reset();
+        Ping::SetResolver(nullptr);
+    }
+
+    void realPingOfLoopback()
+    {
+        const Ping::Result r = Ping::Run("127.0.0.1", 2000);
+        if (r == Ping::ToolMissing)
+            QSKIP("no ping program on this machine");
+        QCOMPARE(r, Ping::Reachable);
+    }
+
+    void malformedAddressStartsNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("command appended") << "1.2.3.4;rm -rf /";
+        QTest::newRow("option") << "-f";
+        QTest::newRow("empty") << "";
+        QTest::newRow("three fields") << "127.0.0";
+        QTest::newRow("octet over 255") << "127.0.0.256";
+        QTest::newRow("host name") << "localhost";
+        QTest::newRow("spaces") << " 127.0.0.1";
+        QTest::newRow("IPv6") << "::1";
+        QTest::newRow("four-digit field") << "127.0.0.0001";
+    }
+
+    void malformedAddressStartsNothing()
+    {
+        QFETCH(QString, address);
+        SPT::SetPingProgram(fakePing());
+        const int before = SPT::PingProcessesStarted();
+        QCOMPARE(Ping::Run(address, 1000), Ping::InvalidAddress);
+        QCOMPARE(SPT::PingProcessesStarted(), before);
+        QVERIFY(!Ping::IsValidAddress(address));
+    }
+
+    void judgedByExitCodeWithArgumentsAsList()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("args.txt");
+        qputenv("FAKEPING_LOG", log.toUtf8());
+        SPT::SetPingProgram(fakePing());
+        const int before = SPT::PingProcessesStarted();
+        QCOMPARE(Ping::Run("127.0.0.1", 2000), Ping::Reachable);
+        QCOMPARE(Ping::Run("127.0.0.2", 2000), Ping::NoReply);
+        QCOMPARE(SPT::PingProcessesStarted(), before + 2);
+        qunsetenv("FAKEPING_LOG");
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(args, QStringList({"-n", "-c", "1", "-W", "2", "127.0.0.1",
+                                    "-n", "-c", "1", "-W", "2", "127.0.0.2"}));
+    }
+
+    void timeoutKillsAHangingProgram()
+    {
+        SPT::SetPingProgram(fakePing());
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(Ping::Run("127.0.0.3", 1000), Ping::NoReply);
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    void cancelEndsQuickly()
+    {
+        SPT::SetPingProgram(fakePing());
+        std::atomic<bool> cancel{false};
+        const int started = SPT::PingProcessesStarted();
+        QFuture<Ping::Result> f = QtConcurrent::run([&cancel] { return Ping::Run("127.0.0.3", 30000, &cancel); });
+        QTRY_VERIFY(SPT::PingProcessesStarted() > started);
+        QTest::qWait(150); // let the program start and the wait loop begin
+        QElapsedTimer t;
+        t.start();
+        cancel = true;
+        f.waitForFinished();
+        QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(f.result(), Ping::Cancelled);
+        // Already cancelled: nothing is started.
+        const int before = SPT::PingProcessesStarted();
+        QCOMPARE(Ping::Run("127.0.0.1", 1000, &cancel), Ping::Cancelled);
+        QCOMPARE(SPT::PingProcessesStarted(), before);
+    }
+
+    void resolverAnswersWithoutAProcess()
+    {
+        SPT::SetPingProgram(fakePing());
+        QStringList asked;
+        Ping::SetResolver([&asked](const QString& ip) {
+            asked << ip;
+            return ip == "127.0.0.7" ? 1 : 0;
+        });
+        const int before = SPT::PingProcessesStarted();
+        QCOMPARE(Ping::Run("127.0.0.7"), Ping::Reachable);
+        QCOMPARE(Ping::Run("127.0.0.8"), Ping::NoReply);
+        QCOMPARE(Ping::Run("127.0.0.x"), Ping::InvalidAddress);
+        QCOMPARE(asked, QStringList({"127.0.0.7", "127.0.0.8"}));
+        QCOMPARE(SPT::PingProcessesStarted(), before);
+        Ping::SetResolver(nullptr);
+    }
+
+    void testRunsNeverLeaveLoopback()
+    {
+        // QXK_TEST is set for every test: the real ping program is not started for other nets.
+        QVERIFY(qEnvironmentVariableIsSet("QXK_TEST"));
+        const int before = SPT::PingProcessesStarted();
+        QCOMPARE(Ping::Run("192.0.2.1", 1000), Ping::NoReply);
+        QCOMPARE(SPT::PingProcessesStarted(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Ping)
+#include "tst_Ping.moc"
