@@ -1,0 +1,51 @@
+#include "LocalFileWriter.h"
+
+#include <QSaveFile>
+
+#include <atomic>
+
+namespace {
+std::atomic<int> s_failNext{LocalFileWriter::FailNone};
+
+bool Fail(QSaveFile* file, QString* error, const QString& text)
+{
+    if (file)
+        file->cancelWriting();
+    if (error)
+        *error = text;
+    return false;
+}
+}
+
+void LocalFileWriter::FailNextWriteAt(int step)
+{
+    s_failNext = step;
+}
+
+bool LocalFileWriter::Write(const QString& path, const QByteArray& data, QString* error)
+{
+    const int failAt = s_failNext.exchange(FailNone);
+
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (failAt == FailOpen || !file.open(QIODevice::WriteOnly))
+        return Fail(nullptr, error, QStringLiteral("Cannot create a temporary file for %1: %2").arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    if (failAt == FailWrite) {
+        file.write(data.constData(), data.size() / 2);
+        return Fail(&file, error, QStringLiteral("Writing %1 failed").arg(path));
+    }
+    if (file.write(data) != data.size())
+        return Fail(&file, error, QStringLiteral("Writing %1 failed: %2").arg(path, file.errorString()));
+    if (failAt == FailFlush || !file.flush())
+        return Fail(&file, error, QStringLiteral("Flushing %1 failed: %2").arg(path, file.errorString()));
+    if (failAt == FailCommit) {
+        file.cancelWriting();
+        file.commit();
+        return Fail(nullptr, error, QStringLiteral("Replacing %1 failed").arg(path));
+    }
+    if (!file.commit())
+        return Fail(nullptr, error, QStringLiteral("Replacing %1 failed: %2").arg(path, file.errorString()));
+    return true;
+}

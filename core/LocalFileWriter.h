@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces a local file as a whole: the bytes go into a temporary file beside it, which is renamed
+// over the old one only when everything was written. A crash, a full disk or any failing step
+// leaves the previous file untouched. New files are readable by their owner only.
+class LocalFileWriter
+{
+public:
+    // Steps at which a test can make the next write fail.
+    enum FailStep
+    {
+        FailNone = 0,
+        FailOpen,       // the temporary file cannot be created
+        FailWrite,      // part of the bytes reached the temporary file, then the write failed
+        FailFlush,      // everything written, flushing to disk failed
+        FailCommit,     // the rename over the old file failed
+    };
+
+    static bool Write(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+    // Test hook: the next Write (only that one) fails at the given step.
+    static void FailNextWriteAt(int step);
+};
