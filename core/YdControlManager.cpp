@@ -1,0 +1,153 @@
+#include "YdControlManager.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <new>
+
+#include "IYdDeviceControl.h"
+#include "YdControlPluginInterface.h"
+#include "YdUtilInteface.h"
+
+// Made while globals are constructed, before main runs.
+std::atomic<YdControlManager*> YdControlManager::s_instance{new (std::nothrow) YdControlManager};
+
+YdControlManager* YdControlManager::Instance()
+{
+    return s_instance.load();
+}
+
+void YdControlManager::DestroyInstance()
+{
+    delete s_instance.exchange(nullptr);
+}
+
+YdControlManager::~YdControlManager()
+{
+    QList<IYdDeviceControl*> devices;
+    {
+        QMutexLocker lock(&m_mutex);
+        devices.swap(m_devices);
+    }
+    // Leftovers go through their own destructor, not through the plug-in.
+    qDeleteAll(devices);
+}
+
+QString YdControlManager::PluginBaseName()
+{
+    QMutexLocker lock(&m_loadMutex);
+    return m_baseName.isEmpty() ? QStringLiteral("YdControl") : m_baseName;
+}
+
+void YdControlManager::SetPluginBaseName(const QString& baseName)
+{
+    QMutexLocker lock(&m_loadMutex);
+    m_baseName = baseName;
+}
+
+void YdControlManager::LoadPlugin()
+{
+    if (m_plugin.load() != nullptr)
+        return;
+    QMutexLocker lock(&m_loadMutex);
+    if (m_plugin.load() != nullptr)
+        return;
+    const QString base = m_baseName.isEmpty() ? QStringLiteral("YdControl") : m_baseName;
+    const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + base;
+    QObject* root = YdUtilInteface::LoadPluginInstance(path, YdControlPluginInterface_iid);
+    if (root != nullptr)
+        m_plugin.store(static_cast<YdControlPluginInterface*>(root->qt_metacast(YdControlPluginInterface_iid)));
+}
+
+YdControlPluginInterface* YdControlManager::GetPlugin()
+{
+    LoadPlugin();
+    return m_plugin.load();
+}
+
+IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
+{
+    if (deviceIndex < 0 && !YdUtilInteface::IsMultiCameraMode())
+        deviceIndex = YdUtilInteface::GetCurrentCameraIndex();
+    if (deviceIndex < 0)
+        return nullptr;
+    QMutexLocker lock(&m_mutex);
+    for (IYdDeviceControl* device : qAsConst(m_devices)) {
+        if (device->GetDeviceIndex() == deviceIndex)
+            return device;
+    }
+    return nullptr;
+}
+
+IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* record)
+{
+    YdControlPluginInterface* plugin = m_plugin.load();
+    if (record == nullptr || plugin == nullptr)
+        return nullptr;
+    const int deviceIndex = record->index();
+    // Negative indexes are real indexes here, never the current camera.
+    if (deviceIndex >= 0) {
+        if (IYdDeviceControl* existing = GetDevice(deviceIndex))
+            return existing;
+    }
+    IYdDeviceControl* device = nullptr;
+    if (!plugin->CreateDeviceControl(&device, deviceIndex) || device == nullptr)
+        return nullptr;
+    device->Init(record);
+
+    IYdDeviceControl* winner = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        // Another thread may have created one for this index meanwhile: keep one per index.
+        for (IYdDeviceControl* other : qAsConst(m_devices)) {
+            if (other->GetDeviceIndex() == deviceIndex) {
+                winner = other;
+                break;
+            }
+        }
+        if (winner == nullptr)
+            m_devices.append(device);
+    }
+    if (winner != nullptr) {
+        plugin->DestroyDeviceControl(device);
+        return winner;
+    }
+    return device;
+}
+
+void YdControlManager::RemoveDevice(int deviceIndex)
+{
+    IYdDeviceControl* device = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < m_devices.size(); ++i) {
+            if (m_devices.at(i)->GetDeviceIndex() == deviceIndex) {
+                device = m_devices.takeAt(i);
+                break;
+            }
+        }
+    }
+    if (device == nullptr)
+        return;
+    // Destroying waits for the object's callbacks, which may look cameras up here: never under
+    // the list's mutex.
+    if (YdControlPluginInterface* plugin = m_plugin.load())
+        plugin->DestroyDeviceControl(device);
+    else
+        delete device;
+}
+
+void YdControlManager::RemoveDeviceObject(IYdDeviceControl* device)
+{
+    if (device == nullptr || m_plugin.load() == nullptr)
+        return;
+    RemoveDevice(device->GetDeviceIndex());
+}
+
+QList<int> YdControlManager::GetDeviceIndexList()
+{
+    QList<int> indexes;
+    QMutexLocker lock(&m_mutex);
+    for (IYdDeviceControl* device : qAsConst(m_devices))
+        indexes.append(device->GetDeviceIndex());
+    return indexes;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+
+#include "YdControlTypes.h"
+
+class IYdDeviceControl;
+class YdControlPluginInterface;
+
+// The process-wide registry of per-camera control objects made by the device-control plug-in.
+// Lookups and changes of the list may come from any thread; the objects themselves are used
+// outside the lock.
+class YdControlManager
+{
+public:
+    static YdControlManager* Instance();
+    static void DestroyInstance();
+
+    // Loads the plug-in once; a failed load is tried again at the next call.
+    void LoadPlugin();
+    YdControlPluginInterface* GetPlugin();
+
+    // A negative index means the current camera (none while the multi-camera window is open).
+    IYdDeviceControl* GetDevice(int deviceIndex);
+    // Returns the camera's existing object, or a new one made by the plug-in and initialised.
+    IYdDeviceControl* CreateDevice(const QEB_STRUCT_DEVICE_INFO* record);
+    void RemoveDevice(int deviceIndex);
+    void RemoveDeviceObject(IYdDeviceControl* device);
+    QList<int> GetDeviceIndexList();
+
+    // Base name of the plug-in file in the application folder (tests point it elsewhere).
+    QString PluginBaseName();
+    void SetPluginBaseName(const QString& baseName);
+
+private:
+    YdControlManager() = default;
+    ~YdControlManager();
+    Q_DISABLE_COPY(YdControlManager)
+
+    static std::atomic<YdControlManager*> s_instance;
+
+    std::atomic<YdControlPluginInterface*> m_plugin{nullptr};
+    QList<IYdDeviceControl*> m_devices;
+    QMutex m_mutex;     // guards m_devices
+    QMutex m_loadMutex; // guards loading and m_baseName
+    QString m_baseName;
+};

@@ -1,0 +1,158 @@
+#include <QtTest>
+
+#include <QSemaphore>
+#include <QTemporaryDir>
+
+#include "Ping.h"
+#include "QPingThread.h"
+#include "SysPortTest.h"
+
+namespace {
+
+// Exposes the thread body so a test can enter it while a run is in progress.
+class OpenPingThread : public QPingThread
+{
+public:
+    using QPingThread::run;
+};
+
+// A stand-in for ping: prints what a real one prints without a reply, then exits as told.
+QString writeFakePing(const QTemporaryDir& dir, const QString& body)
+{
+    const QString path = dir.filePath(QStringLiteral("fakeping"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+bool pingOnce(QPingThread& thread, const QString& address)
+{
+    QSignalSpy ended(&thread, &QPingThread::SigEndThread);
+    thread.SetIP(address);
+    thread.start();
+    if (!ended.wait(15000))
+        return false;
+    return ended.count() == 1 && thread.GetPingResult();
+}
+
+} // namespace
+
+class tst_QPingThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        SysPort::Test::Reset();
+        SysPort::Ping::SetResolver(nullptr);
+    }
+
+    void loopbackAnswers()
+    {
+        QPingThread thread;
+        QVERIFY(!thread.GetPingResult());
+        QVERIFY(pingOnce(thread, QStringLiteral("127.0.0.1")));
+        // The object is reusable.
+        QVERIFY(pingOnce(thread, QStringLiteral("127.0.0.1")));
+    }
+
+    // Only a reply counts: a summary line with "ms" in it is no answer.
+    void exitCodeDecides_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("no reply, summary mentions ms")
+            << "echo '1 packets transmitted, 0 received, 100% packet loss, time 0ms'; exit 1" << false;
+        QTest::newRow("reply") << "echo '64 bytes from 127.0.0.1: time=0.05 ms'; exit 0" << true;
+        QTest::newRow("reply without any ms text") << "exit 0" << true;
+        QTest::newRow("error exit") << "exit 2" << false;
+    }
+    void exitCodeDecides()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, answered);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SysPort::Test::SetPingProgram(writeFakePing(dir, script));
+        QPingThread thread;
+        QSignalSpy ended(&thread, &QPingThread::SigEndThread);
+        thread.SetIP(QStringLiteral("127.0.0.1"));
+        thread.start();
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(thread.GetPingResult(), answered);
+    }
+
+    // Anything but a dotted quad is refused before a process starts, so no text ever reaches a
+    // command line.
+    void invalidAddressStartsNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("command appended") << "127.0.0.1;rm -rf /";
+        QTest::newRow("option") << "-f";
+        QTest::newRow("empty") << "";
+        QTest::newRow("octet out of range") << "127.0.0.256";
+        QTest::newRow("host name") << "localhost";
+        QTest::newRow("three fields") << "127.0.1";
+    }
+    void invalidAddressStartsNothing()
+    {
+        QFETCH(QString, address);
+        const int started = SysPort::Test::PingProcessesStarted();
+        QPingThread thread;
+        QVERIFY(!pingOnce(thread, address));
+        QCOMPARE(SysPort::Test::PingProcessesStarted(), started);
+    }
+
+    void runWhileBusyReturnsAtOnce()
+    {
+        QSemaphore entered, gate;
+        SysPort::Ping::SetResolver([&](const QString&) {
+            entered.release();
+            gate.acquire();
+            return 1;
+        });
+        OpenPingThread thread;
+        QSignalSpy ended(&thread, &QPingThread::SigEndThread);
+        thread.SetIP(QStringLiteral("127.0.0.1"));
+        thread.start();
+        QVERIFY(entered.tryAcquire(1, 10000));
+
+        thread.run(); // a second run while the first is still waiting for its reply
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(entered.available(), 0);
+        thread.start(); // starting a running thread does nothing either
+
+        gate.release();
+        QVERIFY(ended.wait(10000));
+        QVERIFY(thread.wait(10000));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(thread.GetPingResult());
+    }
+
+    // Closing the IP editor mid-run must neither abort the process nor wait out the timeout.
+    void destructionCancelsARunningPing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SysPort::Test::SetPingProgram(writeFakePing(dir, QStringLiteral("exec sleep 30")));
+        const int started = SysPort::Test::PingProcessesStarted();
+        QElapsedTimer clock;
+        {
+            QPingThread thread;
+            thread.SetIP(QStringLiteral("127.0.0.1"));
+            thread.start();
+            QTRY_VERIFY_WITH_TIMEOUT(SysPort::Test::PingProcessesStarted() > started, 10000);
+            clock.start();
+        }
+        // The request's own limit is about 3 s; a cancel ends it well before.
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QPingThread)
+#include "tst_QPingThread.moc"
