@@ -1,0 +1,206 @@
+#include "TVNCustomLoadingDialog.h"
+
+#include "TVNCustom.h"
+#include "TVNCustomStyleRegistry.h"
+#include "TVNCustomTest.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Shown state per id, readable from any thread.
+QMutex& flagMutex()
+{
+    static QMutex m;
+    return m;
+}
+QHash<int, bool>& flags()
+{
+    static QHash<int, bool> f;
+    return f;
+}
+void setFlag(int id, bool shown)
+{
+    QMutexLocker lock(&flagMutex());
+    flags()[id] = shown;
+}
+
+QHash<int, QPointer<TVNCustomLoadingDialog>>& dialogs()
+{
+    static QHash<int, QPointer<TVNCustomLoadingDialog>> d;
+    return d;
+}
+
+bool onGuiThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Spinner of twelve fading bars.
+class Spinner : public QWidget
+{
+public:
+    explicit Spinner(QWidget* parent, int* angle) : QWidget(parent), m_angle(angle) { setFixedSize(40, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        const QBrush b = TVNCustom::getDataBaseColor(QStringLiteral("Color_Loading_Spinner"));
+        const QColor base = b.style() == Qt::NoBrush ? QColor(0xF7, 0x69, 0x00) : b.color();
+        for (int i = 0; i < 12; ++i) {
+            QColor c = base;
+            c.setAlphaF(0.15 + 0.85 * ((i + *m_angle) % 12) / 11.0);
+            p.save();
+            p.rotate(i * 30.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawRoundedRect(QRectF(-2, -18, 4, 9), 2, 2);
+            p.restore();
+        }
+    }
+
+private:
+    int* m_angle;
+};
+
+} // namespace
+
+TVNCustomLoadingDialog::TVNCustomLoadingDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    TVNCustomStyleRegistry::instance()->applyToApplication();
+    setObjectName(QStringLiteral("TVNCustomLoadingDialog"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(28, 22, 28, 20);
+    l->setSpacing(12);
+    m_spinner = new Spinner(this, &m_angle);
+    l->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_label = new QLabel(TVNCustom::kitText("Loading..."), this);
+    m_label->setObjectName(QStringLiteral("cLoadingText"));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    m_label->setMaximumWidth(360);
+    l->addWidget(m_label);
+    setMinimumWidth(180);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(80);
+    connect(m_timer, &QTimer::timeout, this, [this]() {
+        m_angle = (m_angle + 1) % 12;
+        m_spinner->update();
+    });
+}
+
+TVNCustomLoadingDialog::~TVNCustomLoadingDialog() = default;
+
+void TVNCustomLoadingDialog::SetLabelText(const QString& text)
+{
+    m_label->setText(text.isEmpty() ? TVNCustom::kitText("Loading...") : text);
+    adjustSize();
+}
+
+QString TVNCustomLoadingDialog::labelText() const
+{
+    return m_label->text();
+}
+
+void TVNCustomLoadingDialog::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+}
+
+void TVNCustomLoadingDialog::showEvent(QShowEvent* event)
+{
+    m_timer->start();
+    QDialog::showEvent(event);
+}
+
+void TVNCustomLoadingDialog::hideEvent(QHideEvent* event)
+{
+    m_timer->stop();
+    QDialog::hideEvent(event);
+}
+
+void TVNCustomLoadingDialog::showLoading(const QString& text, int id)
+{
+    setFlag(id, true);
+    if (onGuiThread()) {
+        showOnGui(text, id);
+        return;
+    }
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [text, id]() { showOnGui(text, id); },
+                                  Qt::QueuedConnection);
+}
+
+void TVNCustomLoadingDialog::hideLoading(int id)
+{
+    setFlag(id, false);
+    if (onGuiThread()) {
+        hideOnGui(id);
+        return;
+    }
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [id]() { hideOnGui(id); }, Qt::QueuedConnection);
+}
+
+bool TVNCustomLoadingDialog::isLoading(int id)
+{
+    QMutexLocker lock(&flagMutex());
+    return flags().value(id, false);
+}
+
+TVNCustomLoadingDialog* TVNCustomLoadingDialog::instance(int id)
+{
+    QPointer<TVNCustomLoadingDialog> d = dialogs().value(id);
+    return d && d->isVisible() ? d.data() : nullptr;
+}
+
+void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
+{
+    // A hide posted after this show from another thread has already cleared the flag.
+    if (!isLoading(id))
+        return;
+    TVNCustomTest::RecordLoading(id, true, text);
+    QPointer<TVNCustomLoadingDialog>& d = dialogs()[id];
+    if (!d) {
+        d = new TVNCustomLoadingDialog(TVNCustom::mainDialog());
+        d->setObjectName(QStringLiteral("TVNCustomLoadingDialog_%1").arg(id));
+    }
+    d->setWindowModality(TVNCustomTest::IsEnabled() ? Qt::NonModal : Qt::ApplicationModal);
+    d->SetLabelText(text);
+    if (!d->isVisible()) {
+        d->adjustSize();
+        const QWidget* anchor = TVNCustom::mainDialog();
+        QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
+        if (area.isEmpty() && d->screen())
+            area = d->screen()->availableGeometry();
+        if (!area.isEmpty())
+            d->move(area.center() - QPoint(d->width() / 2, d->height() / 2));
+        d->show();
+    }
+    d->raise();
+}
+
+void TVNCustomLoadingDialog::hideOnGui(int id)
+{
+    if (isLoading(id))
+        return; // shown again meanwhile
+    QPointer<TVNCustomLoadingDialog> d = dialogs().value(id);
+    TVNCustomTest::RecordLoading(id, false, QString());
+    if (d)
+        d->hide();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QTimer;
+
+// Busy indicator with a text. The statics keep one process-wide dialog per id: show while shown
+// updates the text, one hide closes (not counted). They never block the caller, may be called
+// from any thread (re-posted to the GUI thread) and block input to other windows except in test
+// mode.
+class TVNCustomLoadingDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TVNCustomLoadingDialog(QWidget* parent = nullptr);
+    ~TVNCustomLoadingDialog() override;
+
+    void SetLabelText(const QString& text);
+    QString labelText() const;
+
+    static void showLoading(const QString& text = QString(), int id = 0);
+    static void hideLoading(int id = 0);
+    static bool isLoading(int id = 0);
+    // Dialog of id while shown (GUI thread); null otherwise.
+    static TVNCustomLoadingDialog* instance(int id = 0);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    static void showOnGui(const QString& text, int id);
+    static void hideOnGui(int id);
+
+    QLabel* m_label = nullptr;
+    QWidget* m_spinner = nullptr;
+    QTimer* m_timer = nullptr;
+    int m_angle = 0;
+};

@@ -1,0 +1,347 @@
+#include "TVNCustomMainWindow.h"
+
+#include "TVNCustom.h"
+#include "TVNCustomControlSupport.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomStyleRegistry.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+constexpr int kResizeBorder = 6;
+}
+
+TVNCustomMainWindow::TVNCustomMainWindow(QWidget* parent)
+    : QDialog(parent, parent ? (Qt::Dialog | Qt::FramelessWindowHint) : (Qt::Window | Qt::FramelessWindowHint)),
+      TVNCustomObject(this), TVNCustomQssHelper(this)
+{
+    TVNCustomControlSupport::initControl(this, 0);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setSizeGripEnabled(false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_frame = new TVNCustomWidget(this);
+    m_frame->setObjectName(QStringLiteral("cWindowFrame"));
+    outer->addWidget(m_frame);
+    auto* frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+
+    m_titleBar = new TVNCustomTitleBar(m_frame);
+    frameLayout->addWidget(m_titleBar);
+
+    auto* centralArea = new TVNCustomWidget(m_frame);
+    centralArea->setObjectName(QStringLiteral("cCentralArea"));
+    m_centralLayout = new QVBoxLayout(centralArea);
+    m_centralLayout->setContentsMargins(0, 0, 0, 0);
+    m_centralLayout->setSpacing(0);
+    frameLayout->addWidget(centralArea, 1);
+
+    m_buttonBar = new TVNCustomWidget(m_frame);
+    m_buttonBar->setObjectName(QStringLiteral("cButtonBar"));
+    auto* bar = new QHBoxLayout(m_buttonBar);
+    bar->setContentsMargins(20, 12, 20, 16);
+    bar->setSpacing(12);
+    m_customLayout = new QHBoxLayout;
+    m_customLayout->setSpacing(12);
+    bar->addStretch(1);
+    bar->addLayout(m_customLayout);
+    frameLayout->addWidget(m_buttonBar);
+    m_buttonBar->hide();
+
+    connect(m_titleBar, &TVNCustomTitleBar::SigClose, this, &QWidget::close);
+    connect(m_titleBar, &TVNCustomTitleBar::SigMinimize, this, &QWidget::showMinimized);
+    connect(m_titleBar, &TVNCustomTitleBar::SigMaximizeToggle, this, [this]() {
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+    });
+    connect(TVNCustomStyleRegistry::instance(), &TVNCustomStyleRegistry::SigLanguageChanged, this,
+            [this]() { cRetranslateKitTexts(); });
+}
+
+TVNCustomMainWindow::~TVNCustomMainWindow() = default;
+
+void TVNCustomMainWindow::cSetTitleText(const QString& text)
+{
+    m_titleBar->cSetTitleText(text);
+    setWindowTitle(text);
+}
+
+void TVNCustomMainWindow::cSetTitleVisible(bool visible)
+{
+    m_titleBar->setVisible(visible);
+}
+
+void TVNCustomMainWindow::cSetCentralWidget(QWidget* widget)
+{
+    if (m_central == widget)
+        return;
+    if (m_central) {
+        m_centralLayout->removeWidget(m_central);
+        m_central->deleteLater();
+    }
+    m_central = widget;
+    if (widget) {
+        widget->setParent(m_centralLayout->parentWidget());
+        m_centralLayout->addWidget(widget);
+        widget->show();
+    }
+}
+
+void TVNCustomMainWindow::cSetButtons(int flags)
+{
+    m_buttons = flags;
+    auto* bar = static_cast<QHBoxLayout*>(m_buttonBar->layout());
+    if ((flags & TVNCustom::ButtonOK) && !m_ok) {
+        m_ok = new TVNCustomPushButton(m_buttonBar);
+        m_ok->setObjectName(QStringLiteral("cOKButton"));
+        m_ok->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
+        m_ok->setMinimumSize(88, 32);
+        bar->addWidget(m_ok);
+        connect(m_ok, &QPushButton::clicked, this, [this]() { cOnOKClicked(); });
+    }
+    if ((flags & TVNCustom::ButtonCancel) && !m_cancel) {
+        m_cancel = new TVNCustomPushButton(m_buttonBar);
+        m_cancel->setObjectName(QStringLiteral("cCancelButton"));
+        m_cancel->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
+        m_cancel->setMinimumSize(88, 32);
+        bar->addWidget(m_cancel);
+        connect(m_cancel, &QPushButton::clicked, this, [this]() { cOnCancelCliked(); });
+    }
+    // OK first, Cancel after it, whatever the order of creation.
+    if (m_ok && m_cancel && bar->indexOf(m_cancel) < bar->indexOf(m_ok)) {
+        bar->removeWidget(m_ok);
+        bar->insertWidget(bar->indexOf(m_cancel), m_ok);
+    }
+    if (m_ok)
+        m_ok->setVisible(flags & TVNCustom::ButtonOK);
+    if (m_cancel)
+        m_cancel->setVisible(flags & TVNCustom::ButtonCancel);
+    cRetranslateKitTexts();
+    m_buttonBar->setVisible(flags != 0 || !m_customButtons.isEmpty());
+}
+
+void TVNCustomMainWindow::cSetEnableButtonBar(bool enable)
+{
+    m_buttonBar->setVisible(enable);
+}
+
+bool TVNCustomMainWindow::cButtonBarEnabled() const
+{
+    return !m_buttonBar->isHidden();
+}
+
+void TVNCustomMainWindow::cAddCustomButtons(const QStringList& texts)
+{
+    for (const QString& text : texts) {
+        const int index = m_customButtons.size();
+        auto* b = new TVNCustomPushButton(text, m_buttonBar);
+        b->setObjectName(QStringLiteral("cCustomButton%1").arg(index));
+        b->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
+        b->setMinimumSize(88, 32);
+        m_customLayout->addWidget(b);
+        m_customButtons << b;
+        connect(b, &QPushButton::clicked, this, [this, index]() { emit cSigButtonClick(index); });
+    }
+    m_buttonBar->setVisible(true);
+}
+
+void TVNCustomMainWindow::cEnableDefualtShadow()
+{
+    m_frame->setProperty("kitShadow", true);
+    m_frame->TVNCustomQssHelper::cLanguageChange(); // re-polish for the property
+}
+
+void TVNCustomMainWindow::cShowMaximized()
+{
+    showMaximized();
+}
+
+void TVNCustomMainWindow::cSetParameter(int param, const QVariant& value)
+{
+    m_params.insert(param, value);
+    if (param == ParamShadowMargin)
+        updateShadowMargin();
+}
+
+void TVNCustomMainWindow::updateShadowMargin()
+{
+    const int m = qMax(0, m_params.value(ParamShadowMargin).toInt());
+    layout()->setContentsMargins(m, m, m, m);
+}
+
+void TVNCustomMainWindow::cSetStrechEdges(int edgeFlags)
+{
+    m_strechEdges = edgeFlags;
+    setMouseTracking(edgeFlags != 0);
+    if (edgeFlags != 0 && layout()->contentsMargins().left() < 2)
+        layout()->setContentsMargins(2, 2, 2, 2); // a grip the children do not cover
+}
+
+void TVNCustomMainWindow::cOnOKClicked()
+{
+    done(1);
+}
+
+void TVNCustomMainWindow::cOnCancelCliked()
+{
+    done(0);
+}
+
+void TVNCustomMainWindow::done(int result)
+{
+    m_doneCalled = true;
+    m_doneResult = result;
+    QDialog::done(result);
+}
+
+int TVNCustomMainWindow::exec()
+{
+    QPointer<TVNCustomMainWindow> self(this);
+    if (!TVNCustomTest::IsEnabled()) {
+        m_inExec = true;
+        const int r = QDialog::exec();
+        if (self)
+            m_inExec = false;
+        return r;
+    }
+
+    // Test mode: never block. Show the window, let the responder act, and return what it decided.
+    TVNCustomTest::LogExec(QString::fromLatin1(metaObject()->className()));
+    const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    TVNCustomTest::ExecResponder responder;
+    int result = 0;
+    if (TVNCustomTest::TakeExecAnswer(&responder) && responder) {
+        const bool wasInExec = m_inExec;
+        m_inExec = true;
+        m_doneCalled = false;
+        setResult(0);
+        show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const int answer = responder(this);
+        if (!self)
+            return answer < 0 ? 0 : answer;
+        m_inExec = wasInExec;
+        if (m_doneCalled) {
+            result = m_doneResult;
+        } else {
+            result = answer < 0 ? 0 : answer;
+            hide();
+            setResult(result);
+        }
+    } else {
+        setResult(0);
+    }
+    if (deleteOnClose && self)
+        delete this;
+    return result;
+}
+
+void TVNCustomMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        event->accept();
+        cOnOKClicked();
+        return;
+    }
+    if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+        event->accept();
+        // A plain window (the main window) is not closed by Esc.
+        if (m_inExec || (m_cancel && (m_buttons & TVNCustom::ButtonCancel)))
+            cOnCancelCliked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TVNCustomMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_inExec) {
+        QPointer<TVNCustomMainWindow> self(this);
+        cOnCancelCliked();
+        if (self && isVisible() && !m_doneCalled)
+            event->ignore();
+        else
+            event->accept();
+        return;
+    }
+    event->accept();
+}
+
+void TVNCustomMainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        TVNCustomQssHelper::cLanguageChange();
+    QDialog::changeEvent(event);
+}
+
+void TVNCustomMainWindow::cRetranslateKitTexts()
+{
+    if (m_ok)
+        m_ok->setText(TVNCustom::kitText("OK"));
+    if (m_cancel)
+        m_cancel->setText(TVNCustom::kitText("Cancel"));
+    setProperty("LanguageString", cLanguageString());
+}
+
+Qt::Edges TVNCustomMainWindow::edgesAt(const QPoint& pos) const
+{
+    Qt::Edges edges;
+    if (!m_strechEdges || isMaximized())
+        return edges;
+    if (pos.x() <= kResizeBorder)
+        edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - kResizeBorder)
+        edges |= Qt::RightEdge;
+    if (pos.y() <= kResizeBorder)
+        edges |= Qt::TopEdge;
+    if (pos.y() >= height() - kResizeBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+void TVNCustomMainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_strechEdges && !(event->buttons() & Qt::LeftButton)) {
+        const Qt::Edges e = edgesAt(event->pos());
+        if ((e & Qt::LeftEdge && e & Qt::TopEdge) || (e & Qt::RightEdge && e & Qt::BottomEdge))
+            setCursor(Qt::SizeFDiagCursor);
+        else if ((e & Qt::RightEdge && e & Qt::TopEdge) || (e & Qt::LeftEdge && e & Qt::BottomEdge))
+            setCursor(Qt::SizeBDiagCursor);
+        else if (e & (Qt::LeftEdge | Qt::RightEdge))
+            setCursor(Qt::SizeHorCursor);
+        else if (e & (Qt::TopEdge | Qt::BottomEdge))
+            setCursor(Qt::SizeVerCursor);
+        else
+            unsetCursor();
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void TVNCustomMainWindow::mousePressEvent(QMouseEvent* event)
+{
+    const Qt::Edges e = edgesAt(event->pos());
+    if (event->button() == Qt::LeftButton && e && windowHandle() && windowHandle()->startSystemResize(e)) {
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}

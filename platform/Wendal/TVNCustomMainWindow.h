@@ -1,0 +1,96 @@
+#pragma once
+
+#include "TVNCustomObject.h"
+#include "TVNCustomQssHelper.h"
+
+#include <QDialog>
+#include <QMap>
+#include <QPointer>
+#include <QVariant>
+
+class QHBoxLayout;
+class QVBoxLayout;
+class TVNCustomPushButton;
+class TVNCustomTitleBar;
+class TVNCustomWidget;
+
+// Framed, frameless window or dialog: title bar, central widget and a button bar with OK/Cancel
+// and custom buttons. exec() returns 1 only through cOnOKClicked(); Cancel, Esc and closing give 0.
+class TVNCustomMainWindow : public QDialog, public TVNCustomObject, public TVNCustomQssHelper
+{
+    Q_OBJECT
+public:
+    using TVNCustomQssHelper::cLanguageChange;
+    // Parameters of cSetParameter the kit itself reads.
+    enum Parameter { ParamShadowMargin = 8 };
+
+    explicit TVNCustomMainWindow(QWidget* parent = nullptr);
+    ~TVNCustomMainWindow() override;
+
+    TVNCustomTitleBar* cTitleBar() const { return m_titleBar; }
+    void cSetTitleText(const QString& text);
+    void cSetTitleVisible(bool visible);
+
+    void cSetCentralWidget(QWidget* widget);
+    QWidget* cCentralWidget() const { return m_central; }
+
+    // 1 OK, 2 Cancel, 3 both; 0 none.
+    void cSetButtons(int flags);
+    int cButtons() const { return m_buttons; }
+    void cSetEnableButtonBar(bool enable);
+    bool cButtonBarEnabled() const;
+    void cAddCustomButtons(const QStringList& texts);
+    TVNCustomPushButton* cOKButton() const { return m_ok; }
+    TVNCustomPushButton* cCancelButton() const { return m_cancel; }
+    QList<TVNCustomPushButton*> cCustomButtons() const { return m_customButtons; }
+
+    // 1-px frame; a drop shadow needs a compositor the kit cannot count on.
+    void cEnableDefualtShadow();
+
+    void cShowMaximized();
+    void cSetParameter(int param, const QVariant& value);
+    QVariant cParameter(int param) const { return m_params.value(param); }
+    // Non-zero: the frameless window resizes from its edges.
+    void cSetStrechEdges(int edgeFlags);
+    int cStrechEdges() const { return m_strechEdges; }
+
+    // True while exec() runs for this window.
+    bool cIsExecuting() const { return m_inExec; }
+
+public slots:
+    int exec() override;
+    void done(int result) override;
+    virtual void cOnOKClicked();
+    virtual void cOnCancelCliked();
+
+signals:
+    void cSigButtonClick(int index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    virtual void cRetranslateKitTexts();
+
+private:
+    Qt::Edges edgesAt(const QPoint& pos) const;
+    void updateShadowMargin();
+
+    TVNCustomWidget* m_frame = nullptr;
+    TVNCustomTitleBar* m_titleBar = nullptr;
+    QVBoxLayout* m_centralLayout = nullptr;
+    QWidget* m_central = nullptr;
+    TVNCustomWidget* m_buttonBar = nullptr;
+    QHBoxLayout* m_customLayout = nullptr;
+    TVNCustomPushButton* m_ok = nullptr;
+    TVNCustomPushButton* m_cancel = nullptr;
+    QList<TVNCustomPushButton*> m_customButtons;
+    int m_buttons = 0;
+    int m_strechEdges = 0;
+    bool m_inExec = false;
+    bool m_doneCalled = false;
+    int m_doneResult = 0;
+    QMap<int, QVariant> m_params;
+};

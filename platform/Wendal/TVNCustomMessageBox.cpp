@@ -1,0 +1,191 @@
+#include "TVNCustomMessageBox.h"
+
+#include "TVNCustom.h"
+#include "TVNCustomControlSupport.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QString iconName(int icon)
+{
+    switch (icon) {
+    case TVNCustomMessageBox::IconSuccess: return QStringLiteral("msg-success");
+    case TVNCustomMessageBox::IconError: return QStringLiteral("msg-error");
+    case TVNCustomMessageBox::IconWarning: return QStringLiteral("msg-warning");
+    case TVNCustomMessageBox::IconQuestion: return QStringLiteral("msg-question");
+    default: return QStringLiteral("msg-information");
+    }
+}
+
+QColor iconColor(int icon)
+{
+    switch (icon) {
+    case TVNCustomMessageBox::IconSuccess: return QColor(0x2E, 0xB8, 0x72);
+    case TVNCustomMessageBox::IconError: return QColor(0xE5, 0x48, 0x4D);
+    case TVNCustomMessageBox::IconWarning: return QColor(0xF5, 0xA6, 0x23);
+    default: return QColor(0x44, 0x7F, 0xE2);
+    }
+}
+} // namespace
+
+TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QString& text, const QString& title,
+                                         int buttons, const QString& detail, const QString& text2)
+    : TVNCustomMainWindow(parent), m_icon(icon)
+{
+    setObjectName(QStringLiteral("TVNCustomMessageBox"));
+    cSetTitleText(title.isEmpty() ? TVNCustom::kitText("Prompt") : title);
+    cEnableDefualtShadow();
+
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("cMessageBody"));
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(24, 20, 24, 8);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
+
+    auto* iconLabel = new QLabel(body);
+    iconLabel->setObjectName(QStringLiteral("cMessageIcon"));
+    iconLabel->setPixmap(TVNCustomControlSupport::kitPixmap(iconName(icon), QSize(32, 32), iconColor(icon)));
+    iconLabel->setFixedSize(32, 32);
+    grid->addWidget(iconLabel, 0, 0, 2, 1, Qt::AlignTop);
+
+    m_text = new TVNCustomLabel(text, body);
+    m_text->setObjectName(QStringLiteral("cMessageText"));
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setMinimumWidth(280);
+    m_text->setMaximumWidth(480);
+    grid->addWidget(m_text, 0, 1);
+
+    m_text2 = new QLabel(text2, body);
+    m_text2->setObjectName(QStringLiteral("cMessageText2"));
+    m_text2->setWordWrap(true);
+    m_text2->setVisible(!text2.isEmpty());
+    grid->addWidget(m_text2, 1, 1);
+
+    if (!detail.isEmpty()) {
+        m_detailToggle = new QToolButton(body);
+        m_detailToggle->setObjectName(QStringLiteral("cMessageDetailToggle"));
+        m_detailToggle->setText(TVNCustom::kitText("Details"));
+        m_detailToggle->setCheckable(true);
+        m_detailToggle->setAutoRaise(true);
+        m_detailToggle->setCursor(Qt::PointingHandCursor);
+        grid->addWidget(m_detailToggle, 2, 1, Qt::AlignLeft);
+        m_detail = new QLabel(detail, body);
+        m_detail->setObjectName(QStringLiteral("cMessageDetail"));
+        m_detail->setWordWrap(true);
+        m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_detail->hide();
+        grid->addWidget(m_detail, 3, 1);
+        connect(m_detailToggle, &QToolButton::toggled, this, [this](bool on) {
+            m_detail->setVisible(on);
+            adjustSize();
+        });
+    }
+    grid->setColumnStretch(1, 1);
+    cSetCentralWidget(body);
+    cSetButtons(buttons & 3 ? buttons & 3 : 1);
+    setMinimumWidth(380);
+}
+
+QString TVNCustomMessageBox::cText() const
+{
+    return m_text->text();
+}
+
+void TVNCustomMessageBox::cSetAutoClose(int ms)
+{
+    QPointer<TVNCustomMessageBox> self(this);
+    QTimer::singleShot(ms, this, [self]() {
+        if (self && self->isVisible())
+            self->done(1);
+    });
+}
+
+void TVNCustomMessageBox::cOnOKClicked()
+{
+    TVNCustomMainWindow::cOnOKClicked();
+}
+
+void TVNCustomMessageBox::keyPressEvent(QKeyEvent* event)
+{
+    // With Cancel as the default, Return answers Cancel.
+    if (m_cancelDefault && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        cOnCancelCliked();
+        return;
+    }
+    TVNCustomMainWindow::keyPressEvent(event);
+}
+
+int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const QString& text, const QString& text2,
+                             const QString& title, int buttons, const QString& detail, bool cancelIsDefault,
+                             bool autoClose)
+{
+    if (!parent)
+        parent = TVNCustom::mainDialog();
+    if (TVNCustomTest::IsEnabled()) {
+        TVNCustomTest::MessageRecord rec;
+        rec.kind = QString::fromLatin1(kind);
+        rec.text = text;
+        rec.text2 = text2;
+        rec.title = title;
+        rec.detail = detail;
+        rec.buttons = buttons;
+        rec.parent = parent;
+        TVNCustomTest::RecordMessage(rec);
+        return TVNCustomTest::TakeMessageAnswer();
+    }
+    QPointer<TVNCustomMessageBox> box = new TVNCustomMessageBox(parent, icon, text, title, buttons, detail, text2);
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box->cSetCancelIsDefault(cancelIsDefault);
+    if (cancelIsDefault && box->cCancelButton())
+        box->cCancelButton()->setFocus();
+    else if (box->cOKButton())
+        box->cOKButton()->setFocus();
+    if (autoClose)
+        box->cSetAutoClose(kAutoCloseMs);
+    const int r = box->exec();
+    delete box.data();
+    return r == 1 ? 1 : 0;
+}
+
+int TVNCustomMessageBox::error(QWidget* parent, const QString& text, const QString& title, int buttons,
+                               const QString& detail)
+{
+    return run("error", IconError, parent, text, QString(), title, buttons, detail, false, false);
+}
+
+int TVNCustomMessageBox::warning(QWidget* parent, const QString& text, const QString& title, int buttons,
+                                 const QString& detail)
+{
+    return run("warning", IconWarning, parent, text, QString(), title, buttons, detail, false, false);
+}
+
+int TVNCustomMessageBox::information(QWidget* parent, const QString& text, const QString& title, int buttons,
+                                     const QString& detail)
+{
+    return run("information", IconInformation, parent, text, QString(), title, buttons, detail, false, false);
+}
+
+int TVNCustomMessageBox::ask(QWidget* parent, const QString& text, const QString& title, int buttons,
+                             const QString& detail, bool cancelIsDefault)
+{
+    return run("ask", IconQuestion, parent, text, QString(), title, buttons, detail, cancelIsDefault, false);
+}
+
+int TVNCustomMessageBox::simple(QWidget* parent, const QString& text, const QString& text2, const QString& title,
+                                int iconStyle, bool autoClose)
+{
+    return run("simple", qBound(0, iconStyle, 3), parent, text, text2, title, 1, QString(), false, autoClose);
+}

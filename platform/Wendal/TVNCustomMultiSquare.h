@@ -1,0 +1,86 @@
+#pragma once
+
+#include "TVNCustomWidget.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+
+// Grid of equal cells (rows x columns) each holding one widget. A cell dragged onto another
+// (MIME "application/x-wendal-cell") asks CanExchangeCells() and then ExchangeCells().
+class TVNCustomMultiSquare : public TVNCustomWidget
+{
+    Q_OBJECT
+public:
+    struct CeilIndex
+    {
+        int row = -1;
+        int col = -1;
+        int a = -1;
+        int b = -1;
+        CeilIndex() = default;
+        CeilIndex(int r, int c, int aa = -1, int bb = -1) : row(r), col(c), a(aa), b(bb) {}
+        bool isValid() const { return row >= 0 && col >= 0; }
+        bool operator<(const CeilIndex& o) const { return row != o.row ? row < o.row : col < o.col; }
+        bool operator==(const CeilIndex& o) const { return row == o.row && col == o.col; }
+        bool operator!=(const CeilIndex& o) const { return !(*this == o); }
+    };
+    static constexpr const char* kCellMime = "application/x-wendal-cell";
+
+    explicit TVNCustomMultiSquare(QWidget* parent = nullptr, int style = 0);
+
+    void beginResetFrame();
+    void endResetFrame(bool relayout = true);
+    void setRowAndColumn(int rows, int columns);
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return m_cols; }
+    QList<CeilIndex> ceilIndexs() const;
+    void setCentralWidget(const CeilIndex& index, QWidget* widget, int state = 0);
+    QWidget* centralWidget(const CeilIndex& index) const;
+    QWidget* removeCentralWidget(const CeilIndex& index);
+    void setAllCellWidgetVisible(bool visible);
+    CeilIndex indexOf(const QPoint& globalPos) const;
+    CeilIndex currentIndex() const { return m_current; }
+    void setCurrentIndex(const CeilIndex& index);
+    void setShowBackgroundRect(bool show);
+    void setBackgroundInfo(const QString& picture, const QString& text);
+    QRect cellRect(const CeilIndex& index) const;
+
+signals:
+    void SigCurrentIndexChanged(const TVNCustomMultiSquare::CeilIndex& index);
+
+protected:
+    virtual bool doBeforeCheckCellMousePress();
+    virtual void doMouseDoubleClick();
+    virtual void ExchangeCells(const CeilIndex& from, const CeilIndex& to);
+    virtual bool CanExchangeCells();
+
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Handles a drop of the kit's cell format; false when the data is not a cell.
+    bool handleCellDrop(const QMimeData* data, const QPoint& localPos);
+
+private:
+    void relayout();
+    CeilIndex indexAtLocal(const QPoint& pos) const;
+
+    int m_rows = 1;
+    int m_cols = 1;
+    int m_resetDepth = 0;
+    QMap<CeilIndex, QPointer<QWidget>> m_cells;
+    CeilIndex m_current;
+    bool m_showBackground = true;
+    QString m_bgPicture;
+    QString m_bgText;
+    QPoint m_pressPos;
+    CeilIndex m_pressIndex;
+};
+Q_DECLARE_METATYPE(TVNCustomMultiSquare::CeilIndex)

@@ -1,0 +1,95 @@
+// A framed dialog of the widget kit with title bar, content and OK/Cancel bar.
+//   wendal_demo            shows it until closed
+//   wendal_demo out.png    also writes a picture of it after it is shown, then quits
+#include "TVNCustom.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomLineWidget.h"
+#include "TVNCustomMainWindow.h"
+#include "TVNCustomTitleBar.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+
+    TVNCustomMainWindow dlg;
+    dlg.cSetTitleText(QStringLiteral("Add Remote Camera"));
+    dlg.cTitleBar()->cSetTitleControls(4);
+    dlg.cEnableDefualtShadow();
+    dlg.cSetButtons(3);
+
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(28, 22, 28, 6);
+    v->setSpacing(14);
+    auto* hint = new TVNCustomLabel(QStringLiteral("Enter the address of a camera outside this subnet."));
+    hint->cSetFontColor(QStringLiteral("#4E5969"));
+    hint->cSetFontSize(12);
+    v->addWidget(hint);
+
+    auto* form = new QFormLayout;
+    form->setHorizontalSpacing(16);
+    form->setVerticalSpacing(12);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto field = [](const QString& text) {
+        auto* e = new TVNCustomLineEdit;
+        e->setText(text);
+        e->setMinimumHeight(32);
+        e->cSetBorderWidth(1);
+        e->cSetBorderColor(QStringLiteral("#C9CDD4"));
+        e->cSetBorderColor(QStringLiteral("TVN_DB_COLOR_Color_Accent"), 4, 1);
+        e->cSetBorderRadius(4);
+        e->cSetAttributeValue(QStringLiteral("Padding"), QStringLiteral("0px 8px"));
+        e->cSetBackgroundColor(QStringLiteral("#FFFFFF"));
+        return e;
+    };
+    auto label = [](const QString& text) {
+        auto* l = new TVNCustomLabel(text);
+        l->cSetFontColor(QStringLiteral("#1D2129"));
+        l->cSetFontSize(13);
+        return l;
+    };
+    form->addRow(label(QStringLiteral("IP address")), field(QStringLiteral("127.0.0.21")));
+    form->addRow(label(QStringLiteral("Port")), field(QStringLiteral("8000")));
+    auto* combo = new TVNCustomComboBox;
+    combo->addItems({QStringLiteral("Vision sensor"), QStringLiteral("Code reader")});
+    combo->setMinimumHeight(32);
+    form->addRow(label(QStringLiteral("Device type")), combo);
+    v->addLayout(form);
+
+    auto* line = new TVNCustomLineWidget(nullptr, 1);
+    v->addWidget(line);
+    auto* row = new QHBoxLayout;
+    auto* remember = new TVNCustomCheckBox(nullptr, 3);
+    remember->setChecked(true);
+    row->addWidget(label(QStringLiteral("Log in after adding")));
+    row->addStretch(1);
+    row->addWidget(remember);
+    v->addLayout(row);
+
+    dlg.cSetCentralWidget(body);
+    dlg.resize(480, 360);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        dlg.move(s->availableGeometry().center() - QPoint(240, 180));
+    dlg.show();
+
+    if (argc > 1) {
+        const QString out = QString::fromLocal8Bit(argv[1]);
+        QTimer::singleShot(400, &dlg, [&dlg, out]() {
+            dlg.grab().save(out);
+            QApplication::quit();
+        });
+        return app.exec();
+    }
+    return dlg.exec();
+}

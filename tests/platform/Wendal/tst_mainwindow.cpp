@@ -1,0 +1,258 @@
+#include "TVNCustom.h"
+#include "TVNCustomMainWindow.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+// A dialog that refuses OK while its field is empty, as the input dialogs of the client do.
+class CheckingDialog : public TVNCustomMainWindow
+{
+public:
+    CheckingDialog()
+    {
+        edit = new QLineEdit;
+        cSetCentralWidget(edit);
+        cSetButtons(3);
+    }
+    void cOnOKClicked() override
+    {
+        ++checks;
+        if (!edit->text().isEmpty())
+            TVNCustomMainWindow::cOnOKClicked();
+    }
+    QLineEdit* edit = nullptr;
+    int checks = 0;
+};
+} // namespace
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init() { TVNCustomTest::Reset(); }
+
+    void okRunsCheck_data();
+    void okRunsCheck();
+    void cancelEscAndCloseGiveZero_data();
+    void cancelEscAndCloseGiveZero();
+    void escOnPlainWindowDoesNothing();
+    void buttonsFollowFlags_data();
+    void buttonsFollowFlags();
+    void customButtonsReportIndex();
+    void emptyExecQueueReturnsAtOnce();
+    void deleteOnCloseDeletedAfterExec();
+    void titleBarControls();
+    void windowFlags();
+    void kitTextsFollowLanguage();
+};
+
+void TstMainWindow::okRunsCheck_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
+    for (const char* how : {"click", "return", "enter"}) {
+        QTest::newRow(QByteArray(how) + "-refused") << how << QString() << 0;
+        QTest::newRow(QByteArray(how) + "-accepted") << how << QStringLiteral("abc") << 1;
+    }
+}
+
+// OK, Return and Enter all go through cOnOKClicked; only an accepted check closes with 1.
+void TstMainWindow::okRunsCheck()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    CheckingDialog dlg;
+    int checksSeen = -1;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* d = static_cast<CheckingDialog*>(w);
+        d->edit->setFocus();
+        QTest::keyClicks(d->edit, text);
+        if (how == QLatin1String("click"))
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("cOKButton")), Qt::LeftButton);
+        else
+            QTest::keyClick(d->edit, how == QLatin1String("return") ? Qt::Key_Return : Qt::Key_Enter,
+                            how == QLatin1String("enter") ? Qt::KeypadModifier : Qt::NoModifier);
+        checksSeen = d->checks;
+        return d->isVisible() ? 0 : -1;
+    });
+    QCOMPARE(dlg.exec(), expected);
+    QCOMPARE(checksSeen, 1);
+    QCOMPARE(dlg.result(), expected);
+    QVERIFY(!dlg.isVisible());
+}
+
+void TstMainWindow::cancelEscAndCloseGiveZero_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel") << "cancel";
+    QTest::newRow("esc") << "esc";
+    QTest::newRow("title-close") << "title-close";
+}
+
+void TstMainWindow::cancelEscAndCloseGiveZero()
+{
+    QFETCH(QString, how);
+    CheckingDialog dlg;
+    dlg.edit->setText(QStringLiteral("filled"));
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        if (how == QLatin1String("cancel"))
+            QTest::mouseClick(w->cCancelButton(), Qt::LeftButton);
+        else if (how == QLatin1String("esc"))
+            QTest::keyClick(static_cast<CheckingDialog*>(w)->edit, Qt::Key_Escape);
+        else
+            QTest::mouseClick(w->cTitleBar()->cCloseButton(), Qt::LeftButton);
+        return 1; // ignored: the window was already closed with 0
+    });
+    QCOMPARE(dlg.exec(), 0);
+    QCOMPARE(dlg.checks, 0);
+    QVERIFY(!dlg.isVisible());
+}
+
+void TstMainWindow::escOnPlainWindowDoesNothing()
+{
+    TVNCustomMainWindow w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    // Closing a window that is not exec'd is not a cancel: closeEvent simply accepts.
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+}
+
+void TstMainWindow::buttonsFollowFlags_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("none") << 0 << false << false << false;
+    QTest::newRow("ok") << 1 << true << false << true;
+    QTest::newRow("cancel") << 2 << false << true << true;
+    QTest::newRow("both") << 3 << true << true << true;
+}
+
+void TstMainWindow::buttonsFollowFlags()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, ok);
+    QFETCH(bool, cancel);
+    QFETCH(bool, bar);
+    TVNCustomMainWindow w;
+    w.cSetButtons(3); // a later call replaces the earlier set
+    w.cSetButtons(flags);
+    w.show();
+    auto* okB = w.findChild<QPushButton*>(QStringLiteral("cOKButton"));
+    auto* cancelB = w.findChild<QPushButton*>(QStringLiteral("cCancelButton"));
+    QCOMPARE(okB && okB->isVisible(), ok);
+    QCOMPARE(cancelB && cancelB->isVisible(), cancel);
+    QCOMPARE(w.cButtonBarEnabled(), bar);
+    if (okB) {
+        QVERIFY(!okB->autoDefault()); // Return must not trigger OK a second time
+        QCOMPARE(okB->property("styleSelector").toString(), QStringLiteral("OT_Btn_Orangle_Main"));
+    }
+    w.cSetEnableButtonBar(false);
+    QVERIFY(!w.cButtonBarEnabled());
+}
+
+void TstMainWindow::customButtonsReportIndex()
+{
+    TVNCustomMainWindow w;
+    w.cAddCustomButtons({QStringLiteral("Save"), QStringLiteral("Don't Save")});
+    w.cSetButtons(2);
+    w.show();
+    QSignalSpy spy(&w, &TVNCustomMainWindow::cSigButtonClick);
+    QCOMPARE(w.cCustomButtons().size(), 2);
+    QTest::mouseClick(w.cCustomButtons().at(1), Qt::LeftButton);
+    QTest::mouseClick(w.cCustomButtons().at(0), Qt::LeftButton);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(1).at(0).toInt(), 0);
+    QCOMPARE(w.cCustomButtons().at(1)->text(), QStringLiteral("Don't Save"));
+}
+
+void TstMainWindow::emptyExecQueueReturnsAtOnce()
+{
+    CheckingDialog dlg;
+    QCOMPARE(dlg.exec(), 0);
+    QCOMPARE(TVNCustomTest::ExecLog(), QStringList{QStringLiteral("TVNCustomMainWindow")});
+    QVERIFY(!dlg.isVisible());
+}
+
+void TstMainWindow::deleteOnCloseDeletedAfterExec()
+{
+    QPointer<TVNCustomMainWindow> w = new TVNCustomMainWindow;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->cSetButtons(1);
+    bool sawItAlive = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* d) {
+        sawItAlive = d->isVisible();
+        d->cOnOKClicked();
+        return 0;
+    });
+    QCOMPARE(w->exec(), 1);
+    QVERIFY(sawItAlive);
+    QVERIFY(w.isNull());
+}
+
+void TstMainWindow::titleBarControls()
+{
+    TVNCustomMainWindow w;
+    w.cSetTitleText(QStringLiteral("System Settings"));
+    QVERIFY(w.cTitleBar());
+    QCOMPARE(w.cTitleBar()->cTitleText(), QStringLiteral("System Settings"));
+    w.show();
+    w.cTitleBar()->cSetTitleControls(4);
+    QVERIFY(w.cTitleBar()->cCloseButton()->isVisible());
+    QVERIFY(!w.cTitleBar()->cMaxButton()->isVisible());
+    w.cTitleBar()->cSetTitleControls(12);
+    QCOMPARE(w.cTitleBar()->cTitleControls(), 12);
+    QVERIFY(w.cTitleBar()->cMaxButton()->isVisible());
+    QVERIFY(w.cTitleBar()->cMinButton()->isVisible());
+    w.cTitleBar()->cSetTitleControls(0);
+    QVERIFY(!w.cTitleBar()->cCloseButton()->isVisible());
+    w.cSetTitleVisible(false);
+    QVERIFY(!w.cTitleBar()->isVisible());
+
+    auto* tool = w.cTitleBar()->cAddToolButton(true, 4);
+    QVERIFY(tool);
+    QCOMPARE(tool->window(), &w);
+}
+
+void TstMainWindow::windowFlags()
+{
+    TVNCustomMainWindow top;
+    QVERIFY(top.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(top.windowType(), Qt::Window);
+    TVNCustomMainWindow child(&top);
+    QVERIFY(child.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(child.windowType(), Qt::Dialog);
+}
+
+void TstMainWindow::kitTextsFollowLanguage()
+{
+    TVNCustomMainWindow w;
+    w.cSetButtons(3);
+    TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+    QCOMPARE(w.cOKButton()->text(), QStringLiteral("确定"));
+    QCOMPARE(w.cCancelButton()->text(), QStringLiteral("取消"));
+    QCOMPARE(w.cLanguageString(), QStringLiteral("CN"));
+    TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+    QCOMPARE(w.cOKButton()->text(), QStringLiteral("OK"));
+    QCOMPARE(w.property("LanguageString").toString(), QStringLiteral("EN"));
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
