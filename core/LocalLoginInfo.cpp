@@ -1,0 +1,408 @@
+#include "LocalLoginInfo.h"
+
+#include "Crc32Update.h"
+#include "LocalFileWriter.h"
+#include "QEB_Crypto.h"
+#include "YdCoreLog.h"
+#include "ZRNInterface.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <new>
+#include <random>
+
+namespace {
+const char kFileName[] = "LocalLoginInfo.bin";
+constexpr int kRecordSize = int(sizeof(LOGIN_INFO_RECORD));
+constexpr int kHeaderSize = int(sizeof(LOGIN_INFO_FILE_HEADER));
+constexpr int kSlotSize = 64;
+constexpr int kMaxPassword = 16;
+
+bool IsStoredRole(int role)
+{
+    return role >= 1 && role <= 4;
+}
+
+// Plain passwords must not linger in freed memory.
+void Cleanse(void* data, size_t size)
+{
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
+    while (size--)
+        *p++ = 0;
+}
+
+size_t BoundedLength(const char* text, size_t max)
+{
+    size_t n = 0;
+    while (n < max && text[n])
+        ++n;
+    return n;
+}
+}
+
+LocalLoginInfo* LocalLoginInfo::s_pInstance = nullptr;
+
+LocalLoginInfo::LocalLoginInfo()
+    : QObject(nullptr)
+{
+}
+
+LocalLoginInfo::~LocalLoginInfo()
+{
+    if (m_hCrypto)
+        QEB_Crypto_DestroyHandle(m_hCrypto);
+    for (auto it = m_mapRecords.begin(); it != m_mapRecords.end(); ++it)
+        Cleanse(&it.value(), sizeof(LOGIN_INFO_RECORD));
+}
+
+LocalLoginInfo* LocalLoginInfo::GetInstance()
+{
+    if (!s_pInstance)
+        s_pInstance = new (std::nothrow) LocalLoginInfo;
+    return s_pInstance;
+}
+
+void LocalLoginInfo::DestroyInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+QString LocalLoginInfo::FilePath()
+{
+    return ZRNInterface::programDataPath() + QLatin1Char('/') + QLatin1String(kFileName);
+}
+
+QString LocalLoginInfo::KeyText(const char* deviceKey)
+{
+    return ZRNInterface::uchar2QStringLocale(reinterpret_cast<const uchar*>(deviceKey),
+                                             int(BoundedLength(deviceKey, 64)));
+}
+
+bool LocalLoginInfo::LoadLoginInfo()
+{
+    static const char* const kFunction = "LocalLoginInfo::LoadLoginInfo";
+    m_mapRecords.clear();
+
+    const QString path = FilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        YD_CORE_LOG(5, kFunction, "LocalLoginInfo Open Failed. %s", qUtf8Printable(path));
+        return false;
+    }
+    const qint64 fileSize = file.size();
+    QByteArray data;
+    try {
+        if (fileSize > INT32_MAX)
+            throw std::bad_alloc();
+        data.resize(int(fileSize));
+    } catch (const std::bad_alloc&) {
+        YD_CORE_LOG(5, kFunction, "AllocRes Failed");
+        return false;
+    }
+    if (file.read(data.data(), fileSize) != fileSize) {
+        YD_CORE_LOG(5, kFunction, "RealReadSize not match FileSize");
+        return false;
+    }
+    file.close();
+
+    LOGIN_INFO_FILE_HEADER header{};
+    if (data.size() < kHeaderSize
+        || (std::memcpy(&header, data.constData(), kHeaderSize), header.nMagic != LOGIN_INFO_MAGIC)) {
+        YD_CORE_LOG(5, kFunction, "Magic Number Error");
+        return false;
+    }
+    if (qint64(header.nLength) != fileSize - kHeaderSize) {
+        YD_CORE_LOG(5, kFunction, "LOGIN INFO Total Size Error");
+        return false;
+    }
+    if (header.nLength < uint32_t(kRecordSize))
+        return true;
+
+    const uint8_t* records = reinterpret_cast<const uint8_t*>(data.constData()) + kHeaderSize;
+    if (Crc32Update(0xFFFFFFFFu, records, int(header.nLength)) != header.nCrc32) {
+        YD_CORE_LOG(5, kFunction, "CRC Error");
+        return false;
+    }
+    const int count = int(header.nLength / kRecordSize);
+    for (int i = 0; i < count; ++i) {
+        LOGIN_INFO_RECORD record;
+        std::memcpy(&record, records + qint64(i) * kRecordSize, kRecordSize);
+        m_mapRecords.insert(KeyText(record.szDeviceKey), record);
+        Cleanse(&record, sizeof(record));
+    }
+    Cleanse(data.data(), size_t(data.size()));
+    return true;
+}
+
+bool LocalLoginInfo::SaveLoginInfo()
+{
+    static const char* const kFunction = "LocalLoginInfo::SaveLoginInfo";
+    const int count = m_mapRecords.size();
+    QByteArray data;
+    try {
+        data.resize(kHeaderSize + count * kRecordSize);
+    } catch (const std::bad_alloc&) {
+        YD_CORE_LOG(5, kFunction, "AllocRes Failed");
+        return false;
+    }
+    char* out = data.data() + kHeaderSize;
+    for (auto it = m_mapRecords.cbegin(); it != m_mapRecords.cend(); ++it, out += kRecordSize)
+        std::memcpy(out, &it.value(), kRecordSize);
+
+    LOGIN_INFO_FILE_HEADER header;
+    header.nMagic = LOGIN_INFO_MAGIC;
+    header.nLength = uint32_t(count * kRecordSize);
+    header.nCrc32 = count == 0 ? 0u
+                               : Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(data.constData()) + kHeaderSize,
+                                             int(header.nLength));
+    std::memcpy(data.data(), &header, kHeaderSize);
+
+    QString error;
+    const bool written = LocalFileWriter::Write(FilePath(), data, &error);
+    Cleanse(data.data(), size_t(data.size()));
+    if (!written) {
+        YD_CORE_LOG(5, kFunction, "LocalLoginInfo Open Failed. %s (%s)", qUtf8Printable(FilePath()), qUtf8Printable(error));
+        return false;
+    }
+    return true;
+}
+
+bool LocalLoginInfo::InitCrypto()
+{
+    if (m_hCrypto)
+        return true;
+    m_hCrypto = QEB_Crypto_CreateHandle();
+    if (!m_hCrypto)
+        return false;
+    const int ret = QEB_Crypto_SetEngine(m_hCrypto, 1);
+    if (ret != 0) {
+        YD_CORE_LOG(5, "LocalLoginInfo::InitCrypto", "OTZRN QEB_Crypto_SetEngine Failed %0x", unsigned(ret));
+        return false;
+    }
+    return true;
+}
+
+bool LocalLoginInfo::MD5Proc(const unsigned char* input16, unsigned char* output16)
+{
+    if (!InitCrypto())
+        return false;
+    if (QEB_Crypto_Digest(m_hCrypto, 1, input16, 16, output16, 16) != 0) {
+        YD_CORE_LOG(5, "LocalLoginInfo::MD5Proc", "OTZRN QEB_Crypto_Digest Failed");
+        return false;
+    }
+    return true;
+}
+
+bool LocalLoginInfo::AESEncode(const unsigned char* key, const unsigned char* input, int inputLength,
+                               unsigned char* output, int* outputLength)
+{
+    if (!InitCrypto())
+        return false;
+    QEB_CRYPTO_CIPHER_PARAM param{};
+    param.nAlgorithm = 1;
+    param.nMode = 1;
+    param.nEncrypt = 1;
+    std::memcpy(param.key, key, 16);
+    std::memcpy(param.iv, key, 16);
+    unsigned int length = 0;
+    const int ret = QEB_Crypto_Cipher(m_hCrypto, &param, input, unsigned(inputLength), output, kSlotSize, &length);
+    Cleanse(&param, sizeof(param));
+    YD_CORE_LOG(1, "LocalLoginInfo::AESEncode", "QEB_Crypto_Cipher Ouput Len %d", int(length));
+    if (ret != 0 || length > unsigned(kSlotSize)) {
+        YD_CORE_LOG(5, "LocalLoginInfo::AESEncode", "OTZRN QEB_Crypto_Cipher Failed");
+        return false;
+    }
+    *outputLength = int(length);
+    return true;
+}
+
+bool LocalLoginInfo::AESDecode(const unsigned char* key, const unsigned char* input, int inputLength,
+                               unsigned char* output, int* outputLength)
+{
+    if (!InitCrypto())
+        return false;
+    QEB_CRYPTO_CIPHER_PARAM param{};
+    param.nAlgorithm = 1;
+    param.nMode = 1;
+    param.nEncrypt = 0;
+    std::memcpy(param.key, key, 16);
+    std::memcpy(param.iv, key, 16);
+    unsigned int length = 0;
+    YD_CORE_LOG(1, "LocalLoginInfo::AESDecode", "QEB_Crypto_Cipher Input Len %d", inputLength);
+    const int ret = QEB_Crypto_Cipher(m_hCrypto, &param, input, unsigned(inputLength), output, kMaxPassword, &length);
+    Cleanse(&param, sizeof(param));
+    if (ret != 0 || length > unsigned(kMaxPassword)) {
+        YD_CORE_LOG(5, "LocalLoginInfo::AESDecode", "OTZRN QEB_Crypto_Cipher Failed");
+        output[0] = 0;
+        return false;
+    }
+    output[length] = 0;
+    *outputLength = int(length);
+    return true;
+}
+
+void LocalLoginInfo::MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16)
+{
+    unsigned char input[16];
+    std::memcpy(input, record.szDeviceKey, 9);
+    std::memcpy(input + 9, record.szRandom, 7);
+    std::memset(key16, 0, 16);
+    MD5Proc(input, key16);
+}
+
+bool LocalLoginInfo::MakeRandomDigits(char* buffer, int n)
+{
+    if (!buffer || n < 1)
+        return false;
+    std::random_device source;
+    std::mt19937 generator(source());
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int i = 0; i < n; ++i)
+        buffer[i] = char('0' + digit(generator));
+    return true;
+}
+
+bool LocalLoginInfo::SetLoginPassword(const char* deviceKey, const char* password, int role)
+{
+    if (!deviceKey || !password)
+        return false;
+    const QString key = KeyText(deviceKey);
+    LOGIN_INFO_RECORD record;
+    auto it = m_mapRecords.find(key);
+    if (it != m_mapRecords.end()) {
+        record = it.value();
+    } else {
+        std::memset(&record, 0, sizeof(record));
+        std::memcpy(record.szDeviceKey, deviceKey, sizeof(record.szDeviceKey));
+        MakeRandomDigits(record.szRandom, int(sizeof(record.szRandom)));
+    }
+    record.nLastLoginRole = role;
+
+    if (IsStoredRole(role)) {
+        unsigned char cameraKey[16];
+        MakeCameraKey(record, cameraKey);
+        const int plainLength = int(BoundedLength(password, kMaxPassword));
+        unsigned char cipher[kSlotSize] = {};
+        int cipherLength = 0;
+        const int slot = role - 1;
+        if (AESEncode(cameraKey, reinterpret_cast<const unsigned char*>(password), plainLength, cipher, &cipherLength)) {
+            std::memset(record.szTicket[slot], 0, kSlotSize);
+            std::memcpy(record.szTicket[slot], cipher, size_t(cipherLength));
+            record.nTicketLen[slot] = cipherLength;
+        } else {
+            // Nothing usable to remember: better no automatic login than a broken one.
+            std::memset(record.szTicket[slot], 0, kSlotSize);
+            record.nTicketLen[slot] = 0;
+        }
+        Cleanse(cameraKey, sizeof(cameraKey));
+    }
+    m_mapRecords.insert(key, record);
+    Cleanse(&record, sizeof(record));
+    return true;
+}
+
+bool LocalLoginInfo::SetLoginPasswordFromString(const QString& deviceKey, const QString& password, int role)
+{
+    char key[64];
+    // One byte more than the 16 used, so a 16-byte password is not cut by the terminating zero.
+    char plain[kMaxPassword + 1];
+    ZRNInterface::string2Uchar(deviceKey, reinterpret_cast<uchar*>(key), int(sizeof(key)), "UTF-8");
+    ZRNInterface::string2Uchar(password, reinterpret_cast<uchar*>(plain), int(sizeof(plain)), "UTF-8");
+    const bool result = SetLoginPassword(key, plain, role);
+    Cleanse(plain, sizeof(plain));
+    return result;
+}
+
+bool LocalLoginInfo::GetLoginPassword(const char* deviceKey, char* out, int role)
+{
+    static const char* const kFunction = "LocalLoginInfo::GetLoginPassword";
+    if (!deviceKey || !out) {
+        YD_CORE_LOG(5, kFunction, "Invalid Input Params");
+        return false;
+    }
+    auto it = m_mapRecords.constFind(KeyText(deviceKey));
+    if (it == m_mapRecords.cend())
+        return false;
+    if (!IsStoredRole(role))
+        return true;
+
+    const LOGIN_INFO_RECORD& record = it.value();
+    const int slot = role - 1;
+    const int stored = record.nTicketLen[slot];
+    const int byText = int(BoundedLength(reinterpret_cast<const char*>(record.szTicket[slot]), kSlotSize));
+    if (byText != stored)
+        YD_CORE_LOG(4, kFunction, "InputTicketLen %d InputTicketLenByStrLen %d, nLoginRole = %d.", stored, byText, role);
+    if (stored <= 0 || stored > kSlotSize) {
+        out[0] = 0;
+        return false;
+    }
+
+    unsigned char cameraKey[16];
+    MakeCameraKey(record, cameraKey);
+    unsigned char plain[kMaxPassword + 1] = {};
+    int plainLength = 0;
+    const bool ok = AESDecode(cameraKey, record.szTicket[slot], stored, plain, &plainLength);
+    Cleanse(cameraKey, sizeof(cameraKey));
+    if (!ok) {
+        out[0] = 0;
+        return false;
+    }
+    std::memcpy(out, plain, size_t(plainLength) + 1);
+    Cleanse(plain, sizeof(plain));
+    return true;
+}
+
+bool LocalLoginInfo::ClearLoginPassword(const char* deviceKey, int role)
+{
+    if (!deviceKey)
+        return false;
+    auto it = m_mapRecords.find(KeyText(deviceKey));
+    if (it == m_mapRecords.end() || !IsStoredRole(role))
+        return true;
+    LOGIN_INFO_RECORD& record = it.value();
+    const int slot = role - 1;
+    const int length = qBound(0, int(record.nTicketLen[slot]), kSlotSize);
+    std::memset(record.szTicket[slot], 0, size_t(length));
+    record.nTicketLen[slot] = 0;
+    return true;
+}
+
+bool LocalLoginInfo::IsEnableAutoLogin(const char* deviceKey, int role)
+{
+    if (!deviceKey) {
+        YD_CORE_LOG(5, "LocalLoginInfo::IsEnableAutoLogin", "Invalid Input Params");
+        return false;
+    }
+    auto it = m_mapRecords.constFind(KeyText(deviceKey));
+    if (it == m_mapRecords.cend() || !IsStoredRole(role))
+        return false;
+    return it.value().nTicketLen[role - 1] != 0;
+}
+
+int LocalLoginInfo::GetLastLoginRole(const char* deviceKey)
+{
+    if (!deviceKey)
+        return 1;
+    auto it = m_mapRecords.constFind(KeyText(deviceKey));
+    return it == m_mapRecords.cend() ? 1 : int(it.value().nLastLoginRole);
+}
+
+bool LocalLoginInfo::SetLastLoginRole(const char* deviceKey, int role)
+{
+    if (!deviceKey)
+        return false;
+    const QString key = KeyText(deviceKey);
+    auto it = m_mapRecords.find(key);
+    if (it != m_mapRecords.end()) {
+        it.value().nLastLoginRole = role;
+        return true;
+    }
+    LOGIN_INFO_RECORD record;
+    std::memset(&record, 0, sizeof(record));
+    std::memcpy(record.szDeviceKey, deviceKey, sizeof(record.szDeviceKey));
+    record.nLastLoginRole = role;
+    m_mapRecords.insert(key, record);
+    return true;
+}

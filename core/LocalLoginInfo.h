@@ -1,0 +1,61 @@
+#pragma once
+
+#include "LoginInfoRecord.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+// Remembered logins (LocalLoginInfo.bin in the program-data folder): per camera the role used
+// last and, per role, the enciphered password for automatic login. GUI thread only.
+class LocalLoginInfo : public QObject
+{
+    Q_OBJECT
+
+public:
+    static LocalLoginInfo* GetInstance();
+    static void DestroyInstance();
+
+    static QString FilePath();
+
+    // False (map empty) when the file is missing, damaged or fails its checksum.
+    bool LoadLoginInfo();
+    // Replaces the file in one step; false when it could not be written (the old file stays).
+    bool SaveLoginInfo();
+
+    // deviceKey points to a zero-filled 64-byte buffer; at most 16 password bytes are used.
+    bool SetLoginPassword(const char* deviceKey, const char* password, int role);
+    bool SetLoginPasswordFromString(const QString& deviceKey, const QString& password, int role);
+    // out receives at most 16 bytes and a terminating zero (17 bytes). False when nothing can be
+    // given: bad arguments, unknown camera, or a cipher text that does not decipher.
+    bool GetLoginPassword(const char* deviceKey, char* out, int role);
+    bool ClearLoginPassword(const char* deviceKey, int role);
+    bool IsEnableAutoLogin(const char* deviceKey, int role);
+    int GetLastLoginRole(const char* deviceKey);
+    // deviceKey points to a zero-filled 64-byte buffer.
+    bool SetLastLoginRole(const char* deviceKey, int role);
+
+    const QMap<QString, LOGIN_INFO_RECORD>& Records() const { return m_mapRecords; }
+
+    static bool MakeRandomDigits(char* buffer, int n);
+
+private:
+    LocalLoginInfo();
+    ~LocalLoginInfo() override;
+    Q_DISABLE_COPY(LocalLoginInfo)
+
+    bool InitCrypto();
+    bool MD5Proc(const unsigned char* input16, unsigned char* output16);
+    bool AESEncode(const unsigned char* key, const unsigned char* input, int inputLength,
+                   unsigned char* output, int* outputLength);
+    bool AESDecode(const unsigned char* key, const unsigned char* input, int inputLength,
+                   unsigned char* output, int* outputLength);
+    void MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16);
+
+    static QString KeyText(const char* deviceKey);
+
+    void* m_hCrypto = nullptr;
+    QMap<QString, LOGIN_INFO_RECORD> m_mapRecords;
+
+    static LocalLoginInfo* s_pInstance;
+};

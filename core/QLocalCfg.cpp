@@ -1,0 +1,375 @@
+#include "QLocalCfg.h"
+
+#include "LocalFileWriter.h"
+#include "ZRNInterface.h"
+#include "YdCoreLog.h"
+#include "YdUtilInteface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryFile>
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+const char kFileName[] = "LocalConfig.ini";
+
+const char kAddCameraIP[] = "AddCamera/IP";
+const char kFirstStartClient[] = "Common/FirstStartClient";
+const char kStayTopCameras[] = "StayTop/Cameras";
+const char kSaveImgPath[] = "Common/SaveImgPath";
+const char kConnectDelayTime[] = "MultiCamera/ConnectDelayTime";
+const char kRunMonitor[] = "MultiCamera/RunMonitor";
+const char kReconnect[] = "MultiCamera/Reconnect";
+const char kMaxWindow[] = "MultiCamera/MaxWindow";
+const char kCameraBindRender[] = "MultiCamera/CameraBindRender";
+const char kFrameCount[] = "MultiCamera/FrameCount";
+const char kAutoStart[] = "SystemSettings/AutoStart";
+const char kCameraStartMode[] = "SystemSettings/CameraStartMode";
+const char kResultOKColor[] = "SystemSettings/ResultOKColor";
+const char kResultNGColor[] = "SystemSettings/ResultNGColor";
+const char kResultFontSize[] = "SystemSettings/ResultFontSize";
+const char kResultTransparency[] = "SystemSettings/ResultTransparency";
+const char kDataExportInfo[] = "DataExport/Info";
+const char kFtpPort[] = "FtpServer/Port";
+const char kFtpUserName[] = "FtpServer/UserName";
+const char kFtpPassword[] = "FtpServer/Password";
+const char kFtpOutputFolder[] = "FtpServer/OutputFolder";
+const char kFtpEnable[] = "FtpServer/Enable";
+
+// A hand-edited value with bare commas reads back as a list; it is still the text it was.
+QString ReadText(QSettings& settings, const char* key, const QString& defaultValue)
+{
+    const QVariant value = settings.value(QLatin1String(key), defaultValue);
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+int ReadInt(QSettings& settings, const char* key, int defaultValue)
+{
+    return settings.value(QLatin1String(key), defaultValue).toInt();
+}
+
+bool ReadBool(QSettings& settings, const char* key, bool defaultValue)
+{
+    return settings.value(QLatin1String(key), defaultValue).toBool();
+}
+
+QString DefaultExportFolder()
+{
+    return ZRNInterface::userDataPath() + QStringLiteral("/RunResult");
+}
+}
+
+QLocalCfg* QLocalCfg::s_pInstance = nullptr;
+
+QLocalCfg::QLocalCfg()
+    : QObject(nullptr)
+    , m_strAddCameraIP(QStringLiteral("0.0.0.0"))
+    , m_bFirstStartClient(true)
+    , m_nConnectDelayTime(6)
+    , m_bRunMonitor(false)
+    , m_bReconnect(false)
+    , m_bMaxWindow(false)
+    , m_bAutoStart(false)
+    , m_nCameraStartMode(0)
+    , m_strResultOKColor(QStringLiteral("#0DE10D"))
+    , m_strResultNGColor(QStringLiteral("#FF0000"))
+    , m_nResultFontSize(14)
+    , m_nResultTransparency(50)
+    , m_nFtpPort(21)
+    , m_strFtpUserName(QStringLiteral("User"))
+    , m_strFtpPassword(QStringLiteral("907381"))
+    , m_strFtpOutputFolder(ZRNInterface::userDataPath() + QStringLiteral("/FtpServer"))
+    , m_bFtpEnable(false)
+{
+}
+
+QLocalCfg::~QLocalCfg()
+{
+    // An object whose load failed part-way holds defaults: writing them would wipe the user's file.
+    if (m_bLoaded)
+        SaveCfg();
+}
+
+QLocalCfg* QLocalCfg::GetInstance()
+{
+    if (!s_pInstance) {
+        QLocalCfg* cfg = new (std::nothrow) QLocalCfg;
+        if (!cfg)
+            return nullptr;
+        if (!cfg->LoadCfg()) {
+            delete cfg;
+            return nullptr;
+        }
+        s_pInstance = cfg;
+    }
+    return s_pInstance;
+}
+
+void QLocalCfg::DestroyInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+QString QLocalCfg::CfgFilePath()
+{
+    return ZRNInterface::programDataPath() + QLatin1Char('/') + QLatin1String(kFileName);
+}
+
+bool QLocalCfg::LoadCfg()
+{
+    m_bLoaded = false;
+    try {
+        const QString path = CfgFilePath();
+        if (!QFileInfo::exists(path)) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!QDir(folder).exists() && QDir().mkpath(folder))
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            m_bFileWritable = true;
+            m_bLoaded = true;
+            return true;
+        }
+
+        // Read through a private copy: QSettings keeps parsed files in a process-wide cache by
+        // name, and only a fresh parse reports a malformed file reliably.
+        QFile file(path);
+        const bool readable = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = readable ? file.readAll() : QByteArray();
+        QSettings::Status status = readable ? QSettings::NoError : QSettings::AccessError;
+        if (readable) {
+            QTemporaryFile scratch(QFileInfo(path).absolutePath() + QStringLiteral("/.LocalConfig.XXXXXX.ini"));
+            if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush()) {
+                status = QSettings::AccessError;
+            } else {
+                scratch.close();
+                QSettings settings(scratch.fileName(), QSettings::IniFormat);
+                ReadAll(settings);
+                // QSettings judges the syntax only when it merges a change into the file, so the
+                // private copy gets a harmless one.
+                settings.remove(QStringLiteral("QxkLoadCheck"));
+                settings.sync();
+                status = settings.status();
+            }
+        }
+        // A file that exists but cannot be read cleanly keeps whatever could be read, and is
+        // left on disk as it is: saving would replace what could not be read with defaults.
+        m_bFileWritable = status == QSettings::NoError;
+        if (!m_bFileWritable)
+            YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s could not be read (status %d); it is kept and not written back.",
+                        qUtf8Printable(path), int(status));
+        m_bLoaded = true;
+        return true;
+    } catch (const std::exception& e) {
+        YD_CORE_LOG(5, "QLocalCfg::LoadCfg", "Loading settings failed: %s", e.what());
+    } catch (...) {
+        YD_CORE_LOG(5, "QLocalCfg::LoadCfg", "Loading settings failed.");
+    }
+    return false;
+}
+
+void QLocalCfg::ReadAll(QSettings& settings)
+{
+    m_strAddCameraIP = ReadText(settings, kAddCameraIP, m_strAddCameraIP);
+    m_bFirstStartClient = ReadBool(settings, kFirstStartClient, m_bFirstStartClient);
+    m_lstStayTopCameras = ParseStayTopCameras(ReadText(settings, kStayTopCameras, QString()));
+    m_strSaveImgPath = ReadText(settings, kSaveImgPath, m_strSaveImgPath);
+    m_nConnectDelayTime = ReadInt(settings, kConnectDelayTime, m_nConnectDelayTime);
+    m_bRunMonitor = ReadBool(settings, kRunMonitor, m_bRunMonitor);
+    m_bReconnect = ReadBool(settings, kReconnect, m_bReconnect);
+    m_bMaxWindow = ReadBool(settings, kMaxWindow, m_bMaxWindow);
+    m_mapCameraBindRender = ParseCameraBindRender(ReadText(settings, kCameraBindRender, QString()));
+    YdUtilInteface::SetWindowDivision(ReadInt(settings, kFrameCount, 0));
+    m_bAutoStart = ReadBool(settings, kAutoStart, m_bAutoStart);
+    m_nCameraStartMode = ReadInt(settings, kCameraStartMode, m_nCameraStartMode);
+    m_strResultOKColor = ReadText(settings, kResultOKColor, m_strResultOKColor);
+    m_strResultNGColor = ReadText(settings, kResultNGColor, m_strResultNGColor);
+    m_nResultFontSize = ReadInt(settings, kResultFontSize, m_nResultFontSize);
+    m_nResultTransparency = ReadInt(settings, kResultTransparency, m_nResultTransparency);
+    m_mapDataExport = ParseDataExportInfo(ReadText(settings, kDataExportInfo, QString()));
+    m_nFtpPort = ReadInt(settings, kFtpPort, m_nFtpPort);
+    m_strFtpUserName = ReadText(settings, kFtpUserName, m_strFtpUserName);
+    m_strFtpPassword = ReadText(settings, kFtpPassword, m_strFtpPassword);
+    m_strFtpOutputFolder = ReadText(settings, kFtpOutputFolder, m_strFtpOutputFolder);
+    m_bFtpEnable = ReadBool(settings, kFtpEnable, m_bFtpEnable);
+}
+
+void QLocalCfg::WriteSystemSettings(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(kAutoStart), m_bAutoStart);
+    settings.setValue(QLatin1String(kResultOKColor), m_strResultOKColor);
+    settings.setValue(QLatin1String(kResultNGColor), m_strResultNGColor);
+    settings.setValue(QLatin1String(kResultFontSize), m_nResultFontSize);
+    settings.setValue(QLatin1String(kResultTransparency), m_nResultTransparency);
+}
+
+void QLocalCfg::WriteAll(QSettings& settings) const
+{
+    settings.setValue(QLatin1String(kAddCameraIP), m_strAddCameraIP);
+    settings.setValue(QLatin1String(kStayTopCameras), FormatStayTopCameras(m_lstStayTopCameras));
+    settings.setValue(QLatin1String(kSaveImgPath), m_strSaveImgPath);
+    settings.setValue(QLatin1String(kConnectDelayTime), m_nConnectDelayTime);
+    settings.setValue(QLatin1String(kRunMonitor), m_bRunMonitor);
+    settings.setValue(QLatin1String(kReconnect), m_bReconnect);
+    settings.setValue(QLatin1String(kMaxWindow), m_bMaxWindow);
+    settings.setValue(QLatin1String(kCameraBindRender), FormatCameraBindRender(m_mapCameraBindRender));
+    settings.setValue(QLatin1String(kFrameCount), YdUtilInteface::GetWindowDivision());
+    WriteSystemSettings(settings);
+    settings.setValue(QLatin1String(kCameraStartMode), m_nCameraStartMode);
+    settings.setValue(QLatin1String(kDataExportInfo), FormatDataExportInfo(m_mapDataExport));
+    settings.setValue(QLatin1String(kFtpPort), m_nFtpPort);
+    settings.setValue(QLatin1String(kFtpUserName), m_strFtpUserName);
+    settings.setValue(QLatin1String(kFtpPassword), m_strFtpPassword);
+    settings.setValue(QLatin1String(kFtpOutputFolder), m_strFtpOutputFolder);
+    settings.setValue(QLatin1String(kFtpEnable), m_bFtpEnable);
+}
+
+bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
+{
+    const QString path = CfgFilePath();
+    if (!m_bFileWritable) {
+        YD_CORE_LOG(4, "QLocalCfg::WriteFile", "%s was not readable at start; it is left as it is.", qUtf8Printable(path));
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot create %s", qUtf8Printable(folder));
+        return false;
+    }
+
+    // The keys are set on a private copy, so that keys this program does not write survive and
+    // the real file is replaced in one rename.
+    QByteArray current;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) {
+            YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
+            return false;
+        }
+        current = existing.readAll();
+        existing.close();
+    }
+
+    QByteArray next;
+    {
+        QTemporaryFile scratch(folder + QStringLiteral("/.LocalConfig.XXXXXX.ini"));
+        if (!scratch.open() || scratch.write(current) != current.size() || !scratch.flush()) {
+            YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot prepare the settings in %s", qUtf8Printable(folder));
+            return false;
+        }
+        scratch.close();
+        {
+            QSettings settings(scratch.fileName(), QSettings::IniFormat);
+            fill(settings);
+            settings.sync();
+            if (settings.status() != QSettings::NoError) {
+                YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Preparing the settings failed (status %d).", int(settings.status()));
+                return false;
+            }
+        }
+        QFile prepared(scratch.fileName());
+        if (!prepared.open(QIODevice::ReadOnly)) {
+            YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read the prepared settings.");
+            return false;
+        }
+        next = prepared.readAll();
+    }
+
+    QString error;
+    if (!LocalFileWriter::Write(path, next, &error)) {
+        YD_CORE_LOG(5, "QLocalCfg::WriteFile", "%s", qUtf8Printable(error));
+        return false;
+    }
+    return true;
+}
+
+bool QLocalCfg::SaveCfg()
+{
+    return WriteFile([this](QSettings& settings) { WriteAll(settings); });
+}
+
+bool QLocalCfg::SaveSystemSettings()
+{
+    return WriteFile([this](QSettings& settings) { WriteSystemSettings(settings); });
+}
+
+void QLocalCfg::SetStayTopCamera(const QString& deviceKey, bool stayTop)
+{
+    if (stayTop) {
+        if (!m_lstStayTopCameras.contains(deviceKey, Qt::CaseSensitive))
+            m_lstStayTopCameras.append(deviceKey);
+    } else {
+        m_lstStayTopCameras.removeOne(deviceKey);
+    }
+}
+
+QString QLocalCfg::GetSaveImgPath() const
+{
+    return m_strSaveImgPath.isEmpty() ? ZRNInterface::userDataPath() : m_strSaveImgPath;
+}
+
+QStringList QLocalCfg::ParseStayTopCameras(const QString& text)
+{
+    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+QString QLocalCfg::FormatStayTopCameras(const QStringList& keys)
+{
+    QString text;
+    for (const QString& key : keys)
+        text += key + QLatin1Char(';');
+    return text;
+}
+
+QLocalCfg::CellBindMap QLocalCfg::ParseCameraBindRender(const QString& text)
+{
+    CellBindMap bindings;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList fields = part.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (fields.size() != 3)
+            continue;
+        bindings.insert(qMakePair(fields.at(0).toInt(), fields.at(1).toInt()), fields.at(2));
+    }
+    return bindings;
+}
+
+QString QLocalCfg::FormatCameraBindRender(const CellBindMap& bindings)
+{
+    QString text;
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
+        text += QStringLiteral("%1,%2,%3;").arg(it.key().first).arg(it.key().second).arg(it.value());
+    return text;
+}
+
+QLocalCfg::DataExportMap QLocalCfg::ParseDataExportInfo(const QString& text)
+{
+    DataExportMap entries;
+    for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const QStringList fields = part.split(QLatin1Char('*'), Qt::SkipEmptyParts);
+        if (fields.size() != 3)
+            continue;
+        DATA_EXPORT_INFO info;
+        info.nState = fields.at(1).toInt();
+        info.strFolder = fields.at(2);
+        entries.insert(fields.at(0), info);
+    }
+    return entries;
+}
+
+QString QLocalCfg::FormatDataExportInfo(const DataExportMap& entries)
+{
+    const QString defaultFolder = DefaultExportFolder();
+    QString text;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        if (it.value().nState == 0 && it.value().strFolder == defaultFolder)
+            continue;
+        text += it.key() + QLatin1Char('*') + QString::number(it.value().nState) + QLatin1Char('*')
+                + it.value().strFolder + QLatin1Char('|');
+    }
+    return text;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QSettings;
+
+// Run-data export settings of one camera.
+struct DATA_EXPORT_INFO
+{
+    int nState = 0;     // 2 = export on (a ticked check box); anything else off
+    QString strFolder;
+};
+
+// The client's own settings (LocalConfig.ini in the program-data folder): read once at start-up,
+// written back at shut-down; the result display settings also on the system settings' OK.
+// GUI thread only.
+class QLocalCfg : public QObject
+{
+    Q_OBJECT
+
+public:
+    typedef QMap<QPair<int, int>, QString> CellBindMap;     // (row, column) -> camera key
+    typedef QMap<QString, DATA_EXPORT_INFO> DataExportMap;  // device key -> export settings
+
+    // Created and loaded on first use; null when loading failed (the next call tries again).
+    static QLocalCfg* GetInstance();
+    // Saves (unless the file on disk could not be read) and deletes the object.
+    static void DestroyInstance();
+
+    static QString CfgFilePath();
+
+    bool LoadCfg();
+    // Writes every key; false when nothing was written (the file stays as it was).
+    bool SaveCfg();
+    // Writes the five result display settings at once.
+    bool SaveSystemSettings();
+    // False when LocalConfig.ini existed but could not be read cleanly: it is then never overwritten.
+    bool IsFileWritable() const { return m_bFileWritable; }
+
+    QString GetAddCameraIP() const { return m_strAddCameraIP; }
+    void SetAddCameraIP(const QString& ip) { m_strAddCameraIP = ip; }
+
+    bool GetFirstStartClient() const { return m_bFirstStartClient; }
+
+    QStringList GetStayTopCameras() const { return m_lstStayTopCameras; }
+    void SetStayTopCamera(const QString& deviceKey, bool stayTop);
+
+    QString GetSaveImgPath() const;
+    void SetSaveImgPath(const QString& path) { m_strSaveImgPath = path; }
+
+    int GetConnectDelayTime() const { return m_nConnectDelayTime; }
+    void SetConnectDelayTime(int seconds) { m_nConnectDelayTime = seconds; }
+
+    bool GetRunMonitor() const { return m_bRunMonitor; }
+    void SetRunMonitor(bool on) { m_bRunMonitor = on; }
+
+    bool GetReconnect() const { return m_bReconnect; }
+    void SetReconnect(bool on) { m_bReconnect = on; }
+
+    bool GetMaxWindow() const { return m_bMaxWindow; }
+    void SetMaxWindow(bool on) { m_bMaxWindow = on; }
+
+    CellBindMap* GetCameraBindRender() { return &m_mapCameraBindRender; }
+    void SetCameraBindRender(const CellBindMap& bindings) { m_mapCameraBindRender = bindings; }
+
+    bool GetAutoStart() const { return m_bAutoStart; }
+    void SetAutoStart(bool on) { m_bAutoStart = on; }
+
+    int GetCameraStartMode() const { return m_nCameraStartMode; }
+    void SetCameraStartMode(int mode) { m_nCameraStartMode = mode; }
+
+    QString GetResultOKColor() const { return m_strResultOKColor; }
+    void SetResultOKColor(const QString& color) { m_strResultOKColor = color; }
+
+    QString GetResultNGColor() const { return m_strResultNGColor; }
+    void SetResultNGColor(const QString& color) { m_strResultNGColor = color; }
+
+    int GetResultFontSize() const { return m_nResultFontSize; }
+    void SetResultFontSize(int size) { m_nResultFontSize = size; }
+
+    int GetResultTransparency() const { return m_nResultTransparency; }
+    void SetResultTransparency(int percent) { m_nResultTransparency = percent; }
+
+    DataExportMap* GetDataExportInfo() { return &m_mapDataExport; }
+    void SetDataExportInfo(const QString& deviceKey, const DATA_EXPORT_INFO& info) { m_mapDataExport.insert(deviceKey, info); }
+
+    int GetFtpPort() const { return m_nFtpPort; }
+    void SetFtpPort(int port) { m_nFtpPort = port; }
+
+    QString GetFtpUserName() const { return m_strFtpUserName; }
+    void SetFtpUserName(const QString& name) { m_strFtpUserName = name; }
+
+    QString GetFtpPassword() const { return m_strFtpPassword; }
+    void SetFtpPassword(const QString& password) { m_strFtpPassword = password; }
+
+    QString GetFtpOutputFolder() const { return m_strFtpOutputFolder; }
+    void SetFtpOutputFolder(const QString& folder) { m_strFtpOutputFolder = folder; }
+
+    bool GetFtpEnable() const { return m_bFtpEnable; }
+    void SetFtpEnable(bool on) { m_bFtpEnable = on; }
+
+    // The texts of the compound keys, as they stand in the file.
+    static QStringList ParseStayTopCameras(const QString& text);
+    static QString FormatStayTopCameras(const QStringList& keys);
+    static CellBindMap ParseCameraBindRender(const QString& text);
+    static QString FormatCameraBindRender(const CellBindMap& bindings);
+    static DataExportMap ParseDataExportInfo(const QString& text);
+    // Entries equal to the export page's default (off, user-data folder + "/RunResult") are left out.
+    static QString FormatDataExportInfo(const DataExportMap& entries);
+
+private:
+    QLocalCfg();
+    ~QLocalCfg() override;
+    Q_DISABLE_COPY(QLocalCfg)
+
+    void ReadAll(QSettings& settings);
+    void WriteAll(QSettings& settings) const;
+    void WriteSystemSettings(QSettings& settings) const;
+    // Applies fill to a copy of the file and puts the copy in place of the file in one step.
+    bool WriteFile(const std::function<void(QSettings&)>& fill);
+
+    QString m_strAddCameraIP;
+    bool m_bFirstStartClient;
+    QStringList m_lstStayTopCameras;
+    int m_nConnectDelayTime;
+    bool m_bRunMonitor;
+    bool m_bReconnect;
+    bool m_bMaxWindow;
+    CellBindMap m_mapCameraBindRender;
+    bool m_bAutoStart;
+    int m_nCameraStartMode;
+    QString m_strResultOKColor;
+    QString m_strResultNGColor;
+    int m_nResultFontSize;
+    int m_nResultTransparency;
+    QString m_strSaveImgPath;
+    DataExportMap m_mapDataExport;
+    int m_nFtpPort;
+    QString m_strFtpUserName;
+    QString m_strFtpPassword;
+    QString m_strFtpOutputFolder;
+    bool m_bFtpEnable;
+
+    bool m_bLoaded = false;
+    bool m_bFileWritable = true;
+
+    static QLocalCfg* s_pInstance;
+};

@@ -1,0 +1,236 @@
+#include "YdFileAccessThread.h"
+
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "ZRNInterface.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+constexpr int kSchemeNameSize = 59;
+constexpr int kImageNameSize = 128;
+
+IYdDeviceControl* DeviceOf(int deviceIndex)
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager ? manager->GetDevice(deviceIndex) : nullptr;
+}
+
+// The camera would receive a cut name, which may name another scheme or image.
+bool NameFits(const QString& name, int size, QString* error)
+{
+    if (ZRNInterface::fitsInBuffer(name, size, "UTF-8"))
+        return true;
+    *error = QCoreApplication::translate("YdFileAccessThread", "The name %1 is too long.").arg(name);
+    return false;
+}
+
+const char* EncoderFormat(const QString& suffix)
+{
+    if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        return "BMP";
+    if (suffix.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
+        return "JPG";
+    if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return "PNG";
+    return nullptr;
+}
+
+QImage::Format CanvasFormat(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Indexed8:
+        return QImage::Format_Grayscale8;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Invalid:
+        // Not paintable: a one-bit picture goes on a true-colour canvas.
+        return QImage::Format_RGB32;
+    default:
+        return format;
+    }
+}
+}
+
+YdFileAccessThread::YdFileAccessThread(int deviceIndex, QObject* parent)
+    : QThread(parent)
+    , m_nDeviceIndex(deviceIndex)
+{
+}
+
+YdFileAccessThread::~YdFileAccessThread()
+{
+    quit();
+    wait();
+}
+
+void YdFileAccessThread::SetOperation(int type, const QString& path, const QString& name)
+{
+    if (isRunning())
+        return;
+    m_nOperationType = type;
+    m_strPath = path;
+    m_strName = name;
+}
+
+void YdFileAccessThread::GetExportSchemeSize()
+{
+    if (isRunning())
+        return;
+    IYdDeviceControl* device = DeviceOf(m_nDeviceIndex);
+    if (!device)
+        return;
+    char name[kSchemeNameSize];
+    ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
+    YD_CORE_LOG(2, "YdFileAccessThread::GetExportSchemeSize", " Start getExportSchemeSize ExportSchemeSize %d", int(m_nExportSize));
+    m_nExportSize = device->GetExportSchemeSize(name);
+    YD_CORE_LOG(2, "YdFileAccessThread::GetExportSchemeSize", " getExportSchemeSize ExportSchemeSize %d", int(m_nExportSize));
+}
+
+void YdFileAccessThread::run()
+{
+    const int type = m_nOperationType;
+    bool result = false;
+    QString error;
+    char name[kSchemeNameSize];
+
+    switch (type) {
+    case YD_FILE_ACCESS_IMPORT_SCHEME:
+        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+            result = device->ImportSchemeFile(m_strPath);
+            if (!result)
+                error = device->GetLastErrorText();
+        }
+        break;
+    case YD_FILE_ACCESS_EXPORT_SCHEME:
+        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+            if (!NameFits(m_strName, kSchemeNameSize, &error))
+                break;
+            ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
+            YD_CORE_LOG(2, "YdFileAccessThread::run", "ExportSchemeSize %d", int(m_nExportSize));
+            result = device->ExportSchemeFile(name, m_strPath, m_nExportSize);
+            if (!result)
+                error = device->GetLastErrorText();
+        }
+        break;
+    case YD_FILE_ACCESS_IMPORT_BASE_IMAGE:
+        result = ImportBaseImageFromPC(&error);
+        break;
+    case YD_FILE_ACCESS_IMPORT_SETTINGS:
+        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+            result = device->ImportSettingsFile(m_strPath);
+            if (!result)
+                error = device->GetLastErrorText();
+        }
+        break;
+    case YD_FILE_ACCESS_EXPORT_SETTINGS:
+        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+            if (!NameFits(m_strName, kSchemeNameSize, &error))
+                break;
+            ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
+            result = device->ExportSettingsFile(name, m_strPath);
+            if (!result)
+                error = device->GetLastErrorText();
+        }
+        break;
+    default:
+        return;
+    }
+    emit SigFileAccessThreadEnd(type, result, error);
+}
+
+bool YdFileAccessThread::ImportBaseImageFromPC(QString* error)
+{
+    static const char* const kFunction = "YdFileAccessThread::ImportBaseImageFromPC";
+    IYdDeviceControl* device = DeviceOf(m_nDeviceIndex);
+    if (!device)
+        return false;
+    if (!NameFits(m_strName, kImageNameSize, error))
+        return false;
+    char name[kImageNameSize];
+    ZRNInterface::string2Char(m_strName, name, kImageNameSize, "UTF-8");
+
+    QFile file(m_strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        YD_CORE_LOG(5, kFunction, "File open failed %s", m_strPath.toLocal8Bit().constData());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const int dot = m_strName.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? m_strName : m_strName.mid(dot + 1);
+
+    QByteArray fitted;
+    const FitResult fit = FitImageToCamera(suffix, bytes, &fitted, error);
+    if (fit == FitFailed)
+        return false;
+
+    emit SigFileAccessThreadStart(YD_FILE_ACCESS_IMPORT_BASE_IMAGE);
+    const QByteArray& data = fit == FitKeep ? bytes : fitted;
+    const bool sent = device->SetPCBaseImage(name, reinterpret_cast<const unsigned char*>(data.constData()),
+                                             quint32(data.size()));
+    file.close();
+    if (!sent) {
+        *error = device->GetLastErrorText();
+        YD_CORE_LOG(5, kFunction, "SetPCBaseImage failed. ErrorCode %#x", unsigned(device->GetLastErrorCode()));
+        return false;
+    }
+    return true;
+}
+
+YdFileAccessThread::FitResult YdFileAccessThread::FitImageToCamera(const QString& suffix, const QByteArray& bytes,
+                                                                   QByteArray* fitted, QString* error)
+{
+    IYdDeviceControl* current = DeviceOf(-1);
+    if (!current)
+        return FitFailed;
+    int width = 0;
+    int height = 0;
+    current->GetImageSize(&width, &height, true);
+    return FitImageToSize(suffix, bytes, width, height, fitted, error);
+}
+
+YdFileAccessThread::FitResult YdFileAccessThread::FitImageToSize(const QString& suffix, const QByteArray& bytes,
+                                                                 int width, int height, QByteArray* fitted,
+                                                                 QString* error)
+{
+    if (width <= 0 || height <= 0)
+        return FitKeep;
+    QImage picture = QImage::fromData(bytes);
+    if (picture.isNull())
+        return FitFailed;
+    if (picture.width() == width && picture.height() == height)
+        return FitKeep;
+
+    // Without an encoder for the suffix the camera would get an empty picture.
+    const char* format = EncoderFormat(suffix);
+    if (!format) {
+        if (error)
+            *error = tr("The picture format %1 is not supported.").arg(suffix);
+        return FitFailed;
+    }
+
+    if (picture.width() > width || picture.height() > height)
+        picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    QImage canvas(width, height, CanvasFormat(picture.format()));
+    if (canvas.isNull())
+        return FitFailed;
+    canvas.fill(Qt::black);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(0, 0, picture);
+    }
+
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) || !canvas.save(&buffer, format, 100) || encoded.isEmpty())
+        return FitFailed;
+    if (fitted)
+        *fitted = encoded;
+    return FitConverted;
+}

@@ -1,0 +1,445 @@
+#include "Crc32Update.h"
+#include "LocalFileWriter.h"
+#include "LocalLoginInfo.h"
+#include "QEB_Crypto.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <cstring>
+
+// Remembered logins: the byte layout of LocalLoginInfo.bin, its checksum, damaged files,
+// passwords per role, and saves that never leave a broken file behind.
+class tst_LocalLoginInfo : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray Key64(const QByteArray& text)
+    {
+        QByteArray key(64, '\0');
+        std::memcpy(key.data(), text.constData(), size_t(qMin(text.size(), 64)));
+        return key;
+    }
+
+    static QByteArray ReadFile()
+    {
+        QFile file(LocalLoginInfo::FilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void WriteFile(const QByteArray& bytes)
+    {
+        QFile file(LocalLoginInfo::FilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    static quint32 U32(const QByteArray& bytes, int offset)
+    {
+        quint32 value;
+        std::memcpy(&value, bytes.constData() + offset, 4);
+        return value;
+    }
+
+    static QByteArray Header(const QByteArray& records)
+    {
+        QByteArray header(12, '\0');
+        const quint32 magic = LOGIN_INFO_MAGIC;
+        const quint32 crc = records.isEmpty() ? 0u
+                                              : Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(records.constData()),
+                                                            records.size());
+        const quint32 length = quint32(records.size());
+        std::memcpy(header.data(), &magic, 4);
+        std::memcpy(header.data() + 4, &crc, 4);
+        std::memcpy(header.data() + 8, &length, 4);
+        return header;
+    }
+
+    static QByteArray Record(const QByteArray& key, int role)
+    {
+        LOGIN_INFO_RECORD record;
+        std::memset(&record, 0, sizeof(record));
+        std::memcpy(record.szDeviceKey, key.constData(), size_t(qMin(key.size(), 64)));
+        record.nLastLoginRole = role;
+        return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof(record)));
+    }
+
+    // Deciphers a slot directly with the crypto layer under the per-camera key the file implies:
+    // MD5 of the first 9 key bytes and the record's 7 digits.
+    static QByteArray DecipherSlot(const LOGIN_INFO_RECORD& record, int role)
+    {
+        QByteArray seed(record.szDeviceKey, 9);
+        seed.append(record.szRandom, 7);
+        const QByteArray cameraKey = QCryptographicHash::hash(seed, QCryptographicHash::Md5);
+        QEB_CRYPTO_HANDLE handle = QEB_Crypto_CreateHandle();
+        QEB_Crypto_SetEngine(handle, 1);
+        QEB_CRYPTO_CIPHER_PARAM param{};
+        param.nAlgorithm = 1;
+        param.nMode = 1;
+        param.nEncrypt = 0;
+        std::memcpy(param.key, cameraKey.constData(), 16);
+        std::memcpy(param.iv, cameraKey.constData(), 16);
+        unsigned char plain[16];
+        unsigned int length = 0;
+        const int ret = QEB_Crypto_Cipher(handle, &param, record.szTicket[role - 1], unsigned(record.nTicketLen[role - 1]),
+                                          plain, sizeof(plain), &length);
+        QEB_Crypto_DestroyHandle(handle);
+        return ret == 0 ? QByteArray(reinterpret_cast<const char*>(plain), int(length)) : QByteArray("<failed>");
+    }
+
+    LocalLoginInfo* Fresh()
+    {
+        LocalLoginInfo::DestroyInstance();
+        return LocalLoginInfo::GetInstance();
+    }
+
+private slots:
+    void init()
+    {
+        LocalLoginInfo::DestroyInstance();
+        QFile::remove(LocalLoginInfo::FilePath());
+    }
+
+    void cleanup()
+    {
+        LocalFileWriter::FailNextWriteAt(LocalFileWriter::FailNone);
+        LocalLoginInfo::DestroyInstance();
+    }
+
+    void checksum_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<quint32>("crc");
+        QTest::newRow("abc") << QByteArray("abc") << 0xCADBBE3Du;
+        QTest::newRow("check string") << QByteArray("123456789") << quint32(~0xCBF43926u);
+        QTest::newRow("nothing") << QByteArray() << 0xFFFFFFFFu;
+    }
+
+    void checksum()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(quint32, crc);
+        QCOMPARE(Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(data.constData()), data.size()), crc);
+        // Feeding the bytes in two steps gives the same value.
+        const int half = data.size() / 2;
+        const uint32_t first = Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(data.constData()), half);
+        QCOMPARE(Crc32Update(first, reinterpret_cast<const uint8_t*>(data.constData()) + half, data.size() - half), crc);
+    }
+
+    void noFileThenEmptySave()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        QVERIFY(!info->LoadLoginInfo());
+        QVERIFY(info->Records().isEmpty());
+
+        QVERIFY(info->SaveLoginInfo());
+        const QByteArray bytes = ReadFile();
+        QCOMPARE(bytes, QByteArray("wqzt") + QByteArray(8, '\0'));
+        QCOMPARE(QFile::permissions(LocalLoginInfo::FilePath()),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+
+        // The 12-byte file of an empty store loads as empty.
+        QVERIFY(Fresh()->LoadLoginInfo());
+        QVERIFY(LocalLoginInfo::GetInstance()->Records().isEmpty());
+    }
+
+    void fileLayout()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        const QByteArray key = Key64("SN00012345");
+        QVERIFY(info->SetLoginPassword(key.constData(), "Abc12345", 2));
+        QVERIFY(info->SaveLoginInfo());
+
+        const QByteArray bytes = ReadFile();
+        QCOMPARE(bytes.size(), 12 + 368);
+        QCOMPARE(bytes.left(4), QByteArray("wqzt"));
+        QCOMPARE(U32(bytes, 0), 0x747A7177u);
+        const QByteArray record = bytes.mid(12);
+        QCOMPARE(U32(bytes, 4), Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(record.constData()), 368));
+        QCOMPARE(U32(bytes, 8), 368u);
+
+        QCOMPARE(record.left(64), key);
+        for (int i = 64; i < 71; ++i)
+            QVERIFY2(record.at(i) >= '0' && record.at(i) <= '9', "seven random digits");
+        QCOMPARE(record.mid(71, 9), QByteArray(9, '\0'));
+        QCOMPARE(U32(record, 80), 2u);
+        const quint32 cipherLength = U32(record, 344);
+        QVERIFY(cipherLength > 0 && cipherLength <= 64);
+        QCOMPARE(record.mid(84 + 64 + int(cipherLength), 64 - int(cipherLength)), QByteArray(64 - int(cipherLength), '\0'));
+        QCOMPARE(record.mid(84, 64), QByteArray(64, '\0'));        // role 1 untouched
+        QCOMPARE(record.mid(212, 128), QByteArray(128, '\0'));     // roles 3 and 4 untouched
+        QCOMPARE(U32(record, 340), 0u);
+        QCOMPARE(U32(record, 348), 0u);
+        QCOMPARE(U32(record, 352), 0u);
+        QCOMPARE(record.mid(356, 12), QByteArray(12, '\0'));
+        // The password is not in the file in the clear.
+        QVERIFY(!bytes.contains("Abc12345"));
+
+        // The slot deciphers under the digest of the first 9 key bytes and the 7 digits.
+        LOGIN_INFO_RECORD parsed;
+        std::memcpy(&parsed, record.constData(), 368);
+        QCOMPARE(DecipherSlot(parsed, 2), QByteArray("Abc12345"));
+    }
+
+    void recordsWithoutDigitsUseZeroBytes()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        const QByteArray key = Key64("SN-ZERO-DIGITS");
+        QVERIFY(info->SetLastLoginRole(key.constData(), 3));
+        QVERIFY(info->SetLoginPassword(key.constData(), "pw-3", 3));
+
+        const LOGIN_INFO_RECORD record = info->Records().value("SN-ZERO-DIGITS");
+        QCOMPARE(QByteArray(record.szRandom, 7), QByteArray(7, '\0'));
+        QCOMPARE(record.nLastLoginRole, 3);
+        QCOMPARE(DecipherSlot(record, 3), QByteArray("pw-3"));
+        char out[17];
+        QVERIFY(info->GetLoginPassword(key.constData(), out, 3));
+        QCOMPARE(QByteArray(out), QByteArray("pw-3"));
+    }
+
+    void damagedFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray two = Record("SN-A", 1) + Record("SN-B", 4);
+        const QByteArray good = Header(two) + two;
+
+        QByteArray changedByte = good;
+        changedByte[12 + 368 + 80] = char(changedByte.at(12 + 368 + 80) ^ 0x01);
+        QTest::newRow("one changed record byte") << changedByte;
+
+        QByteArray badMagic = good;
+        badMagic[0] = 'W';
+        QTest::newRow("magic") << badMagic;
+        QTest::newRow("shorter than the header") << QByteArray("wqzt", 4);
+        QTest::newRow("length too small") << good.left(good.size() - 1);
+        QTest::newRow("length too large") << good + QByteArray(1, '\0');
+
+        const QByteArray odd = two + QByteArray(5, 'x');    // a remainder is covered by the checksum
+        QByteArray oddBroken = Header(odd) + odd;
+        oddBroken[oddBroken.size() - 1] = 'y';
+        QTest::newRow("changed byte in the remainder") << oddBroken;
+    }
+
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        QVERIFY(info->SetLastLoginRole(Key64("SN-OLD").constData(), 2));
+        WriteFile(bytes);
+        QVERIFY(!info->LoadLoginInfo());
+        QVERIFY(info->Records().isEmpty());
+        QCOMPARE(info->GetLastLoginRole(Key64("SN-A").constData()), 1);
+        // The damaged file stays as it is until a save replaces it.
+        QCOMPARE(ReadFile(), bytes);
+    }
+
+    void acceptedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QList<int>>("roles");
+
+        const QByteArray dup = Record("SN-A", 2) + Record("SN-B", 3) + Record("SN-A", 4);
+        QTest::newRow("duplicate keys, the later wins") << Header(dup) + dup << QStringList{"SN-A", "SN-B"}
+                                                        << QList<int>{4, 3};
+        const QByteArray odd = Record("SN-C", 2) + QByteArray(100, 'r');
+        QTest::newRow("remainder ignored") << Header(odd) + odd << QStringList{"SN-C"} << QList<int>{2};
+        // Below one record nothing is read and the checksum is not looked at.
+        QByteArray tiny = Header(QByteArray(10, 'z')) + QByteArray(10, 'z');
+        tiny[4] = 0x55;
+        QTest::newRow("less than one record") << tiny << QStringList{} << QList<int>{};
+        QTest::newRow("empty") << Header(QByteArray()) << QStringList{} << QList<int>{};
+    }
+
+    void acceptedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, keys);
+        QFETCH(QList<int>, roles);
+        WriteFile(bytes);
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        QVERIFY(info->LoadLoginInfo());
+        QCOMPARE(info->Records().keys(), keys);
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(info->GetLastLoginRole(Key64(keys.at(i).toUtf8()).constData()), roles.at(i));
+    }
+
+    void passwordsPerRole_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QByteArray>("password");
+        QTest::newRow("admin") << 1 << QByteArray("Admin#2024");
+        QTest::newRow("technician, 16 bytes") << 2 << QByteArray("0123456789abcdef");
+        QTest::newRow("maintain, one byte") << 3 << QByteArray("m");
+        QTest::newRow("operator, UTF-8") << 4 << QString::fromUtf8("Pässwörd").toUtf8();
+    }
+
+    void passwordsPerRole()
+    {
+        QFETCH(int, role);
+        QFETCH(QByteArray, password);
+        const QByteArray key = Key64("SN-ROLES");
+        QByteArray buffer = password;
+        buffer.append(QByteArray(17, '\0'));
+
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        QVERIFY(info->SetLoginPassword(key.constData(), buffer.constData(), role));
+        QVERIFY(info->SaveLoginInfo());
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        for (int r = 1; r <= 4; ++r)
+            QCOMPARE(info->IsEnableAutoLogin(key.constData(), r), r == role);
+        QCOMPARE(info->GetLastLoginRole(key.constData()), role);
+        char out[17];
+        std::memset(out, 'x', sizeof(out));
+        QVERIFY(info->GetLoginPassword(key.constData(), out, role));
+        QCOMPARE(QByteArray(out), password);
+
+        // Clearing forgets the password but not the role used last.
+        QVERIFY(info->ClearLoginPassword(key.constData(), role));
+        QVERIFY(!info->IsEnableAutoLogin(key.constData(), role));
+        QVERIFY(!info->GetLoginPassword(key.constData(), out, role));
+        QCOMPARE(info->GetLastLoginRole(key.constData()), role);
+        const LOGIN_INFO_RECORD record = info->Records().value("SN-ROLES");
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.szTicket[role - 1]), 64), QByteArray(64, '\0'));
+    }
+
+    void severalRolesAndCameras()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        const QByteArray a = Key64("SN-A");
+        const QByteArray b = Key64("SN-B");
+        QVERIFY(info->SetLoginPassword(a.constData(), "pw-a1", 1));
+        QVERIFY(info->SetLoginPassword(a.constData(), "pw-a2", 2));
+        QVERIFY(info->SetLoginPasswordFromString("SN-B", QString::fromUtf8("0123456789abcdef"), 4));
+        QVERIFY(info->SetLoginPassword(a.constData(), "pw-a2-new", 2));
+        QCOMPARE(info->GetLastLoginRole(a.constData()), 2);
+
+        QVERIFY(info->ClearLoginPassword(a.constData(), 2));
+        char out[17];
+        QVERIFY(info->IsEnableAutoLogin(a.constData(), 1));
+        QVERIFY(info->GetLoginPassword(a.constData(), out, 1));
+        QCOMPARE(QByteArray(out), QByteArray("pw-a1"));
+        QVERIFY(!info->IsEnableAutoLogin(a.constData(), 2));
+        // A 16-byte password given as text is kept whole.
+        QVERIFY(info->GetLoginPassword(b.constData(), out, 4));
+        QCOMPARE(QByteArray(out), QByteArray("0123456789abcdef"));
+
+        // Records are written in key order.
+        QVERIFY(info->SaveLoginInfo());
+        const QByteArray bytes = ReadFile();
+        QCOMPARE(bytes.size(), 12 + 2 * 368);
+        QCOMPARE(bytes.mid(12, 4), QByteArray("SN-A"));
+        QCOMPARE(bytes.mid(12 + 368, 4), QByteArray("SN-B"));
+    }
+
+    void changedCipherByteIsNotRemembered()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        const QByteArray key = Key64("SN-TAMPER");
+        QVERIFY(info->SetLoginPassword(key.constData(), "secret-1", 1));
+        QVERIFY(info->SaveLoginInfo());
+
+        // Change one cipher byte and fix the checksum, so only the cipher can notice.
+        QByteArray bytes = ReadFile();
+        bytes[12 + 84 + 20] = char(bytes.at(12 + 84 + 20) ^ 0x40);
+        const QByteArray records = bytes.mid(12);
+        WriteFile(Header(records) + records);
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        char out[17];
+        std::memset(out, 'x', sizeof(out));
+        QVERIFY(!info->GetLoginPassword(key.constData(), out, 1));
+        QCOMPARE(out[0], '\0');
+    }
+
+    void unknownCamerasRolesAndNulls()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        const QByteArray key = Key64("SN-X");
+        char out[17] = "untouched";
+
+        QCOMPARE(info->GetLastLoginRole(key.constData()), 1);
+        QCOMPARE(info->GetLastLoginRole(nullptr), 1);
+        QVERIFY(!info->IsEnableAutoLogin(key.constData(), 1));
+        QVERIFY(!info->IsEnableAutoLogin(nullptr, 1));
+        QVERIFY(!info->GetLoginPassword(key.constData(), out, 1));
+        QVERIFY(!info->GetLoginPassword(nullptr, out, 1));
+        QVERIFY(!info->GetLoginPassword(key.constData(), nullptr, 1));
+        QVERIFY(info->ClearLoginPassword(key.constData(), 1));
+        QVERIFY(!info->ClearLoginPassword(nullptr, 1));
+        QVERIFY(!info->SetLoginPassword(nullptr, "x", 1));
+        QVERIFY(!info->SetLoginPassword(key.constData(), nullptr, 1));
+        QVERIFY(!info->SetLastLoginRole(nullptr, 1));
+        QVERIFY(info->Records().isEmpty());
+
+        // A role outside 1..4 is remembered as the role used last, without a password.
+        QVERIFY(info->SetLoginPassword(key.constData(), "x", 7));
+        QCOMPARE(info->GetLastLoginRole(key.constData()), 7);
+        QVERIFY(!info->IsEnableAutoLogin(key.constData(), 7));
+        QVERIFY(info->GetLoginPassword(key.constData(), out, 7));
+        QCOMPARE(QByteArray(out), QByteArray("untouched"));
+        const LOGIN_INFO_RECORD record = info->Records().value("SN-X");
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(record.nTicketLen[r], 0);
+    }
+
+    void randomDigits()
+    {
+        char digits[32];
+        QVERIFY(!LocalLoginInfo::MakeRandomDigits(nullptr, 7));
+        QVERIFY(!LocalLoginInfo::MakeRandomDigits(digits, 0));
+        QSet<QByteArray> seen;
+        for (int i = 0; i < 20; ++i) {
+            std::memset(digits, 0, sizeof(digits));
+            QVERIFY(LocalLoginInfo::MakeRandomDigits(digits, 7));
+            const QByteArray text(digits, 7);
+            for (char c : text)
+                QVERIFY(c >= '0' && c <= '9');
+            QCOMPARE(digits[7], '\0');
+            seen.insert(text);
+        }
+        QVERIFY(seen.size() > 1);
+    }
+
+    void interruptedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("open") << int(LocalFileWriter::FailOpen);
+        QTest::newRow("half written") << int(LocalFileWriter::FailWrite);
+        QTest::newRow("flush") << int(LocalFileWriter::FailFlush);
+        QTest::newRow("rename") << int(LocalFileWriter::FailCommit);
+    }
+
+    void interruptedSaveKeepsTheOldFile()
+    {
+        QFETCH(int, step);
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        QVERIFY(info->SetLoginPassword(Key64("SN-KEEP").constData(), "keep-me", 1));
+        QVERIFY(info->SaveLoginInfo());
+        const QByteArray before = ReadFile();
+
+        QVERIFY(info->SetLoginPassword(Key64("SN-NEW").constData(), "new-one", 2));
+        LocalFileWriter::FailNextWriteAt(step);
+        QVERIFY(!info->SaveLoginInfo());
+        QCOMPARE(ReadFile(), before);
+        const QStringList stray = QDir(QFileInfo(LocalLoginInfo::FilePath()).absolutePath())
+                                      .entryList({"*LocalLoginInfo.bin*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(stray, QStringList{"LocalLoginInfo.bin"});
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        QCOMPARE(info->Records().keys(), QStringList{"SN-KEEP"});
+        char out[17];
+        QVERIFY(info->GetLoginPassword(Key64("SN-KEEP").constData(), out, 1));
+        QCOMPARE(QByteArray(out), QByteArray("keep-me"));
+    }
+};
+
+QTEST_MAIN(tst_LocalLoginInfo)
+#include "tst_LocalLoginInfo.moc"

@@ -1,0 +1,385 @@
+#include "LocalFileWriter.h"
+#include "QLocalCfg.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+// The client settings file: defaults, every key's round trip, the compound formats, and that the
+// file on disk is never damaged by a save.
+class tst_QLocalCfg : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString CfgPath() { return QLocalCfg::CfgFilePath(); }
+
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    // Everything in the program-data folder except the settings file itself.
+    static QStringList StrayFiles()
+    {
+        QStringList names = QDir(ZRNInterface::programDataPath()).entryList(QDir::Files | QDir::Hidden);
+        names.removeAll(QStringLiteral("LocalConfig.ini"));
+        return names;
+    }
+
+    // Fills every member with a value other than its default.
+    static void SetEveryKey(QLocalCfg* cfg)
+    {
+        cfg->SetAddCameraIP("127.0.0.5");
+        cfg->SetStayTopCamera("SN-A", true);
+        cfg->SetStayTopCamera("SN-B", true);
+        cfg->SetSaveImgPath("/tmp/images");
+        cfg->SetConnectDelayTime(9);
+        cfg->SetRunMonitor(true);
+        cfg->SetReconnect(true);
+        cfg->SetMaxWindow(true);
+        QLocalCfg::CellBindMap cells;
+        cells.insert(qMakePair(1, 0), "SN-B");
+        cells.insert(qMakePair(0, 2), "SN-A");
+        cfg->SetCameraBindRender(cells);
+        YdUtilInteface::SetWindowDivision(4);
+        cfg->SetAutoStart(true);
+        cfg->SetCameraStartMode(2);
+        cfg->SetResultOKColor("#112233");
+        cfg->SetResultNGColor("#445566");
+        cfg->SetResultFontSize(20);
+        cfg->SetResultTransparency(70);
+        cfg->SetDataExportInfo("SN-A", DATA_EXPORT_INFO{2, "/tmp/export a"});
+        cfg->SetDataExportInfo("SN-B", DATA_EXPORT_INFO{0, "/tmp/export,b"});
+        cfg->SetFtpPort(2121);
+        cfg->SetFtpUserName("ftpuser");
+        cfg->SetFtpPassword("s3cr=t;x");
+        cfg->SetFtpOutputFolder("/tmp/ftp");
+        cfg->SetFtpEnable(true);
+    }
+
+private slots:
+    void init()
+    {
+        QLocalCfg::DestroyInstance();
+        QFile::remove(CfgPath());
+        YdUtilInteface::SetWindowDivision(0);
+    }
+
+    void cleanup()
+    {
+        LocalFileWriter::FailNextWriteAt(LocalFileWriter::FailNone);
+        QLocalCfg::DestroyInstance();
+    }
+
+    void defaultsWithoutFile()
+    {
+        QDir(ZRNInterface::programDataPath()).removeRecursively();
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QVERIFY(QDir(ZRNInterface::programDataPath()).exists());
+        QVERIFY(!QFile::exists(CfgPath()));
+
+        const QString user = ZRNInterface::userDataPath();
+        QCOMPARE(cfg->GetAddCameraIP(), QString("0.0.0.0"));
+        QCOMPARE(cfg->GetFirstStartClient(), true);
+        QCOMPARE(cfg->GetStayTopCameras(), QStringList());
+        QCOMPARE(cfg->GetSaveImgPath(), user);
+        QCOMPARE(cfg->GetConnectDelayTime(), 6);
+        QCOMPARE(cfg->GetRunMonitor(), false);
+        QCOMPARE(cfg->GetReconnect(), false);
+        QCOMPARE(cfg->GetMaxWindow(), false);
+        QVERIFY(cfg->GetCameraBindRender()->isEmpty());
+        QCOMPARE(YdUtilInteface::GetWindowDivision(), 0);
+        QCOMPARE(cfg->GetAutoStart(), false);
+        QCOMPARE(cfg->GetCameraStartMode(), 0);
+        QCOMPARE(cfg->GetResultOKColor(), QString("#0DE10D"));
+        QCOMPARE(cfg->GetResultNGColor(), QString("#FF0000"));
+        QCOMPARE(cfg->GetResultFontSize(), 14);
+        QCOMPARE(cfg->GetResultTransparency(), 50);
+        QVERIFY(cfg->GetDataExportInfo()->isEmpty());
+        QCOMPARE(cfg->GetFtpPort(), 21);
+        QCOMPARE(cfg->GetFtpUserName(), QString("User"));
+        QCOMPARE(cfg->GetFtpPassword(), QString("907381"));
+        QCOMPARE(cfg->GetFtpOutputFolder(), user + "/FtpServer");
+        QCOMPARE(cfg->GetFtpEnable(), false);
+        QVERIFY(cfg->GetInstance() == cfg);
+
+        // Shut-down writes the file, readable by its owner only.
+        QLocalCfg::DestroyInstance();
+        QVERIFY(QFile::exists(CfgPath()));
+        QCOMPARE(QFile::permissions(CfgPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                                    | QFileDevice::WriteUser);
+        QSettings file(CfgPath(), QSettings::IniFormat);
+        QCOMPARE(file.value("FtpServer/Password").toString(), QString("907381"));
+        QCOMPARE(file.value("SystemSettings/ResultOKColor").toString(), QString("#0DE10D"));
+        QVERIFY(!file.contains("Common/FirstStartClient"));
+    }
+
+    void everyKeyRoundTrips()
+    {
+        SetEveryKey(QLocalCfg::GetInstance());
+        QLocalCfg::DestroyInstance();
+        YdUtilInteface::SetWindowDivision(0);
+
+        QSettings file(CfgPath(), QSettings::IniFormat);
+        QCOMPARE(file.value("StayTop/Cameras").toString(), QString("SN-A;SN-B;"));
+        QCOMPARE(file.value("MultiCamera/CameraBindRender").toString(), QString("0,2,SN-A;1,0,SN-B;"));
+        QCOMPARE(file.value("DataExport/Info").toString(), QString("SN-A*2*/tmp/export a|SN-B*0*/tmp/export,b|"));
+        QCOMPARE(file.value("MultiCamera/FrameCount").toInt(), 4);
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.5"));
+        QCOMPARE(cfg->GetStayTopCameras(), (QStringList{"SN-A", "SN-B"}));
+        QCOMPARE(cfg->GetSaveImgPath(), QString("/tmp/images"));
+        QCOMPARE(cfg->GetConnectDelayTime(), 9);
+        QCOMPARE(cfg->GetRunMonitor(), true);
+        QCOMPARE(cfg->GetReconnect(), true);
+        QCOMPARE(cfg->GetMaxWindow(), true);
+        QLocalCfg::CellBindMap cells;
+        cells.insert(qMakePair(1, 0), "SN-B");
+        cells.insert(qMakePair(0, 2), "SN-A");
+        QCOMPARE(*cfg->GetCameraBindRender(), cells);
+        QCOMPARE(YdUtilInteface::GetWindowDivision(), 4);
+        QCOMPARE(cfg->GetAutoStart(), true);
+        QCOMPARE(cfg->GetCameraStartMode(), 2);
+        QCOMPARE(cfg->GetResultOKColor(), QString("#112233"));
+        QCOMPARE(cfg->GetResultNGColor(), QString("#445566"));
+        QCOMPARE(cfg->GetResultFontSize(), 20);
+        QCOMPARE(cfg->GetResultTransparency(), 70);
+        QCOMPARE(cfg->GetDataExportInfo()->size(), 2);
+        QCOMPARE(cfg->GetDataExportInfo()->value("SN-A").nState, 2);
+        QCOMPARE(cfg->GetDataExportInfo()->value("SN-A").strFolder, QString("/tmp/export a"));
+        QCOMPARE(cfg->GetDataExportInfo()->value("SN-B").strFolder, QString("/tmp/export,b"));
+        QCOMPARE(cfg->GetFtpPort(), 2121);
+        QCOMPARE(cfg->GetFtpUserName(), QString("ftpuser"));
+        QCOMPARE(cfg->GetFtpPassword(), QString("s3cr=t;x"));
+        QCOMPARE(cfg->GetFtpOutputFolder(), QString("/tmp/ftp"));
+        QCOMPARE(cfg->GetFtpEnable(), true);
+    }
+
+    void stayTopParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("doubled and leading separators") << ";;SN-A;;SN-B;" << QStringList{"SN-A", "SN-B"} << "SN-A;SN-B;";
+        QTest::newRow("no trailing separator") << "SN-A" << QStringList{"SN-A"} << "SN-A;";
+        QTest::newRow("only separators") << ";;;" << QStringList{} << "";
+        QTest::newRow("empty") << "" << QStringList{} << "";
+    }
+
+    void stayTopParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, saved);
+        QCOMPARE(QLocalCfg::ParseStayTopCameras(text), keys);
+        QCOMPARE(QLocalCfg::FormatStayTopCameras(keys), saved);
+    }
+
+    void stayTopSetter()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetStayTopCamera("SN-A", true);
+        cfg->SetStayTopCamera("sn-a", true);
+        cfg->SetStayTopCamera("SN-A", true);
+        QCOMPARE(cfg->GetStayTopCameras(), (QStringList{"SN-A", "sn-a"}));
+        cfg->SetStayTopCamera("SN-A", false);
+        cfg->SetStayTopCamera("missing", false);
+        QCOMPARE(cfg->GetStayTopCameras(), QStringList{"sn-a"});
+    }
+
+    void cellBindingParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("entries");   // "row,column=key" in map order
+        QTest::newRow("two cells") << "1,0,SN-B;0,2,SN-A;" << QStringList{"0,2=SN-A", "1,0=SN-B"};
+        QTest::newRow("two or four fields ignored") << "0,0;1,1,SN-A,extra;2,2,SN-C;" << QStringList{"2,2=SN-C"};
+        QTest::newRow("same cell, later wins") << "0,0,SN-A;0,0,SN-B" << QStringList{"0,0=SN-B"};
+        QTest::newRow("empty fields dropped") << ";;0,,1,,SN-A;;" << QStringList{"0,1=SN-A"};
+        QTest::newRow("non-number row reads 0") << "x,1,SN-A;" << QStringList{"0,1=SN-A"};
+    }
+
+    void cellBindingParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, entries);
+        const QLocalCfg::CellBindMap map = QLocalCfg::ParseCameraBindRender(text);
+        QStringList got;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            got << QString("%1,%2=%3").arg(it.key().first).arg(it.key().second).arg(it.value());
+        QCOMPARE(got, entries);
+        QCOMPARE(QLocalCfg::ParseCameraBindRender(QLocalCfg::FormatCameraBindRender(map)), map);
+    }
+
+    void dataExportParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("entries");   // "key=state:folder" in key order
+        QTest::newRow("two cameras") << "SN-B*2*/b|SN-A*0*/a|" << QStringList{"SN-A=0:/a", "SN-B=2:/b"};
+        QTest::newRow("empty folder leaves two parts") << "SN-A*2*|SN-B*2*/b" << QStringList{"SN-B=2:/b"};
+        QTest::newRow("non-number state reads 0") << "SN-A*on*/a" << QStringList{"SN-A=0:/a"};
+        QTest::newRow("same key, later wins") << "SN-A*2*/a|SN-A*0*/c" << QStringList{"SN-A=0:/c"};
+        QTest::newRow("four parts ignored") << "SN-A*2*/a*x|" << QStringList{};
+    }
+
+    void dataExportParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, entries);
+        const QLocalCfg::DataExportMap map = QLocalCfg::ParseDataExportInfo(text);
+        QStringList got;
+        for (auto it = map.cbegin(); it != map.cend(); ++it)
+            got << QString("%1=%2:%3").arg(it.key()).arg(it.value().nState).arg(it.value().strFolder);
+        QCOMPARE(got, entries);
+    }
+
+    void defaultExportEntryIsLeftOut()
+    {
+        const QString runResult = ZRNInterface::userDataPath() + "/RunResult";
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetDataExportInfo("SN-A", DATA_EXPORT_INFO{2, runResult});
+        cfg->SetDataExportInfo("SN-B", DATA_EXPORT_INFO{2, "/b"});
+        QVERIFY(cfg->SaveCfg());
+        QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("DataExport/Info").toString(),
+                 QString("SN-A*2*%1|SN-B*2*/b|").arg(runResult));
+
+        // Switching export off with the page's default folder removes the entry from the file.
+        (*cfg->GetDataExportInfo())["SN-A"].nState = 0;
+        QLocalCfg::DestroyInstance();
+        QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("DataExport/Info").toString(), QString("SN-B*2*/b|"));
+        QVERIFY(!QLocalCfg::GetInstance()->GetDataExportInfo()->contains("SN-A"));
+    }
+
+    void saveImagePathFallsBackToUserData()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetSaveImgPath("/x");
+        QCOMPARE(cfg->GetSaveImgPath(), QString("/x"));
+        cfg->SetSaveImgPath(QString());
+        QCOMPARE(cfg->GetSaveImgPath(), ZRNInterface::userDataPath());
+    }
+
+    void systemSettingsWriteOnlyTheirKeys()
+    {
+        WriteFile(CfgPath(), "[SystemSettings]\nCameraStartMode=1\nAutoStart=false\n[AddCamera]\nIP=127.0.0.9\n");
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetAddCameraIP("127.0.0.10");
+        cfg->SetCameraStartMode(3);
+        cfg->SetAutoStart(true);
+        cfg->SetResultOKColor("#010203");
+        cfg->SetResultNGColor("#040506");
+        cfg->SetResultFontSize(30);
+        cfg->SetResultTransparency(10);
+        QVERIFY(cfg->SaveSystemSettings());
+
+        QSettings file(CfgPath(), QSettings::IniFormat);
+        QCOMPARE(file.value("SystemSettings/AutoStart").toBool(), true);
+        QCOMPARE(file.value("SystemSettings/ResultOKColor").toString(), QString("#010203"));
+        QCOMPARE(file.value("SystemSettings/ResultNGColor").toString(), QString("#040506"));
+        QCOMPARE(file.value("SystemSettings/ResultFontSize").toInt(), 30);
+        QCOMPARE(file.value("SystemSettings/ResultTransparency").toInt(), 10);
+        QCOMPARE(file.value("SystemSettings/CameraStartMode").toInt(), 1);
+        QCOMPARE(file.value("AddCamera/IP").toString(), QString("127.0.0.9"));
+        QVERIFY(StrayFiles().isEmpty());
+    }
+
+    void keysOfOthersSurviveASave()
+    {
+        WriteFile(CfgPath(), "[Common]\nFirstStartClient=false\n[Other]\nKeep=yes\n");
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QCOMPARE(cfg->GetFirstStartClient(), false);
+        QVERIFY(cfg->SaveCfg());
+        QSettings file(CfgPath(), QSettings::IniFormat);
+        QCOMPARE(file.value("Common/FirstStartClient").toBool(), false);
+        QCOMPARE(file.value("Other/Keep").toString(), QString("yes"));
+    }
+
+    void wrongTypesReadByVariantRules()
+    {
+        WriteFile(CfgPath(), "[MultiCamera]\nConnectDelayTime=soon\nRunMonitor=true\n[FtpServer]\nPort=abc\n"
+                             "[MultiCamera]\nCameraBindRender=0,1,SN-A;\n");
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QCOMPARE(cfg->GetConnectDelayTime(), 0);
+        QCOMPARE(cfg->GetFtpPort(), 0);
+        QCOMPARE(cfg->GetRunMonitor(), true);
+        // A hand-written value with bare commas is still read as its text.
+        QCOMPARE(cfg->GetCameraBindRender()->value(qMakePair(0, 1)), QString("SN-A"));
+    }
+
+    void damagedFileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("line without a key") << QByteArray("[AddCamera]\nIP=127.0.0.7\nthis line is damaged\n");
+        QTest::newRow("binary garbage") << QByteArray("\x00\x01\x02\xff\xfe[x\n\x7f", 10);
+        QTest::newRow("unclosed group") << QByteArray("[AddCamera\nIP=127.0.0.7\n");
+    }
+
+    void damagedFileIsNotOverwritten()
+    {
+        QFETCH(QByteArray, bytes);
+        WriteFile(CfgPath(), bytes);
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QVERIFY(!cfg->IsFileWritable());
+        cfg->SetAddCameraIP("127.0.0.8");
+        cfg->SetResultFontSize(40);
+        QVERIFY(!cfg->SaveSystemSettings());
+        QVERIFY(!cfg->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        QCOMPARE(ReadFile(CfgPath()), bytes);
+        QVERIFY(StrayFiles().isEmpty());
+    }
+
+    void interruptedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("systemOnly");
+        QTest::newRow("open") << int(LocalFileWriter::FailOpen) << false;
+        QTest::newRow("half written") << int(LocalFileWriter::FailWrite) << false;
+        QTest::newRow("flush") << int(LocalFileWriter::FailFlush) << false;
+        QTest::newRow("rename") << int(LocalFileWriter::FailCommit) << false;
+        QTest::newRow("system settings, half written") << int(LocalFileWriter::FailWrite) << true;
+        QTest::newRow("system settings, rename") << int(LocalFileWriter::FailCommit) << true;
+    }
+
+    void interruptedSaveKeepsTheOldFile()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, systemOnly);
+        SetEveryKey(QLocalCfg::GetInstance());
+        QLocalCfg::DestroyInstance();
+        const QByteArray before = ReadFile(CfgPath());
+        QVERIFY(!before.isEmpty());
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetAddCameraIP("127.0.0.99");
+        cfg->SetResultFontSize(33);
+        LocalFileWriter::FailNextWriteAt(step);
+        QVERIFY(!(systemOnly ? cfg->SaveSystemSettings() : cfg->SaveCfg()));
+        QCOMPARE(ReadFile(CfgPath()), before);
+        QVERIFY2(StrayFiles().isEmpty(), qPrintable(StrayFiles().join(", ")));
+
+        // The next save goes through.
+        QVERIFY(cfg->SaveCfg());
+        QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("AddCamera/IP").toString(), QString("127.0.0.99"));
+    }
+};
+
+QTEST_MAIN(tst_QLocalCfg)
+#include "tst_QLocalCfg.moc"
