@@ -1,0 +1,202 @@
+#include "QebLog.h"
+
+#include "QebLogStore.h"
+#include "QebLogTest.h"
+#include "QebLogText.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <log4cxx/helpers/properties.h>
+#include <log4cxx/level.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/logmanager.h>
+#include <log4cxx/propertyconfigurator.h>
+#include <log4cxx/spi/location/locationinfo.h>
+#include <log4cxx/spi/loggerrepository.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::once_flag g_initOnce;
+std::mutex g_configLock;
+
+// Until a configuration arrives the files stay silent (no default configuration, no
+// "no appender" warnings); the store records regardless.
+void initLogging()
+{
+    std::call_once(g_initOnce, [] {
+        log4cxx::spi::LoggerRepositoryPtr repo = log4cxx::LogManager::getLoggerRepository();
+        repo->setConfigured(true);
+        log4cxx::LogManager::getRootLogger()->setLevel(log4cxx::Level::getOff());
+    });
+}
+
+log4cxx::LevelPtr toLevel(int level)
+{
+    switch (level) {
+    case 1: return log4cxx::Level::getTrace();
+    case 2: return log4cxx::Level::getDebug();
+    case 3: return log4cxx::Level::getInfo();
+    case 4: return log4cxx::Level::getWarn();
+    default: return log4cxx::Level::getError();
+    }
+}
+
+// Java-style properties: comments, key=value or key:value, escapes, continuation lines.
+QList<QPair<QString, QString>> parseProperties(const QString& text)
+{
+    QList<QPair<QString, QString>> out;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    QString logical;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (logical.isEmpty())
+            line = line.trimmed();
+        else
+            line = line.trimmed();
+        if (logical.isEmpty() && (line.isEmpty() || line.startsWith('#') || line.startsWith('!')))
+            continue;
+        int slashes = 0;
+        for (int k = line.size() - 1; k >= 0 && line[k] == '\\'; --k)
+            ++slashes;
+        if (slashes % 2 == 1) {
+            logical += line.left(line.size() - 1);
+            continue;
+        }
+        logical += line;
+        // Split at the first unescaped '=' or ':'.
+        QString key, value;
+        bool inValue = false;
+        for (int k = 0; k < logical.size(); ++k) {
+            QChar c = logical[k];
+            if (c == '\\' && k + 1 < logical.size()) {
+                const QChar n = logical[++k];
+                c = n == 't' ? QChar('\t') : n == 'n' ? QChar('\n') : n == 'r' ? QChar('\r') : n;
+                (inValue ? value : key) += c;
+                continue;
+            }
+            if (!inValue && (c == '=' || c == ':')) {
+                inValue = true;
+                continue;
+            }
+            (inValue ? value : key) += c;
+        }
+        out.append({key.trimmed(), value.trimmed()});
+        logical.clear();
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" {
+
+int QEB_LOG_SetConfigureFile(const char* path)
+{
+    try {
+        if (!path || !*path)
+            return QEB_LOG_E_PARAM;
+        QFile f(QString::fromUtf8(path));
+        if (!f.open(QIODevice::ReadOnly))
+            return QEB_LOG_E_CONFIG;
+        const QString text = QString::fromUtf8(f.readAll());
+        if (f.error() != QFileDevice::NoError)
+            return QEB_LOG_E_CONFIG;
+        initLogging();
+
+        log4cxx::helpers::Properties props;
+        int storeLevel = 1;
+        qint64 maxRows = 500000;
+        for (const auto& kv : parseProperties(text)) {
+            if (kv.first == QLatin1String("qeblog.db.level"))
+                storeLevel = qBound(1, kv.second.toInt(), 6);
+            else if (kv.first == QLatin1String("qeblog.db.maxRows"))
+                maxRows = kv.second.toLongLong();
+            props.setProperty(kv.first.toStdString(), kv.second.toStdString());
+        }
+        std::lock_guard<std::mutex> l(g_configLock);
+        log4cxx::PropertyConfigurator::configure(props);
+        QebLogStore::Instance().SetStoreLevel(storeLevel);
+        QebLogStore::Instance().SetMaxRows(maxRows);
+        return QEB_LOG_OK;
+    } catch (...) {
+        return QEB_LOG_E_CONFIG;
+    }
+}
+
+int QEB_LOG_Format(int level, const char* module, const char* fmt, ...)
+{
+    try {
+        if (!module || !fmt)
+            return QEB_LOG_E_PARAM;
+        level = qBound(1, level, 5);
+        const QByteArray format = QebLogText::RewriteFormat(fmt);
+
+        std::vector<char> buf(QebLogText::kMaxLine + 8);
+        va_list ap;
+        va_start(ap, fmt);
+        const int n = std::vsnprintf(buf.data(), buf.size(), format.constData(), ap);
+        va_end(ap);
+        if (n < 0)
+            return QEB_LOG_E_PARAM;
+        const QByteArray line = QebLogText::Cut(QByteArray(buf.data(), qMin<int>(n, int(buf.size()) - 1)));
+
+        initLogging();
+        log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger(module);
+        const log4cxx::LevelPtr lvl = toLevel(level);
+        if (logger && logger->isEnabledFor(lvl)) {
+            // The text is UTF-8 already; no decoding through the C library's locale.
+            logger->forcedLogLS(lvl, log4cxx::LogString(line.constData(), static_cast<size_t>(line.size())),
+                                log4cxx::spi::LocationInfo::getLocationUnavailable());
+        }
+
+        QebLogStore& store = QebLogStore::Instance();
+        if (level >= store.StoreLevel())
+            store.Enqueue({QDateTime::currentDateTime(), level, QString::fromUtf8(module), QString::fromUtf8(line)});
+        return QEB_LOG_OK;
+    } catch (...) {
+        return QEB_LOG_E_PARAM;
+    }
+}
+
+int QEB_LOG_DataBaseFind(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
+{
+    try {
+        return QebLogStore::Instance().Find(query, result);
+    } catch (...) {
+        return QEB_LOG_E_QUERY;
+    }
+}
+
+int QEB_LOG_Flush(int timeoutMs)
+{
+    try {
+        return QebLogStore::Instance().Flush(timeoutMs);
+    } catch (...) {
+        return QEB_LOG_E_STORE;
+    }
+}
+
+int QEB_LOG_SetDatabaseFile(const char* path)
+{
+    try {
+        return QebLogStore::Instance().SetDatabaseFile(path ? QString::fromUtf8(path) : QString());
+    } catch (...) {
+        return QEB_LOG_E_STORE;
+    }
+}
+
+} // extern "C"
+
+namespace QebLogTest {
+void Insert(const QDateTime& when, int level, const QString& module, const QString& msg)
+{
+    QebLogStore::Instance().Enqueue({when, level, module, msg});
+}
+} // namespace QebLogTest

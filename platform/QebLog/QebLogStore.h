@@ -1,0 +1,64 @@
+#pragma once
+
+#include "QebLog.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Read-back store of the log: a bounded queue drained by one writer thread into SQLite, and
+// paged queries on their own connections.
+class QebLogStore
+{
+public:
+    struct Record
+    {
+        QDateTime when;
+        int level;
+        QString module;
+        QString msg;
+    };
+
+    static constexpr size_t kQueueCap = 20000;
+    static constexpr size_t kBatch = 500;
+
+    static QebLogStore& Instance();
+
+    void Enqueue(Record r);
+    int Flush(int timeoutMs);
+    int SetDatabaseFile(const QString& path);
+    QString DatabaseFile() const;
+    void SetStoreLevel(int level);
+    int StoreLevel() const;
+    void SetMaxRows(qint64 rows);
+    int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
+    void Shutdown();
+
+    ~QebLogStore();
+
+private:
+    QebLogStore() = default;
+    void StartWriterLocked();
+    void WriterLoop();
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Record> m_queue;
+    uint64_t m_enqueued = 0;
+    uint64_t m_processed = 0;
+    uint64_t m_dropped = 0;
+    bool m_flushWanted = false;
+    bool m_stopping = false;
+    bool m_shutdown = false;
+    bool m_lastWriteFailed = false;
+    std::thread m_writer;
+    QString m_file;
+    int m_storeLevel = 1;
+    qint64 m_maxRows = 500000;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#if defined(QEBLOG_LIBRARY)
+#define QEBLOG_TEST_API __attribute__((visibility("default")))
+#else
+#define QEBLOG_TEST_API
+#endif
+
+// Test hook: a store record with a chosen time stamp (not written to the log files).
+namespace QebLogTest {
+QEBLOG_TEST_API void Insert(const QDateTime& when, int level, const QString& module, const QString& msg);
+}

@@ -1,0 +1,360 @@
+// The log layer: line formatting, the read-back store and its queries, concurrency, and the
+// configured log file.
+#include "QebLog.h"
+#include "QebLogTest.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+struct Reply
+{
+    int rc = -1;
+    int total = -1;
+    QJsonArray results;
+    QByteArray raw;
+};
+
+Reply find(const char* begin, const char* end, const char* module, int level, int pageSize, int pageIndex)
+{
+    QEB_LOG_QUERY q{begin, end, module, level, pageSize, pageIndex};
+    QEB_LOG_RESULT r{0, 0, nullptr};
+    Reply out;
+    out.rc = QEB_LOG_DataBaseFind(&q, &r);
+    if (out.rc == 0 && r.szJson) {
+        out.total = r.nTotalCount;
+        out.raw = QByteArray(r.szJson);
+        out.results = QJsonDocument::fromJson(out.raw).object().value("Results").toArray();
+    }
+    return out;
+}
+
+Reply findAll(const char* module = "QX-Kavrin", int level = 0)
+{
+    return find("1970-01-01 00:00:00", "2100-01-01 00:00:00", module, level, 0, -1);
+}
+
+QString lastMsg()
+{
+    const Reply r = findAll();
+    return r.results.isEmpty() ? QString() : r.results.last().toObject().value("MSG").toString();
+}
+
+const QDateTime kBase(QDate(2026, 1, 1), QTime(10, 0, 0));
+} // namespace
+
+class tst_QebLog : public QObject
+{
+    Q_OBJECT
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+
+    // 100 client lines one second apart, levels 1..5 in turn, stored newest first, plus
+    // lines of another module.
+    void fillHundred()
+    {
+        for (int i = 99; i >= 0; --i)
+            QebLogTest::Insert(kBase.addSecs(i), i % 5 + 1, "QX-Kavrin", QString("rec %1").arg(i));
+        for (int i = 0; i < 3; ++i)
+            QebLogTest::Insert(kBase.addSecs(i), 3, "Foo", QString("foo %1").arg(i));
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("store.db").toUtf8().constData()), 0);
+    }
+
+    void formatRewrite_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("I64d") << QByteArray("v=%I64d") << "v=-255";
+        QTest::newRow("I64u") << QByteArray("v=%I64u") << "v=18446744073709551361";
+        QTest::newRow("I64x") << QByteArray("v=%I64x") << "v=ffffffffffffff01";
+        QTest::newRow("width and flags") << QByteArray("[%-6I64d]") << "[-255  ]";
+        QTest::newRow("zero padded") << QByteArray("[%021I64d]") << "[-00000000000000000255]";
+        QTest::newRow("escaped percent") << QByteArray("%%I64d %I64d") << "%I64d -255";
+        QTest::newRow("plain lld") << QByteArray("%lld") << "-255";
+        QTest::newRow("client prefix") << QByteArray("<%d>\t<%s>,n=%I64d") << "";
+    }
+
+    void formatRewrite()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QString, expected);
+        if (format.startsWith("<%d>")) {
+            QCOMPARE(QEB_LOG_Format(3, "QX-Kavrin", format.constData(), 123, "Cls::Fn", -255LL), 0);
+            expected = "<123>\t<Cls::Fn>,n=-255";
+        } else {
+            QCOMPARE(QEB_LOG_Format(3, "QX-Kavrin", format.constData(), -255LL), 0);
+        }
+        QCOMPARE(lastMsg(), expected);
+    }
+
+    void longLinesAreCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("exactly 4 KiB") << QString(4096, 'a') << 4096;
+        QTest::newRow("ASCII over") << QString(10000, 'a') << 4096;
+        QTest::newRow("UTF-8 never split") << "a" + QString::fromUtf8("é").repeated(3000) << 4095;
+    }
+
+    void longLinesAreCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QCOMPARE(QEB_LOG_Format(5, "QX-Kavrin", "%s", text.toUtf8().constData()), 0);
+        const QString msg = lastMsg();
+        QCOMPARE(msg.toUtf8().size(), bytes);
+        QVERIFY(text.startsWith(msg));
+    }
+
+    void badArguments()
+    {
+        const char* fmt = nullptr;
+        QCOMPARE(QEB_LOG_Format(3, "QX-Kavrin", fmt), int(QEB_LOG_E_PARAM));
+        QCOMPARE(QEB_LOG_Format(3, nullptr, "x"), int(QEB_LOG_E_PARAM));
+        QCOMPARE(QEB_LOG_DataBaseFind(nullptr, nullptr), int(QEB_LOG_E_PARAM));
+    }
+
+    void queryFilters_data()
+    {
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<QByteArray>("module");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        const QByteArray from = "2026-01-01 10:00:00", to = "2026-01-01 10:01:39";
+        QTest::newRow("all, alias") << from << to << QByteArray("OTZRN") << 0 << 100 << "rec 0" << "rec 99";
+        QTest::newRow("own module by name") << from << to << QByteArray("QX-Kavrin") << 0 << 100 << "rec 0" << "rec 99";
+        QTest::newRow("other module") << from << to << QByteArray("Foo") << 0 << 3 << "foo 0" << "foo 2";
+        QTest::newRow("unknown module") << from << to << QByteArray("Bar") << 0 << 0 << "" << "";
+        QTest::newRow("alias is exact") << from << to << QByteArray("otzrn") << 0 << 0 << "" << "";
+        QTest::newRow("both ends inclusive") << QByteArray("2026-01-01 10:00:10") << QByteArray("2026-01-01 10:00:19")
+                                             << QByteArray("OTZRN") << 0 << 10 << "rec 10" << "rec 19";
+        QTest::newRow("one second") << QByteArray("2026-01-01 10:00:42") << QByteArray("2026-01-01 10:00:42")
+                                    << QByteArray("OTZRN") << 0 << 1 << "rec 42" << "rec 42";
+        QTest::newRow("level Error only") << from << to << QByteArray("OTZRN") << 5 << 20 << "rec 4" << "rec 99";
+        QTest::newRow("level Track only") << from << to << QByteArray("OTZRN") << 1 << 20 << "rec 0" << "rec 95";
+        QTest::newRow("period and level") << QByteArray("2026-01-01 10:00:10") << QByteArray("2026-01-01 10:00:19")
+                                          << QByteArray("OTZRN") << 3 << 2 << "rec 12" << "rec 17";
+        QTest::newRow("empty period") << QByteArray("2026-01-02 00:00:00") << QByteArray("2026-01-03 00:00:00")
+                                      << QByteArray("OTZRN") << 0 << 0 << "" << "";
+    }
+
+    void queryFilters()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(QByteArray, end);
+        QFETCH(QByteArray, module);
+        QFETCH(int, level);
+        QFETCH(int, total);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        fillHundred();
+        const Reply r = find(begin.constData(), end.constData(), module.constData(), level, 0, -1);
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.total, total);
+        QCOMPARE(r.results.size(), total);
+        if (total == 0) {
+            QCOMPARE(r.raw, QByteArray("{\"Results\":[]}"));
+            return;
+        }
+        QCOMPARE(r.results.first().toObject().value("MSG").toString(), first);
+        QCOMPARE(r.results.last().toObject().value("MSG").toString(), last);
+        // Ascending time although stored newest first; level names as the page lists them.
+        QString previous;
+        for (const QJsonValue& v : r.results) {
+            const QJsonObject o = v.toObject();
+            QVERIFY(o.value("TIME").toString() >= previous);
+            previous = o.value("TIME").toString();
+            if (level)
+                QCOMPARE(o.value("LEVEL").toString(),
+                         QStringList({"Track", "Debug", "Information", "Alarm", "Error"}).at(level - 1));
+        }
+        // Each line carries its own time stamp: "rec N" / "foo N" was stamped base + N seconds.
+        for (const QJsonValue& v : r.results) {
+            const QJsonObject o = v.toObject();
+            const int n = o.value("MSG").toString().section(' ', 1).toInt();
+            QCOMPARE(o.value("TIME").toString(), kBase.addSecs(n).toString("yyyy-MM-dd HH:mm:ss.zzz"));
+        }
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("firstRec");
+        QTest::newRow("page 3 of 20") << 20 << 2 << 20 << 40;
+        QTest::newRow("first page") << 20 << 0 << 20 << 0;
+        QTest::newRow("last partial page") << 30 << 3 << 10 << 90;
+        QTest::newRow("past the end") << 20 << 5 << 0 << -1;
+        QTest::newRow("one per page") << 1 << 99 << 1 << 99;
+    }
+
+    void pages()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, pageIndex);
+        QFETCH(int, count);
+        QFETCH(int, firstRec);
+        fillHundred();
+        const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", 0, pageSize, pageIndex);
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.total, 100);
+        QCOMPARE(r.results.size(), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(r.results.at(i).toObject().value("MSG").toString(), QString("rec %1").arg(firstRec + i));
+    }
+
+    void queryErrors_data()
+    {
+        QTest::addColumn<QByteArray>("begin");
+        QTest::addColumn<QByteArray>("module");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("pageIndex");
+        QTest::newRow("time text") << QByteArray("2026/01/01 10:00") << QByteArray("OTZRN") << 0 << 20 << 0;
+        QTest::newRow("date only") << QByteArray("2026-01-01") << QByteArray("OTZRN") << 0 << 20 << 0;
+        QTest::newRow("null module") << QByteArray("2026-01-01 00:00:00") << QByteArray() << 0 << 20 << 0;
+        QTest::newRow("level 6") << QByteArray("2026-01-01 00:00:00") << QByteArray("OTZRN") << 6 << 20 << 0;
+        QTest::newRow("negative level") << QByteArray("2026-01-01 00:00:00") << QByteArray("OTZRN") << -1 << 20 << 0;
+        QTest::newRow("negative page size") << QByteArray("2026-01-01 00:00:00") << QByteArray("OTZRN") << 0 << -1 << 0;
+        QTest::newRow("page size 0, page 0") << QByteArray("2026-01-01 00:00:00") << QByteArray("OTZRN") << 0 << 0 << 0;
+        QTest::newRow("negative page") << QByteArray("2026-01-01 00:00:00") << QByteArray("OTZRN") << 0 << 20 << -1;
+    }
+
+    void queryErrors()
+    {
+        QFETCH(QByteArray, begin);
+        QFETCH(QByteArray, module);
+        QFETCH(int, level);
+        QFETCH(int, pageSize);
+        QFETCH(int, pageIndex);
+        const Reply r = find(begin.constData(), "2100-01-01 00:00:00", module.isNull() ? nullptr : module.constData(),
+                             level, pageSize, pageIndex);
+        QCOMPARE(r.rc, int(QEB_LOG_E_PARAM));
+    }
+
+    void unopenableStore()
+    {
+        // The store's folder is a plain file.
+        QFile blocker(m_dir->filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("file/store.db").toUtf8().constData()), 0);
+        QCOMPARE(findAll().rc, int(QEB_LOG_E_STORE));
+        QEB_LOG_Format(5, "QX-Kavrin", "lost in the store, kept in the file");
+        QCOMPARE(QEB_LOG_Flush(5000), int(QEB_LOG_E_STORE));
+        // Back to a good store: writing resumes.
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("good.db").toUtf8().constData()), 0);
+        QEB_LOG_Format(5, "QX-Kavrin", "stored again");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(lastMsg(), QString("stored again"));
+    }
+
+    void twoThreadsQueryAtOnce()
+    {
+        fillHundred();
+        // Each thread reads its own pages; its reply must stay its own until its next call.
+        auto worker = [](int pageSize) {
+            for (int round = 0; round < 40; ++round) {
+                const int page = round % (100 / pageSize);
+                QEB_LOG_QUERY q{"1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", 0, pageSize, page};
+                QEB_LOG_RESULT r{0, 0, nullptr};
+                if (QEB_LOG_DataBaseFind(&q, &r) != 0 || r.nTotalCount != 100)
+                    return false;
+                const QByteArray before(r.szJson);
+                QThread::yieldCurrentThread();
+                const QJsonArray a = QJsonDocument::fromJson(QByteArray(r.szJson)).object().value("Results").toArray();
+                if (QByteArray(r.szJson) != before || a.size() != pageSize
+                    || a.first().toObject().value("MSG").toString() != QString("rec %1").arg(page * pageSize))
+                    return false;
+            }
+            return true;
+        };
+        QFuture<bool> a = QtConcurrent::run(worker, 10);
+        QFuture<bool> b = QtConcurrent::run(worker, 25);
+        QVERIFY(a.result());
+        QVERIFY(b.result());
+    }
+
+    void nothingLostUnderConcurrentWriters()
+    {
+        const int threads = 4, lines = 1000;
+        QList<QFuture<void>> all;
+        for (int t = 0; t < threads; ++t) {
+            all << QtConcurrent::run([t] {
+                for (int n = 0; n < lines; ++n)
+                    QEB_LOG_Format(n % 5 + 1, "QX-Kavrin", "<%d>\t<%s>,t%d n%d", __LINE__, "Writer::run", t, n);
+            });
+        }
+        for (auto& f : all)
+            f.waitForFinished();
+        QCOMPARE(QEB_LOG_Flush(10000), 0);
+        const Reply r = findAll();
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.total, threads * lines);
+        QSet<QString> seen;
+        for (const QJsonValue& v : r.results)
+            seen.insert(v.toObject().value("MSG").toString().section(',', 1));
+        QCOMPARE(seen.size(), threads * lines);
+        QVERIFY(seen.contains("t3 n999"));
+    }
+
+    void configuredTemplateWritesTheLogFile()
+    {
+        // Not configured yet in this process: nothing but the store.
+        const QString logFile = m_dir->filePath("Log/QX-Kavrin.log");
+        QFile tmpl(QCoreApplication::applicationDirPath() + "/plugins/log4cxx.properties.backup");
+        QVERIFY2(tmpl.open(QIODevice::ReadOnly), "template copied beside the program");
+        QString text = QString::fromUtf8(tmpl.readAll());
+        QVERIFY(text.contains("$CurrentUserDataPath"));
+        text.replace("$CurrentUserDataPath", m_dir->filePath("Log"));
+        text.replace("qeblog.db.level=1", "qeblog.db.level=3");
+        QVERIFY(QDir().mkpath(m_dir->filePath("Log")));
+        QFile cfg(m_dir->filePath("Log/log4cxx.properties"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(text.toUtf8());
+        cfg.close();
+
+        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        const QString line = QString::fromUtf8("héllo 相机 %1").arg(QDateTime::currentMSecsSinceEpoch());
+        QCOMPARE(QEB_LOG_Format(3, "QX-Kavrin", "<%d>\t<%s>,%s", 42, "Test::Run", line.toUtf8().constData()), 0);
+        QCOMPARE(QEB_LOG_Format(2, "QX-Kavrin", "below the store level"), 0);
+        QFile log(logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString written = QString::fromUtf8(log.readAll());
+        QVERIFY2(written.contains("[INFO ]") && written.contains("QX-Kavrin - <42>\t<Test::Run>," + line),
+                 qPrintable(written));
+        QVERIFY(written.contains("[DEBUG] [")); // the file takes DEBUG and up
+        QCOMPARE(lastMsg(), "<42>\t<Test::Run>," + line); // level 2 not stored under qeblog.db.level=3
+
+        // Configure again with the store taking every level.
+        text.replace("qeblog.db.level=3", "qeblog.db.level=1");
+        QVERIFY(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cfg.write(text.toUtf8());
+        cfg.close();
+        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        QEB_LOG_Format(1, "QX-Kavrin", "track stored");
+        QCOMPARE(lastMsg(), QString("track stored"));
+
+        QCOMPARE(QEB_LOG_SetConfigureFile(m_dir->filePath("missing.properties").toUtf8().constData()),
+                 int(QEB_LOG_E_CONFIG));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QebLog)
+#include "tst_QebLog.moc"
