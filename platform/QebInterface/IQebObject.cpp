@@ -1,0 +1,3 @@
+#include "IQebObject.h"
+
+IQebObject::~IQebObject() = default;
