@@ -65,10 +65,9 @@ IYdDeviceControl* device(int cameraIndex)
     return manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr;
 }
 
-void logError(const char* function, const char* text)
-{
-    QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>,%s", __LINE__, function, text);
-}
+// "<line>\t<Class::Function>,text" under the client's module name.
+#define UTIL_LOG(level, function, fmt, ...) \
+    QEB_LOG_Format((level), "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, (function), ##__VA_ARGS__)
 
 // One cached interface pointer per plug-in; a miss is tried again at the next call.
 template <typename Interface>
@@ -150,8 +149,7 @@ bool cipherBlocks(const QByteArray& in, bool encrypt, QByteArray* out)
     if (rc != 0 || int(written) != in.size()) {
         secureZero(*out);
         out->clear();
-        QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>,cipher failed: %#x", __LINE__,
-                       "YdUtilInteface::cipherBlocks", unsigned(rc));
+        UTIL_LOG(5, "YdUtilInteface::cipherBlocks", "cipher failed: %#x", unsigned(rc));
         return false;
     }
     return true;
@@ -369,8 +367,7 @@ QObject* YdUtilInteface::LoadPluginInstance(const QString& path, const char* iid
     QPluginLoader loader(path);
     QObject* root = loader.instance();
     if (root == nullptr)
-        QEB_LOG_Format(3, "QX-Kavrin", "<%d>\t<%s>,%s", __LINE__, "YdUtilInteface::LoadPluginInstance",
-                       loader.errorString().toUtf8().constData());
+        UTIL_LOG(3, "YdUtilInteface::LoadPluginInstance", "%s", loader.errorString().toUtf8().constData());
     return root;
 }
 
@@ -436,17 +433,17 @@ QString YdUtilInteface::ParseSubscriptionData(const QJsonObject& subscription)
 {
     static const char* const kFunction = "YdUtilInteface::ParseSubscriptionData";
     if (subscription.isEmpty()) {
-        logError(kFunction, "Subscription data is empty.");
+        UTIL_LOG(5, kFunction, "Subscription data is empty.");
         return QString();
     }
     const QJsonValue status = subscription.value(QStringLiteral("status"));
     if (!status.isString() || status.toString() != QLatin1String("Success")) {
-        logError(kFunction, "Subscription data status is not success.");
+        UTIL_LOG(5, kFunction, "Subscription data status is not success.");
         return QString();
     }
     const QJsonValue data = subscription.value(QStringLiteral("data"));
     if (!data.isObject()) {
-        logError(kFunction, "Parsing subscription data failed.");
+        UTIL_LOG(5, kFunction, "Parsing subscription data failed.");
         return QString();
     }
     const QJsonObject fields = data.toObject();
