@@ -2,10 +2,14 @@
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
 #include "QEB_Crypto.h"
+#include "QebLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <cstring>
@@ -90,6 +94,34 @@ private:
         return ret == 0 ? QByteArray(reinterpret_cast<const char*>(plain), int(length)) : QByteArray("<failed>");
     }
 
+    // Lines of the client's log (level 0 = every level) written since the given time.
+    static QStringList LogLines(const QDateTime& since, int level = 5)
+    {
+        QEB_LOG_Flush(2000);
+        const QByteArray begin = since.addSecs(-1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+        const QByteArray end = QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+        QEB_LOG_QUERY query{begin.constData(), end.constData(), "QX-Kavrin", level, 0, -1};
+        QEB_LOG_RESULT result{};
+        QStringList lines;
+        if (QEB_LOG_DataBaseFind(&query, &result) != 0 || !result.szJson)
+            return lines;
+        const QJsonArray rows = QJsonDocument::fromJson(result.szJson).object().value("Results").toArray();
+        for (const QJsonValue& row : rows)
+            lines << row.toObject().value("MSG").toString();
+        return lines;
+    }
+
+    // How often the text ended an error line since the test started.
+    int Logged(const QString& text) const
+    {
+        int count = 0;
+        for (const QString& line : LogLines(m_started))
+            count += line.endsWith(text) ? 1 : 0;
+        return count;
+    }
+
+    QDateTime m_started = QDateTime::currentDateTime();
+
     LocalLoginInfo* Fresh()
     {
         LocalLoginInfo::DestroyInstance();
@@ -131,9 +163,12 @@ private slots:
 
     void noFileThenEmptySave()
     {
+        const QString openFailed = "<LocalLoginInfo::LoadLoginInfo>,LocalLoginInfo Open Failed. " + LocalLoginInfo::FilePath();
+        const int before = Logged(openFailed);
         LocalLoginInfo* info = LocalLoginInfo::GetInstance();
         QVERIFY(!info->LoadLoginInfo());
         QVERIFY(info->Records().isEmpty());
+        QCOMPARE(Logged(openFailed), before + 1);
 
         QVERIFY(info->SaveLoginInfo());
         const QByteArray bytes = ReadFile();
@@ -203,33 +238,37 @@ private slots:
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
         const QByteArray two = Record("SN-A", 1) + Record("SN-B", 4);
         const QByteArray good = Header(two) + two;
 
         QByteArray changedByte = good;
         changedByte[12 + 368 + 80] = char(changedByte.at(12 + 368 + 80) ^ 0x01);
-        QTest::newRow("one changed record byte") << changedByte;
+        QTest::newRow("one changed record byte") << changedByte << "CRC Error";
 
         QByteArray badMagic = good;
         badMagic[0] = 'W';
-        QTest::newRow("magic") << badMagic;
-        QTest::newRow("shorter than the header") << QByteArray("wqzt", 4);
-        QTest::newRow("length too small") << good.left(good.size() - 1);
-        QTest::newRow("length too large") << good + QByteArray(1, '\0');
+        QTest::newRow("magic") << badMagic << "Magic Number Error";
+        QTest::newRow("shorter than the header") << QByteArray("wqzt", 4) << "Magic Number Error";
+        QTest::newRow("length too small") << good.left(good.size() - 1) << "LOGIN INFO Total Size Error";
+        QTest::newRow("length too large") << good + QByteArray(1, '\0') << "LOGIN INFO Total Size Error";
 
         const QByteArray odd = two + QByteArray(5, 'x');    // a remainder is covered by the checksum
         QByteArray oddBroken = Header(odd) + odd;
         oddBroken[oddBroken.size() - 1] = 'y';
-        QTest::newRow("changed byte in the remainder") << oddBroken;
+        QTest::newRow("changed byte in the remainder") << oddBroken << "CRC Error";
     }
 
     void damagedFilesAreRefused()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         LocalLoginInfo* info = LocalLoginInfo::GetInstance();
         QVERIFY(info->SetLastLoginRole(Key64("SN-OLD").constData(), 2));
         WriteFile(bytes);
+        const int before = Logged("<LocalLoginInfo::LoadLoginInfo>," + message);
         QVERIFY(!info->LoadLoginInfo());
+        QCOMPARE(Logged("<LocalLoginInfo::LoadLoginInfo>," + message), before + 1);
         QVERIFY(info->Records().isEmpty());
         QCOMPARE(info->GetLastLoginRole(Key64("SN-A").constData()), 1);
         // The damaged file stays as it is until a save replaces it.
@@ -273,7 +312,7 @@ private slots:
         QTest::addColumn<QByteArray>("password");
         QTest::newRow("admin") << 1 << QByteArray("Admin#2024");
         QTest::newRow("technician, 16 bytes") << 2 << QByteArray("0123456789abcdef");
-        QTest::newRow("maintain, one byte") << 3 << QByteArray("m");
+        QTest::newRow("maintain, one byte") << 3 << QByteArray("^");
         QTest::newRow("operator, UTF-8") << 4 << QString::fromUtf8("Pässwörd").toUtf8();
     }
 
@@ -305,6 +344,9 @@ private slots:
         QVERIFY(!info->GetLoginPassword(key.constData(), out, role));
         QCOMPARE(info->GetLastLoginRole(key.constData()), role);
         const LOGIN_INFO_RECORD record = info->Records().value("SN-ROLES");
+        // No log line carries the password.
+        for (const QString& line : LogLines(m_started, 0))
+            QVERIFY2(!line.contains(QString::fromUtf8(password)), qPrintable(line));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.szTicket[role - 1]), 64), QByteArray(64, '\0'));
     }
 
