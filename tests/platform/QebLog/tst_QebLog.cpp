@@ -314,6 +314,28 @@ private slots:
         QVERIFY(seen.contains("t3 n999"));
     }
 
+    void oldestRowsGoBeyondTheCap()
+    {
+        QFile cfg(m_dir->filePath("cap.properties"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("# store only\nqeblog.db.level=1\nqeblog.db.maxRows=100\n");
+        cfg.close();
+        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        for (int i = 0; i < 3000; ++i)
+            QebLogTest::Insert(kBase.addSecs(i), 3, "QX-Kavrin", QString("rec %1").arg(i));
+        QCOMPARE(QEB_LOG_Flush(10000), 0);
+        const Reply r = findAll();
+        QVERIFY2(r.total < 3000, qPrintable(QString::number(r.total)));
+        QVERIFY(r.total >= 100);
+        QCOMPARE(r.results.last().toObject().value("MSG").toString(), QString("rec 2999"));
+        QVERIFY(r.results.first().toObject().value("MSG").toString() != QString("rec 0"));
+
+        cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        cfg.write("qeblog.db.maxRows=500000\n");
+        cfg.close();
+        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+    }
+
     void configuredTemplateWritesTheLogFile()
     {
         // Not configured yet in this process: nothing but the store.

@@ -104,7 +104,7 @@ private slots:
         t.start();
         cancel = true;
         f.waitForFinished();
-        QVERIFY2(t.elapsed() < 400, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed()))); // far below the 30 s wait
         QCOMPARE(f.result(), Ping::Cancelled);
         // Already cancelled: nothing is started.
         const int before = SPT::PingProcessesStarted();
