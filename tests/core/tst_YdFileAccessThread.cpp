@@ -121,6 +121,55 @@ private slots:
         QCOMPARE(qGray(canvas.pixel(70, 50)), 0);
     }
 
+    void withoutCameraEveryTypeFailsQuietly_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("import scheme") << int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME);
+        QTest::newRow("export scheme") << int(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME);
+        QTest::newRow("base image") << int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE);
+        QTest::newRow("import settings") << int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS);
+        QTest::newRow("export settings") << int(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS);
+    }
+
+    void withoutCameraEveryTypeFailsQuietly()
+    {
+        QFETCH(int, type);
+        YdFileAccessThread worker(4242);
+        QSignalSpy started(&worker, &YdFileAccessThread::SigFileAccessThreadStart);
+        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        worker.SetOperation(type, "/nonexistent/file", "Name");
+        worker.GetExportSchemeSize();
+        QCOMPARE(worker.GetExportSize(), 0u);
+        worker.start();
+        QVERIFY(ended.wait(5000));
+        QCOMPARE(ended.at(0).at(0).toInt(), type);
+        QCOMPARE(ended.at(0).at(1).toBool(), false);
+        QCOMPARE(ended.at(0).at(2).toString(), QString());
+        QCOMPARE(started.count(), 0);
+    }
+
+    void typesWithoutWorkEndSilently_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("nothing set") << 0;
+        QTest::newRow("test image upload") << 3;
+        QTest::newRow("test image reading") << 4;
+        QTest::newRow("unknown") << 99;
+    }
+
+    void typesWithoutWorkEndSilently()
+    {
+        QFETCH(int, type);
+        YdFileAccessThread worker(-1);
+        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        if (type != 0)
+            worker.SetOperation(type, "/tmp/x", "x");
+        worker.start();
+        QVERIFY(worker.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), 0);
+    }
+
     void monochromePictureIsFitted()
     {
         QImage mono(16, 16, QImage::Format_Mono);
