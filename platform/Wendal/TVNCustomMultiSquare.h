@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QPointer>
 
+class QMimeData;
+
 // Grid of equal cells (rows x columns) each holding one widget. A cell dragged onto another
 // (MIME "application/x-wendal-cell") asks CanExchangeCells() and then ExchangeCells().
 class TVNCustomMultiSquare : public TVNCustomWidget

@@ -1,0 +1,410 @@
+#include "TVNCustomCalendar.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomLineWidget.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSliderSpinBox.h"
+#include "TVNCustomSortHeaderView.h"
+#include "TVNCustomSwitchButton.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomTreeWidget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStyleOption>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <limits>
+
+namespace {
+class ContentButton : public TVNCustomPushButton
+{
+public:
+    bool draws = true;
+    int calls = 0;
+
+protected:
+    bool cDrawContent(QPainter* p, QStyleOption* o) override
+    {
+        ++calls;
+        if (draws)
+            p->fillRect(o->rect, Qt::magenta);
+        return draws;
+    }
+};
+} // namespace
+
+class TstControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init() { TVNCustomTest::Reset(); }
+
+    void labelElides_data();
+    void labelElides();
+    void pushButtonDrawContent();
+    void pushButtonClickHandlingStopsTitleDrag();
+    void lineEditLayoutAndSearch();
+    void lineEditSelectsOnFocus();
+    void comboCustomDisplayText();
+    void checkBoxSignalsLikeQt();
+    void switchCheckBoxToggles();
+    void menuAnswersFromQueue();
+    void treeCopiesLastNonEmptyColumn_data();
+    void treeCopiesLastNonEmptyColumn();
+    void sliderSpinBoxClampsAndReports();
+    void switchButtonSignalsUserClicksOnly();
+    void folderSelect_data();
+    void folderSelect();
+    void calendarClampsIntoRange();
+    void sortHeaderReportsSortableColumnsOnly();
+    void lineWidgetOrientation();
+};
+
+void TstControls::labelElides_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow") << 40;
+    QTest::newRow("medium") << 90;
+    QTest::newRow("wide") << 1000;
+}
+
+void TstControls::labelElides()
+{
+    QFETCH(int, width);
+    const QString full = QStringLiteral("A rather long camera name that will not fit");
+    TVNCustomLabel l(full);
+    l.cDisplayElidedText(true);
+    l.setFixedWidth(width);
+    l.show();
+    QCOMPARE(l.text(), full); // the full text stays available
+    const QString expected = QFontMetrics(l.font()).elidedText(full, Qt::ElideRight, l.contentsRect().width());
+    QCOMPARE(l.cDisplayedText(), expected);
+    QCOMPARE(l.cDisplayedText() == full, width == 1000);
+    l.cDisplayElidedText(false);
+    QCOMPARE(l.cDisplayedText(), full);
+}
+
+void TstControls::pushButtonDrawContent()
+{
+    ContentButton b;
+    b.resize(40, 20);
+    QImage img = b.grab().toImage();
+    QVERIFY(b.calls >= 1);
+    QCOMPARE(QColor(img.pixel(20, 10)), QColor(Qt::magenta));
+    b.draws = false; // the button paints itself
+    img = b.grab().toImage();
+    QVERIFY(QColor(img.pixel(20, 10)) != QColor(Qt::magenta));
+}
+
+void TstControls::pushButtonClickHandlingStopsTitleDrag()
+{
+    QWidget window;
+    window.resize(300, 100);
+    TVNCustomTitleBar bar(&window);
+    bar.resize(300, 40);
+    TVNCustomPushButton* tool = bar.cAddToolButton(true, 0);
+    tool->setText("Tool");
+    window.show();
+    QSignalSpy clicked(tool, &QPushButton::clicked);
+    const QPoint before = window.pos();
+    // A press and drag on the button clicks it and moves nothing.
+    QTest::mousePress(tool, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(tool, QPoint(30, 30));
+    QTest::mouseRelease(tool, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(window.pos(), before);
+    QVERIFY(tool->cControlClickEvent());
+}
+
+void TstControls::lineEditLayoutAndSearch()
+{
+    TVNCustomLineEdit e;
+    auto* l = qobject_cast<QHBoxLayout*>(e.layout());
+    QVERIFY(l);
+    QCOMPARE(l->contentsMargins(), QMargins(0, 0, 0, 0));
+    QVERIFY(!e.cSearchButtonEnabled());
+    e.cSetEnableSearchButton(true);
+    e.resize(200, 30);
+    e.show();
+    QVERIFY(e.cSearchButtonEnabled());
+    QSignalSpy spy(&e, &TVNCustomLineEdit::cSigSearchClicked);
+    QTest::mouseClick(e.cSearchButton(), Qt::LeftButton);
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(e.textMargins().right() > 0); // text does not run under the button
+    auto* extra = new QLabel("%");
+    l->addWidget(extra);
+    QCOMPARE(extra->parentWidget(), &e);
+}
+
+void TstControls::lineEditSelectsOnFocus()
+{
+    QWidget w;
+    auto* other = new QLineEdit(&w);
+    auto* e = new TVNCustomLineEdit(&w);
+    e->setText("192.168.0.1");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // Qt itself selects on Tab; any other focus-in selects only through the kit.
+    other->setFocus(Qt::OtherFocusReason);
+    e->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(e->selectedText(), QStringLiteral("192.168.0.1"));
+    e->cSetEnableIntoSelected(false);
+    other->setFocus(Qt::OtherFocusReason);
+    e->deselect();
+    e->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(e->selectedText(), QString());
+}
+
+void TstControls::comboCustomDisplayText()
+{
+    TVNCustomComboBox c(nullptr, 0, false);
+    c.addItems({"Camera A", "Camera B"});
+    c.resize(160, 30);
+    c.cSetCustomDisplayText("Please Select");
+    QCOMPARE(c.cCustomDisplayText(), QStringLiteral("Please Select"));
+    QCOMPARE(c.currentText(), QStringLiteral("Camera A")); // the model is untouched
+    const QImage placeholder = c.grab().toImage();
+    c.cSetCustomDisplayText(QString());
+    const QImage item = c.grab().toImage();
+    QVERIFY(placeholder != item);
+    TVNCustomComboBox editable(nullptr, 0, true);
+    QVERIFY(editable.isEditable());
+    QCOMPARE(editable.property("kitStyle").toInt(), 0);
+}
+
+void TstControls::checkBoxSignalsLikeQt()
+{
+    TVNCustomCheckBox c("Auto start");
+    c.show();
+    QSignalSpy spy(&c, &TVNCustomCheckBox::sigStateChanged);
+    c.setChecked(true); // programmatic
+    QTest::mouseClick(&c, Qt::LeftButton, {}, QPoint(5, c.height() / 2)); // user
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), int(Qt::Checked));
+    QCOMPARE(spy.at(1).at(0).toInt(), int(Qt::Unchecked));
+}
+
+void TstControls::switchCheckBoxToggles()
+{
+    TVNCustomCheckBox s(nullptr, TVNCustomCheckBox::StyleSwitch);
+    s.show();
+    QCOMPARE(s.size(), QSize(52, 32));
+    QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(40, 16)); // anywhere on the switch
+    QVERIFY(s.isChecked());
+    const QImage on = s.grab().toImage();
+    QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(10, 16));
+    QVERIFY(!s.isChecked());
+    QVERIFY(on != s.grab().toImage());
+}
+
+void TstControls::menuAnswersFromQueue()
+{
+    TVNCustomMenu menu;
+    menu.cSetStyleSelector("OT_Menu_GrayWhite");
+    QAction* copy = menu.addAction("Copy");
+    QAction* del = menu.addAction("Delete");
+    del->setData(42);
+    QMenu* sub = menu.addMenu("More");
+    QAction* deep = sub->addAction("Rename");
+    QAction* off = menu.addAction("Disabled");
+    off->setEnabled(false);
+    QSignalSpy triggered(&menu, &QMenu::triggered);
+
+    QCOMPARE(menu.exec(QPoint(0, 0)), nullptr); // empty queue: nothing chosen, nothing blocks
+    TVNCustomTest::PushMenuAnswer(42);
+    TVNCustomTest::PushMenuAnswer("Copy");
+    TVNCustomTest::PushMenuAnswer("Rename");
+    TVNCustomTest::PushMenuAnswer("Disabled");
+    TVNCustomTest::PushMenuAnswer("Missing");
+    QCOMPARE(menu.exec(QPoint(0, 0)), del);
+    QCOMPARE(menu.exec(QPoint(0, 0)), copy);
+    QCOMPARE(menu.exec(QPoint(0, 0)), deep);
+    QCOMPARE(menu.exec(QPoint(0, 0)), nullptr);
+    QCOMPARE(menu.exec(QPoint(0, 0)), nullptr);
+    QCOMPARE(triggered.size(), 3); // a sub-menu's action reaches the top menu's signal too
+    QCOMPARE(triggered.last().at(0).value<QAction*>(), deep);
+}
+
+void TstControls::treeCopiesLastNonEmptyColumn_data()
+{
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("last filled") << QStringList{"Name", "Cam-01", "127.0.0.5"} << "127.0.0.5";
+    QTest::newRow("trailing empty") << QStringList{"Name", "Cam-01", ""} << "Cam-01";
+    QTest::newRow("all empty") << QStringList{"", "", ""} << "";
+}
+
+void TstControls::treeCopiesLastNonEmptyColumn()
+{
+    QFETCH(QStringList, columns);
+    QFETCH(QString, expected);
+    TVNCustomTreeWidget t;
+    t.setColumnCount(3);
+    auto* item = new QTreeWidgetItem(&t, columns);
+    t.setCurrentItem(item);
+    t.show();
+    QVERIFY(!t.enableCopy());
+    t.setEnableCopy(true);
+    QApplication::clipboard()->setText("before");
+    QTest::keySequence(&t, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), expected.isEmpty() ? QStringLiteral("before") : expected);
+}
+
+void TstControls::sliderSpinBoxClampsAndReports()
+{
+    TVNCustomSliderSpinBox s;
+    s.setRange(-10, 5000000000LL); // beyond int: clamped
+    QCOMPARE(s.maximum(), qint64(std::numeric_limits<int>::max()));
+    QCOMPARE(s.minimum(), qint64(-10));
+    QSignalSpy changed(&s, &TVNCustomSliderSpinBox::valueChanged);
+    QSignalSpy released(&s, &TVNCustomSliderSpinBox::sigReleaseValueChanged);
+    s.setValue(-100);
+    QCOMPARE(s.value(), qint64(-10));
+    s.setValue(250);
+    QCOMPARE(s.value(), qint64(250));
+    QCOMPARE(s.slider()->value(), 250);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.last().at(0).toLongLong(), 250LL);
+    QCOMPARE(released.size(), 0);
+    s.slider()->setValue(300);
+    QCOMPARE(s.spinBox()->value(), 300);
+    emit s.slider()->sliderReleased();
+    QCOMPARE(released.size(), 1);
+    QCOMPARE(released.at(0).at(0).toLongLong(), 300LL);
+}
+
+void TstControls::switchButtonSignalsUserClicksOnly()
+{
+    TVNCustomSwitchButton s;
+    s.cSetButtonNames({"Image", "Mask"});
+    s.show();
+    QCOMPARE(s.cCurrentIndex(), 0);
+    QSignalSpy spy(&s, &TVNCustomSwitchButton::sigCurrentIndexChanged);
+    s.cSetCurrentIndex(1);
+    QCOMPARE(s.cCurrentIndex(), 1);
+    QCOMPARE(spy.size(), 0);
+    QTest::mouseClick(s.cButton(0), Qt::LeftButton);
+    QCOMPARE(s.cCurrentIndex(), 0);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 0);
+    QTest::mouseClick(s.cButton(0), Qt::LeftButton); // same index again: no change
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(s.cButton(0)->isChecked() && !s.cButton(1)->isChecked());
+    s.cSetCurrentIndex(5); // out of range ignored
+    QCOMPARE(s.cCurrentIndex(), 0);
+}
+
+void TstControls::folderSelect_data()
+{
+    QTest::addColumn<bool>("autoSelect");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("expectedText");
+    QTest::newRow("auto chosen") << true << "/tmp/out" << "/tmp/out";
+    QTest::newRow("auto cancelled") << true << "" << "/old";
+    QTest::newRow("manual") << false << "/tmp/out" << "/old";
+}
+
+void TstControls::folderSelect()
+{
+    QFETCH(bool, autoSelect);
+    QFETCH(QString, answer);
+    QFETCH(QString, expectedText);
+    TVNCustomFolderSelectWidget f("/old");
+    f.cSetAutoSelectFolder(autoSelect);
+    f.resize(240, 30);
+    f.show();
+    QCOMPARE(f.lineEdit(), &f);
+    QVERIFY(f.cSearchButtonEnabled());
+    if (!answer.isEmpty())
+        TVNCustomTest::PushFileAnswer(answer);
+    QSignalSpy search(&f, &TVNCustomLineEdit::cSigSearchClicked);
+    QTest::mouseClick(f.cSearchButton(), Qt::LeftButton);
+    QCOMPARE(search.size(), 1);
+    QCOMPARE(f.text(), expectedText);
+}
+
+void TstControls::calendarClampsIntoRange()
+{
+    const QDateTime min(QDate(2024, 1, 1), QTime(0, 0));
+    const QDateTime max(QDate(2024, 12, 31), QTime(23, 59, 59));
+    TVNCustomCalendar c(nullptr, TVNCustomCalendar::StyleRange);
+    c.cSetDateTimeSelectRange(min, max);
+    c.cSetStartDateTime(QDateTime(QDate(2020, 5, 1), QTime(8, 0)));
+    c.cSetEndDateTime(QDateTime(QDate(2030, 5, 1), QTime(8, 0)));
+    QCOMPARE(c.cGetStartDateTime(), min);
+    QCOMPARE(c.cGetEndDateTime(), max);
+    // The start never passes the end.
+    c.cSetEndDateTime(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+    c.cSetStartDateTime(QDateTime(QDate(2024, 6, 1), QTime(0, 0)));
+    QVERIFY(c.cGetStartDateTime() <= c.cGetEndDateTime());
+    c.cSetDateFormat("yyyy/MM/dd HH:mm");
+    c.cSetDateTime("2024/02/03 04:05");
+    QCOMPARE(c.cGetStartDateTime(), QDateTime(QDate(2024, 2, 3), QTime(4, 5)));
+
+    TVNCustomCalendar single(nullptr, TVNCustomCalendar::StyleSingle);
+    QVERIFY(!single.cIsRange());
+    single.cSetStartDateTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5)));
+    QCOMPARE(single.cGetEndDateTime(), single.cGetStartDateTime());
+}
+
+void TstControls::sortHeaderReportsSortableColumnsOnly()
+{
+    QTableWidget table(3, 3);
+    auto* header = new TVNCustomSortHeaderView(&table);
+    table.setHorizontalHeader(header);
+    table.resize(400, 200);
+    table.show();
+    header->enableSort(1, true);
+    header->setSortRule(1, true);
+    QSignalSpy spy(header, &TVNCustomSortHeaderView::SigSortByColumn);
+    auto clickSection = [&](int col) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(col) + 5, header->height() / 2));
+    };
+    clickSection(0);
+    QCOMPARE(spy.size(), 0);
+    clickSection(1);
+    clickSection(1);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), 1);
+    QCOMPARE(spy.at(0).at(1).toBool(), false); // flipped from ascending
+    QCOMPARE(spy.at(1).at(1).toBool(), true);
+    QCOMPARE(header->sortIconColumn(), 1);
+    header->enableSort(1, false);
+    clickSection(1);
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(header->sortIconColumn(), -1);
+}
+
+void TstControls::lineWidgetOrientation()
+{
+    TVNCustomLineWidget v(nullptr, 0);
+    QCOMPARE(v.maximumWidth(), 1);
+    TVNCustomLineWidget h(nullptr, 1);
+    QCOMPARE(h.maximumHeight(), 1);
+    h.cSetLineType(0);
+    QCOMPARE(h.cLineType(), 0);
+    QCOMPARE(h.maximumWidth(), 1);
+}
+
+QTEST_MAIN(TstControls)
+#include "tst_controls.moc"

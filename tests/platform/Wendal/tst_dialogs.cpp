@@ -1,0 +1,366 @@
+#include "TVNCustom.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMainWindow.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSaveDoneHintDlg.h"
+#include "TVNCustomTest.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+// Runs act on the first visible message box once the real modal loop has shown it.
+void whenBoxShown(std::function<void(TVNCustomMessageBox*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act]() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<TVNCustomMessageBox*>(w);
+            if (box && box->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(box);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+using BoxFn = std::function<int(QWidget*)>;
+} // namespace
+
+class TstDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::Reset();
+        TVNCustom::setMainDialog(nullptr);
+    }
+    void cleanup()
+    {
+        for (int id : {0, 1, 4098})
+            TVNCustomLoadingDialog::hideLoading(id);
+    }
+
+    void messageBoxesAnsweredByHook_data();
+    void messageBoxesAnsweredByHook();
+    void messageBoxParentDefaultsToMainDialog();
+    void realMessageBoxOkGivesOne_data();
+    void realMessageBoxOkGivesOne();
+    void realMessageBoxLayout();
+    void askWithCancelDefaultAnswersCancelOnReturn();
+    void simpleAutoCloses();
+    void loadingShowHideAndIds();
+    void loadingUpdatesTextAndIsNotCounted();
+    void loadingFromWorkerThread();
+    void loadingInstanceForLoginPanel();
+    void saveDoneLinkOpensFolderOrFile_data();
+    void saveDoneLinkOpensFolderOrFile();
+    void fileDialogsAnswerFromQueue();
+    void colorDialogAnswerFromQueue();
+};
+
+void TstDialogs::messageBoxesAnsweredByHook_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("error") << "error" << 1;
+    QTest::newRow("warning") << "warning" << 3;
+    QTest::newRow("information") << "information" << 1;
+    QTest::newRow("ask") << "ask" << 3;
+    QTest::newRow("simple") << "simple" << 1;
+}
+
+void TstDialogs::messageBoxesAnsweredByHook()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, buttons);
+    const QHash<QString, BoxFn> call = {
+        {"error", [&](QWidget* p) { return TVNCustomMessageBox::error(p, "Text", "Prompt", buttons, "More"); }},
+        {"warning", [&](QWidget* p) { return TVNCustomMessageBox::warning(p, "Text", "Prompt", buttons, "More"); }},
+        {"information", [&](QWidget* p) { return TVNCustomMessageBox::information(p, "Text", "Prompt", buttons, "More"); }},
+        {"ask", [&](QWidget* p) { return TVNCustomMessageBox::ask(p, "Text", "Prompt", buttons, "More", true); }},
+        {"simple", [&](QWidget* p) { return TVNCustomMessageBox::simple(p, "Text", "Second", "Prompt", 2, false); }},
+    };
+    QWidget parent;
+    // Empty queue answers OK; queued answers are taken in order.
+    QCOMPARE(call[kind](&parent), 1);
+    TVNCustomTest::PushMessageAnswer(0);
+    TVNCustomTest::PushMessageAnswer(1);
+    QCOMPARE(call[kind](&parent), 0);
+    QCOMPARE(call[kind](nullptr), 1);
+    const auto msgs = TVNCustomTest::Messages();
+    QCOMPARE(msgs.size(), 3);
+    QCOMPARE(msgs[0].kind, kind);
+    QCOMPARE(msgs[0].text, QStringLiteral("Text"));
+    QCOMPARE(msgs[0].title, QStringLiteral("Prompt"));
+    QCOMPARE(msgs[0].buttons, buttons);
+    QCOMPARE(msgs[0].parent.data(), &parent);
+    if (kind == QLatin1String("simple"))
+        QCOMPARE(msgs[0].text2, QStringLiteral("Second"));
+    else
+        QCOMPARE(msgs[0].detail, QStringLiteral("More"));
+    // Nothing was shown.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<TVNCustomMessageBox*>(w) || !w->isVisible());
+    TVNCustomTest::ClearMessages();
+    QVERIFY(TVNCustomTest::Messages().isEmpty());
+}
+
+void TstDialogs::messageBoxParentDefaultsToMainDialog()
+{
+    TVNCustomMainWindow main;
+    TVNCustom::setMainDialog(&main);
+    QCOMPARE(TVNCustom::mainDialog(), &main);
+    TVNCustomMessageBox::error(nullptr, "Failed", "Prompt");
+    QCOMPARE(TVNCustomTest::Messages().value(0).parent.data(), &main);
+    TVNCustom::setMainDialog(nullptr);
+    QCOMPARE(TVNCustom::mainDialog(), nullptr);
+}
+
+void TstDialogs::realMessageBoxOkGivesOne_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("ok") << "ok" << 1;
+    QTest::newRow("return") << "return" << 1;
+    QTest::newRow("cancel") << "cancel" << 0;
+    QTest::newRow("escape") << "escape" << 0;
+    QTest::newRow("title close") << "close" << 0;
+}
+
+// Outside test mode the box runs a real modal loop; the user's answer comes back.
+void TstDialogs::realMessageBoxOkGivesOne()
+{
+    QFETCH(QString, action);
+    QFETCH(int, expected);
+    TVNCustomTest::Enable(false);
+    QString shownText;
+    whenBoxShown([&](TVNCustomMessageBox* box) {
+        shownText = box->cText();
+        if (action == QLatin1String("ok"))
+            QTest::mouseClick(box->cOKButton(), Qt::LeftButton);
+        else if (action == QLatin1String("cancel"))
+            QTest::mouseClick(box->cCancelButton(), Qt::LeftButton);
+        else if (action == QLatin1String("return"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (action == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+    });
+    const int r = TVNCustomMessageBox::warning(nullptr, "Delete the scheme?", "Prompt", 3);
+    TVNCustomTest::Enable(true);
+    QCOMPARE(r, expected);
+    QCOMPARE(shownText, QStringLiteral("Delete the scheme?"));
+}
+
+void TstDialogs::realMessageBoxLayout()
+{
+    TVNCustomMessageBox box(nullptr, TVNCustomMessageBox::IconError, "Saving failed.", QString(), 1, "disk full",
+                            "second line");
+    box.show();
+    QCOMPARE(box.cTitleBar() != nullptr, true);
+    QCOMPARE(box.windowTitle(), QStringLiteral("Prompt")); // empty title -> the usual "Prompt"
+    QVERIFY(box.cOKButton()->isVisible());
+    QVERIFY(!box.cCancelButton());
+    auto* detail = box.findChild<QLabel*>(QStringLiteral("cMessageDetail"));
+    QVERIFY(detail && !detail->isVisible());
+    box.findChild<QAbstractButton*>(QStringLiteral("cMessageDetailToggle"))->click();
+    QVERIFY(detail->isVisible());
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("cMessageText2"))->text(), QStringLiteral("second line"));
+}
+
+void TstDialogs::askWithCancelDefaultAnswersCancelOnReturn()
+{
+    TVNCustomTest::Enable(false);
+    whenBoxShown([](TVNCustomMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
+    const int r = TVNCustomMessageBox::ask(nullptr, "Overwrite?", "Prompt", 3, QString(), true);
+    TVNCustomTest::Enable(true);
+    QCOMPARE(r, 0);
+}
+
+void TstDialogs::simpleAutoCloses()
+{
+    TVNCustomMessageBox box(nullptr, TVNCustomMessageBox::IconSuccess, "Saved.", "Prompt", 1);
+    box.show();
+    QSignalSpy finished(&box, &QDialog::finished);
+    box.cSetAutoClose(20);
+    QVERIFY(finished.wait(2000));
+    QCOMPARE(finished.at(0).at(0).toInt(), 1);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(TVNCustomMessageBox::kAutoCloseMs, 3000);
+}
+
+void TstDialogs::loadingShowHideAndIds()
+{
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    TVNCustomLoadingDialog::showLoading("Logging in...", 0);
+    QVERIFY(TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
+    TVNCustomLoadingDialog::showLoading("Switching...", 4098);
+    QVERIFY(TVNCustomLoadingDialog::isLoading(4098));
+    QVERIFY(TVNCustomLoadingDialog::instance(0) != TVNCustomLoadingDialog::instance(4098));
+    QVERIFY(TVNCustomLoadingDialog::instance(0)->isVisible());
+    // Test mode: never modal, so QTest input still reaches other windows.
+    QCOMPARE(TVNCustomLoadingDialog::instance(0)->windowModality(), Qt::NonModal);
+
+    TVNCustomLoadingDialog::hideLoading(0);
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    QVERIFY(TVNCustomLoadingDialog::isLoading(4098));
+    QVERIFY(!TVNCustomLoadingDialog::instance(0));
+    TVNCustomLoadingDialog::hideLoading(4098);
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
+
+    const auto ev = TVNCustomTest::LoadingEvents();
+    QCOMPARE(ev.size(), 4);
+    QCOMPARE(ev[0].id, 0);
+    QVERIFY(ev[0].shown);
+    QCOMPARE(ev[0].text, QStringLiteral("Logging in..."));
+    QCOMPARE(ev[1].id, 4098);
+    QCOMPARE(ev[2].id, 0);
+    QVERIFY(!ev[2].shown);
+    QCOMPARE(ev[3].id, 4098);
+    QVERIFY(!ev[3].shown);
+}
+
+void TstDialogs::loadingUpdatesTextAndIsNotCounted()
+{
+    TVNCustomLoadingDialog::showLoading("Step 1", 1);
+    TVNCustomLoadingDialog* d = TVNCustomLoadingDialog::instance(1);
+    TVNCustomLoadingDialog::showLoading("Step 2", 1);
+    QCOMPARE(TVNCustomLoadingDialog::instance(1), d);
+    QCOMPARE(d->labelText(), QStringLiteral("Step 2"));
+    TVNCustomLoadingDialog::hideLoading(1); // one hide closes, however many shows
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(1));
+    QVERIFY(!d->isVisible());
+    TVNCustomLoadingDialog::hideLoading(1); // a spare hide is harmless
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(1));
+    TVNCustomLoadingDialog::showLoading(QString(), 1);
+    QVERIFY(!TVNCustomLoadingDialog::instance(1)->labelText().isEmpty());
+}
+
+void TstDialogs::loadingFromWorkerThread()
+{
+    bool seenInWorker = false;
+    QThread* worker = QThread::create([&]() {
+        TVNCustomLoadingDialog::showLoading("Reading...", 4098);
+        seenInWorker = TVNCustomLoadingDialog::isLoading(4098); // the flag is set at once
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(seenInWorker);
+    QTRY_VERIFY(TVNCustomLoadingDialog::instance(4098));
+
+    worker = QThread::create([]() { TVNCustomLoadingDialog::hideLoading(4098); });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
+    QTRY_VERIFY(!TVNCustomLoadingDialog::instance(4098));
+
+    // Show and hide both posted before the GUI thread runs: the window must end hidden.
+    worker = QThread::create([]() {
+        TVNCustomLoadingDialog::showLoading("x", 4098);
+        TVNCustomLoadingDialog::hideLoading(4098);
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QCoreApplication::processEvents();
+    QVERIFY(!TVNCustomLoadingDialog::instance(4098));
+}
+
+void TstDialogs::loadingInstanceForLoginPanel()
+{
+    QWidget panel;
+    TVNCustomLoadingDialog dlg(&panel);
+    dlg.SetLabelText("Logging in...");
+    dlg.show();
+    QCOMPARE(dlg.labelText(), QStringLiteral("Logging in..."));
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0)); // independent of the statics
+    dlg.hide();
+}
+
+void TstDialogs::saveDoneLinkOpensFolderOrFile_data()
+{
+    QTest::addColumn<bool>("openFile");
+    QTest::newRow("folder") << false;
+    QTest::newRow("file") << true;
+}
+
+void TstDialogs::saveDoneLinkOpensFolderOrFile()
+{
+    QFETCH(bool, openFile);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("export.csv");
+    TVNCustomSaveDoneHintDlg dlg(nullptr, "Prompt", "Export finished.");
+    dlg.SetMsgText("Saved to export.csv", file, openFile);
+    dlg.show();
+    QVERIFY(dlg.cLinkButton()->isVisible());
+    QTest::mouseClick(dlg.cLinkButton(), Qt::LeftButton);
+    QCOMPARE(TVNCustomTest::OpenedUrls().size(), 1);
+    QCOMPARE(TVNCustomTest::OpenedUrls().first(), QUrl::fromLocalFile(openFile ? file : dir.path()));
+    dlg.SetLinkButtonVisible(false);
+    QVERIFY(!dlg.cLinkButton()->isVisible());
+    TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+        QTest::mouseClick(w->cOKButton(), Qt::LeftButton);
+        return 0;
+    });
+    QCOMPARE(dlg.exec(), 1);
+}
+
+void TstDialogs::fileDialogsAnswerFromQueue()
+{
+    QString filter;
+    // Empty queue = cancelled.
+    QCOMPARE(TVNCustom::getSaveFileName(nullptr, "Export", "/tmp", "a", "CSV (*.csv)", "csv"), QString());
+    TVNCustomTest::PushFileAnswer("/tmp/report");
+    TVNCustomTest::PushFileAnswer("/tmp/report.CSV");
+    TVNCustomTest::PushFileAnswer(QString());
+    QCOMPARE(TVNCustom::getSaveFileName(nullptr, "Export", "/tmp", "a", "CSV (*.csv)", "csv", {}, &filter),
+             QStringLiteral("/tmp/report.csv"));
+    QCOMPARE(filter, QStringLiteral("CSV (*.csv)"));
+    QCOMPARE(TVNCustom::getSaveFileName(nullptr, "Export", "/tmp", "a", "CSV (*.csv)", ".csv"),
+             QStringLiteral("/tmp/report.CSV"));
+    QCOMPARE(TVNCustom::getSaveFileName(nullptr, "Export", "/tmp", "a", "CSV (*.csv)", "csv"), QString());
+
+    TVNCustomTest::PushFileAnswer("/tmp/folder");
+    QCOMPARE(TVNCustom::getExistingDirectory(nullptr, "Folder", "/tmp"), QStringLiteral("/tmp/folder"));
+    QCOMPARE(TVNCustom::getExistingDirectory(nullptr, "Folder", "/tmp"), QString());
+
+    TVNCustomTest::PushFileAnswers({"/tmp/a.bmp", "/tmp/b.bmp"});
+    QCOMPARE(TVNCustom::getOpenFileNames(nullptr, "Images", "/tmp", "*.bmp"),
+             QStringList({"/tmp/a.bmp", "/tmp/b.bmp"}));
+    QCOMPARE(TVNCustom::getOpenFileNames(nullptr, "Images", "/tmp", "*.bmp"), QStringList());
+}
+
+void TstDialogs::colorDialogAnswerFromQueue()
+{
+    TVNCustomTest::PushColorAnswer(QColor("#102030"));
+    QCOMPARE(TVNCustom::getColor(Qt::red, nullptr, "Colour"), QColor("#102030"));
+    QVERIFY(!TVNCustom::getColor(Qt::red, nullptr, "Colour").isValid());
+}
+
+QTEST_MAIN(TstDialogs)
+#include "tst_dialogs.moc"
