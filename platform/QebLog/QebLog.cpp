@@ -199,4 +199,9 @@ void Insert(const QDateTime& when, int level, const QString& module, const QStri
 {
     QebLogStore::Instance().Enqueue({when, level, module, msg});
 }
+
+void SetWriterPaused(bool paused)
+{
+    QebLogStore::Instance().SetPaused(paused);
+}
 } // namespace QebLogTest

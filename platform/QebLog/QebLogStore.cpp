@@ -201,6 +201,13 @@ void QebLogStore::Shutdown()
         writer.join();
 }
 
+void QebLogStore::SetPaused(bool paused)
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    m_paused = paused;
+    m_wake.notify_all();
+}
+
 void QebLogStore::WriterLoop()
 {
     const QString connection = QStringLiteral("qeblog_writer");
@@ -210,8 +217,11 @@ void QebLogStore::WriterLoop()
 
     std::unique_lock<std::mutex> l(m_lock);
     for (;;) {
-        m_wake.wait_for(l, std::chrono::milliseconds(200),
-                        [&] { return m_stopping || m_flushWanted || m_queue.size() >= kBatch; });
+        m_wake.wait_for(l, std::chrono::milliseconds(200), [&] {
+            return m_stopping || (!m_paused && (m_flushWanted || m_queue.size() >= kBatch));
+        });
+        if (m_paused && !m_stopping)
+            continue;
         if (m_queue.empty()) {
             m_flushWanted = false;
             m_done.notify_all();

@@ -38,6 +38,8 @@ public:
     void SetMaxRows(qint64 rows);
     int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
     void Shutdown();
+    // Test hook: while paused the writer stores nothing and the queue fills.
+    void SetPaused(bool paused);
 
     ~QebLogStore();
 
@@ -57,6 +59,7 @@ private:
     bool m_stopping = false;
     bool m_shutdown = false;
     bool m_lastWriteFailed = false;
+    bool m_paused = false;
     std::thread m_writer;
     QString m_file;
     int m_storeLevel = 1;

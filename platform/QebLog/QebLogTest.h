@@ -9,7 +9,9 @@
 #define QEBLOG_TEST_API
 #endif
 
-// Test hook: a store record with a chosen time stamp (not written to the log files).
+// Test hooks: a store record with a chosen time stamp (not written to the log files).
 namespace QebLogTest {
 QEBLOG_TEST_API void Insert(const QDateTime& when, int level, const QString& module, const QString& msg);
+// While paused nothing reaches the store, so the bounded queue can be filled.
+QEBLOG_TEST_API void SetWriterPaused(bool paused);
 }

@@ -336,6 +336,25 @@ private slots:
         QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
     }
 
+    void fullQueueDropsTheOldestAndSaysSo()
+    {
+        const int extra = 7;
+        QebLogTest::SetWriterPaused(true);
+        for (int i = 0; i < 20000 + extra; ++i)
+            QebLogTest::Insert(kBase.addMSecs(i), 3, "QX-Kavrin", QString("rec %1").arg(i));
+        QCOMPARE(QEB_LOG_Flush(50), int(QEB_LOG_E_TIMEOUT));
+        QebLogTest::SetWriterPaused(false);
+        QCOMPARE(QEB_LOG_Flush(10000), 0);
+
+        const Reply r = findAll("OTZRN", 3);
+        QCOMPARE(r.total, 20000);
+        QCOMPARE(r.results.first().toObject().value("MSG").toString(), QString("rec %1").arg(extra));
+        QCOMPARE(r.results.last().toObject().value("MSG").toString(), QString("rec %1").arg(20000 + extra - 1));
+        const Reply alarm = findAll("OTZRN", 4);
+        QCOMPARE(alarm.total, 1);
+        QCOMPARE(alarm.results.first().toObject().value("MSG").toString(), QString("%1 log records dropped").arg(extra));
+    }
+
     void configuredTemplateWritesTheLogFile()
     {
         // Not configured yet in this process: nothing but the store.
