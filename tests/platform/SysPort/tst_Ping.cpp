@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
@@ -38,6 +40,16 @@ private slots:
         const Ping::Result r = Ping::Run("127.0.0.1", 2000);
         if (r == Ping::ToolMissing)
             QSKIP("no ping program on this machine");
+        if (r != Ping::Reachable) {
+            // A sandbox without raw or datagram ICMP sockets cannot ping at all.
+            QProcess probe;
+            probe.setProcessChannelMode(QProcess::MergedChannels);
+            probe.start(QStandardPaths::findExecutable("ping"), {"-n", "-c", "1", "-W", "1", "127.0.0.1"});
+            probe.waitForFinished(5000);
+            const QByteArray out = probe.readAll();
+            if (out.contains("not permitted") || out.contains("socket"))
+                QSKIP(out.constData());
+        }
         QCOMPARE(r, Ping::Reachable);
     }
 
