@@ -1,0 +1,169 @@
+#include <QtTest/QtTest>
+
+#include "TVNCustomLabel.h"
+#include "support/TypeText.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "YdLabelEdit.h"
+#include "YdLineEditWithButton.h"
+
+// The scheme-name label that turns into an inline editor.
+class TestLabelEdit : public QObject
+{
+    Q_OBJECT
+
+    static void ClickLabel(YdLabelEdit& edit)
+    {
+        QTest::mouseClick(edit.Label()->isVisible() ? static_cast<QWidget*>(edit.Label()) : &edit, Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init() { TVNCustomTest::Reset(); }
+
+    void widthFollowsTheTextUpTo250_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short") << "Bottle_Cap";
+        QTest::newRow("long") << QString("Label_Check_").repeated(8);
+        QTest::newRow("empty") << "";
+    }
+    void widthFollowsTheTextUpTo250()
+    {
+        QFETCH(QString, text);
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText(text);
+        const int expected = qMin(edit.fontMetrics().horizontalAdvance(text), 250);
+        QCOMPARE(edit.width(), expected);
+        QCOMPARE(edit.Label()->width(), expected);
+        QCOMPARE(edit.Editor()->width(), expected);
+        QCOMPARE(edit.GetText(), text);
+        QCOMPARE(edit.Label()->toolTip(), text);
+        const QString shown = edit.Label()->text();
+        QCOMPARE(shown, edit.Label()->fontMetrics().elidedText(text, Qt::ElideRight, expected));
+        if (edit.fontMetrics().horizontalAdvance(text) > 250 && edit.Label()->fontMetrics().horizontalAdvance(text) > 250)
+            QVERIFY(shown != text);
+    }
+
+    void labelWidthReElides()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText("Count_Parts_Of_The_Second_Line");
+        edit.SetLabelWidth(60);
+        QCOMPARE(edit.width(), 60);
+        QCOMPARE(edit.Label()->width(), 60);
+        QCOMPARE(edit.Editor()->width(), 60);
+        QVERIFY(edit.Label()->text() != edit.GetText());
+        QVERIFY(edit.Label()->text().endsWith(QChar(0x2026)));
+        QCOMPARE(edit.GetText(), QString("Count_Parts_Of_The_Second_Line"));
+    }
+
+    void clickTogglesEditingAndTypingRenames()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText("Bottle_Cap");
+        QSignalSpy spy(&edit, &YdLabelEdit::cSigEditVisible);
+
+        ClickLabel(edit);
+        QVERIFY(edit.IsEditing());
+        QVERIFY(edit.Editor()->isVisible());
+        QVERIFY(!edit.Label()->isVisible());
+        QCOMPARE(edit.Editor()->text(), QString("Bottle_Cap"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.takeFirst().at(0).toBool(), true);
+
+        edit.Editor()->setFocus();
+        edit.Editor()->selectAll();
+        QTest::keyClicks(edit.Editor(), "Caps_2");
+        QTest::keyClick(edit.Editor(), Qt::Key_Return);
+        QVERIFY(!edit.IsEditing());
+        QVERIFY(edit.Label()->isVisible());
+        QVERIFY(!edit.Editor()->isVisible());
+        QCOMPARE(edit.GetText(), QString("Caps_2"));
+        QVERIFY(spy.count() >= 1);
+        QCOMPARE(spy.last().at(0).toBool(), false);
+    }
+
+    void returnOnEmptyTextKeepsEditing()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText("Bottle_Cap");
+        edit.SetEditVisible(true);
+        QSignalSpy spy(&edit, &YdLabelEdit::cSigEditVisible);
+        edit.Editor()->setFocus();
+        edit.Editor()->clear();
+        QTest::keyClick(edit.Editor(), Qt::Key_Return);
+        QVERIFY(edit.IsEditing());
+        QCOMPARE(spy.count(), 0);
+
+        // The OK button ends editing even with nothing typed.
+        QTest::mouseClick(edit.Editor()->RightButton(), Qt::LeftButton);
+        QVERIFY(!edit.IsEditing());
+        QCOMPARE(edit.GetText(), QString());
+        QCOMPARE(edit.Label()->text(), QString());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toBool(), false);
+    }
+
+    void validatorRefuses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters and signs") << "Ab_.!@#^-=+,9" << "Ab_.!@#^-=+,9";
+        QTest::newRow("space refused") << "ab cd" << "abcd";
+        QTest::newRow("percent refused") << "50%off" << "50off";
+        QTest::newRow("ideographs") << QString::fromUtf8("\xe6\x96\xb9\xe6\xa1\x88_1") << QString::fromUtf8("\xe6\x96\xb9\xe6\xa1\x88_1");
+        QTest::newRow("59th character") << QString(59, 'a') << QString(58, 'a');
+    }
+    void validatorRefuses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetEditVisible(true);
+        edit.Editor()->clear();
+        edit.Editor()->setFocus();
+        TypeText(edit.Editor(), typed);
+        QCOMPARE(edit.Editor()->text(), kept);
+    }
+
+    void setEditVisibleRefillsWithoutSignal()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText("Label_Check");
+        QSignalSpy spy(&edit, &YdLabelEdit::cSigEditVisible);
+        edit.SetEditVisible(true);
+        edit.Editor()->setText("scratch");
+        edit.SetEditVisible(true);
+        QCOMPARE(edit.Editor()->text(), QString("Label_Check"));
+        edit.SetEditVisible(false);
+        QVERIFY(edit.Label()->isVisible());
+        QCOMPARE(edit.GetText(), QString("Label_Check"));
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void editedTextIsKeptWhenShownElided()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText("Short");
+        edit.SetEditVisible(true);
+        edit.Editor()->setText(QString("Very_Long_Name_").repeated(3));
+        edit.FinishEditing();
+        QCOMPARE(edit.GetText(), QString("Very_Long_Name_").repeated(3));
+        QCOMPARE(edit.Label()->toolTip(), edit.GetText());
+    }
+};
+
+QTEST_MAIN(TestLabelEdit)
+#include "tst_labeledit.moc"

@@ -1,0 +1,139 @@
+#include "YdLabelEdit.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QStyleOption>
+
+#include "TVNCustomLabel.h"
+#include "YdLabelEditPrivate.h"
+#include "YdLineEditWithButton.h"
+
+YdLabelEdit::YdLabelEdit(QWidget* parent)
+    : QWidget(parent)
+    , TVNCustomObject(this, QString(), "Default")
+{
+    d = new YdLabelEditPrivate(this);
+    cSetClassName("YdLabelEdit");
+    cResetAllValue();
+}
+
+YdLabelEdit::~YdLabelEdit()
+{
+    delete d;
+    d = nullptr;
+}
+
+bool YdLabelEdit::IsEditing() const
+{
+    return d && d->m_editing;
+}
+
+TVNCustomLabel* YdLabelEdit::Label() const
+{
+    return d ? d->m_label : nullptr;
+}
+
+YdLineEditWithButton* YdLabelEdit::Editor() const
+{
+    return d ? d->m_editor : nullptr;
+}
+
+void YdLabelEdit::SetEditVisible(bool edit)
+{
+    if (!d)
+        return;
+    d->m_label->setVisible(!edit);
+    d->m_editor->setVisible(edit);
+    if (edit)
+        d->m_editor->setText(d->m_text);
+    d->m_editing = edit;
+}
+
+void YdLabelEdit::FixWidth(int width)
+{
+    setFixedWidth(width);
+    d->m_label->setFixedWidth(width);
+    d->m_editor->setFixedWidth(width);
+}
+
+void YdLabelEdit::SetLabelWidth(int width)
+{
+    if (!d)
+        return;
+    FixWidth(width);
+    d->ShowElided();
+}
+
+void YdLabelEdit::SetText(const QString& text)
+{
+    if (!d)
+        return;
+    d->SetLabelText(text);
+    const int width = qMin(fontMetrics().horizontalAdvance(text), kMaxTextWidth);
+    FixWidth(width);
+    d->ShowElided();
+}
+
+QString YdLabelEdit::GetText() const
+{
+    return d ? d->m_text : QString();
+}
+
+void YdLabelEdit::FinishEditing()
+{
+    if (!d)
+        return;
+    d->SetLabelText(d->m_editor->text());
+    d->m_label->show();
+    d->m_editor->hide();
+    d->m_editing = false;
+    emit cSigEditVisible(false);
+}
+
+void YdLabelEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (d) {
+        d->m_editing = !d->m_editing;
+        d->m_label->setVisible(!d->m_editing);
+        d->m_editor->setVisible(d->m_editing);
+        if (d->m_editing)
+            d->m_editor->setText(d->m_text);
+        else
+            d->SetLabelText(d->m_editor->text());
+        emit cSigEditVisible(d->m_editing);
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+QSize YdLabelEdit::sizeHint() const
+{
+    if (!d)
+        return QWidget::sizeHint();
+    return d->m_label->isHidden() ? d->m_editor->sizeHint() : d->m_label->sizeHint();
+}
+
+void YdLabelEdit::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    cDrawWidget(&painter, rect(), &option);
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+void YdLabelEdit::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        cLanguageChange();
+        if (d)
+            d->m_editor->SetButtonText(tr("OK"));
+    }
+    QWidget::changeEvent(event);
+}
+
+void YdLabelEdit::keyPressEvent(QKeyEvent* event)
+{
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,89 @@
+#include "YdProgressEasyWidget.h"
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QWidget>
+
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdFileAccessProgressWidget.h"
+
+QSharedPointer<YdProgressEasyWidget> YdProgressEasyWidget::s_instance;
+
+YdProgressEasyWidget::YdProgressEasyWidget()
+    : QObject(nullptr)
+{
+}
+
+YdProgressEasyWidget::~YdProgressEasyWidget() = default;
+
+YdProgressEasyWidget* YdProgressEasyWidget::Instance()
+{
+    if (!s_instance)
+        s_instance = QSharedPointer<YdProgressEasyWidget>(new YdProgressEasyWidget);
+    return s_instance.data();
+}
+
+void YdProgressEasyWidget::ShowProgress(QObject* parent, IYdDeviceControl* device)
+{
+    YdProgressEasyWidget* self = Instance();
+    self->m_firstReading = true;
+    self->m_hasDevice = device != nullptr;
+    self->m_deviceIndex = device ? device->GetDeviceIndex() : -1;
+
+    if (parent != self->m_parent.data() || !self->m_dialog) {
+        self->m_parent = parent;
+        self->m_dialog = new YdFileAccessProgressWidget(true, qobject_cast<QWidget*>(parent));
+        self->m_dialog->setModal(true);
+    }
+    if (parent)
+        parent->installEventFilter(self);
+
+    connect(&self->m_timer, &QTimer::timeout, self, &YdProgressEasyWidget::OnPoll, Qt::UniqueConnection);
+    self->m_timer.start(500);
+    self->m_dialog->show();
+}
+
+void YdProgressEasyWidget::HideProgress()
+{
+    YdProgressEasyWidget* self = Instance();
+    disconnect(&self->m_timer, &QTimer::timeout, self, &YdProgressEasyWidget::OnPoll);
+    self->m_hasDevice = false;
+    self->m_deviceIndex = -1;
+    self->m_timer.stop();
+    self->m_firstReading = false;
+    if (self->m_dialog) {
+        self->m_dialog->SetTotalSize(0);
+        self->m_dialog->SetCurrentSize(0);
+        if (self->m_dialog->isVisible())
+            self->m_dialog->close();
+    }
+}
+
+void YdProgressEasyWidget::OnPoll()
+{
+    if (!m_hasDevice || !m_dialog)
+        return;
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager ? manager->GetDevice(m_deviceIndex) : nullptr;
+    if (!device)
+        return;
+    qint64 total = 0;
+    qint64 current = 0;
+    if (!device->GetFileAccessProgress(&total, &current))
+        return;
+    if (m_firstReading && current == total) {
+        // Left over from the previous transfer.
+        m_firstReading = false;
+        return;
+    }
+    m_dialog->SetTotalSize(total);
+    m_dialog->SetCurrentSize(current);
+    m_dialog->update();
+}
+
+bool YdProgressEasyWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_parent.data() && event->type() == QEvent::Destroy)
+        m_dialog = nullptr;   // the dialog dies with its parent
+    return QObject::eventFilter(watched, event);
+}
