@@ -323,9 +323,24 @@ QString TVNCustomObject::cStyleSheet() const
             QStringList decl = it.value().value(state);
             decl.removeDuplicates();
             sheet += base + sub + stateSuffix(state) + QLatin1Char('{') + decl.join(QString()) + QStringLiteral("}\n");
+            if (!m_textChild.isEmpty() && sub.isEmpty()) {
+                QStringList text;
+                for (const QString& d : decl)
+                    if (d.startsWith(QLatin1String("color:")) || d.startsWith(QLatin1String("font")))
+                        text << d;
+                if (!text.isEmpty())
+                    sheet += base + stateSuffix(state) + QLatin1Char(' ') + m_textChild + QLatin1Char('{')
+                             + text.join(QString()) + QStringLiteral("}\n");
+            }
         }
     }
     return sheet;
+}
+
+void TVNCustomObject::cSetTextChildSelector(const QString& selector)
+{
+    m_textChild = selector;
+    cApplyStyle();
 }
 
 void TVNCustomObject::cApplyStyle()

@@ -71,6 +71,9 @@ public:
 
 protected:
     void cApplyStyle();
+    // Text values (colour, font) of the normal sub-control also reach this descendant, e.g. the
+    // title label of a title bar.
+    void cSetTextChildSelector(const QString& selector);
     virtual void cOnIconChanged() {}
 
 private:
@@ -80,6 +83,7 @@ private:
     int m_id = 0;
     QString m_styleName;
     QString m_selector;
+    QString m_textChild;
     // key "property|subControl" -> state -> raw value
     QMap<QString, QMap<int, QString>> m_values;
     QMap<int, QString> m_icons;

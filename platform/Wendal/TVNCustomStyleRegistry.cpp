@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMutexLocker>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -30,15 +31,25 @@ TVNCustomStyleRegistry* TVNCustomStyleRegistry::instance()
     return registry;
 }
 
-void TVNCustomStyleRegistry::loadDefaults()
+void TVNCustomStyleRegistry::ensureFontSubstitutions()
 {
-    // Font families the windows ask for, mapped onto what a Linux machine has.
+    // Font families the windows ask for, mapped onto what a Linux machine has. Needs a GUI
+    // application for the font database.
+    if (m_fontsDone || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    m_fontsDone = true;
     const QStringList families = QFontDatabase().families();
     const QString target = families.contains(QStringLiteral("Noto Sans CJK SC")) ? QStringLiteral("Noto Sans CJK SC")
                                                                                  : QStringLiteral("DejaVu Sans");
-    for (const char* name : {"Microsoft YaHei", "Microsoft YaHei UI", "Microsoft yahei", "Arial"})
-        QFont::insertSubstitution(QString::fromLatin1(name), target);
+    for (const char* name : {"Microsoft YaHei", "Microsoft YaHei UI", "Microsoft yahei", "Arial"}) {
+        const QString family = QString::fromLatin1(name);
+        if (!QFont::substitutes(family).contains(target, Qt::CaseInsensitive))
+            QFont::insertSubstitution(family, target);
+    }
+}
 
+void TVNCustomStyleRegistry::loadDefaults()
+{
     QFile f(QStringLiteral(":/Wendal/Style/Default.xml"));
     Description d;
     if (f.open(QIODevice::ReadOnly) && parse(f.readAll(), &d))
@@ -176,6 +187,7 @@ QString TVNCustomStyleRegistry::applicationStyleSheet() const
 
 void TVNCustomStyleRegistry::applyToApplication()
 {
+    ensureFontSubstitutions();
     if (m_appliedToApp || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
     if (QThread::currentThread() != qApp->thread())

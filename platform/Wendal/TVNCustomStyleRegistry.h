@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // Process-wide state of the kit: colour database, style selectors, global rules and the language
 // flag. The application style sheet is rebuilt from it whenever a description is merged.
 class TVNCustomStyleRegistry : public QObject
@@ -35,6 +37,7 @@ public:
     QString applicationStyleSheet() const;
     // Writes the application style sheet once (first kit widget or explicit merge).
     void applyToApplication();
+    void ensureFontSubstitutions();
 
     void setLanguage(int language);
     int language() const;
@@ -49,6 +52,7 @@ private:
 
     mutable QMutex m_mutex;
     Description m_data;
-    int m_language = 1;
+    std::atomic<int> m_language{1};
     bool m_appliedToApp = false;
+    bool m_fontsDone = false;
 };

@@ -58,6 +58,7 @@ bool IsEnabled()
 
 void UseFixedFont()
 {
+    TVNCustomStyleRegistry::instance()->ensureFontSubstitutions();
     const QString family = QStringLiteral("DejaVu Sans");
     for (const char* name : {"Microsoft YaHei", "Microsoft YaHei UI", "Microsoft yahei", "Arial"}) {
         QFont::removeSubstitutions(QString::fromLatin1(name));

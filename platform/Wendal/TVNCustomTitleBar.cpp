@@ -77,6 +77,7 @@ TVNCustomTitleBar::TVNCustomTitleBar(QWidget* parent, int style) : TVNCustomWidg
     connect(m_max, &QPushButton::clicked, this, &TVNCustomTitleBar::SigMaximizeToggle);
     connect(m_close, &QPushButton::clicked, this, &TVNCustomTitleBar::SigClose);
     cSetTitleControls(4);
+    cSetTextChildSelector(QStringLiteral("QLabel#cTitleText"));
     if (QWidget* w = window())
         w->installEventFilter(this);
 }

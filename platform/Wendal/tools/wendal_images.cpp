@@ -115,6 +115,10 @@ int main(int argc, char** argv)
         p.setPen(glyphPen(kGlyph, 2));
         p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.42), QPointF(s * 0.5, s * 0.6), QPointF(s * 0.7, s * 0.42)}));
     });
+    save(dir, QStringLiteral("arrow-up"), 32, [](QPainter& p, double s) {
+        p.setPen(glyphPen(kGlyph, 2));
+        p.drawPolyline(QPolygonF({QPointF(s * 0.3, s * 0.58), QPointF(s * 0.5, s * 0.4), QPointF(s * 0.7, s * 0.58)}));
+    });
     save(dir, QStringLiteral("shut-down"), 32, [](QPainter& p, double s) {
         p.setPen(glyphPen(QColor(0xE5, 0x48, 0x4D), 2.4));
         p.drawArc(QRectF(s * 0.22, s * 0.24, s * 0.56, s * 0.56), 125 * 16, 290 * 16);

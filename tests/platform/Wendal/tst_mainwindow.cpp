@@ -4,6 +4,7 @@
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -225,6 +226,13 @@ void TstMainWindow::titleBarControls()
     QVERIFY(!w.cTitleBar()->cCloseButton()->isVisible());
     w.cSetTitleVisible(false);
     QVERIFY(!w.cTitleBar()->isVisible());
+
+    // Text values set on the bar reach its title text.
+    w.cTitleBar()->cSetFontSize(18);
+    w.cTitleBar()->cSetFontColor(QStringLiteral("#ABCDEF"));
+    w.cTitleBar()->cTitleLabel()->ensurePolished();
+    QCOMPARE(w.cTitleBar()->cTitleLabel()->font().pixelSize(), 18);
+    QCOMPARE(w.cTitleBar()->cTitleLabel()->palette().color(QPalette::WindowText), QColor("#ABCDEF"));
 
     auto* tool = w.cTitleBar()->cAddToolButton(true, 4);
     QVERIFY(tool);

@@ -1,6 +1,7 @@
 // A framed dialog of the widget kit with title bar, content and OK/Cancel bar.
 //   wendal_demo            shows it until closed
 //   wendal_demo out.png    also writes a picture of it after it is shown, then quits
+//   wendal_demo out.png message    the same for a warning message box with details
 #include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
@@ -8,6 +9,7 @@
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomMainWindow.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomTitleBar.h"
 
 #include <QApplication>
@@ -21,6 +23,19 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+
+    if (argc > 2 && QByteArray(argv[2]) == "message") {
+        TVNCustomMessageBox box(nullptr, TVNCustomMessageBox::IconWarning,
+                                QStringLiteral("The scheme has unsaved changes. Save them before switching?"),
+                                QStringLiteral("Prompt"), 3, QStringLiteral("Scheme: Inspection line 2"));
+        box.show();
+        const QString out = QString::fromLocal8Bit(argv[1]);
+        QTimer::singleShot(400, &box, [&box, out]() {
+            box.grab().save(out);
+            QApplication::quit();
+        });
+        return app.exec();
+    }
 
     TVNCustomMainWindow dlg;
     dlg.cSetTitleText(QStringLiteral("Add Remote Camera"));
@@ -45,12 +60,6 @@ int main(int argc, char** argv)
         auto* e = new TVNCustomLineEdit;
         e->setText(text);
         e->setMinimumHeight(32);
-        e->cSetBorderWidth(1);
-        e->cSetBorderColor(QStringLiteral("#C9CDD4"));
-        e->cSetBorderColor(QStringLiteral("TVN_DB_COLOR_Color_Accent"), 4, 1);
-        e->cSetBorderRadius(4);
-        e->cSetAttributeValue(QStringLiteral("Padding"), QStringLiteral("0px 8px"));
-        e->cSetBackgroundColor(QStringLiteral("#FFFFFF"));
         return e;
     };
     auto label = [](const QString& text) {
