@@ -1,0 +1,246 @@
+#include "SystemSettingDlg.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QEvent>
+#include <QtCore/QFileInfo>
+#include <QtGui/QColor>
+#include <QtGui/QIcon>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include "AutoStart.h"
+#include "QLocalCfg.h"
+#include "TVNCustom.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSpinBox.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
+
+namespace {
+const char* const kDefaultOKColor = "#0DE10D";
+const char* const kDefaultNGColor = "#FF0000";
+constexpr int kDefaultFontSize = 14;
+constexpr int kDefaultTransparency = 50;
+
+TVNCustomSpinBox* MakeSpin(QWidget* parent, int minimum, int maximum)
+{
+    TVNCustomSpinBox* spin = new TVNCustomSpinBox(parent, 1);
+    spin->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    spin->setFixedSize(150, 35);
+    spin->setRange(minimum, maximum);
+    return spin;
+}
+
+TVNCustomLineEdit* MakeColorField(QWidget* parent, const QString& text)
+{
+    TVNCustomLineEdit* field = new TVNCustomLineEdit(parent, 2);
+    field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    field->setFixedSize(150, 35);
+    field->setText(text);
+    return field;
+}
+}
+
+SystemSettingDlg::SystemSettingDlg(QWidget* parent)
+    : TVNCustomMainWindow(parent)
+{
+    cSetBackgroundColor("#FFFFFF", 0);
+    setFixedSize(450, 520);
+
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    TVNCustomWidget* central = new TVNCustomWidget(this);
+
+    m_lblBasic = MakeLabel(tr("Basic Settings"), true);
+    m_lblAutoStart = MakeLabel(tr("Auto Launch"), false);
+    m_chkAutoStart = new TVNCustomCheckBox(central, 3);
+    m_chkAutoStart->setFixedHeight(28);
+    m_chkAutoStart->setChecked(cfg && cfg->GetAutoStart());
+
+    m_lblStartMode = MakeLabel(tr("Camera Start Mode"), false);
+    m_cmbStartMode = new TVNCustomComboBox(central, 2, false);
+    m_cmbStartMode->setFixedSize(150, 35);
+    m_cmbStartMode->addItem(QIcon(), tr("Stop Runing"), 0);
+    m_cmbStartMode->addItem(QIcon(), tr("Run Continuously"), 1);
+    m_cmbStartMode->addItem(QIcon(), tr("Run Once"), 2);
+    m_cmbStartMode->setCurrentIndex(cfg ? cfg->GetCameraStartMode() : 0);
+
+    m_lblResultDisplay = MakeLabel(tr("Tool Result Display"), true);
+    m_btnReset = new TVNCustomPushButton(central, 0);
+    m_btnReset->setFixedSize(32, 32);
+    m_btnReset->cSetBackgroundImage(":/Client/VextraClient/reset.png", 0);
+    m_btnReset->cSetBackgroundImage(":/Client/VextraClient/reset_sel.png", 1);
+    m_btnReset->cSetBackgroundImage(":/Client/VextraClient/reset_sel.png", 2);
+    m_btnReset->cSetBackgroundImage(":/Client/VextraClient/reset_dis.png", 3);
+    m_btnReset->setToolTip(tr("Reset"));
+
+    m_lblOKColor = MakeLabel(tr("Color of OK"), false);
+    m_editOKColor = MakeColorField(central, cfg ? cfg->GetResultOKColor() : QString(kDefaultOKColor));
+    m_editOKColor->setReadOnly(true);
+    m_editOKColor->installEventFilter(this);
+    m_lblNGColor = MakeLabel(tr("Color of NG"), false);
+    m_editNGColor = MakeColorField(central, cfg ? cfg->GetResultNGColor() : QString(kDefaultNGColor));
+    m_editNGColor->installEventFilter(this);
+
+    m_lblFontSize = MakeLabel(tr("Font Size"), false);
+    m_spinFontSize = MakeSpin(central, 6, 100);
+    m_spinFontSize->setValue(cfg ? cfg->GetResultFontSize() : kDefaultFontSize);
+    m_lblTransparency = MakeLabel(tr("Transparency(%)"), false);
+    m_spinTransparency = MakeSpin(central, 20, 80);
+    m_spinTransparency->setValue(cfg ? cfg->GetResultTransparency() : kDefaultTransparency);
+
+    if (TVNCustomTitleBar* bar = cTitleBar()) {
+        bar->cSetTitleControls(4);
+        bar->setFixedHeight(40);
+        bar->cSetFontSize(14, 0);
+    }
+    cSetTitleText(tr("System Settings"));
+    cSetButtons(3);
+
+    QVBoxLayout* column = new QVBoxLayout(central);
+    column->setContentsMargins(30, 20, 30, 0);
+    column->setSpacing(20);
+    column->addWidget(m_lblBasic);
+
+    QGridLayout* basicGrid = new QGridLayout;
+    basicGrid->setContentsMargins(20, 0, 0, 0);
+    basicGrid->setHorizontalSpacing(30);
+    basicGrid->setVerticalSpacing(20);
+    basicGrid->addWidget(m_lblAutoStart, 0, 0);
+    basicGrid->addWidget(m_chkAutoStart, 0, 1, Qt::AlignLeft);
+    basicGrid->addWidget(m_lblStartMode, 1, 0);
+    basicGrid->addWidget(m_cmbStartMode, 1, 1);
+    QHBoxLayout* basicRow = new QHBoxLayout;
+    basicRow->setContentsMargins(0, 0, 0, 0);
+    basicRow->setSpacing(0);
+    basicRow->addLayout(basicGrid);
+    basicRow->addStretch();
+    column->addLayout(basicRow);
+
+    QHBoxLayout* headingRow = new QHBoxLayout;
+    headingRow->setContentsMargins(0, 0, 0, 0);
+    headingRow->setSpacing(10);
+    headingRow->addWidget(m_lblResultDisplay);
+    headingRow->addWidget(m_btnReset);
+    headingRow->addStretch();
+    column->addLayout(headingRow);
+
+    QGridLayout* resultGrid = new QGridLayout;
+    resultGrid->setContentsMargins(20, 0, 0, 0);
+    resultGrid->setHorizontalSpacing(30);
+    resultGrid->setVerticalSpacing(10);
+    resultGrid->addWidget(m_lblOKColor, 0, 0);
+    resultGrid->addWidget(m_editOKColor, 0, 1);
+    resultGrid->addWidget(m_lblNGColor, 1, 0);
+    resultGrid->addWidget(m_editNGColor, 1, 1);
+    resultGrid->addWidget(m_lblFontSize, 2, 0);
+    resultGrid->addWidget(m_spinFontSize, 2, 1);
+    resultGrid->addWidget(m_lblTransparency, 3, 0);
+    resultGrid->addWidget(m_spinTransparency, 3, 1);
+    QHBoxLayout* resultRow = new QHBoxLayout;
+    resultRow->setContentsMargins(0, 0, 0, 0);
+    resultRow->setSpacing(0);
+    resultRow->addLayout(resultGrid);
+    resultRow->addStretch();
+    column->addLayout(resultRow);
+    column->addStretch();
+    cSetCentralWidget(central);
+
+    connect(m_btnReset, &QPushButton::clicked, this, &SystemSettingDlg::OnResetBtnClicked);
+}
+
+TVNCustomLabel* SystemSettingDlg::MakeLabel(const QString& text, bool heading)
+{
+    TVNCustomLabel* label = new TVNCustomLabel(this);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    label->setText(text);
+    label->cSetFontColor("#4C4C4C", 0);
+    if (heading) {
+        label->cSetFontSize(18, 0);
+    } else {
+        label->cSetFontSize(14, 0);
+        label->setFixedWidth(130);
+    }
+    return label;
+}
+
+void SystemSettingDlg::OnResetBtnClicked()
+{
+    m_editOKColor->setText(kDefaultOKColor);
+    m_editNGColor->setText(kDefaultNGColor);
+    m_spinFontSize->setValue(kDefaultFontSize);
+    m_spinTransparency->setValue(kDefaultTransparency);
+}
+
+void SystemSettingDlg::PickColor(TVNCustomLineEdit* field, TVNCustomLineEdit* other)
+{
+    const QColor chosen = TVNCustom::getColor(QColor(field->text()), this, tr("Color Settings"));
+    if (!chosen.isValid())
+        return;
+    if (chosen == QColor(other->text())) {
+        TVNCustomMessageBox::warning(this, tr("The color of OK is the same as the color of NG."), tr("Alarm"), 3);
+        return;
+    }
+    field->setText(chosen.name().toUpper());
+}
+
+bool SystemSettingDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == m_editOKColor)
+            PickColor(m_editOKColor, m_editNGColor);
+        else if (watched == m_editNGColor)
+            PickColor(m_editNGColor, m_editOKColor);
+    }
+    return TVNCustomMainWindow::eventFilter(watched, event);
+}
+
+QString SystemSettingDlg::AutoStartName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString SystemSettingDlg::AutoStartProgram()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+}
+
+void SystemSettingDlg::ApplyAutoStart(bool enable)
+{
+    const QString name = AutoStartName();
+    if (!enable) {
+        SysPort::AutoStart::RemoveEntry(name);
+        return;
+    }
+    const QString program = AutoStartProgram();
+    if (SysPort::AutoStart::Entry(name) != program)
+        SysPort::AutoStart::SetEntry(name, program);
+}
+
+void SystemSettingDlg::cOnOKClicked()
+{
+    if (!m_chkAutoStart)
+        return;
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg)
+        cfg->SetAutoStart(m_chkAutoStart->isChecked());
+    ApplyAutoStart(m_chkAutoStart->isChecked());
+    if (cfg) {
+        cfg->SetCameraStartMode(m_cmbStartMode->currentData().toInt());
+        // The image view draws with these colours; a typed name that is no colour keeps the stored one.
+        if (QColor::isValidColor(m_editOKColor->text()))
+            cfg->SetResultOKColor(m_editOKColor->text());
+        if (QColor::isValidColor(m_editNGColor->text()))
+            cfg->SetResultNGColor(m_editNGColor->text());
+        cfg->SetResultFontSize(m_spinFontSize->value());
+        cfg->SetResultTransparency(m_spinTransparency->value());
+        cfg->SaveSystemSettings();
+    }
+    TVNCustomMainWindow::cOnOKClicked();
+}

@@ -1,0 +1,92 @@
+#include <QtTest/QtTest>
+
+#include "QAboutDlg.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+#include "ZRNInterface.h"
+
+// The About window: build date, version line and what the common tools and the SDK report.
+class TestAboutDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init() { TVNCustomTest::Reset(); }
+
+    void buildDate_data()
+    {
+        QTest::addColumn<QString>("compilerDate");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("one-digit day") << "May  7 2024" << "20240507";
+        QTest::newRow("two-digit day") << "Dec 12 2026" << "20261212";
+        QTest::newRow("January") << "Jan 31 2025" << "20250131";
+        QTest::newRow("September one digit") << "Sep  1 2023" << "20230901";
+        QTest::newRow("unknown month kept") << "Foo 10 2024" << "2024Foo10";
+        QTest::newRow("too few parts") << "May 2024" << "";
+        QTest::newRow("too many parts") << "May   7 2024" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void buildDate()
+    {
+        QFETCH(QString, compilerDate);
+        QFETCH(QString, date);
+        QCOMPARE(QAboutDlg::BuildDate(compilerDate), date);
+    }
+
+    void versionLine_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("sdk");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("with sdk") << "20240507" << "SDK:V1.0.0" << "V7.2.4 build20240507(SDK:V1.0.0)";
+        QTest::newRow("no camera interface") << "20240507" << "" << "V7.2.4 build20240507()";
+    }
+    void versionLine()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, sdk);
+        QFETCH(QString, line);
+        QCOMPARE(QAboutDlg::VersionLine(date, sdk), line);
+    }
+
+    void dialogShowsWhatItIsTold()
+    {
+        QCOMPARE(QAboutDlg::SdkVersionText(), QString("SDK:V1.0.0"));
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            QAboutDlg* about = qobject_cast<QAboutDlg*>(w);
+            if (!about)
+                return -1;
+            const QString expected =
+                QAboutDlg::VersionLine(QAboutDlg::BuildDate(QStringLiteral(__DATE__)), QAboutDlg::SdkVersionText());
+            if (about->VersionLineText() != expected)
+                return 11;
+            if (about->ProgramVersionText() != ZRNInterface::curExeVersion())
+                return 12;
+            if (about->cTitleBar()->cTitleText() != "About" || about->height() != 380)
+                return 13;
+            return 7;
+        });
+        QAboutDlg about;
+        QCOMPARE(about.exec(), 7);
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"QAboutDlg"});
+        QCOMPARE(about.cTitleBar()->cTitleControls(), 4);
+        QVERIFY(QRegularExpression("^V7\\.2\\.4 build\\d{8}\\(SDK:V1\\.0\\.0\\)$").match(about.VersionLineText()).hasMatch());
+    }
+
+    void languageChangeRetitles()
+    {
+        QAboutDlg about;
+        about.cSetTitleText("x");
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&about, &change);
+        QCOMPARE(about.cTitleBar()->cTitleText(), QString("About"));
+    }
+};
+
+QTEST_MAIN(TestAboutDlg)
+#include "tst_aboutdlg.moc"

@@ -1,0 +1,213 @@
+#include <QtTest/QtTest>
+
+#include "AutoStart.h"
+#include "QLocalCfg.h"
+#include "SystemSettingDlg.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSpinBox.h"
+#include "TVNCustomTest.h"
+
+// System settings: what OK stores in LocalConfig.ini and the autostart entry it keeps.
+class TestSystemSettingDlg : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_xdg;
+
+    static QSettings* File() { return new QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat); }
+    static QString EntryPath() { return SysPort::AutoStart::EntryPath(SystemSettingDlg::AutoStartName()); }
+
+    // Runs the dialog; edit changes its controls, then OK (true) or Cancel is clicked.
+    static int RunDialog(std::function<void(SystemSettingDlg*)> edit, bool ok)
+    {
+        TVNCustomTest::PushExecAnswer([edit, ok](TVNCustomMainWindow* w) {
+            SystemSettingDlg* dialog = qobject_cast<SystemSettingDlg*>(w);
+            if (edit)
+                edit(dialog);
+            QTest::mouseClick(ok ? w->cOKButton() : w->cCancelButton(), Qt::LeftButton);
+            return -1;
+        });
+        SystemSettingDlg dialog;
+        return dialog.exec();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_xdg.isValid());
+        qputenv("XDG_CONFIG_HOME", m_xdg.path().toUtf8());
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+
+    void init()
+    {
+        TVNCustomTest::Reset();
+        QLocalCfg::DestroyInstance();
+        QFile::remove(QLocalCfg::CfgFilePath());
+        QFile::remove(EntryPath());
+        QVERIFY(QLocalCfg::GetInstance());
+    }
+
+    void opensWithStoredValues()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetAutoStart(true);
+        cfg->SetCameraStartMode(1);
+        cfg->SetResultOKColor("#112233");
+        cfg->SetResultFontSize(33);
+        cfg->SetResultTransparency(70);
+        SystemSettingDlg dialog;
+        QVERIFY(dialog.AutoStartBox()->isChecked());
+        QCOMPARE(dialog.StartModeBox()->currentIndex(), 1);
+        QCOMPARE(dialog.StartModeBox()->currentText(), QString("Run Continuously"));
+        QCOMPARE(dialog.OKColorEdit()->text(), QString("#112233"));
+        QCOMPARE(dialog.NGColorEdit()->text(), QString("#FF0000"));
+        QVERIFY(dialog.OKColorEdit()->isReadOnly());
+        QVERIFY(!dialog.NGColorEdit()->isReadOnly());
+        QCOMPARE(dialog.FontSizeBox()->value(), 33);
+        QCOMPARE(dialog.FontSizeBox()->minimum(), 6);
+        QCOMPARE(dialog.FontSizeBox()->maximum(), 100);
+        QCOMPARE(dialog.TransparencyBox()->minimum(), 20);
+        QCOMPARE(dialog.TransparencyBox()->maximum(), 80);
+        QCOMPARE(dialog.size(), QSize(450, 520));
+    }
+
+    void okStoresAndCreatesAutostart()
+    {
+        const int result = RunDialog([](SystemSettingDlg* d) {
+            QTest::mouseClick(d->AutoStartBox(), Qt::LeftButton, Qt::NoModifier, d->AutoStartBox()->rect().center());
+            d->StartModeBox()->setCurrentIndex(2);
+            d->NGColorEdit()->selectAll();
+            QTest::keyClicks(d->NGColorEdit(), "#AA00BB");
+            d->FontSizeBox()->setValue(20);
+            d->TransparencyBox()->setValue(30);
+        }, true);
+        QCOMPARE(result, 1);
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg->GetAutoStart());
+        QCOMPARE(cfg->GetCameraStartMode(), 2);
+        QScopedPointer<QSettings> file(File());
+        QCOMPARE(file->value("SystemSettings/AutoStart").toBool(), true);
+        QCOMPARE(file->value("SystemSettings/ResultOKColor").toString(), QString("#0DE10D"));
+        QCOMPARE(file->value("SystemSettings/ResultNGColor").toString(), QString("#AA00BB"));
+        QCOMPARE(file->value("SystemSettings/ResultFontSize").toInt(), 20);
+        QCOMPARE(file->value("SystemSettings/ResultTransparency").toInt(), 30);
+        // The start mode reaches the file with the next full save.
+        QVERIFY(!file->contains("SystemSettings/CameraStartMode"));
+
+        QVERIFY(QFile::exists(EntryPath()));
+        QCOMPARE(SysPort::AutoStart::Entry(SystemSettingDlg::AutoStartName()), SystemSettingDlg::AutoStartProgram());
+        QCOMPARE(SystemSettingDlg::AutoStartProgram(), QCoreApplication::applicationFilePath());
+    }
+
+    void autostartAlreadyRightIsNotRewritten()
+    {
+        QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), SystemSettingDlg::AutoStartProgram()));
+        QFile entry(EntryPath());
+        QVERIFY(entry.open(QIODevice::Append));
+        entry.write("X-Marker=kept\n");
+        entry.close();
+        QLocalCfg::GetInstance()->SetAutoStart(true);
+
+        QCOMPARE(RunDialog(nullptr, true), 1);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("X-Marker=kept"));
+    }
+
+    void uncheckingRemovesAnyEntryUnderTheName()
+    {
+        QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), "/opt/other/program"));
+        QLocalCfg::GetInstance()->SetAutoStart(true);
+        QCOMPARE(RunDialog([](SystemSettingDlg* d) { d->AutoStartBox()->setChecked(false); }, true), 1);
+        QVERIFY(!QFile::exists(EntryPath()));
+        QScopedPointer<QSettings> file(File());
+        QCOMPARE(file->value("SystemSettings/AutoStart").toBool(), false);
+    }
+
+    void resetThenCancelChangesNothing()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetResultOKColor("#010203");
+        cfg->SetResultFontSize(40);
+        QCOMPARE(RunDialog([](SystemSettingDlg* d) { QTest::mouseClick(d->ResetButton(), Qt::LeftButton); }, false), 0);
+        QCOMPARE(cfg->GetResultOKColor(), QString("#010203"));
+        QCOMPARE(cfg->GetResultFontSize(), 40);
+        QVERIFY(!QFile::exists(QLocalCfg::CfgFilePath()));
+        QVERIFY(!QFile::exists(EntryPath()));
+    }
+
+    void resetTouchesOnlyResultDisplay()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetAutoStart(true);
+        cfg->SetCameraStartMode(2);
+        cfg->SetResultOKColor("#010203");
+        cfg->SetResultNGColor("#040506");
+        cfg->SetResultFontSize(40);
+        cfg->SetResultTransparency(21);
+        SystemSettingDlg dialog;
+        dialog.show();
+        QTest::mouseClick(dialog.ResetButton(), Qt::LeftButton);
+        QCOMPARE(dialog.OKColorEdit()->text(), QString("#0DE10D"));
+        QCOMPARE(dialog.NGColorEdit()->text(), QString("#FF0000"));
+        QCOMPARE(dialog.FontSizeBox()->value(), 14);
+        QCOMPARE(dialog.TransparencyBox()->value(), 50);
+        QVERIFY(dialog.AutoStartBox()->isChecked());
+        QCOMPARE(dialog.StartModeBox()->currentIndex(), 2);
+    }
+
+    void colourPicking_data()
+    {
+        QTest::addColumn<bool>("okField");
+        QTest::addColumn<QColor>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("OK gets a new colour") << true << QColor("#12abef") << "#12ABEF" << false;
+        QTest::newRow("NG gets a new colour") << false << QColor("#00ff00") << "#00FF00" << false;
+        QTest::newRow("OK same as NG") << true << QColor("#ff0000") << "#0DE10D" << true;
+        QTest::newRow("NG same as OK") << false << QColor("#0de10d") << "#FF0000" << true;
+        QTest::newRow("cancelled") << true << QColor() << "#0DE10D" << false;
+    }
+    void colourPicking()
+    {
+        QFETCH(bool, okField);
+        QFETCH(QColor, answer);
+        QFETCH(QString, text);
+        QFETCH(bool, warned);
+        SystemSettingDlg dialog;
+        dialog.show();
+        if (answer.isValid())
+            TVNCustomTest::PushColorAnswer(answer);
+        TVNCustomLineEdit* field = okField ? dialog.OKColorEdit() : dialog.NGColorEdit();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QCOMPARE(field->text(), text);
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), warned ? 1 : 0);
+        if (warned) {
+            QCOMPARE(messages[0].kind, QString("warning"));
+            QCOMPARE(messages[0].text, QString("The color of OK is the same as the color of NG."));
+            QCOMPARE(messages[0].title, QString("Alarm"));
+            QCOMPARE(messages[0].buttons, 3);
+        }
+    }
+
+    void typedNonColourIsNotStored()
+    {
+        QLocalCfg::GetInstance()->SetResultNGColor("#FF0000");
+        QCOMPARE(RunDialog([](SystemSettingDlg* d) {
+            d->NGColorEdit()->selectAll();
+            QTest::keyClicks(d->NGColorEdit(), "reddish");
+        }, true), 1);
+        QCOMPARE(QLocalCfg::GetInstance()->GetResultNGColor(), QString("#FF0000"));
+        QScopedPointer<QSettings> file(File());
+        QCOMPARE(file->value("SystemSettings/ResultNGColor").toString(), QString("#FF0000"));
+    }
+};
+
+QTEST_MAIN(TestSystemSettingDlg)
+#include "tst_systemsettingdlg.moc"
