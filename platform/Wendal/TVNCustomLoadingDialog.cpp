@@ -117,11 +117,6 @@ QString TVNCustomLoadingDialog::labelText() const
     return m_label->text();
 }
 
-void TVNCustomLoadingDialog::paintEvent(QPaintEvent* event)
-{
-    QDialog::paintEvent(event);
-}
-
 void TVNCustomLoadingDialog::showEvent(QShowEvent* event)
 {
     m_timer->start();
@@ -200,7 +195,8 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
     if (isLoading(id))
         return; // shown again meanwhile
     QPointer<TVNCustomLoadingDialog> d = dialogs().value(id);
+    if (!d || !d->isVisible())
+        return;
     TVNCustomTest::RecordLoading(id, false, QString());
-    if (d)
-        d->hide();
+    d->hide();
 }

@@ -26,7 +26,6 @@ public:
     static TVNCustomLoadingDialog* instance(int id = 0);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

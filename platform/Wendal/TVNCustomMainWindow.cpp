@@ -299,6 +299,7 @@ void TVNCustomMainWindow::cRetranslateKitTexts()
         m_ok->setText(TVNCustom::kitText("OK"));
     if (m_cancel)
         m_cancel->setText(TVNCustom::kitText("Cancel"));
+    m_titleBar->cSetTitleControls(m_titleBar->cTitleControls()); // tooltips
     setProperty("LanguageString", cLanguageString());
 }
 

@@ -15,6 +15,7 @@ public:
     explicit TVNCustomMenu(QWidget* parent = nullptr, int style = 0);
     TVNCustomMenu(const QString& title, QWidget* parent = nullptr, int style = 0);
 
+    using QMenu::exec; // keeps the static overloads
     QAction* exec(const QPoint& pos, QAction* at = nullptr);
     QAction* exec();
 

@@ -111,11 +111,6 @@ void TVNCustomMessageBox::cSetAutoClose(int ms)
     });
 }
 
-void TVNCustomMessageBox::cOnOKClicked()
-{
-    TVNCustomMainWindow::cOnOKClicked();
-}
-
 void TVNCustomMessageBox::keyPressEvent(QKeyEvent* event)
 {
     // With Cancel as the default, Return answers Cancel.

@@ -37,9 +37,6 @@ public:
     void cSetCancelIsDefault(bool on) { m_cancelDefault = on; }
     void cSetAutoClose(int ms);
 
-public slots:
-    void cOnOKClicked() override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -27,7 +27,13 @@ TVNCustomStyleRegistry::TVNCustomStyleRegistry()
 TVNCustomStyleRegistry* TVNCustomStyleRegistry::instance()
 {
     // Lives as long as the process: kit widgets may outlive QApplication teardown order.
-    static TVNCustomStyleRegistry* registry = new TVNCustomStyleRegistry;
+    static TVNCustomStyleRegistry* registry = [] {
+        auto* r = new TVNCustomStyleRegistry;
+        // First use may come from a painter in a worker thread; keep the object on the GUI side.
+        if (QCoreApplication::instance() && QThread::currentThread() != QCoreApplication::instance()->thread())
+            r->moveToThread(QCoreApplication::instance()->thread());
+        return r;
+    }();
     return registry;
 }
 
