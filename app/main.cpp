@@ -1,12 +1,10 @@
-// Program entry. Until the main window exists this shows a plain window.
+// Program entry: the command line goes to the application object only.
 #include <QApplication>
-#include <QLabel>
+
+#include "ClientStartup.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("QX-Kavrin"));
-    label.resize(400, 200);
-    label.show();
-    return app.exec();
+    return ClientStartup::Run();
 }

@@ -1,0 +1,129 @@
+#include "ClientStartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QResource>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include "CrashHandler.h"
+#include "QebLog.h"
+#include "TVNCustom.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "ZRNInterface.h"
+
+#if __has_include("QLocalCfg.h")
+#include "QLocalCfg.h"
+#define QXK_HAVE_LOCAL_CFG 1
+#endif
+#if __has_include("LocalLoginInfo.h")
+#include "LocalLoginInfo.h"
+#define QXK_HAVE_LOGIN_INFO 1
+#endif
+
+QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QString& userDataPath)
+{
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    QString text = QString::fromUtf8(source.readAll());
+    source.close();
+
+    const QString logDir = QDir::fromNativeSeparators(userDataPath + QStringLiteral("/Log"));
+    text.replace(QStringLiteral("$CurrentUserDataPath"), logDir, Qt::CaseSensitive);
+    QDir().mkdir(logDir);
+
+    const QString target = logDir + QStringLiteral("/log4cxx.properties");
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(text.toUtf8());
+    if (!file.commit())
+        return QString();
+    return target;
+}
+
+void ClientStartup::InitLogConfig()
+{
+    const QString path = PrepareLogConfig(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/log4cxx.properties.backup"),
+        ZRNInterface::userDataPath());
+    if (!path.isEmpty())
+        QEB_LOG_SetConfigureFile(path.toLocal8Bit().constData());
+}
+
+void ClientStartup::PrepareProcess()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(200);
+    // The translations and other relative paths are looked up beside the program.
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    InitLogConfig();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"), QString());
+    QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"), QString());
+    QCoreApplication::addLibraryPath(appDir + QStringLiteral("/plugins"));
+    TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+    TVNCustom::setLanguage(ZRNInterface::language(false) == QLatin1String("CH") ? TVNCustom::LanguageChinese
+                                                                               : TVNCustom::LanguageEnglish);
+    QCoreApplication::setAttribute(Qt::AA_NativeWindows, false);
+    SysPort::CrashHandler::Install(ZRNInterface::userDataPath() + QStringLiteral("/Dump"), ZRNInterface::appName(),
+                                   ZRNInterface::softwareVersion());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Client/AppIcon/ZRN.ico")));
+}
+
+void ClientStartup::BringUpServices()
+{
+#ifdef QXK_HAVE_LOCAL_CFG
+    QLocalCfg::GetInstance();
+#endif
+#ifdef QXK_HAVE_LOGIN_INFO
+    if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
+        logins->LoadLoginInfo();
+#endif
+    if (YdControlManager* manager = YdControlManager::Instance())
+        manager->LoadPlugin();
+}
+
+void ClientStartup::TearDownServices()
+{
+#ifdef QXK_HAVE_LOGIN_INFO
+    if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
+        logins->SaveLoginInfo();
+    LocalLoginInfo::DestroyInstance();
+#endif
+    YdControlManager::DestroyInstance();
+#ifdef QXK_HAVE_LOCAL_CFG
+    QLocalCfg::DestroyInstance();
+#endif
+}
+
+bool ClientStartup::RunMonitorAtStart()
+{
+#ifdef QXK_HAVE_LOCAL_CFG
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+        return cfg->GetRunMonitor();
+#endif
+    return false;
+}
+
+int ClientStartup::Run()
+{
+    PrepareProcess();
+    BringUpServices();
+    VextraClient window(nullptr);
+    // A failed set-up is a failure of the program, not a normal end.
+    if (!window.Init())
+        return 1;
+    if (RunMonitorAtStart()) {
+        window.OnMultiCameraClicked();
+    } else {
+        window.show();
+        window.ShowLoginWindow();
+    }
+    const int code = QApplication::exec();
+    TearDownServices();
+    return code;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+
+// The program's start-up and shut-down steps around the main window, in their fixed order.
+class ClientStartup
+{
+public:
+    // Copies the logging template, with every "$CurrentUserDataPath" replaced by the Log folder
+    // under userDataPath, to <Log folder>/log4cxx.properties. Returns the written path, empty when
+    // the template is missing or the copy cannot be written.
+    static QString PrepareLogConfig(const QString& templatePath, const QString& userDataPath);
+    // PrepareLogConfig from the application folder's template, then hands the file to the
+    // logging library.
+    static void InitLogConfig();
+
+    // Thread-pool limit, logging, resource packages, library path, style, kit language,
+    // crash reports and the window icon. Needs the application object.
+    static void PrepareProcess();
+    // Settings, remembered logins, then the device-control plug-in.
+    static void BringUpServices();
+    // Remembered logins saved and released, cameras and the plug-in gone, settings released.
+    static void TearDownServices();
+    // "MultiCamera/RunMonitor": the multi-camera window opens instead of the main window.
+    static bool RunMonitorAtStart();
+
+    // Builds the main window, runs the event loop and shuts down; the process exit code.
+    static int Run();
+};

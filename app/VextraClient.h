@@ -1,0 +1,246 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include "IYdListen.h"
+#include "TVNCustomMainWindow.h"
+#include "YdControlTypes.h"
+#include "YdIOLineInfo.h"
+
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class QHBoxLayout;
+class QMenu;
+class QTimer;
+class QVBoxLayout;
+class SchemeManagerWidget;
+class TVNCustomComboBox;
+class TVNCustomMenu;
+class TVNCustomPushButton;
+class TVNCustomTitleBar;
+class IOSettings;
+class YdAsyncOperateThread;
+class YdCentralWindow;
+class YdIOSettingInterface;
+class YdLabelEdit;
+class YdLoginWindow;
+class YdMultiClient;
+class YdProgressWidget;
+
+// The client's main window and hub: title bar with the camera combo, tool buttons and menus,
+// the central window below it, and the windows it owns.
+class VextraClient : public TVNCustomMainWindow, public IYdListen
+{
+    Q_OBJECT
+
+public:
+    // Ids of the tool buttons in their group.
+    enum ToolButtonId {
+        BtnProject = 0,
+        BtnIOSettings = 1,
+        BtnCommunication = 2,
+        BtnCameraSettings = 3,
+        BtnOperation = 4,
+        BtnMonitoring = 5,
+        BtnCameraManagement = 6,
+        ToolButtonCount = 7
+    };
+    // Data of the menu actions in the action group.
+    enum MenuActionId {
+        ActEnglish = 1,
+        ActChinese = 2,
+        ActUserManual = 3,
+        ActSystemSettings = 4,
+        ActAbout = 5,
+        ActChangePassword = 13,
+        ActSwitchRole = 14,
+        ActRoleManagement = 15
+    };
+
+    explicit VextraClient(QWidget* parent = nullptr);
+    ~VextraClient() override;
+
+    bool Init();
+
+    // Title bar and role gating.
+    void SetToolButtonsEnabled(bool on);
+    void UpdateRoleIcon();
+    QString ElideButtonText(const QFont& font, const QString& text) const;
+
+    // Menus, language and resource usage.
+    void CheckLanguageAction(int data);
+    void UpdateLanguageCheck();
+    bool InitLanguage();
+    bool SwitchToEnglish();
+    bool SwitchToChinese();
+    void OpenUserManual();
+    void ShowModifyPasswordDlg(QWidget* parent);
+    void SwitchUserRole(QWidget* parent, int cameraIndex);
+    void GetCameraResUsage();
+    void UpdateResUsageTexts();
+    void UpdateResUsageVisible();
+    QAction* FindMenuAction(int id) const;
+
+    // Current camera.
+    void ShowLoginWindow();
+    void RefreshCameraCombo();
+    void UpdateCameraComboText();
+    void ShowRunPage(bool restoreRenderMode, bool stopOnCamera);
+
+    void Retranslate();
+    void notify(int messageId, void* param) override;
+
+    // Read access for the owner's checks.
+    YdCentralWindow* CentralWindow() const { return m_central; }
+    YdLoginWindow* LoginWindow() const { return m_loginWindow; }
+    YdMultiClient* MultiClient() const { return m_multiClient; }
+    TVNCustomComboBox* CameraCombo() const { return m_cameraCombo; }
+    TVNCustomPushButton* ToolButton(int id) const;
+    TVNCustomPushButton* RoleMenuButton() const { return m_roleMenuBtn; }
+    TVNCustomPushButton* ResUsageMenuButton() const { return m_resMenuBtn; }
+    TVNCustomMenu* ResUsageMenu() const { return m_resMenu; }
+    QTimer* ResourceTimer() const { return m_resTimer; }
+    QWidget* EditTitleWidget() const { return m_editTitleWidget; }
+    bool IsClosing() const { return m_closing; }
+
+public slots:
+    void OnSigToolBarBtnClicked(int nIndex);
+    void OnMenuActionTriggered(QAction* pAction);
+    void OnApplicationStateChange(Qt::ApplicationState state);
+    void OnDesktopResolutionChange();
+    void OnSigLogin(int lDevID);
+    void OnSigLogout(int lDevID);
+    void OnBtnReturn();
+    void OnSigEditVisible(bool bVisible);
+    void OnBtnRename();
+    void OnBtnSave();
+    void OnBtnSaveAs();
+    void OnSigCreateScheme();
+    void OnSigEditScheme();
+    void OnSigUpdateRunInfo();
+    void OnSigRunScheme();
+    void OnSigSwitchScheme(bool bIsNeedEdit);
+    void OnSigAsyncProgress(qint64 nProgress);
+    void OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult);
+    void OnCameraExceptionDisconnect(int nCameraID);
+    void OnSchemeSwitching();
+    void OnSchemeSwitched(bool bOK);
+    void OnSigTestImageEnd();
+    void OnSigIOSetting();
+    void OnCameraComboChanged(int nIndex);
+    void OnMultiCameraClicked();
+    void OnMultiClientClosed();
+    void OnUpdateScheme();
+    void OnUpdateCommunication();
+    void OnUpdateResUsageTimeOut();
+    void OnMenuResUsageAboutToShow();
+    void OnMenuResUsageAboutToHide();
+    void OnSigLogOutCamera();
+    void OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
+    void OnSaveScheme(bool bUpdateShemeList);
+    void OnSigShowIOSettingsWidget(int nIndex);
+
+signals:
+    void SigDisconnect(int nCameraID);
+    void SigSchemeSwitching();
+    void SigSchemeSwitched(bool bOK);
+    void SigTestImageEnd();
+    void SigIOSetting();
+    void SigLogoutSuc(int nCameraID);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    // Steps of Init, each false on failure; virtual so a test can fail one.
+    virtual bool InitMembers();
+    virtual bool InitMenus();
+    virtual bool InitTitleBar();
+    virtual bool InitLayout();
+    virtual bool InitConnections();
+    void ReleaseMembers();
+
+private:
+    TVNCustomPushButton* AddTitleBarToolButton(TVNCustomTitleBar* titleBar, int spacing);
+    void SetButtonIcons(TVNCustomPushButton* button, const char* normal, const char* pressed, const char* hover,
+                        const char* disabled);
+    void ApplyWindowGeometry();
+    void LoadIOSettingPlugin();
+    bool InitIOSettingWidget();
+    void DisableReducedImages();
+    void InitPluginsForDevice();
+    void ResetPlugins();
+    void RegisterDeviceCallbacks();
+
+    static void OnImageCallBack(const QString* path, QImage* image, const SOLUTION_RESULT* result, int flag);
+    static void OnCameraDisconnectCallBack(int msgType, int deviceIndex, void* user);
+    static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
+
+    bool m_closing = false;
+    QString m_schemeNameAtMonitorEntry;
+
+    TVNCustomPushButton* m_roleMenuBtn = nullptr;
+    TVNCustomMenu* m_roleMenu = nullptr;
+    QAction* m_actChangePassword = nullptr;
+    QAction* m_actSwitchRole = nullptr;
+    QAction* m_actRoleManagement = nullptr;
+
+    TVNCustomPushButton* m_resMenuBtn = nullptr;
+    TVNCustomMenu* m_resMenu = nullptr;
+    TVNCustomPushButton* m_moreMenuBtn = nullptr;
+    TVNCustomMenu* m_moreMenu = nullptr;
+    TVNCustomMenu* m_langMenu = nullptr;
+    QAction* m_actMemUsage = nullptr;
+    QAction* m_actMmzUsage = nullptr;
+    QAction* m_actCpuUsage = nullptr;
+
+    QActionGroup* m_actionGroup = nullptr;
+    QAction* m_actEnglish = nullptr;
+    QAction* m_actChinese = nullptr;
+    QAction* m_actUserManual = nullptr;
+    QAction* m_actSystemSettings = nullptr;
+    QAction* m_actAbout = nullptr;
+
+    YdCentralWindow* m_central = nullptr;
+    YdLoginWindow* m_loginWindow = nullptr;
+    YdMultiClient* m_multiClient = nullptr;
+    QVBoxLayout* m_centralLayout = nullptr;
+
+    QWidget* m_editTitleWidget = nullptr;
+    QHBoxLayout* m_editTitleLayout = nullptr;
+    TVNCustomComboBox* m_cameraCombo = nullptr;
+    QButtonGroup* m_toolButtonGroup = nullptr;
+    TVNCustomPushButton* m_btnCameraManagement = nullptr;
+    TVNCustomPushButton* m_btnProject = nullptr;
+    TVNCustomPushButton* m_btnCommunication = nullptr;
+    TVNCustomPushButton* m_btnCameraSettings = nullptr;
+    TVNCustomPushButton* m_btnIOSettings = nullptr;
+    TVNCustomPushButton* m_btnOperation = nullptr;
+    TVNCustomPushButton* m_btnMonitoring = nullptr;
+    TVNCustomPushButton* m_btnExitEdit = nullptr;
+    YdLabelEdit* m_schemeNameEdit = nullptr;
+    TVNCustomPushButton* m_btnRename = nullptr;
+    TVNCustomPushButton* m_btnSave = nullptr;
+    TVNCustomPushButton* m_btnSaveAs = nullptr;
+
+    SchemeManagerWidget* m_schemeManager = nullptr;
+    YdIOSettingInterface* m_ioSetting = nullptr;
+    IOSettings* m_lastIOSettings = nullptr;
+    QWidget* m_ioPageWidget = nullptr;
+
+    QString m_currentSchemeName;
+    QString m_nameToSave;
+    YdProgressWidget* m_progress = nullptr;
+    YdAsyncOperateThread* m_asyncThread = nullptr;
+    QList<IO_LINE_INFO> m_ioLines;
+    QString m_polarity;
+    bool m_diSwitching = false;
+    int m_ioLineCount = 0;
+
+    QString m_memUsage = QStringLiteral("--");
+    QString m_mmzUsage = QStringLiteral("--");
+    QString m_cpuUsage = QStringLiteral("--");
+    QTimer* m_resTimer = nullptr;
+};

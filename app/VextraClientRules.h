@@ -1,0 +1,31 @@
+#pragma once
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+// The main window's rules that need no window: geometry, role gating, usage texts, text widths.
+class VextraClientRules
+{
+public:
+    // Window rectangle for an available desktop of that size (its origin is ignored).
+    static QRect WindowGeometry(const QSize& available);
+
+    struct Gates
+    {
+        bool communication;
+        bool cameraSettings;
+        bool ioSettings;
+    };
+    // Communication, camera settings and IO settings for a login role; allowed(n) answers
+    // whether a Technician holds right n.
+    static Gates GatedButtons(int role, bool on, const std::function<bool(int)>& allowed);
+
+    // A usage feature read: value / 100 with two decimals, "--" when the read failed.
+    static QString UsageValue(bool readOk, qint64 value);
+    // The text shown in the menu entry: "%" appended to a number.
+    static QString UsageShown(const QString& value);
+
+    // Pixels a tool-button text may take.
+    static int ElideWidth(bool maximized, bool english);
+};

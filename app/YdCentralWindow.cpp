@@ -1,0 +1,169 @@
+#include "YdCentralWindow.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <new>
+
+#include "SchemeEditWidget.h"
+#include "SchemeRunWidget.h"
+#include "YdUtilDefine.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+
+YdCentralWindow::YdCentralWindow(QWidget* parent)
+    : QMainWindow(parent, Qt::WindowFlags())
+{
+    setObjectName(QStringLiteral("YdCentralWindow"));
+}
+
+bool YdCentralWindow::Init()
+{
+    return CreatePages() && InitLayout() && InitConnections();
+}
+
+bool YdCentralWindow::CreatePages()
+{
+    m_render = new (std::nothrow) YfRenderWidget(0, this, false);
+    if (m_render == nullptr)
+        return false;
+    m_stack = new (std::nothrow) QStackedWidget(this);
+    if (m_stack == nullptr)
+        return false;
+    m_runPage = new (std::nothrow) SchemeRunWidget(this);
+    if (m_runPage == nullptr)
+        return false;
+    m_editPage = new (std::nothrow) SchemeEditWidget(this);
+    return m_editPage != nullptr;
+}
+
+bool YdCentralWindow::InitLayout()
+{
+    if (m_stack == nullptr || m_runPage == nullptr || m_editPage == nullptr || m_render == nullptr)
+        return false;
+    m_stack->addWidget(m_runPage);
+    m_stack->addWidget(m_editPage);
+    m_render->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* body = new QWidget(this);
+    auto* layout = new QHBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_stack);
+    layout->addWidget(m_render);
+    setCentralWidget(body);
+    return true;
+}
+
+bool YdCentralWindow::InitConnections()
+{
+    if (!connect(m_runPage, SIGNAL(SigEditScheme()), this, SIGNAL(SigEditScheme())))
+        return false;
+    if (!connect(m_runPage, &SchemeRunWidget::SigImageUpdated, this, &YdCentralWindow::OnImageUpdated))
+        return false;
+    if (!connect(m_render, SIGNAL(SigRunOnce()), this, SLOT(OnSigRunOnce())))
+        return false;
+    if (!connect(m_editPage, SIGNAL(SigRunScheme()), this, SIGNAL(SigRunScheme())))
+        return false;
+    return bool(connect(m_editPage, &SchemeEditWidget::SigShowIOSettingsWidget, this,
+                        &YdCentralWindow::SigShowIOSettingsWidget));
+}
+
+void YdCentralWindow::OnImageUpdated(QImage image, QImage maskImage, QVariant vecResult)
+{
+    if (m_render != nullptr)
+        m_render->UpdateImage(image, maskImage, QVariant(vecResult));
+}
+
+void YdCentralWindow::OnSigRunOnce()
+{
+    if (m_runPage != nullptr)
+        m_runPage->OnRunMode(RUN_MODE_ONCE, false, true);
+}
+
+void YdCentralWindow::OnSigShowIOSettingsWidget(int nIndex)
+{
+    emit SigShowIOSettingsWidget(nIndex);
+}
+
+void YdCentralWindow::ShowRunPage(bool restoreRenderMode, bool stopOnCamera)
+{
+    if (m_stack == nullptr || m_runPage == nullptr)
+        return;
+    m_stack->setCurrentWidget(m_runPage);
+    if (restoreRenderMode) {
+        YdUtilInteface::RestoreRenderMode();
+        if (stopOnCamera && YdUtilInteface::GetRenderMode() == RENDER_MODE_CAMERA)
+            m_runPage->OnRunMode(RUN_MODE_STOP, false, true);
+    }
+    m_runPage->UpdateToolList(true);
+    if (m_render != nullptr)
+        m_render->ClearDisplay();
+    YdUtilInteface::SetViewState(VIEW_STATE_RUN);
+}
+
+void YdCentralWindow::ShowEditPage(bool fromCreate)
+{
+    if (m_stack == nullptr || m_editPage == nullptr)
+        return;
+    YdUtilInteface::SaveRenderMode();
+    YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, true);
+    m_editPage->StartEdit(!fromCreate);
+    m_stack->setCurrentWidget(m_editPage);
+    YdUtilInteface::SetViewState(VIEW_STATE_EDIT);
+}
+
+void YdCentralWindow::SyncRunStatus(bool resetCounters)
+{
+    if (m_runPage != nullptr)
+        m_runPage->SyncRunStatus(resetCounters);
+}
+
+void YdCentralWindow::ApplyStartMode()
+{
+    if (m_runPage != nullptr)
+        m_runPage->ApplyStartMode();
+}
+
+void YdCentralWindow::ResumeRun(const DEVICE_RUNTIME_INFO* info)
+{
+    if (m_runPage != nullptr)
+        m_runPage->ResumeRun(info);
+}
+
+void YdCentralWindow::ResetRunPage(bool resetCamera)
+{
+    if (m_runPage != nullptr)
+        m_runPage->OnSigReset(resetCamera);
+}
+
+void YdCentralWindow::StopRunning()
+{
+    if (m_runPage != nullptr)
+        m_runPage->StopRunning();
+}
+
+void YdCentralWindow::RefreshRunPage()
+{
+    if (m_runPage == nullptr)
+        return;
+    m_runPage->UpdateRuntimeInfo();
+    m_runPage->UpdateToolList(false);
+}
+
+void YdCentralWindow::UpdateSchemeName()
+{
+    if (m_runPage != nullptr)
+        m_runPage->UpdateSchemeName();
+}
+
+bool YdCentralWindow::IsEditAtCameraStep()
+{
+    return m_editPage != nullptr && m_editPage->IsCameraStep();
+}
+
+void YdCentralWindow::resizeEvent(QResizeEvent* event)
+{
+    if (m_render != nullptr)
+        m_render->setFixedWidth(qMax(0, event->size().width() - RunPageWidth));
+    QMainWindow::resizeEvent(event);
+}

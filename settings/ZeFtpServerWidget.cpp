@@ -1,0 +1,8 @@
+#include "ZeFtpServerWidget.h"
+
+ZeFtpServerWidget::ZeFtpServerWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void ZeFtpServerWidget::StopFtpServer() {}
