@@ -1,5 +1,6 @@
 #include "TVNCustom.h"
 #include "TVNCustomMainWindow.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
@@ -52,6 +53,7 @@ private slots:
     void buttonsFollowFlags();
     void customButtonsReportIndex();
     void emptyExecQueueReturnsAtOnce();
+    void refusedOkKeepsDialogOpen();
     void deleteOnCloseDeletedAfterExec();
     void titleBarControls();
     void windowFlags();
@@ -182,6 +184,36 @@ void TstMainWindow::customButtonsReportIndex()
     QCOMPARE(spy.at(0).at(0).toInt(), 1);
     QCOMPARE(spy.at(1).at(0).toInt(), 0);
     QCOMPARE(w.cCustomButtons().at(1)->text(), QStringLiteral("Don't Save"));
+}
+
+// The usual client pattern: the check reports a message box and the dialog stays open.
+void TstMainWindow::refusedOkKeepsDialogOpen()
+{
+    class NameDialog : public CheckingDialog
+    {
+    public:
+        void cOnOKClicked() override
+        {
+            if (edit->text().isEmpty()) {
+                TVNCustomMessageBox::error(this, QStringLiteral("The name cannot be empty."), QStringLiteral("Prompt"));
+                return;
+            }
+            TVNCustomMainWindow::cOnOKClicked();
+        }
+    } dlg;
+    bool stillOpen = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        w->cOnOKClicked();
+        stillOpen = w->isVisible();
+        QTest::keyClicks(static_cast<NameDialog*>(w)->edit, QStringLiteral("Line 1"));
+        QTest::keyClick(static_cast<NameDialog*>(w)->edit, Qt::Key_Return);
+        return 0;
+    });
+    QCOMPARE(dlg.exec(), 1);
+    QVERIFY(stillOpen);
+    QCOMPARE(TVNCustomTest::Messages().size(), 1);
+    QCOMPARE(TVNCustomTest::Messages().at(0).kind, QStringLiteral("error"));
+    QCOMPARE(TVNCustomTest::Messages().at(0).parent.data(), &dlg);
 }
 
 void TstMainWindow::emptyExecQueueReturnsAtOnce()

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QResource>
 #include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,8 @@ private slots:
     void languageFlag();
     void readFileContentAndPredefinedSheets();
     void fontFamilyAndSubstitution();
+    void binaryPackageInApplicationFolder();
+    void userDataKept();
 
 private:
     QString writeFile(const QString& name, const QByteArray& content)
@@ -362,6 +365,36 @@ void TstStyle::fontFamilyAndSubstitution()
     TVNCustomTest::Enable(false);
     QCOMPARE(TVNCustom::globalFontFamily(), QStringLiteral("Microsoft YaHei"));
     TVNCustomTest::Enable(true);
+}
+
+void TstStyle::binaryPackageInApplicationFolder()
+{
+    const QString rcc = QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Wendal_Default.rcc");
+    QVERIFY2(QFile::exists(rcc), qPrintable(rcc));
+    QVERIFY(QResource::registerResource(rcc, QStringLiteral("/pkg")));
+    QFile style(QStringLiteral(":/pkg/Wendal/Style/Default.xml"));
+    QVERIFY(style.open(QIODevice::ReadOnly));
+    TVNCustomStyleRegistry::Description d;
+    QVERIFY(TVNCustomStyleRegistry::parse(style.readAll(), &d));
+    style.close();
+    QVERIFY(d.selectors.contains(QStringLiteral("OT_Btn_Orangle_Main")));
+    QVERIFY(!QPixmap(QStringLiteral(":/pkg/Wendal/btn/shut-down.png")).isNull());
+    QResource::unregisterResource(rcc, QStringLiteral("/pkg"));
+}
+
+void TstStyle::userDataKept()
+{
+    TVNCustomPushButton b;
+    QVERIFY(!b.cUserData().isValid());
+    b.cSetUserData(QStringLiteral("3"));
+    QCOMPARE(b.cUserData().toString(), QStringLiteral("3"));
+    int payload = 7;
+    b.cSetPrivateData(&payload);
+    QCOMPARE(b.cPrivateData(), static_cast<void*>(&payload));
+    b.cSetClassName(QStringLiteral("YdLabelEdit"));
+    b.cSetParentClassName(QStringLiteral("TVNCustomTitleBar"));
+    QCOMPARE(b.property("className").toString(), QStringLiteral("YdLabelEdit"));
+    QCOMPARE(b.property("parentClassName").toString(), QStringLiteral("TVNCustomTitleBar"));
 }
 
 QTEST_MAIN(TstStyle)
