@@ -347,7 +347,16 @@ void TVNCustomObject::cApplyStyle()
 {
     if (!m_target)
         return;
-    const QString sheet = cStyleSheet();
+    // Keep whatever the owner set with setStyleSheet itself; only the kit's block is rewritten.
+    static const QString kBegin = QStringLiteral("/*wendal*/");
+    static const QString kEnd = QStringLiteral("/*wendal-end*/");
+    QString rest = m_target->styleSheet();
+    const int b = rest.indexOf(kBegin);
+    const int e = rest.indexOf(kEnd);
+    if (b >= 0 && e > b)
+        rest.remove(b, e + kEnd.size() - b);
+    const QString ours = cStyleSheet();
+    const QString sheet = ours.isEmpty() ? rest : kBegin + ours + kEnd + rest;
     if (m_target->styleSheet() != sheet)
         m_target->setStyleSheet(sheet);
 }

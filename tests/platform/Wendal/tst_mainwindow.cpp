@@ -5,7 +5,9 @@
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +59,10 @@ private slots:
     void deleteOnCloseDeletedAfterExec();
     void titleBarControls();
     void windowFlags();
+    void titleBarDragMovesWindow();
+    void titleBarDoubleClickToggles_data();
+    void titleBarDoubleClickToggles();
+    void parametersAndEdges();
     void kitTextsFollowLanguage();
 };
 
@@ -292,6 +298,60 @@ void TstMainWindow::kitTextsFollowLanguage()
     TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
     QCOMPARE(w.cOKButton()->text(), QStringLiteral("OK"));
     QCOMPARE(w.property("LanguageString").toString(), QStringLiteral("EN"));
+}
+
+void TstMainWindow::titleBarDragMovesWindow()
+{
+    TVNCustomMainWindow w;
+    w.resize(300, 200);
+    w.move(50, 60);
+    w.show();
+    TVNCustomTitleBar* bar = w.cTitleBar();
+    const QPoint start(100, 15);
+    auto send = [&](QEvent::Type type, const QPoint& local, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, local, bar->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    const QPoint before = w.pos();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(30, 20), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::NoButton);
+    QCOMPARE(w.pos(), before + QPoint(30, 20));
+}
+
+void TstMainWindow::titleBarDoubleClickToggles_data()
+{
+    QTest::addColumn<int>("controls");
+    QTest::addColumn<bool>("toggles");
+    QTest::newRow("close only") << 4 << false;
+    QTest::newRow("min/max") << 12 << true;
+}
+
+void TstMainWindow::titleBarDoubleClickToggles()
+{
+    QFETCH(int, controls);
+    QFETCH(bool, toggles);
+    TVNCustomMainWindow w;
+    w.cTitleBar()->cSetTitleControls(controls);
+    w.show();
+    QSignalSpy spy(w.cTitleBar(), &TVNCustomTitleBar::SigMaximizeToggle);
+    QTest::mouseDClick(w.cTitleBar(), Qt::LeftButton, {}, QPoint(60, 10));
+    QCOMPARE(spy.size(), toggles ? 1 : 0);
+}
+
+void TstMainWindow::parametersAndEdges()
+{
+    TVNCustomMainWindow w;
+    w.cSetParameter(TVNCustomMainWindow::ParamShadowMargin, 6);
+    QCOMPARE(w.layout()->contentsMargins(), QMargins(6, 6, 6, 6));
+    w.cSetParameter(TVNCustomMainWindow::ParamShadowMargin, false);
+    QCOMPARE(w.layout()->contentsMargins(), QMargins(0, 0, 0, 0));
+    w.cSetParameter(99, QStringLiteral("kept"));
+    QCOMPARE(w.cParameter(99).toString(), QStringLiteral("kept"));
+    w.cSetStrechEdges(203);
+    QCOMPARE(w.cStrechEdges(), 203);
+    QVERIFY(w.hasMouseTracking());
+    QVERIFY(w.layout()->contentsMargins().left() > 0); // a grip the children leave free
 }
 
 QTEST_MAIN(TstMainWindow)

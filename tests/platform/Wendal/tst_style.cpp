@@ -41,6 +41,7 @@ private slots:
     void edgesCornersAndSubControls();
     void styleAppliesToWidget();
     void selectorBecomesProperty();
+    void ownStyleSheetKept();
     void resetDropsValues();
     void drawWidgetUsesStateValues();
     void languageFlag();
@@ -294,6 +295,18 @@ void TstStyle::selectorBecomesProperty()
                              "OT_Btn_WhiteBakground", "OT_Btn_Gray_Main", "OT_Menu_GrayWhite", "OT_Menu_DarkBlack",
                              "Menu", "OT_MultiClient", "OT_MultiCameraMng"})
         QVERIFY2(!TVNCustom::selectorStyleSheet(QString::fromLatin1(name)).isEmpty(), name);
+}
+
+void TstStyle::ownStyleSheetKept()
+{
+    TVNCustomLabel l;
+    l.setStyleSheet(QStringLiteral("QLabel{margin:3px;}"));
+    l.cSetFontColor(QStringLiteral("#101010"));
+    l.cSetFontColor(QStringLiteral("#202020"));
+    QVERIFY(l.styleSheet().contains(QStringLiteral("QLabel{margin:3px;}")));
+    QCOMPARE(l.styleSheet().count(QStringLiteral("wendalId")), 1);
+    l.cResetAllValue();
+    QCOMPARE(l.styleSheet(), QStringLiteral("QLabel{margin:3px;}"));
 }
 
 void TstStyle::resetDropsValues()
