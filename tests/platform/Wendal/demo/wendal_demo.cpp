@@ -66,13 +66,14 @@ int main(int argc, char** argv)
         auto* l = new TVNCustomLabel(text);
         l->cSetFontColor(QStringLiteral("#1D2129"));
         l->cSetFontSize(13);
+        l->setMinimumHeight(32);
         return l;
     };
     form->addRow(label(QStringLiteral("IP address")), field(QStringLiteral("127.0.0.21")));
     form->addRow(label(QStringLiteral("Port")), field(QStringLiteral("8000")));
     auto* combo = new TVNCustomComboBox;
     combo->addItems({QStringLiteral("Vision sensor"), QStringLiteral("Code reader")});
-    combo->setMinimumHeight(32);
+    combo->setFixedHeight(32);
     form->addRow(label(QStringLiteral("Device type")), combo);
     v->addLayout(form);
 
