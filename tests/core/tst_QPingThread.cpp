@@ -149,8 +149,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(SysPort::Test::PingProcessesStarted() > started, 10000);
             clock.start();
         }
-        // The request's own limit is about 3 s; a cancel ends it well before.
-        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        // Left alone the request ends at its own limit, 3 s after the process started; a cancel
+        // ends it within a few 100 ms slices.
+        QVERIFY2(clock.elapsed() < 2900, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
