@@ -1,0 +1,247 @@
+#include "YdSimEventDispatcher.h"
+
+#include <chrono>
+
+namespace {
+const YdMaskHeader kNoMasks;
+}
+
+YdSimEventDispatcher::YdSimEventDispatcher(int deviceIndex) : m_state(std::make_shared<State>())
+{
+    m_state->deviceIndex = deviceIndex;
+}
+
+YdSimEventDispatcher::~YdSimEventDispatcher() { Close(); }
+
+void YdSimEventDispatcher::WaitNotRunning(std::unique_lock<std::mutex>& lock)
+{
+    if (m_state->threadId == std::this_thread::get_id())
+        return;   // from inside a callback: the old one is not called again after this one
+    m_state->cv.wait(lock, [this] { return !m_state->running; });
+}
+
+void YdSimEventDispatcher::RegisterResult(YdResultCallback fn, void* user)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->resultFn = fn;
+    m_state->resultUser = user;
+    if (fn != nullptr)
+        m_state->paused = false;   // a registration resumes a paused stream
+    WaitNotRunning(lock);
+}
+
+void YdSimEventDispatcher::RegisterMessage(YdMessageCallback fn, void* user)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->messageFn = fn;
+    m_state->messageUser = user;
+    WaitNotRunning(lock);
+}
+
+void YdSimEventDispatcher::RegisterException(YdExceptionCallback fn, void* user)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->exceptionFn = fn;
+    m_state->exceptionUser = user;
+    WaitNotRunning(lock);
+}
+
+bool YdSimEventDispatcher::HasResultCallback() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->resultFn != nullptr;
+}
+
+void YdSimEventDispatcher::SetDeviceIndex(int index)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->deviceIndex = index;
+}
+
+void YdSimEventDispatcher::SetActive(bool active)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->active = active;
+    if (!active) {
+        // queued events of the ended session are not delivered
+        m_state->queue.clear();
+    }
+}
+
+bool YdSimEventDispatcher::IsActive() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->active;
+}
+
+void YdSimEventDispatcher::SetPaused(bool paused)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->paused = paused;
+    if (paused) {
+        for (auto it = m_state->queue.begin(); it != m_state->queue.end();)
+            it = it->kind == Event::Result ? m_state->queue.erase(it) : it + 1;
+    }
+}
+
+bool YdSimEventDispatcher::IsPaused() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->paused;
+}
+
+void YdSimEventDispatcher::EnsureThread()
+{
+    if (!m_thread.joinable() && !m_state->closed) {
+        m_thread = std::thread(&YdSimEventDispatcher::Loop, m_state);
+        m_state->threadId = m_thread.get_id();
+    }
+}
+
+void YdSimEventDispatcher::PostMessage(const QByteArray& text)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->closed || !m_state->active || m_state->messageFn == nullptr)
+        return;
+    Event e;
+    e.kind = Event::Message;
+    e.text = text;
+    m_state->queue.push_back(std::move(e));
+    EnsureThread();
+    m_state->cv.notify_all();
+}
+
+void YdSimEventDispatcher::PostException(int msgType)
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->closed || !m_state->active || m_state->exceptionFn == nullptr)
+        return;
+    Event e;
+    e.kind = Event::Exception;
+    e.msgType = msgType;
+    m_state->queue.push_back(std::move(e));
+    EnsureThread();
+    m_state->cv.notify_all();
+}
+
+void YdSimEventDispatcher::PostFrame(std::shared_ptr<const YdSimFramePayload> frame)
+{
+    std::shared_ptr<const YdSimFramePayload> dropped;
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->closed || !m_state->active || m_state->paused || m_state->resultFn == nullptr || !frame)
+        return;
+    for (auto it = m_state->queue.begin(); it != m_state->queue.end(); ++it) {
+        if (it->kind == Event::Result) {
+            dropped = std::move(it->frame);
+            m_state->queue.erase(it);
+            break;
+        }
+    }
+    Event e;
+    e.kind = Event::Result;
+    e.frame = std::move(frame);
+    m_state->queue.push_back(std::move(e));
+    EnsureThread();
+    m_state->cv.notify_all();
+}
+
+bool YdSimEventDispatcher::IsEventThread() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->threadId == std::this_thread::get_id();
+}
+
+void YdSimEventDispatcher::Close()
+{
+    std::thread t;
+    std::deque<Event> dropped;
+    bool own = false;
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        m_state->closed = true;
+        m_state->active = false;
+        m_state->resultFn = nullptr;
+        m_state->messageFn = nullptr;
+        m_state->exceptionFn = nullptr;
+        m_state->resultUser = m_state->messageUser = m_state->exceptionUser = nullptr;
+        dropped.swap(m_state->queue);
+        m_state->cv.notify_all();
+        own = m_state->threadId == std::this_thread::get_id();
+        t = std::move(m_thread);
+    }
+    dropped.clear();
+    if (!t.joinable())
+        return;
+    if (own)
+        t.detach();
+    else
+        t.join();
+}
+
+bool YdSimEventDispatcher::WaitIdle(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    return m_state->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                [this] { return m_state->queue.empty() && !m_state->running; });
+}
+
+void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
+{
+    std::unique_lock<std::mutex> lock(st->mutex);
+    for (;;) {
+        st->cv.wait(lock, [&] { return st->closed || !st->queue.empty(); });
+        if (st->closed)
+            break;
+        Event e = std::move(st->queue.front());
+        st->queue.pop_front();
+        const int index = st->deviceIndex;
+        switch (e.kind) {
+        case Event::Result: {
+            YdResultCallback fn = st->resultFn;
+            void* user = st->resultUser;
+            if (fn == nullptr || st->paused)
+                break;
+            st->running = true;
+            lock.unlock();
+            const YdSimFramePayload* f = e.frame.get();
+            const void* masks = f->maskRecord.isEmpty() ? static_cast<const void*>(&kNoMasks)
+                                                        : static_cast<const void*>(f->maskRecord.constData());
+            fn(&f->info, &f->result, masks, user);
+            lock.lock();
+            break;
+        }
+        case Event::Message: {
+            YdMessageCallback fn = st->messageFn;
+            void* user = st->messageUser;
+            if (fn == nullptr)
+                break;
+            st->running = true;
+            lock.unlock();
+            fn(e.text.constData(), index, user);
+            lock.lock();
+            break;
+        }
+        case Event::Exception: {
+            YdExceptionCallback fn = st->exceptionFn;
+            void* user = st->exceptionUser;
+            if (fn == nullptr)
+                break;
+            st->running = true;
+            lock.unlock();
+            fn(e.msgType, index, user);
+            lock.lock();
+            break;
+        }
+        }
+        st->running = false;
+        // payloads are released outside the lock
+        if (e.frame) {
+            lock.unlock();
+            e.frame.reset();
+            lock.lock();
+        }
+        st->cv.notify_all();
+    }
+    st->running = false;
+    st->cv.notify_all();
+}

@@ -1,0 +1,693 @@
+#include "YdSimWorld.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QThread>
+#include <algorithm>
+
+#include "YdSharedConstants.h"
+#include "YdSimCatalog.h"
+#include "YdSimClock.h"
+#include "YdSimControl.h"
+#include "YdSimSession.h"
+#include "YdSimSwitching.h"
+
+namespace {
+
+quint32 ParseIp(const QString& s)
+{
+    const QStringList p = s.split(QLatin1Char('.'));
+    if (p.size() != 4)
+        return 0;
+    quint32 v = 0;
+    for (const QString& x : p)
+        v = (v << 8) | (x.toUInt() & 0xFFu);
+    return v;
+}
+
+quint32 PrefixMask(int prefix) { return prefix <= 0 ? 0 : (0xFFFFFFFFu << (32 - prefix)); }
+
+YdSimWorld* g_world = nullptr;
+
+// Stops the world's threads before the process tears down its statics.
+struct ShutdownAtExit
+{
+    ~ShutdownAtExit()
+    {
+        if (g_world != nullptr)
+            g_world->Shutdown();
+    }
+} g_shutdownAtExit;
+
+}
+
+YdSimWorld& YdSimWorld::Instance()
+{
+    // Never destroyed: objects may outlive every static of the process; Shutdown ends the threads.
+    static YdSimWorld* world = [] {
+        auto* w = new YdSimWorld();
+        g_world = w;
+        return w;
+    }();
+    return *world;
+}
+
+YdSimWorld::YdSimWorld() { Build(); }
+
+YdSimWorld::~YdSimWorld() { Shutdown(); }
+
+std::shared_ptr<YdSimCamera> YdSimWorld::MakeCamera(int index, const QString& serial, const QString& model, int modelType,
+                                                    const QString& ip, int prefix, int bits, int homeNic)
+{
+    auto cam = std::make_shared<YdSimCamera>();
+    cam->index = index;
+    cam->serial = serial;
+    cam->model = model;
+    cam->modelType = modelType;
+    cam->ip = ParseIp(ip);
+    cam->mask = PrefixMask(prefix);
+    cam->gateway = (cam->ip & cam->mask) | 1u;
+    cam->ipBits = bits;
+    cam->homeNic = homeNic;
+    cam->rolePassword[1] = cam->factoryAdminPassword = QStringLiteral("admin123");
+    cam->rolePassword[2] = QStringLiteral("tech1234");
+    cam->rolePassword[3] = QStringLiteral("main1234");
+    cam->rolePassword[4] = QStringLiteral("oper1234");
+    cam->roleEnabled[1] = true;
+    cam->roleEnabled[2] = true;
+    cam->roleEnabled[3] = false;
+    cam->roleEnabled[4] = true;
+    static const QByteArray baseImage = YdSimCatalog::MakeJpeg(1280, 960, 1);
+    for (const QString& name : YdSimCatalog::BuiltInSchemeNames()) {
+        YdSimScheme s = YdSimCatalog::BuiltInScheme(name, modelType);
+        s.baseImageName = QStringLiteral("BaseImg_%1.jpg").arg(cam->nextBaseImageNo++);
+        s.baseImage = baseImage;
+        cam->schemes.insert(name, s);
+    }
+    cam->loaded = cam->schemes.value(index == 1 ? QStringLiteral("Bottle_Cap") : QStringLiteral("Count_Parts"));
+    return cam;
+}
+
+void YdSimWorld::Build()
+{
+    std::unique_lock<std::mutex> nicLock(m_nicMutex);
+    m_nics = {
+        {1, QStringLiteral("eth0"), QStringLiteral("Simulated Ethernet 0"), ParseIp("127.1.1.10"), PrefixMask(24), ParseIp("127.1.1.1")},
+        {2, QStringLiteral("eth1"), QStringLiteral("Simulated Ethernet 1"), ParseIp("127.2.0.10"), PrefixMask(16), ParseIp("127.2.0.1")},
+        {3, QStringLiteral("lo"), QStringLiteral("Loopback"), ParseIp("127.0.0.1"), PrefixMask(24), 0},
+    };
+    nicLock.unlock();
+    std::vector<std::shared_ptr<YdSimCamera>> cams{
+        MakeCamera(1, "SIM0000001", "SIM-C100", 1, "127.1.1.101", 24, YD_IPCFG_BIT_STATIC, 1),
+        MakeCamera(2, "SIM0000002", "SIM-C200", 1, "127.1.1.102", 24, YD_IPCFG_BIT_DHCP, 1),
+        MakeCamera(3, "SIM0000003", "SIM-L10", 2, "127.2.0.21", 16, YD_IPCFG_BIT_STATIC, 2),
+        MakeCamera(4, "SIM0000004", "SIM-R50", 6, "127.9.0.5", 16, YD_IPCFG_BIT_STATIC, 1),
+        MakeCamera(5, "SIM0000005", "SIM-C100", 1, "127.3.0.20", 16, YD_IPCFG_BIT_STATIC, 1),
+    };
+    cams[1]->userId = QStringLiteral("Station_B");
+    cams[4]->remoteOnly = true;
+    const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
+    for (auto& c : cams) {
+        if (!root.isEmpty()) {
+            QFile f(QDir(root).filePath(c->serial + QStringLiteral(".json")));
+            if (f.open(QIODevice::ReadOnly)) {
+                const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+                if (doc.isObject()) {
+                    std::lock_guard<std::mutex> lock(c->mutex);
+                    c->LoadJson(doc.object());
+                }
+            }
+        }
+        m_cameras.emplace(c->index, c);
+    }
+}
+
+std::shared_ptr<YdSimCamera> YdSimWorld::CameraByIndex(int index) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_cameras.find(index);
+    return it == m_cameras.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<YdSimCamera> YdSimWorld::CameraBySerial(const QString& serial) const
+{
+    for (const auto& c : Cameras()) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (c->serial == serial)
+            return c;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<YdSimCamera> YdSimWorld::CameraByIp(quint32 ip) const
+{
+    for (const auto& c : Cameras()) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (c->ip == ip)
+            return c;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<YdSimCamera>> YdSimWorld::Cameras() const
+{
+    std::vector<std::shared_ptr<YdSimCamera>> out;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& c : m_cameras)
+        out.push_back(c.second);
+    return out;
+}
+
+QVector<YdSimWorld::Nic> YdSimWorld::Nics() const
+{
+    std::lock_guard<std::mutex> lock(m_nicMutex);
+    return m_nics;
+}
+
+int YdSimWorld::NicFor(quint32 ip) const
+{
+    for (const Nic& n : Nics())
+        if ((ip & n.mask) == (n.ip & n.mask))
+            return n.index;
+    return 0;
+}
+
+bool YdSimWorld::IsVisible(const YdSimCamera& c) const
+{
+    if (c.removed || (c.remoteOnly && !c.remoteAdded))
+        return false;
+    if (!c.online)
+        return c.remoteAdded;   // remote cameras stay listed (state 30)
+    return YdSimClock::NowMs() >= c.hiddenUntilMs;
+}
+
+int YdSimWorld::StateOf(const YdSimCamera& c) const
+{
+    if (!c.online)
+        return QEB_DEV_STATE_UNREACHABLE;
+    if (c.blocked)
+        return QEB_DEV_STATE_BLOCKED;
+    if (c.foreign)
+        return QEB_DEV_STATE_CONNECTED;
+    if (c.remoteAdded || NicFor(c.ip) != 0)
+        return QEB_DEV_STATE_AVAILABLE;
+    return QEB_DEV_STATE_UNREACHABLE;
+}
+
+QEB_STRUCT_DEVICE_INFO YdSimWorld::RecordOf(const YdSimCamera& c) const
+{
+    QEB_STRUCT_DEVICE_INFO r;
+    r.setIndex(c.index);
+    r.setState(StateOf(c));
+    r.setDeviceType(Yd::kSmartCameraDeviceType);
+    r.setModelName(c.model);
+    r.setVersion(c.firmware);
+    r.setModelClass(c.modelType);
+    r.setSerial(c.serial);
+    r.setMacHigh(0x0200u);
+    r.setMacLow(quint32(c.index) & 0xFFFFFFu);
+    r.setIpConfigBits(c.ipBits);
+    r.setIp(c.ip);
+    r.setMask(c.mask);
+    r.setGateway(c.gateway);
+    r.setManufacturer(c.manufacturer);
+    r.setUserName(c.userId);
+    int nicIndex = NicFor(c.ip);
+    if (nicIndex == 0)
+        nicIndex = c.homeNic;
+    for (const Nic& n : Nics()) {
+        if (n.index == nicIndex) {
+            r.setNicIp(n.ip);
+            r.setNicMask(n.mask);
+            r.setNicName(n.name);
+        }
+    }
+    return r;
+}
+
+bool YdSimWorld::AddressAnswers(const QString& ipv4) const
+{
+    static const QRegularExpression quad(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    const QRegularExpressionMatch m = quad.match(ipv4.trimmed());
+    if (!m.hasMatch())
+        return false;
+    quint32 ip = 0;
+    for (int i = 1; i <= 4; ++i) {
+        const uint part = m.captured(i).toUInt();
+        if (part > 255)
+            return false;
+        ip = (ip << 8) | part;
+    }
+    for (const Nic& n : Nics())
+        if (n.ip == ip)
+            return true;
+    for (const auto& c : Cameras()) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (c->ip == ip && c->online && !c->removed)
+            return true;
+    }
+    return false;
+}
+
+IYdDeviceControl* YdSimWorld::CreateControl(int deviceIndex)
+{
+    std::shared_ptr<YdSimCamera> cam = CameraByIndex(deviceIndex);
+    if (!cam)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        if (cam->removed || (cam->remoteOnly && !cam->remoteAdded))
+            return nullptr;
+    }
+    auto* control = new YdSimControl(deviceIndex, cam);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_controls.push_back(control);
+    return control;
+}
+
+void YdSimWorld::DestroyControl(IYdDeviceControl* object)
+{
+    if (object == nullptr)
+        return;
+    YdSimControl* control = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (YdSimControl* c : m_controls)
+            if (static_cast<IYdDeviceControl*>(c) == object)
+                control = c;
+        if (control == nullptr)
+            return;   // not ours
+        if (std::find(m_shells.begin(), m_shells.end(), control) == m_shells.end())
+            m_shells.push_back(control);
+    }
+    control->Close();
+}
+
+void YdSimWorld::ForgetControl(YdSimControl* control)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
+    m_shells.erase(std::remove(m_shells.begin(), m_shells.end(), control), m_shells.end());
+}
+
+bool YdSimWorld::EnumNetworks(QList<QEB_NETWORK>* out) const
+{
+    if (out == nullptr)
+        return false;
+    out->clear();
+    for (const Nic& n : Nics()) {
+        QEB_NETWORK r;
+        r.nIndex = quint32(n.index);
+        r.nIp = n.ip;
+        r.nMask = n.mask;
+        r.nGateway = n.gateway;
+        qstrncpy(r.szName, n.name.toUtf8().constData(), sizeof r.szName);
+        qstrncpy(r.szDescription, n.description.toUtf8().constData(), sizeof r.szDescription);
+        r.nMacHigh = 0x0200u;
+        r.nMacLow = 0x00FF0000u | quint32(n.index);
+        r.nLinkState = 1;
+        out->append(r);
+    }
+    return true;
+}
+
+bool YdSimWorld::EnumDevices(quint32 deviceType, QList<QEB_STRUCT_DEVICE_INFO>* out) const
+{
+    if (out == nullptr)
+        return false;
+    out->clear();
+    if (deviceType != Yd::kSmartCameraDeviceType)
+        return true;
+    for (const auto& c : Cameras()) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (IsVisible(*c))
+            out->append(RecordOf(*c));
+    }
+    return true;
+}
+
+bool YdSimWorld::GetDeviceRecord(int index, QEB_STRUCT_DEVICE_INFO* out) const
+{
+    std::shared_ptr<YdSimCamera> c = CameraByIndex(index);
+    if (!c || out == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    if (!IsVisible(*c))
+        return false;
+    *out = RecordOf(*c);
+    return true;
+}
+
+int YdSimWorld::AddRemoteDevice(const QEB_STRUCT_DEVICE_INFO& request)
+{
+    if (request.deviceType() != 0 && request.deviceType() != Yd::kSmartCameraDeviceType)
+        return -1;
+    std::shared_ptr<YdSimCamera> c = CameraByIp(request.ip());
+    if (!c)
+        return -1;
+    int index = -1;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (c->removed)
+            return -1;
+        if (c->remoteOnly)
+            c->remoteAdded = true;
+        index = c->index;
+    }
+    Touch();
+    return index;
+}
+
+bool YdSimWorld::RemoveDevice(int index)
+{
+    std::shared_ptr<YdSimCamera> c = CameraByIndex(index);
+    if (!c)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (c->remoteAdded) {
+            c->remoteAdded = false;
+        } else if (c->online && !c->removed) {
+            return false;   // a visible network camera cannot be forgotten
+        }
+    }
+    Touch();
+    return true;
+}
+
+quint64 YdSimWorld::ChangeCounter() const
+{
+    // Time-driven visibility changes (rediscovery) count as changes too.
+    quint64 hidden = 0;
+    const qint64 now = YdSimClock::NowMs();
+    for (const auto& c : Cameras()) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (c->hiddenUntilMs > 0 && now >= c->hiddenUntilMs)
+            hidden += quint64(c->hiddenUntilMs);
+    }
+    return m_changeCounter.load() + hidden;
+}
+
+void YdSimWorld::HideFor(const std::shared_ptr<YdSimCamera>& camera, qint64 ms)
+{
+    {
+        std::lock_guard<std::mutex> lock(camera->mutex);
+        camera->hiddenUntilMs = YdSimClock::NowMs() + YdSimClock::Scaled(ms);
+    }
+    Touch();
+}
+
+const QMap<QString, QStringList>& YdSimWorld::VirtualCatalogue() const
+{
+    static const QMap<QString, QStringList> list{
+        {QStringLiteral("SIM-V Series"), {QStringLiteral("SIM-V100"), QStringLiteral("SIM-V200")}},
+        {QStringLiteral("SIM-VX Series"), {QStringLiteral("SIM-VX10")}},
+    };
+    return list;
+}
+
+QString YdSimWorld::VirtualDefault() const { return QStringLiteral("SIM-V100"); }
+
+int YdSimWorld::StartVirtualCamera(const QString& model)
+{
+    bool known = false;
+    for (const QStringList& models : VirtualCatalogue())
+        known = known || models.contains(model);
+    if (!known)
+        return 4097;
+    YdSimFailure failure;
+    if (TakeFailure(QStringLiteral("VIRTUAL9999"), QStringLiteral("StartVirtualDevice"), YdSimFailure::Sync, &failure))
+        return 4101;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_cameras.find(Yd::kVirtualDeviceIndex);
+        if (it != m_cameras.end())
+            return 4099;
+        auto cam = MakeCamera(Yd::kVirtualDeviceIndex, QStringLiteral("VIRTUAL9999"), model, 1, "127.0.0.1", 8,
+                              YD_IPCFG_BIT_STATIC, 3);
+        cam->isVirtual = true;
+        cam->rolePassword[1] = cam->factoryAdminPassword = QString::fromLatin1(Yd::kVirtualAdminPassword);
+        cam->roleEnabled[2] = cam->roleEnabled[3] = cam->roleEnabled[4] = false;
+        cam->hiddenUntilMs = YdSimClock::NowMs() + YdSimClock::Scaled(500);
+        m_cameras.emplace(cam->index, cam);
+    }
+    YdSimClock::SleepScaled(500);   // the virtual camera boots
+    Touch();
+    return 0;
+}
+
+void YdSimWorld::StopVirtualCamera()
+{
+    std::shared_ptr<YdSimCamera> cam;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_cameras.find(Yd::kVirtualDeviceIndex);
+        if (it == m_cameras.end())
+            return;
+        cam = it->second;
+        m_cameras.erase(it);
+    }
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        cam->removed = true;
+    }
+    cam->GoOffline();
+    cam->Shutdown();
+    Touch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// hooks
+
+void YdSimWorld::Disconnect(const QString& serial)
+{
+    std::shared_ptr<YdSimCamera> c = CameraBySerial(serial);
+    if (!c)
+        return;
+    c->GoOffline();
+    Touch();
+}
+
+void YdSimWorld::Reconnect(const QString& serial)
+{
+    std::shared_ptr<YdSimCamera> c = CameraBySerial(serial);
+    if (!c)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->online = true;
+    }
+    c->Notify({YdSimCameraEvent::Online, QString()});
+    Touch();
+}
+
+void YdSimWorld::SetBlocked(const QString& serial, bool blocked)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->blocked = blocked;
+    }
+    Touch();
+}
+
+void YdSimWorld::SetForeignSession(const QString& serial, bool foreign)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->foreign = foreign;
+        if (foreign)
+            c->editOwner = 0;
+    }
+    Touch();
+}
+
+void YdSimWorld::SetInputLevels(const QString& serial, quint32 mask)
+{
+    if (auto c = CameraBySerial(serial)) {
+        {
+            std::lock_guard<std::mutex> lock(c->mutex);
+            c->inputLevels = mask;
+        }
+        YdSimSwitching::OnInputLevels(c);
+    }
+}
+
+void YdSimWorld::ReceiveString(const QString& serial, const QString& text)
+{
+    if (auto c = CameraBySerial(serial))
+        YdSimSwitching::OnReceivedString(c, text);
+}
+
+void YdSimWorld::FailNext(const QString& serial, const QString& operation, quint32 code, const QString& text,
+                          YdSimFailure::Where where)
+{
+    YdSimFailure f;
+    f.code = code;
+    f.text = text;
+    f.where = where;
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_failures[serial].emplace_back(operation, f);
+}
+
+bool YdSimWorld::TakeFailure(const QString& serial, const QString& operation, YdSimFailure::Where where, YdSimFailure* out)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    auto it = m_failures.find(serial);
+    if (it == m_failures.end())
+        return false;
+    for (auto f = it->second.begin(); f != it->second.end(); ++f) {
+        if (f->first == operation && f->second.where == where) {
+            if (out != nullptr)
+                *out = f->second;
+            it->second.erase(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+void YdSimWorld::StallAsync(const QString& serial, bool stall)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->stallAsync = stall;
+    }
+}
+
+void YdSimWorld::StallUpgrade(const QString& serial, bool stall)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->stallUpgrade = stall;
+    }
+}
+
+void YdSimWorld::CorruptNextReply(const QString& serial, const QString& operation)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_corrupt[serial].append(operation);
+}
+
+bool YdSimWorld::TakeCorrupt(const QString& serial, const QString& operation)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    auto it = m_corrupt.find(serial);
+    return it != m_corrupt.end() && it->second.removeOne(operation);
+}
+
+void YdSimWorld::SetSwitchOutcome(const QString& serial, int outcome)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->switchOutcome = outcome;
+    }
+}
+
+void YdSimWorld::LogCall(const QString& serial, const QString& operation, const QString& arguments, const QString& result)
+{
+    CallRecord r;
+    r.operation = operation;
+    r.arguments = arguments;
+    r.result = result;
+    r.threadId = quint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    QVector<CallRecord>& log = m_calls[serial];
+    if (log.size() >= 20000)
+        log.remove(0, 10000);
+    log.append(r);
+}
+
+QVector<YdSimWorld::CallRecord> YdSimWorld::CallLog(const QString& serial) const
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    auto it = m_calls.find(serial);
+    return it == m_calls.end() ? QVector<CallRecord>() : it->second;
+}
+
+void YdSimWorld::ClearCallLog(const QString& serial)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_calls.erase(serial);
+}
+
+void YdSimWorld::SetTimeScale(double scale) { YdSimClock::SetTimeScale(scale); }
+
+void YdSimWorld::SetFrameRate(const QString& serial, double fps)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->frameRate = fps;
+    }
+}
+
+bool YdSimWorld::DropModule(const QString& serial, const QString& scheme, const QString& type)
+{
+    auto c = CameraBySerial(serial);
+    if (!c || (type != QLatin1String("iomodule") && type != QLatin1String("saveimage")))
+        return false;
+    std::lock_guard<std::mutex> lock(c->mutex);
+    bool done = false;
+    auto drop = [&](YdSimScheme& s) {
+        for (int i = 0; i < s.modules.size(); ++i) {
+            if (s.modules.at(i).type == type) {
+                s.modules.remove(i);
+                done = true;
+                return;
+            }
+        }
+    };
+    if (c->schemes.contains(scheme))
+        drop(c->schemes[scheme]);
+    if (c->loaded.name == scheme)
+        drop(c->loaded);
+    return done;
+}
+
+void YdSimWorld::Reset()
+{
+    std::vector<YdSimControl*> controls;
+    std::map<int, std::shared_ptr<YdSimCamera>> cameras;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        controls = m_controls;
+        cameras.swap(m_cameras);
+    }
+    for (YdSimControl* c : controls)
+        DestroyControl(c);
+    for (auto& c : cameras)
+        c.second->Shutdown();
+    {
+        std::lock_guard<std::mutex> lock(m_hookMutex);
+        m_failures.clear();
+        m_corrupt.clear();
+        m_calls.clear();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Build();
+    Touch();
+}
+
+void YdSimWorld::Shutdown()
+{
+    std::vector<YdSimControl*> controls, shells;
+    std::map<int, std::shared_ptr<YdSimCamera>> cameras;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_shutdown)
+            return;
+        m_shutdown = true;
+        controls = m_controls;
+        shells = m_shells;
+        cameras = m_cameras;
+    }
+    for (YdSimControl* c : controls)
+        c->Close();
+    for (auto& c : cameras)
+        c.second->Shutdown();
+    m_saving.Shutdown();
+    // Shells are freed; live objects stay allocated for whoever still holds them.
+    for (YdSimControl* c : shells)
+        delete c;
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVector>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "YdControlTypes.h"
+#include "YdSimCamera.h"
+#include "YdSimExport.h"
+#include "YdSimFailure.h"
+#include "YdSimImageSaving.h"
+
+class IYdDeviceControl;
+class YdSimControl;
+
+// The simulated camera set: PC interfaces, cameras, control objects, discovery, the virtual camera
+// and the test hooks. One instance per process (this library is mapped once), created on first use.
+// Lock order: world mutex -> camera mutex -> session mutex / leaf locks. The world mutex is never
+// taken while a camera mutex is held.
+class YDSIM_EXPORT YdSimWorld
+{
+public:
+    struct Nic
+    {
+        int index = 0;
+        QString name;
+        QString description;
+        quint32 ip = 0, mask = 0, gateway = 0;
+    };
+    struct CallRecord
+    {
+        QString operation;
+        QString arguments;
+        QString result;
+        quint64 threadId = 0;
+    };
+
+    static YdSimWorld& Instance();
+
+    // --- cameras ---
+    std::shared_ptr<YdSimCamera> CameraByIndex(int index) const;
+    std::shared_ptr<YdSimCamera> CameraBySerial(const QString& serial) const;
+    std::shared_ptr<YdSimCamera> CameraByIp(quint32 ip) const;
+    std::vector<std::shared_ptr<YdSimCamera>> Cameras() const;
+    QVector<Nic> Nics() const;
+    // Interface whose subnet holds ip (0 none).
+    int NicFor(quint32 ip) const;
+    // Discovery state of a camera (camera mutex held by the caller).
+    int StateOf(const YdSimCamera& camera) const;
+    // Full device record (camera mutex held by the caller).
+    QEB_STRUCT_DEVICE_INFO RecordOf(const YdSimCamera& camera) const;
+    bool IsVisible(const YdSimCamera& camera) const;   // camera mutex held
+    // True when a simulated camera or interface holds that dotted address (ping answers).
+    bool AddressAnswers(const QString& ipv4) const;
+
+    // --- control objects ---
+    IYdDeviceControl* CreateControl(int deviceIndex);
+    // Closes the object and keeps its memory as a closed shell until the world shuts down.
+    void DestroyControl(IYdDeviceControl* object);
+    // Called by a control object's destructor.
+    void ForgetControl(YdSimControl* control);
+    quint64 NextSessionId() { return m_nextSessionId++; }
+
+    // --- discovery ---
+    bool EnumNetworks(QList<QEB_NETWORK>* out) const;
+    bool EnumDevices(quint32 deviceType, QList<QEB_STRUCT_DEVICE_INFO>* out) const;
+    bool GetDeviceRecord(int index, QEB_STRUCT_DEVICE_INFO* out) const;
+    int AddRemoteDevice(const QEB_STRUCT_DEVICE_INFO& request);
+    bool RemoveDevice(int index);
+    quint64 ChangeCounter() const;
+    void Touch() { ++m_changeCounter; }
+    // Absent from discovery for ms (scaled), then back (IP change, reboot).
+    void HideFor(const std::shared_ptr<YdSimCamera>& camera, qint64 ms);
+
+    // --- virtual camera (index 9999) ---
+    const QMap<QString, QStringList>& VirtualCatalogue() const;
+    QString VirtualDefault() const;
+    // 0 started, 4097 unknown model, 4099 already running, 4101 failure (hook).
+    int StartVirtualCamera(const QString& model);
+    void StopVirtualCamera();
+
+    // --- test and demo hooks ---
+    void Disconnect(const QString& serial);
+    void Reconnect(const QString& serial);
+    void SetBlocked(const QString& serial, bool blocked);
+    void SetForeignSession(const QString& serial, bool foreign);
+    void SetInputLevels(const QString& serial, quint32 mask);
+    void ReceiveString(const QString& serial, const QString& text);
+    void FailNext(const QString& serial, const QString& operation, quint32 code, const QString& text,
+                  YdSimFailure::Where where = YdSimFailure::Sync);
+    void StallAsync(const QString& serial, bool stall);
+    void StallUpgrade(const QString& serial, bool stall);
+    void CorruptNextReply(const QString& serial, const QString& operation);
+    // 0 next switch succeeds, 1 fails and the previous scheme stays, 2 fails back too.
+    void SetSwitchOutcome(const QString& serial, int outcome);
+    QVector<CallRecord> CallLog(const QString& serial) const;
+    void ClearCallLog(const QString& serial);
+    void SetTimeScale(double scale);
+    void SetFrameRate(const QString& serial, double fps);
+    bool DropModule(const QString& serial, const QString& scheme, const QString& type);
+    // Rebuilds the built-in world (every control object becomes a closed shell). Tests.
+    void Reset();
+
+    // --- used by operations ---
+    // Takes an injected failure of that placement for (serial, operation).
+    bool TakeFailure(const QString& serial, const QString& operation, YdSimFailure::Where where, YdSimFailure* out);
+    bool TakeCorrupt(const QString& serial, const QString& operation);
+    void LogCall(const QString& serial, const QString& operation, const QString& arguments, const QString& result);
+
+    YdSimImageSaving& Saving() { return m_saving; }
+
+    // Stops every thread of the world and closes every object (plug-in unload, process exit).
+    void Shutdown();
+
+private:
+    YdSimWorld();
+    ~YdSimWorld();
+    void Build();
+    std::shared_ptr<YdSimCamera> MakeCamera(int index, const QString& serial, const QString& model, int modelType,
+                                            const QString& ip, int prefix, int bits, int homeNic);
+
+    mutable std::mutex m_mutex;
+    mutable std::mutex m_nicMutex;              // leaf
+    QVector<Nic> m_nics;
+    std::map<int, std::shared_ptr<YdSimCamera>> m_cameras;
+    std::vector<YdSimControl*> m_controls;       // every object made, live or shell
+    std::vector<YdSimControl*> m_shells;
+    std::atomic<quint64> m_changeCounter{1};
+    std::atomic<quint64> m_nextSessionId{1};
+    bool m_shutdown = false;
+
+    mutable std::mutex m_hookMutex;             // leaf
+    std::map<QString, std::vector<std::pair<QString, YdSimFailure>>> m_failures;
+    std::map<QString, QStringList> m_corrupt;
+    std::map<QString, QVector<CallRecord>> m_calls;
+
+    YdSimImageSaving m_saving;
+};

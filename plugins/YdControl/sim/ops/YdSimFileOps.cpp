@@ -1,0 +1,368 @@
+#include "YdSimFileOps.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+#include <QtGui/QImage>
+
+#include "YdSimAsync.h"
+#include "YdSimCamera.h"
+#include "YdSimCatalog.h"
+#include "YdSimClock.h"
+#include "YdSimOps.h"
+#include "YdSimSession.h"
+#include "YdSimWorld.h"
+#include "ops/YdSimSchemeOps.h"
+
+namespace {
+const QByteArray kSchemeMagic = "YDSIMSLN1\n";
+const QByteArray kSettingsMagic = "YDSIMSET1\n";
+const qint64 kRate = 20ll * 1024 * 1024;   // bytes per second
+const qint64 kMaxFile = 512ll * 1024 * 1024;
+
+// Device features that travel in a settings package (roles never do).
+bool IsPackagedSetting(const QString& n)
+{
+    return n.startsWith(QLatin1String("Line")) || n == QLatin1String("IOPolarity") || n.startsWith(QLatin1String("OtDeviceNTP"))
+        || n == QLatin1String("OtDeviceCalibrationType") || n.endsWith(QLatin1String("PageNumber"));
+}
+
+bool ReadFile(const QString& path, QByteArray* bytes)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > kMaxFile)
+        return false;
+    *bytes = f.readAll();
+    return true;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
+        return false;
+    return f.write(bytes) == bytes.size() && f.commit();
+}
+}
+
+YdSimFileOps::YdSimFileOps(YdSimSession& session) : m_session(session) {}
+
+bool YdSimFileOps::Transfer(YdSimSession& s, qint64 bytes)
+{
+    const qint64 total = qMax<qint64>(bytes, 1);
+    s.transferCurrent = 0;
+    s.transferTotal = total;
+    const qint64 duration = YdSimClock::Scaled(qMax<qint64>(300, bytes * 1000 / kRate));
+    const qint64 start = YdSimClock::NowMs();
+    for (;;) {
+        const qint64 elapsed = YdSimClock::NowMs() - start;
+        if (s.closed || s.dead)
+            return false;
+        if (elapsed >= duration)
+            break;
+        s.transferCurrent = qMin(total - 1, total * elapsed / duration);
+        YdSimClock::SleepMs(qMin<qint64>(20, duration - elapsed));
+    }
+    auto cam = s.Camera();
+    if (cam) {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        if (!cam->online)
+            return false;
+    }
+    s.transferCurrent = total;
+    return true;
+}
+
+QByteArray YdSimFileOps::SchemePackage(const QJsonObject& scheme)
+{
+    return kSchemeMagic + qCompress(QJsonDocument(scheme).toJson(QJsonDocument::Compact));
+}
+
+bool YdSimFileOps::ParseSchemePackage(const QByteArray& bytes, QJsonObject* scheme, bool* magicOk)
+{
+    *magicOk = bytes.startsWith(kSchemeMagic);
+    if (!*magicOk)
+        return false;
+    const QByteArray json = qUncompress(bytes.mid(kSchemeMagic.size()));
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    if (!doc.isObject() || doc.object().value("name").toString().isEmpty() || !doc.object().value("modules").isArray())
+        return false;
+    *scheme = doc.object();
+    return true;
+}
+
+QByteArray YdSimFileOps::SettingsPackage(const YdSimCamera& cam)
+{
+    QJsonObject dev;
+    for (auto it = cam.DeviceDefs().constBegin(); it != cam.DeviceDefs().constEnd(); ++it) {
+        const YdSimFeatureDef& d = it.value();
+        if (!d.readOnly && d.type != YdSimFeatureDef::Command && IsPackagedSetting(d.name))
+            dev.insert(d.name, QJsonValue::fromVariant(cam.DeviceValue(d.name)));
+    }
+    const QJsonObject o{{"model", cam.model}, {"device", dev}};
+    return kSettingsMagic + qCompress(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+bool YdSimFileOps::ImportSchemeFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!ReadFile(path, &bytes))
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot read %1").arg(path));
+    if (!Transfer(m_session, bytes.size()))
+        return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
+    QJsonObject json;
+    bool magicOk = false;
+    const bool valid = ParseSchemePackage(bytes, &json, &magicOk);
+    if (!magicOk)
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("not a project file"));
+    YdSimFailure failure;
+    if (!valid) {
+        failure.code = YdSimError::ASYNC_DAMAGED_PACKAGE;
+        failure.where = YdSimFailure::InOperation;
+    }
+    auto cam = m_session.Camera();
+    int modelType = 1;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        modelType = cam->modelType;
+        QString serial = cam->serial;
+        Q_UNUSED(serial);
+    }
+    const bool started = YdSimAsync::Start(
+        cam, YdSimAsync::ImportScheme, -1,
+        [json, modelType](YdSimCamera& c, QVector<YdSimCameraEvent>*) {
+            YdSimScheme s = YdSimScheme::FromJson(json);
+            // the first free name with a suffix, within 58 bytes
+            QString name = s.name;
+            for (int n = 1; c.SchemeExists(name); ++n) {
+                const QString suffix = QStringLiteral("_%1").arg(n);
+                name = QString::fromUtf8(YdSimOps::CutUtf8(s.name, 58 - suffix.size())) + suffix;
+            }
+            s.name = name;
+            if (!s.baseImageName.isEmpty())
+                s.baseImageName = YdSimSchemeOps::NewBaseImageName(c);
+            if (modelType == 2 || modelType == 3)
+                for (int i = s.modules.size() - 1; i >= 0; --i)
+                    if (s.modules.at(i).type == QLatin1String("saveimage"))
+                        s.modules.remove(i);
+            c.schemes.insert(name, s);
+        },
+        valid ? nullptr : &failure);
+    if (!started)
+        return YdSimOps::Fail(m_session, YdSimError::BUSY);
+    return true;
+}
+
+quint32 YdSimFileOps::GetExportSchemeSize(const char* name59)
+{
+    const QString name = YdSimOps::ReadText(name59, 59);
+    if (name.isEmpty())
+        return 0;
+    auto cam = m_session.Camera();
+    QJsonObject json;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        if (!cam->schemes.contains(name)) {
+            YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, name);
+            return 0;
+        }
+        json = cam->schemes.value(name).ToJson();
+    }
+    return quint32(SchemePackage(json).size());
+}
+
+bool YdSimFileOps::ExportSchemeFile(const char* name59, const QString& path, quint32)
+{
+    QString name;
+    if (!YdSimOps::ReadSchemeName(m_session, name59, &name))
+        return false;
+    auto cam = m_session.Camera();
+    QJsonObject json;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        if (!cam->schemes.contains(name))
+            return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, name);
+        json = cam->schemes.value(name).ToJson();   // the saved state, without unsaved edits
+    }
+    const QByteArray bytes = SchemePackage(json);
+    if (!Transfer(m_session, bytes.size()))
+        return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
+    if (!WriteFile(path, bytes))
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+bool YdSimFileOps::ImportSettingsFile(const QString& path)
+{
+    auto cam = m_session.Camera();
+    QByteArray bytes;
+    const bool readable = ReadFile(path, &bytes);
+    // The installing operation starts at once (the caller's progress worker polls it while this
+    // call transfers); it runs on after the package has been applied.
+    const qint64 transferMs = qMax<qint64>(300, qint64(bytes.size()) * 1000 / kRate);
+    if (!YdSimAsync::Start(cam, YdSimAsync::ImportSettings, transferMs + YdSimAsync::DurationMs(YdSimAsync::ImportSettings), nullptr))
+        return YdSimOps::Fail(m_session, YdSimError::BUSY);
+    auto failAsync = [&] {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        YdSimAsync::FailNow(*cam, YdSimError::ASYNC_BAD_SETTINGS);
+    };
+    if (!readable) {
+        failAsync();
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot read %1").arg(path));
+    }
+    if (!Transfer(m_session, bytes.size())) {
+        failAsync();
+        return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
+    }
+    QJsonObject dev;
+    bool ok = bytes.startsWith(kSettingsMagic);
+    if (ok) {
+        const QJsonDocument doc = QJsonDocument::fromJson(qUncompress(bytes.mid(kSettingsMagic.size())));
+        ok = doc.isObject() && doc.object().value("device").isObject();
+        dev = doc.object().value("device").toObject();
+    }
+    if (!ok) {
+        failAsync();
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("not a settings package"));
+    }
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        for (auto it = dev.constBegin(); it != dev.constEnd(); ++it) {
+            auto d = cam->DeviceDefs().constFind(it.key());
+            if (d == cam->DeviceDefs().constEnd() || d->readOnly || !IsPackagedSetting(it.key()))
+                continue;
+            cam->deviceValues.insert(it.key(), it.value().toVariant());
+        }
+    }
+    cam->Persist();
+    return true;
+}
+
+bool YdSimFileOps::ExportSettingsFile(const char*, const QString& path)
+{
+    auto cam = m_session.Camera();
+    QByteArray bytes;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        bytes = SettingsPackage(*cam);
+    }
+    if (!Transfer(m_session, bytes.size()))
+        return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
+    if (!WriteFile(path, bytes))
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot write %1").arg(path));
+    return true;
+}
+
+bool YdSimFileOps::GetFileAccessProgress(qint64* total, qint64* current)
+{
+    if (total != nullptr)
+        *total = m_session.transferTotal.load();
+    if (current != nullptr)
+        *current = m_session.transferCurrent.load();
+    return true;
+}
+
+bool YdSimFileOps::GetImageSize(int* width, int* height, bool)
+{
+    auto cam = m_session.Camera();
+    std::lock_guard<std::mutex> lock(cam->mutex);
+    if (width != nullptr)
+        *width = cam->imageWidth;
+    if (height != nullptr)
+        *height = cam->imageHeight;
+    return true;
+}
+
+bool YdSimFileOps::StoreBaseImage(const QByteArray& encoded)
+{
+    QImage img;
+    if (encoded.isEmpty() || !img.loadFromData(encoded))
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("image data"));
+    auto cam = m_session.Camera();
+    int w = 0, h = 0;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        w = cam->imageWidth;
+        h = cam->imageHeight;
+    }
+    if (img.size() != QSize(w, h))
+        img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray jpeg;
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    if (!img.save(&buf, "JPG", 90))
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("image data"));
+    std::lock_guard<std::mutex> lock(cam->mutex);
+    cam->loaded.baseImageName = YdSimSchemeOps::NewBaseImageName(*cam);
+    cam->loaded.baseImage = jpeg;
+    cam->modified = true;
+    return true;
+}
+
+bool YdSimFileOps::SetPCBaseImage(const char*, const unsigned char* data, quint32 size)
+{
+    if (data == nullptr || size == 0)
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("image data"));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    if (!Transfer(m_session, bytes.size()))
+        return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
+    return StoreBaseImage(bytes);
+}
+
+bool YdSimFileOps::SetBaseImageFromCurrent()
+{
+    const QByteArray frame = m_session.LastFrame();
+    if (frame.isEmpty())
+        return YdSimOps::Fail(m_session, YdSimError::NO_DATA);
+    return StoreBaseImage(frame);
+}
+
+bool YdSimFileOps::SetBaseImageFromAcquired(const char* name)
+{
+    const QString n = YdSimOps::ReadText(name, 1024);
+    auto cam = m_session.Camera();
+    QByteArray jpeg;
+    bool found = false;
+    for (const auto& ext : cam->Exts())
+        found = found || ext->FindImage(QStringLiteral("acquired"), n, &jpeg);
+    if (!found)
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, n);
+    return StoreBaseImage(jpeg);
+}
+
+quint32 YdSimFileOps::GetBaseImageSize(const char* name128)
+{
+    const QString n = YdSimOps::ReadText(name128, 1024);
+    auto cam = m_session.Camera();
+    std::lock_guard<std::mutex> lock(cam->mutex);
+    if (!n.isEmpty() && cam->loaded.baseImageName == n)
+        return quint32(cam->loaded.baseImage.size());
+    for (const YdSimScheme& s : cam->schemes)
+        if (!n.isEmpty() && s.baseImageName == n)
+            return quint32(s.baseImage.size());
+    YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, n);
+    return 0;
+}
+
+bool YdSimFileOps::GetBaseImage(const char* name128, char* buffer, quint32 capacity)
+{
+    const QString n = YdSimOps::ReadText(name128, 1024);
+    auto cam = m_session.Camera();
+    QByteArray jpeg;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        if (!n.isEmpty() && cam->loaded.baseImageName == n)
+            jpeg = cam->loaded.baseImage;
+        for (const YdSimScheme& s : cam->schemes)
+            if (jpeg.isEmpty() && !n.isEmpty() && s.baseImageName == n)
+                jpeg = s.baseImage;
+    }
+    if (jpeg.isEmpty())
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, n);
+    if (buffer == nullptr || capacity < quint32(jpeg.size()))
+        return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, QStringLiteral("buffer"));
+    std::memcpy(buffer, jpeg.constData(), size_t(jpeg.size()));
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QVector>
+
+#include "YdControlTypes.h"
+#include "YdSimExport.h"
+
+// Image lists of the camera (test images and acquired images): query filters, pages and the
+// list JSON ({"TotleNum":"n","stImageParamList":[...]}, every value a string).
+class YDSIM_EXPORT YdSimImageList
+{
+public:
+    struct Entry
+    {
+        int index = 0;               // position (test images) or store number (acquired)
+        QString name;
+        QDateTime date;
+        int type = 1;                // 1 JPG, 2 BMP, 3 PNG
+        QString runStatus;           // "0" OK, "1" NG, "" not run
+    };
+
+    // Period (inclusive, invalid = open), type (0 all), result (0 all, 1 OK, 2 NG, 3 not run),
+    // keyword (case-insensitive part of the name).
+    static bool Matches(const IMAGE_SEARCH_PARAMS& query, const Entry& entry);
+    // Bounds [begin, end) of page pageNo (from 1) of pageSize over total items; false when the
+    // page number or size is below 1. A page past the end is empty.
+    static bool Page(int pageNo, int pageSize, int total, int* begin, int* end);
+    static QByteArray Json(int total, const QVector<Entry>& page);
+    // The same list with "TotleNum" as a number (a damaged reply, for tests of the client).
+    static QByteArray CorruptJson(int total, const QVector<Entry>& page);
+    // Picture type of encoded bytes: 1 JPG, 2 BMP, 3 PNG, 0 other.
+    static int TypeOf(const QByteArray& bytes);
+};

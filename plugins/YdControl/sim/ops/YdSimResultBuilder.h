@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QtCore/QMap>
+#include <QtCore/QRect>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
+
+#include "YdResultTypes.h"
+#include "YdSimExport.h"
+#include "YdSimScheme.h"
+
+// Cumulative statistics of one module since the last counter reset.
+struct YdSimModuleStats
+{
+    qint64 okNum = 0;
+    qint64 ngNum = 0;
+    QMap<qint64, qint64> bins;   // bin start -> count
+};
+
+// Inspection of one frame: a result per module of the scheme by the tool's judge type, limits
+// from its limit features, branches, and the scheme result by its logic. Values come from a
+// generator seeded by the frame, around the middle of the OK range with about 10 % NG.
+class YDSIM_EXPORT YdSimResultBuilder
+{
+public:
+    struct Input
+    {
+        YdSimScheme scheme;
+        qint64 frameNo = 0;
+        quint32 seed = 0;
+        int testRunPos = 0;          // 1-based test-image position, 0 camera images
+        int lastModuleId = -1;       // single-module run: modules after it are not executed
+        QVector<QRect> objects;      // object boxes in camera pixels
+        int width = 1280;
+        int height = 960;
+        QString receivedString;      // last string received by a protocol (branch judge kind 1)
+    };
+    struct Mask
+    {
+        int moduleId = 0;
+        int objectIndex = 0;
+    };
+    struct Output
+    {
+        SOLUTION_RESULT result;      // counters and distributions not yet filled
+        bool ok = true;
+        QVector<Mask> masks;
+    };
+
+    static Output Build(const Input& in);
+    // Adds the frame to the statistics and fills the distributions and counters of the result.
+    static void Account(SOLUTION_RESULT* result, QMap<int, YdSimModuleStats>* stats, qint64 total, qint64 ng);
+
+    // Value of a module feature, its catalogue default when never written.
+    static QVariant ModuleValue(const YdSimModule& module, const QString& feature);
+    // Scheme result of the logic rule over the executed tool results (module id -> OK).
+    static bool SchemeOk(const YdSimScheme& scheme, const QVector<QPair<int, bool>>& toolResults);
+    // Width of a distribution bin of a tool (at most 64 bins over the feature range).
+    static qint64 BinWidth(const YdSimModule& module);
+};
