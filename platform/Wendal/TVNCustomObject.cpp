@@ -348,15 +348,21 @@ void TVNCustomObject::cApplyStyle()
     if (!m_target)
         return;
     // Keep whatever the owner set with setStyleSheet itself; only the kit's block is rewritten.
+    // Without such text the sheet is exactly cStyleSheet(), so a widget can tell the two apart.
     static const QString kBegin = QStringLiteral("/*wendal*/");
     static const QString kEnd = QStringLiteral("/*wendal-end*/");
     QString rest = m_target->styleSheet();
-    const int b = rest.indexOf(kBegin);
-    const int e = rest.indexOf(kEnd);
-    if (b >= 0 && e > b)
-        rest.remove(b, e + kEnd.size() - b);
+    if (rest == m_written && !rest.contains(kBegin)) {
+        rest.clear();
+    } else {
+        const int b = rest.indexOf(kBegin);
+        const int e = rest.indexOf(kEnd);
+        if (b >= 0 && e > b)
+            rest.remove(b, e + kEnd.size() - b);
+    }
     const QString ours = cStyleSheet();
-    const QString sheet = ours.isEmpty() ? rest : kBegin + ours + kEnd + rest;
+    const QString sheet = rest.isEmpty() ? ours : (ours.isEmpty() ? rest : kBegin + ours + kEnd + rest);
+    m_written = sheet;
     if (m_target->styleSheet() != sheet)
         m_target->setStyleSheet(sheet);
 }

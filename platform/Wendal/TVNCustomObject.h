@@ -84,6 +84,7 @@ private:
     QString m_styleName;
     QString m_selector;
     QString m_textChild;
+    QString m_written; // sheet last written by the kit
     // key "property|subControl" -> state -> raw value
     QMap<QString, QMap<int, QString>> m_values;
     QMap<int, QString> m_icons;

@@ -307,6 +307,16 @@ void TstStyle::ownStyleSheetKept()
     QCOMPARE(l.styleSheet().count(QStringLiteral("wendalId")), 1);
     l.cResetAllValue();
     QCOMPARE(l.styleSheet(), QStringLiteral("QLabel{margin:3px;}"));
+    // Without text of its own the sheet is exactly the kit's.
+    TVNCustomLabel plain;
+    plain.cSetFontColor(QStringLiteral("#101010"));
+    plain.cSetFontSize(12);
+    QCOMPARE(plain.styleSheet(), plain.cStyleSheet());
+    plain.setStyleSheet(QStringLiteral("QLabel{margin:1px;}")); // replaces the kit's text
+    plain.cSetFontSize(13);
+    QVERIFY(plain.styleSheet().contains(QStringLiteral("QLabel{margin:1px;}")));
+    QVERIFY(plain.styleSheet().contains(QStringLiteral("font-size:13px;")));
+    QVERIFY(plain.styleSheet() != plain.cStyleSheet());
 }
 
 void TstStyle::resetDropsValues()
