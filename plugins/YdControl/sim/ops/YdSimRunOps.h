@@ -6,6 +6,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
+#include <atomic>
 
 #include "IYdDeviceControl.h"
 
@@ -42,6 +43,12 @@ public:
     void SetFrameRateLimit(float fps);
     void SetShowResult(bool show);
 
+    bool ShowResult() const { return m_showResult.load(); }
+
 private:
+    // Starts a run of that kind (YdSimRunState::Kind) and resumes this object's delivery.
+    bool Start(int kind, bool userRun);
+
     YdSimSession& m_session;
+    std::atomic<bool> m_showResult{true};
 };

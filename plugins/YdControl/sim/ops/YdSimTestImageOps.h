@@ -7,7 +7,12 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <memory>
+
 #include "IYdDeviceControl.h"
+#include "YdSimImageList.h"
+
+class YdSimTestImages;
 
 class YdSimSession;
 
@@ -36,5 +41,10 @@ public:
     bool MoveTestImage(int from, int to);
 
 private:
+    std::shared_ptr<YdSimTestImages> Images();
+    // Hands out one page (all when query is null) of the list JSON.
+    bool Reply(const char* operation, const QVector<YdSimImageList::Entry>& all, const IMAGE_SEARCH_PARAMS* query,
+               char** text, quint32* length);
+
     YdSimSession& m_session;
 };

@@ -1,0 +1,436 @@
+#include "YdSimRunState.h"
+
+#include <QtCore/QDateTime>
+#include <cstring>
+
+#include "YdSimCamera.h"
+#include "YdSimCameraStore.h"
+#include "YdSimCatalog.h"
+#include "YdSimClock.h"
+#include "YdSimErrors.h"
+#include "YdSimFramePayload.h"
+#include "YdSimFrameRenderer.h"
+#include "YdSimSession.h"
+#include "YdSimTestImages.h"
+#include "YdSimWorld.h"
+
+namespace {
+
+std::atomic<int> g_liveFrames{0};
+
+std::shared_ptr<YdSimFramePayload> NewPayload()
+{
+    ++g_liveFrames;
+    return std::shared_ptr<YdSimFramePayload>(new YdSimFramePayload, [](YdSimFramePayload* p) {
+        delete p;
+        --g_liveFrames;
+    });
+}
+
+double DefaultFps()
+{
+    static const double fps = [] {
+        bool ok = false;
+        const double v = qgetenv("YDSIM_FPS").toDouble(&ok);
+        return ok && v > 0 ? v : 10.0;
+    }();
+    return fps;
+}
+
+quint32 SeedOf(const QString& serial)
+{
+    quint32 h = 2166136261u;
+    for (QChar c : serial)
+        h = (h ^ c.unicode()) * 16777619u;
+    return h;
+}
+
+}
+
+YdSimRunState::YdSimRunState() = default;
+
+YdSimRunState::~YdSimRunState() = default;
+
+int YdSimRunState::LiveFrames() { return g_liveFrames.load(); }
+
+quint32 YdSimRunState::Start(const std::shared_ptr<YdSimCamera>& cam, Kind kind, bool userRun, int lastModuleId)
+{
+    auto tests = cam->Ext<YdSimTestImages>();
+    bool schemeLoaded = false;
+    bool hasBase = false;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        schemeLoaded = !cam->loaded.name.isEmpty();
+        hasBase = !cam->loaded.baseImage.isEmpty();
+    }
+    if (!schemeLoaded)
+        return YdSimError::NOT_FOUND;
+    const bool imageMode = ImageMode();
+    if (kind == AllImages && !imageMode)
+        return YdSimError::NOT_SUPPORTED;
+    if (kind == BaseImage && !hasBase)
+        return YdSimError::NO_DATA;
+    if (kind != BaseImage && imageMode && tests->Count() == 0)
+        return YdSimError::NO_DATA;
+
+    Job job;
+    job.kind = kind;
+    job.imageSource = imageMode && kind != BaseImage;
+    job.lastModuleId = lastModuleId;
+    switch (kind) {
+    case Live: job.status = imageMode ? 2 : (userRun ? 1 : 3); break;
+    case Single: job.status = 4; break;
+    case AllImages: job.status = 2; break;
+    default: job.status = 0; break;
+    }
+    quint64 serial = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // a continuous camera run that is asked again goes on
+        if (kind == Live && !imageMode && m_active && m_job.kind == Live && !m_job.imageSource)
+            return 0;
+        serial = ++m_serial;
+        m_active = true;
+        m_job = job;
+    }
+    cam->Ext<YdSimCameraStore>()->Log(YdSimCameraStore::Info, QStringLiteral("Run started"));
+    Schedule(cam, serial, 0);
+    return 0;
+}
+
+void YdSimRunState::Stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_serial;
+    m_active = false;
+    m_job = Job();
+}
+
+int YdSimRunState::Status() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_active ? m_job.status : 0;
+}
+
+bool YdSimRunState::ImageMode() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_imageMode;
+}
+
+void YdSimRunState::SetImageMode(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_serial;
+    m_active = false;
+    m_job = Job();
+    m_imageMode = on;
+}
+
+void YdSimRunState::FillRuntime(DEVICE_RUNTIME_INFO* out) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    out->nTotalNum = m_total;
+    out->nNGNum = m_ng;
+    out->nLastFrameNo = m_frameNo;
+    out->nCurResult = m_curResult;
+    out->nStatus = m_active ? m_job.status : 0;
+    out->nTimeCost = m_lastCost;
+    out->bImageMode = m_imageMode ? 1 : 0;
+}
+
+void YdSimRunState::ResetCounters()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_total = 0;
+    m_ng = 0;
+    m_curResult = -1;
+    m_stats.clear();
+}
+
+SOLUTION_RESULT YdSimRunState::LastResult() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastResult;
+}
+
+QByteArray YdSimRunState::LastFrame() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastFrame;
+}
+
+void YdSimRunState::SetReduce(quint64 sessionId, bool reduce)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reduce[sessionId] = reduce;
+}
+
+void YdSimRunState::ForgetSession(quint64 sessionId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reduce.erase(sessionId);
+}
+
+void YdSimRunState::SetRateLimit(float fps)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rateLimit = fps > 0 ? fps : 0;
+}
+
+double YdSimRunState::FrameRate(const YdSimCamera& cam) const
+{
+    double fps = cam.frameRate > 0 ? cam.frameRate : DefaultFps();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_rateLimit > 0)
+        fps = qMin(fps, double(m_rateLimit));
+    return fps;
+}
+
+void YdSimRunState::Schedule(const std::shared_ptr<YdSimCamera>& cam, quint64 serial, qint64 delayMs)
+{
+    std::weak_ptr<YdSimCamera> weak = cam;
+    cam->Engine().Schedule(delayMs, [weak, serial] {
+        // the camera owns this extension: alive while the camera is
+        if (auto c = weak.lock())
+            c->Ext<YdSimRunState>()->Tick(weak, serial);
+    });
+}
+
+QByteArray YdSimRunState::Fitted(const QString& key, const QByteArray& picture, int width, int height)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_fitted.constFind(key);
+        if (it != m_fitted.constEnd())
+            return it.value();
+    }
+    const QByteArray jpeg = YdSimFrameRenderer::Fit(picture, width, height);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_fitted.size() >= 16)
+        m_fitted.clear();
+    m_fitted.insert(key, jpeg);
+    return jpeg;
+}
+
+void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
+{
+    std::shared_ptr<YdSimCamera> cam = weak.lock();
+    if (!cam)
+        return;
+    const qint64 started = YdSimClock::NowMs();
+    Job job;
+    qint64 frameNo = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (serial != m_serial || !m_active)
+            return;
+        job = m_job;
+        frameNo = m_frameNo + 1;
+    }
+
+    // the camera's side: scheme, size, options
+    YdSimResultBuilder::Input in;
+    QString serialNo;
+    int modelType = 1;
+    bool saveToStore = false;
+    double fps = 10;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        in.scheme = cam->loaded;
+        in.width = cam->imageWidth;
+        in.height = cam->imageHeight;
+        serialNo = cam->serial;
+        modelType = cam->modelType;
+        for (const YdSimModule& m : cam->loaded.modules) {
+            if (YdSimCatalog::IsProtocolType(m.type) && in.receivedString.isEmpty())
+                in.receivedString = m.values.value(QStringLiteral("ReceivedString")).toString();
+            if (m.type == QLatin1String("saveimage"))
+                saveToStore = YdSimResultBuilder::ModuleValue(m, QStringLiteral("saveimage_enable")).toBool();
+        }
+    }
+    fps = FrameRate(*cam);
+    in.frameNo = frameNo;
+    in.seed = SeedOf(serialNo);
+    in.lastModuleId = job.kind == Single ? job.lastModuleId : -1;
+    const int w = in.width, h = in.height;
+
+    // the picture
+    QByteArray jpeg;
+    QString testName;
+    int position = 0;
+    if (job.kind == BaseImage) {
+        jpeg = Fitted(QStringLiteral("base/") + in.scheme.baseImageName, in.scheme.baseImage, w, h);
+    } else if (job.imageSource) {
+        auto tests = cam->Ext<YdSimTestImages>();
+        position = job.kind == AllImages ? job.nextPosition : tests->RunPosition();
+        YdSimTestImages::Image img;
+        if (tests->At(position, &img)) {
+            testName = img.name;
+            jpeg = Fitted(QStringLiteral("test/%1/%2").arg(img.name).arg(img.bytes.size()), img.bytes, w, h);
+        }
+        in.testRunPos = position;
+    } else {
+        in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
+        jpeg = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h));
+    }
+    if (jpeg.isEmpty()) {
+        // the test image went away or cannot be read: the run ends
+        bool ended = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (serial == m_serial && m_active) {
+                ++m_serial;
+                m_active = false;
+                ended = true;
+            }
+        }
+        if (ended && job.imageSource && (job.kind == Live || job.kind == AllImages))
+            cam->PostMessage("TestImageEnd_OK");
+        return;
+    }
+
+    YdSimResultBuilder::Output built = YdSimResultBuilder::Build(in);
+
+    // commit: counters, statistics, latest result and frame
+    bool endWithMessage = false;
+    bool goOn = false;
+    std::map<quint64, bool> reduce;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (serial != m_serial || !m_active)
+            return;   // stopped meanwhile: the frame is dropped
+        ++m_total;
+        if (!built.ok)
+            ++m_ng;
+        m_frameNo = frameNo;
+        m_curResult = built.ok ? 0 : 1;
+        m_lastCost = built.result.nTotalCost;
+        YdSimResultBuilder::Account(&built.result, &m_stats, m_total, m_ng);
+        m_lastResult = built.result;
+        m_lastFrame = jpeg;
+        switch (job.kind) {
+        case Live:
+            goOn = !job.imageSource;
+            endWithMessage = job.imageSource;
+            break;
+        case Single:
+            goOn = true;
+            break;
+        case AllImages:
+            m_job.nextPosition = job.nextPosition + 1;
+            goOn = true;
+            break;
+        default:
+            break;
+        }
+        if (!goOn && !endWithMessage) {
+            m_active = false;
+            ++m_serial;
+        }
+        if (endWithMessage) {
+            m_active = false;
+            ++m_serial;
+        }
+        reduce = m_reduce;
+    }
+    if (job.kind == AllImages) {
+        auto tests = cam->Ext<YdSimTestImages>();
+        if (job.nextPosition >= tests->Count()) {
+            // that was the last image
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (serial == m_serial && m_active) {
+                m_active = false;
+                ++m_serial;
+                goOn = false;
+                endWithMessage = true;
+            } else {
+                goOn = false;
+            }
+        }
+    }
+    if (job.imageSource && !testName.isEmpty()) {
+        auto tests = cam->Ext<YdSimTestImages>();
+        tests->SetRunStatus(position, testName, built.ok);
+        if (job.kind == AllImages)
+            tests->SetRunPosition(position);
+    }
+
+    // payloads: full size, and reduced when a session asks for it
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto makePayload = [&](bool reduced) {
+        std::shared_ptr<YdSimFramePayload> p = NewPayload();
+        const int pw = reduced ? w / 2 : w, ph = reduced ? h / 2 : h;
+        p->data = reduced ? YdSimFrameRenderer::Fit(jpeg, pw, ph) : jpeg;
+        p->result = built.result;
+        p->info.nWidth = pw;
+        p->info.nHeight = ph;
+        p->info.nFrameNo = frameNo;
+        p->info.nCaptureTime = now;
+        p->info.nTestRunPos = position;
+        for (const YdSimResultBuilder::Mask& m : built.masks) {
+            p->masks.append(YdSimFrameRenderer::Mask(in.objects.isEmpty() ? 0 : frameNo, m.objectIndex, pw, ph));
+            p->maskModuleIds.append(m.moduleId);
+        }
+        p->Finalize();
+        return std::shared_ptr<const YdSimFramePayload>(p);
+    };
+    std::shared_ptr<const YdSimFramePayload> full, small;
+    for (const auto& s : cam->Sessions()) {
+        if (s->closed || s->dead || !s->LoggedIn() || !s->dispatcher.HasResultCallback() || s->dispatcher.IsPaused())
+            continue;
+        auto r = reduce.find(s->id);
+        const bool wantsSmall = r != reduce.end() && r->second;
+        std::shared_ptr<const YdSimFramePayload>& p = wantsSmall ? small : full;
+        if (!p)
+            p = makePayload(wantsSmall);
+        s->dispatcher.PostFrame(p);
+        s->SetLastFrame(jpeg);
+    }
+    full.reset();
+    small.reset();
+    if (endWithMessage)
+        cam->PostMessage("TestImageEnd_OK");
+    if (saveToStore && modelType != 2 && modelType != 3)
+        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok);
+
+    if (goOn) {
+        const qint64 period = qMax<qint64>(1, qint64(1000.0 / qMax(0.01, fps)));
+        Schedule(cam, serial, qMax<qint64>(0, period - (YdSimClock::NowMs() - started)));
+    }
+}
+
+void YdSimRunState::OnEvent(YdSimCamera&, const YdSimCameraEvent& event)
+{
+    switch (event.kind) {
+    case YdSimCameraEvent::RunEnded:
+    case YdSimCameraEvent::Offline:
+        Stop();
+        break;
+    case YdSimCameraEvent::SchemeLoaded: {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_total = 0;
+        m_ng = 0;
+        m_curResult = -1;
+        m_stats.clear();
+        m_lastResult = SOLUTION_RESULT();
+        m_lastFrame.clear();
+        m_fitted.clear();
+        break;
+    }
+    case YdSimCameraEvent::FactoryReset: {
+        Stop();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_imageMode = false;
+        m_total = 0;
+        m_ng = 0;
+        m_curResult = -1;
+        m_stats.clear();
+        m_lastResult = SOLUTION_RESULT();
+        m_lastFrame.clear();
+        break;
+    }
+    default:
+        break;
+    }
+}

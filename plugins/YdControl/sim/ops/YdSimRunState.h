@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QMap>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "YdControlTypes.h"
+#include "YdResultTypes.h"
+#include "YdSimCameraExt.h"
+#include "YdSimResultBuilder.h"
+
+class YdSimCamera;
+
+// Runs of one camera: the image source (camera pictures or test images), the current run, the
+// frames its engine thread produces at the frame rate, counters, per-module statistics and the
+// latest result and frame. Frames go to every logged-in session with a result callback; a
+// session's pending frame is replaced by a newer one (newest wins), so a slow callback never
+// makes frames pile up. Its mutex is a leaf lock.
+class YDSIM_EXPORT YdSimRunState : public YdSimCameraExt
+{
+public:
+    enum Kind {
+        Live,        // continuous on the current source (test images: the image at the run position, once)
+        Once,        // one inspection of the current source
+        Single,      // continuous, modules after lastModuleId not executed
+        BaseImage,   // one inspection of the base image
+        AllImages    // every test image from position 1, then "TestImageEnd_OK"
+    };
+
+    YdSimRunState();
+    ~YdSimRunState() override;
+
+    // Starts a run (ending the current one); 0 or a YdSimError code.
+    quint32 Start(const std::shared_ptr<YdSimCamera>& camera, Kind kind, bool userRun, int lastModuleId);
+    // Ends the current run (no message).
+    void Stop();
+    int Status() const;
+    bool ImageMode() const;
+    void SetImageMode(bool on);
+
+    void FillRuntime(DEVICE_RUNTIME_INFO* out) const;
+    void ResetCounters();
+    SOLUTION_RESULT LastResult() const;
+    QByteArray LastFrame() const;
+
+    // Delivery options of one session.
+    void SetReduce(quint64 sessionId, bool reduce);
+    void ForgetSession(quint64 sessionId);
+    // Caps the inspection rate (<= 0 removes the cap).
+    void SetRateLimit(float fps);
+    double FrameRate(const YdSimCamera& camera) const;   // camera mutex held by the caller
+
+    // Frames built and not yet released by every session (tests: no pile-up).
+    static int LiveFrames();
+
+    void OnEvent(YdSimCamera& camera, const YdSimCameraEvent& event) override;
+
+private:
+    struct Job
+    {
+        Kind kind = Live;
+        int status = 0;
+        bool imageSource = false;
+        int lastModuleId = -1;
+        int nextPosition = 1;    // AllImages
+    };
+    void Tick(const std::weak_ptr<YdSimCamera>& camera, quint64 serial);
+    void Schedule(const std::shared_ptr<YdSimCamera>& camera, quint64 serial, qint64 delayMs);
+    QByteArray Fitted(const QString& key, const QByteArray& picture, int width, int height);
+
+    mutable std::mutex m_mutex;
+    bool m_active = false;
+    Job m_job;
+    quint64 m_serial = 1;
+    bool m_imageMode = false;
+    qint64 m_total = 0;
+    qint64 m_ng = 0;
+    qint64 m_frameNo = 0;
+    int m_curResult = -1;
+    int m_lastCost = 0;
+    QMap<int, YdSimModuleStats> m_stats;
+    SOLUTION_RESULT m_lastResult;
+    QByteArray m_lastFrame;
+    std::map<quint64, bool> m_reduce;
+    float m_rateLimit = 0;
+    QHash<QString, QByteArray> m_fitted;
+};

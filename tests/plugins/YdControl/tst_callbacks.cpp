@@ -1,0 +1,311 @@
+// Callbacks of a control object: the event thread, unregistering, calls from inside callbacks,
+// destruction while a callback runs, the closed shell and the lost camera.
+
+#include <QtConcurrent/QtConcurrent>
+#include <QtTest/QtTest>
+#include <atomic>
+#include <mutex>
+
+#include "SimFixture.h"
+#include "YdSimCamera.h"
+#include "YdSimFramePayload.h"
+#include "YdSimWorld.h"
+
+namespace {
+
+struct Probe
+{
+    std::mutex m;
+    QStringList messages;
+    QList<qint64> frames;
+    QList<int> exceptions;
+    std::atomic<int> calls{0};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> sleepMs{0};
+    Qt::HANDLE thread = nullptr;
+    IYdDeviceControl* control = nullptr;
+    std::function<void()> inCallback;
+
+    QStringList Messages()
+    {
+        std::lock_guard<std::mutex> l(m);
+        return messages;
+    }
+    QList<qint64> Frames()
+    {
+        std::lock_guard<std::mutex> l(m);
+        return frames;
+    }
+};
+
+void Body(Probe* p)
+{
+    p->inside = true;
+    p->finished = false;
+    ++p->calls;
+    {
+        std::lock_guard<std::mutex> l(p->m);
+        p->thread = QThread::currentThreadId();
+    }
+    if (p->sleepMs > 0)
+        QThread::msleep(ulong(p->sleepMs.load()));
+    if (p->inCallback)
+        p->inCallback();
+    p->inside = false;
+    p->finished = true;
+}
+
+void OnMessage(const char* text, int, void* user)
+{
+    auto* p = static_cast<Probe*>(user);
+    {
+        std::lock_guard<std::mutex> l(p->m);
+        p->messages.append(QString::fromUtf8(text));
+    }
+    Body(p);
+}
+
+void OnResult(const FrameInfo* frame, const SOLUTION_RESULT*, const void* masks, void* user)
+{
+    auto* p = static_cast<Probe*>(user);
+    {
+        std::lock_guard<std::mutex> l(p->m);
+        // the mask record is never null (count 0 without masks)
+        p->frames.append(masks != nullptr ? frame->nFrameNo : -1);
+    }
+    Body(p);
+}
+
+void OnException(int type, int index, void* user)
+{
+    auto* p = static_cast<Probe*>(user);
+    {
+        std::lock_guard<std::mutex> l(p->m);
+        p->exceptions.append(type);
+        p->exceptions.append(index);
+    }
+    Body(p);
+}
+
+std::shared_ptr<YdSimFramePayload> Frame(qint64 no)
+{
+    auto f = std::make_shared<YdSimFramePayload>();
+    f->info.nFrameNo = no;
+    f->data = QByteArray("jpeg");
+    f->result.strSchemeName = QStringLiteral("Bottle_Cap");
+    f->Finalize();
+    return f;
+}
+
+void PostFrame(const QString& serial, qint64 no) { YdSimWorld::Instance().CameraBySerial(serial)->PostFrame(Frame(no)); }
+
+}
+
+class TstCallbacks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { SimFixture::ResetWorld(); }
+    void switchMessagesOnEventThreadWhileAnotherThreadCalls();
+    void unregisterWaitsForRunningCallback();
+    void callsFromInsideCallbacksDoNotDeadlock();
+    void destroyWaitsForActiveCallback();
+    void destroyFromOwnCallback();
+    void newestFrameWinsMessagesKept();
+    void lostCameraSendsOneException();
+    void logoutStopsDelivery();
+};
+
+void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p;
+    c->RegisterMessageCallback(&OnMessage, &p);
+    // IO pattern "*10" switches to Count_Parts
+    QVERIFY(c->SetSwitchConfig(
+        R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));
+    std::atomic<bool> stop{false};
+    std::atomic<int> workerCalls{0};
+    auto worker = QtConcurrent::run([&] {
+        while (!stop) {
+            c->GetModuleInfo(10);
+            c->GetCurrentSchemeName();
+            ++workerCalls;
+        }
+    });
+    YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x2);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Messages(), (QStringList{"DISwitch", "DISwitch_OK"}), 5000);
+    stop = true;
+    worker.waitForFinished();
+    QVERIFY(workerCalls > 0);
+    QVERIFY(p.thread != QThread::currentThreadId());
+    QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
+
+    // a failing switch keeps the scheme and says so
+    YdSimWorld::Instance().SetSwitchOutcome("SIM0000001", 1);
+    YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x1);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Messages().size(), 4, 5000);
+    QCOMPARE(p.Messages().last(), QStringLiteral("DISwitch_NG"));
+    QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
+    SimFixture::Close(c);
+}
+
+void TstCallbacks::unregisterWaitsForRunningCallback()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p;
+    p.sleepMs = 150;
+    c->RegisterResultCallback(&OnResult, &p);
+    PostFrame("SIM0000001", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
+    c->RegisterResultCallback(nullptr, nullptr);
+    // after the call returns the old callback is not running and is not called again
+    QVERIFY(p.finished);
+    PostFrame("SIM0000001", 2);
+    QTest::qWait(50);
+    QCOMPARE(p.calls.load(), 1);
+    SimFixture::Close(c);
+}
+
+void TstCallbacks::callsFromInsideCallbacksDoNotDeadlock()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p, replacement;
+    std::atomic<int> ok{0};
+    p.inCallback = [&] {
+        c->StopRun();
+        if (c->GetModuleInfo(10).nModuleID == 10)
+            ++ok;
+        IntValueInfo v;
+        if (c->GetIntValue("LineBackTime", &v))
+            ++ok;
+        // re-registration from inside returns at once
+        c->RegisterMessageCallback(&OnMessage, &replacement);
+        ++ok;
+    };
+    c->RegisterMessageCallback(&OnMessage, &p);
+    YdSimWorld::Instance().CameraBySerial("SIM0000001")->PostMessage("TestImageEnd_OK");
+    QTRY_COMPARE_WITH_TIMEOUT(ok.load(), 3, 5000);
+    YdSimWorld::Instance().CameraBySerial("SIM0000001")->PostMessage("TestImageEnd_OK");
+    QTRY_COMPARE_WITH_TIMEOUT(replacement.calls.load(), 1, 5000);
+    QCOMPARE(p.calls.load(), 1);
+    SimFixture::Close(c);
+}
+
+void TstCallbacks::destroyWaitsForActiveCallback()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p;
+    p.sleepMs = 200;
+    c->RegisterResultCallback(&OnResult, &p);
+    PostFrame("SIM0000001", 7);
+    QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
+    SimFixture::Close(c);
+    QVERIFY(p.finished);
+    // the closed shell: index still answers, everything else fails
+    QCOMPARE(c->GetDeviceIndex(), 1);
+    QCOMPARE(c->GetDeviceKey(), QString());
+    QCOMPARE(SimFixture::Code(c), 0x90006002u);
+    IntValueInfo v;
+    QVERIFY(!c->GetIntValue("LineBackTime", &v));
+    QCOMPARE(SimFixture::Code(c), 0x90006002u);
+    qint64 total = 0, current = 0;
+    QVERIFY(!c->GetFileAccessProgress(&total, &current));
+    PostFrame("SIM0000001", 8);
+    QTest::qWait(30);
+    QCOMPARE(p.calls.load(), 1);
+    SimFixture::Close(c);   // twice: harmless
+}
+
+void TstCallbacks::destroyFromOwnCallback()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p;
+    std::atomic<bool> returned{false};
+    p.inCallback = [&] {
+        SimFixture::Close(c);
+        returned = true;
+    };
+    c->RegisterMessageCallback(&OnMessage, &p);
+    YdSimWorld::Instance().CameraBySerial("SIM0000001")->PostMessage("TestImageEnd_OK");
+    QTRY_VERIFY_WITH_TIMEOUT(returned.load(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.finished.load(), 5000);
+    QVERIFY(c->GetCurrentSchemeName().isEmpty());
+    QCOMPARE(SimFixture::Code(c), 0x90006002u);
+}
+
+void TstCallbacks::newestFrameWinsMessagesKept()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p;
+    p.sleepMs = 60;
+    c->RegisterResultCallback(&OnResult, &p);
+    c->RegisterMessageCallback(&OnMessage, &p);
+    auto cam = YdSimWorld::Instance().CameraBySerial("SIM0000001");
+    PostFrame("SIM0000001", 1);
+    QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
+    for (int i = 2; i <= 6; ++i)
+        PostFrame("SIM0000001", i);
+    cam->PostMessage("TestImageEnd_OK");
+    cam->PostMessage("DISwitch");
+    QTRY_COMPARE_WITH_TIMEOUT(p.Messages().size(), 2, 5000);
+    // the frames queued behind the running one collapse into the newest; messages all arrive
+    QTRY_COMPARE_WITH_TIMEOUT(p.Frames(), (QList<qint64>{1, 6}), 5000);
+    QCOMPARE(p.Messages(), (QStringList{"TestImageEnd_OK", "DISwitch"}));
+    SimFixture::Close(c);
+}
+
+void TstCallbacks::lostCameraSendsOneException()
+{
+    IYdDeviceControl* c = SimFixture::Open(2);
+    IYdDeviceControl* edit = SimFixture::Open(2, QString());
+    Probe p;
+    c->RegisterExceptionCallback(&OnException, &p);
+    YdSimWorld::Instance().Disconnect("SIM0000002");
+    YdSimWorld::Instance().Disconnect("SIM0000002");
+    QTRY_COMPARE_WITH_TIMEOUT(p.calls.load(), 1, 5000);
+    QTest::qWait(30);
+    QCOMPARE(p.calls.load(), 1);
+    {
+        std::lock_guard<std::mutex> l(p.m);
+        QCOMPARE(p.exceptions, (QList<int>{0x8001, 2}));
+    }
+    QCOMPARE(c->GetCurrentSchemeName(), QString());
+    QCOMPARE(SimFixture::Code(c), 0x90006003u);
+    QCOMPARE(c->GetDeviceKey(), QStringLiteral("SIM0000002"));
+    auto* disc = qobject_cast<IYdDeviceDiscovery*>(SimFixture::Root());
+    QEB_STRUCT_DEVICE_INFO r;
+    QVERIFY(!disc->GetDeviceRecord(2, &r));
+    // back online: the old session stays dead, a new login works
+    YdSimWorld::Instance().Reconnect("SIM0000002");
+    QVERIFY(disc->GetDeviceRecord(2, &r));
+    QCOMPARE(c->GetCurrentSchemeName(), QString());
+    QCOMPARE(SimFixture::Code(c), 0x90006003u);
+    IYdDeviceControl* again = SimFixture::Open(2);
+    QVERIFY(again);
+    QCOMPARE(again->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
+    for (IYdDeviceControl* x : {c, edit, again})
+        SimFixture::Close(x);
+}
+
+void TstCallbacks::logoutStopsDelivery()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe p;
+    c->RegisterResultCallback(&OnResult, &p);
+    PostFrame("SIM0000001", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(p.calls.load(), 1, 5000);
+    QVERIFY(c->Logout());
+    PostFrame("SIM0000001", 2);
+    QTest::qWait(30);
+    QCOMPARE(p.calls.load(), 1);
+    // registrations are kept: a new login delivers again
+    QVERIFY(SimFixture::LoginAs(c, "Admin"));
+    PostFrame("SIM0000001", 3);
+    QTRY_COMPARE_WITH_TIMEOUT(p.calls.load(), 2, 5000);
+    SimFixture::Close(c);
+}
+
+QTEST_GUILESS_MAIN(TstCallbacks)
+#include "tst_callbacks.moc"
