@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPluginLoader>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -225,6 +226,10 @@ bool VextraClient::InitMenus()
         m_resMenuBtn->hide();
     }
     bar->cSetMenuPosition(Qt::AlignRight);
+    // Hooks of the client's style description for the main window's own bar and menus.
+    bar->setProperty("clientMain", true);
+    bar->style()->unpolish(bar);
+    bar->style()->polish(bar);
 
     // More.
     m_moreMenu = new (std::nothrow) TVNCustomMenu(this);
@@ -266,6 +271,9 @@ bool VextraClient::InitMenus()
     if (m_langMenu == nullptr)
         return false;
     m_langMenu->setObjectName(QStringLiteral("MoreLangMenu"));
+    for (QMenu* menu : {static_cast<QMenu*>(m_roleMenu), static_cast<QMenu*>(m_resMenu),
+                        static_cast<QMenu*>(m_moreMenu), static_cast<QMenu*>(m_langMenu)})
+        menu->setProperty("clientMain", true);
     m_moreMenu->addMenu(m_langMenu);
     m_actEnglish = makeAction(ActEnglish, QStringLiteral("English"), "EngAction", m_langMenu);
     m_actChinese = makeAction(ActChinese, QString::fromUtf8("简体中文"), "ChsAction", m_langMenu);
@@ -671,7 +679,7 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
             return false;
         TVNCustomMessageBox::information(
             this, QCoreApplication::translate("VextraClient", "The Virtual Camera does not support this function."),
-            tr("Prompt"));
+            QCoreApplication::translate("VextraClient", "Prompt"));
         return true;
     };
     switch (nIndex) {
@@ -1059,7 +1067,7 @@ void VextraClient::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     const int answer = TVNCustomMessageBox::ask(this, QCoreApplication::translate("VextraClient", "Exit now?"),
-                                                tr("Prompt"), 3);
+                                                QCoreApplication::translate("VextraClient", "Prompt"), 3);
     if (answer != 1)
         return;
     DisableReducedImages();

@@ -97,6 +97,8 @@ public:
     TVNCustomComboBox* CameraCombo() const { return m_cameraCombo; }
     TVNCustomPushButton* ToolButton(int id) const;
     TVNCustomPushButton* RoleMenuButton() const { return m_roleMenuBtn; }
+    TVNCustomMenu* RoleMenu() const { return m_roleMenu; }
+    TVNCustomMenu* MoreMenu() const { return m_moreMenu; }
     TVNCustomPushButton* ResUsageMenuButton() const { return m_resMenuBtn; }
     TVNCustomMenu* ResUsageMenu() const { return m_resMenu; }
     QTimer* ResourceTimer() const { return m_resTimer; }

@@ -1,0 +1,299 @@
+// Draws the client's pictures into resources/Client (run by hand when they change):
+//   client_images <app/resources/Client>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <functional>
+
+namespace {
+
+using Draw = std::function<void(QPainter&, const QColor&)>;
+
+QString g_dir;
+
+void save(const QString& name, int w, int h, const QColor& colour, const Draw& draw)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(w / 32.0, h / 32.0);
+    draw(p, colour);
+    p.end();
+    image.save(g_dir + "/" + name);
+}
+
+QPen pen(const QColor& c, qreal width = 2.0)
+{
+    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// normal / pressed / hover / disabled files from one drawing.
+void states(const QString& base, const QStringList& suffixes, int size, const Draw& draw)
+{
+    const QColor colours[] = {QColor("#C9CDD4"), QColor("#447FE2"), QColor("#447FE2"), QColor("#4E5969")};
+    for (int i = 0; i < suffixes.size() && i < 4; ++i) {
+        if (!suffixes.at(i).isEmpty())
+            save(base + suffixes.at(i) + ".png", size, size, colours[i], draw);
+    }
+}
+
+void camera(QPainter& p, const QColor& c)
+{
+    p.setPen(pen(c));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(5, 10, 22, 15), 3, 3);
+    p.drawLine(QPointF(11, 10), QPointF(13, 7));
+    p.drawLine(QPointF(13, 7), QPointF(19, 7));
+    p.drawLine(QPointF(19, 7), QPointF(21, 10));
+    p.drawEllipse(QPointF(16, 17.5), 4.5, 4.5);
+}
+
+void gear(QPainter& p, const QColor& c)
+{
+    p.setPen(pen(c));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const qreal a0 = (i - 0.5) * M_PI / teeth;
+        const qreal a1 = (i + 0.5) * M_PI / teeth;
+        const qreal r = (i % 2 == 0) ? 11.5 : 8.5;
+        const QPointF p0(16 + r * qCos(a0), 16 + r * qSin(a0));
+        const QPointF p1(16 + r * qCos(a1), 16 + r * qSin(a1));
+        if (i == 0)
+            path.moveTo(p0);
+        else
+            path.lineTo(p0);
+        path.lineTo(p1);
+    }
+    path.closeSubpath();
+    p.drawPath(path);
+    p.drawEllipse(QPointF(16, 16), 3.5, 3.5);
+}
+
+void person(QPainter& p, const QColor& c)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(16, 11), 6, 6);
+    QPainterPath body;
+    body.moveTo(5, 29);
+    body.cubicTo(5, 19, 27, 19, 27, 29);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+void floppy(QPainter& p, const QColor& c)
+{
+    p.setPen(pen(c));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(6, 6);
+    path.lineTo(22, 6);
+    path.lineTo(26, 10);
+    path.lineTo(26, 26);
+    path.lineTo(6, 26);
+    path.closeSubpath();
+    p.drawPath(path);
+    p.drawRect(QRectF(11, 6, 9, 6));
+    p.drawRect(QRectF(10, 17, 12, 9));
+}
+
+void eye(QPainter& p, const QColor& c, bool closed)
+{
+    p.setPen(pen(c));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(4, 16);
+    path.quadTo(16, 4, 28, 16);
+    path.quadTo(16, 28, 4, 16);
+    p.drawPath(path);
+    p.drawEllipse(QPointF(16, 16), 4, 4);
+    if (closed)
+        p.drawLine(QPointF(7, 25), QPointF(25, 7));
+}
+
+void logo(QPainter& p)
+{
+    QLinearGradient g(0, 0, 32, 32);
+    g.setColorAt(0, QColor("#5B93F0"));
+    g.setColorAt(1, QColor("#2A5CC0"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
+    p.setPen(pen(Qt::white, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(16, 16), 9, 9);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(16, 16), 3.5, 3.5);
+    p.setPen(pen(Qt::white, 1.6));
+    p.drawLine(QPointF(22.5, 9.5), QPointF(26, 6));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString root = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(root + "/VextraClient");
+    QDir().mkpath(root + "/AppIcon");
+    g_dir = root + "/VextraClient";
+
+    const QStringList ncd = {"_normal", "_click", "", "_disable"};
+    // Title-bar tool buttons.
+    states("ic_toolsettings_small", {"_normal", "_click", "", ""}, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawRoundedRect(QRectF(6, 7, 20, 18), 3, 3);
+        p.drawLine(QPointF(10, 13), QPointF(22, 13));
+        p.drawLine(QPointF(10, 19), QPointF(18, 19));
+    });
+    states("ic_programme", {"_noamal", "_sel", "", "_disable"}, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        QPainterPath doc;
+        doc.moveTo(8, 5);
+        doc.lineTo(19, 5);
+        doc.lineTo(25, 11);
+        doc.lineTo(25, 27);
+        doc.lineTo(8, 27);
+        doc.closeSubpath();
+        p.drawPath(doc);
+        p.drawLine(QPointF(19, 5), QPointF(19, 11));
+        p.drawLine(QPointF(19, 11), QPointF(25, 11));
+        p.drawLine(QPointF(12, 16), QPointF(21, 16));
+        p.drawLine(QPointF(12, 21), QPointF(21, 21));
+    });
+    auto arrows = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawLine(QPointF(6, 12), QPointF(25, 12));
+        p.drawLine(QPointF(20, 7), QPointF(25, 12));
+        p.drawLine(QPointF(26, 20), QPointF(7, 20));
+        p.drawLine(QPointF(12, 25), QPointF(7, 20));
+    };
+    states("ic_communication", {"_normal", "_click", "_sel", "_disable"}, 32, arrows);
+    states("ic_camera", {"_normal", "_click", "_sel", "_disable"}, 32, camera);
+    states("ic_iosetting", {"_nomal", "_click", "", "_disable"}, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawLine(QPointF(12, 5), QPointF(12, 11));
+        p.drawLine(QPointF(20, 5), QPointF(20, 11));
+        p.drawRoundedRect(QRectF(8, 11, 16, 9), 2, 2);
+        p.drawLine(QPointF(16, 20), QPointF(16, 27));
+    });
+    states("ic_operation", {"_normal", "_click", "_sel", "_disable"}, 32, gear);
+    states("ic_monitor", {"_normal", "_click", "", "_disable"}, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawRoundedRect(QRectF(5, 6, 10, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(17, 6, 10, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(5, 17, 10, 9), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(17, 17, 10, 9), 1.5, 1.5);
+    });
+    // Menu buttons (24 px).
+    const QStringList nchd = {"_normal", "_click", "_hover", "_disable"};
+    states("ic_topbar_data", nchd, 24, [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(6, 16, 4, 10), 1, 1);
+        p.drawRoundedRect(QRectF(14, 8, 4, 18), 1, 1);
+        p.drawRoundedRect(QRectF(22, 12, 4, 14), 1, 1);
+    });
+    states("ic_topbar_more", nchd, 24, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawLine(QPointF(7, 9), QPointF(25, 9));
+        p.drawLine(QPointF(7, 16), QPointF(25, 16));
+        p.drawLine(QPointF(7, 23), QPointF(25, 23));
+    });
+    // Edit-page title buttons.
+    states("icon_sign", ncd, 24, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawLine(QPointF(18, 7), QPointF(18, 5));
+        p.drawLine(QPointF(18, 5), QPointF(6, 5));
+        p.drawLine(QPointF(6, 5), QPointF(6, 27));
+        p.drawLine(QPointF(6, 27), QPointF(18, 27));
+        p.drawLine(QPointF(18, 27), QPointF(18, 25));
+        p.drawLine(QPointF(13, 16), QPointF(27, 16));
+        p.drawLine(QPointF(22, 11), QPointF(27, 16));
+        p.drawLine(QPointF(22, 21), QPointF(27, 16));
+    });
+    states("icon_save", ncd, 24, floppy);
+    states("icon_save_as", ncd, 24, [](QPainter& p, const QColor& c) {
+        p.save();
+        p.scale(0.85, 0.85);
+        floppy(p, c);
+        p.restore();
+        p.setPen(pen(c));
+        p.drawLine(QPointF(25, 20), QPointF(25, 30));
+        p.drawLine(QPointF(20, 25), QPointF(30, 25));
+    });
+    states("icon_edit", {"_normal", "_click", "", ""}, 32, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        QPainterPath pencil;
+        pencil.moveTo(8, 24);
+        pencil.lineTo(9, 19);
+        pencil.lineTo(21, 7);
+        pencil.lineTo(25, 11);
+        pencil.lineTo(13, 23);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(18, 10), QPointF(22, 14));
+    });
+    // Role badges.
+    save("icon_guanliyuan.png", 24, 24, QColor("#F5B73B"), person);
+    save("icon_jishuyuan.png", 24, 24, QColor("#447FE2"), person);
+    save("icon_weixiuyuan.png", 24, 24, QColor("#34C08B"), person);
+    save("icon_caozuoyuan.png", 24, 24, QColor("#A9AEB8"), person);
+    // Shared widgets' pictures.
+    const QColor grey("#86909C"), blue("#447FE2"), dim("#C9CDD4");
+    save("ic_see_grey_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) { eye(p, c, false); });
+    save("ic_see_grey_hover.png", 20, 20, blue, [](QPainter& p, const QColor& c) { eye(p, c, false); });
+    save("ic_see_grey_disable.png", 20, 20, dim, [](QPainter& p, const QColor& c) { eye(p, c, false); });
+    save("ic_see_close_gery_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    save("ic_see_close_grey_hover.png", 20, 20, blue, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    save("ic_see_close_gery_disable.png", 20, 20, dim, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    auto loginArrow = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(Qt::white, 2.4));
+        p.setBrush(c);
+        p.drawEllipse(QPointF(16, 16), 13, 13);
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+        p.drawLine(QPointF(17, 11), QPointF(22, 16));
+        p.drawLine(QPointF(17, 21), QPointF(22, 16));
+    };
+    save("ic_loginarrow_normal.png", 32, 32, blue, loginArrow);
+    save("ic_loginarrow_disable.png", 32, 32, dim, loginArrow);
+    auto reset = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawArc(QRectF(7, 7, 18, 18), 60 * 16, 280 * 16);
+        p.drawLine(QPointF(20.5, 5.5), QPointF(20.5, 10.5));
+        p.drawLine(QPointF(20.5, 10.5), QPointF(15.5, 10.5));
+    };
+    save("reset.png", 20, 20, grey, reset);
+    save("reset_sel.png", 20, 20, blue, reset);
+    save("reset_dis.png", 20, 20, dim, reset);
+    {
+        QImage banner(400, 120, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&banner);
+        QLinearGradient g(0, 0, 400, 120);
+        g.setColorAt(0, QColor("#1C2B44"));
+        g.setColorAt(1, QColor("#2A5CC0"));
+        p.fillRect(banner.rect(), g);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 40), 1.5));
+        for (int i = 0; i < 6; ++i)
+            p.drawEllipse(QPointF(340, 60), 20 + i * 14, 20 + i * 14);
+        p.end();
+        banner.save(g_dir + "/guanyu.png");
+    }
+    // Application icon and logo.
+    g_dir = root + "/AppIcon";
+    for (int size : {80})
+        save(QStringLiteral("logo%1.png").arg(size), size, size, QColor(), [](QPainter& p, const QColor&) { logo(p); });
+    save("ZRN.ico", 64, 64, QColor(), [](QPainter& p, const QColor&) { logo(p); });
+    save("ZRN.png", 256, 256, QColor(), [](QPainter& p, const QColor&) { logo(p); });
+    return 0;
+}

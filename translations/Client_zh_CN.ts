@@ -1,0 +1,526 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CSaveImageInfoDlg</name>
+    <message>
+        <source>Saving Images</source>
+        <translation>正在保存图片</translation>
+    </message>
+</context>
+<context>
+    <name>CameraSettings</name>
+    <message>
+        <source>Camera Settings</source>
+        <translation>相机设置</translation>
+    </message>
+</context>
+<context>
+    <name>CommunicationSettingDlg</name>
+    <message>
+        <source>Communication</source>
+        <translation>通信</translation>
+    </message>
+</context>
+<context>
+    <name>IOSettings</name>
+    <message>
+        <source>IO Settings</source>
+        <translation>IO设置</translation>
+    </message>
+</context>
+<context>
+    <name>ModifyPassword</name>
+    <message>
+        <source>Change Password</source>
+        <translation>修改密码</translation>
+    </message>
+</context>
+<context>
+    <name>QAboutDlg</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Copyright reserved. Use of this software is subject to its license.</source>
+        <translation>版权所有。本软件的使用受其许可协议约束。</translation>
+    </message>
+</context>
+<context>
+    <name>RoleManageDlg</name>
+    <message>
+        <source>Camera Settings</source>
+        <translation>相机设置</translation>
+    </message>
+    <message>
+        <source>Communication Settings</source>
+        <translation>通信设置</translation>
+    </message>
+    <message>
+        <source>Create Project</source>
+        <translation>新建方案</translation>
+    </message>
+    <message>
+        <source>IO Settings</source>
+        <translation>IO设置</translation>
+    </message>
+    <message>
+        <source>Camera Parameters</source>
+        <translation>相机参数</translation>
+    </message>
+    <message>
+        <source>Base Image</source>
+        <translation>基准图</translation>
+    </message>
+    <message>
+        <source>Tools Application</source>
+        <translation>工具应用</translation>
+    </message>
+    <message>
+        <source>Output Settings</source>
+        <translation>输出设置</translation>
+    </message>
+    <message>
+        <source>Role Management</source>
+        <translation>角色管理</translation>
+    </message>
+    <message>
+        <source>Technician role</source>
+        <translation>技术员角色</translation>
+    </message>
+    <message>
+        <source>Technician Password</source>
+        <translation>技术员密码</translation>
+    </message>
+    <message>
+        <source>Technician Permissions</source>
+        <translation>技术员权限</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Permission for Editing Project</source>
+        <translation>方案编辑权限</translation>
+    </message>
+    <message>
+        <source>Permission for Global Settings</source>
+        <translation>全局设置权限</translation>
+    </message>
+    <message>
+        <source>Maintainer role</source>
+        <translation>维修员角色</translation>
+    </message>
+    <message>
+        <source>Maintainer Password</source>
+        <translation>维修员密码</translation>
+    </message>
+    <message>
+        <source>Operator role</source>
+        <translation>操作员角色</translation>
+    </message>
+    <message>
+        <source>Operator Password</source>
+        <translation>操作员密码</translation>
+    </message>
+    <message>
+        <source>Enter a password containing 6 to 15 characters</source>
+        <translation>请输入6至15位字符的密码</translation>
+    </message>
+    <message>
+        <source>Setting role authority failed.</source>
+        <translation>设置角色权限失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The technician password is illegal.</source>
+        <translation>技术员密码不合法。</translation>
+    </message>
+    <message>
+        <source>The maintenance password is illegal.</source>
+        <translation>维修员密码不合法。</translation>
+    </message>
+    <message>
+        <source>The operator password is illegal.</source>
+        <translation>操作员密码不合法。</translation>
+    </message>
+    <message>
+        <source>6-15 characters
+Choose 2 out of 4 for upper and lower case letters, numbers and special characters
+(Special characters include @$!%*#_~?&amp;)</source>
+        <translation>6-15位字符
+大写字母、小写字母、数字和特殊字符四选二
+(特殊字符包括 @$!%*#_~?&amp;)</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeManagerWidget</name>
+    <message>
+        <source>Project</source>
+        <translation>方案</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchUserRoleDlg</name>
+    <message>
+        <source>Switch Role</source>
+        <translation>切换角色</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSettingDlg</name>
+    <message>
+        <source>Basic Settings</source>
+        <translation>基本设置</translation>
+    </message>
+    <message>
+        <source>Auto Launch</source>
+        <translation>开机自启动</translation>
+    </message>
+    <message>
+        <source>Camera Start Mode</source>
+        <translation>相机启动模式</translation>
+    </message>
+    <message>
+        <source>Stop Runing</source>
+        <translation>停止运行</translation>
+    </message>
+    <message>
+        <source>Run Continuously</source>
+        <translation>连续运行</translation>
+    </message>
+    <message>
+        <source>Run Once</source>
+        <translation>单次运行</translation>
+    </message>
+    <message>
+        <source>Tool Result Display</source>
+        <translation>工具结果显示</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Color of OK</source>
+        <translation>OK颜色</translation>
+    </message>
+    <message>
+        <source>Color of NG</source>
+        <translation>NG颜色</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字体大小</translation>
+    </message>
+    <message>
+        <source>Transparency(%)</source>
+        <translation>透明度(%)</translation>
+    </message>
+    <message>
+        <source>System Settings</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>Color Settings</source>
+        <translation>颜色设置</translation>
+    </message>
+    <message>
+        <source>The color of OK is the same as the color of NG.</source>
+        <translation>OK颜色与NG颜色相同。</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>告警</translation>
+    </message>
+</context>
+<context>
+    <name>TVNCustomLoginButton</name>
+    <message>
+        <source>Log In</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>登出</translation>
+    </message>
+</context>
+<context>
+    <name>TVNCustomSelectButton</name>
+    <message>
+        <source>Camera Mode</source>
+        <translation>相机模式</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>图片模式</translation>
+    </message>
+</context>
+<context>
+    <name>TVNCustomTrapezoidLabel</name>
+    <message>
+        <source>OK Num</source>
+        <translation>OK数</translation>
+    </message>
+    <message>
+        <source>NG Num</source>
+        <translation>NG数</translation>
+    </message>
+</context>
+<context>
+    <name>VextraClient</name>
+    <message>
+        <source>Change Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Switch Role</source>
+        <translation>切换角色</translation>
+    </message>
+    <message>
+        <source>Role Management</source>
+        <translation>角色管理</translation>
+    </message>
+    <message>
+        <source>Memory Usage: %1</source>
+        <translation>内存占用：%1</translation>
+    </message>
+    <message>
+        <source>Smart Memory Usage: %1</source>
+        <translation>智能内存占用：%1</translation>
+    </message>
+    <message>
+        <source>CPU Usage: %1</source>
+        <translation>CPU占用：%1</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>User Manual</source>
+        <translation>用户手册</translation>
+    </message>
+    <message>
+        <source>System Settings</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>技术员</translation>
+    </message>
+    <message>
+        <source>Maintainer</source>
+        <translation>维修员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>The Virtual Camera does not support this function.</source>
+        <translation>虚拟相机不支持此功能。</translation>
+    </message>
+    <message>
+        <source>Switching Role...</source>
+        <translation>正在切换角色...</translation>
+    </message>
+    <message>
+        <source>Camera Management</source>
+        <translation>相机管理</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>方案</translation>
+    </message>
+    <message>
+        <source>Communication</source>
+        <translation>通信</translation>
+    </message>
+    <message>
+        <source>Camera Settings</source>
+        <translation>相机设置</translation>
+    </message>
+    <message>
+        <source>IO Settings</source>
+        <translation>IO设置</translation>
+    </message>
+    <message>
+        <source>Operation Management</source>
+        <translation>运维管理</translation>
+    </message>
+    <message>
+        <source>Camera Monitoring</source>
+        <translation>相机监控</translation>
+    </message>
+    <message>
+        <source>Exit Edit</source>
+        <translation>退出编辑</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Exit now?</source>
+        <translation>确定退出吗？</translation>
+    </message>
+    <message>
+        <source>Logging out all cameras...</source>
+        <translation>正在登出所有相机...</translation>
+    </message>
+    <message>
+        <source>Logging out...</source>
+        <translation>正在登出...</translation>
+    </message>
+    <message>
+        <source>Not Connect Camera</source>
+        <translation>未连接相机</translation>
+    </message>
+    <message>
+        <source>Please Select</source>
+        <translation>请选择</translation>
+    </message>
+    <message>
+        <source>Switching camera...</source>
+        <translation>正在切换相机...</translation>
+    </message>
+    <message>
+        <source>%1 : the camera is offline.</source>
+        <translation>%1：相机已离线。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdFileAccessProgressWidget</name>
+    <message>
+        <source>%1/%2 imported.</source>
+        <translation>已导入 %1/%2。</translation>
+    </message>
+    <message>
+        <source>%1/%2 exported.</source>
+        <translation>已导出 %1/%2。</translation>
+    </message>
+    <message>
+        <source>Importing Progress</source>
+        <translation>导入进度</translation>
+    </message>
+    <message>
+        <source>Exporting Progress</source>
+        <translation>导出进度</translation>
+    </message>
+</context>
+<context>
+    <name>YdFileAccessThread</name>
+    <message>
+        <source>The name %1 is too long.</source>
+        <translation>名称 %1 过长。</translation>
+    </message>
+    <message>
+        <source>The picture format %1 is not supported.</source>
+        <translation>不支持图片格式 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>YdLabelEdit</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>YdLoginWindow</name>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>No camera list yet.</source>
+        <translation>暂无相机列表。</translation>
+    </message>
+</context>
+<context>
+    <name>YdMultiClient</name>
+    <message>
+        <source>Camera Monitoring</source>
+        <translation>相机监控</translation>
+    </message>
+</context>
+<context>
+    <name>YdProgressWidget</name>
+    <message>
+        <source>Progress for Switching Project</source>
+        <translation>切换方案进度</translation>
+    </message>
+    <message>
+        <source>Progress for Saving Project</source>
+        <translation>保存方案进度</translation>
+    </message>
+    <message>
+        <source>Progress for Saving As</source>
+        <translation>另存为进度</translation>
+    </message>
+    <message>
+        <source>Progress for Creating Project</source>
+        <translation>新建方案进度</translation>
+    </message>
+    <message>
+        <source>Progress for Importing Project</source>
+        <translation>导入方案进度</translation>
+    </message>
+    <message>
+        <source>Set Time Progress</source>
+        <translation>设置时间进度</translation>
+    </message>
+    <message>
+        <source>Copy Project Progress</source>
+        <translation>复制方案进度</translation>
+    </message>
+    <message>
+        <source>Rename Project Progress</source>
+        <translation>重命名方案进度</translation>
+    </message>
+    <message>
+        <source>Recover Device Progress</source>
+        <translation>恢复设备进度</translation>
+    </message>
+    <message>
+        <source>Export Camera Log</source>
+        <translation>导出相机日志</translation>
+    </message>
+    <message>
+        <source>Progress for Importing Quick Setting</source>
+        <translation>导入快速设置进度</translation>
+    </message>
+</context>
+<context>
+    <name>YdRunningMgrWindow</name>
+    <message>
+        <source>Operation Management</source>
+        <translation>运维管理</translation>
+    </message>
+</context>
+</TS>
