@@ -615,7 +615,7 @@ bool YdSimControl::GetDeviceTestImg(const char* name, void* buffer, quint32 capa
 
 bool YdSimControl::UploadTestImage(const char* name, const char* data, quint32 size)
 {
-    return Call<bool>("UploadTestImage", Need::Login, false, [&] { return YdSimOps::ArgText(name) + QLatin1Char(',') + YdSimOps::ArgText(data) + QLatin1Char(',') + QString::number(size); }, [&] { return m_testImage->UploadTestImage(name, data, size); });
+    return Call<bool>("UploadTestImage", Need::Login, false, [&] { return YdSimOps::ArgText(name) + QLatin1Char(',') + QString::number(size); }, [&] { return m_testImage->UploadTestImage(name, data, size); });
 }
 
 bool YdSimControl::PrepareTestImage(const char* name)
@@ -700,12 +700,15 @@ bool YdSimControl::FactoryReset(const char* password)
 
 int YdSimControl::StartUpgrade(const char* packagePath)
 {
-    return Call<int>("StartUpgrade", Need::Login, int(YdSimError::NOT_SUPPORTED), [&] { return YdSimOps::ArgText(packagePath); }, [&] { return m_maintenance->StartUpgrade(packagePath); });
+    // a refused call answers with its own error code (the caller shows the code)
+    const int r = Call<int>("StartUpgrade", Need::Login, -1, [&] { return YdSimOps::ArgText(packagePath); }, [&] { return m_maintenance->StartUpgrade(packagePath); });
+    return r == -1 ? m_session->ErrorCode() : r;
 }
 
 int YdSimControl::GetUpgradeProgress(int* percent)
 {
-    return Call<int>("GetUpgradeProgress", Need::Login, int(YdSimError::NOT_SUPPORTED), [&] { return QString(); }, [&] { return m_maintenance->GetUpgradeProgress(percent); });
+    const int r = Call<int>("GetUpgradeProgress", Need::Login, -1, [&] { return QString(); }, [&] { return m_maintenance->GetUpgradeProgress(percent); });
+    return r == -1 ? m_session->ErrorCode() : r;
 }
 
 bool YdSimControl::GetLogicParam(const QString& module, const QString& key, EnumValueInfo* out)

@@ -33,5 +33,8 @@ public:
     int GetUpgradeProgress(int* percent);
 
 private:
+    // True when password is the logged-in role's password.
+    bool Matches(const char* password);
+
     YdSimSession& m_session;
 };

@@ -7,7 +7,11 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 
+#include <memory>
+
 #include "IYdDeviceControl.h"
+
+class YdSimCameraStore;
 
 class YdSimSession;
 
@@ -31,5 +35,8 @@ public:
     bool ExportDeviceLog(char** data, quint32* length);
 
 private:
+    // The camera's store; null with NOT_SUPPORTED for cameras without storage.
+    std::shared_ptr<YdSimCameraStore> Store(QString* serial);
+
     YdSimSession& m_session;
 };

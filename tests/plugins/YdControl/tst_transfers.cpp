@@ -1,0 +1,241 @@
+// Scheme and settings packages, transfers with progress seen from another thread, base images,
+// and persistence of the world between runs.
+
+#include <QtConcurrent/QtConcurrent>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+#include <atomic>
+
+#include "SimFixture.h"
+#include "YdSimCatalog.h"
+#include "YdSimWorld.h"
+
+class TstTransfers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { SimFixture::ResetWorld(); }
+    void exportImportSchemeWithProgress();
+    void importRefusesForeignAndDamagedFiles();
+    void settingsPackageRoundTrip();
+    void baseImages();
+    void persistenceAcrossRestart();
+};
+
+void TstTransfers::exportImportSchemeWithProgress()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cap.otsln");
+    const quint32 size = c->GetExportSchemeSize(SimFixture::Name59("Bottle_Cap").constData());
+    QVERIFY(size > 100);
+    QCOMPARE(c->GetExportSchemeSize(SimFixture::Name59("").constData()), 0u);
+    QCOMPARE(SimFixture::Code(c), 0u);
+    QCOMPARE(c->GetExportSchemeSize(SimFixture::Name59("Nope").constData()), 0u);
+    QCOMPARE(SimFixture::Code(c), 0x9000600Bu);
+
+    qint64 total = -1, current = -1;
+    QVERIFY(c->GetFileAccessProgress(&total, &current));
+    QCOMPARE(total, 0);
+    // the transfer blocks its worker while the GUI thread polls the same object
+    auto job = QtConcurrent::run([&] { return c->ExportSchemeFile(SimFixture::Name59("Bottle_Cap").constData(), path, size); });
+    QList<qint64> seen;
+    while (!job.isFinished()) {
+        QVERIFY(c->GetFileAccessProgress(&total, &current));
+        if (total > 0 && (seen.isEmpty() || seen.last() != current))
+            seen.append(current);
+        QThread::msleep(1);
+    }
+    QVERIFY(job.result());
+    QVERIFY(c->GetFileAccessProgress(&total, &current));
+    QCOMPARE(current, total);
+    QCOMPARE(total, qint64(size));
+    QVERIFY2(seen.size() >= 2, "progress seen during the transfer");
+    QVERIFY(seen.first() < total);
+    QCOMPARE(QFileInfo(path).size(), qint64(size));
+
+    // importing it again installs a copy with a free name
+    QVERIFY(c->ImportSchemeFile(path));
+    int failed = 0;
+    QVERIFY(SimFixture::WaitAsync(c, &failed));
+    QCOMPARE(failed, 0);
+    QVERIFY(c->SwitchScheme(SimFixture::Name59("Bottle_Cap_1").constData()));
+    QVERIFY(SimFixture::WaitAsync(c, &failed));
+    QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap_1"));
+    QCOMPARE(c->GetModuleInfo(13).subModules.size(), 2);
+    SimFixture::Close(c);
+}
+
+void TstTransfers::importRefusesForeignAndDamagedFiles()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QTemporaryDir dir;
+    QFile foreign(dir.filePath("x.otsln"));
+    QVERIFY(foreign.open(QIODevice::WriteOnly));
+    foreign.write("PK\x03\x04 not ours");
+    foreign.close();
+    QVERIFY(!c->ImportSchemeFile(foreign.fileName()));
+    QCOMPARE(SimFixture::Code(c), 0x9000600Cu);
+    QVERIFY(!c->ImportSchemeFile(dir.filePath("missing.otsln")));
+    QCOMPARE(SimFixture::Code(c), 0x9000600Cu);
+    // right magic, damaged body: the installing operation fails
+    QFile damaged(dir.filePath("d.otsln"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("YDSIMSLN1\n garbage");
+    damaged.close();
+    QVERIFY(c->ImportSchemeFile(damaged.fileName()));
+    int failed = 0;
+    QVERIFY(SimFixture::WaitAsync(c, &failed));
+    QCOMPARE(failed, 1);
+    IntValueInfo code;
+    QVERIFY(c->GetIntValue("OtProjErrorCode", &code));
+    QCOMPARE(quint32(code.nCurValue), 0xA000A002u);
+    // an unwritable target
+    QVERIFY(!c->ExportSchemeFile(SimFixture::Name59("Bottle_Cap").constData(), dir.filePath("no/such/dir/a.otsln"), 0));
+    QCOMPARE(SimFixture::Code(c), 0x9000600Cu);
+    SimFixture::Close(c);
+}
+
+void TstTransfers::settingsPackageRoundTrip()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.tar.gz");
+    QVERIFY(c->SetIntValue("LineBackTime", 333));
+    QVERIFY(c->SetEnumValue("Line0TriggerActivation", 3));
+    QVERIFY(c->ExportSettingsFile("", path));
+    QVERIFY(c->SetIntValue("LineBackTime", 0));
+
+    IYdDeviceControl* other = SimFixture::Open(2);
+    // the installing operation is visible from the start of the call
+    std::atomic<bool> sawOperation{false};
+    auto poll = QtConcurrent::run([&] {
+        for (int i = 0; i < 200 && !sawOperation; ++i) {
+            int type = 0, failed = 0;
+            qint64 p = 0;
+            other->GetAsyncProgress(&type, &failed, &p);
+            sawOperation = type == 12;
+            QThread::msleep(1);
+        }
+    });
+    QVERIFY(other->ImportSettingsFile(path));
+    poll.waitForFinished();
+    QVERIFY(sawOperation);
+    IntValueInfo v;
+    QVERIFY(other->GetIntValue("LineBackTime", &v));
+    QCOMPARE(v.nCurValue, 333);
+    int failed = 0;
+    QVERIFY(SimFixture::WaitAsync(other, &failed));
+    QCOMPARE(failed, 0);
+
+    QFile bad(dir.filePath("bad.tar.gz"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("\x1f\x8b not a package");
+    bad.close();
+    QVERIFY(!other->ImportSettingsFile(bad.fileName()));
+    QCOMPARE(SimFixture::Code(other), 0x9000600Cu);
+    QVERIFY(SimFixture::WaitAsync(other, &failed));
+    QCOMPARE(failed, 1);
+    QVERIFY(other->GetIntValue("OtProjErrorCode", &v));
+    QCOMPARE(quint32(v.nCurValue), 0xA000A005u);
+    SimFixture::Close(c);
+    SimFixture::Close(other);
+}
+
+void TstTransfers::baseImages()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    int w = 0, h = 0;
+    QVERIFY(c->GetImageSize(&w, &h));
+    QCOMPARE(QSize(w, h), QSize(1280, 960));
+    QVERIFY(!c->SetPCBaseImage("pc.png", reinterpret_cast<const unsigned char*>("nope"), 4));
+    QCOMPARE(SimFixture::Code(c), 0x90006004u);
+    QVERIFY(!c->SetPCBaseImage("pc.png", nullptr, 0));
+    const QByteArray png = YdSimCatalog::MakeJpeg(640, 480, 3);
+    QVERIFY(c->SetPCBaseImage("pc.jpg", reinterpret_cast<const unsigned char*>(png.constData()), quint32(png.size())));
+    QVERIFY(c->IsSchemeModified());
+    char* text = nullptr;
+    quint32 len = 0;
+    QVERIFY(c->GetSchemeList(&text, &len));
+    // the saved list still names the old image until the scheme is saved
+    int reserved = 0, failed = 0;
+    QVERIFY(c->SaveScheme(SimFixture::Name59("Bottle_Cap").constData(), &reserved));
+    QVERIFY(SimFixture::WaitAsync(c, &failed));
+    QVERIFY(c->GetSchemeList(&text, &len));
+    const QByteArray list(text, int(len));
+    const int at = list.indexOf("\"BaseImageName\":\"BaseImg_");
+    QVERIFY(at > 0);
+    const QByteArray name = list.mid(at + 17, list.indexOf('"', at + 17) - at - 17);
+    const quint32 size = c->GetBaseImageSize(name.constData());
+    QVERIFY(size > 0);
+    QByteArray small(int(size) - 1, '\0');
+    QVERIFY(!c->GetBaseImage(name.constData(), small.data(), quint32(small.size())));
+    QCOMPARE(SimFixture::Code(c), 0x90006006u);
+    QByteArray buf(int(size), '\0');
+    QVERIFY(c->GetBaseImage(name.constData(), buf.data(), size));
+    QImage img;
+    QVERIFY(img.loadFromData(buf));
+    QCOMPARE(img.size(), QSize(1280, 960));   // scaled to the camera
+    QCOMPARE(c->GetBaseImageSize("BaseImg_999.jpg"), 0u);
+    QCOMPARE(SimFixture::Code(c), 0x9000600Bu);
+    QVERIFY(!c->SetBaseImageFromCurrent());
+    QCOMPARE(SimFixture::Code(c), 0x9000600Fu);
+    QVERIFY(!c->SetBaseImageFromAcquired("img_nothing.jpg"));
+    QCOMPARE(SimFixture::Code(c), 0x9000600Bu);
+    SimFixture::Close(c);
+}
+
+void TstTransfers::persistenceAcrossRestart()
+{
+    // A second process with the same YDSIM_DATA sees what the first one stored.
+    QTemporaryDir data;
+    const QString helper = QCoreApplication::applicationFilePath();
+    auto run = [&](const QString& step) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("YDSIM_DATA", data.path());
+        env.insert("YDSIM_PERSIST_STEP", step);
+        p.setProcessEnvironment(env);
+        p.start(helper, {"persistStep"});
+        p.waitForFinished(60000);
+        return p.exitCode() == 0 && p.exitStatus() == QProcess::NormalExit;
+    };
+    QVERIFY(run("write"));
+    QVERIFY(QFile::exists(data.filePath("SIM0000001.json")));
+    QCOMPARE(int(QFile::permissions(data.filePath("SIM0000001.json")) & (QFile::ReadOther | QFile::ReadGroup)), 0);
+    QVERIFY(run("read"));
+}
+
+// Child-process side of persistenceAcrossRestart.
+static int PersistStep()
+{
+    const QByteArray step = qgetenv("YDSIM_PERSIST_STEP");
+    IYdDeviceControl* c = SimFixture::Open(1);
+    if (c == nullptr)
+        return 2;
+    int failed = 0;
+    if (step == "write") {
+        if (!c->SaveSchemeAs(SimFixture::Name59("Kept").constData()) || !SimFixture::WaitAsync(c, &failed) || failed)
+            return 3;
+        if (!c->SetIntValue("LineBackTime", 42))
+            return 4;
+        return 0;
+    }
+    IntValueInfo v;
+    if (!c->GetIntValue("LineBackTime", &v) || v.nCurValue != 42)
+        return 5;
+    if (c->GetCurrentSchemeName() != QLatin1String("Kept"))
+        return 6;
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "persistStep")
+        return PersistStep();
+    TstTransfers t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_transfers.moc"
