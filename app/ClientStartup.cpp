@@ -114,6 +114,11 @@ int ClientStartup::Run()
     PrepareProcess();
     BringUpServices();
     VextraClient window(nullptr);
+    return RunWindow(window);
+}
+
+int ClientStartup::RunWindow(VextraClient& window)
+{
     // A failed set-up is a failure of the program, not a normal end.
     if (!window.Init())
         return 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class VextraClient;
+
 // The program's start-up and shut-down steps around the main window, in their fixed order.
 class ClientStartup
 {
@@ -25,4 +27,7 @@ public:
 
     // Builds the main window, runs the event loop and shuts down; the process exit code.
     static int Run();
+    // The steps after the window's construction: set-up (1 when it fails, and nothing else runs),
+    // the first window, the event loop, the services' tear-down.
+    static int RunWindow(VextraClient& window);
 };

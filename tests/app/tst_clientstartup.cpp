@@ -1,0 +1,137 @@
+#include <QtTest>
+
+#include <QTemporaryDir>
+
+#include "ClientStartup.h"
+#include "QebLog.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+class FailingClient : public VextraClient
+{
+protected:
+    bool InitMembers() override { return false; }
+};
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool writeAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+} // namespace
+
+class tst_ClientStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        TVNCustomTest::Enable();
+    }
+    void init() { TVNCustomTest::Reset(); }
+
+    void logConfigFromTemplate_data()
+    {
+        QTest::addColumn<QString>("templateText");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("several places")
+            << "a=$CurrentUserDataPath/x.log\nb=$CurrentUserDataPath\n# $CurrentUserDataPath$CurrentUserDataPath\n"
+            << "a=@/x.log\nb=@\n# @@\n";
+        QTest::newRow("no placeholder") << "log4j.rootLogger=DEBUG, file\n" << "log4j.rootLogger=DEBUG, file\n";
+        QTest::newRow("other case kept") << "f=$currentuserdatapath/$CurrentUserDataPath"
+                                         << "f=$currentuserdatapath/@";
+        QTest::newRow("non-ASCII kept") << QString::fromUtf8("# 日志 $CurrentUserDataPath") << QString::fromUtf8("# 日志 @");
+    }
+    void logConfigFromTemplate()
+    {
+        QFETCH(QString, templateText);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString user = dir.path() + QStringLiteral("/user data");
+        QVERIFY(QDir().mkpath(user));
+        const QString templ = dir.path() + QStringLiteral("/log4cxx.properties.backup");
+        QVERIFY(writeAll(templ, templateText.toUtf8()));
+
+        const QString written = ClientStartup::PrepareLogConfig(templ, user);
+        QCOMPARE(written, user + QStringLiteral("/Log/log4cxx.properties"));
+        expected.replace(QLatin1Char('@'), user + QStringLiteral("/Log"));
+        QCOMPARE(readAll(written), expected);
+        // The template stays as it was.
+        QCOMPARE(readAll(templ), templateText);
+    }
+
+    void logConfigFailures()
+    {
+        QTemporaryDir dir;
+        // No template: nothing is written.
+        QVERIFY(ClientStartup::PrepareLogConfig(dir.path() + "/missing.backup", dir.path()).isEmpty());
+        QVERIFY(!QFile::exists(dir.path() + "/Log/log4cxx.properties"));
+        // The Log folder cannot be made (a file holds its name): nothing is written.
+        const QString templ = dir.path() + "/t.backup";
+        QVERIFY(writeAll(templ, "x=$CurrentUserDataPath\n"));
+        const QString user = dir.path() + "/u";
+        QVERIFY(QDir().mkpath(user));
+        QVERIFY(writeAll(user + "/Log", "not a folder"));
+        QVERIFY(ClientStartup::PrepareLogConfig(templ, user).isEmpty());
+        QCOMPARE(readAll(user + "/Log"), QString("not a folder"));
+    }
+
+    // The shipped template sends the client's lines into the Log folder of the user data.
+    void shippedTemplateConfiguresLogging()
+    {
+        ClientStartup::InitLogConfig();
+        const QString logDir = ZRNInterface::userDataPath() + QStringLiteral("/Log");
+        const QString config = readAll(logDir + "/log4cxx.properties");
+        QVERIFY(!config.isEmpty());
+        QVERIFY(!config.contains("$CurrentUserDataPath"));
+        QVERIFY(config.contains(logDir));
+        QEB_LOG_Format(QEB_LOG_LEVEL_INFO, "QX-Kavrin", "<%d>\t<%s>,start-up line %s", __LINE__,
+                       "tst_ClientStartup::shippedTemplateConfiguresLogging", "written");
+        QDir folder(logDir);
+        QTRY_VERIFY(!folder.entryList({"*.log"}, QDir::Files).isEmpty());
+        const QString logFile = logDir + "/" + folder.entryList({"*.log"}, QDir::Files).first();
+        QTRY_VERIFY(readAll(logFile).contains("start-up line written"));
+    }
+
+    void failedSetUpEndsWithOne()
+    {
+        FailingClient window;
+        QCOMPARE(ClientStartup::RunWindow(window), 1);
+        QVERIFY(!window.isVisible());
+        QVERIFY(TVNCustomTest::ExecLog().isEmpty());
+        // No tear-down: the services are still there.
+        QVERIFY(YdControlManager::Instance() != nullptr);
+    }
+
+    // Runs last: the tear-down ends the process-wide services.
+    void firstWindowThenTearDown()
+    {
+        VextraClient window;
+        bool shownBeforeLoop = false;
+        QTimer::singleShot(0, &window, [&window, &shownBeforeLoop] {
+            shownBeforeLoop = window.isVisible();
+            window.close();
+        });
+        QCOMPARE(ClientStartup::RunWindow(window), 0);
+        QVERIFY(shownBeforeLoop);
+        // The login dialog ran before the event loop.
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"YdLoginWindow"});
+        QVERIFY(YdControlManager::Instance() == nullptr);
+    }
+};
+
+QTEST_MAIN(tst_ClientStartup)
+#include "tst_clientstartup.moc"

@@ -1,0 +1,134 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QResource>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+// The main window against the simulated cameras of the device-control plug-in.
+class tst_MainWindowSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Logs a simulated camera in under a role with its factory password, as the login worker does.
+    static bool login(int index, const QString& role)
+    {
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(index);
+        IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+        if (camera == nullptr)
+            return false;
+        char user[16] = {};
+        qstrncpy(user, role.toUtf8().constData(), sizeof user);
+        if (role == QLatin1String("Admin"))
+            return camera->Login(user, "admin123", false);
+        const QByteArray hex = YdUtilInteface::EncryptString(QStringLiteral("tech1234")).toLatin1();
+        return camera->Login(user, hex.constData(), true);
+    }
+
+    static QString usage(IYdDeviceControl* camera, const char* feature)
+    {
+        IntValueInfo value;
+        if (!camera->GetIntValue(feature, &value, true))
+            return QStringLiteral("--");
+        return QString::number(value.nCurValue / 100.0, 'f', 2) + QLatin1Char('%');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init() { TVNCustomTest::Reset(); }
+    void cleanup()
+    {
+        YdControlManager* manager = YdControlManager::Instance();
+        for (int index : manager->GetDeviceIndexList()) {
+            if (IYdDeviceControl* camera = manager->GetDevice(index))
+                camera->Logout();
+            manager->RemoveDevice(index);
+        }
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        YdUtilInteface::SetMultiCameraMode(0);
+    }
+
+    void usageOfSimulatedCamera()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(!w.ResUsageMenuButton()->isHidden());
+        QVERIFY(w.ResUsageMenuButton()->isEnabled());
+        emit w.ResUsageMenu()->aboutToShow();
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const QString cpu = usage(camera, "OtDeviceCpuUsage");
+        QVERIFY(QRegularExpression("^\\d{1,3}\\.\\d\\d%$").match(cpu).hasMatch());
+        QCOMPARE(w.findChild<QAction*>("CPUUsageAction")->text(), "CPU Usage: " + cpu);
+        QCOMPARE(w.findChild<QAction*>("MemoryUsageAction")->text(),
+                 "Memory Usage: " + usage(camera, "OtDeviceMemUsage"));
+        QCOMPARE(w.findChild<QAction*>("MmzUsageAction")->text(),
+                 "Smart Memory Usage: " + usage(camera, "OtDeviceMmzUsage"));
+        emit w.ResUsageMenu()->aboutToHide();
+    }
+
+    void technicianRightsOfSimulatedCamera()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(login(2, "Technician"));
+        w.OnSigLogin(2);
+        QCOMPARE(w.RoleMenuButton()->text(), QString("Technician"));
+        const QStringList rights = YdControlManager::Instance()->GetDevice(2)->GetPermissionList().split(',');
+        QCOMPARE(w.ToolButton(VextraClient::BtnCommunication)->isEnabled(), rights.contains("2"));
+        QCOMPARE(w.ToolButton(VextraClient::BtnCameraSettings)->isEnabled(), rights.contains("1"));
+        QCOMPARE(w.ToolButton(VextraClient::BtnIOSettings)->isEnabled(), rights.contains("4"));
+    }
+
+    void closeLogsSimulatedCamerasOut()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(login(3, "Admin"));
+        w.OnSigLogin(3);
+        QCOMPARE(w.CameraCombo()->count(), 2);
+
+        TVNCustomTest::PushMessageAnswer(0);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList().size(), 2);
+
+        TVNCustomTest::PushMessageAnswer(1);
+        QVERIFY(!w.close());
+        QTRY_VERIFY(!w.isVisible());
+        QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), -1);
+        // The cameras' sessions were ended: a new object must log in again.
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        IYdDeviceControl* again = YdControlManager::Instance()->CreateDevice(&record);
+        QVERIFY(again != nullptr);
+        QVERIFY(again->GetLoginRoleName().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_MainWindowSim)
+#include "tst_mainwindowsim.moc"
