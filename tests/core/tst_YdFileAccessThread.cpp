@@ -1,8 +1,18 @@
 #include "YdFileAccessThread.h"
 
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdControlTypes.h"
+#include "YdUtilInteface.h"
+
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
 
 // The file-transfer worker: fitting a picture to the camera's image size, and every transfer type
 // against the simulated camera.
@@ -11,6 +21,94 @@ class tst_YdFileAccessThread : public QObject
     Q_OBJECT
 
 private:
+    QTemporaryDir m_dir;
+    IYdDeviceControl* m_camera = nullptr;     // simulated camera 1, logged in as Admin
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    static void WriteBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+
+    static QByteArray ReadBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Bytes of the last transfer on the camera, as the camera counted them.
+    qint64 LastTransferTotal() const
+    {
+        qint64 total = 0;
+        qint64 current = 0;
+        m_camera->GetFileAccessProgress(&total, &current);
+        return total == current ? total : -1;
+    }
+
+    struct Outcome
+    {
+        bool ended = false;
+        int type = 0;
+        bool result = false;
+        QString error;
+        int starts = 0;
+        int startsAtEnd = -1;       // start signals already emitted when the end signal came
+        int startType = 0;
+        qint64 polledTotal = 0;     // progress seen by the GUI thread while the worker ran
+    };
+
+    // Runs one transfer the way a window does: set, start, poll the progress, wait for the end.
+    Outcome Run(YdFileAccessThread& worker, int type, const QString& path, const QString& name, bool readSize = false)
+    {
+        Outcome outcome;
+        worker.SetOperation(type, path, name);
+        if (readSize)
+            worker.GetExportSchemeSize();
+        QSignalSpy started(&worker, &YdFileAccessThread::SigFileAccessThreadStart);
+        // Connected before the end spy, so it has run when the spy sees the end.
+        std::atomic<int> startsAtEnd{-1};
+        const QMetaObject::Connection atEnd = QObject::connect(
+            &worker, &YdFileAccessThread::SigFileAccessThreadEnd, &worker,
+            [&] { startsAtEnd = started.count(); }, Qt::DirectConnection);
+        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        worker.start();
+        QElapsedTimer timer;
+        timer.start();
+        while (ended.isEmpty() && timer.elapsed() < 10000) {
+            qint64 total = 0;
+            qint64 current = 0;
+            if (m_camera->GetFileAccessProgress(&total, &current) && current < total)
+                outcome.polledTotal = qMax(outcome.polledTotal, total);
+            ended.wait(20);
+        }
+        QObject::disconnect(atEnd);
+        if (ended.isEmpty())
+            return outcome;
+        outcome.ended = true;
+        outcome.type = ended.at(0).at(0).toInt();
+        outcome.result = ended.at(0).at(1).toBool();
+        outcome.error = ended.at(0).at(2).toString();
+        outcome.starts = started.count();
+        outcome.startsAtEnd = startsAtEnd;
+        for (const QList<QVariant>& start : started)
+            outcome.startType = start.at(0).toInt();
+        return outcome;
+    }
+
+    // Waits until the camera has finished installing an imported scheme.
+    void WaitForCameraOperation()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(([this] {
+            int type = 0;
+            int failed = 0;
+            qint64 progress = 0;
+            return !m_camera->GetAsyncProgress(&type, &failed, &progress) || progress >= 100 || failed != 0;
+        }()), 10000);
+    }
+
     static QByteArray Encode(const QImage& image, const char* format)
     {
         QByteArray bytes;
@@ -28,6 +126,226 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Transfers of the simulated camera take at least 300 ms; a tenth keeps them measurable.
+        qputenv("YDSIM_TIME_SCALE", "0.1");
+        if (!QFile::exists(QCoreApplication::applicationDirPath() + "/libYdControl.so"))
+            return;     // a configuration without the simulated cameras: only the camera-free tests run
+        YdControlManager* manager = YdControlManager::Instance();
+        QVERIFY2(manager->GetPlugin(), "the simulated device-control plug-in loads");
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        m_camera = manager->CreateDevice(&record);
+        QVERIFY(m_camera);
+        char user[16] = "Admin";
+        QVERIFY2(m_camera->Login(user, "admin123", false), qPrintable(m_camera->GetLastErrorText()));
+        YdUtilInteface::SetCurrentCameraIndex(1);
+    }
+
+    void init()
+    {
+        const QByteArray test = QTest::currentTestFunction();
+        const bool cameraFree = test.startsWith("fitTable") || test.startsWith("indexed") || test.startsWith("monochrome")
+                                || test.startsWith("withoutCamera") || test.startsWith("typesWithout");
+        if (!m_camera && !cameraFree)
+            QSKIP("the simulated device-control plug-in is not built in this configuration");
+    }
+
+    void cleanupTestCase()
+    {
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        YdControlManager::Instance()->RemoveDevice(1);
+    }
+
+    void schemeExportAndImport()
+    {
+        YdFileAccessThread worker(1);
+        const QString file = Path("Bottle_Cap.otsln");
+        Outcome out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME, file, "Bottle_Cap", true);
+        QVERIFY(out.ended);
+        QVERIFY2(out.result, qPrintable(out.error));
+        QCOMPARE(out.type, int(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME));
+        QCOMPARE(out.error, QString());
+        QCOMPARE(out.starts, 0);
+        QVERIFY(worker.GetExportSize() > 0);
+        QVERIFY(out.polledTotal > 0);
+        QVERIFY(ReadBytes(file).startsWith("YDSIMSLN1\n"));
+
+        out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME, file, QString());
+        QVERIFY(out.ended);
+        QVERIFY2(out.result, qPrintable(out.error));
+        QCOMPARE(out.type, int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME));
+        QCOMPARE(LastTransferTotal(), qint64(ReadBytes(file).size()));
+        WaitForCameraOperation();
+    }
+
+    void exportWithoutReadingTheSize()
+    {
+        // The export is asked with size 0 then; the camera still writes the package.
+        YdFileAccessThread worker(1);
+        const Outcome out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME, Path("nosize.otsln"), "Label_Check");
+        QVERIFY(out.ended);
+        QCOMPARE(worker.GetExportSize(), 0u);
+        QVERIFY2(out.result, qPrintable(out.error));
+        QVERIFY(ReadBytes(Path("nosize.otsln")).startsWith("YDSIMSLN1\n"));
+    }
+
+    void settingsExportAndImport()
+    {
+        YdFileAccessThread worker(-1);     // the current camera
+        const QString file = Path("settings.tar.gz");
+        Outcome out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS, file, QString());
+        QVERIFY(out.ended);
+        QVERIFY2(out.result, qPrintable(out.error));
+        QVERIFY(ReadBytes(file).startsWith("YDSIMSET1\n"));
+
+        out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS, file, QString());
+        QVERIFY(out.ended);
+        QVERIFY2(out.result, qPrintable(out.error));
+        QCOMPARE(out.type, int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS));
+        WaitForCameraOperation();
+    }
+
+    void refusedTransfersCarryTheCameraText_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("import of a non-project file") << int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME)
+                                                     << "garbage.otsln" << QString();
+        QTest::newRow("export of an unknown scheme") << int(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME)
+                                                    << "unknown.otsln" << "No_Such_Scheme";
+        QTest::newRow("import of a non-settings file") << int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS)
+                                                      << "garbage.tar.gz" << QString();
+    }
+
+    void refusedTransfersCarryTheCameraText()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, file);
+        QFETCH(QString, name);
+        WriteBytes(Path("garbage.otsln"), "not a package");
+        WriteBytes(Path("garbage.tar.gz"), "not a package");
+        YdFileAccessThread worker(1);
+        const Outcome out = Run(worker, type, Path(file), name, true);
+        QVERIFY(out.ended);
+        QCOMPARE(out.type, type);
+        QCOMPARE(out.result, false);
+        QVERIFY2(!out.error.isEmpty(), "the camera's last error text reaches the window");
+        WaitForCameraOperation();
+    }
+
+    void baseImageFromPC_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("errorText");
+        QTest::addColumn<int>("sentBytes");      // -1: the fitted picture, -2: the file's own bytes
+
+        const QImage exact = Solid(1280, 960, Qt::green);
+        QTest::newRow("camera size: own bytes") << Encode(exact, "BMP") << "exact.png" << true << false << -2;
+        QTest::newRow("smaller: fitted") << Encode(Solid(100, 50, Qt::red), "PNG") << "small.PNG" << true << false << -1;
+        QTest::newRow("larger: fitted") << Encode(Solid(2560, 960, Qt::red), "JPG") << "wide.jpg" << true << false << -1;
+        QTest::newRow("undecodable") << QByteArray("not a picture") << "bad.png" << false << false << 0;
+        QTest::newRow("no encoder for the suffix") << Encode(Solid(100, 50, Qt::red), "PNG") << "small.gif" << false
+                                                   << true << 0;
+        QTest::newRow("name too long for the camera") << Encode(exact, "PNG") << QString(125, QChar(0x00E9)) + ".png"
+                                                      << false << true << 0;
+    }
+
+    void baseImageFromPC()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(bool, result);
+        QFETCH(bool, errorText);
+        QFETCH(int, sentBytes);
+
+        const QString file = Path("picture.bin");
+        WriteBytes(file, bytes);
+        YdFileAccessThread worker(1);
+        const Outcome out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE, file, name);
+        QVERIFY(out.ended);
+        QCOMPARE(out.type, int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE));
+        QCOMPARE(out.result, result);
+        QCOMPARE(!out.error.isEmpty(), errorText);
+        // The start signal comes only once the picture is ready to go, before the end.
+        QCOMPARE(out.starts, result ? 1 : 0);
+        QCOMPARE(out.startsAtEnd, out.starts);
+        if (result)
+            QCOMPARE(out.startType, int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE));
+        if (!result)
+            return;
+
+        QByteArray expected = bytes;
+        if (sentBytes == -1) {
+            const int dot = name.lastIndexOf('.');
+            QCOMPARE(YdFileAccessThread::FitImageToSize(name.mid(dot + 1), bytes, 1280, 960, &expected, nullptr),
+                     YdFileAccessThread::FitConverted);
+        }
+        QCOMPARE(LastTransferTotal(), qint64(expected.size()));
+    }
+
+    void unreadableFileIsNotSent()
+    {
+        YdFileAccessThread worker(1);
+        const Outcome out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE, Path("missing.png"), "missing.png");
+        QVERIFY(out.ended);
+        QCOMPARE(out.result, false);
+        QCOMPARE(out.error, QString());
+        QCOMPARE(out.starts, 0);
+    }
+
+    void fittingAsksTheCurrentCamera()
+    {
+        // The picture is fitted to the current camera's size; without a current camera nothing is sent.
+        const QString file = Path("small.png");
+        WriteBytes(file, Encode(Solid(100, 50, Qt::red), "PNG"));
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        YdFileAccessThread worker(1);
+        const Outcome out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE, file, "small.png");
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        QVERIFY(out.ended);
+        QCOMPARE(out.result, false);
+        QCOMPARE(out.starts, 0);
+    }
+
+    void settingsCannotChangeWhileRunning()
+    {
+        // A large file keeps the transfer running for a good while (about a third of a second).
+        const QString file = Path("large.otsln");
+        WriteBytes(file, QByteArray(64 * 1024 * 1024, 'x'));
+        YdFileAccessThread worker(1);
+        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        worker.SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME, file, QString());
+        worker.start();
+        QVERIFY(worker.isRunning());
+        worker.SetOperation(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS, Path("other"), "other");
+        worker.GetExportSchemeSize();
+        QCOMPARE(worker.GetOperationType(), int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME));
+        QCOMPARE(worker.GetPath(), file);
+        QCOMPARE(worker.GetName(), QString());
+        QCOMPARE(worker.GetExportSize(), 0u);
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.at(0).at(0).toInt(), int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME));
+        QFile::remove(file);
+    }
+
+    void destroyingWaitsForTheTransfer()
+    {
+        const QString file = Path("destroyed.tar.gz");
+        auto worker = std::make_unique<YdFileAccessThread>(1);
+        worker->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS, file, QString());
+        worker->start();
+        worker.reset();
+        // The transfer ran to its end before the destructor returned.
+        QVERIFY(ReadBytes(file).startsWith("YDSIMSET1\n"));
+        QVERIFY(LastTransferTotal() > 0);
+    }
+
     void fitTable_data()
     {
         QTest::addColumn<QByteArray>("picture");
