@@ -1,6 +1,7 @@
 // Layouts of the records shared with the plug-ins, their metatypes and the small helpers.
 
 #include <QtCore/QThread>
+#include <thread>
 #include <QtTest/QtTest>
 
 #include "FormatOutputTypes.h"
@@ -180,10 +181,8 @@ void TstRecords::stubFailsPerThread()
     QCOMPARE(stub.GetModuleInfo(4).nModuleID, -1);
 
     int otherCode = -1;
-    QThread* t = QThread::create([&] { otherCode = stub.GetLastErrorCode(); });
-    t->start();
-    QVERIFY(t->wait(5000));
-    delete t;
+    std::thread t([&] { otherCode = stub.GetLastErrorCode(); });
+    t.join();
     QCOMPARE(otherCode, 0);
 }
 

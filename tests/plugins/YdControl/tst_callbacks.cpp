@@ -1,7 +1,7 @@
 // Callbacks of a control object: the event thread, unregistering, calls from inside callbacks,
 // destruction while a callback runs, the closed shell and the lost camera.
 
-#include <QtConcurrent/QtConcurrent>
+#include <future>
 #include <QtTest/QtTest>
 #include <atomic>
 #include <mutex>
@@ -27,15 +27,22 @@ struct Probe
     IYdDeviceControl* control = nullptr;
     std::function<void()> inCallback;
 
+    // Copies that share nothing with the lists the callbacks append to.
     QStringList Messages()
     {
         std::lock_guard<std::mutex> l(m);
-        return messages;
+        QStringList out;
+        for (const QString& s : messages)
+            out.append(QString(s.constData(), s.size()));
+        return out;
     }
     QList<qint64> Frames()
     {
         std::lock_guard<std::mutex> l(m);
-        return frames;
+        QList<qint64> out;
+        for (qint64 f : frames)
+            out.append(f);
+        return out;
     }
 };
 
@@ -127,7 +134,7 @@ void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
         R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));
     std::atomic<bool> stop{false};
     std::atomic<int> workerCalls{0};
-    auto worker = QtConcurrent::run([&] {
+    auto worker = std::async(std::launch::async, [&] {
         while (!stop) {
             c->GetModuleInfo(10);
             c->GetCurrentSchemeName();
@@ -137,7 +144,7 @@ void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
     YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x2);
     QTRY_COMPARE_WITH_TIMEOUT(p.Messages(), (QStringList{"DISwitch", "DISwitch_OK"}), 5000);
     stop = true;
-    worker.waitForFinished();
+    worker.wait();
     QVERIFY(workerCalls > 0);
     QVERIFY(p.thread != QThread::currentThreadId());
     QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));

@@ -1,6 +1,6 @@
 // Identity, login, roles, IP settings and password reset of the simulated cameras.
 
-#include <QtConcurrent/QtConcurrent>
+#include <future>
 #include <QtTest/QtTest>
 
 #include "SimFixture.h"
@@ -155,11 +155,11 @@ void TstLogin::lastErrorIsPerThread()
     IntValueInfo v;
     QVERIFY(!c->GetIntValue("NoSuchFeature", &v));
     QCOMPARE(SimFixture::Code(c), 0x90006005u);
-    const auto other = QtConcurrent::run([c] {
+    const auto other = std::async(std::launch::async, [c] {
         IntValueInfo w;
         const bool ok = c->GetIntValue("LineBackTime", &w);
         return qMakePair(ok, quint32(c->GetLastErrorCode()));
-    }).result();
+    }).get();
     QVERIFY(other.first);
     QCOMPARE(other.second, 0u);
     // this thread's failure is untouched by the other thread's success

@@ -1,6 +1,6 @@
 // Schemes and asynchronous operations, automatic switching configuration.
 
-#include <QtConcurrent/QtConcurrent>
+#include <future>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
@@ -74,12 +74,12 @@ void TstSchemes::listAndReplyBuffers()
     QVERIFY(c->GetSchemeList(&mine, &len));
     const QByteArray copy(mine, int(len));
     QCOMPARE(int(mine[len]), 0);
-    QtConcurrent::run([c] {
+    std::async(std::launch::async, [c] {
         char* t = nullptr;
         quint32 l = 0;
         c->GetSchemeList(&t, &l);
         c->GetSchemeList(&t, &l);
-    }).waitForFinished();
+    }).wait();
     QCOMPARE(QByteArray(mine, int(len)), copy);
     SimFixture::Close(c);
 }
@@ -125,7 +125,7 @@ void TstSchemes::asyncOperations()
     // polled from another thread, as the client's async worker does
     int failed = -1;
     QList<qint64> seen;
-    QVERIFY(QtConcurrent::run([&] { return SimFixture::WaitAsync(c, &failed, &seen); }).result());
+    QVERIFY(std::async(std::launch::async, [&] { return SimFixture::WaitAsync(c, &failed, &seen); }).get());
     QCOMPARE(failed, 0);
     QCOMPARE(seen.last(), 100);
     QVERIFY2(seen.size() >= 3, "progress in between");

@@ -1,13 +1,14 @@
 // Scheme and settings packages, transfers with progress seen from another thread, base images,
 // and persistence of the world between runs.
 
-#include <QtConcurrent/QtConcurrent>
+#include <future>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 #include <atomic>
 
 #include "SimFixture.h"
 #include "YdSimCatalog.h"
+#include "YdSimClock.h"
 #include "YdSimWorld.h"
 
 class TstTransfers : public QObject
@@ -37,16 +38,19 @@ void TstTransfers::exportImportSchemeWithProgress()
     qint64 total = -1, current = -1;
     QVERIFY(c->GetFileAccessProgress(&total, &current));
     QCOMPARE(total, 0);
+    // a transfer of about 150 ms, so that the poller sees it grow
+    YdSimClock::SetTimeScale(0.5);
     // the transfer blocks its worker while the GUI thread polls the same object
-    auto job = QtConcurrent::run([&] { return c->ExportSchemeFile(SimFixture::Name59("Bottle_Cap").constData(), path, size); });
+    auto job = std::async(std::launch::async, [&] { return c->ExportSchemeFile(SimFixture::Name59("Bottle_Cap").constData(), path, size); });
     QList<qint64> seen;
-    while (!job.isFinished()) {
+    while (job.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         QVERIFY(c->GetFileAccessProgress(&total, &current));
         if (total > 0 && (seen.isEmpty() || seen.last() != current))
             seen.append(current);
         QThread::msleep(1);
     }
-    QVERIFY(job.result());
+    QVERIFY(job.get());
+    YdSimClock::SetTimeScale(0.05);
     QVERIFY(c->GetFileAccessProgress(&total, &current));
     QCOMPARE(current, total);
     QCOMPARE(total, qint64(size));
@@ -109,7 +113,7 @@ void TstTransfers::settingsPackageRoundTrip()
     IYdDeviceControl* other = SimFixture::Open(2);
     // the installing operation is visible from the start of the call
     std::atomic<bool> sawOperation{false};
-    auto poll = QtConcurrent::run([&] {
+    auto poll = std::async(std::launch::async, [&] {
         for (int i = 0; i < 200 && !sawOperation; ++i) {
             int type = 0, failed = 0;
             qint64 p = 0;
@@ -119,7 +123,7 @@ void TstTransfers::settingsPackageRoundTrip()
         }
     });
     QVERIFY(other->ImportSettingsFile(path));
-    poll.waitForFinished();
+    poll.wait();
     QVERIFY(sawOperation);
     IntValueInfo v;
     QVERIFY(other->GetIntValue("LineBackTime", &v));

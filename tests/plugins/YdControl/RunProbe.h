@@ -1,0 +1,131 @@
+#pragma once
+
+// Collects what the result and message callbacks of a control object deliver (copies made on
+// the event thread), for the tests of runs, test images and stores.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <QtCore/QVector>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+#include "IYdDeviceControl.h"
+
+struct RunFrame
+{
+    FrameInfo info;
+    QByteArray jpeg;
+    SOLUTION_RESULT result;
+    QVector<YdMaskEntry> masks;
+    QVector<QByteArray> maskData;
+    int order = 0;                   // position among frames and messages
+};
+
+class RunProbe
+{
+public:
+    std::atomic<int> sleepMs{0};
+    std::function<void(const RunFrame&)> onFrame;
+    std::function<void(const QString&)> onMessage;
+
+    void Attach(IYdDeviceControl* c)
+    {
+        c->RegisterResultCallback(&RunProbe::Result, this);
+        c->RegisterMessageCallback(&RunProbe::Message, this);
+    }
+
+    QVector<RunFrame> Frames() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_frames;
+    }
+    QStringList Messages() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_messages;
+    }
+    QVector<int> MessageOrder() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_messageOrder;
+    }
+    int FrameCount() const
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        return m_frames.size();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> l(m_mutex);
+        m_frames.clear();
+        m_messages.clear();
+        m_messageOrder.clear();
+    }
+    // Waits until at least n frames arrived.
+    bool WaitFrames(int n, int timeoutMs = 5000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (FrameCount() < n) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    bool WaitMessage(const QString& text, int timeoutMs = 5000) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!Messages().contains(text)) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+private:
+    static void Result(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user)
+    {
+        auto* p = static_cast<RunProbe*>(user);
+        RunFrame f;
+        f.info = *frame;
+        f.jpeg = QByteArray(reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
+        f.info.pData = nullptr;
+        f.result = *result;
+        const auto* header = static_cast<const YdMaskHeader*>(maskData);
+        for (quint32 i = 0; i < header->nCount; ++i) {
+            YdMaskEntry e = header->entries()[i];
+            f.maskData.append(QByteArray(static_cast<const char*>(e.pData), int(e.nLength)));
+            e.pData = nullptr;
+            f.masks.append(e);
+        }
+        if (p->sleepMs > 0)
+            QThread::msleep(ulong(p->sleepMs.load()));
+        if (p->onFrame)
+            p->onFrame(f);
+        std::lock_guard<std::mutex> l(p->m_mutex);
+        f.order = p->m_next++;
+        p->m_frames.append(f);
+    }
+    static void Message(const char* text, int, void* user)
+    {
+        auto* p = static_cast<RunProbe*>(user);
+        const QString t = QString::fromUtf8(text);
+        if (p->onMessage)
+            p->onMessage(t);
+        std::lock_guard<std::mutex> l(p->m_mutex);
+        p->m_messages.append(t);
+        p->m_messageOrder.append(p->m_next++);
+    }
+
+    mutable std::mutex m_mutex;
+    QVector<RunFrame> m_frames;
+    QStringList m_messages;
+    QVector<int> m_messageOrder;
+    int m_next = 0;
+};
