@@ -134,6 +134,7 @@ void YdSimEventDispatcher::PostFrame(std::shared_ptr<const YdSimFramePayload> fr
         if (it->kind == Event::Result) {
             dropped = std::move(it->frame);
             m_state->queue.erase(it);
+            ++m_state->droppedFrames;
             break;
         }
     }
@@ -143,6 +144,12 @@ void YdSimEventDispatcher::PostFrame(std::shared_ptr<const YdSimFramePayload> fr
     m_state->queue.push_back(std::move(e));
     EnsureThread();
     m_state->cv.notify_all();
+}
+
+quint64 YdSimEventDispatcher::DroppedFrames() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->droppedFrames;
 }
 
 bool YdSimEventDispatcher::IsEventThread() const

@@ -43,6 +43,8 @@ public:
     void PostFrame(std::shared_ptr<const YdSimFramePayload> frame);
 
     bool IsEventThread() const;
+    // Frames replaced by a newer one before their callback ran.
+    quint64 DroppedFrames() const;
     // Unregisters everything and ends the thread. Off the event thread it waits for a running
     // callback and joins; on it, it returns at once and the thread ends after the current callback.
     void Close();
@@ -73,6 +75,7 @@ private:
         bool paused = false;
         bool closed = false;
         bool running = false;        // a callback is being called
+        quint64 droppedFrames = 0;
         std::thread::id threadId;
     };
     static void Loop(std::shared_ptr<State> st);

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <condition_variable>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <thread>
 
 #include "YdControlTypes.h"
+#include "YdResultTypes.h"
 #include "YdSimExport.h"
 
 // Local saving of inspected frames on the PC (one saving camera at a time, a queue, the image
@@ -11,6 +17,8 @@
 class YDSIM_EXPORT YdSimImageSaving
 {
 public:
+    enum { kMaxQueue = 100 };
+
     YdSimImageSaving();
     ~YdSimImageSaving();
 
@@ -23,9 +31,37 @@ public:
     // Ends the saving thread (world shutdown).
     void Shutdown();
 
+    // Starts taking the frames of a camera into <folder>/<serial>; 0 or BUSY / FILE_ERROR.
+    quint32 Start(int deviceIndex, const QString& serial);
+    // An inspected frame of a camera (queued when that camera is saving).
+    void Offer(int deviceIndex, const QByteArray& jpeg, const SOLUTION_RESULT& result);
+
 private:
+    struct Item
+    {
+        int deviceIndex = -1;
+        QString path;
+        QByteArray jpeg;
+        SOLUTION_RESULT result;
+    };
+    struct Progress
+    {
+        qint64 written = 0;
+        qint64 queued = 0;
+    };
+    void Loop();
+    QString Root() const;   // m_mutex held
+
     std::mutex m_mutex;
+    std::condition_variable m_cv;
     YdImageCallback m_fn = nullptr;
     void* m_user = nullptr;
     QString m_folder;
+    int m_savingIndex = -1;
+    QString m_savingSerial;
+    int m_busyIndex = -1;                // camera whose picture is being written
+    std::map<int, Progress> m_progress;
+    std::deque<Item> m_queue;
+    std::thread m_thread;
+    bool m_stop = false;
 };

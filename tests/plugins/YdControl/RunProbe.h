@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "IYdDeviceControl.h"
+#include "SimFixture.h"
 
 struct RunFrame
 {
@@ -128,4 +129,14 @@ private:
     QStringList m_messages;
     QVector<int> m_messageOrder;
     int m_next = 0;
+};
+
+// Closes a control object at scope end (declare it after the probe it feeds).
+struct ControlGuard
+{
+    IYdDeviceControl* c = nullptr;
+    explicit ControlGuard(IYdDeviceControl* control) : c(control) {}
+    ~ControlGuard() { SimFixture::Close(c); }
+    ControlGuard(const ControlGuard&) = delete;
+    ControlGuard& operator=(const ControlGuard&) = delete;
 };

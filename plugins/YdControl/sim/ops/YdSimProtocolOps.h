@@ -10,6 +10,8 @@
 #include "IYdDeviceControl.h"
 
 class YdSimSession;
+struct YdSimScheme;
+struct YdSimModule;
 
 // Operations of one control object: communication protocols.
 // Called through YdSimControl after the closed / online / login checks, with the calling
@@ -29,5 +31,8 @@ public:
     bool SetCommProtocolEnable(int moduleId, const char* feature, bool enabled);
 
 private:
+    // The protocol module and its enable feature (camera mutex held); false with the error set.
+    bool Find(YdSimScheme& scheme, int moduleId, const char* feature, YdSimModule** module);
+
     YdSimSession& m_session;
 };

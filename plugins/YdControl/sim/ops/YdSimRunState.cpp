@@ -233,6 +233,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     YdSimResultBuilder::Input in;
     QString serialNo;
     int modelType = 1;
+    int cameraIndex = 0;
     bool saveToStore = false;
     double fps = 10;
     {
@@ -242,6 +243,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         in.height = cam->imageHeight;
         serialNo = cam->serial;
         modelType = cam->modelType;
+        cameraIndex = cam->index;
         for (const YdSimModule& m : cam->loaded.modules) {
             if (YdSimCatalog::IsProtocolType(m.type) && in.receivedString.isEmpty())
                 in.receivedString = m.values.value(QStringLiteral("ReceivedString")).toString();
@@ -391,6 +393,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     small.reset();
     if (endWithMessage)
         cam->PostMessage("TestImageEnd_OK");
+    YdSimWorld::Instance().Saving().Offer(cameraIndex, jpeg, built.result);
     if (saveToStore && modelType != 2 && modelType != 3)
         cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok);
 

@@ -1,7 +1,9 @@
 #include "YdSimSaveOps.h"
 
+#include "YdSimCamera.h"
 #include "YdSimOps.h"
 #include "YdSimSession.h"
+#include "YdSimWorld.h"
 
 YdSimSaveOps::YdSimSaveOps(YdSimSession& session) : m_session(session) {}
 
@@ -11,5 +13,18 @@ void YdSimSaveOps::Close() {}
 
 bool YdSimSaveOps::CheckSavePath()
 {
-    return YdSimOps::Fail(m_session, YdSimError::NOT_SUPPORTED);
+    auto cam = m_session.Camera();
+    int index = 0;
+    QString serial;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        index = cam->index;
+        serial = cam->serial;
+    }
+    const quint32 code = YdSimWorld::Instance().Saving().Start(index, serial);
+    if (code == YdSimError::FILE_ERROR)
+        return YdSimOps::Fail(m_session, code, QStringLiteral("the save folder cannot be created"));
+    if (code != 0)
+        return YdSimOps::Fail(m_session, code);
+    return true;
 }

@@ -1,0 +1,459 @@
+// Runs and results of the simulated cameras: frames, results per judge type, limits, branches,
+// scheme logic, masks, counters, run states, test-image runs and the newest-wins delivery.
+
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+#include "RunProbe.h"
+#include "SimFixture.h"
+#include "YdSimCamera.h"
+#include "ops/YdSimRunState.h"
+#include "YdSimSession.h"
+#include "YdSimControl.h"
+#include "YdSimWorld.h"
+
+namespace {
+
+const char* const kCam1 = "SIM0000001";
+
+const MODULE_RESULT* ModuleOf(const SOLUTION_RESULT& r, int id)
+{
+    for (const MODULE_RESULT& m : r.vecModuleResults)
+        if (m.nModuleID == id)
+            return &m;
+    return nullptr;
+}
+
+// Runs once n times and returns the frames.
+QVector<RunFrame> RunOnceN(IYdDeviceControl* c, RunProbe& probe, int n)
+{
+    probe.Clear();
+    for (int i = 0; i < n; ++i) {
+        if (!c->RunOnce())
+            return {};
+        if (!probe.WaitFrames(i + 1))
+            return {};
+    }
+    return probe.Frames();
+}
+
+}
+
+class TstRunning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SimFixture::ResetWorld(); }
+
+    void continuousRunDeliversFramesAndCounts()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SetFrameRate(kCam1, 40);
+        probe.Attach(g.c);
+        QVERIFY(g.c->StartRun(true));
+        QVERIFY(g.c->IsRunning());
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        QCOMPARE(info.nStatus, 1);
+        QVERIFY(probe.WaitFrames(6));
+        g.c->StopRunMode();
+        QVERIFY(!g.c->IsRunning());
+        CAMERA_RUN_STATE state;
+        state.bRunning = true;
+        QVERIFY(g.c->GetRunStatus(&state));
+        QVERIFY(!state.bRunning);
+        QVERIFY(!state.bImageMode);
+
+        const QVector<RunFrame> frames = probe.Frames();
+        qint64 lastNo = 0;
+        for (const RunFrame& f : frames) {
+            QCOMPARE(f.info.nPixelType, PIXEL_TYPE_JPEG);
+            QCOMPARE(f.info.nWidth, 1280);
+            QCOMPARE(f.info.nHeight, 960);
+            QVERIFY(f.info.nFrameNo > lastNo);
+            lastNo = f.info.nFrameNo;
+            QCOMPARE(f.jpeg.size(), f.info.nDataLen);
+            QCOMPARE(f.result.strSchemeName, QStringLiteral("Bottle_Cap"));
+            QCOMPARE(f.result.nXDivisor, 1280);
+            QCOMPARE(f.result.nYDivisor, 960);
+            QVERIFY(f.result.nTotalCost >= 5 && f.result.nTotalCost <= 40);
+            QCOMPARE(f.result.vecModuleResults.first().nModuleID, 0);
+            QCOMPARE(f.result.vecModuleResults.first().nModuleResult, f.result.nResult == 0 ? 1 : 0);
+        }
+        const QImage picture = QImage::fromData(frames.first().jpeg, "JPG");
+        QCOMPARE(picture.size(), QSize(1280, 960));
+        // moving objects: two frames differ
+        QVERIFY(frames.first().jpeg != frames.last().jpeg);
+
+        QTRY_VERIFY(g.c->GetRuntimeInfo(&info) && info.nStatus == 0);
+        QVERIFY(info.nTotalNum >= frames.size());
+        QCOMPARE(QString::fromUtf8(info.szSchemeName), QStringLiteral("Bottle_Cap"));
+        QVERIFY(info.nCurResult == 0 || info.nCurResult == 1);
+        SOLUTION_RESULT last;
+        QVERIFY(g.c->GetLastSolutionResult(&last));
+        QCOMPARE(qint64(last.nTotalNum), info.nTotalNum);
+        QCOMPARE(qint64(last.nNGNum), info.nNGNum);
+        QCOMPARE(g.c->GetDataExportHeader(), QStringLiteral("Bottle_Cap"));
+        // the cumulative distribution of the blob counts every inspected frame
+        const MODULE_RESULT* blob = ModuleOf(last, 10);
+        QVERIFY(blob);
+        QCOMPARE(blob->stStatistics.nStatisticsType, 2);
+        const STATISTICS_NUMBER& n = blob->stStatistics.stNumber;
+        QCOMPARE(n.vecValues.size(), n.vecCounts.size());
+        QVERIFY(n.vecValues.size() <= 64);
+        qint64 sum = 0;
+        for (int i = 0; i < n.vecCounts.size(); ++i) {
+            sum += n.vecCounts.at(i);
+            if (i > 0)
+                QVERIFY(n.vecValues.at(i) > n.vecValues.at(i - 1));
+        }
+        QCOMPARE(sum, info.nTotalNum);
+
+        QVERIFY(g.c->ResetRunCounters());
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        QCOMPARE(info.nTotalNum, 0);
+        QCOMPARE(info.nCurResult, -1);
+    }
+
+    void judgeTypesLimitsAndMasks()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        // a narrow OK range for the blob count and the intensity measure
+        QVERIFY(g.c->SetCurrentModule(10));
+        QVERIFY(g.c->SetIntValue("BlobNumberLimitHigh", 7));
+        QVERIFY(g.c->SetIntValue("BlobNumberLimitLow", 5));
+        QVERIFY(g.c->SetCurrentModule(14));
+        QVERIFY(g.c->SetFloatValue("IntensitymeasureMeasureLimitLow", 100));
+        const QVector<RunFrame> frames = RunOnceN(g.c, probe, 30);
+        QCOMPARE(frames.size(), 30);
+        int blobNg = 0;
+        for (const RunFrame& f : frames) {
+            // one entry per module after the whole-scheme entry
+            QCOMPARE(f.result.vecModuleResults.size(), 12);
+            const QMap<int, int> expectedType{{10, 2}, {11, 3}, {12, 3}, {13, 0}, {14, 4}, {15, 1}};
+            for (auto it = expectedType.constBegin(); it != expectedType.constEnd(); ++it) {
+                const MODULE_RESULT* m = ModuleOf(f.result, it.key());
+                QVERIFY(m);
+                if (m->nSingleStatus == 1)
+                    QCOMPARE(m->stStatistics.nStatisticsType, it.value());
+            }
+            const MODULE_RESULT* blob = ModuleOf(f.result, 10);
+            const STATISTICS_NUMBER& n = blob->stStatistics.stNumber;
+            QCOMPARE(n.nLimitLow, 5);
+            QCOMPARE(n.nLimitHigh, 7);
+            QCOMPARE(blob->nModuleResult == 1, qint64(n.nNumber) >= 5 && qint64(n.nNumber) <= 7);
+            blobNg += blob->nModuleResult == 0 ? 1 : 0;
+            QVERIFY(!blob->vecItems.isEmpty());
+            QCOMPARE(blob->vecItems.first().nShapeType, 4);
+            const MODULE_RESULT* measure = ModuleOf(f.result, 14);
+            if (measure->nSingleStatus == 1) {
+                QCOMPARE(measure->stStatistics.stMeasure.fLimitLow, 100.0f);
+                const float v = measure->stStatistics.stMeasure.fValue;
+                QCOMPARE(measure->nModuleResult == 1, v >= 100.0f && v <= 200.0f);
+            }
+            const MODULE_RESULT* pat = ModuleOf(f.result, 11);
+            QCOMPARE(pat->stStatistics.stSimilarity.strValueType, QStringLiteral("int"));
+            QCOMPARE(pat->stStatistics.stSimilarity.nLimitLow, 60);
+            // the blob's mask: selector first, then one grey picture of the frame's size
+            QCOMPARE(f.masks.size(), 2);
+            QCOMPARE(f.masks.at(0).nKind, qint64(3));
+            QCOMPARE(f.maskData.at(0).size(), 4);
+            QCOMPARE(*reinterpret_cast<const qint32*>(f.maskData.at(0).constData()), 1);
+            QCOMPARE(f.masks.at(1).nKind, qint64(1));
+            QCOMPARE(f.masks.at(1).nModuleId, 10);
+            QCOMPARE(QImage::fromData(f.maskData.at(1), "JPG").size(), QSize(1280, 960));
+        }
+        // about one frame in ten is NG; with a narrow range some are NG, not all
+        QVERIFY(blobNg > 0);
+        QVERIFY(blobNg < 30);
+    }
+
+    void branchRunsOnlyWhenItsConditionHolds_data()
+    {
+        QTest::addColumn<int>("condition");
+        QTest::newRow("branch on OK") << 1;
+        QTest::newRow("branch on NG") << 0;
+    }
+    void branchRunsOnlyWhenItsConditionHolds()
+    {
+        QFETCH(int, condition);
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetCurrentModule(13));
+        QVERIFY(g.c->SetEnumValue("IfmoduleIfJudgeCondition", quint32(condition)));
+        const QVector<RunFrame> frames = RunOnceN(g.c, probe, 40);
+        QCOMPARE(frames.size(), 40);
+        int ran = 0;
+        for (const RunFrame& f : frames) {
+            const bool blobOk = ModuleOf(f.result, 10)->nModuleResult == 1;
+            const bool holds = blobOk == (condition == 1);
+            for (int child : {14, 15})
+                QCOMPARE(ModuleOf(f.result, child)->nSingleStatus, holds ? 1 : 2);
+            ran += holds ? 1 : 0;
+        }
+        QVERIFY(ran > 0);
+    }
+
+    void schemeResultFollowsTheLogic_data()
+    {
+        QTest::addColumn<int>("logic");
+        QTest::addColumn<int>("customType");
+        QTest::newRow("all tools OK") << 1 << 0;
+        QTest::newRow("last tool OK") << 2 << 0;
+        QTest::newRow("custom: all NG of the blob") << 3 << 3;
+        QTest::newRow("custom: any one OK") << 3 << 2;
+        QTest::newRow("always OK") << 4 << 0;
+    }
+    void schemeResultFollowsTheLogic()
+    {
+        QFETCH(int, logic);
+        QFETCH(int, customType);
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetLogicParam("logic", "LogicType", logic));
+        if (customType != 0) {
+            int type = customType;
+            QVector<QStringList> items{{QStringLiteral("x"), QStringLiteral("Blob Count"), QStringLiteral("10 blob.Count")}};
+            QVERIFY(g.c->SetCustomLogicConfig(3, &type, &items));
+        }
+        const QVector<RunFrame> frames = RunOnceN(g.c, probe, 30);
+        QCOMPARE(frames.size(), 30);
+        for (const RunFrame& f : frames) {
+            QVector<bool> tools;
+            for (const MODULE_RESULT& m : f.result.vecModuleResults)
+                if (m.nModuleID >= 10 && m.nModuleID != 13 && m.nSingleStatus == 1)
+                    tools.append(m.nModuleResult == 1);
+            const bool blobOk = ModuleOf(f.result, 10)->nModuleResult == 1;
+            bool expected = true;
+            switch (logic) {
+            case 1: expected = !tools.contains(false); break;
+            case 2: expected = tools.last(); break;
+            case 3: expected = customType == 3 ? !blobOk : blobOk; break;
+            default: expected = true; break;
+            }
+            QCOMPARE(f.result.nResult, expected ? 0 : 1);
+        }
+    }
+
+    void reducedFramesKeepCameraCoordinates()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        g.c->SetReduceImage(true);
+        QVERIFY(g.c->RunOnce());
+        QVERIFY(probe.WaitFrames(1));
+        const RunFrame f = probe.Frames().first();
+        QCOMPARE(f.info.nWidth, 640);
+        QCOMPARE(f.info.nHeight, 480);
+        QCOMPARE(QImage::fromData(f.jpeg, "JPG").size(), QSize(640, 480));
+        QCOMPARE(f.result.nXDivisor, 1280);
+        QCOMPARE(QImage::fromData(f.maskData.at(1), "JPG").size(), QSize(640, 480));
+        int w = 0, h = 0;
+        QVERIFY(g.c->GetImageSize(&w, &h, true));
+        QCOMPARE(QSize(w, h), QSize(1280, 960));
+    }
+
+    void pausedObjectGetsNoFramesWhileTheCameraCounts()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SetFrameRate(kCam1, 50);
+        probe.Attach(g.c);
+        QVERIFY(g.c->StartRun(false));
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        QCOMPARE(info.nStatus, 3);
+        QVERIFY(probe.WaitFrames(2));
+        g.c->StopGrabbing();
+        QThread::msleep(60);   // a frame already in the event thread may still come
+        const int seen = probe.FrameCount();
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        const qint64 before = info.nTotalNum;
+        QTRY_VERIFY(g.c->GetRuntimeInfo(&info) && info.nTotalNum >= before + 5);
+        QCOMPARE(probe.FrameCount(), seen);
+        g.c->StartStream();
+        QVERIFY(probe.WaitFrames(seen + 2));
+        g.c->StopRunMode();
+    }
+
+    void singleModuleRunStopsAfterTheCurrentModule()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetCurrentModule(11));
+        QVERIFY(g.c->RunSingleModule());
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        QCOMPARE(info.nStatus, 4);
+        QVERIFY(probe.WaitFrames(2));
+        g.c->StopRun();
+        const RunFrame f = probe.Frames().first();
+        QCOMPARE(ModuleOf(f.result, 10)->nSingleStatus, 1);
+        QCOMPARE(ModuleOf(f.result, 11)->nSingleStatus, 1);
+        for (int id : {12, 13, 14, 15})
+            QCOMPARE(ModuleOf(f.result, id)->nSingleStatus, 2);
+    }
+
+    void baseImageRunAndRefresh()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->RunBaseImageMode());
+        QVERIFY(probe.WaitFrames(1));
+        const RunFrame f = probe.Frames().first();
+        const MODULE_RESULT* base = ModuleOf(f.result, 1);
+        QVERIFY(base && !base->vecItems.isEmpty());
+        QCOMPARE(base->vecItems.first().strItemName, QStringLiteral("Baseimage Run Rect Without Point"));
+        // the run page's refresh starts nothing
+        QVERIFY(g.c->RunAllTestImages());
+        QThread::msleep(50);
+        QCOMPARE(probe.FrameCount(), 1);
+        QVERIFY(!g.c->IsRunning());
+    }
+
+    void runOverAllTestImagesEndsWithTheMessage()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SetFrameRate(kCam1, 20);
+        probe.Attach(g.c);
+        QVERIFY(!g.c->StartRunAll());
+        QCOMPARE(SimFixture::Code(g.c), 0x90006008u);
+        QVERIFY(g.c->SetTestImageMode(true));
+        CAMERA_RUN_STATE state;
+        QVERIFY(g.c->GetRunStatus(&state));
+        QVERIFY(state.bImageMode);
+        QVERIFY(g.c->StartRunAll());
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        QCOMPARE(info.nStatus, 2);
+        QVERIFY(probe.WaitMessage(QStringLiteral("TestImageEnd_OK")));
+        const QVector<RunFrame> frames = probe.Frames();
+        QCOMPARE(frames.size(), 5);
+        for (int i = 0; i < frames.size(); ++i) {
+            QCOMPARE(frames.at(i).info.nTestRunPos, i + 1);
+            QCOMPARE(frames.at(i).result.vecModuleResults.first().nTestRunPos, i + 1);
+        }
+        // the message comes after the last frame, once
+        QCOMPARE(probe.Messages(), QStringList{QStringLiteral("TestImageEnd_OK")});
+        QVERIFY(probe.MessageOrder().first() > frames.last().order);
+        QTRY_VERIFY(!g.c->IsRunning());
+        int pos = 0;
+        QVERIFY(g.c->GetTestImgCurrentRunPos(&pos));
+        QCOMPARE(pos, 5);
+        // every image has its run status now
+        char* text = nullptr;
+        quint32 len = 0;
+        QVERIFY(g.c->GetTestImageListJson(&text, &len));
+        const QJsonArray list = QJsonDocument::fromJson(QByteArray(text, int(len))).object().value("stImageParamList").toArray();
+        for (const QJsonValue& v : list)
+            QVERIFY(v.toObject().value("strImageRunStatus").toString() == "0" || v.toObject().value("strImageRunStatus").toString() == "1");
+
+        // a single run in image mode inspects the image at the run position, then the message
+        probe.Clear();
+        QVERIFY(g.c->SetTestImgCurrentRunPos(2));
+        QVERIFY(g.c->StartRun(true));
+        QVERIFY(probe.WaitMessage(QStringLiteral("TestImageEnd_OK")));
+        QCOMPARE(probe.FrameCount(), 1);
+        QCOMPARE(probe.Frames().first().info.nTestRunPos, 2);
+
+        // stopped runs send no message
+        probe.Clear();
+        YdSimWorld::Instance().SetFrameRate(kCam1, 5);
+        QVERIFY(g.c->StartRunAll());
+        QVERIFY(probe.WaitFrames(1));
+        g.c->StopRun();
+        QThread::msleep(300);
+        QVERIFY(probe.Messages().isEmpty());
+        QVERIFY(probe.FrameCount() < 5);
+    }
+
+    void stopRunFromInsideTheMessageCallback()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SetFrameRate(kCam1, 50);
+        std::atomic<bool> stopped{false};
+        IYdDeviceControl* c = g.c;
+        probe.onMessage = [&](const QString&) {
+            c->StopRun();
+            stopped = true;
+        };
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetTestImageMode(true));
+        QVERIFY(g.c->StartRunAll());
+        QTRY_VERIFY(stopped.load());
+        QVERIFY(!g.c->IsRunning());
+    }
+
+    void runErrors()
+    {
+        ControlGuard g(SimFixture::Open(1, QString()));
+        QVERIFY(g.c);
+        QVERIFY(!g.c->StartRun(true));
+        QCOMPARE(SimFixture::Code(g.c), 0x90006001u);
+        QVERIFY(SimFixture::LoginAs(g.c, QStringLiteral("Admin")));
+        QVERIFY(g.c->SetTestImageMode(true));
+        QVERIFY(g.c->ClearTestImages());
+        for (auto start : {&IYdDeviceControl::RunOnce, &IYdDeviceControl::StartRunAll}) {
+            QVERIFY(!(g.c->*start)());
+            QCOMPARE(SimFixture::Code(g.c), 0x9000600Fu);
+            QVERIFY(!g.c->GetLastErrorText().isEmpty());
+        }
+        QVERIFY(!g.c->IsRunning());
+    }
+
+    void slowCallbackDropsFramesInsteadOfQueueing()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SetFrameRate(kCam1, 100);
+        probe.sleepMs = 150;
+        probe.Attach(g.c);
+        const int liveBefore = YdSimRunState::LiveFrames();
+        QVERIFY(g.c->StartRun(true));
+        int maxLive = 0;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1200) {
+            maxLive = qMax(maxLive, YdSimRunState::LiveFrames() - liveBefore);
+            QThread::msleep(3);
+        }
+        g.c->StopRunMode();
+        // one frame in the callback and one pending at most (plus one being posted)
+        QVERIFY2(maxLive <= 3, qPrintable(QString::number(maxLive)));
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        auto* control = static_cast<YdSimControl*>(g.c);
+        const quint64 dropped = control->Session()->dispatcher.DroppedFrames();
+        QVERIFY(dropped > 0);
+        // the camera counted every frame, delivered or dropped
+        QTRY_VERIFY(control->Session()->dispatcher.WaitIdle(1000));
+        QVERIFY(info.nTotalNum >= qint64(probe.FrameCount()) + qint64(dropped) - 1);
+        QVERIFY(probe.FrameCount() <= 10);
+        QTRY_COMPARE(YdSimRunState::LiveFrames(), liveBefore);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRunning)
+#include "tst_running.moc"
