@@ -7,6 +7,7 @@
 #include <QResource>
 #include <QSaveFile>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "CrashHandler.h"
 #include "QebLog.h"
@@ -122,6 +123,12 @@ int ClientStartup::RunWindow(VextraClient& window)
     // A failed set-up is a failure of the program, not a normal end.
     if (!window.Init())
         return 1;
+    // QXK_SCREENSHOT=<file.png>: a picture of the main window a moment after start (for the
+    // documentation; the modal login dialog is a window of its own and stays out of it).
+    const QString shot = qEnvironmentVariable("QXK_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        QTimer::singleShot(1500, &window, [&window, shot] { window.grab().save(shot); });
+    }
     if (RunMonitorAtStart()) {
         window.OnMultiCameraClicked();
     } else {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPluginLoader>
 #include <QStyle>
@@ -135,8 +137,7 @@ bool VextraClient::Init()
         return false;
     }
     SetToolButtonsEnabled(false);
-    if (m_central != nullptr)
-        m_central->hide();
+    SetCentralVisible(false);
 
     cSetParameter(TVNCustomMainWindow::ParamShadowMargin, false);
     cSetBackgroundColor(QStringLiteral("#101215"), 0);
@@ -366,13 +367,24 @@ bool VextraClient::InitTitleBar()
                    "ic_toolsettings_small_click.png", nullptr);
     m_toolButtonGroup->addButton(m_btnCameraManagement, BtnCameraManagement);
 
-    auto addSeparator = [bar] {
-        if (QWidget* line = bar->cAddToolSeparatorLine()) {
-            line->setFixedHeight(16);
-            line->setStyleSheet(QStringLiteral("background:#26EBEBEB"));
+    // The kit puts separator lines into the right tool zone; this bar wants them between its
+    // own buttons, so the line moves behind the last button added.
+    auto addSeparator = [bar](QWidget* after) {
+        QWidget* line = bar->cAddToolSeparatorLine();
+        if (line == nullptr)
+            return;
+        line->setFixedHeight(16);
+        line->setStyleSheet(QStringLiteral("background:#26EBEBEB"));
+        QWidget* zoneHost = after != nullptr ? after->parentWidget() : nullptr;
+        auto* zone = zoneHost != nullptr ? qobject_cast<QBoxLayout*>(zoneHost->layout()) : nullptr;
+        if (zone != nullptr && zoneHost != line->parentWidget()) {
+            line->setParent(zoneHost);
+            zone->addSpacing(16);
+            zone->addWidget(line);
+            line->show();
         }
     };
-    addSeparator();
+    addSeparator(m_btnCameraManagement);
 
     m_btnProject = AddTitleBarToolButton(bar, 28);
     SetButtonIcons(m_btnProject, "ic_programme_noamal.png", "ic_programme_sel.png", "ic_programme_sel.png",
@@ -411,7 +423,7 @@ bool VextraClient::InitTitleBar()
         SetButtonIcons(*spec.button, spec.icons[0], spec.icons[1], spec.icons[2], spec.icons[3]);
         m_toolButtonGroup->addButton(*spec.button, spec.id);
     }
-    addSeparator();
+    addSeparator(m_btnOperation);
     m_btnMonitoring = AddTitleBarToolButton(bar, 16);
     if (m_btnMonitoring != nullptr) {
         m_btnMonitoring->setObjectName(QStringLiteral("MulitCamera"));
@@ -508,6 +520,14 @@ bool VextraClient::InitIOSettingWidget()
     return m_ioSetting->GetWidget() != nullptr;
 }
 
+void VextraClient::SetCentralVisible(bool visible)
+{
+    if (m_central != nullptr)
+        m_central->setVisible(visible);
+    if (m_emptyHint != nullptr)
+        m_emptyHint->setVisible(!visible);
+}
+
 bool VextraClient::InitLayout()
 {
     auto* body = new (std::nothrow) QWidget(this);
@@ -516,6 +536,12 @@ bool VextraClient::InitLayout()
         return false;
     m_centralLayout->setContentsMargins(0, 0, 0, 0);
     m_centralLayout->addWidget(m_central);
+    // Shown in the body while no camera is current.
+    m_emptyHint = new QLabel(body);
+    m_emptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    m_emptyHint->setAlignment(Qt::AlignCenter);
+    m_emptyHint->hide();
+    m_centralLayout->addWidget(m_emptyHint);
     body->setLayout(m_centralLayout);
     cSetCentralWidget(body);
     return true;
@@ -996,6 +1022,11 @@ void VextraClient::Retranslate()
     if (m_cameraCombo == nullptr)
         return;
     UpdateCameraComboText();
+    if (m_emptyHint != nullptr)
+        m_emptyHint->setText(QStringLiteral("<img src=\":/Client/AppIcon/logo80.png\"><br><br>%1<br>"
+                                            "<span style=\"color:#7A818C;font-size:13px;\">%2</span>")
+                                 .arg(tr("No camera is connected.").toHtmlEscaped(),
+                                      tr("Use Camera Management to log in to a camera.").toHtmlEscaped()));
     if (m_loginWindow == nullptr)
         return;
     m_loginWindow->Retranslate();
@@ -1139,8 +1170,7 @@ void VextraClient::ShowRunPage(bool restoreRenderMode, bool stopOnCamera)
 
 void VextraClient::OnSigLogin(int lDevID)
 {
-    if (m_central != nullptr)
-        m_central->show();
+    SetCentralVisible(true);
     YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
     YdUtilInteface::SaveRenderMode();
     YdControlManager* manager = YdControlManager::Instance();
@@ -1182,8 +1212,7 @@ void VextraClient::OnSigLogout(int lDevID)
             m_resMenuBtn->setEnabled(false);
         UpdateResUsageVisible();
         YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
-        if (m_central != nullptr)
-            m_central->hide();
+        SetCentralVisible(false);
         ResetPlugins();
         YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
         YdUtilInteface::SaveRenderMode();

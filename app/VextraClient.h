@@ -10,6 +10,7 @@ class QAction;
 class QActionGroup;
 class QButtonGroup;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 class QTimer;
 class QVBoxLayout;
@@ -103,6 +104,7 @@ public:
     TVNCustomMenu* ResUsageMenu() const { return m_resMenu; }
     QTimer* ResourceTimer() const { return m_resTimer; }
     QWidget* EditTitleWidget() const { return m_editTitleWidget; }
+    QLabel* EmptyHint() const { return m_emptyHint; }
     bool IsClosing() const { return m_closing; }
 
 public slots:
@@ -169,6 +171,7 @@ private:
     void SetButtonIcons(TVNCustomPushButton* button, const char* normal, const char* pressed, const char* hover,
                         const char* disabled);
     void ApplyWindowGeometry();
+    void SetCentralVisible(bool visible);
     void LoadIOSettingPlugin();
     bool InitIOSettingWidget();
     void DisableReducedImages();
@@ -209,6 +212,7 @@ private:
     YdLoginWindow* m_loginWindow = nullptr;
     YdMultiClient* m_multiClient = nullptr;
     QVBoxLayout* m_centralLayout = nullptr;
+    QLabel* m_emptyHint = nullptr;
 
     QWidget* m_editTitleWidget = nullptr;
     QHBoxLayout* m_editTitleLayout = nullptr;

@@ -413,6 +413,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>No camera is connected.</source>
+        <translation>未连接相机。</translation>
+    </message>
+    <message>
+        <source>Use Camera Management to log in to a camera.</source>
+        <translation>请通过相机管理登录相机。</translation>
+    </message>
 </context>
 <context>
     <name>YdFileAccessProgressWidget</name>

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
+#include <QLabel>
 #include <QMenu>
 #include <QResource>
 #include <QTranslator>
@@ -95,6 +96,8 @@ private slots:
         QCOMPARE(w.cTitleBar()->height(), 56);
         // No camera yet: page hidden, everything but management and monitoring off, combo idle.
         QVERIFY(w.CentralWindow()->isHidden());
+        QVERIFY(!w.EmptyHint()->isHidden());
+        QVERIFY(w.EmptyHint()->text().contains("No camera is connected."));
         QVERIFY(!w.ToolButton(VextraClient::BtnProject)->isEnabled());
         QVERIFY(!w.ToolButton(VextraClient::BtnOperation)->isEnabled());
         QVERIFY(w.ToolButton(VextraClient::BtnMonitoring)->isEnabled());
@@ -208,6 +211,7 @@ private slots:
         QVERIFY(!w.RoleMenuButton()->isHidden());
         QCOMPARE(w.RoleMenu()->actions().size(), roleEntries);
         QVERIFY(!w.CentralWindow()->isHidden());
+        QVERIFY(w.EmptyHint()->isHidden());
 
         // Disabling takes every gated button off; enabling again never opens one a role lacks.
         w.SetToolButtonsEnabled(false);
@@ -485,6 +489,7 @@ private slots:
         QVERIFY(w.CameraCombo()->isEnabled());
         QVERIFY(!w.ToolButton(VextraClient::BtnProject)->isEnabled());
         QVERIFY(w.CentralWindow()->isHidden());
+        QVERIFY(!w.EmptyHint()->isHidden());
         QVERIFY(w.RoleMenuButton()->isHidden());
         w.OnSigLogout(1);
         QCOMPARE(w.CameraCombo()->cCustomDisplayText(), QString("Not Connect Camera"));
