@@ -188,6 +188,8 @@ void YdSimCamera::Persist()
     const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
     if (root.isEmpty())
         return;
+    // Snapshot and write under one lock, so an older snapshot never overwrites a newer one.
+    std::lock_guard<std::mutex> persistLock(m_persistMutex);
     QJsonObject o;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -204,7 +206,6 @@ void YdSimCamera::Persist()
             ext.insert(QString::fromStdString(e.first), e.second->Save());
     }
     o.insert("ext", ext);
-    std::lock_guard<std::mutex> lock(m_persistMutex);
     QDir().mkpath(root);
     QSaveFile f(QDir(root).filePath(serial + QStringLiteral(".json")));
     if (!f.open(QIODevice::WriteOnly))

@@ -23,6 +23,7 @@ struct Probe
     std::atomic<bool> inside{false};
     std::atomic<bool> finished{false};
     std::atomic<int> sleepMs{0};
+    std::atomic<bool> hold{false};      // while set, a callback waits inside until released
     Qt::HANDLE thread = nullptr;
     IYdDeviceControl* control = nullptr;
     std::function<void()> inCallback;
@@ -55,6 +56,8 @@ void Body(Probe* p)
         std::lock_guard<std::mutex> l(p->m);
         p->thread = QThread::currentThreadId();
     }
+    while (p->hold)
+        QThread::msleep(1);
     if (p->sleepMs > 0)
         QThread::msleep(ulong(p->sleepMs.load()));
     if (p->inCallback)
@@ -162,12 +165,15 @@ void TstCallbacks::unregisterWaitsForRunningCallback()
 {
     IYdDeviceControl* c = SimFixture::Open(1);
     Probe p;
-    p.sleepMs = 150;
+    p.hold = true;
     c->RegisterResultCallback(&OnResult, &p);
     PostFrame("SIM0000001", 1);
     QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
-    c->RegisterResultCallback(nullptr, nullptr);
-    // after the call returns the old callback is not running and is not called again
+    auto unregister = std::async(std::launch::async, [c] { c->RegisterResultCallback(nullptr, nullptr); });
+    // it cannot return while the callback runs
+    QCOMPARE(int(unregister.wait_for(std::chrono::milliseconds(50))), int(std::future_status::timeout));
+    p.hold = false;
+    unregister.wait();
     QVERIFY(p.finished);
     PostFrame("SIM0000001", 2);
     QTest::qWait(50);
@@ -204,11 +210,14 @@ void TstCallbacks::destroyWaitsForActiveCallback()
 {
     IYdDeviceControl* c = SimFixture::Open(1);
     Probe p;
-    p.sleepMs = 200;
+    p.hold = true;
     c->RegisterResultCallback(&OnResult, &p);
     PostFrame("SIM0000001", 7);
     QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
-    SimFixture::Close(c);
+    auto destroy = std::async(std::launch::async, [c] { SimFixture::Close(c); });
+    QCOMPARE(int(destroy.wait_for(std::chrono::milliseconds(50))), int(std::future_status::timeout));
+    p.hold = false;
+    destroy.wait();
     QVERIFY(p.finished);
     // the closed shell: index still answers, everything else fails
     QCOMPARE(c->GetDeviceIndex(), 1);
@@ -246,7 +255,7 @@ void TstCallbacks::newestFrameWinsMessagesKept()
 {
     IYdDeviceControl* c = SimFixture::Open(1);
     Probe p;
-    p.sleepMs = 60;
+    p.hold = true;
     c->RegisterResultCallback(&OnResult, &p);
     c->RegisterMessageCallback(&OnMessage, &p);
     auto cam = YdSimWorld::Instance().CameraBySerial("SIM0000001");
@@ -256,6 +265,7 @@ void TstCallbacks::newestFrameWinsMessagesKept()
         PostFrame("SIM0000001", i);
     cam->PostMessage("TestImageEnd_OK");
     cam->PostMessage("DISwitch");
+    p.hold = false;
     QTRY_COMPARE_WITH_TIMEOUT(p.Messages().size(), 2, 5000);
     // the frames queued behind the running one collapse into the newest; messages all arrive
     QTRY_COMPARE_WITH_TIMEOUT(p.Frames(), (QList<qint64>{1, 6}), 5000);

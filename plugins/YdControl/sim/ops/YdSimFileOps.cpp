@@ -287,8 +287,9 @@ bool YdSimFileOps::StoreBaseImage(const QByteArray& encoded)
         w = cam->imageWidth;
         h = cam->imageHeight;
     }
+    // Fast scaling: Qt's smooth scaling of large images runs on its own thread pool.
     if (img.size() != QSize(w, h))
-        img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        img = img.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QByteArray jpeg;
     QBuffer buf(&jpeg);
     buf.open(QIODevice::WriteOnly);
