@@ -1344,7 +1344,15 @@ void VextraClient::OnMultiCameraClicked()
     IYdDeviceControl* device = currentDevice();
     m_schemeNameAtMonitorEntry = device != nullptr ? device->GetCurrentSchemeName() : QString();
     m_multiClient->SetCurrentCameraID(YdUtilInteface::GetCurrentCameraIndex());
+#ifdef QXK_HAVE_LOCAL_CFG
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg != nullptr && cfg->GetMaxWindow())
+        m_multiClient->cShowMaximized();
+    else
+        m_multiClient->show();
+#else
     m_multiClient->show();
+#endif
     m_multiClient->StartupRunMonitor();
 }
 

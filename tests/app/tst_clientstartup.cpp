@@ -3,9 +3,11 @@
 #include <QTemporaryDir>
 
 #include "ClientStartup.h"
+#include "QLocalCfg.h"
 #include "QebLog.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
+#include "YdMultiClient.h"
 #include "YdControlManager.h"
 #include "ZRNInterface.h"
 
@@ -116,20 +118,42 @@ private slots:
         QVERIFY(YdControlManager::Instance() != nullptr);
     }
 
-    // Runs last: the tear-down ends the process-wide services.
+    // Runs last: each run ends with the tear-down of the process-wide services.
+    void firstWindowThenTearDown_data()
+    {
+        QTest::addColumn<bool>("runMonitor");
+        // The monitor needs the device-control manager, which the first tear-down ends.
+        QTest::newRow("multi-camera window instead") << true;
+        QTest::newRow("login dialog over the main window") << false;
+    }
     void firstWindowThenTearDown()
     {
+        QFETCH(bool, runMonitor);
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg != nullptr);
+        cfg->SetRunMonitor(runMonitor);
         VextraClient window;
-        bool shownBeforeLoop = false;
-        QTimer::singleShot(0, &window, [&window, &shownBeforeLoop] {
-            shownBeforeLoop = window.isVisible();
+        bool mainShown = false;
+        bool monitorShown = false;
+        QTimer::singleShot(0, &window, [&] {
+            mainShown = window.isVisible();
+            monitorShown = window.MultiClient() != nullptr && window.MultiClient()->isVisible();
+            if (monitorShown)
+                window.MultiClient()->close(); // back to the main window
             window.close();
         });
         QCOMPARE(ClientStartup::RunWindow(window), 0);
-        QVERIFY(shownBeforeLoop);
-        // The login dialog ran before the event loop.
-        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"YdLoginWindow"});
+        QCOMPARE(mainShown, !runMonitor);
+        QCOMPARE(monitorShown, runMonitor);
+        // The login dialog runs before the event loop, unless the monitor opens instead.
+        QCOMPARE(TVNCustomTest::ExecLog(), runMonitor ? QStringList() : QStringList{"YdLoginWindow"});
         QVERIFY(YdControlManager::Instance() == nullptr);
+        // The settings were saved and released.
+        QLocalCfg* reloaded = QLocalCfg::GetInstance();
+        QVERIFY(reloaded != nullptr);
+        QCOMPARE(reloaded->GetRunMonitor(), runMonitor);
+        reloaded->SetRunMonitor(false);
+        QLocalCfg::DestroyInstance();
     }
 };
 
