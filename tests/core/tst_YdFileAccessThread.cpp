@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -48,6 +47,27 @@ private:
         return total == current ? total : -1;
     }
 
+    // Takes the worker's signals the way a window does: queued onto the GUI thread, in order.
+    struct Recorder : QObject
+    {
+        struct End
+        {
+            int type;
+            bool result;
+            QString error;
+            int startsBefore;   // start signals delivered before this end
+        };
+        QVector<int> starts;
+        QVector<End> ends;
+
+        explicit Recorder(YdFileAccessThread* worker)
+        {
+            connect(worker, &YdFileAccessThread::SigFileAccessThreadStart, this, [this](int type) { starts << type; });
+            connect(worker, &YdFileAccessThread::SigFileAccessThreadEnd, this,
+                    [this](int type, bool result, QString error) { ends << End{type, result, error, starts.size()}; });
+        }
+    };
+
     struct Outcome
     {
         bool ended = false;
@@ -67,34 +87,29 @@ private:
         worker.SetOperation(type, path, name);
         if (readSize)
             worker.GetExportSchemeSize();
-        QSignalSpy started(&worker, &YdFileAccessThread::SigFileAccessThreadStart);
-        // Connected before the end spy, so it has run when the spy sees the end.
-        std::atomic<int> startsAtEnd{-1};
-        const QMetaObject::Connection atEnd = QObject::connect(
-            &worker, &YdFileAccessThread::SigFileAccessThreadEnd, &worker,
-            [&] { startsAtEnd = started.count(); }, Qt::DirectConnection);
-        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        Recorder recorder(&worker);
         worker.start();
         QElapsedTimer timer;
         timer.start();
-        while (ended.isEmpty() && timer.elapsed() < 10000) {
+        while (recorder.ends.isEmpty() && timer.elapsed() < 10000) {
             qint64 total = 0;
             qint64 current = 0;
             if (m_camera->GetFileAccessProgress(&total, &current) && current < total)
                 outcome.polledTotal = qMax(outcome.polledTotal, total);
-            ended.wait(20);
+            QTest::qWait(20);
         }
-        QObject::disconnect(atEnd);
-        if (ended.isEmpty())
+        if (recorder.ends.isEmpty())
             return outcome;
+        const Recorder::End& end = recorder.ends.first();
         outcome.ended = true;
-        outcome.type = ended.at(0).at(0).toInt();
-        outcome.result = ended.at(0).at(1).toBool();
-        outcome.error = ended.at(0).at(2).toString();
-        outcome.starts = started.count();
-        outcome.startsAtEnd = startsAtEnd;
-        for (const QList<QVariant>& start : started)
-            outcome.startType = start.at(0).toInt();
+        outcome.type = end.type;
+        outcome.result = end.result;
+        outcome.error = end.error;
+        outcome.startsAtEnd = end.startsBefore;
+        QTest::qWait(1);
+        outcome.starts = recorder.starts.size();
+        for (int type : recorder.starts)
+            outcome.startType = type;
         return outcome;
     }
 
@@ -319,7 +334,7 @@ private slots:
         const QString file = Path("large.otsln");
         WriteBytes(file, QByteArray(64 * 1024 * 1024, 'x'));
         YdFileAccessThread worker(1);
-        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        Recorder recorder(&worker);
         worker.SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME, file, QString());
         worker.start();
         QVERIFY(worker.isRunning());
@@ -329,8 +344,8 @@ private slots:
         QCOMPARE(worker.GetPath(), file);
         QCOMPARE(worker.GetName(), QString());
         QCOMPARE(worker.GetExportSize(), 0u);
-        QVERIFY(ended.wait(10000));
-        QCOMPARE(ended.at(0).at(0).toInt(), int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.ends.size(), 1, 10000);
+        QCOMPARE(recorder.ends.at(0).type, int(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME));
         QFile::remove(file);
     }
 
@@ -453,17 +468,16 @@ private slots:
     {
         QFETCH(int, type);
         YdFileAccessThread worker(4242);
-        QSignalSpy started(&worker, &YdFileAccessThread::SigFileAccessThreadStart);
-        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        Recorder recorder(&worker);
         worker.SetOperation(type, "/nonexistent/file", "Name");
         worker.GetExportSchemeSize();
         QCOMPARE(worker.GetExportSize(), 0u);
         worker.start();
-        QVERIFY(ended.wait(5000));
-        QCOMPARE(ended.at(0).at(0).toInt(), type);
-        QCOMPARE(ended.at(0).at(1).toBool(), false);
-        QCOMPARE(ended.at(0).at(2).toString(), QString());
-        QCOMPARE(started.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.ends.size(), 1, 5000);
+        QCOMPARE(recorder.ends.at(0).type, type);
+        QCOMPARE(recorder.ends.at(0).result, false);
+        QCOMPARE(recorder.ends.at(0).error, QString());
+        QCOMPARE(recorder.starts.size(), 0);
     }
 
     void typesWithoutWorkEndSilently_data()
@@ -479,13 +493,13 @@ private slots:
     {
         QFETCH(int, type);
         YdFileAccessThread worker(-1);
-        QSignalSpy ended(&worker, &YdFileAccessThread::SigFileAccessThreadEnd);
+        Recorder recorder(&worker);
         if (type != 0)
             worker.SetOperation(type, "/tmp/x", "x");
         worker.start();
         QVERIFY(worker.wait(5000));
         QCoreApplication::processEvents();
-        QCOMPARE(ended.count(), 0);
+        QCOMPARE(recorder.ends.size(), 0);
     }
 
     void monochromePictureIsFitted()
