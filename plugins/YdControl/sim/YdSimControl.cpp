@@ -410,7 +410,8 @@ bool YdSimControl::GetAsyncProgress(int* operationType, int* failed, qint64* pro
 
 QString YdSimControl::GetErrorCodeText(quint32 code)
 {
-    return Call<QString>("GetErrorCodeText", Need::Login, QString(), [&] { return QString::number(code); }, [&] { return m_scheme->GetErrorCodeText(code); });
+    // A pure look-up: it leaves the thread's last error as it is.
+    return m_scheme->GetErrorCodeText(code);
 }
 
 bool YdSimControl::SetSolutionSwitchConfig(const char* name59)

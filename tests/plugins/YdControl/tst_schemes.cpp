@@ -172,6 +172,8 @@ void TstSchemes::asyncFailureInjected()
     QVERIFY(!c->DeleteScheme(SimFixture::Name59("Label_Check").constData()));
     QCOMPARE(SimFixture::Code(c), 0x90006010u);
     QCOMPARE(c->GetLastErrorText(), QStringLiteral("Injected failure."));
+    c->GetErrorCodeText(0xA000A001u);   // a look-up keeps the last error
+    QCOMPARE(SimFixture::Code(c), 0x90006010u);
     QVERIFY(c->DeleteScheme(SimFixture::Name59("Label_Check").constData()));
     SimFixture::Close(c);
 }

@@ -99,7 +99,6 @@ bool YdSimSchemeOps::CreateScheme()
         std::lock_guard<std::mutex> lock(cam->mutex);
         modelType = cam->modelType;
     }
-    cam->Notify({YdSimCameraEvent::RunEnded, QString()});
     const bool started = YdSimAsync::Start(
         cam, YdSimAsync::CreateScheme, -1,
         [modelType](YdSimCamera& c, QVector<YdSimCameraEvent>* events) {
@@ -112,6 +111,7 @@ bool YdSimSchemeOps::CreateScheme()
         injected ? &failure : nullptr);
     if (!started)
         return YdSimOps::Fail(m_session, YdSimError::BUSY);
+    cam->Notify({YdSimCameraEvent::RunEnded, QString()});   // creating stops any run
     m_session.currentModule = -1;
     return true;
 }
@@ -278,7 +278,6 @@ bool YdSimSchemeOps::SwitchScheme(const char* name59)
             injected = true;
         }
     }
-    cam->Notify({YdSimCameraEvent::RunEnded, QString()});
     const bool started = YdSimAsync::Start(
         cam, YdSimAsync::SwitchScheme, -1,
         [name](YdSimCamera& c, QVector<YdSimCameraEvent>* events) {
@@ -299,6 +298,7 @@ bool YdSimSchemeOps::SwitchScheme(const char* name59)
         });
     if (!started)
         return YdSimOps::Fail(m_session, YdSimError::BUSY);
+    cam->Notify({YdSimCameraEvent::RunEnded, QString()});   // switching stops any run
     m_session.currentModule = -1;
     return true;
 }
