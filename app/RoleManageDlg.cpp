@@ -72,9 +72,12 @@ TVNCustomLabel* RoleManageDlg::MakeLabel(const QString& color)
     TVNCustomLabel* label = new TVNCustomLabel(this);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     label->setFixedHeight(32);
-    label->cSetFontSize(14, 0);
     label->cSetFontColor(color, 0);
-    label->cSetFont(label->font(), 0);
+    // The kit writes the whole font, size included.
+    QFont font = label->font();
+    font.setPixelSize(14);
+    label->cSetFont(font, 0);
+    label->cSetFontSize(14, 0);
     return label;
 }
 
@@ -83,9 +86,12 @@ TVNCustomCheckBox* RoleManageDlg::MakeCheckBox(int style, const QString& color)
     TVNCustomCheckBox* box = new TVNCustomCheckBox(this, style);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setFixedHeight(32);
-    box->cSetFontSize(14, 0);
     box->cSetFontColor(color, 0);
-    box->cSetFont(box->font(), 0);
+    // The kit writes the whole font, size included.
+    QFont font = box->font();
+    font.setPixelSize(14);
+    box->cSetFont(font, 0);
+    box->cSetFontSize(14, 0);
     return box;
 }
 
@@ -287,13 +293,21 @@ void RoleManageDlg::GetRoleAuthorityData()
 
     for (TVNCustomCheckBox* box : qAsConst(m_mapAuthority))
         SetQuietly(box, false);
-    for (const QString& part : m_strTechAuthority.split(',', Qt::KeepEmptyParts)) {
+    for (int number : PermissionNumbers(m_strTechAuthority))
+        SetQuietly(m_mapAuthority.value(number), true);
+    UpdateSelectAll();
+}
+
+QList<int> RoleManageDlg::PermissionNumbers(const QString& list)
+{
+    QList<int> numbers;
+    for (const QString& part : list.split(',', Qt::KeepEmptyParts)) {
         bool ok = false;
         const int number = part.toInt(&ok);
-        if (ok && number >= 1 && number <= kAuthorityCount)
-            SetQuietly(m_mapAuthority.value(number), true);
+        if (ok && number >= 1 && number <= kAuthorityCount && !numbers.contains(number))
+            numbers << number;
     }
-    UpdateSelectAll();
+    return numbers;
 }
 
 QString RoleManageDlg::PermissionListText() const

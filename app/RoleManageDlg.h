@@ -22,6 +22,8 @@ public:
     // been told).
     bool SetRoleAuthorityData();
 
+    // Permission numbers 1 to 8 named in a list as the camera keeps it; other parts are ignored.
+    static QList<int> PermissionNumbers(const QString& list);
     // The checked permission numbers, ascending, joined with ",".
     QString PermissionListText() const;
 

@@ -6,7 +6,45 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNPasswordLineEdit.h"
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
+#include "YdSimClock.h"
+#include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+
+namespace {
+const char* const kSerial = "SIM0000001";
+
+// Logs a control object in the way the login worker does.
+bool LoginAs(IYdDeviceControl* device, const QString& role, const QString& password)
+{
+    char user[16] = {};
+    qstrncpy(user, role.toUtf8().constData(), sizeof user);
+    if (role == QLatin1String("Admin"))
+        return device->Login(user, password.toUtf8().constData(), false);
+    return device->Login(user, YdUtilInteface::EncryptString(password).toLatin1().constData(), true);
+}
+
+// The camera's writes since the log was cleared: "operation feature,value -> result".
+QStringList Writes()
+{
+    QStringList out;
+    for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial)) {
+        if (call.operation.startsWith("Set") || call.operation == "ExecuteCommand")
+            out << call.operation + " " + call.arguments + " -> " + call.result;
+    }
+    return out;
+}
+
+QStringList AllArguments()
+{
+    QStringList out;
+    for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial))
+        out << call.arguments;
+    return out;
+}
+}
 
 // Role management: the permission box rules, the password checks and the writes to the camera.
 class TestRoleManageDlg : public QObject
@@ -16,6 +54,49 @@ class TestRoleManageDlg : public QObject
     static void Click(QCheckBox* box)
     {
         QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    }
+
+    // Camera 1 of the simulated set, logged in as Admin and made the current camera.
+    IYdDeviceControl* OpenCamera()
+    {
+        YdControlManager* manager = YdControlManager::Instance();
+        if (!manager->GetPlugin())
+            return nullptr;
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        IYdDeviceControl* device = manager->CreateDevice(&record);
+        if (!device || !LoginAs(device, "Admin", "admin123"))
+            return nullptr;
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        return device;
+    }
+
+    // Whether a fresh session can log in under a role with a password.
+    static bool CanLogIn(const QString& role, const QString& password)
+    {
+        IYdDeviceControl* other = nullptr;
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        if (!plugin->CreateDeviceControl(&other, 1) || !other)
+            return false;
+        const bool ok = LoginAs(other, role, password);
+        other->Logout();
+        plugin->DestroyDeviceControl(other);
+        return ok;
+    }
+
+    static QString CameraText(IYdDeviceControl* device, const char* feature)
+    {
+        QString value;
+        device->GetStringValue(feature, &value, nullptr, true);
+        return value;
+    }
+
+    static bool CameraFlag(IYdDeviceControl* device, const char* feature)
+    {
+        bool value = false;
+        device->GetBoolValue(feature, &value, true);
+        return value;
     }
 
     static QList<int> Checked(const RoleManageDlg& dialog)
@@ -35,7 +116,22 @@ private slots:
         TVNCustomTest::UseFixedFont();
         YdUtilInteface::SetCurrentCameraIndex(-1);
     }
-    void init() { TVNCustomTest::Reset(); }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        YdSimClock::SetTimeScale(0.05);
+    }
+    void cleanup()
+    {
+        YdControlManager* manager = YdControlManager::Instance();
+        for (int index : manager->GetDeviceIndexList()) {
+            if (IYdDeviceControl* device = manager->GetDevice(index))
+                device->Logout();
+            manager->RemoveDevice(index);
+        }
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+    }
 
     void permissionBoxRules_data()
     {
@@ -160,6 +256,197 @@ private slots:
         QCOMPARE(tip->width(), 410);
         dialog.OperatorEnableBox()->setFocus();
         QTRY_VERIFY(!tip->isVisible());
+    }
+    void readsTheCamera()
+    {
+        QVERIFY(OpenCamera());
+        RoleManageDlg dialog;
+        QVERIFY(dialog.TechEnableBox()->isChecked());
+        QVERIFY(!dialog.MaintainEnableBox()->isChecked());
+        QVERIFY(dialog.OperatorEnableBox()->isChecked());
+        QCOMPARE(dialog.TechPasswordEdit()->text(), QString("tech1234"));
+        QCOMPARE(dialog.MaintainPasswordEdit()->text(), QString("main1234"));
+        QCOMPARE(dialog.OperatorPasswordEdit()->text(), QString("oper1234"));
+        QVERIFY(dialog.TechPasswordEdit()->isEnabled());
+        QVERIFY(!dialog.MaintainPasswordEdit()->isEnabled());
+        QVERIFY(dialog.OperatorPasswordEdit()->isEnabled());
+        QCOMPARE(Checked(dialog), (QList<int>{1, 3, 4, 5, 6, 7}));
+        QVERIFY(!dialog.SelectAllBox()->isChecked());
+        QVERIFY(Writes().isEmpty());
+    }
+
+    void permissionListParts_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("odd parts ignored") << "2,9,x," << QList<int>{2};
+        QTest::newRow("plain") << "1,3,5,6" << QList<int>{1, 3, 5, 6};
+        QTest::newRow("empty") << "" << QList<int>{};
+        QTest::newRow("zero and negative") << "0,-1,4" << QList<int>{4};
+        QTest::newRow("11 is not 1") << "11,2" << QList<int>{2};
+        QTest::newRow("leading zero") << "08" << QList<int>{8};
+    }
+    void permissionListParts()
+    {
+        QFETCH(QString, list);
+        QFETCH(QList<int>, numbers);
+        QCOMPARE(RoleManageDlg::PermissionNumbers(list), numbers);
+    }
+
+    void permissionListFromCamera()
+    {
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        QVERIFY(device->SetStringValue("OtDeviceTechnicianAuthority", "2,8"));
+        QVERIFY(device->ExecuteCommand("CommandSetRoleManagement"));
+        RoleManageDlg dialog;
+        QCOMPARE(Checked(dialog), (QList<int>{2, 8}));
+        QVERIFY(!dialog.SelectAllBox()->isChecked());
+        QVERIFY(!dialog.PermissionBox(3)->isChecked());
+    }
+
+    void failedReadKeepsTheDefault()
+    {
+        QVERIFY(OpenCamera());
+        YdSimWorld::Instance().FailNext(kSerial, "GetStringValue", 0x90006010u, "Injected failure.");
+        RoleManageDlg dialog;
+        QCOMPARE(dialog.TechPasswordEdit()->text(), QString());
+        QCOMPARE(dialog.OperatorPasswordEdit()->text(), QString("oper1234"));
+        QCOMPARE(Checked(dialog), (QList<int>{1, 3, 4, 5, 6, 7}));
+    }
+
+    void okWritesEveryEnabledRoleEnciphered()
+    {
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            RoleManageDlg* d = qobject_cast<RoleManageDlg*>(w);
+            Click(d->PermissionBox(1));
+            Click(d->MaintainEnableBox());
+            d->MaintainPasswordEdit()->setFocus();
+            d->MaintainPasswordEdit()->selectAll();
+            QTest::keyClicks(d->MaintainPasswordEdit(), "Main5678");
+            QTest::mouseClick(d->cOKButton(), Qt::LeftButton);
+            return -1;
+        });
+        RoleManageDlg dialog;
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+
+        const QStringList expected{
+            "SetBoolValue OtDeviceTechnicianEnable,true -> true",
+            "SetStringValue OtDeviceTechnicianPassword," + YdUtilInteface::EncryptString("tech1234") + " -> true",
+            "SetStringValue OtDeviceTechnicianAuthority,3,4,5,6,7 -> true",
+            "SetBoolValue OtDeviceMaintainEnable,true -> true",
+            "SetStringValue OtDeviceMaintainPassword," + YdUtilInteface::EncryptString("Main5678") + " -> true",
+            "SetBoolValue OtDeviceOperatorEnable,true -> true",
+            "SetStringValue OtDeviceOperatorPassword," + YdUtilInteface::EncryptString("oper1234") + " -> true",
+            "ExecuteCommand CommandSetRoleManagement -> true",
+        };
+        QCOMPARE(Writes(), expected);
+        for (const QString& arguments : AllArguments())
+            QVERIFY2(!arguments.contains("Main5678"), qPrintable(arguments));
+
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString("3,4,5,6,7"));
+        QVERIFY(CanLogIn("Maintain", "Main5678"));
+        QVERIFY(!CanLogIn("Maintain", "main1234"));
+    }
+
+    void disabledTechnicianWritesOnlyItsFlag()
+    {
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            RoleManageDlg* d = qobject_cast<RoleManageDlg*>(w);
+            d->TechPasswordEdit()->setText("x");   // not checked while the role is off
+            Click(d->PermissionBox(2));
+            Click(d->TechEnableBox());
+            QTest::mouseClick(d->cOKButton(), Qt::LeftButton);
+            return -1;
+        });
+        RoleManageDlg dialog;
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        const QStringList writes = Writes();
+        QCOMPARE(writes.first(), QString("SetBoolValue OtDeviceTechnicianEnable,false -> true"));
+        QVERIFY(writes.filter("OtDeviceTechnicianPassword").isEmpty());
+        QVERIFY(writes.filter("OtDeviceTechnicianAuthority").isEmpty());
+        QCOMPARE(writes.last(), QString("ExecuteCommand CommandSetRoleManagement -> true"));
+        QVERIFY(!CameraFlag(device, "OtDeviceTechnicianEnable"));
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString("1,3,4,5,6,7"));
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianPassword"), YdUtilInteface::EncryptString("tech1234"));
+    }
+
+    void noPermissionWritesAnEmptyList()
+    {
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            RoleManageDlg* d = qobject_cast<RoleManageDlg*>(w);
+            Click(d->SelectAllBox());
+            Click(d->SelectAllBox());
+            QTest::mouseClick(d->cOKButton(), Qt::LeftButton);
+            return -1;
+        });
+        RoleManageDlg dialog;
+        QCOMPARE(dialog.exec(), 1);
+        QVERIFY(Writes().contains("SetStringValue OtDeviceTechnicianAuthority, -> true"));
+        QCOMPARE(CameraText(device, "OtDeviceTechnicianAuthority"), QString());
+    }
+
+    void invalidPasswordWritesNothing()
+    {
+        QVERIFY(OpenCamera());
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            RoleManageDlg* d = qobject_cast<RoleManageDlg*>(w);
+            Click(d->MaintainEnableBox());
+            d->MaintainPasswordEdit()->setText("abc12");
+            QTest::mouseClick(d->cOKButton(), Qt::LeftButton);
+            return 0;
+        });
+        RoleManageDlg dialog;
+        QCOMPARE(dialog.exec(), 0);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages()[0].text, QString("The maintenance password is illegal."));
+        QVERIFY(Writes().isEmpty());
+    }
+
+    void stopsAtTheFirstFailure_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("writes");   // calls that reached the camera, the failed one included
+        QTest::newRow("technician flag") << "SetBoolValue" << 1;
+        QTest::newRow("technician password") << "SetStringValue" << 2;
+        QTest::newRow("command") << "ExecuteCommand" << 8;
+    }
+    void stopsAtTheFirstFailure()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, writes);
+        IYdDeviceControl* device = OpenCamera();
+        QVERIFY(device);
+        YdSimWorld::Instance().FailNext(kSerial, operation, 0x90006010u, "Injected failure.");
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            RoleManageDlg* d = qobject_cast<RoleManageDlg*>(w);
+            Click(d->MaintainEnableBox());
+            QTest::mouseClick(d->cOKButton(), Qt::LeftButton);
+            return -1;
+        });
+        RoleManageDlg dialog;
+        QCOMPARE(dialog.exec(), 1);   // closes whatever the outcome
+        const QStringList log = Writes();
+        QCOMPARE(log.size(), writes);
+        QVERIFY(log.last().startsWith(operation));
+        QVERIFY(log.last().endsWith("-> refused"));
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].kind, QString("error"));
+        QCOMPARE(messages[0].text, QString("Setting role authority failed."));
+        QCOMPARE(messages[0].title, QString("Prompt"));
+        QCOMPARE(messages[0].buttons, 1);
+        // Nothing was committed: the Maintainer stays disabled for a new session.
+        QVERIFY(!CanLogIn("Maintain", "main1234"));
+        QVERIFY(CanLogIn("Technician", "tech1234"));
     }
 };
 
