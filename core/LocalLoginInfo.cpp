@@ -243,13 +243,13 @@ bool LocalLoginInfo::AESDecode(const unsigned char* key, const unsigned char* in
     return true;
 }
 
-void LocalLoginInfo::MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16)
+bool LocalLoginInfo::MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16)
 {
     unsigned char input[16];
     std::memcpy(input, record.szDeviceKey, 9);
     std::memcpy(input + 9, record.szRandom, 7);
     std::memset(key16, 0, 16);
-    MD5Proc(input, key16);
+    return MD5Proc(input, key16);
 }
 
 bool LocalLoginInfo::MakeRandomDigits(char* buffer, int n)
@@ -282,12 +282,13 @@ bool LocalLoginInfo::SetLoginPassword(const char* deviceKey, const char* passwor
 
     if (IsStoredRole(role)) {
         unsigned char cameraKey[16];
-        MakeCameraKey(record, cameraKey);
+        const bool keyMade = MakeCameraKey(record, cameraKey);
         const int plainLength = int(BoundedLength(password, kMaxPassword));
         unsigned char cipher[kSlotSize] = {};
         int cipherLength = 0;
         const int slot = role - 1;
-        if (AESEncode(cameraKey, reinterpret_cast<const unsigned char*>(password), plainLength, cipher, &cipherLength)) {
+        // Without the per-camera key a cipher text could never be read back.
+        if (keyMade && AESEncode(cameraKey, reinterpret_cast<const unsigned char*>(password), plainLength, cipher, &cipherLength)) {
             std::memset(record.szTicket[slot], 0, kSlotSize);
             std::memcpy(record.szTicket[slot], cipher, size_t(cipherLength));
             record.nTicketLen[slot] = cipherLength;
@@ -340,10 +341,10 @@ bool LocalLoginInfo::GetLoginPassword(const char* deviceKey, char* out, int role
     }
 
     unsigned char cameraKey[16];
-    MakeCameraKey(record, cameraKey);
+    const bool keyMade = MakeCameraKey(record, cameraKey);
     unsigned char plain[kMaxPassword + 1] = {};
     int plainLength = 0;
-    const bool ok = AESDecode(cameraKey, record.szTicket[slot], stored, plain, &plainLength);
+    const bool ok = keyMade && AESDecode(cameraKey, record.szTicket[slot], stored, plain, &plainLength);
     Cleanse(cameraKey, sizeof(cameraKey));
     if (!ok) {
         out[0] = 0;

@@ -50,7 +50,7 @@ private:
                    unsigned char* output, int* outputLength);
     bool AESDecode(const unsigned char* key, const unsigned char* input, int inputLength,
                    unsigned char* output, int* outputLength);
-    void MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16);
+    bool MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16);
 
     static QString KeyText(const char* deviceKey);
 

@@ -3,6 +3,7 @@
 #include "LocalLoginInfo.h"
 #include "QEB_Crypto.h"
 #include "QebLog.h"
+#include "ZRNInterface.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -429,6 +430,41 @@ private slots:
         const LOGIN_INFO_RECORD record = info->Records().value("SN-X");
         for (int r = 0; r < 4; ++r)
             QCOMPARE(record.nTicketLen[r], 0);
+    }
+
+    void unreadableSecretMeansNothingRemembered()
+    {
+        const QString secretPath = ZRNInterface::programDataPath() + "/LocalLoginInfo.key";
+        LocalLoginInfo* info = Fresh();
+        QVERIFY(info->SetLoginPassword(Key64("SN-S").constData(), "before", 1));   // makes sure the secret exists
+        QFile secret(secretPath);
+        QVERIFY(secret.open(QIODevice::ReadOnly));
+        const QByteArray good = secret.readAll();
+        secret.close();
+
+        QVERIFY(QFile::setPermissions(secretPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        {
+            QFile damaged(secretPath);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("short");
+        }
+        info = Fresh();
+        const QByteArray key = Key64("SN-NO-SECRET");
+        QVERIFY(info->SetLoginPassword(key.constData(), "pw", 2));
+        QCOMPARE(info->GetLastLoginRole(key.constData()), 2);
+        QVERIFY(!info->IsEnableAutoLogin(key.constData(), 2));
+        char out[17];
+        QVERIFY(!info->GetLoginPassword(key.constData(), out, 2));
+
+        {
+            QFile restored(secretPath);
+            QVERIFY(restored.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            restored.write(good);
+        }
+        info = Fresh();
+        QVERIFY(info->SetLoginPassword(key.constData(), "pw", 2));
+        QVERIFY(info->GetLoginPassword(key.constData(), out, 2));
+        QCOMPARE(QByteArray(out), QByteArray("pw"));
     }
 
     void randomDigits()
