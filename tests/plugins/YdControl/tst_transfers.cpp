@@ -2,6 +2,9 @@
 // and persistence of the world between runs.
 
 #include <future>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 #include <atomic>
@@ -187,6 +190,21 @@ void TstTransfers::baseImages()
     QVERIFY(!c->SetBaseImageFromAcquired("img_nothing.jpg"));
     QCOMPARE(SimFixture::Code(c), 0x9000600Bu);
     SimFixture::Close(c);
+
+    // an image of the camera's acquired store becomes the base image
+    IYdDeviceControl* d = SimFixture::Open(2);
+    IMAGE_SEARCH_PARAMS q;
+    char* images = nullptr;
+    quint32 n = 0;
+    QVERIFY(d->GetImageListJson(&q, &images, &n));
+    const QString first = QJsonDocument::fromJson(QByteArray(images, int(n))).object().value("stImageParamList")
+                              .toArray().at(0).toObject().value("strImageName").toString();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(d->SetPCBaseImage("x.jpg", reinterpret_cast<const unsigned char*>(png.constData()), quint32(png.size())));
+    QVERIFY(d->SetSchemeModified(false));
+    QVERIFY(d->SetBaseImageFromAcquired(first.toUtf8().constData()));
+    QVERIFY(d->IsSchemeModified());
+    SimFixture::Close(d);
 }
 
 void TstTransfers::persistenceAcrossRestart()

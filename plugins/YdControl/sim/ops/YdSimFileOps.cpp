@@ -14,6 +14,7 @@
 #include "YdSimOps.h"
 #include "YdSimSession.h"
 #include "YdSimWorld.h"
+#include "ops/YdSimCameraStore.h"
 #include "ops/YdSimSchemeOps.h"
 
 namespace {
@@ -326,6 +327,7 @@ bool YdSimFileOps::SetBaseImageFromAcquired(const char* name)
     auto cam = m_session.Camera();
     QByteArray jpeg;
     bool found = false;
+    cam->Ext<YdSimCameraStore>();   // the store is seeded when it first exists
     for (const auto& ext : cam->Exts())
         found = found || ext->FindImage(QStringLiteral("acquired"), n, &jpeg);
     if (!found)
