@@ -3,6 +3,7 @@
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
+#include "WKTPluginInterface.h"
 #include "YdUtilInteface.h"
 
 // The manager and the role rules against the simulated cameras of the real device-control
@@ -129,6 +130,75 @@ private slots:
         IYdDeviceControl* again = create(2);
         QVERIFY(again != nullptr);
         QVERIFY(login(again, USER_ROLE_ADMIN, QStringLiteral("admin123")));
+    }
+
+    // Frames keep arriving while the camera is removed; the result callback looks the camera up
+    // through the manager, as the mask overlay does. The plug-in's destroy waits for that
+    // callback, so it must not run under the manager's lock.
+    void removalDuringCallbacks()
+    {
+        struct Probe
+        {
+            std::atomic<int> frames{0};
+            std::atomic<bool> armed{false};
+            QSemaphore entered;
+        } probe;
+        IYdDeviceControl* device = create(1);
+        QVERIFY(device != nullptr);
+        QVERIFY(login(device, USER_ROLE_ADMIN, QStringLiteral("admin123")));
+        device->RegisterResultCallback(
+            [](const FrameInfo*, const SOLUTION_RESULT*, const void*, void* user) {
+                auto* p = static_cast<Probe*>(user);
+                if (p->armed.exchange(false)) {
+                    // Let the removal start first, then look the camera up.
+                    p->entered.release();
+                    QThread::msleep(100);
+                }
+                YdControlManager::Instance()->GetDevice(1);
+                ++p->frames;
+            },
+            &probe);
+        QVERIFY2(device->StartRun(true), qPrintable(device->GetLastErrorText()));
+        QTRY_VERIFY_WITH_TIMEOUT(probe.frames.load() >= 2, 10000);
+
+        probe.armed = true;
+        QVERIFY(probe.entered.tryAcquire(1, 10000));
+        QThread* remover = QThread::create([this] { manager()->RemoveDevice(1); });
+        remover->start();
+        QVERIFY2(remover->wait(10000), "removing a camera blocked against its own callback");
+        delete remover;
+        QVERIFY(manager()->GetDevice(1) == nullptr);
+        const int frames = probe.frames.load();
+        QTest::qWait(300);
+        QCOMPARE(probe.frames.load(), frames); // no callback after the removal
+
+        // The camera itself keeps running; stop it through a new session.
+        IYdDeviceControl* again = create(1);
+        QVERIFY(again != nullptr);
+        QVERIFY(login(again, USER_ROLE_ADMIN, QStringLiteral("admin123")));
+        again->StopRunMode();
+    }
+
+    // The virtual-camera plug-in comes from the folder named by WKTAppPlugin and shares the
+    // simulated world with the device-control plug-in.
+    void virtualCamera()
+    {
+        qputenv("WKTAppPlugin", (QCoreApplication::applicationDirPath() + QStringLiteral("/wkt")).toUtf8());
+        WKTPluginInterface* wkt = YdUtilInteface::GetWKTPluginInterface();
+        if (wkt == nullptr)
+            QSKIP("the virtual-camera plug-in is not part of this build");
+        QVERIFY(wkt->GetList()->contains(QStringLiteral("SIM-V Series")));
+        QCOMPARE(wkt->StartVirtualDevice(QStringLiteral("SIM-V100")), int(WKTPluginInterface::START_OK));
+        IYdDeviceControl* device = create(9999);
+        QVERIFY(device != nullptr);
+        QVERIFY(device->IsVirtualDevice());
+        QVERIFY2(login(device, USER_ROLE_ADMIN, QStringLiteral("907381")), qPrintable(device->GetLastErrorText()));
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(9999)), 1);
+        // Only Admin exists on the virtual camera.
+        QVERIFY(YdUtilInteface::GetSwitchableRoles(9999).isEmpty());
+        device->Logout();
+        manager()->RemoveDevice(9999);
+        wkt->StopVirtualDevice();
     }
 };
 
