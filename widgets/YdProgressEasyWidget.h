@@ -23,6 +23,7 @@ public:
     static YdProgressEasyWidget* Instance();
     YdFileAccessProgressWidget* Dialog() const { return m_dialog; }
     bool IsPolling() const { return m_timer.isActive(); }
+    const QTimer* PollTimer() const { return &m_timer; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,11 @@
+#include <QtConcurrent/QtConcurrent>
 #include <QtTest/QtTest>
+
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdSimClock.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
 
 #include "TVNCustomTest.h"
 #include "YdFileAccessProgressBar.h"
@@ -17,7 +24,17 @@ private slots:
         TVNCustomTest::UseFixedFont();
     }
     void init() { TVNCustomTest::Reset(); }
-    void cleanup() { YdProgressEasyWidget::HideProgress(); }
+    void cleanup()
+    {
+        YdProgressEasyWidget::HideProgress();
+        YdControlManager* manager = YdControlManager::Instance();
+        for (int index : manager->GetDeviceIndexList()) {
+            if (IYdDeviceControl* device = manager->GetDevice(index))
+                device->Logout();
+            manager->RemoveDevice(index);
+        }
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+    }
 
     void freshDialogShowsZero_data()
     {
@@ -157,6 +174,65 @@ private slots:
         YdProgressEasyWidget::ShowProgress(&another, nullptr);
         QVERIFY(YdProgressEasyWidget::Instance()->Dialog());
         QCOMPARE(YdProgressEasyWidget::Instance()->Dialog()->parentWidget(), &another);
+    }
+    // A scheme export from simulated camera 1, watched through the shared object as the camera-log
+    // export of the operation pages does.
+    void easyWidgetFollowsATransfer()
+    {
+        YdControlManager* manager = YdControlManager::Instance();
+        if (!manager->GetPlugin())
+            QSKIP("the device-control plug-in is not part of this build");
+        YdSimWorld::Instance().Reset();
+        YdSimClock::SetTimeScale(4.0);   // the transfer lasts about 1.2 s: several polls see it
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        IYdDeviceControl* device = manager->CreateDevice(&record);
+        QVERIFY(device);
+        char user[16] = "Admin";
+        QVERIFY(device->Login(user, "admin123", false));
+
+        QTemporaryDir folder;
+        QByteArray name(59, '\0');
+        qstrncpy(name.data(), "Bottle_Cap", 59);
+        const quint32 size = device->GetExportSchemeSize(name.constData());
+        QVERIFY(size > 0);
+
+        QWidget window;
+        window.show();
+        YdProgressEasyWidget::ShowProgress(&window, device);
+        YdFileAccessProgressWidget* dialog = YdProgressEasyWidget::Instance()->Dialog();
+        QFuture<bool> transfer = QtConcurrent::run([device, name, &folder, size] {
+            return device->ExportSchemeFile(name.constData(), folder.filePath("a.otsln"), size);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->ProgressBar()->Total(), qint64(size), 5000);
+        QVERIFY(dialog->AmountText().endsWith(QString("/%1 imported.").arg(size)));
+        transfer.waitForFinished();
+        QVERIFY(transfer.result());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->PercentText(), QString("100%"), 5000);
+        QCOMPARE(dialog->AmountText(), QString("%1/%1 imported.").arg(size));
+        YdProgressEasyWidget::HideProgress();
+        QCOMPARE(dialog->AmountText(), QString("0/0 imported."));
+
+        // Shown again before the next transfer: the finished transfer's reading is skipped once.
+        YdProgressEasyWidget::ShowProgress(&window, device);
+        QCOMPARE(YdProgressEasyWidget::Instance()->Dialog(), dialog);
+        QSignalSpy polls(YdProgressEasyWidget::Instance()->PollTimer(), &QTimer::timeout);
+        QVERIFY(polls.wait(2000));
+        QCOMPARE(dialog->AmountText(), QString("0/0 imported."));
+        QCOMPARE(dialog->PercentText(), QString("100%"));
+        QVERIFY(polls.wait(2000));
+        QCOMPARE(dialog->AmountText(), QString("%1/%1 imported.").arg(size));
+
+        // The camera logs out while the dialog is up: later polls find no camera and change nothing.
+        device->Logout();
+        manager->RemoveDevice(1);
+        dialog->SetTotalSize(10);
+        dialog->SetCurrentSize(4);
+        QVERIFY(polls.wait(2000));
+        QVERIFY(polls.wait(2000));
+        QCOMPARE(dialog->PercentText(), QString("40%"));
+        QVERIFY(YdProgressEasyWidget::Instance()->IsPolling());
+        YdSimClock::SetTimeScale(1.0);
     }
 };
 
