@@ -150,9 +150,13 @@ void YdSimCamera::LoadJson(const QJsonObject& o)
 {
     userId = o.value("userId").toString(userId);
     ipBits = o.value("ipBits").toInt(ipBits);
-    ip = quint32(o.value("ip").toDouble(ip));
-    mask = quint32(o.value("mask").toDouble(mask));
-    gateway = quint32(o.value("gateway").toDouble(gateway));
+    // stored addresses outside 127.0.0.0/8 are not taken
+    const quint32 storedIp = quint32(o.value("ip").toDouble(ip));
+    if ((storedIp >> 24) == 127u) {
+        ip = storedIp;
+        mask = quint32(o.value("mask").toDouble(mask));
+        gateway = quint32(o.value("gateway").toDouble(gateway));
+    }
     firmware = o.value("firmware").toString(firmware);
     const QJsonArray roles = o.value("roles").toArray();
     for (int r = 1; r <= 4 && r - 1 < roles.size(); ++r) {

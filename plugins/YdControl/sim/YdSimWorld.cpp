@@ -2,7 +2,10 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QThread>
 #include <algorithm>
@@ -90,24 +93,98 @@ std::shared_ptr<YdSimCamera> YdSimWorld::MakeCamera(int index, const QString& se
     return cam;
 }
 
+bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("Simulated cameras: the configuration file %s cannot be read; using the built-in set.", qPrintable(path));
+        return false;
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.read(4 * 1024 * 1024), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        qWarning("Simulated cameras: the configuration file %s is not valid JSON; using the built-in set.", qPrintable(path));
+        return false;
+    }
+    // Every address of the world stays in 127.0.0.0/8: entries elsewhere are left out.
+    auto loopback = [](quint32 ip) { return (ip >> 24) == 127u; };
+    int nicIndex = 0;
+    for (const QJsonValue& v : doc.object().value("nics").toArray()) {
+        const QJsonObject o = v.toObject();
+        Nic n;
+        n.index = ++nicIndex;
+        n.name = o.value("name").toString(QStringLiteral("eth%1").arg(n.index - 1));
+        n.description = o.value("description").toString(n.name);
+        n.ip = ParseIp(o.value("ip").toString());
+        n.mask = PrefixMask(o.value("prefix").toInt(24));
+        n.gateway = ParseIp(o.value("gateway").toString());
+        if (!loopback(n.ip) || (n.gateway != 0 && !loopback(n.gateway))) {
+            qWarning("Simulated cameras: interface %s is outside 127.0.0.0/8 and is left out.", qPrintable(n.name));
+            --nicIndex;
+            continue;
+        }
+        nics->append(n);
+    }
+    QSet<int> indexes;
+    for (const QJsonValue& v : doc.object().value("cameras").toArray()) {
+        const QJsonObject o = v.toObject();
+        const int index = o.value("index").toInt(0);
+        const QString serial = o.value("serial").toString();
+        const QString ip = o.value("ip").toString();
+        if (index <= 0 || index == Yd::kVirtualDeviceIndex || indexes.contains(index) || serial.isEmpty()
+            || serial.toUtf8().size() > 15 || !loopback(ParseIp(ip))) {
+            qWarning("Simulated cameras: camera entry %d (%s) is invalid and is left out.", index, qPrintable(serial));
+            continue;
+        }
+        indexes.insert(index);
+        auto cam = MakeCamera(index, serial, o.value("model").toString(QStringLiteral("SIM-C100")).left(31),
+                              o.value("modelType").toInt(1), ip, o.value("prefix").toInt(24),
+                              o.value("dhcp").toBool() ? YD_IPCFG_BIT_DHCP : YD_IPCFG_BIT_STATIC, o.value("nic").toInt(1));
+        cam->userId = QString::fromUtf8(o.value("userId").toString().toUtf8().left(15));
+        cam->remoteOnly = o.value("remoteOnly").toBool();
+        const QJsonObject pw = o.value("passwords").toObject();
+        const QJsonObject en = o.value("enabled").toObject();
+        for (int r = 1; r <= 4; ++r) {
+            const QString role = YdSimSession::RoleName(r);
+            if (pw.contains(role))
+                cam->rolePassword[r] = pw.value(role).toString().left(16);
+            if (r > 1 && en.contains(role))
+                cam->roleEnabled[r] = en.value(role).toBool();
+        }
+        cam->factoryAdminPassword = cam->rolePassword[1];
+        const QString loaded = o.value("loaded").toString();
+        if (cam->schemes.contains(loaded))
+            cam->loaded = cam->schemes.value(loaded);
+        cams->push_back(cam);
+    }
+    return !nics->isEmpty() || !cams->empty();
+}
+
 void YdSimWorld::Build()
 {
-    std::unique_lock<std::mutex> nicLock(m_nicMutex);
-    m_nics = {
-        {1, QStringLiteral("eth0"), QStringLiteral("Simulated Ethernet 0"), ParseIp("127.1.1.10"), PrefixMask(24), ParseIp("127.1.1.1")},
-        {2, QStringLiteral("eth1"), QStringLiteral("Simulated Ethernet 1"), ParseIp("127.2.0.10"), PrefixMask(16), ParseIp("127.2.0.1")},
-        {3, QStringLiteral("lo"), QStringLiteral("Loopback"), ParseIp("127.0.0.1"), PrefixMask(24), 0},
-    };
-    nicLock.unlock();
-    std::vector<std::shared_ptr<YdSimCamera>> cams{
-        MakeCamera(1, "SIM0000001", "SIM-C100", 1, "127.1.1.101", 24, YD_IPCFG_BIT_STATIC, 1),
-        MakeCamera(2, "SIM0000002", "SIM-C200", 1, "127.1.1.102", 24, YD_IPCFG_BIT_DHCP, 1),
-        MakeCamera(3, "SIM0000003", "SIM-L10", 2, "127.2.0.21", 16, YD_IPCFG_BIT_STATIC, 2),
-        MakeCamera(4, "SIM0000004", "SIM-R50", 6, "127.9.0.5", 16, YD_IPCFG_BIT_STATIC, 1),
-        MakeCamera(5, "SIM0000005", "SIM-C100", 1, "127.3.0.20", 16, YD_IPCFG_BIT_STATIC, 1),
-    };
-    cams[1]->userId = QStringLiteral("Station_B");
-    cams[4]->remoteOnly = true;
+    QVector<Nic> nics;
+    std::vector<std::shared_ptr<YdSimCamera>> cams;
+    const QString config = QString::fromLocal8Bit(qgetenv("YDSIM_CONFIG"));
+    if (config.isEmpty() || !BuildFromConfig(config, &nics, &cams)) {
+        nics = {
+            {1, QStringLiteral("eth0"), QStringLiteral("Simulated Ethernet 0"), ParseIp("127.1.1.10"), PrefixMask(24), ParseIp("127.1.1.1")},
+            {2, QStringLiteral("eth1"), QStringLiteral("Simulated Ethernet 1"), ParseIp("127.2.0.10"), PrefixMask(16), ParseIp("127.2.0.1")},
+            {3, QStringLiteral("lo"), QStringLiteral("Loopback"), ParseIp("127.0.0.1"), PrefixMask(24), 0},
+        };
+        cams = {
+            MakeCamera(1, "SIM0000001", "SIM-C100", 1, "127.1.1.101", 24, YD_IPCFG_BIT_STATIC, 1),
+            MakeCamera(2, "SIM0000002", "SIM-C200", 1, "127.1.1.102", 24, YD_IPCFG_BIT_DHCP, 1),
+            MakeCamera(3, "SIM0000003", "SIM-L10", 2, "127.2.0.21", 16, YD_IPCFG_BIT_STATIC, 2),
+            MakeCamera(4, "SIM0000004", "SIM-R50", 6, "127.9.0.5", 16, YD_IPCFG_BIT_STATIC, 1),
+            MakeCamera(5, "SIM0000005", "SIM-C100", 1, "127.3.0.20", 16, YD_IPCFG_BIT_STATIC, 1),
+        };
+        cams[1]->userId = QStringLiteral("Station_B");
+        cams[4]->remoteOnly = true;
+    }
+    {
+        std::lock_guard<std::mutex> nicLock(m_nicMutex);
+        m_nics = nics;
+    }
     const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
     for (auto& c : cams) {
         if (!root.isEmpty()) {

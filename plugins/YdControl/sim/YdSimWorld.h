@@ -122,7 +122,9 @@ public:
 private:
     YdSimWorld();
     ~YdSimWorld();
+    // The built-in world, or the one of the YDSIM_CONFIG file when that is set and readable.
     void Build();
+    bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
     std::shared_ptr<YdSimCamera> MakeCamera(int index, const QString& serial, const QString& model, int modelType,
                                             const QString& ip, int prefix, int bits, int homeNic);
 

@@ -35,6 +35,7 @@ private slots:
     void statesFollowHooks();
     void remoteCameraByIp();
     void pingAnswersOnlySimulatedAddresses();
+    void configuredWorld();
 };
 
 void TstDiscovery::networksAndCameras()
@@ -128,6 +129,42 @@ void TstDiscovery::pingAnswersOnlySimulatedAddresses()
     QCOMPARE(SysPort::Ping::Run("127.1.1.102", 500), SysPort::Ping::Reachable);
     QCOMPARE(SysPort::Ping::Run("127.1.1.250", 500), SysPort::Ping::NoReply);
 #endif
+}
+
+void TstDiscovery::configuredWorld()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("world.json");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"nics":[{"name":"lab0","ip":"127.50.0.1","prefix":16},{"name":"wan","ip":"10.0.0.1","prefix":8}],
+               "cameras":[{"index":7,"serial":"LAB07","model":"SIM-C200","ip":"127.50.0.7","prefix":16,
+                           "passwords":{"Admin":"lab-admin"},"loaded":"Label_Check"},
+                          {"index":8,"serial":"OUTSIDE","ip":"192.168.1.8"}]})");
+    f.close();
+    qputenv("YDSIM_CONFIG", path.toUtf8());
+    SimFixture::ResetWorld();
+    qunsetenv("YDSIM_CONFIG");
+    QList<QEB_NETWORK> nics;
+    QVERIFY(Discovery()->EnumNetworks(&nics));
+    QCOMPARE(nics.size(), 1);   // the interface outside the loopback range is left out
+    QCOMPARE(QByteArray(nics.at(0).szName), QByteArray("lab0"));
+    QCOMPARE(States(), (QMap<int, int>{{7, 28}}));
+    IYdDeviceControl* c = SimFixture::Open(7, QString());
+    QVERIFY(c);
+    QVERIFY(!SimFixture::LoginAs(c, "Admin"));
+    QVERIFY(SimFixture::LoginAs(c, "Admin", "lab-admin"));
+    QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Label_Check"));
+    SimFixture::Close(c);
+
+    // a damaged file leaves the built-in world
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{ not json");
+    f.close();
+    qputenv("YDSIM_CONFIG", path.toUtf8());
+    SimFixture::ResetWorld();
+    qunsetenv("YDSIM_CONFIG");
+    QCOMPARE(States().size(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstDiscovery)
