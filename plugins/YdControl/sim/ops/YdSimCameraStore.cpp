@@ -1,6 +1,7 @@
 #include "YdSimCameraStore.h"
 
 #include <QtCore/QJsonArray>
+#include <climits>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
@@ -38,7 +39,7 @@ void YdSimCameraStore::Seed()
     const QDateTime base(QDate(2024, 5, 1), QTime(8, 0, 0));
     for (int i = 0; i < 200; ++i) {
         const int type = i % 10 == 9 ? Error : (i % 5 == 2 ? Warning : Info);
-        LogLocked(type, QString::fromLatin1(kSeedTexts[i % 7]), base.addSecs(qint64(i) * 90));
+        LogLocked(type, QString::fromLatin1(kSeedTexts[i % 7]), base.toMSecsSinceEpoch() + qint64(i) * 90000);
     }
     const QVector<QByteArray>& pics = SeedPictures();
     for (int i = 0; i < 30; ++i) {
@@ -117,11 +118,11 @@ int YdSimCameraStore::ImageCount() const
     return int(m_images.size());
 }
 
-void YdSimCameraStore::LogLocked(int type, const QString& text, const QDateTime& time)
+void YdSimCameraStore::LogLocked(int type, const QString& text, qint64 timeMs)
 {
     LogEntry e;
     e.index = m_nextLogIndex++;
-    e.time = time;
+    e.timeMs = timeMs;
     e.type = type;
     e.text = text;
     m_logs.push_back(std::move(e));
@@ -131,7 +132,7 @@ void YdSimCameraStore::LogLocked(int type, const QString& text, const QDateTime&
 
 void YdSimCameraStore::Log(int type, const QString& text)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::lock_guard<std::mutex> lock(m_mutex);
     LogLocked(type, text, now);
 }
@@ -139,11 +140,15 @@ void YdSimCameraStore::Log(int type, const QString& text)
 QVector<YdSimCameraStore::LogEntry> YdSimCameraStore::Logs(const QDateTime& start, const QDateTime& end, int type) const
 {
     QVector<LogEntry> out;
+    const qint64 from = start.isValid() ? start.toMSecsSinceEpoch() : LLONG_MIN;
+    // the end is inclusive to the second shown in the list
+    const qint64 to = end.isValid() ? end.toMSecsSinceEpoch() + 999 : LLONG_MAX;
     std::lock_guard<std::mutex> lock(m_mutex);
+    out.reserve(int(m_logs.size()));
     for (auto it = m_logs.rbegin(); it != m_logs.rend(); ++it) {
         if (type != 3 && it->type != type)
             continue;
-        if ((start.isValid() && it->time < start) || (end.isValid() && it->time > end))
+        if (it->timeMs < from || it->timeMs > to)
             continue;
         out.append(*it);
     }
@@ -158,12 +163,12 @@ int YdSimCameraStore::LogCount() const
 
 void YdSimCameraStore::FillLog(int n)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::lock_guard<std::mutex> lock(m_mutex);
     int i = 0;
     while (int(m_logs.size()) < n) {
         const int type = i % 10 == 9 ? Error : (i % 5 == 2 ? Warning : Info);
-        LogLocked(type, QString::fromLatin1(kSeedTexts[i % 7]), now.addSecs(-(n - i)));
+        LogLocked(type, QString::fromLatin1(kSeedTexts[i % 7]), now - qint64(n - i) * 1000);
         ++i;
     }
 }
@@ -185,7 +190,7 @@ QByteArray YdSimCameraStore::LogJson(int total, const QVector<LogEntry>& page)
     QJsonArray list;
     for (const LogEntry& e : page)
         list.append(QJsonObject{{"strLogIndex", QString::number(e.index)},
-                                {"strLogDate", e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                {"strLogDate", e.Time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                                 {"nLogType", QString::number(e.type)},
                                 {"strLogInfo", e.text}});
     return QJsonDocument(QJsonObject{{"TotleNum", QString::number(total)}, {"stLogParamList", list}}).toJson(QJsonDocument::Compact);

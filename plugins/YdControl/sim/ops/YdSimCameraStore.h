@@ -30,7 +30,8 @@ public:
     struct LogEntry
     {
         qint64 index = 0;
-        QDateTime time;
+        qint64 timeMs = 0;           // ms since the epoch
+        QDateTime Time() const { return QDateTime::fromMSecsSinceEpoch(timeMs); }
         int type = Info;
         QString text;
     };
@@ -63,7 +64,7 @@ public:
 
 private:
     void Seed();
-    void LogLocked(int type, const QString& text, const QDateTime& time);
+    void LogLocked(int type, const QString& text, qint64 timeMs);
 
     mutable std::mutex m_mutex;
     std::deque<Image> m_images;      // oldest first

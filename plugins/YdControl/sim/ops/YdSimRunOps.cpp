@@ -4,10 +4,21 @@
 
 #include "YdSimCamera.h"
 #include "YdSimOps.h"
+#include "YdSimCameraStore.h"
 #include "YdSimRunState.h"
+#include "YdSimTestImages.h"
 #include "YdSimSession.h"
 
-YdSimRunOps::YdSimRunOps(YdSimSession& session) : m_session(session) {}
+YdSimRunOps::YdSimRunOps(YdSimSession& session) : m_session(session)
+{
+    // The camera's run, test images and stores exist from the first object on, so that they
+    // see every camera event (logins for the log, scheme loads for the counters).
+    if (auto cam = m_session.Camera()) {
+        cam->Ext<YdSimRunState>();
+        cam->Ext<YdSimTestImages>();
+        cam->Ext<YdSimCameraStore>();
+    }
+}
 
 YdSimRunOps::~YdSimRunOps() = default;
 

@@ -126,7 +126,7 @@ bool YdSimStoreOps::PrepareDeviceLogExport(const QDateTime* period)
     QJsonArray logs;
     for (const YdSimCameraStore::LogEntry& e : store->Logs(start, end, 3))
         logs.append(QJsonObject{{"strLogIndex", QString::number(e.index)},
-                                {"strLogDate", e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                {"strLogDate", e.Time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                                 {"nLogType", QString::number(e.type)},
                                 {"strLogInfo", e.text}});
     const QString fmt = QStringLiteral("yyyy-MM-dd HH:mm:ss");
