@@ -5,6 +5,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOption>
 
+#include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "YdLabelEditPrivate.h"
 #include "YdLineEditWithButton.h"
@@ -73,6 +74,54 @@ void YdLabelEdit::SetText(const QString& text)
     const int width = qMin(fontMetrics().horizontalAdvance(text), kMaxTextWidth);
     FixWidth(width);
     d->ShowElided();
+}
+
+void YdLabelEdit::cSetFontSize(int px, int itemState, const QStringList& subControls)
+{
+    TVNCustomObject::cSetFontSize(px, itemState, subControls);
+    OnStyleValue("FontSize", QString::number(px), itemState);
+}
+
+void YdLabelEdit::cSetFontColor(const QString& color, int itemState, const QStringList& subControls)
+{
+    TVNCustomObject::cSetFontColor(color, itemState, subControls);
+    OnStyleValue("FontColor", color, itemState);
+}
+
+void YdLabelEdit::cSetBackgroundColor(const QString& color, int itemState, const QStringList& subControls)
+{
+    TVNCustomObject::cSetBackgroundColor(color, itemState, subControls);
+    OnStyleValue("BackgroundColor", color, itemState);
+}
+
+void YdLabelEdit::cSetAttributeValue(const QString& attribute, const QString& value, int itemState,
+                                     const QStringList& subControls)
+{
+    TVNCustomObject::cSetAttributeValue(attribute, value, itemState, subControls);
+    OnStyleValue(attribute, value, itemState);
+}
+
+void YdLabelEdit::OnStyleValue(const QString& attribute, const QString& value, int itemState)
+{
+    if (!d || itemState != 0)
+        return;
+    auto brushOf = [](const QString& text) {
+        return text.startsWith("TVN_DB_COLOR_") ? TVNCustom::getDataBaseColor(text, QRect())
+                                                : TVNCustom::brushFromString(text, QRect());
+    };
+    if (attribute == QLatin1String("FontSize")) {
+        d->m_label->cSetFontSize(value.toInt(), 0);
+        d->m_editor->cSetFontSize(value.toInt(), 0);
+    } else if (attribute == QLatin1String("FontColor")) {
+        QPalette palette = this->palette();
+        palette.setBrush(QPalette::All, QPalette::WindowText, brushOf(value).color());
+        setPalette(palette);
+    } else if (attribute == QLatin1String("BackgroundColor")) {
+        QPalette palette = this->palette();
+        palette.setBrush(QPalette::All, QPalette::Window, brushOf(value));
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
 }
 
 QString YdLabelEdit::GetText() const

@@ -28,6 +28,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Style values of the kit; besides the kit's own handling, font size, font colour and
+    // background also reach the label and the editor.
+    void cSetFontSize(int px, int itemState = 0, const QStringList& subControls = QStringList());
+    void cSetFontColor(const QString& color, int itemState = 0, const QStringList& subControls = QStringList());
+    void cSetBackgroundColor(const QString& color, int itemState = 0, const QStringList& subControls = QStringList());
+    void cSetAttributeValue(const QString& attribute, const QString& value, int itemState = 0,
+                            const QStringList& subControls = QStringList());
+
     // Widest the label grows for a text.
     static constexpr int kMaxTextWidth = 250;
 
@@ -45,6 +53,7 @@ protected:
 
 private:
     void FixWidth(int width);
+    void OnStyleValue(const QString& attribute, const QString& value, int itemState);
 
     YdLabelEditPrivate* d = nullptr;
 };

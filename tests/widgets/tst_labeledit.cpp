@@ -163,6 +163,24 @@ private slots:
         QCOMPARE(edit.GetText(), QString("Very_Long_Name_").repeated(3));
         QCOMPARE(edit.Label()->toolTip(), edit.GetText());
     }
+    void styleValuesReachLabelAndEditor()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.cSetFontColor("#FF0000");
+        edit.cSetFontSize(30);
+        edit.cSetBackgroundColor("#102030");
+        edit.SetText("Bottle_Cap");
+        QCOMPARE(edit.Label()->cGetAttributeValue("FontColor"), QString("#FF0000"));
+        QCOMPARE(edit.palette().color(QPalette::WindowText), QColor("#FF0000"));
+        QCOMPARE(edit.Label()->cGetAttributeValue("FontSize"), QString("30px"));
+        QCOMPARE(edit.Editor()->cGetAttributeValue("FontSize"), QString("30px"));
+        QCOMPARE(edit.palette().color(QPalette::Window), QColor("#102030"));
+        QVERIFY(edit.autoFillBackground());
+        // Only the normal state is passed on.
+        edit.cSetFontSize(12, 1);
+        QCOMPARE(edit.Label()->cGetAttributeValue("FontSize"), QString("30px"));
+    }
 };
 
 QTEST_MAIN(TestLabelEdit)
