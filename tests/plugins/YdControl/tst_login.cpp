@@ -5,6 +5,7 @@
 
 #include "SimFixture.h"
 #include "YdSimCipher.h"
+#include "YdSimClock.h"
 #include "YdSimWorld.h"
 
 class TstLogin : public QObject
@@ -230,6 +231,7 @@ void TstLogin::ipChangesAndRediscovery()
 {
     auto* disc = qobject_cast<IYdDeviceDiscovery*>(SimFixture::Root());
     IYdDeviceControl* c = SimFixture::Open(4, QString());
+    YdSimClock::SetTimeScale(0.5);   // absent for 250 ms after each change
     QEB_STRUCT_DEVICE_INFO r;
     QVERIFY(disc->GetDeviceRecord(4, &r));
     QCOMPARE(r.state(), 30);   // other subnet

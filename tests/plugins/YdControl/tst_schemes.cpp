@@ -6,6 +6,7 @@
 #include <QtTest/QtTest>
 
 #include "SimFixture.h"
+#include "YdSimClock.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -107,6 +108,8 @@ void TstSchemes::asyncOperations()
     QFETCH(QStringList, names);
     IYdDeviceControl* c = SimFixture::Open(1);
     QVERIFY(c->SetSchemeModified(true));
+    // long enough (100-300 ms) for the poller to see progress between 0 and 100 on a busy machine
+    YdSimClock::SetTimeScale(0.2);
     bool started = false;
     int reserved = -1;
     if (op == "switch")
