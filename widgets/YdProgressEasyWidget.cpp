@@ -1,5 +1,6 @@
 #include "YdProgressEasyWidget.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
 #include <QtWidgets/QWidget>
 
@@ -12,6 +13,9 @@ QSharedPointer<YdProgressEasyWidget> YdProgressEasyWidget::s_instance;
 YdProgressEasyWidget::YdProgressEasyWidget()
     : QObject(nullptr)
 {
+    // The instance outlives the application object; its timer must not.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, &m_timer, &QTimer::stop);
 }
 
 YdProgressEasyWidget::~YdProgressEasyWidget() = default;
