@@ -1,0 +1,424 @@
+// Output configuration, result logic, communication protocols, the tool-tree extensions and the
+// local saving of inspected frames of the simulated cameras.
+
+#include <QtCore/QDirIterator>
+#include <QtCore/QJsonArray>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+#include <atomic>
+#include <mutex>
+
+#include "RunProbe.h"
+#include "SimFixture.h"
+#include "YdSimWorld.h"
+
+namespace {
+
+// Every leaf of a parameter JSON as "<id> <name>.<path>" with its type.
+void Leaves(const QJsonArray& params, const QString& prefix, QMap<QString, QString>* out)
+{
+    for (const QJsonValue& v : params) {
+        const QJsonObject o = v.toObject();
+        const QString key = prefix + QLatin1Char('.') + o.value("PubName").toString();
+        if (o.contains("SubObject"))
+            Leaves(o.value("SubObject").toArray(), key, out);
+        else
+            out->insert(key, o.value("PubNameType").toString());
+    }
+}
+
+QMap<QString, QString> Leaves(const QJsonObject& json)
+{
+    QMap<QString, QString> out;
+    for (const QJsonValue& m : json.value("data").toArray()) {
+        const QJsonObject o = m.toObject();
+        Leaves(o.value("SubObject").toArray(), QStringLiteral("%1 %2").arg(o.value("ModuleID").toInt()).arg(o.value("ModuleName").toString()),
+               &out);
+    }
+    return out;
+}
+
+struct Saved
+{
+    std::mutex m;
+    QStringList paths;
+    QList<QSize> sizes;
+    QList<int> flags;
+    Qt::HANDLE thread = nullptr;
+};
+Saved* g_saved = nullptr;
+
+void OnImage(const QString* path, QImage* image, const SOLUTION_RESULT* result, int flag)
+{
+    std::lock_guard<std::mutex> l(g_saved->m);
+    g_saved->paths.append(*path);
+    g_saved->sizes.append(image->size());
+    g_saved->flags.append(flag);
+    g_saved->thread = QThread::currentThreadId();
+    Q_UNUSED(result);
+    image->save(*path, "JPG");   // the client's painter draws and writes
+}
+
+}
+
+class TstOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SimFixture::ResetWorld(); }
+
+    void logicParam()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        EnumValueInfo v;
+        QVERIFY(g.c->GetLogicParam("logic", "LogicType", &v));
+        QCOMPARE(v.nCurValue, 1u);
+        QCOMPARE(v.nSupportedNum, 4u);
+        QVERIFY(!g.c->IsSchemeModified());
+        QVERIFY(g.c->SetLogicParam("logic", "LogicType", 4));
+        QVERIFY(g.c->IsSchemeModified());
+        QVERIFY(g.c->GetLogicParam("logic", "LogicType", &v));
+        QCOMPARE(v.nCurValue, 4u);
+        // the same value as the scheme feature
+        QVERIFY(g.c->GetEnumValue("LogicType", &v, true));
+        QCOMPARE(v.nCurValue, 4u);
+        QVERIFY(!g.c->SetLogicParam("logic", "LogicType", 5));
+        QCOMPARE(SimFixture::Code(g.c), 0x90006006u);
+        QVERIFY(!g.c->GetLogicParam("logic", "Other", &v));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+    }
+
+    void moduleBoolParams_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("initial");
+        QTest::newRow("save image") << "saveimage" << "saveimage_enable" << false;
+        QTest::newRow("format") << "format" << "FormatEnable" << false;
+        QTest::newRow("io") << "iomodule" << "iomodule_enable" << true;
+    }
+    void moduleBoolParams()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, key);
+        QFETCH(bool, initial);
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        bool v = !initial;
+        QVERIFY(g.c->GetModuleBoolParam(module, key, &v));
+        QCOMPARE(v, initial);
+        bool flip = !initial;
+        QVERIFY(g.c->SetModuleBoolParam(module, key, &flip));
+        QVERIFY(g.c->GetModuleBoolParam(module, key, &v));
+        QCOMPARE(v, !initial);
+        QVERIFY(g.c->IsSchemeModified());
+        QVERIFY(!g.c->GetModuleBoolParam(module, "nope", &v));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+    }
+
+    void missingOutputModule()
+    {
+        QVERIFY(YdSimWorld::Instance().DropModule("SIM0000001", "Bottle_Cap", "saveimage"));
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        bool v = false;
+        QVERIFY(!g.c->GetModuleBoolParam("saveimage", "saveimage_enable", &v));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+        QVERIFY(!g.c->IsModuleFinished("saveimage", &v));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+    }
+
+    void ngOutputPrompt_data()
+    {
+        QTest::addColumn<bool>("enable");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << true << "NG_01" << true;
+        QTest::newRow("all allowed signs") << true << "a.!@#^-=+,_9" << true;
+        QTest::newRow("fifteen") << true << "ABCDEFGHIJKLMNO" << true;
+        QTest::newRow("sixteen") << true << "ABCDEFGHIJKLMNOP" << false;
+        QTest::newRow("blank") << true << "NG 1" << false;
+        QTest::newRow("empty while on") << true << "" << false;
+        QTest::newRow("empty while off") << false << "" << true;
+        QTest::newRow("not ascii") << true << QString::fromUtf8("\xc3\xa9") << false;
+    }
+    void ngOutputPrompt()
+    {
+        QFETCH(bool, enable);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QCOMPARE(g.c->SetNGOutputConfig(enable, text), accepted);
+        QCOMPARE(SimFixture::Code(g.c), accepted ? 0u : 0x90006006u);
+        bool e = false;
+        QString t;
+        QVERIFY(g.c->GetNGOutputConfig(&e, &t));
+        if (accepted) {
+            QCOMPARE(e, enable);
+            QCOMPARE(t, text);
+        } else {
+            QCOMPARE(t, QString());
+        }
+    }
+
+    void formatTable()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        bool finished = true;
+        QVERIFY(g.c->IsModuleFinished("format", &finished));
+        QVERIFY(!finished);
+        FormatOutputData d;
+        FormatDataItem a;
+        a.kind = 0;
+        a.path = QStringLiteral("10 blob.Count");
+        a.displayText = QStringLiteral("Blob.Count");
+        a.separator = QStringLiteral(",");
+        FormatDataItem b;
+        b.kind = 1;
+        b.path = QStringLiteral("START");
+        FormatArrayItem arr;
+        arr.separator = QStringLiteral(";");
+        arr.elements.insert(0, a);
+        d.dataItems.insert(0, b);
+        d.dataItems.insert(2, a);
+        d.arrayItems.insert(1, arr);
+        QVERIFY(g.c->SetOutputEditConfig(&d));
+        FormatOutputData back;
+        QVERIFY(g.c->GetOutputEditConfig(&back));
+        QCOMPARE(back.dataItems.keys(), (QList<int>{0, 2}));
+        QCOMPARE(back.dataItems.value(0).kind, quint8(1));
+        QCOMPARE(back.dataItems.value(2).path, a.path);
+        QCOMPARE(back.arrayItems.value(1).separator, QStringLiteral(";"));
+        QCOMPARE(back.arrayItems.value(1).elements.value(0).displayText, a.displayText);
+        QVERIFY(g.c->IsModuleFinished("format", &finished));
+        QVERIFY(finished);
+
+        FormatOutputData gap;
+        gap.dataItems.insert(0, a);
+        gap.dataItems.insert(2, b);
+        QVERIFY(!g.c->SetOutputEditConfig(&gap));
+        QCOMPARE(SimFixture::Code(g.c), 0x90006004u);
+        FormatOutputData twice;
+        twice.dataItems.insert(0, a);
+        twice.arrayItems.insert(0, arr);
+        QVERIFY(!g.c->SetOutputEditConfig(&twice));
+        QVERIFY(g.c->GetOutputEditConfig(&back));
+        QCOMPARE(back.dataItems.size() + back.arrayItems.size(), 3);   // unchanged
+    }
+
+    void customLogic()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QVERIFY(g.c->SetLogicParam("logic", "LogicType", 3));
+        bool finished = true;
+        QVERIFY(g.c->IsModuleFinished("logic", &finished));
+        QVERIFY(!finished);
+        int type = 4;
+        QVector<QStringList> items{{"cn", "Blob.Count", "10 blob.Count"}, {"cn", "Blob.Count", "10 blob.Count"},
+                                   {"cn", "Blob.Result.Count", "10 blob.Result.Count"}};
+        QVERIFY(g.c->SetCustomLogicConfig(3, &type, &items));
+        int typeBack = 0;
+        QVector<QStringList> back;
+        QVERIFY(g.c->GetCustomLogicConfig(3, &typeBack, &back));
+        QCOMPARE(typeBack, 4);
+        QCOMPARE(back, items);
+        QVERIFY(g.c->IsModuleFinished("logic", &finished));
+        QVERIFY(finished);
+
+        QVector<QStringList> floatParam{{"cn", "Area", "10 blob.Result.Area"}};
+        QVERIFY(!g.c->SetCustomLogicConfig(3, &type, &floatParam));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+        QVector<QStringList> wrongType{{"cn", "x", "11 blob.Count"}};
+        QVERIFY(!g.c->SetCustomLogicConfig(3, &type, &wrongType));
+        QVector<QStringList> many(33, QStringList{"cn", "x", "10 blob.Count"});
+        QVERIFY(!g.c->SetCustomLogicConfig(3, &type, &many));
+        QCOMPARE(SimFixture::Code(g.c), 0x90006006u);
+        int badType = 5;
+        QVERIFY(!g.c->SetCustomLogicConfig(3, &badType, &items));
+        QVERIFY(!g.c->GetCustomLogicConfig(10, &typeBack, &back));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+    }
+
+    void outputParamJson_data()
+    {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("some");
+        QTest::addColumn<QString>("onlyType");
+        QTest::newRow("int") << 1 << "int" << QStringList{"10 blob.Count", "10 blob.Result.Count", "11 patmatch.Score"} << "int";
+        QTest::newRow("status") << 1 << "status" << QStringList{"10 blob.SINGLE_param_status_string", "15 edgeexist.SINGLE_param_status_string"}
+                                << "string";
+        QTest::newRow("everything") << 1 << "FILTER_NULL" << QStringList{"10 blob.Result.Area", "12 coderecog.Content"} << "";
+        QTest::newRow("communication") << 2 << "COMMUNICATION" << QStringList{"200 tcpserver.ReceivedString"} << "string";
+    }
+    void outputParamJson()
+    {
+        QFETCH(int, camera);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, some);
+        QFETCH(QString, onlyType);
+        ControlGuard g(SimFixture::Open(camera));
+        QVERIFY(g.c);
+        QJsonObject json;
+        QVERIFY(g.c->GetOutputParamJson(filter, 1, QStringLiteral("format"), &json));
+        const QMap<QString, QString> leaves = Leaves(json);
+        for (const QString& k : some)
+            QVERIFY2(leaves.contains(k), qPrintable(k));
+        if (!onlyType.isEmpty())
+            for (const QString& t : leaves)
+                QCOMPARE(t, onlyType);
+        if (filter == QLatin1String("status"))
+            QCOMPARE(leaves.size(), 5);   // every tool but the branch
+        if (filter == QLatin1String("COMMUNICATION"))
+            QCOMPARE(leaves.size(), 1);
+    }
+
+    void protocols()
+    {
+        ControlGuard g(SimFixture::Open(2));
+        QVERIFY(g.c);
+        const QList<COMM_MODULE_TYPE_INFO> types = g.c->GetSupportedCommModules();
+        QStringList names;
+        for (const COMM_MODULE_TYPE_INFO& t : types)
+            names.append(t.strInfo[0]);
+        QCOMPARE(names, (QStringList{"tcpserver", "tcpclient", "udp", "serialport", "modbus"}));
+        QCOMPARE(types.first().strInfo[1], QStringLiteral("TCP Server"));
+        QList<MODULE_INFO> list = g.c->GetCommModuleList();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().nModuleID, 200);
+        QCOMPARE(list.first().strModuleName, QStringLiteral("tcpserver"));
+        bool on = true;
+        QVERIFY(g.c->GetCommProtocolEnable(200, "tcpserver_enable", &on));
+        QVERIFY(!on);
+        QVERIFY(g.c->SetCommProtocolEnable(200, "tcpserver_enable", true));
+        QVERIFY(g.c->GetCommProtocolEnable(200, "tcpserver_enable", &on));
+        QVERIFY(on);
+        QVERIFY(g.c->IsSchemeModified());
+        QVERIFY(!g.c->GetCommProtocolEnable(201, "tcpserver_enable", &on));
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+        QVERIFY(!g.c->SetCommProtocolEnable(200, "udp_enable", true));
+        QVERIFY(!g.c->GetCommProtocolEnable(10, "imagecount_enable", &on));   // a tool is no protocol
+        // a second protocol of another type comes after the first in the list
+        const MODULE_INFO udp = g.c->CreateModule(QStringLiteral("udp"), 0);
+        QVERIFY(g.c->ModuleExists(udp));
+        list = g.c->GetCommModuleList();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.last().strModuleName, QStringLiteral("udp"));
+    }
+
+    void toolTreeExtensions()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        const QList<MODULE_INFO> tree = g.c->GetModuleTree();
+        QList<int> ids;
+        for (const MODULE_INFO& m : tree)
+            ids.append(m.nModuleID);
+        QCOMPARE(ids, (QList<int>{0, 1, 2, 3, 4, 5, 10, 11, 12, 13}));
+        QCOMPARE(tree.last().subModules.size(), 2);
+        QCOMPARE(tree.last().subModules.first().nParentID, 13);
+
+        const QList<COMM_MODULE_TYPE_INFO> tools = g.c->GetSupportedToolModules();
+        QCOMPARE(tools.size(), 12);
+        for (const COMM_MODULE_TYPE_INFO& t : tools)
+            QVERIFY(!t.strInfo[0].isEmpty() && !t.strInfo[1].isEmpty() && !t.strInfo[3].isEmpty());
+
+        const MODULE_INFO child = g.c->CreateModuleIn(QStringLiteral("blob"), 13, 1);
+        QVERIFY(g.c->ModuleExists(child));
+        QCOMPARE(child.nParentID, 13);
+        QCOMPARE(g.c->GetModuleTree().last().subModules.first().nModuleID, child.nModuleID);
+        QVERIFY(!g.c->ModuleExists(g.c->CreateModuleIn(QStringLiteral("tcpserver"), 0, 0)));
+
+        QVERIFY(g.c->SetCurrentModule(10));
+        QVERIFY(g.c->SetIntValue("BlobNumberLimitHigh", 42));
+        const MODULE_INFO copy = g.c->CopyModule(10);
+        QVERIFY(g.c->ModuleExists(copy));
+        QVERIFY(g.c->SetCurrentModule(copy.nModuleID));
+        IntValueInfo v;
+        QVERIFY(g.c->GetIntValue("BlobNumberLimitHigh", &v, true));
+        QCOMPARE(v.nCurValue, 42);
+        QCOMPARE(g.c->GetModuleTree().at(7).nModuleID, copy.nModuleID);   // right after the original
+        QVERIFY(!g.c->ModuleExists(g.c->CopyModule(3)));                   // system modules stay single
+        QCOMPARE(g.c->CopyModule(99).nModuleID, -1);
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Bu);
+
+        QJsonObject desc;
+        QVERIFY(g.c->GetModuleParamDesc(10, &desc));
+        QCOMPARE(desc.value("ModuleID").toInt(), 10);
+        QVERIFY(!g.c->GetModuleParamDesc(99, &desc));
+    }
+
+    void localSaving()
+    {
+        Saved saved;
+        g_saved = &saved;
+        QTemporaryDir dir;
+        YdControlPluginInterface* plugin = SimFixture::Plugin();
+        plugin->RegisterImageCallback(&OnImage, nullptr);
+        plugin->SetSaveImagePath(dir.path());
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        ControlGuard other(SimFixture::Open(2));
+        QVERIFY(g.c && other.c);
+        probe.Attach(g.c);
+        qint64 written = 0, queued = 0;
+        QVERIFY(!plugin->GetSaveImageProgress(1, &written, &queued));
+        QVERIFY(g.c->CheckSavePath());
+        QVERIFY(QFileInfo(dir.filePath("SIM0000001")).isDir());
+        QCOMPARE(plugin->GetSavingDeviceIndex(), 1);
+        QVERIFY(!other.c->CheckSavePath());
+        QCOMPARE(SimFixture::Code(other.c), 0x90006009u);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(g.c->RunOnce());
+            QVERIFY(probe.WaitFrames(i + 1));
+        }
+        plugin->StopSaveImage(1, true);
+        QCOMPARE(plugin->GetSavingDeviceIndex(), -1);
+        QTRY_VERIFY(plugin->GetSaveImageProgress(1, &written, &queued) && written == 3 && queued == 3);
+        QTRY_VERIFY(!plugin->IsSavingImage(1));
+        {
+            std::lock_guard<std::mutex> l(saved.m);
+            QCOMPARE(saved.paths.size(), 3);
+            QVERIFY(saved.thread != QThread::currentThreadId());
+            const QRegularExpression name(QStringLiteral("/SIM0000001/\\d{8}/\\d{9}_\\d+_(OK|NG)\\.jpg$"));
+            for (int i = 0; i < 3; ++i) {
+                QVERIFY2(name.match(saved.paths.at(i)).hasMatch(), qPrintable(saved.paths.at(i)));
+                QVERIFY(QFileInfo::exists(saved.paths.at(i)));
+                QCOMPARE(saved.sizes.at(i), QSize(1280, 960));
+                QCOMPARE(saved.flags.at(i), 1);
+            }
+        }
+        // another camera may save now; without a callback the frames are written as they are
+        plugin->RegisterImageCallback(nullptr, nullptr);
+        RunProbe otherProbe;
+        ControlGuard second(SimFixture::Open(2));
+        otherProbe.Attach(second.c);
+        QVERIFY(second.c->CheckSavePath());
+        QVERIFY(second.c->RunOnce());
+        QVERIFY(otherProbe.WaitFrames(1));
+        QTRY_VERIFY(plugin->GetSaveImageProgress(2, &written, &queued) && written == 1);
+        plugin->StopSaveImage(-1, false);
+        QVERIFY(plugin->GetSaveImageProgress(-1, &written, &queued));
+        QCOMPARE(written, 4);
+        QCOMPARE(queued, 4);
+        int files = 0;
+        for (QDirIterator it(dir.filePath("SIM0000002"), {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        QCOMPARE(files, 1);
+
+        // a folder that cannot be made
+        plugin->SetSaveImagePath(QStringLiteral("/proc/none/here"));
+        QVERIFY(!g.c->CheckSavePath());
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Cu);
+        g_saved = nullptr;
+    }
+};
+
+QTEST_GUILESS_MAIN(TstOutput)
+#include "tst_output.moc"
