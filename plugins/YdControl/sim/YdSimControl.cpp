@@ -106,7 +106,11 @@ void YdSimControl::Log(const char* operation, const QString& arguments, const QS
         std::lock_guard<std::mutex> lock(cam->mutex);
         serial = cam->serial;
     }
-    YdSimWorld::Instance().LogCall(serial, QString::fromLatin1(operation), arguments, result);
+    // Values written to password features are never kept, not even enciphered.
+    QString args = arguments;
+    if (args.contains(QLatin1String("Password"), Qt::CaseInsensitive))
+        args = args.section(QLatin1Char(','), 0, 0) + QStringLiteral(",***");
+    YdSimWorld::Instance().LogCall(serial, QString::fromLatin1(operation), args, result);
 }
 
 int YdSimControl::GetDeviceIndex() { return m_session->deviceIndex.load(std::memory_order_relaxed); }

@@ -223,6 +223,12 @@ void TstLogin::roleManagementCommit()
     QVERIFY(admin->SetStringValue("OtDeviceOperatorPassword", QString()));
     QVERIFY(!admin->ExecuteCommand("CommandSetRoleManagement"));
     QCOMPARE(SimFixture::Code(admin), 0x90006004u);
+    // the call log keeps the calls, never the secrets
+    for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog("SIM0000001")) {
+        QVERIFY2(!r.arguments.contains(QString::fromLatin1(hex)), qPrintable(r.operation));
+        QVERIFY(!r.arguments.contains("admin123"));
+        QVERIFY(!r.arguments.contains("main1234"));
+    }
     for (IYdDeviceControl* c : {admin, other, maint})
         SimFixture::Close(c);
 }
