@@ -314,6 +314,8 @@ TVNCustomPushButton* VextraClient::AddTitleBarToolButton(TVNCustomTitleBar* titl
     button->cSetFontColor(QStringLiteral("#447FE2"), 1);
     button->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_MainWindow_TitleBar_BtnText_Disable"), 3);
     button->cSetFont(buttonFont(), 0);
+    // The texts are elided with this font before the style reaches the button.
+    button->setFont(buttonFont());
     button->cSetControlClickEvent(true);
     button->cSetBackgroundColor(QStringLiteral("transparent"), 0);
     button->setMaximumWidth(150);
@@ -336,6 +338,9 @@ bool VextraClient::InitTitleBar()
     m_cameraCombo->setObjectName(QStringLiteral("CameraCombo"));
     bar->cSetTitleIsCustom(true);
     bar->cSetCustomTextSize(120, 56);
+    // The main window shows no title text; its empty area would only crowd the tool buttons.
+    if (QLabel* title = bar->cTitleLabel())
+        title->setVisible(!bar->cTitleText().isEmpty());
     m_currentSchemeName = tr("Untitled");
     bar->cSetFontSize(18, 0);
     m_cameraCombo->setFixedSize(175, 32);
@@ -379,7 +384,7 @@ bool VextraClient::InitTitleBar()
         auto* zone = zoneHost != nullptr ? qobject_cast<QBoxLayout*>(zoneHost->layout()) : nullptr;
         if (zone != nullptr && zoneHost != line->parentWidget()) {
             line->setParent(zoneHost);
-            zone->addSpacing(16);
+            zone->addSpacing(8);
             zone->addWidget(line);
             line->show();
         }

@@ -2,9 +2,16 @@
 #include <QList>
 #include <QString>
 #include "TVNCustomMainWindow.h"
+#include "YdControlTypes.h"
 
-// Login dialog of the main window. Stand-in until the camera list and login panel are built:
-// it shows an empty frame, and logs cameras out directly through the device-control manager.
+class QListWidget;
+class TVNCustomComboBox;
+class TVNCustomLabel;
+class TVNCustomPushButton;
+class TVNPasswordLineEdit;
+
+// Login dialog of the main window. Stand-in until the camera list and login panel are built: it
+// lists the discovered cameras and logs one in or out directly, without a worker thread.
 class YdLoginWindow : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -19,6 +26,13 @@ public:
     void Retranslate();
     QString GetCameraName(int cameraIndex) const;
 
+    // Logs the selected camera in under the chosen role; false (with a message) on failure.
+    bool LoginSelected();
+
+public slots:
+    // Return and Enter log the selected camera in; the dialog closes only on success.
+    void cOnOKClicked() override;
+
 signals:
     void SigLogin(int nCameraID);
     void SigLogout(int nCameraID);
@@ -27,5 +41,15 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    class TVNCustomLabel* m_hint = nullptr;
+    void OnLogoutClicked();
+    void UpdateButtons();
+
+    QListWidget* m_cameras = nullptr;
+    TVNCustomLabel* m_hint = nullptr;
+    TVNCustomLabel* m_roleLabel = nullptr;
+    TVNCustomLabel* m_passwordLabel = nullptr;
+    TVNCustomComboBox* m_role = nullptr;
+    TVNPasswordLineEdit* m_password = nullptr;
+    TVNCustomPushButton* m_login = nullptr;
+    TVNCustomPushButton* m_logout = nullptr;
 };

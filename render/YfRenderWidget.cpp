@@ -30,8 +30,11 @@ void YfRenderWidget::paintEvent(QPaintEvent* event)
     Q_UNUSED(event);
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0x0B, 0x0D, 0x10));
-    if (m_image.isNull())
+    if (m_image.isNull()) {
+        painter.setPen(QColor(0x4E, 0x55, 0x61));
+        painter.drawText(rect(), Qt::AlignCenter, tr("No image"));
         return;
+    }
     QSize size = m_image.size().scaled(this->size(), Qt::KeepAspectRatio);
     QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

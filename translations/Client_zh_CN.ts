@@ -462,12 +462,56 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdLoginWindow</name>
     <message>
-        <source>Login</source>
+        <source>Login failed.</source>
+        <translation>登录失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Logging out...</source>
+        <translation>正在登出...</translation>
+    </message>
+    <message>
+        <source>Camera Management</source>
+        <translation>相机管理</translation>
+    </message>
+    <message>
+        <source>Cameras found on the network:</source>
+        <translation>网络中发现的相机：</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>技术员</translation>
+    </message>
+    <message>
+        <source>Maintainer</source>
+        <translation>维修员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Log In</source>
         <translation>登录</translation>
     </message>
     <message>
-        <source>No camera list yet.</source>
-        <translation>暂无相机列表。</translation>
+        <source>Log Out</source>
+        <translation>登出</translation>
     </message>
 </context>
 <context>
@@ -529,6 +573,13 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Operation Management</source>
         <translation>运维管理</translation>
+    </message>
+</context>
+<context>
+    <name>YfRenderWidget</name>
+    <message>
+        <source>No image</source>
+        <translation>暂无图像</translation>
     </message>
 </context>
 </TS>

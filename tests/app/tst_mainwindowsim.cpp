@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QResource>
 
 #include "IYdDeviceControl.h"
@@ -85,6 +89,45 @@ private slots:
         QCOMPARE(w.findChild<QAction*>("MmzUsageAction")->text(),
                  "Smart Memory Usage: " + usage(camera, "OtDeviceMmzUsage"));
         emit w.ResUsageMenu()->aboutToHide();
+    }
+
+    // A person picks a camera in the login dialog, types the password and logs in.
+    void loginThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("right password") << "admin123" << true;
+        QTest::newRow("wrong password") << "admin124" << false;
+    }
+    void loginThroughTheDialog()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, loggedIn);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        int chosen = -1;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("CameraList");
+            if (list == nullptr || list->count() == 0)
+                return 0;
+            list->setCurrentRow(0);
+            chosen = list->currentItem()->data(Qt::UserRole).toInt();
+            auto* role = dialog->findChild<QComboBox*>("LoginRole");
+            role->setCurrentIndex(0);
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("LoginPassword"), password);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("LoginButton"), Qt::LeftButton);
+            return 0;
+        });
+        w.ShowLoginWindow();
+        QVERIFY(chosen >= 0);
+        QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList().contains(chosen), loggedIn);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), loggedIn ? chosen : -1);
+        QCOMPARE(w.CameraCombo()->count(), loggedIn ? 1 : 0);
+        QCOMPARE(w.RoleMenuButton()->isHidden(), !loggedIn);
+        QCOMPARE(TVNCustomTest::Messages().size(), loggedIn ? 0 : 1);
+        if (loggedIn)
+            QCOMPARE(w.RoleMenuButton()->text(), QString("Administrator"));
     }
 
     void technicianRightsOfSimulatedCamera()
