@@ -1,7 +1,6 @@
 #include "YdControlManager.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 #include <new>
 
 #include "IYdDeviceControl.h"
@@ -25,7 +24,7 @@ YdControlManager::~YdControlManager()
 {
     QList<IYdDeviceControl*> devices;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         devices.swap(m_devices);
     }
     // Leftovers go through their own destructor, not through the plug-in.
@@ -34,13 +33,13 @@ YdControlManager::~YdControlManager()
 
 QString YdControlManager::PluginBaseName()
 {
-    QMutexLocker lock(&m_loadMutex);
+    std::lock_guard<std::mutex> lock(m_loadMutex);
     return m_baseName.isEmpty() ? QStringLiteral("YdControl") : m_baseName;
 }
 
 void YdControlManager::SetPluginBaseName(const QString& baseName)
 {
-    QMutexLocker lock(&m_loadMutex);
+    std::lock_guard<std::mutex> lock(m_loadMutex);
     m_baseName = baseName;
 }
 
@@ -48,7 +47,7 @@ void YdControlManager::LoadPlugin()
 {
     if (m_plugin.load() != nullptr)
         return;
-    QMutexLocker lock(&m_loadMutex);
+    std::lock_guard<std::mutex> lock(m_loadMutex);
     if (m_plugin.load() != nullptr)
         return;
     const QString base = m_baseName.isEmpty() ? QStringLiteral("YdControl") : m_baseName;
@@ -70,7 +69,7 @@ IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
         deviceIndex = YdUtilInteface::GetCurrentCameraIndex();
     if (deviceIndex < 0)
         return nullptr;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (IYdDeviceControl* device : qAsConst(m_devices)) {
         if (device->GetDeviceIndex() == deviceIndex)
             return device;
@@ -96,7 +95,7 @@ IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* r
 
     IYdDeviceControl* winner = nullptr;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         // Another thread may have created one for this index meanwhile: keep one per index.
         for (IYdDeviceControl* other : qAsConst(m_devices)) {
             if (other->GetDeviceIndex() == deviceIndex) {
@@ -118,7 +117,7 @@ void YdControlManager::RemoveDevice(int deviceIndex)
 {
     IYdDeviceControl* device = nullptr;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (int i = 0; i < m_devices.size(); ++i) {
             if (m_devices.at(i)->GetDeviceIndex() == deviceIndex) {
                 device = m_devices.takeAt(i);
@@ -146,7 +145,7 @@ void YdControlManager::RemoveDeviceObject(IYdDeviceControl* device)
 QList<int> YdControlManager::GetDeviceIndexList()
 {
     QList<int> indexes;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (IYdDeviceControl* device : qAsConst(m_devices))
         indexes.append(device->GetDeviceIndex());
     return indexes;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 #include "YdControlTypes.h"
 
@@ -45,7 +45,7 @@ private:
 
     std::atomic<YdControlPluginInterface*> m_plugin{nullptr};
     QList<IYdDeviceControl*> m_devices;
-    QMutex m_mutex;     // guards m_devices
-    QMutex m_loadMutex; // guards loading and m_baseName
+    std::mutex m_mutex;     // guards m_devices
+    std::mutex m_loadMutex; // guards loading and m_baseName
     QString m_baseName;
 };

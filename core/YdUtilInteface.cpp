@@ -3,14 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonValue>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPluginLoader>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
 #include <cmath>
 
 #include "IYdDeviceControl.h"
@@ -48,9 +47,9 @@ BranchConditionMap& branchConditions()
 }
 
 // Written by the login worker and callback threads, read on the GUI thread.
-QMutex& runStateMutex()
+std::mutex& runStateMutex()
 {
-    static QMutex s_mutex;
+    static std::mutex s_mutex;
     return s_mutex;
 }
 QMap<int, CAMERA_RUN_STATE>& runStates()
@@ -71,12 +70,12 @@ IYdDeviceControl* device(int cameraIndex)
 
 // One cached interface pointer per plug-in; a miss is tried again at the next call.
 template <typename Interface>
-Interface* loadInterface(std::atomic<Interface*>& cache, QMutex& mutex, const QString& path,
+Interface* loadInterface(std::atomic<Interface*>& cache, std::mutex& mutex, const QString& path,
                          const char* iid)
 {
     if (Interface* known = cache.load())
         return known;
-    QMutexLocker lock(&mutex);
+    std::lock_guard<std::mutex> lock(mutex);
     if (Interface* known = cache.load())
         return known;
     Interface* found = nullptr;
@@ -91,7 +90,7 @@ std::atomic<IYdParseUIXmlInterface*> s_parseUIXml{nullptr};
 std::atomic<YdCamSettingInterface*> s_camSetting{nullptr};
 std::atomic<YdBaseImageInterface*> s_baseImage{nullptr};
 std::atomic<WKTPluginInterface*> s_wktPlugin{nullptr};
-QMutex s_toolBoxMutex, s_parseUIXmlMutex, s_camSettingMutex, s_baseImageMutex, s_wktPluginMutex;
+std::mutex s_toolBoxMutex, s_parseUIXmlMutex, s_camSettingMutex, s_baseImageMutex, s_wktPluginMutex;
 
 const char* const kTranslationFiles[] = {
     "./translation/Client_zh_CN.qm",      "./translation/Wendal_zh_CN.qm",
@@ -231,13 +230,13 @@ void YdUtilInteface::SetCurrentSchemeModified(bool modified)
 
 CAMERA_RUN_STATE YdUtilInteface::GetCameraRunState(int cameraIndex)
 {
-    QMutexLocker lock(&runStateMutex());
+    std::lock_guard<std::mutex> lock(runStateMutex());
     return runStates()[cameraIndex]; // inserts a cleared entry for a new camera
 }
 
 void YdUtilInteface::SetCameraRunState(int cameraIndex, const CAMERA_RUN_STATE& state)
 {
-    QMutexLocker lock(&runStateMutex());
+    std::lock_guard<std::mutex> lock(runStateMutex());
     runStates().insert(cameraIndex, state);
 }
 

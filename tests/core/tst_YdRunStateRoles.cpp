@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <thread>
+
 #include "IYdDeviceControl.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
@@ -170,18 +172,16 @@ private slots:
         QVERIFY(!YdUtilInteface::GetCameraRunState(77).bRunning);
 
         // Login workers and callbacks write while the GUI reads (and inserts) other cameras.
-        QThread* writer = QThread::create([] {
+        std::thread writer([] {
             for (int n = 0; n < 20000; ++n) {
                 CAMERA_RUN_STATE s;
                 s.bRunning = true;
                 YdUtilInteface::SetCameraRunState(1000 + n % 500, s);
             }
         });
-        writer->start();
         for (int n = 0; n < 20000; ++n)
             YdUtilInteface::GetCameraRunState(5000 + n % 700);
-        QVERIFY(writer->wait(10000));
-        delete writer;
+        writer.join();
         QVERIFY(YdUtilInteface::GetCameraRunState(1000).bRunning);
     }
 

@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <thread>
+
 #include "YdUtilInteface.h"
 
 // Role passwords travel to the camera as AES-256-ECB under the shared key, space padded, in
@@ -82,20 +84,17 @@ private slots:
     void concurrentCalls()
     {
         QVector<QString> results(8);
-        QVector<QThread*> threads;
+        std::vector<std::thread> threads;
         for (int i = 0; i < results.size(); ++i) {
-            threads.append(QThread::create([&results, i] {
+            threads.emplace_back([&results, i] {
                 QString last;
                 for (int n = 0; n < 200; ++n)
                     last = YdUtilInteface::DecryptString(YdUtilInteface::EncryptString(QStringLiteral("pw%1").arg(i)));
                 results[i] = last;
-            }));
-            threads.last()->start();
+            });
         }
-        for (QThread* t : threads) {
-            QVERIFY(t->wait(10000));
-            delete t;
-        }
+        for (std::thread& t : threads)
+            t.join();
         for (int i = 0; i < results.size(); ++i)
             QCOMPARE(results[i], QStringLiteral("pw%1").arg(i));
     }
