@@ -122,6 +122,8 @@ VextraClient::~VextraClient()
     m_multiClient = nullptr;
     if (m_ioSetting != nullptr)
         m_ioSetting->Close();
+    if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+        camSetting->RegisterCallback(nullptr, this);
     // The image callback must not reach a destroyed window.
     YdControlManager* manager = YdControlManager::Instance();
     if (YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr)
@@ -189,7 +191,11 @@ bool VextraClient::InitMembers()
     if (m_multiClient == nullptr)
         return false;
     m_resTimer = new (std::nothrow) QTimer(this);
-    return m_resTimer != nullptr;
+    if (m_resTimer == nullptr)
+        return false;
+    if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+        camSetting->RegisterCallback(&VextraClient::OnCamSettingCallBack, this);
+    return true;
 }
 
 bool VextraClient::InitMenus()
@@ -1445,6 +1451,13 @@ void VextraClient::OnCameraDisconnectCallBack(int msgType, int deviceIndex, void
     QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kModule, "<%d>\t<%s>,ExceptionCallBack, Camera Disconnect", __LINE__,
                    "VextraClient::OnCameraDisconnectCallBack");
     emit static_cast<VextraClient*>(user)->SigDisconnect(deviceIndex);
+}
+
+void VextraClient::OnCamSettingCallBack(int action, void* data, void* user)
+{
+    Q_UNUSED(data);
+    if (action == 0 && user != nullptr)
+        emit static_cast<VextraClient*>(user)->SigIOSetting();
 }
 
 void VextraClient::OnIOSettingValueCallBack(int kind, QString feature, int value, void* user)

@@ -181,6 +181,7 @@ private:
 
     static void OnImageCallBack(const QString* path, QImage* image, const SOLUTION_RESULT* result, int flag);
     static void OnCameraDisconnectCallBack(int msgType, int deviceIndex, void* user);
+    static void OnCamSettingCallBack(int action, void* data, void* user);
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
 
     bool m_closing = false;
