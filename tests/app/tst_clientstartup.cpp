@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 
 #include "ClientStartup.h"
+#include "CrashHandler.h"
+#include "TVNCustom.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
 #include "TVNCustomTest.h"
@@ -106,6 +108,36 @@ private slots:
         QTRY_VERIFY(!folder.entryList({"*.log"}, QDir::Files).isEmpty());
         const QString logFile = logDir + "/" + folder.entryList({"*.log"}, QDir::Files).first();
         QTRY_VERIFY(readAll(logFile).contains("start-up line written"));
+    }
+
+    void processPreparation_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("kitLanguage");
+        QTest::newRow("CH") << "CH" << int(TVNCustom::LanguageChinese);
+        QTest::newRow("ENG") << "ENG" << int(TVNCustom::LanguageEnglish);
+    }
+    void processPreparation()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, kitLanguage);
+        ZRNInterface::setLanguage(language);
+        QDir::setCurrent(QDir::tempPath());
+        ClientStartup::PrepareProcess();
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        const QString appDir = QCoreApplication::applicationDirPath();
+        QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), 200);
+        QCOMPARE(QDir::currentPath(), appDir);
+        QVERIFY(QCoreApplication::libraryPaths().contains(appDir + "/plugins"));
+        // Both resource packages are there: the client's style description and the kit's pictures.
+        QVERIFY(QFile::exists(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        QVERIFY(QFile::exists(":/Client/VextraClient/ic_camera_normal.png"));
+        QVERIFY(TVNCustom::hasDataBaseColor("TVN_DB_COLOR_Color_MainWindow_TitleBar_BtnText_Default"));
+        QCOMPARE(TVNCustom::language(), kitLanguage);
+        QVERIFY(SysPort::CrashHandler::IsInstalled());
+        QVERIFY(SysPort::CrashHandler::PathPrefix().startsWith(ZRNInterface::userDataPath() + "/Dump/"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(QFile::exists(ZRNInterface::userDataPath() + "/Log/log4cxx.properties"));
     }
 
     void failedSetUpEndsWithOne()
