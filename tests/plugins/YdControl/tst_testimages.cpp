@@ -57,6 +57,7 @@ class TstTestImages : public QObject
 
 private slots:
     void init() { SimFixture::ResetWorld(); }
+    void cleanup() { qunsetenv("YDSIM_DATA"); }
 
     void listJsonShape()
     {
@@ -219,6 +220,30 @@ private slots:
         QCOMPARE(pos, 0);
         QCOMPARE(WholeList(g.c), (QJsonObject{{"TotleNum", "0"}, {"stImageParamList", QJsonArray()}}));
         QVERIFY(!g.c->SetTestImgCurrentRunPos(1));
+    }
+
+    void keptWithADataFolder()
+    {
+        QTemporaryDir dir;
+        qputenv("YDSIM_DATA", dir.path().toLocal8Bit());
+        SimFixture::ResetWorld();
+        const QByteArray png = Png();
+        {
+            ControlGuard g(SimFixture::Open(1));
+            QVERIFY(g.c);
+            QVERIFY(g.c->DeleteTestImage("sample_01.jpg"));
+            QVERIFY(g.c->UploadTestImage("red.png", png.constData(), quint32(png.size())));
+            QVERIFY(g.c->SetTestImgCurrentRunPos(3));
+            QVERIFY(g.c->MoveTestImage(1, 2));   // stored again with the new order
+        }
+        SimFixture::ResetWorld();   // a new start of the simulated cameras over the same folder
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QCOMPARE(Names(WholeList(g.c)), (QStringList{"sample_03.jpg", "sample_02.jpg", "sample_04.jpg", "sample_05.png", "red.png"}));
+        quint32 size = 0;
+        QByteArray back(png.size(), '\0');
+        QVERIFY(g.c->GetDeviceTestImg("red.png", back.data(), quint32(back.size()), &size));
+        QCOMPARE(back, png);
     }
 
     void acquiredImageBecomesTestImage()

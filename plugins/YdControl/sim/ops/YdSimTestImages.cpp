@@ -1,6 +1,7 @@
 #include "YdSimTestImages.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QJsonArray>
 #include <QtGui/QImage>
 
 #include "YdSimErrors.h"
@@ -195,4 +196,38 @@ bool YdSimTestImages::FindImage(const QString& kind, const QString& name, QByteA
     if (jpeg != nullptr)
         *jpeg = YdSimFrameRenderer::Fit(img.bytes, 1280, 960);
     return true;
+}
+
+QJsonObject YdSimTestImages::Save() const
+{
+    QJsonArray list;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Image& i : m_images)
+        list.append(QJsonObject{{"name", i.name},
+                                {"date", i.date.toString(Qt::ISODate)},
+                                {"status", i.runStatus},
+                                {"data", QString::fromLatin1(i.bytes.toBase64())}});
+    return QJsonObject{{"images", list}, {"position", m_position}};
+}
+
+void YdSimTestImages::Load(const QJsonObject& state)
+{
+    if (!state.contains("images"))
+        return;
+    QVector<Image> images;
+    for (const QJsonValue& v : state.value("images").toArray()) {
+        const QJsonObject o = v.toObject();
+        Image img;
+        img.name = o.value("name").toString();
+        img.bytes = QByteArray::fromBase64(o.value("data").toString().toLatin1());
+        img.type = YdSimImageList::TypeOf(img.bytes);
+        img.date = QDateTime::fromString(o.value("date").toString(), Qt::ISODate);
+        img.runStatus = o.value("status").toString();
+        // a damaged entry is left out, the rest stays
+        if (!img.name.isEmpty() && img.type != 0 && images.size() < kMaxImages)
+            images.append(img);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_images = images;
+    m_position = qBound(m_images.isEmpty() ? 0 : 1, state.value("position").toInt(1), m_images.size());
 }

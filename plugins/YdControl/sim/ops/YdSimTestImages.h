@@ -44,6 +44,8 @@ public:
 
     void OnEvent(YdSimCamera& camera, const YdSimCameraEvent& event) override;
     bool FindImage(const QString& kind, const QString& name, QByteArray* jpeg) const override;
+    QJsonObject Save() const override;
+    void Load(const QJsonObject& state) override;
 
 private:
     void Seed();
