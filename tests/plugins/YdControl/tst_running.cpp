@@ -245,6 +245,46 @@ private slots:
         }
     }
 
+    void anotherSchemeRestartsTheCounters()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QCOMPARE(RunOnceN(g.c, probe, 3).size(), 3);
+        const QByteArray name = SimFixture::Name59(QStringLiteral("Label_Check"));
+        QVERIFY(g.c->SwitchScheme(name.constData()));
+        int failed = -1;
+        QVERIFY(SimFixture::WaitAsync(g.c, &failed));
+        QCOMPARE(failed, 0);
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(g.c->GetRuntimeInfo(&info));
+        QCOMPARE(info.nTotalNum, 0);
+        QCOMPARE(info.nCurResult, -1);
+        QCOMPARE(QString::fromUtf8(info.szSchemeName), QStringLiteral("Label_Check"));
+        SOLUTION_RESULT last;
+        QVERIFY(g.c->GetLastSolutionResult(&last));
+        QVERIFY(last.strSchemeName.isEmpty());
+        QCOMPARE(last.nXDivisor, 1);
+
+        const QVector<RunFrame> frames = RunOnceN(g.c, probe, 5);
+        QCOMPARE(frames.size(), 5);
+        const SOLUTION_RESULT& r = frames.last().result;
+        QCOMPARE(r.strSchemeName, QStringLiteral("Label_Check"));
+        QCOMPARE(r.nTotalNum, 5);
+        // a single-limit similarity tool of value type "FLOAT": limit 60..100
+        const MODULE_RESULT* ocr = ModuleOf(r, 10);
+        QCOMPARE(ocr->stStatistics.nStatisticsType, 3);
+        QCOMPARE(ocr->stStatistics.stSimilarity.strValueType, QStringLiteral("FLOAT"));
+        QCOMPARE(ocr->stStatistics.stSimilarity.nLimitLow, 60);
+        QCOMPARE(ocr->stStatistics.stSimilarity.nLimitHigh, 100);
+        QCOMPARE(ocr->vecItems.first().nShapeType, 1);
+        // colour count judges by its compare type's limits
+        QCOMPARE(ModuleOf(r, 11)->stStatistics.nStatisticsType, 2);
+        QCOMPARE(frames.last().masks.size(), 2);
+        QCOMPARE(frames.last().masks.at(1).nModuleId, 11);
+    }
+
     void reducedFramesKeepCameraCoordinates()
     {
         RunProbe probe;

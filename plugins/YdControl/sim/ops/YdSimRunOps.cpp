@@ -44,7 +44,16 @@ bool YdSimRunOps::Start(int kind, bool userRun)
 
 bool YdSimRunOps::StartRun(bool bUserRun) { return Start(YdSimRunState::Live, bUserRun); }
 
-void YdSimRunOps::StopRunMode() { m_session.Camera()->Ext<YdSimRunState>()->Stop(); }
+void YdSimRunOps::Stop()
+{
+    auto cam = m_session.Camera();
+    auto run = cam->Ext<YdSimRunState>();
+    if (run->Status() != 0)
+        cam->Ext<YdSimCameraStore>()->Log(YdSimCameraStore::Info, QStringLiteral("Run stopped"));
+    run->Stop();
+}
+
+void YdSimRunOps::StopRunMode() { Stop(); }
 
 bool YdSimRunOps::RunOnce() { return Start(YdSimRunState::Once, false); }
 
@@ -54,7 +63,7 @@ bool YdSimRunOps::RunBaseImageMode() { return Start(YdSimRunState::BaseImage, fa
 
 bool YdSimRunOps::StartRunAll() { return Start(YdSimRunState::AllImages, false); }
 
-void YdSimRunOps::StopRun() { m_session.Camera()->Ext<YdSimRunState>()->Stop(); }
+void YdSimRunOps::StopRun() { Stop(); }
 
 // Called by the run page to refresh its state while it is stopped: starts nothing.
 bool YdSimRunOps::RunAllTestImages() { return true; }

@@ -48,6 +48,8 @@ public:
 private:
     // Starts a run of that kind (YdSimRunState::Kind) and resumes this object's delivery.
     bool Start(int kind, bool userRun);
+    // Ends the camera's run (logged when one was going on).
+    void Stop();
 
     YdSimSession& m_session;
     std::atomic<bool> m_showResult{true};
