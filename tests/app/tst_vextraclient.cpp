@@ -435,9 +435,12 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         TVNCustomTitleBar* bar = w.cTitleBar();
-        QWidget* button = w.ToolButton(VextraClient::BtnMonitoring);
+        // Without a camera the project button is disabled, so the bar itself gets the clicks.
+        QWidget* button = w.ToolButton(VextraClient::BtnProject);
+        QVERIFY(!button->isEnabled());
         const QPoint onButton = button->mapTo(bar, button->rect().center());
         QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, onButton);
+        QTest::qWait(20);
         QVERIFY(!w.isMaximized());
         // An empty part of the bar still maximizes.
         const QPoint empty(bar->width() / 2 + 200, 4);
