@@ -36,14 +36,15 @@ QString YdSimImageSaving::Root() const
 
 quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial)
 {
-    QString dir;
+    QString root, dir;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stop)
             return YdSimError::NOT_SUPPORTED;
         if (m_savingIndex >= 0 && m_savingIndex != deviceIndex)
             return YdSimError::BUSY;
-        dir = QDir(Root()).filePath(serial);
+        root = Root();
+        dir = QDir(root).filePath(serial);
     }
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable())
         return YdSimError::FILE_ERROR;
@@ -54,6 +55,7 @@ quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial)
         m_progress[deviceIndex] = Progress();
     m_savingIndex = deviceIndex;
     m_savingSerial = serial;
+    m_savingRoot = root;
     if (!m_thread.joinable())
         m_thread = std::thread(&YdSimImageSaving::Loop, this);
     return 0;
@@ -68,7 +70,7 @@ void YdSimImageSaving::Offer(int deviceIndex, const QByteArray& jpeg, const SOLU
     Item item;
     item.deviceIndex = deviceIndex;
     item.path = QStringLiteral("%1/%2/%3/%4_%5_%6.jpg")
-                    .arg(Root(), m_savingSerial, now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmsszzz")))
+                    .arg(m_savingRoot, m_savingSerial, now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmsszzz")))
                     .arg(result.nTotalNum)
                     .arg(result.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"));
     item.jpeg = jpeg;

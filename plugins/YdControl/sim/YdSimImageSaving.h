@@ -59,6 +59,7 @@ private:
     QString m_folder;
     int m_savingIndex = -1;
     QString m_savingSerial;
+    QString m_savingRoot;                // the folder at the start of the saving
     int m_busyIndex = -1;                // camera whose picture is being written
     std::map<int, Progress> m_progress;
     std::deque<Item> m_queue;

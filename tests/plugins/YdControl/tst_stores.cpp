@@ -111,8 +111,10 @@ private slots:
         QVERIFY(probe.WaitFrames(2));
         QTRY_COMPARE(StoreOf("SIM0000001")->ImageCount(), 31);
         IMAGE_SEARCH_PARAMS q;
-        q.strKeyword = QStringLiteral("IMG_SIM0000001_");
+        q.strKeyword = QStringLiteral("IMG_SIM0000001_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         QCOMPARE(ImagePage(g.c, q).value("TotleNum").toString(), QStringLiteral("1"));
+        q.strKeyword = QStringLiteral("img_SIM0000001_2024");   // the images the camera came with
+        QCOMPARE(ImagePage(g.c, q).value("TotleNum").toString(), QStringLiteral("30"));
     }
 
     void camerasWithoutStorage()

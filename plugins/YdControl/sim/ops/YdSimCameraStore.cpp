@@ -46,11 +46,23 @@ void YdSimCameraStore::Seed()
         Image img;
         img.number = m_nextNumber++;
         img.date = base.addSecs(qint64(i) * 600);
-        img.name = QStringLiteral("img_seed_%1.jpg").arg(img.date.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+        img.name = QStringLiteral("img_%1_%2.jpg")
+                       .arg(m_serial.isEmpty() ? QStringLiteral("seed") : m_serial, img.date.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
         img.bytes = pics.at(i % pics.size());
         img.ok = i % 4 != 3;
         m_images.push_back(img);
     }
+}
+
+void YdSimCameraStore::Adopt(const QString& serial)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_serial.isEmpty())
+        return;
+    m_serial = serial;
+    for (Image& i : m_images)
+        if (i.name.startsWith(QLatin1String("img_seed_")))
+            i.name = QStringLiteral("img_%1_%2").arg(serial, i.name.mid(9));
 }
 
 void YdSimCameraStore::AddImage(const QString& serial, const QByteArray& jpeg, bool ok)

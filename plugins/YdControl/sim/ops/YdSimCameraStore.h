@@ -38,6 +38,8 @@ public:
 
     YdSimCameraStore();
 
+    // Names the seeded images after the camera's serial (once).
+    void Adopt(const QString& serial);
     // Acquired images.
     void AddImage(const QString& serial, const QByteArray& jpeg, bool ok);
     QVector<YdSimImageList::Entry> Entries(const IMAGE_SEARCH_PARAMS& query) const;   // newest first
@@ -72,4 +74,5 @@ private:
     std::deque<LogEntry> m_logs;     // oldest first
     qint64 m_nextLogIndex = 1;
     QByteArray m_prepared;
+    QString m_serial;                // empty until a control object named the camera
 };

@@ -16,7 +16,12 @@ YdSimRunOps::YdSimRunOps(YdSimSession& session) : m_session(session)
     if (auto cam = m_session.Camera()) {
         cam->Ext<YdSimRunState>();
         cam->Ext<YdSimTestImages>();
-        cam->Ext<YdSimCameraStore>();
+        QString serial;
+        {
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            serial = cam->serial;
+        }
+        cam->Ext<YdSimCameraStore>()->Adopt(serial);
     }
 }
 
