@@ -287,13 +287,18 @@ private slots:
 
     void reducedFramesKeepCameraCoordinates()
     {
-        RunProbe probe;
+        RunProbe probe, fullProbe;
         ControlGuard g(SimFixture::Open(1));
-        QVERIFY(g.c);
+        ControlGuard full(SimFixture::Open(1));   // a second session of the same camera (monitor)
+        QVERIFY(g.c && full.c);
         probe.Attach(g.c);
+        fullProbe.Attach(full.c);
         g.c->SetReduceImage(true);
         QVERIFY(g.c->RunOnce());
         QVERIFY(probe.WaitFrames(1));
+        QVERIFY(fullProbe.WaitFrames(1));
+        QCOMPARE(fullProbe.Frames().first().info.nWidth, 1280);
+        QCOMPARE(fullProbe.Frames().first().info.nFrameNo, probe.Frames().first().info.nFrameNo);
         const RunFrame f = probe.Frames().first();
         QCOMPARE(f.info.nWidth, 640);
         QCOMPARE(f.info.nHeight, 480);
