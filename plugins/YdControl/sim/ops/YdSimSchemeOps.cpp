@@ -194,9 +194,7 @@ bool YdSimSchemeOps::SaveScheme(const char* name59, int* reserved)
     const bool started = YdSimAsync::Start(
         cam, YdSimAsync::SaveScheme, -1,
         [name](YdSimCamera& c, QVector<YdSimCameraEvent>* events) {
-            const QString old = c.loaded.name;
-            if (old != name && !c.schemes.contains(old))
-                c.schemes.remove(old);   // an unsaved "Untitled" takes the name
+            // an unsaved "Untitled" simply takes the name
             c.loaded.name = name;
             c.schemes.insert(name, c.loaded);
             c.modified = false;
