@@ -360,6 +360,10 @@ void TVNCustomObject::cApplyStyle()
         if (b >= 0 && e > b)
             rest.remove(b, e + kEnd.size() - b);
     }
+    // Bare declarations cannot stand beside the kit's rule blocks; as a rule of their own they
+    // mean the same (Qt reads a bare list as "* {...}").
+    if (!rest.trimmed().isEmpty() && !rest.contains(QLatin1Char('{')))
+        rest = QStringLiteral("* {") + rest + QLatin1Char('}');
     const QString ours = cStyleSheet();
     const QString sheet = rest.isEmpty() ? ours : (ours.isEmpty() ? rest : kBegin + ours + kEnd + rest);
     m_written = sheet;

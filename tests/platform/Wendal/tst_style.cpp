@@ -317,6 +317,22 @@ void TstStyle::ownStyleSheetKept()
     QVERIFY(plain.styleSheet().contains(QStringLiteral("QLabel{margin:1px;}")));
     QVERIFY(plain.styleSheet().contains(QStringLiteral("font-size:13px;")));
     QVERIFY(plain.styleSheet() != plain.cStyleSheet());
+
+    // Bare declarations of the owner's stay in force and the combined sheet still parses.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings << m;
+    });
+    TVNCustomLabel bare;
+    bare.setStyleSheet(QStringLiteral("margin:2px;"));
+    bare.cSetFontSize(14);
+    bare.show();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    QVERIFY(bare.styleSheet().contains(QStringLiteral("* {margin:2px;}")));
+    QVERIFY(bare.styleSheet().contains(QStringLiteral("font-size:14px;")));
+    QVERIFY2(warnings.filter(QStringLiteral("Could not parse")).isEmpty(), qPrintable(warnings.join('\n')));
 }
 
 void TstStyle::resetDropsValues()
