@@ -73,7 +73,8 @@ void YdSimImageSaving::Offer(int deviceIndex, const QByteArray& jpeg, const SOLU
                     .arg(m_savingRoot, m_savingSerial, now.toString(QStringLiteral("yyyyMMdd")), now.toString(QStringLiteral("HHmmsszzz")))
                     .arg(result.nTotalNum)
                     .arg(result.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"));
-    item.jpeg = jpeg;
+    // own bytes: the picture is released on the saving thread, apart from the camera's copies
+    item.jpeg = QByteArray(jpeg.constData(), jpeg.size());
     item.result = result;
     Progress& p = m_progress[deviceIndex];
     if (m_queue.size() >= size_t(kMaxQueue)) {
