@@ -1,5 +1,7 @@
 #include "YdSimWorld.h"
 
+#include <QtCore/QCoreApplication>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
@@ -52,6 +54,13 @@ YdSimWorld& YdSimWorld::Instance()
     static YdSimWorld* world = [] {
         auto* w = new YdSimWorld();
         g_world = w;
+        // Statics built after this point (catalogue tables, caches) are destroyed before
+        // g_shutdownAtExit runs, so the cameras' threads must stop while the application object
+        // goes, at the end of main.
+        qAddPostRoutine([] {
+            if (g_world != nullptr)
+                g_world->Shutdown();
+        });
         return w;
     }();
     return *world;
