@@ -29,14 +29,16 @@ QString writeFakePing(const QTemporaryDir& dir, const QString& body)
     return path;
 }
 
+// The end signal may come before a QSignalSpy::wait would start listening; the thread's own
+// end is waited for instead (the signal is its last act).
 bool pingOnce(QPingThread& thread, const QString& address)
 {
-    QSignalSpy ended(&thread, &QPingThread::SigEndThread);
+    QSignalSpy spy(&thread, &QPingThread::SigEndThread);
     thread.SetIP(address);
     thread.start();
-    if (!ended.wait(15000))
+    if (!thread.wait(15000))
         return false;
-    return ended.count() == 1 && thread.GetPingResult();
+    return spy.count() == 1 && thread.GetPingResult();
 }
 
 } // namespace
@@ -80,10 +82,11 @@ private slots:
         QVERIFY(dir.isValid());
         SysPort::Test::SetPingProgram(writeFakePing(dir, script));
         QPingThread thread;
-        QSignalSpy ended(&thread, &QPingThread::SigEndThread);
+        QSignalSpy spy(&thread, &QPingThread::SigEndThread);
         thread.SetIP(QStringLiteral("127.0.0.1"));
         thread.start();
-        QVERIFY(ended.wait(15000));
+        QVERIFY(thread.wait(15000));
+        QCOMPARE(spy.count(), 1);
         QCOMPARE(thread.GetPingResult(), answered);
     }
 
@@ -117,20 +120,19 @@ private slots:
             return 1;
         });
         OpenPingThread thread;
-        QSignalSpy ended(&thread, &QPingThread::SigEndThread);
+        QSignalSpy spy(&thread, &QPingThread::SigEndThread);
         thread.SetIP(QStringLiteral("127.0.0.1"));
         thread.start();
         QVERIFY(entered.tryAcquire(1, 10000));
 
         thread.run(); // a second run while the first is still waiting for its reply
-        QCOMPARE(ended.count(), 0);
+        QCOMPARE(spy.count(), 0);
         QCOMPARE(entered.available(), 0);
         thread.start(); // starting a running thread does nothing either
 
         gate.release();
-        QVERIFY(ended.wait(10000));
         QVERIFY(thread.wait(10000));
-        QCOMPARE(ended.count(), 1);
+        QCOMPARE(spy.count(), 1);
         QVERIFY(thread.GetPingResult());
     }
 
