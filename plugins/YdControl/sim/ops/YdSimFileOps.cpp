@@ -305,7 +305,8 @@ bool YdSimFileOps::StoreBaseImage(const QByteArray& encoded)
 
 bool YdSimFileOps::SetPCBaseImage(const char*, const unsigned char* data, quint32 size)
 {
-    if (data == nullptr || size == 0)
+    // sizes past INT_MAX would turn negative and make QByteArray read up to a NUL
+    if (data == nullptr || size == 0 || size > quint32(std::numeric_limits<int>::max()))
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("image data"));
     const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     if (!Transfer(m_session, bytes.size()))

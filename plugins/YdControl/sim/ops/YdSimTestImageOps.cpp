@@ -1,6 +1,7 @@
 #include "YdSimTestImageOps.h"
 
 #include <cstring>
+#include <limits>
 
 #include "YdSimCamera.h"
 #include "YdSimCameraStore.h"
@@ -110,7 +111,8 @@ bool YdSimTestImageOps::UploadTestImage(const char* name, const char* data, quin
     QString n;
     if (!ReadName(m_session, name, &n))
         return false;
-    if (data == nullptr || size == 0)
+    // sizes past INT_MAX would turn negative and make QByteArray read up to a NUL
+    if (data == nullptr || size == 0 || size > quint32(std::numeric_limits<int>::max()))
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("image data"));
     auto images = Images();
     if (images->Find(n, nullptr))
