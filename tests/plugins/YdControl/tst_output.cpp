@@ -11,7 +11,9 @@
 
 #include "RunProbe.h"
 #include "SimFixture.h"
+#include "YdSimCamera.h"
 #include "YdSimWorld.h"
+#include "ops/YdSimCameraStore.h"
 
 namespace {
 
@@ -58,6 +60,25 @@ void OnImage(const QString* path, QImage* image, const SOLUTION_RESULT* result, 
     g_saved->thread = QThread::currentThreadId();
     Q_UNUSED(result);
     image->save(*path, "JPG");   // the client's painter draws and writes
+}
+
+// What the camera had taken of a frame when its result callback began.
+struct SeenAtDelivery
+{
+    std::mutex m;
+    QList<qint64> queued;    // pictures queued for local saving
+    QList<int> stored;       // images in the camera's acquired-image store
+};
+
+void OnFrameReadSaving(const FrameInfo*, const SOLUTION_RESULT*, const void*, void* user)
+{
+    auto* seen = static_cast<SeenAtDelivery*>(user);
+    qint64 written = 0, queued = 0;
+    SimFixture::Plugin()->GetSaveImageProgress(1, &written, &queued);
+    const int stored = YdSimWorld::Instance().CameraBySerial(QStringLiteral("SIM0000001"))->Ext<YdSimCameraStore>()->ImageCount();
+    std::lock_guard<std::mutex> l(seen->m);
+    seen->queued.append(queued);
+    seen->stored.append(stored);
 }
 
 }
@@ -417,6 +438,37 @@ private slots:
         QVERIFY(!g.c->CheckSavePath());
         QCOMPARE(SimFixture::Code(g.c), 0x9000600Cu);
         g_saved = nullptr;
+    }
+
+    // A frame the client receives is already queued for saving and kept on the camera: a client
+    // that stops saving or lists the images as soon as it sees a frame finds that frame there.
+    void deliveredFramesAreAlreadySavedAndStored()
+    {
+        QTemporaryDir dir;
+        YdControlPluginInterface* plugin = SimFixture::Plugin();
+        plugin->RegisterImageCallback(nullptr, nullptr);
+        plugin->SetSaveImagePath(dir.path());
+        SeenAtDelivery seen;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        bool on = true;
+        QVERIFY(g.c->SetModuleBoolParam("saveimage", "saveimage_enable", &on));
+        QVERIFY(g.c->CheckSavePath());
+        g.c->RegisterResultCallback(&OnFrameReadSaving, &seen);
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY(g.c->RunOnce());
+            QTRY_VERIFY([&] {
+                std::lock_guard<std::mutex> l(seen.m);
+                return seen.queued.size() == i + 1;
+            }());
+        }
+        g.c->RegisterResultCallback(nullptr, nullptr);
+        plugin->StopSaveImage(1, false);
+        std::lock_guard<std::mutex> l(seen.m);
+        for (int i = 0; i < seen.queued.size(); ++i) {
+            QCOMPARE(seen.queued.at(i), qint64(i + 1));
+            QCOMPARE(seen.stored.at(i), 30 + i + 1);
+        }
     }
 };
 

@@ -358,6 +358,12 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             tests->SetRunPosition(position);
     }
 
+    // the camera keeps and hands on the picture before any client sees the frame, so a client
+    // that reacts to a frame (stops saving, lists the images) finds it there
+    YdSimWorld::Instance().Saving().Offer(cameraIndex, jpeg, built.result);
+    if (saveToStore && modelType != 2 && modelType != 3)
+        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok);
+
     // payloads: full size, and reduced when a session asks for it
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto makePayload = [&](bool reduced) {
@@ -393,9 +399,6 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     small.reset();
     if (endWithMessage)
         cam->PostMessage("TestImageEnd_OK");
-    YdSimWorld::Instance().Saving().Offer(cameraIndex, jpeg, built.result);
-    if (saveToStore && modelType != 2 && modelType != 3)
-        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok);
 
     if (goOn) {
         const qint64 period = qMax<qint64>(1, qint64(1000.0 / qMax(0.01, fps)));
