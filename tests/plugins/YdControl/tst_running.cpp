@@ -3,6 +3,7 @@
 
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
+#include <mutex>
 
 #include "RunProbe.h"
 #include "SimFixture.h"
@@ -35,6 +36,22 @@ QVector<RunFrame> RunOnceN(IYdDeviceControl* c, RunProbe& probe, int n)
             return {};
     }
     return probe.Frames();
+}
+
+// Takes the frame it is handed as the base image, from inside the callback.
+struct BaseFromFrame
+{
+    IYdDeviceControl* control = nullptr;
+    std::mutex m;
+    QList<quint32> codes;    // 0 = taken
+};
+
+void OnFrameTakeAsBase(const FrameInfo*, const SOLUTION_RESULT*, const void*, void* user)
+{
+    auto* b = static_cast<BaseFromFrame*>(user);
+    const quint32 code = b->control->SetBaseImageFromCurrent() ? 0u : quint32(b->control->GetLastErrorCode());
+    std::lock_guard<std::mutex> l(b->m);
+    b->codes.append(code);
 }
 
 }
@@ -371,6 +388,26 @@ private slots:
         QThread::msleep(50);
         QCOMPARE(probe.FrameCount(), 1);
         QVERIFY(!g.c->IsRunning());
+    }
+
+    // The object's "current image" is the frame it is being handed, also for the very first one.
+    void currentImageIsTheFrameBeingDelivered()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        BaseFromFrame b;
+        b.control = g.c;
+        g.c->RegisterResultCallback(&OnFrameTakeAsBase, &b);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(g.c->RunOnce());
+            QTRY_VERIFY([&] {
+                std::lock_guard<std::mutex> l(b.m);
+                return b.codes.size() == i + 1;
+            }());
+        }
+        g.c->RegisterResultCallback(nullptr, nullptr);
+        std::lock_guard<std::mutex> l(b.m);
+        QCOMPARE(b.codes, (QList<quint32>{0, 0, 0}));
     }
 
     void runOverAllTestImagesEndsWithTheMessage()

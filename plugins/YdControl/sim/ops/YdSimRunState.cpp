@@ -392,8 +392,9 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         std::shared_ptr<const YdSimFramePayload>& p = wantsSmall ? small : full;
         if (!p)
             p = makePayload(wantsSmall);
-        s->dispatcher.PostFrame(p);
+        // the object's current image is the frame from the moment its callback may run
         s->SetLastFrame(jpeg);
+        s->dispatcher.PostFrame(p);
     }
     full.reset();
     small.reset();
