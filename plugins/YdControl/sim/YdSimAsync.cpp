@@ -100,6 +100,7 @@ void YdSimAsync::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         return;
     QVector<YdSimCameraEvent> events;
     bool finished = false;
+    bool failedEnd = false;
     qint64 next = 0;
     {
         std::unique_lock<std::mutex> lock(cam->mutex);
@@ -110,21 +111,13 @@ void YdSimAsync::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         const qint64 pct = a.durationMs > 0 ? elapsed * 100 / a.durationMs : 100;
         if (a.failAtPercent >= 0 && pct >= a.failAtPercent) {
             Pending p = TakePending(cam.get(), serial);
-            // code first, then the failed flag: a poll never sees failed with code 0
-            a.code = a.failCode;
-            a.failed = true;
-            a.running = false;
-            a.progress = qMax<qint64>(a.progress, a.failAtPercent);
             if (p.onFail)
-                p.onFail(*cam, a.code, &events);
-            finished = true;
+                p.onFail(*cam, a.failCode, &events);
+            finished = failedEnd = true;
         } else if (elapsed >= a.durationMs) {
             Pending p = TakePending(cam.get(), serial);
             if (p.onSuccess)
                 p.onSuccess(*cam, &events);
-            a.code = a.endCode;
-            a.progress = 100;
-            a.running = false;
             finished = true;
         } else {
             a.progress = qMax<qint64>(a.progress, qMin<qint64>(pct, 99));
@@ -135,8 +128,27 @@ void YdSimAsync::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         cam->Engine().Schedule(next, [weak, serial] { Tick(weak, serial); });
         return;
     }
+    // The camera's parts (run state, stores, ...) follow the effect before the end is reported:
+    // a client that sees 100 % or the failure reads the new state at once. Still running
+    // meanwhile, so nothing else starts.
     for (const YdSimCameraEvent& e : events)
         cam->Notify(e);
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        YdSimAsyncState& a = cam->async;
+        if (a.running && a.serial == serial) {
+            if (failedEnd) {
+                // code first, then the failed flag: a poll never sees failed with code 0
+                a.code = a.failCode;
+                a.failed = true;
+                a.progress = qMax<qint64>(a.progress, a.failAtPercent);
+            } else {
+                a.code = a.endCode;
+                a.progress = 100;
+            }
+            a.running = false;
+        }
+    }
     cam->Persist();
 }
 

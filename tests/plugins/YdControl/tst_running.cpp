@@ -302,6 +302,33 @@ private slots:
         QCOMPARE(frames.last().masks.at(1).nModuleId, 11);
     }
 
+    // A switch reports 100 % only when the camera's run state belongs to the new scheme: the
+    // client reads the counters and the latest result as soon as it sees the end.
+    void switchEndsWithCountersOfTheNewScheme()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        const QStringList schemes{QStringLiteral("Label_Check"), QStringLiteral("Bottle_Cap")};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(RunOnceN(g.c, probe, 1).size(), 1);
+            QVERIFY(g.c->SwitchScheme(SimFixture::Name59(schemes.at(i % 2)).constData()));
+            int type = 0, failed = 0;
+            qint64 progress = 0;
+            while (g.c->GetAsyncProgress(&type, &failed, &progress) && progress < 100 && failed == 0) {
+            }
+            QCOMPARE(progress, qint64(100));
+            DEVICE_RUNTIME_INFO info;
+            QVERIFY(g.c->GetRuntimeInfo(&info));
+            QCOMPARE(info.nTotalNum, 0);
+            QCOMPARE(info.nCurResult, -1);
+            SOLUTION_RESULT last;
+            QVERIFY(g.c->GetLastSolutionResult(&last));
+            QVERIFY(last.strSchemeName.isEmpty());
+        }
+    }
+
     void reducedFramesKeepCameraCoordinates()
     {
         RunProbe probe, fullProbe;
