@@ -93,10 +93,10 @@ void YdSimFirmware::Tick(const std::shared_ptr<YdSimCamera>& cam, quint64 serial
             m_running = false;
             return;
         }
-        m_percent = qMax(m_percent, pct);
+        // 100 % only once the camera runs the new version (below), so whoever sees it reads that
+        m_percent = qMax(m_percent, qMin(pct, 99));
         step = qMin<qint64>(100, qMax<qint64>(1, m_durationMs / 20));
-        if (m_percent >= 100) {
-            m_running = false;
+        if (pct >= 100) {
             done = true;
             version = m_version;
         }
@@ -112,6 +112,13 @@ void YdSimFirmware::Tick(const std::shared_ptr<YdSimCamera>& cam, quint64 serial
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         cam->firmware = version.isEmpty() ? cam->firmware + QStringLiteral(".1") : version;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_running && serialNo == m_serial) {
+            m_percent = 100;
+            m_running = false;
+        }
     }
     cam->Persist();
     YdSimWorld::Instance().Touch();
