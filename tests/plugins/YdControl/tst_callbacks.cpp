@@ -149,7 +149,10 @@ void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
     stop = true;
     worker.wait();
     QVERIFY(workerCalls > 0);
-    QVERIFY(p.thread != QThread::currentThreadId());
+    {
+        std::lock_guard<std::mutex> l(p.m);   // a later callback may still be writing it
+        QVERIFY(p.thread != QThread::currentThreadId());
+    }
     QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
 
     // a failing switch keeps the scheme and says so
