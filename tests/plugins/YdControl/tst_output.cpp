@@ -165,6 +165,7 @@ private slots:
         QTest::newRow("empty while on") << true << "" << false;
         QTest::newRow("empty while off") << false << "" << true;
         QTest::newRow("not ascii") << true << QString::fromUtf8("\xc3\xa9") << false;
+        QTest::newRow("line break at the end") << true << "NG_01\n" << false;
     }
     void ngOutputPrompt()
     {

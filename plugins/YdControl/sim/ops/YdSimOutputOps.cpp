@@ -165,7 +165,8 @@ bool YdSimOutputOps::GetNGOutputConfig(bool* enable, QString* text)
 
 bool YdSimOutputOps::SetNGOutputConfig(bool enable, const QString& text)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_.!@#^\\-=+,]{0,15}$"));
+    // \z: "$" would also match before a final line break
+    static const QRegularExpression allowed(QStringLiteral("\\A[A-Za-z0-9_.!@#^\\-=+,]{0,15}\\z"));
     if (!allowed.match(text).hasMatch() || (enable && text.isEmpty()))
         return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, QStringLiteral("the failure prompt"));
     auto cam = m_session.Camera();
