@@ -95,6 +95,18 @@ SystemSettingDlg::SystemSettingDlg(QWidget* parent)
     m_spinTransparency = MakeSpin(central, 20, 80);
     m_spinTransparency->setValue(cfg ? cfg->GetResultTransparency() : kDefaultTransparency);
 
+    // The field labels share one column of at least 130 px, wide enough for the longest text in
+    // the current font and language.
+    const QList<TVNCustomLabel*> fieldLabels{m_lblAutoStart, m_lblStartMode, m_lblOKColor,
+                                             m_lblNGColor,   m_lblFontSize,  m_lblTransparency};
+    int labelWidth = 130;
+    for (TVNCustomLabel* l : fieldLabels) {
+        l->ensurePolished();
+        labelWidth = qMax(labelWidth, l->sizeHint().width());
+    }
+    for (TVNCustomLabel* l : fieldLabels)
+        l->setFixedWidth(labelWidth);
+
     if (TVNCustomTitleBar* bar = cTitleBar()) {
         bar->cSetTitleControls(4);
         bar->setFixedHeight(40);

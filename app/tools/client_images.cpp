@@ -1,6 +1,7 @@
 // Draws the client's pictures into resources/Client (run by hand when they change):
 //   client_images <app/resources/Client>
 #include <QDir>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -276,16 +277,17 @@ int main(int argc, char* argv[])
     save("reset_sel.png", 20, 20, blue, reset);
     save("reset_dis.png", 20, 20, dim, reset);
     {
-        QImage banner(400, 120, QImage::Format_ARGB32_Premultiplied);
+        // Word mark shown left of the version number in the About window (120 x 19).
+        QImage banner(120, 19, QImage::Format_ARGB32_Premultiplied);
+        banner.fill(Qt::transparent);
         QPainter p(&banner);
-        QLinearGradient g(0, 0, 400, 120);
-        g.setColorAt(0, QColor("#1C2B44"));
-        g.setColorAt(1, QColor("#2A5CC0"));
-        p.fillRect(banner.rect(), g);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1.5));
-        for (int i = 0; i < 6; ++i)
-            p.drawEllipse(QPointF(340, 60), 20 + i * 14, 20 + i * 14);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont title(QStringLiteral("DejaVu Sans"));
+        title.setPixelSize(16);
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(QColor("#2A5CC0"));
+        p.drawText(QRectF(0, 0, 120, 19), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QX-Kavrin"));
         p.end();
         banner.save(g_dir + "/guanyu.png");
     }
