@@ -405,7 +405,7 @@ bool VextraClient::InitTitleBar()
 
     LoadIOSettingPlugin();
 
-    struct Spec
+    struct ToolButtonDef
     {
         TVNCustomPushButton** button;
         int id;
@@ -413,7 +413,7 @@ bool VextraClient::InitTitleBar()
         const char* name;
         const char* icons[4];
     };
-    const Spec specs[] = {
+    const ToolButtonDef toolButtons[] = {
         {&m_btnCommunication, BtnCommunication, 28, "CommunicationSetting",
          {"ic_communication_normal.png", "ic_communication_click.png", "ic_communication_sel.png",
           "ic_communication_disable.png"}},
@@ -426,13 +426,13 @@ bool VextraClient::InitTitleBar()
          {"ic_operation_normal.png", "ic_operation_click.png", "ic_operation_sel.png",
           "ic_operation_disable.png"}},
     };
-    for (const Spec& spec : specs) {
-        *spec.button = AddTitleBarToolButton(bar, spec.spacing);
-        if (*spec.button == nullptr)
+    for (const ToolButtonDef& def : toolButtons) {
+        *def.button = AddTitleBarToolButton(bar, def.spacing);
+        if (*def.button == nullptr)
             continue;
-        (*spec.button)->setObjectName(QString::fromLatin1(spec.name));
-        SetButtonIcons(*spec.button, spec.icons[0], spec.icons[1], spec.icons[2], spec.icons[3]);
-        m_toolButtonGroup->addButton(*spec.button, spec.id);
+        (*def.button)->setObjectName(QString::fromLatin1(def.name));
+        SetButtonIcons(*def.button, def.icons[0], def.icons[1], def.icons[2], def.icons[3]);
+        m_toolButtonGroup->addButton(*def.button, def.id);
     }
     addSeparator(m_btnOperation);
     m_btnMonitoring = AddTitleBarToolButton(bar, 16);
@@ -457,13 +457,13 @@ bool VextraClient::InitTitleBar()
     m_btnSaveAs->setObjectName(QStringLiteral("SaveSchemeAs"));
     m_btnRename->setObjectName(QStringLiteral("RenameScheme"));
 
-    struct EditSpec
+    struct EditButtonDef
     {
         TVNCustomPushButton* button;
         int width;
         const char* icons[4];
     };
-    const EditSpec editSpecs[] = {
+    const EditButtonDef editButtons[] = {
         {m_btnExitEdit, 100, {"icon_sign_normal.png", "icon_sign_click.png", "icon_sign_click.png",
                               "icon_sign_disable.png"}},
         {m_btnSave, 80, {"icon_save_normal.png", "icon_save_click.png", "icon_save_click.png",
@@ -471,16 +471,16 @@ bool VextraClient::InitTitleBar()
         {m_btnSaveAs, 100, {"icon_save_as_normal.png", "icon_save_as_click.png", "icon_save_as_click.png",
                             "icon_save_as_disable.png"}},
     };
-    for (const EditSpec& spec : editSpecs) {
-        SetButtonIcons(spec.button, spec.icons[0], spec.icons[1], spec.icons[2], spec.icons[3]);
-        spec.button->setIconSize(QSize(24, 24));
-        spec.button->setFixedSize(spec.width, 32);
-        spec.button->setFocusPolicy(Qt::NoFocus);
-        spec.button->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_SchemeEdit_TitleBar_BtnText_Default"), 0);
-        spec.button->cSetFontColor(QStringLiteral("#447FE2"), 2);
-        spec.button->cSetFontColor(QStringLiteral("#447FE2"), 1);
-        spec.button->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_SchemeEdit_TitleBar_BtnText_Disable"), 3);
-        spec.button->cSetFont(editFont, 0);
+    for (const EditButtonDef& def : editButtons) {
+        SetButtonIcons(def.button, def.icons[0], def.icons[1], def.icons[2], def.icons[3]);
+        def.button->setIconSize(QSize(24, 24));
+        def.button->setFixedSize(def.width, 32);
+        def.button->setFocusPolicy(Qt::NoFocus);
+        def.button->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_SchemeEdit_TitleBar_BtnText_Default"), 0);
+        def.button->cSetFontColor(QStringLiteral("#447FE2"), 2);
+        def.button->cSetFontColor(QStringLiteral("#447FE2"), 1);
+        def.button->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_SchemeEdit_TitleBar_BtnText_Disable"), 3);
+        def.button->cSetFont(editFont, 0);
     }
     m_btnExitEdit->cSetControlClickEvent(true);
     SetButtonIcons(m_btnRename, "icon_edit_normal.png", "icon_edit_click.png", "icon_edit_click.png", nullptr);
