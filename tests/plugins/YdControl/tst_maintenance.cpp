@@ -223,6 +223,9 @@ private slots:
         QCOMPARE(percent, 0);
         YdSimWorld::Instance().StallUpgrade("SIM0000001", false);
         QTRY_VERIFY(g.c->GetUpgradeProgress(&percent) == 0 && percent >= 100);
+        auto cam = YdSimWorld::Instance().CameraBySerial("SIM0000001");
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        QCOMPARE(cam->firmware, QStringLiteral("V2"));
     }
 
     void firmwareInjectedFailure()

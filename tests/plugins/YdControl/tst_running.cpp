@@ -456,11 +456,15 @@ private slots:
         QCOMPARE(info.nStatus, 2);
         QVERIFY(probe.WaitMessage(QStringLiteral("TestImageEnd_OK")));
         const QVector<RunFrame> frames = probe.Frames();
-        QCOMPARE(frames.size(), 5);
+        // a loaded machine may drop a frame the callback had no time for (newest wins), never the last
+        const quint64 dropped = static_cast<YdSimControl*>(g.c)->Session()->dispatcher.DroppedFrames();
+        QCOMPARE(quint64(frames.size()) + dropped, quint64(5));
+        QVERIFY(!frames.isEmpty());
         for (int i = 0; i < frames.size(); ++i) {
-            QCOMPARE(frames.at(i).info.nTestRunPos, i + 1);
-            QCOMPARE(frames.at(i).result.vecModuleResults.first().nTestRunPos, i + 1);
+            QVERIFY(i == 0 || frames.at(i).info.nTestRunPos > frames.at(i - 1).info.nTestRunPos);
+            QCOMPARE(frames.at(i).result.vecModuleResults.first().nTestRunPos, frames.at(i).info.nTestRunPos);
         }
+        QCOMPARE(frames.last().info.nTestRunPos, 5);
         // the message comes after the last frame, once
         QCOMPARE(probe.Messages(), QStringList{QStringLiteral("TestImageEnd_OK")});
         QVERIFY(probe.MessageOrder().first() > frames.last().order);

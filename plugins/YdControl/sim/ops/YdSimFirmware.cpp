@@ -122,7 +122,8 @@ void YdSimFirmware::Tick(const std::shared_ptr<YdSimCamera>& cam, quint64 serial
     }
     cam->Persist();
     YdSimWorld::Instance().Touch();
-    Reboot(cam, YdSimClock::Scaled(1000));
+    // a poller must get to see 100 % before the camera goes away, however fast the clock runs
+    Reboot(cam, qMax<qint64>(1000, YdSimClock::Scaled(1000)));
 }
 
 void YdSimFirmware::Reboot(const std::shared_ptr<YdSimCamera>& cam, qint64 delayMs)

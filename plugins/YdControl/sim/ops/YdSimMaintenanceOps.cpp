@@ -140,8 +140,8 @@ bool YdSimMaintenanceOps::FactoryReset(const char* password)
             events->append({YdSimCameraEvent::RunEnded, QString()});
             events->append({YdSimCameraEvent::FactoryReset, QString()});
             events->append({YdSimCameraEvent::SchemeLoaded, c.loaded.name});
-            // the camera restarts once the reset is reported done
-            YdSimFirmware::Reboot(c.shared_from_this(), YdSimClock::Scaled(300));
+            // the camera restarts once the reset is reported done, late enough for a poller to see it
+            YdSimFirmware::Reboot(c.shared_from_this(), qMax<qint64>(1000, YdSimClock::Scaled(300)));
         },
         injected ? &failure : nullptr);
     if (!started)
