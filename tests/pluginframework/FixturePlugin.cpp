@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <time.h>
@@ -84,16 +83,18 @@ void* Create(QEB_PF_CreateParams* params)
         int seen = gMaxInside.load();
         while (inside > seen && !gMaxInside.compare_exchange_weak(seen, inside)) {
         }
-        for (int i = 0; i < 200; ++i)
-            sched_yield();
+        // a short sleep, not a yield loop: yields on a busy machine can each cost a whole time slice
+        const timespec pause = {0, 50 * 1000};
+        nanosleep(&pause, nullptr);
         --gInside;
         object->maxInside = gMaxInside.load();
     } else if (Is(name, "Rendezvous")) {
         // Two creates on two handles: each waits until the other one has entered.
         ++gArrived;
         const double until = Now() + 10.0;
+        const timespec pause = {0, 100 * 1000};
         while (gArrived.load() < 2 && Now() < until)
-            sched_yield();
+            nanosleep(&pause, nullptr);
         object->met = gArrived.load() >= 2;
     } else if (Is(name, "Reenter")) {
         // The host info's address is the handle: call back into the library on it.
