@@ -162,8 +162,10 @@ bool YdSimFeatureOps::Available(YdSimCamera& cam, const QString& availability)
     return Read(cam, r).toLongLong() != 0;
 }
 
-bool YdSimFeatureOps::Get(const char* feature, YdSimFeatureDef::Type type, Ref* ref, QVariant* value)
+bool YdSimFeatureOps::Get(const void* out, const char* feature, YdSimFeatureDef::Type type, Ref* ref, QVariant* value)
 {
+    if (out == nullptr)
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     const QString name = YdSimOps::ReadText(feature, 256);
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
@@ -177,11 +179,9 @@ bool YdSimFeatureOps::Get(const char* feature, YdSimFeatureDef::Type type, Ref* 
 
 bool YdSimFeatureOps::GetIntValue(const char* feature, IntValueInfo* out, bool)
 {
-    if (out == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     Ref r;
     QVariant v;
-    if (!Get(feature, YdSimFeatureDef::Int, &r, &v))
+    if (!Get(out, feature, YdSimFeatureDef::Int, &r, &v))
         return false;
     out->nCurValue = v.toLongLong();
     out->nMax = r.def.max;
@@ -192,11 +192,9 @@ bool YdSimFeatureOps::GetIntValue(const char* feature, IntValueInfo* out, bool)
 
 bool YdSimFeatureOps::GetFloatValue(const char* feature, FloatValueInfo* out, bool)
 {
-    if (out == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     Ref r;
     QVariant v;
-    if (!Get(feature, YdSimFeatureDef::Float, &r, &v))
+    if (!Get(out, feature, YdSimFeatureDef::Float, &r, &v))
         return false;
     out->fCurValue = float(v.toDouble());
     out->fMax = float(r.def.fmax);
@@ -207,11 +205,9 @@ bool YdSimFeatureOps::GetFloatValue(const char* feature, FloatValueInfo* out, bo
 
 bool YdSimFeatureOps::GetEnumValue(const char* feature, EnumValueInfo* out, bool)
 {
-    if (out == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     Ref r;
     QVariant v;
-    if (!Get(feature, YdSimFeatureDef::Enum, &r, &v))
+    if (!Get(out, feature, YdSimFeatureDef::Enum, &r, &v))
         return false;
     std::memset(out, 0, sizeof *out);
     out->nCurValue = quint32(v.toLongLong());
@@ -224,11 +220,9 @@ bool YdSimFeatureOps::GetEnumValue(const char* feature, EnumValueInfo* out, bool
 
 bool YdSimFeatureOps::GetEnumEntries(const char* feature, EnumEntryList* out)
 {
-    if (out == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     Ref r;
     QVariant v;
-    if (!Get(feature, YdSimFeatureDef::Enum, &r, &v))
+    if (!Get(out, feature, YdSimFeatureDef::Enum, &r, &v))
         return false;
     std::memset(out, 0, sizeof *out);
     const int n = qMin(r.def.entries.size(), int(EnumEntryList::kMaxEntries));
@@ -250,11 +244,9 @@ bool YdSimFeatureOps::GetEnumEntries(const char* feature, EnumEntryList* out)
 
 bool YdSimFeatureOps::GetBoolValue(const char* feature, bool* out, bool)
 {
-    if (out == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     Ref r;
     QVariant v;
-    if (!Get(feature, YdSimFeatureDef::Bool, &r, &v))
+    if (!Get(out, feature, YdSimFeatureDef::Bool, &r, &v))
         return false;
     *out = v.toBool();
     return true;
@@ -262,11 +254,9 @@ bool YdSimFeatureOps::GetBoolValue(const char* feature, bool* out, bool)
 
 bool YdSimFeatureOps::GetStringValue(const char* feature, QString* out, int* maxLength, bool)
 {
-    if (out == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     Ref r;
     QVariant v;
-    if (!Get(feature, YdSimFeatureDef::String, &r, &v))
+    if (!Get(out, feature, YdSimFeatureDef::String, &r, &v))
         return false;
     *out = v.toString();
     if (maxLength != nullptr)

@@ -40,8 +40,9 @@ private:
     bool Resolve(YdSimCamera& cam, const QString& name, Ref* ref);
     QVariant Read(YdSimCamera& cam, const Ref& ref);
     bool Available(YdSimCamera& cam, const QString& availabilityFeature);
-    // Reads a value of the expected type; false with the error set.
-    bool Get(const char* feature, YdSimFeatureDef::Type type, Ref* ref, QVariant* value);
+    // Reads a value of the expected type; false with the error set for a null output, an
+    // unknown feature or a feature of another type.
+    bool Get(const void* out, const char* feature, YdSimFeatureDef::Type type, Ref* ref, QVariant* value);
     // Validates and stores (or stages) a value of the given type.
     bool Set(const char* feature, YdSimFeatureDef::Type type, const QVariant& value);
     bool RunCommand(const std::shared_ptr<YdSimCamera>& cam, const Ref& ref);
