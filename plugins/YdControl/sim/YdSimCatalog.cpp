@@ -1,5 +1,7 @@
 #include "YdSimCatalog.h"
 
+#include "ops/YdSimParamDescription.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QJsonObject>
 #include <QtGui/QImage>
@@ -254,8 +256,10 @@ const QHash<QString, YdSimFeatureDef>& YdSimCatalog::ModuleFeatures(const QStrin
     static std::once_flag once;
     static QHash<QString, QHash<QString, Def>> all;
     std::call_once(once, [] {
-        for (const ModuleType& t : ModuleTypes())
+        for (const ModuleType& t : ModuleTypes()) {
             all.insert(t.type, BuildModule(t.type));
+            YdSimParamDescription::AddFeatures(t.type, &all[t.type]);
+        }
     });
     static const QHash<QString, Def> none;
     auto it = all.constFind(type);

@@ -9,6 +9,7 @@
 #include "YdSimOps.h"
 #include "YdSimSession.h"
 #include "YdSimWorld.h"
+#include "ops/YdSimParamDescription.h"
 
 namespace {
 
@@ -141,55 +142,11 @@ void YdSimModuleOps::FixBindings(YdSimScheme& s)
             continue;
         s.bindings.remove(i);
         if (YdSimModule* m = s.Module(b.moduleId))
-            m->values.insert(b.feature, QStringLiteral("null"));
+            m->values.insert(YdSimParamDescription::PlainName(b.feature, b.moduleId), QStringLiteral("null"));
     }
 }
 
-QJsonObject YdSimModuleOps::ParamDesc(const YdSimModule& m)
-{
-    QJsonArray params;
-    const auto& defs = YdSimCatalog::ModuleFeatures(m.type);
-    QStringList names = defs.keys();
-    names.sort();
-    for (const QString& n : names) {
-        const YdSimFeatureDef& d = defs.value(n);
-        QJsonObject p{{"Name", n}, {"Feature", QStringLiteral("M%1.%2").arg(m.id).arg(n)}, {"Group", "Basic"}};
-        switch (d.type) {
-        case YdSimFeatureDef::Int:
-            p.insert("Type", "int");
-            p.insert("Min", double(d.min));
-            p.insert("Max", double(d.max));
-            p.insert("Inc", double(d.inc));
-            break;
-        case YdSimFeatureDef::Float:
-            p.insert("Type", "float");
-            p.insert("Min", d.fmin);
-            p.insert("Max", d.fmax);
-            break;
-        case YdSimFeatureDef::Enum: {
-            p.insert("Type", "enum");
-            QJsonArray entries;
-            for (const YdSimEnumEntry& e : d.entries)
-                entries.append(QJsonObject{{"Value", double(e.value)}, {"Name", e.symbolic}});
-            p.insert("Entries", entries);
-            break;
-        }
-        case YdSimFeatureDef::Bool: p.insert("Type", "bool"); break;
-        case YdSimFeatureDef::String:
-            p.insert("Type", "string");
-            p.insert("MaxLength", d.maxLength);
-            if (n.startsWith(QLatin1String("SINGLE_")) || n.endsWith(QLatin1String("OutputData"))) {
-                p.insert("Kind", "sub_param");
-                p.insert("Key", n.startsWith(QLatin1String("SINGLE_if")) ? "int" : "FILTER_NULL");
-                p.insert("Number", 1);
-            }
-            break;
-        case YdSimFeatureDef::Command: p.insert("Type", "command"); break;
-        }
-        params.append(p);
-    }
-    return QJsonObject{{"ModuleID", m.id}, {"ModuleName", m.type}, {"Params", params}};
-}
+QJsonObject YdSimModuleOps::ParamDesc(const YdSimModule& m) { return YdSimParamDescription::Describe(m); }
 
 bool YdSimModuleOps::SetCurrentModule(int moduleId)
 {
@@ -361,7 +318,8 @@ bool YdSimModuleOps::GetSubStatusJson(int moduleId, const char* feature, int num
 {
     if (out == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
-    const QString name = YdSimOps::ReadText(feature, 256);
+    // a binding answers under the plain and the qualified ("M200.x") name alike
+    const QString name = YdSimParamDescription::PlainName(YdSimOps::ReadText(feature, 256), moduleId);
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
     const YdSimScheme& s = cam->loaded;
@@ -382,7 +340,7 @@ bool YdSimModuleOps::GetSubStatusJson(int moduleId, const char* feature, int num
 
 bool YdSimModuleOps::SetSubParam(int number, int moduleId, const char* feature, int sourceModuleId, const char* sourcePath)
 {
-    const QString name = YdSimOps::ReadText(feature, 256);
+    const QString name = YdSimParamDescription::PlainName(YdSimOps::ReadText(feature, 256), moduleId);
     const QString path = YdSimOps::ReadText(sourcePath, 256);
     if (number < 0 || name.isEmpty())
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("binding"));

@@ -6,6 +6,7 @@
 
 #include "YdSimCatalog.h"
 #include "YdSimOutputConfig.h"
+#include "YdSimParamDescription.h"
 
 namespace {
 
@@ -211,8 +212,9 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
         }
         const bool ng = roll(10) == 0;
         bool ok = true;
-        const QRect box = in.objects.value(objectNo++ % qMax(1, in.objects.size()),
-                                           QRect(in.width / 2 - 80, in.height / 2 - 60, 160, 120));
+        const QRect box = YdSimParamDescription::InspectInside(
+            m, in.objects.value(objectNo++ % qMax(1, in.objects.size()), QRect(in.width / 2 - 80, in.height / 2 - 60, 160, 120)),
+            in.width, in.height);
         MODULE_STATISTICS& st = r.stStatistics;
         st.nStatisticsType = t->judgeType;
         const QString p = Prefix(m);

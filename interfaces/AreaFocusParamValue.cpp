@@ -1,0 +1,3 @@
+#include "AreaFocusParamValue.h"
+
+YdParseUIXml::AreaFocusParamValue::~AreaFocusParamValue() = default;

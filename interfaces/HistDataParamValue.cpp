@@ -1,0 +1,3 @@
+#include "HistDataParamValue.h"
+
+YdParseUIXml::HistDataParamValue::~HistDataParamValue() = default;

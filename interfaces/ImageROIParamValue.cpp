@@ -1,0 +1,3 @@
+#include "ImageROIParamValue.h"
+
+YdParseUIXml::ImageROIParamValue::~ImageROIParamValue() = default;

@@ -1,0 +1,3 @@
+#include "ParamValue.h"
+
+YdParseUIXml::ParamValue::~ParamValue() = default;

@@ -1,0 +1,3 @@
+#include "RegImgGallMangParamValue.h"
+
+YdParseUIXml::RegImgGallMangParamValue::~RegImgGallMangParamValue() = default;

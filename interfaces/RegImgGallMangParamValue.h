@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+#include "ParamValue.h"
+
+namespace YdParseUIXml {
+
+// Image gallery of a learning tool: the images registered, the enumeration and command features
+// that add one, and the class the next image belongs to.
+class YDIF_EXPORT RegImgGallMangParamValue : public ParamValue
+{
+public:
+    ~RegImgGallMangParamValue() override;
+    QStringList imageNames;
+    QString enumFeature;
+    int enumValue = 0;
+    QString commandFeature, className, lastClassName;
+    quint8 result = 0;
+    QVariant message;
+};
+
+}

@@ -1,0 +1,3 @@
+#include "TemplateTrainParamValue.h"
+
+YdParseUIXml::TemplateTrainParamValue::~TemplateTrainParamValue() = default;

@@ -1,0 +1,261 @@
+#include "YdSimParamDescription.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QRegularExpression>
+#include <cmath>
+
+#include "ParamValueCodec.h"
+#include "ROIParamValue.h"
+#include "YdSimCatalog.h"
+#include "YdSimModule.h"
+#include "ops/YdSimResultBuilder.h"
+
+namespace {
+
+struct Special
+{
+    QString feature;
+    QString kind;          // "roi", "imageroi", "focus", "histogram", "link", "gallery", "template"
+    QJsonObject attrs;     // kind-specific keys of the description
+    QString defaultText;
+};
+
+QString Compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+// One entry covering the whole image, so a fresh tool inspects everywhere.
+QJsonObject WholeImage(int bit)
+{
+    switch (bit) {
+    case 1: return {{"f", 0}, {"n", 0}, {"x", 0.5}, {"y", 0.5}};
+    case 2: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"w", 1}, {"h", 1}, {"a", 0}, {"r", 1}, {"l", 0}};
+    case 8: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"r", 0.5}};
+    case 16: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"ri", 0.1}, {"ro", 0.5}, {"s", 0}, {"sp", 360}};
+    case 32: return {{"f", 0}, {"n", 0}, {"p", QJsonArray{QJsonArray{0, 0}, QJsonArray{1, 0}, QJsonArray{1, 1}, QJsonArray{0, 1}}}};
+    case 64: return {{"f", 0}, {"n", 0}, {"x1", 0.1}, {"y1", 0.5}, {"x2", 0.9}, {"y2", 0.5}};
+    case 128:
+        return {{"f", 0}, {"n", 0}, {"x1", 0.1}, {"y1", 0.5}, {"x2", 0.9}, {"y2", 0.5},
+                {"bcx", 0.5}, {"bcy", 0.5}, {"bw", 1}, {"bh", 1}, {"ba", 0}};
+    case 256:
+        return {{"f", 0}, {"n", 0}, {"px", 0.5}, {"py", 0.5}, {"bcx", 0.5}, {"bcy", 0.5}, {"bw", 1}, {"bh", 1}, {"ba", 0},
+                {"acx", 0.5}, {"acy", 0.5}, {"ari", 0.1}, {"aro", 0.5}, {"as", 0}, {"asp", 360}};
+    default: return {{"f", 0}, {"n", 0}, {"x", 0}, {"y", 0}, {"w", 1}, {"h", 1}};
+    }
+}
+
+Special Roi(const QString& feature, int mask, int firstBit, int maxShapes = 1, int maxSearch = 0, int paired = 0,
+            int pickPoint = 0, int numbered = 0, const QString& hint = QStringLiteral("rect_roi"))
+{
+    QJsonArray first{WholeImage(firstBit)};
+    if (paired != 0)
+        first.append(WholeImage(firstBit));
+    const QJsonObject value{{"e", QJsonObject{{QString::number(firstBit), first}}}, {"pts", QJsonArray()}, {"px", 0}, {"py", 0}};
+    return {feature, "roi",
+            QJsonObject{{"RoiMask", mask}, {"DrawType", firstBit}, {"Region", maxShapes > 1 ? 1 : 0}, {"Numbered", numbered},
+                        {"SinglePoint", (mask & 1) != 0 ? 1 : 0}, {"Paired", paired}, {"PickPoint", pickPoint},
+                        {"MaxShapes", maxShapes}, {"MaxSearch", maxSearch}, {"Style", 0}, {"Partner", QString()},
+                        {"UiHint", hint}},
+            Compact(value)};
+}
+
+QString Bins()
+{
+    QJsonObject o;
+    for (int i = 0; i < 32; ++i)
+        o.insert(QString::number(i * 8), int(std::lround(1000.0 * std::exp(-std::pow((i - 16) / 6.0, 2)))));
+    return Compact(o);
+}
+
+const QVector<Special>& Specials(const QString& type)
+{
+    static const QHash<QString, QVector<Special>> table{
+        {"image",
+         {{"ImageRoi", "imageroi", QJsonObject{{"UiHint", "image_roi"}},
+           Compact({{"edit", QJsonArray{0, 0, 1280, 960}}, {"committed", QJsonArray{0, 0, 1280, 960}}, {"w", 1280}, {"h", 960}})},
+          {"FocusArea", "focus", QJsonObject{{"Min", 16}, {"Max", 512}, {"UiHint", "focus_area"}}, QString()}}},
+        {"baseimage", {Roi("BaseimageRoi", 4, 4)}},
+        {"imagecount", {Roi("ImageCountRoi", 4, 4)}},
+        {"blob", {Roi("BlobRoi", 2 | 4 | 8 | 32, 4, 4, 0, 0, 0, 1)}},
+        {"colorcount", {Roi("ColorcountRoi", 8 | 16, 8, 1, 0, 0, 0, 0, "circle_roi")}},
+        {"patmatch",
+         {Roi("PatmatchRoi", 2, 2, 1, 0, 0, 0, 0, "box_roi"),
+          {"PatmatchTemplate", "template", QJsonObject{{"CommandFeature", "PatmatchTrainCommand"}}, QString()}}},
+        {"coderecog",
+         {Roi("CodeRecogRoi", 4, 4),
+          {"CodeRecogMatchString", "link", QJsonObject{{"ValueType", "string"}, {"Number", 1}}, QStringLiteral("null")}}},
+        {"dlocr", {Roi("DlocrRoi", 2, 2, 1, 0, 0, 0, 0, "box_roi")}},
+        {"olclassify",
+         {Roi("OlclassifyRoi", 4, 4),
+          {"OlclassifyGallery", "gallery",
+           QJsonObject{{"ClassFeature", "OLClassifyCurrentClass"}, {"CommandFeature", "OLClassifyAddImageCommand"}}, QString()}}},
+        {"idemodule",
+         {Roi("IdemoduleRoi", 4, 4),
+          {"IdemoduleGallery", "gallery",
+           QJsonObject{{"EnumFeature", "IdemoduleGalleryImageType"}, {"EnumValue", 1}, {"CommandFeature", "IdemoduleGalleryCommand"}},
+           QString()}}},
+        {"intensitymeasure",
+         {Roi("IntensitymeasureRoi", 1 | 4, 4),
+          {"IntensitymeasureHist", "histogram", QJsonObject{{"Window", 8}}, QString()}}},
+        {"anglemeasure", {Roi("AnglemeasureRoi", 128, 128, 2, 2, 1, 0, 1, "line_search")}},
+        {"edgeexist", {Roi("EdgeexistRoi", 64 | 256, 256, 1, 1, 0, 1, 0, "point_search")}},
+    };
+    static const QVector<Special> none;
+    auto it = table.constFind(type);
+    return it == table.constEnd() ? none : it.value();
+}
+
+// Move commands of the tool list and the bins behind a histogram are not page rows.
+bool Hidden(const QString& name)
+{
+    return name == QLatin1String("OtAdjustModuleSeq") || name == QLatin1String("CommandAdjustModule")
+        || name.endsWith(QLatin1String("HistBins"));
+}
+
+QString Label(const QString& name, const QString& type)
+{
+    if (name.startsWith(QLatin1String("SINGLE_")))
+        return QStringLiteral("Bound Parameter");
+    if (name.endsWith(QLatin1String("_enable")))
+        return QStringLiteral("Enable");
+    QString rest = name;
+    for (const QString& prefix : {YdSimCatalog::LimitPrefix(type), QStringLiteral("OLClassify")})
+        if (rest.startsWith(prefix) && rest.size() > prefix.size())
+            rest = rest.mid(prefix.size());
+    QString out;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest.at(i);
+        if (i > 0 && c.isUpper() && (rest.at(i - 1).isLower() || (i + 1 < rest.size() && rest.at(i + 1).isLower())))
+            out += QLatin1Char(' ');
+        out += c == QLatin1Char('_') ? QLatin1Char(' ') : c;
+    }
+    if (out == QLatin1String("Roi"))
+        return QStringLiteral("Region");
+    return out;
+}
+
+QString GroupOf(const QString& kind)
+{
+    if (kind == QLatin1String("roi") || kind == QLatin1String("imageroi") || kind == QLatin1String("focus"))
+        return QStringLiteral("Region");
+    if (kind == QLatin1String("gallery") || kind == QLatin1String("template") || kind == QLatin1String("histogram"))
+        return QStringLiteral("Training");
+    return QStringLiteral("Basic");
+}
+
+QString RoiFeature(const QString& type)
+{
+    for (const Special& s : Specials(type))
+        if (s.kind == QLatin1String("roi"))
+            return s.feature;
+    return QString();
+}
+
+}
+
+void YdSimParamDescription::AddFeatures(const QString& type, QHash<QString, YdSimFeatureDef>* defs)
+{
+    for (const Special& s : Specials(type)) {
+        YdSimFeatureDef d = YdSimFeatureDef::MakeString(s.feature, 4095, s.defaultText, true);
+        d.scope = YdSimFeatureDef::Module;
+        defs->insert(d.name, d);
+        if (s.kind == QLatin1String("histogram")) {
+            YdSimFeatureDef bins = YdSimFeatureDef::MakeString(s.feature + QStringLiteral("Bins"), 4095, Bins(), true, true);
+            bins.scope = YdSimFeatureDef::Module;
+            defs->insert(bins.name, bins);
+        }
+    }
+}
+
+QJsonObject YdSimParamDescription::Describe(const YdSimModule& m)
+{
+    const auto& defs = YdSimCatalog::ModuleFeatures(m.type);
+    const auto& names = YdSimCatalog::NameMap();
+    QStringList featureNames = defs.keys();
+    featureNames.sort();
+    QJsonArray params;
+    for (const QString& n : featureNames) {
+        const YdSimFeatureDef& d = defs.value(n);
+        const QString en = Label(n, m.type);
+        const QStringList mapped = names.value(n);
+        QJsonObject p{{"Name", n}, {"Feature", QStringLiteral("M%1.%2").arg(m.id).arg(n)}, {"LabelEN", en},
+                      {"LabelCN", mapped.size() > 1 && !mapped.at(1).isEmpty() ? mapped.at(1) : en}};
+        if (d.readOnly)
+            p.insert("ReadOnly", true);
+        if (Hidden(n))
+            p.insert("Hidden", true);
+        switch (d.type) {
+        case YdSimFeatureDef::Int:
+            p.insert("Type", "int");
+            p.insert("Min", double(d.min));
+            p.insert("Max", double(d.max));
+            p.insert("Inc", double(d.inc));
+            break;
+        case YdSimFeatureDef::Float:
+            p.insert("Type", "float");
+            p.insert("Min", d.fmin);
+            p.insert("Max", d.fmax);
+            break;
+        case YdSimFeatureDef::Enum: {
+            p.insert("Type", "enum");
+            QJsonArray entries;
+            for (const YdSimEnumEntry& e : d.entries) {
+                const QStringList label = names.value(e.symbolic);
+                entries.append(QJsonObject{{"Value", double(e.value)}, {"Name", e.symbolic},
+                                           {"LabelEN", label.value(0, e.Display())},
+                                           {"LabelCN", label.value(1, e.Display())}});
+            }
+            p.insert("Entries", entries);
+            break;
+        }
+        case YdSimFeatureDef::Bool: p.insert("Type", "bool"); break;
+        case YdSimFeatureDef::String:
+            p.insert("Type", "string");
+            p.insert("MaxLength", d.maxLength);
+            if (n.startsWith(QLatin1String("SINGLE_")) || n.endsWith(QLatin1String("OutputData"))) {
+                p.insert("Kind", "sub_param");
+                p.insert("Key", n.startsWith(QLatin1String("SINGLE_if")) ? "int" : "FILTER_NULL");
+                p.insert("Number", 1);
+            }
+            break;
+        case YdSimFeatureDef::Command: p.insert("Type", "command"); break;
+        }
+        for (const Special& s : Specials(m.type)) {
+            if (s.feature != n)
+                continue;
+            p.insert("Kind", s.kind);
+            for (auto it = s.attrs.constBegin(); it != s.attrs.constEnd(); ++it)
+                p.insert(it.key(), it.value());
+        }
+        p.insert("Group", GroupOf(p.value("Kind").toString()));
+        params.append(p);
+    }
+    return QJsonObject{{"ModuleID", m.id}, {"ModuleName", m.type}, {"Params", params}};
+}
+
+QRect YdSimParamDescription::InspectInside(const YdSimModule& m, const QRect& box, int width, int height)
+{
+    const QString feature = RoiFeature(m.type);
+    if (feature.isEmpty() || width <= 0 || height <= 0)
+        return box;
+    YdParseUIXml::ROIParamValue roi;
+    if (!YdParseUIXml::ParamValueCodec::Decode(YdSimResultBuilder::ModuleValue(m, feature).toString(), &roi))
+        return box;
+    const QRectF f = YdParseUIXml::ParamValueCodec::Bounds(roi).intersected(QRectF(0, 0, 1, 1));
+    const QRect r(int(f.x() * width), int(f.y() * height), int(f.width() * width), int(f.height() * height));
+    if (r.width() < 2 || r.height() < 2)
+        return box;
+    const int w = qMin(box.width(), r.width());
+    const int h = qMin(box.height(), r.height());
+    const int x = qBound(r.left(), box.x(), r.right() + 1 - w);
+    const int y = qBound(r.top(), box.y(), r.bottom() + 1 - h);
+    return QRect(x, y, w, h);
+}
+
+QString YdSimParamDescription::PlainName(const QString& feature, int moduleId)
+{
+    static const QRegularExpression qualified(QStringLiteral("^M(\\d+)\\.(.+)$"));
+    const QRegularExpressionMatch m = qualified.match(feature);
+    if (m.hasMatch() && m.captured(1).toInt() == moduleId)
+        return m.captured(2);
+    return feature;
+}

@@ -1,0 +1,228 @@
+#include "YdParamPage.h"
+
+#include <QtCore/QLocale>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include "ParamNode.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
+#include "YdBoolRow.h"
+#include "YdCommandRow.h"
+#include "YdEnumRow.h"
+#include "YdFloatRow.h"
+#include "YdIntRow.h"
+#include "YdLinkRow.h"
+#include "YdParamCamera.h"
+#include "YdStringRow.h"
+#include "YdValueRow.h"
+
+using YdParseUIXml::ParamNode;
+
+namespace {
+
+const int kValueWritten = 1;
+const int kCommandExecuted = 2;
+const int kRedraw = 13;
+
+YdParamRow* MakeRow(YdParamPage* page, ParamNode* node)
+{
+    switch (node->nodeType) {
+    case ParamNode::Int: return new YdIntRow(page, node);
+    case ParamNode::Float: return new YdFloatRow(page, node);
+    case ParamNode::Bool: return new YdBoolRow(page, node);
+    case ParamNode::Enum: return new YdEnumRow(page, node);
+    case ParamNode::String: return new YdStringRow(page, node);
+    case ParamNode::Command: return new YdCommandRow(page, node);
+    case ParamNode::Link:
+    case ParamNode::SubParam: return new YdLinkRow(page, node);
+    default: return new YdValueRow(page, node);
+    }
+}
+
+// The base-image module's page offers the image actions the host carries out (events 3 to 6).
+void AddBaseImageActions(YdParamPage* page, QVBoxLayout* layout)
+{
+    static const struct { const char* name; const char* text; int reason; } actions[] = {
+        {"btnSetCurrent", QT_TRANSLATE_NOOP("YdParamPage", "Set Current Image"), 3},
+        {"btnFromCamera", QT_TRANSLATE_NOOP("YdParamPage", "Import from Camera"), 4},
+        {"btnFromPC", QT_TRANSLATE_NOOP("YdParamPage", "Import from PC"), 5},
+        {"btnRunBase", QT_TRANSLATE_NOOP("YdParamPage", "Run"), 6}};
+    auto* bar = new QHBoxLayout;
+    for (const auto& a : actions) {
+        auto* b = new TVNCustomPushButton;
+        b->setObjectName(QLatin1String(a.name));
+        b->setText(YdParamPage::tr(a.text));
+        const int reason = a.reason;
+        QObject::connect(b, &QPushButton::clicked, page, [page, reason] { page->Raise(reason, nullptr); });
+        bar->addWidget(b);
+    }
+    bar->addStretch(1);
+    layout->addLayout(bar);
+}
+
+}
+
+YdParamPage::YdParamPage(IYdDeviceControl* device, int moduleId, const QString& moduleType, bool editorLook,
+                         const QList<YdParamDescriptionParser::Group>& groups, const QMap<QString, QStringList>* names)
+    : m_device(device), m_moduleId(moduleId), m_editorLook(editorLook), m_names(names)
+{
+    setObjectName(QStringLiteral("YdParamPage"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("pageBody"));
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(8, 8, 8, 8);
+    if (editorLook && moduleType == QLatin1String("baseimage"))
+        AddBaseImageActions(this, layout);
+    for (const YdParamDescriptionParser::Group& g : groups) {
+        auto* header = new TVNCustomLabel;
+        header->setObjectName(QStringLiteral("group_") + g.name);
+        header->setText(DisplayName(g.name));
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        layout->addWidget(header);
+        for (ParamNode* node : g.nodes) {
+            m_nodes.append(node);
+            YdParamRow* row = MakeRow(this, node);
+            m_rows.insert(node, row);
+            layout->addWidget(row);
+            row->Refresh();
+        }
+    }
+    m_results = new TVNCustomLabel;
+    m_results->setObjectName(QStringLiteral("lblResults"));
+    m_results->hide();
+    layout->addWidget(m_results);
+    m_status = new TVNCustomLabel;
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setWordWrap(true);
+    m_status->setStyleSheet(QStringLiteral("color:#e05050"));
+    m_status->hide();
+    layout->addWidget(m_status);
+    layout->addStretch(1);
+    setWidget(body);
+}
+
+YdParamPage::~YdParamPage()
+{
+    // rows go with the body (child widgets) before the nodes they point at
+    delete takeWidget();
+    qDeleteAll(m_nodes);
+}
+
+bool YdParamPage::Chinese() const { return QLocale().language() == QLocale::Chinese; }
+
+QString YdParamPage::DisplayName(const QString& key) const
+{
+    const QStringList names = m_names != nullptr ? m_names->value(key) : QStringList();
+    const QString shown = names.value(Chinese() ? 1 : 0);
+    return shown.isEmpty() ? key : shown;
+}
+
+ParamNode* YdParamPage::NodeOf(const QString& feature) const
+{
+    for (ParamNode* n : m_nodes)
+        if (n->featureName == feature || n->attrs.value(QStringLiteral("Name")) == feature)
+            return n;
+    return nullptr;
+}
+
+QVariantList YdParamPage::RoiNodes() const
+{
+    QVariantList out;
+    for (ParamNode* n : m_nodes)
+        if (n->nodeType == ParamNode::Roi)
+            out.append(QVariant::fromValue(reinterpret_cast<quintptr>(n)));
+    return out;
+}
+
+YdParamRow* YdParamPage::RowOf(const ParamNode* node) const { return m_rows.value(node); }
+
+void YdParamPage::SetChangeCallback(YdParamChangeCallback callback, QObject* owner)
+{
+    m_callback = callback;
+    m_owner = owner;
+    m_hasOwner = owner != nullptr;
+}
+
+void YdParamPage::Raise(int reason, ParamNode* node)
+{
+    // a destroyed owner drops its registration
+    if (m_callback == nullptr || (m_hasOwner && m_owner.isNull()))
+        return;
+    ++m_busy;
+    m_callback(reason, node, m_owner.data());
+    --m_busy;
+}
+
+bool YdParamPage::WritePlain(ParamNode* node, const QVariant& value)
+{
+    if (!YdParamCamera::WritePlain(m_device, *node, value)) {
+        ShowError(YdParamCamera::ErrorText(m_device));
+        if (YdParamRow* row = RowOf(node))
+            row->Refresh();
+        return false;
+    }
+    m_status->hide();
+    Raise(kValueWritten, node);
+    return true;
+}
+
+bool YdParamPage::ExecuteCommand(ParamNode* node)
+{
+    if (!YdParamCamera::Execute(m_device, *node)) {
+        ShowError(YdParamCamera::ErrorText(m_device));
+        return false;
+    }
+    m_status->hide();
+    Raise(kCommandExecuted, node);
+    return true;
+}
+
+bool YdParamPage::ApplyValue(ParamNode* node)
+{
+    if (node->value == nullptr)
+        return false;
+    const bool ok = YdParamCamera::WriteValue(m_device, *node);
+    if (!ok)
+        ShowError(YdParamCamera::ErrorText(m_device));
+    Update(node);
+    if (!ok)
+        return false;
+    Raise(kValueWritten, node);
+    if (node->nodeType == ParamNode::Roi && node->value->drawFlag != 0)
+        Raise(kRedraw, node);
+    return true;
+}
+
+bool YdParamPage::Update(ParamNode* node)
+{
+    YdParamRow* row = RowOf(node);
+    return row != nullptr && row->Refresh();
+}
+
+void YdParamPage::SetResultItems(const QVector<RESULT_ITEM>& items)
+{
+    m_results->setText(tr("%1 result items").arg(items.size()));
+    m_results->show();
+}
+
+void YdParamPage::FocusFirstRow()
+{
+    for (ParamNode* n : m_nodes)
+        if (QWidget* editor = RowOf(n)->Editor()) {
+            editor->setFocus();
+            return;
+        }
+}
+
+QString YdParamPage::StatusText() const { return m_status->isHidden() ? QString() : m_status->text(); }
+
+void YdParamPage::ShowError(const QString& text)
+{
+    m_status->setText(text.isEmpty() ? tr("The camera refused the value.") : text);
+    m_status->show();
+}

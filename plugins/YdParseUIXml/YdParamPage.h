@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtWidgets/QScrollArea>
+
+#include "YdParamDescriptionParser.h"
+#include "YdPluginCallbacks.h"
+#include "YdResultTypes.h"
+
+class IYdDeviceControl;
+class QLabel;
+class QVBoxLayout;
+class YdParamRow;
+namespace YdParseUIXml {
+class ParamNode;
+}
+
+// One generated parameter page: rows of kit widgets in a scroll area, grouped as the description
+// groups them. Owns its nodes. Rows report through the page, which raises the change events.
+class YdParamPage : public QScrollArea
+{
+    Q_OBJECT
+public:
+    YdParamPage(IYdDeviceControl* device, int moduleId, const QString& moduleType, bool editorLook,
+                const QList<YdParamDescriptionParser::Group>& groups, const QMap<QString, QStringList>* names);
+    ~YdParamPage() override;
+
+    IYdDeviceControl* Device() const { return m_device; }
+    int ModuleId() const { return m_moduleId; }
+    bool EditorLook() const { return m_editorLook; }
+    bool Chinese() const;
+    // Display text of a key of the name map ([0] English, [1] Chinese), the key itself when absent.
+    QString DisplayName(const QString& key) const;
+    QList<YdParseUIXml::ParamNode*> Nodes() const { return m_nodes; }
+    // ROI nodes in page order as quintptr values, for the tool editor (which knows pages only
+    // through their handle).
+    Q_INVOKABLE QVariantList RoiNodes() const;
+    bool Owns(const YdParseUIXml::ParamNode* node) const { return m_nodes.contains(const_cast<YdParseUIXml::ParamNode*>(node)); }
+    // Node of a feature, by its qualified or plain name.
+    YdParseUIXml::ParamNode* NodeOf(const QString& feature) const;
+    YdParamRow* RowOf(const YdParseUIXml::ParamNode* node) const;
+
+    void SetChangeCallback(YdParamChangeCallback callback, QObject* owner);
+    // Calls the change callback (while its owner lives).
+    void Raise(int reason, YdParseUIXml::ParamNode* node);
+    // A row's edit: writes the camera, raises 1; on refusal shows the camera's text and the row
+    // shows the camera's value again.
+    bool WritePlain(YdParseUIXml::ParamNode* node, const QVariant& value);
+    bool ExecuteCommand(YdParseUIXml::ParamNode* node);
+    // The node's value (changed by a row or the host) to the camera, row refreshed, event 1.
+    bool ApplyValue(YdParseUIXml::ParamNode* node);
+    // Re-read from the camera and show.
+    bool Update(YdParseUIXml::ParamNode* node);
+    void SetResultItems(const QVector<RESULT_ITEM>& items);
+    Q_INVOKABLE void FocusFirstRow();
+    // Inside a change callback the page must not be deleted at once.
+    bool Busy() const { return m_busy > 0; }
+    QString StatusText() const;
+
+private:
+    void ShowError(const QString& text);
+
+    IYdDeviceControl* m_device;
+    int m_moduleId;
+    bool m_editorLook;
+    const QMap<QString, QStringList>* m_names;
+    QList<YdParseUIXml::ParamNode*> m_nodes;
+    QMap<const YdParseUIXml::ParamNode*, YdParamRow*> m_rows;
+    YdParamChangeCallback m_callback = nullptr;
+    QPointer<QObject> m_owner;
+    bool m_hasOwner = false;
+    int m_busy = 0;
+    QLabel* m_status = nullptr;
+    QLabel* m_results = nullptr;
+};

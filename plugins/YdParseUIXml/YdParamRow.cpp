@@ -1,0 +1,41 @@
+#include "YdParamRow.h"
+
+#include <QtWidgets/QHBoxLayout>
+
+#include "ParamNode.h"
+#include "TVNCustomLabel.h"
+#include "YdParamCamera.h"
+#include "YdParamPage.h"
+
+YdParamRow::YdParamRow(YdParamPage* page, YdParseUIXml::ParamNode* node)
+    : QWidget(nullptr), m_page(page), m_node(node), m_layout(new QHBoxLayout(this)), m_label(new TVNCustomLabel(this))
+{
+    setObjectName(QStringLiteral("row_") + node->attrs.value(QStringLiteral("Name"), node->featureName));
+    m_layout->setContentsMargins(4, 2, 4, 2);
+    m_label->setText(Label());
+    m_label->setMinimumWidth(150);
+    m_label->setWordWrap(true);
+    m_label->setToolTip(node->featureName);
+    m_layout->addWidget(m_label, 2);
+}
+
+QString YdParamRow::Label() const
+{
+    const QString en = m_node->attrs.value(QStringLiteral("label_en"), m_node->featureName);
+    return m_page->Chinese() ? m_node->attrs.value(QStringLiteral("label_cn"), en) : en;
+}
+
+bool YdParamRow::ReadOnly() const { return m_node->attrs.value(QStringLiteral("ReadOnly")) == QLatin1String("1"); }
+
+bool YdParamRow::Refresh()
+{
+    QVariant v;
+    if (!YdParamCamera::ReadPlain(m_page->Device(), *m_node, &v))
+        return false;
+    QWidget* editor = Editor();
+    const QSignalBlocker block(editor);
+    Show(v);
+    return true;
+}
+
+void YdParamRow::Show(const QVariant&) {}

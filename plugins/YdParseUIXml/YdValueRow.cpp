@@ -1,0 +1,157 @@
+#include "YdValueRow.h"
+
+#include <QtWidgets/QHBoxLayout>
+
+#include "AreaFocusParamValue.h"
+#include "HistDataParamValue.h"
+#include "ImageROIParamValue.h"
+#include "ParamNode.h"
+#include "ParamValueCodec.h"
+#include "ROIParamValue.h"
+#include "RegImgGallMangParamValue.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
+#include "TemplateTrainParamValue.h"
+#include "YdParamCamera.h"
+#include "YdParamPage.h"
+
+using namespace YdParseUIXml;
+
+namespace {
+
+enum Reason { DrawRoi = 10, ShowRoi = 11, ClearRoi = 12, ShowHist = 14, AdjustRoi = 15, CloseHist = 16,
+              GalleryAcquired = 18, GalleryTest = 19, ExceptionImage = 20, TrainTemplate = 21, AddClass = 23 };
+
+struct Button
+{
+    const char* name;
+    const char* text;
+    int reason;
+};
+
+QVector<Button> ButtonsOf(const ParamNode& node)
+{
+    switch (node.nodeType) {
+    case ParamNode::Roi:
+        return {{"btnDraw", QT_TRANSLATE_NOOP("YdValueRow", "Draw"), DrawRoi},
+                {"btnShow", QT_TRANSLATE_NOOP("YdValueRow", "Show"), ShowRoi},
+                {"btnAdjust", QT_TRANSLATE_NOOP("YdValueRow", "Adjust"), AdjustRoi},
+                {"btnClear", QT_TRANSLATE_NOOP("YdValueRow", "Clear"), ClearRoi}};
+    case ParamNode::ImageRoi:
+        return {{"btnDraw", QT_TRANSLATE_NOOP("YdValueRow", "Edit"), DrawRoi},
+                {"btnShow", QT_TRANSLATE_NOOP("YdValueRow", "Show"), ShowRoi},
+                {"btnClear", QT_TRANSLATE_NOOP("YdValueRow", "Reset"), ClearRoi}};
+    case ParamNode::AreaFocus:
+        return {{"btnDraw", QT_TRANSLATE_NOOP("YdValueRow", "Take"), DrawRoi},
+                {"btnShow", QT_TRANSLATE_NOOP("YdValueRow", "Show"), ShowRoi}};
+    case ParamNode::Histogram:
+        return {{"btnShowHist", QT_TRANSLATE_NOOP("YdValueRow", "Show"), ShowHist},
+                {"btnCloseHist", QT_TRANSLATE_NOOP("YdValueRow", "Close"), CloseHist}};
+    case ParamNode::Gallery: {
+        QVector<Button> b{{"btnFromAcquired", QT_TRANSLATE_NOOP("YdValueRow", "From Acquired"), GalleryAcquired},
+                          {"btnFromTest", QT_TRANSLATE_NOOP("YdValueRow", "From Test Images"), GalleryTest}};
+        if (!node.attrs.value(QStringLiteral("EnumFeature")).isEmpty())
+            b.append({"btnException", QT_TRANSLATE_NOOP("YdValueRow", "Exception Image"), ExceptionImage});
+        if (!node.attrs.value(QStringLiteral("ClassFeature")).isEmpty())
+            b.append({"btnAddClass", QT_TRANSLATE_NOOP("YdValueRow", "Add to Class"), AddClass});
+        return b;
+    }
+    case ParamNode::Template:
+        return {{"btnTrain", QT_TRANSLATE_NOOP("YdValueRow", "Train"), TrainTemplate}};
+    default:
+        return {};
+    }
+}
+
+QString ShapeName(int bit)
+{
+    switch (bit) {
+    case ROITypeData::Point: return YdValueRow::tr("Point");
+    case ROITypeData::Box: return YdValueRow::tr("Box");
+    case ROITypeData::Rect: return YdValueRow::tr("Rectangle");
+    case ROITypeData::Circle: return YdValueRow::tr("Circle");
+    case ROITypeData::Annular: return YdValueRow::tr("Annulus");
+    case ROITypeData::Polygon: return YdValueRow::tr("Polygon");
+    case ROITypeData::Vector: return YdValueRow::tr("Line");
+    case ROITypeData::LineSearch: return YdValueRow::tr("Line Search");
+    case ROITypeData::PointSearch: return YdValueRow::tr("Point Search");
+    default: return QString::number(bit);
+    }
+}
+
+}
+
+YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, node), m_summary(new TVNCustomLabel(this))
+{
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setWordWrap(true);
+    Layout()->addWidget(m_summary, 3);
+    if (!page->EditorLook())
+        return;
+    for (const Button& b : ButtonsOf(*node)) {
+        auto* button = new TVNCustomPushButton(this);
+        button->setObjectName(QLatin1String(b.name));
+        button->setText(tr(b.text));
+        button->setEnabled(!ReadOnly());
+        Layout()->addWidget(button);
+        m_buttons.append(button);
+        const int reason = b.reason;
+        connect(button, &QPushButton::clicked, this, [this, reason] {
+            if (reason == ClearRoi)
+                Clear();
+            else
+                m_page->Raise(reason, m_node);
+        });
+    }
+}
+
+bool YdValueRow::Refresh()
+{
+    const bool ok = YdParamCamera::ReadValue(m_page->Device(), m_node);
+    m_summary->setText(ok ? Summary(*m_node) : tr("Unreadable value"));
+    return ok;
+}
+
+QVariant YdValueRow::Shown() const { return ParamValueCodec::Encode(m_node->value); }
+
+QWidget* YdValueRow::Editor() const { return m_buttons.isEmpty() ? static_cast<QWidget*>(m_summary) : m_buttons.first(); }
+
+void YdValueRow::Clear()
+{
+    if (auto* roi = dynamic_cast<ROIParamValue*>(m_node->value)) {
+        roi->clearEntries();
+        roi->points.clear();
+    } else if (auto* image = dynamic_cast<ImageROIParamValue*>(m_node->value)) {
+        // back to the whole image it was recorded at
+        const double whole[4] = {0, 0, double(image->recordedWidth), double(image->recordedHeight)};
+        std::copy(whole, whole + 4, image->edit);
+        std::copy(whole, whole + 4, image->committed);
+    }
+    if (!YdParamCamera::WriteValue(m_page->Device(), *m_node))
+        Refresh();
+    m_summary->setText(Summary(*m_node));
+    m_page->Raise(ClearRoi, m_node);
+}
+
+QString YdValueRow::Summary(const ParamNode& node)
+{
+    if (auto* v = dynamic_cast<const ROIParamValue*>(node.value)) {
+        QStringList parts;
+        for (auto it = v->entries.constBegin(); it != v->entries.constEnd(); ++it)
+            if (!it.value().isEmpty())
+                parts.append(QStringLiteral("%1 \u00d7%2").arg(ShapeName(it.key())).arg(it.value().size()));
+        return parts.isEmpty() ? tr("No region") : parts.join(QStringLiteral(", "));
+    }
+    if (auto* v = dynamic_cast<const ImageROIParamValue*>(node.value))
+        return tr("X %1, Y %2, %3 \u00d7 %4").arg(v->committed[0]).arg(v->committed[1]).arg(v->committed[2]).arg(v->committed[3]);
+    if (auto* v = dynamic_cast<const AreaFocusParamValue*>(node.value))
+        return v->focusTaken != 0 ? tr("Size %1 at (%2, %3)").arg(v->focusSize).arg(v->focusPoint.x()).arg(v->focusPoint.y())
+                                  : tr("Not taken (%1 to %2 pixels)").arg(v->focusMin).arg(v->focusMax);
+    if (auto* v = dynamic_cast<const HistDataParamValue*>(node.value))
+        return v->threshold < 0 ? tr("%1 bins").arg(v->bins.size()) : tr("%1 bins, threshold %2").arg(v->bins.size()).arg(v->threshold);
+    if (auto* v = dynamic_cast<const RegImgGallMangParamValue*>(node.value))
+        return tr("%1 images").arg(v->imageNames.size());
+    if (auto* v = dynamic_cast<const TemplateTrainParamValue*>(node.value))
+        return v->result != 0 ? tr("Trained") : tr("Not trained");
+    return QString();
+}

@@ -1,0 +1,205 @@
+#include "YdToolBoxPlugin.h"
+
+#include <QtCore/QLocale>
+#include <QtCore/QLoggingCategory>
+
+#include "IYdDeviceControl.h"
+#include "IYdParseUIXmlInterface.h"
+#include "YdPluginPath.h"
+#include "YdToolBoxRules.h"
+#include "YdToolEditor.h"
+#include "YdToolPicker.h"
+
+using YdToolBox::BaseToolInfo;
+
+namespace {
+Q_LOGGING_CATEGORY(lcToolBox, "qxk.toolbox")
+const unsigned kActionShowRoi = 1;
+bool Chinese() { return QLocale().language() == QLocale::Chinese; }
+}
+
+YdToolBoxPlugin::~YdToolBoxPlugin()
+{
+    if (m_editor != nullptr)
+        delete m_editor;
+}
+
+IYdParseUIXmlInterface* YdToolBoxPlugin::Pages()
+{
+    if (m_pages == nullptr) {
+        m_pages = qobject_cast<IYdParseUIXmlInterface*>(Yd::LoadPlugin(QStringLiteral("YdParseUIXml"), IYdParseUIXmlInterface_iid));
+        if (m_pages == nullptr)
+            qCWarning(lcToolBox) << "parameter-UI plug-in not available: tool editors stay closed";
+    }
+    return m_pages;
+}
+
+void YdToolBoxPlugin::SetDevice(IYdDeviceControl* device)
+{
+    if (device != m_device && m_editor != nullptr)
+        m_editor->CloseSilently();
+    m_device = device;
+}
+
+QString YdToolBoxPlugin::ShownKey(int toolId)
+{
+    return QStringLiteral("%1|%2|%3").arg(m_device->GetDeviceKey(), m_device->GetCurrentSchemeName()).arg(toolId);
+}
+
+QHash<int, bool> YdToolBoxPlugin::ShownFlags()
+{
+    QHash<int, bool> flags;
+    if (m_device == nullptr)
+        return flags;
+    const QString prefix = ShownKey(0).chopped(1);
+    for (auto it = m_shown.constBegin(); it != m_shown.constEnd(); ++it)
+        if (it.key().startsWith(prefix))
+            flags.insert(it.key().mid(prefix.size()).toInt(), it.value());
+    return flags;
+}
+
+QList<BaseToolInfo> YdToolBoxPlugin::GetToolList(int mode)
+{
+    Q_UNUSED(mode) // both modes list the same tools
+    if (m_device == nullptr)
+        return {};
+    return YdToolBoxRules::ToolList(m_device->GetModuleTree(), ShownFlags());
+}
+
+bool YdToolBoxPlugin::SetResultDisplay(const QMap<int, bool>& changes)
+{
+    if (m_device == nullptr)
+        return false;
+    const QList<MODULE_INFO> tree = m_device->GetModuleTree();
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+        const MODULE_INFO* m = YdToolBoxRules::Find(tree, it.key());
+        if (m != nullptr && YdToolBoxRules::IsTool(*m))
+            m_shown.insert(ShownKey(it.key()), it.value());
+    }
+    return true;
+}
+
+BaseToolInfo YdToolBoxPlugin::InfoOf(int toolId)
+{
+    const QList<MODULE_INFO> tree = m_device->GetModuleTree();
+    const MODULE_INFO* m = YdToolBoxRules::Find(tree, toolId);
+    if (m == nullptr)
+        return BaseToolInfo();
+    const QList<BaseToolInfo> children = YdToolBoxRules::ToolList(m->subModules, ShownFlags());
+    BaseToolInfo info = YdToolBoxRules::ToolInfo(*m, ShownFlags().value(toolId, true));
+    info.lstChildren = children;
+    return info;
+}
+
+BaseToolInfo YdToolBoxPlugin::CreateTool(int addMode, QObject* owner, int parentToolId)
+{
+    if (m_device == nullptr)
+        return BaseToolInfo();
+    const QList<MODULE_INFO> tree = m_device->GetModuleTree();
+    const MODULE_INFO* parent = parentToolId > 0 ? YdToolBoxRules::Find(tree, parentToolId) : nullptr;
+    if (parentToolId > 0 && (parent == nullptr || !YdToolBoxRules::IsBranch(parent->strModuleName)))
+        return BaseToolInfo();
+    YdToolPicker picker(YdToolBoxRules::Offered(m_device->GetSupportedToolModules(), parent), Chinese(),
+                        qobject_cast<QWidget*>(owner));
+    if (picker.exec() != 1)
+        return BaseToolInfo();
+    const QString type = picker.SelectedType();
+    if (!YdToolBoxRules::MayCreate(type, parent))
+        return BaseToolInfo();
+    const int position = addMode == 0 && m_editor != nullptr
+        ? YdToolBoxRules::InsertPosition(tree, parentToolId, m_editor->ToolId()) : 0;
+    const MODULE_INFO created = m_device->CreateModuleIn(type, parentToolId, position);
+    return created.nModuleID < 0 ? BaseToolInfo() : InfoOf(created.nModuleID);
+}
+
+void YdToolBoxPlugin::Reset()
+{
+    if (m_editor != nullptr)
+        m_editor->CloseSilently();
+    m_shown.clear();
+}
+
+BaseToolInfo YdToolBoxPlugin::CopyTool(quint16 toolId)
+{
+    if (m_device == nullptr)
+        return BaseToolInfo();
+    const MODULE_INFO copy = m_device->CopyModule(toolId);
+    return copy.nModuleID < 0 ? BaseToolInfo() : InfoOf(copy.nModuleID);
+}
+
+bool YdToolBoxPlugin::DeleteTool(int toolId, bool last)
+{
+    Q_UNUSED(last)
+    if (m_device == nullptr)
+        return false;
+    const QList<MODULE_INFO> tree = m_device->GetModuleTree();
+    const MODULE_INFO* m = YdToolBoxRules::Find(tree, toolId);
+    if (m == nullptr || !YdToolBoxRules::IsTool(*m))
+        return false;
+    if (m_editor != nullptr && (m_editor->ToolId() == toolId || YdToolBoxRules::Find(m->subModules, m_editor->ToolId()) != nullptr))
+        m_editor->close();
+    // a branch's tools first, so the camera never holds orphans
+    for (const MODULE_INFO& child : m->subModules)
+        m_device->DeleteModule(child.nModuleID);
+    return m_device->DeleteModule(toolId);
+}
+
+QWidget* YdToolBoxPlugin::OpenToolEditor(quint16 toolId, bool runPage, bool newTool, QWidget* parent)
+{
+    if (m_device == nullptr || Pages() == nullptr)
+        return nullptr;
+    const BaseToolInfo info = InfoOf(toolId);
+    if (!info.valid() || !YdToolBoxRules::IsTool(m_device->GetModuleInfo(toolId)))
+        return nullptr;
+    if (m_editor != nullptr)
+        m_editor->close();
+    QWidget* page = Pages()->CreateParamUI(m_device, toolId, true, nullptr);
+    if (page == nullptr)
+        return nullptr;
+    m_editor = new YdToolEditor(this, Pages(), page, toolId, parent);
+    QString name = info.strCustomName;
+    if (name.isEmpty())
+        name = Chinese() && !info.strNameCN.isEmpty() ? info.strNameCN : info.strNameEN;
+    m_editor->cSetTitleText(runPage ? tr("%1 - Run Page").arg(name) : name);
+    m_editor->show();
+    if (newTool)
+        QMetaObject::invokeMethod(page, "FocusFirstRow");
+    if (YdParseUIXml::ParamNode* roi = m_editor->FirstRoiNode())
+        SendAction(kActionShowRoi, roi);
+    return m_editor;
+}
+
+int YdToolBoxPlugin::GetCurrentTool() { return m_editor != nullptr ? m_editor->ToolId() : -1; }
+
+void YdToolBoxPlugin::Close()
+{
+    if (m_editor != nullptr)
+        m_editor->close();
+}
+
+void YdToolBoxPlugin::RegisterActionCallback(YdToolBoxActionCallback callback, QWidget* view)
+{
+    m_callback = callback;
+    m_view = view;
+}
+
+QWidget* YdToolBoxPlugin::GetCurrentParamHandle() { return m_editor != nullptr ? m_editor->Page() : nullptr; }
+
+void YdToolBoxPlugin::SendAction(unsigned action, YdParseUIXml::ParamNode* node)
+{
+    if (m_callback != nullptr)
+        m_callback(action, node, m_view.data());
+}
+
+void YdToolBoxPlugin::ForwardPageEvent(int reason, YdParseUIXml::ParamNode* node)
+{
+    const int action = YdToolBoxRules::ActionOfPageEvent(reason);
+    if (action >= 0)
+        SendAction(unsigned(action), node);
+}
+
+void YdToolBoxPlugin::EditorGone(YdToolEditor* editor)
+{
+    if (m_editor == editor)
+        m_editor = nullptr;
+}

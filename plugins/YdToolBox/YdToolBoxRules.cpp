@@ -1,0 +1,83 @@
+#include "YdToolBoxRules.h"
+
+#include <QtCore/QMap>
+
+namespace {
+const int kFirstToolId = 10;
+const int kFirstProtocolId = 200;
+}
+
+bool YdToolBoxRules::IsTool(const MODULE_INFO& m) { return m.nModuleID >= kFirstToolId && m.nModuleID < kFirstProtocolId; }
+
+YdToolBox::BaseToolInfo YdToolBoxRules::ToolInfo(const MODULE_INFO& m, bool shown)
+{
+    YdToolBox::BaseToolInfo t;
+    t.nToolID = m.nModuleID;
+    t.nParentID = m.nParentID;
+    t.nResultShown = shown ? 1 : 0;
+    t.strToolType = m.strModuleName;
+    t.strNameEN = m.strEnName;
+    t.strNameCN = m.strChName;
+    t.strCustomName = m.strReserved;
+    return t;
+}
+
+QList<YdToolBox::BaseToolInfo> YdToolBoxRules::ToolList(const QList<MODULE_INFO>& tree, const QHash<int, bool>& shown)
+{
+    QList<YdToolBox::BaseToolInfo> out;
+    for (const MODULE_INFO& m : tree) {
+        if (!IsTool(m))
+            continue;
+        YdToolBox::BaseToolInfo t = ToolInfo(m, shown.value(m.nModuleID, true));
+        t.lstChildren = ToolList(m.subModules, shown);
+        out.append(t);
+    }
+    return out;
+}
+
+const MODULE_INFO* YdToolBoxRules::Find(const QList<MODULE_INFO>& tree, int id)
+{
+    for (const MODULE_INFO& m : tree) {
+        if (m.nModuleID == id)
+            return &m;
+        if (const MODULE_INFO* sub = Find(m.subModules, id))
+            return sub;
+    }
+    return nullptr;
+}
+
+bool YdToolBoxRules::MayCreate(const QString& type, const MODULE_INFO* parent)
+{
+    if (type.isEmpty())
+        return false;
+    return parent == nullptr || (IsBranch(parent->strModuleName) && !IsBranch(type));
+}
+
+QList<COMM_MODULE_TYPE_INFO> YdToolBoxRules::Offered(const QList<COMM_MODULE_TYPE_INFO>& catalogue, const MODULE_INFO* parent)
+{
+    QList<COMM_MODULE_TYPE_INFO> out;
+    for (const COMM_MODULE_TYPE_INFO& t : catalogue)
+        if (MayCreate(t.strInfo[0], parent))
+            out.append(t);
+    return out;
+}
+
+int YdToolBoxRules::InsertPosition(const QList<MODULE_INFO>& tree, int parentId, int editorToolId)
+{
+    const MODULE_INFO* parent = parentId > 0 ? Find(tree, parentId) : nullptr;
+    QList<MODULE_INFO> siblings;
+    for (const MODULE_INFO& m : parent != nullptr ? parent->subModules : tree)
+        if (IsTool(m))
+            siblings.append(m);
+    for (int i = 0; i < siblings.size(); ++i)
+        if (siblings.at(i).nModuleID == editorToolId)
+            return i + 1 < siblings.size() ? i + 2 : 0;
+    return 0;
+}
+
+int YdToolBoxRules::ActionOfPageEvent(int reason)
+{
+    static const QMap<int, int> actions{{11, 1}, {15, 2}, {13, 3}, {10, 4}, {12, 5}, {14, 9}, {16, 10},
+                                        {18, 17}, {19, 24}, {20, 20}, {21, 21}, {23, 23}, {25, 25}};
+    return actions.value(reason, -1);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include "BaseToolInfo.h"
+#include "YdControlTypes.h"
+
+// What the tool box decides without a window: which modules are tools, the tool list, what the
+// picker offers, where a new tool goes, and how page events become image-view actions.
+class YdToolBoxRules
+{
+public:
+    // Tools are the modules from id 10 below the protocols (200 up); system modules are not.
+    static bool IsTool(const MODULE_INFO& module);
+    // Tools of the scheme in run order, a branch's tools in lstChildren; shown[id] (default
+    // true) fills the result-shown flag.
+    static QList<YdToolBox::BaseToolInfo> ToolList(const QList<MODULE_INFO>& tree, const QHash<int, bool>& shown);
+    static YdToolBox::BaseToolInfo ToolInfo(const MODULE_INFO& module, bool shown);
+    // Module of that id anywhere in the tree; null when absent.
+    static const MODULE_INFO* Find(const QList<MODULE_INFO>& tree, int id);
+    // A branch cannot hold a branch, and tools go only into branches.
+    static bool MayCreate(const QString& type, const MODULE_INFO* parent);
+    static QList<COMM_MODULE_TYPE_INFO> Offered(const QList<COMM_MODULE_TYPE_INFO>& catalogue, const MODULE_INFO* parent);
+    // Creation position after the open editor's tool when it shares the parent (1-based
+    // "before the n-th sibling"); 0 appends.
+    static int InsertPosition(const QList<MODULE_INFO>& tree, int parentId, int editorToolId);
+    // Image-view action of a page event; -1 for events the view does not take.
+    static int ActionOfPageEvent(int reason);
+    static bool IsBranch(const QString& type) { return type == QLatin1String("ifmodule"); }
+};

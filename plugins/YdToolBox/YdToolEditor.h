@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtCore/QPointer>
+
+#include "TVNCustomMainWindow.h"
+
+class IYdParseUIXmlInterface;
+class YdToolBoxPlugin;
+namespace YdParseUIXml {
+class ParamNode;
+}
+
+// Non-modal editor of one tool: the generated parameter page and a Close button. Page events go
+// to the tool box, which turns them into image-view actions.
+class YdToolEditor : public TVNCustomMainWindow
+{
+    Q_OBJECT
+public:
+    YdToolEditor(YdToolBoxPlugin* box, IYdParseUIXmlInterface* pages, QWidget* page, int toolId, QWidget* parent);
+    ~YdToolEditor() override;
+
+    int ToolId() const { return m_toolId; }
+    QWidget* Page() const { return m_page; }
+    // Closes without sending the closing actions (a reset of the tool box).
+    void CloseSilently();
+    // First ROI node of the page (shown when the editor opens); null when it has none.
+    YdParseUIXml::ParamNode* FirstRoiNode() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static void OnPageEvent(int reason, void* node, void* owner);
+
+    YdToolBoxPlugin* m_box;
+    IYdParseUIXmlInterface* m_pages;
+    QPointer<QWidget> m_page;
+    int m_toolId;
+    bool m_silent = false;
+    bool m_closed = false;
+    YdParseUIXml::ParamNode* m_lastRoi = nullptr;
+};

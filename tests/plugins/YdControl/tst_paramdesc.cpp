@@ -1,0 +1,162 @@
+// Parameter descriptions of the simulated cameras: every node kind somewhere in the built-in
+// schemes, read-only parameters marked, bindings under qualified and plain names, and ROI values
+// kept per module that steer where a tool finds its object.
+
+#include <QtCore/QJsonArray>
+#include <QtTest/QtTest>
+
+#include "RunProbe.h"
+#include "SimFixture.h"
+#include "YdSimCatalog.h"
+#include "ops/YdSimParamDescription.h"
+
+namespace {
+
+QString KindOf(const QJsonObject& p) { return p.contains("Kind") ? p.value("Kind").toString() : p.value("Type").toString(); }
+
+QJsonObject ParamOf(const QJsonObject& desc, const QString& name)
+{
+    for (const QJsonValue& v : desc.value("Params").toArray())
+        if (v.toObject().value("Name").toString() == name)
+            return v.toObject();
+    return QJsonObject();
+}
+
+QString Text(IYdDeviceControl* c, const QString& feature)
+{
+    QString v;
+    return c->GetStringValue(feature.toUtf8().constData(), &v) ? v : QStringLiteral("<unreadable>");
+}
+
+float ParamValue(const RESULT_ITEM& item, const QString& name)
+{
+    for (const RESULT_ITEM_PARAM& p : item.vecParams)
+        if (p.strParamName == name && !p.stData.vecValues.isEmpty())
+            return p.stData.vecValues.first().fValue;
+    return -1;
+}
+
+}
+
+class TstParamDesc : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { SimFixture::ResetWorld(); }
+
+    void everyKindInTheBuiltInSchemes()
+    {
+        QSet<QString> kinds;
+        for (const QString& name : YdSimCatalog::BuiltInSchemeNames()) {
+            const YdSimScheme s = YdSimCatalog::BuiltInScheme(name, 1);
+            for (const YdSimModule& m : s.modules) {
+                const QJsonObject desc = YdSimParamDescription::Describe(m);
+                const QJsonArray params = desc.value("Params").toArray();
+                // every feature the module declares is described, under its qualified name
+                QCOMPARE(params.size(), YdSimCatalog::ModuleFeatures(m.type).size());
+                for (const QJsonValue& v : params) {
+                    const QJsonObject p = v.toObject();
+                    QCOMPARE(p.value("Feature").toString(), QStringLiteral("M%1.%2").arg(m.id).arg(p.value("Name").toString()));
+                    QVERIFY2(!p.value("LabelEN").toString().isEmpty(), qPrintable(p.value("Name").toString()));
+                    kinds.insert(KindOf(p));
+                }
+            }
+        }
+        const QSet<QString> expected{"int", "float", "bool", "enum", "string", "command", "roi", "imageroi", "focus",
+                                     "histogram", "link", "sub_param", "gallery", "template"};
+        QVERIFY2(kinds.contains(expected), qPrintable(QStringList((expected - kinds).values()).join(',')));
+    }
+
+    void roiParametersCarryTheirDrawingRules()
+    {
+        YdSimModule angle;
+        angle.id = 12;
+        angle.type = QStringLiteral("anglemeasure");
+        const QJsonObject p = ParamOf(YdSimParamDescription::Describe(angle), QStringLiteral("AnglemeasureRoi"));
+        QCOMPARE(p.value("Kind").toString(), QStringLiteral("roi"));
+        QCOMPARE(p.value("RoiMask").toInt(), 128);
+        QCOMPARE(p.value("MaxSearch").toInt(), 2);
+        QCOMPARE(p.value("Paired").toInt(), 1);
+    }
+
+    void readOnlyParametersAreMarked()
+    {
+        ControlGuard g(SimFixture::Open(3));
+        QVERIFY(g.c);
+        QJsonObject desc;
+        QVERIFY(g.c->GetModuleParamDesc(200, &desc));
+        QVERIFY(ParamOf(desc, "ReceivedString").value("ReadOnly").toBool());
+        QVERIFY(!ParamOf(desc, "TcpserverPort").contains("ReadOnly"));
+        QVERIFY(!g.c->SetStringValueRaw("M200.ReceivedString", "x"));
+    }
+
+    void bindingsAnswerQualifiedAndPlainNames_data()
+    {
+        QTest::addColumn<QString>("setName");
+        QTest::addColumn<QString>("getName");
+        QTest::newRow("plain, plain") << "TcpserverOutputData" << "TcpserverOutputData";
+        QTest::newRow("qualified, plain") << "M200.TcpserverOutputData" << "TcpserverOutputData";
+        QTest::newRow("plain, qualified") << "TcpserverOutputData" << "M200.TcpserverOutputData";
+        QTest::newRow("qualified, qualified") << "M200.TcpserverOutputData" << "M200.TcpserverOutputData";
+    }
+
+    void bindingsAnswerQualifiedAndPlainNames()
+    {
+        QFETCH(QString, setName);
+        QFETCH(QString, getName);
+        ControlGuard g(SimFixture::Open(3));
+        QVERIFY(g.c);
+        const int blob = g.c->FindModuleByType("blob");
+        QVERIFY(blob >= 10);
+        QVERIFY(g.c->SetSubParam(1, 200, setName.toUtf8().constData(), blob, "Result.Count"));
+        const QByteArray key = QStringLiteral("%1 blob.Result.Count").arg(blob).toUtf8();
+        QVERIFY(g.c->SetStringValueRaw("M200.TcpserverOutputData", key.constData()));
+        QJsonObject status;
+        QVERIFY(g.c->GetSubStatusJson(200, getName.toUtf8().constData(), 1, &status));
+        QCOMPARE(status.value("data").toObject().value("PubModuleID").toInt(), blob);
+
+        // the source goes: the binding is cleared and the feature itself reads "null"
+        QVERIFY(g.c->DeleteModule(blob));
+        QVERIFY(!g.c->GetSubStatusJson(200, getName.toUtf8().constData(), 1, &status));
+        QCOMPARE(Text(g.c, "M200.TcpserverOutputData"), QStringLiteral("null"));
+        QVERIFY(g.c->SetCurrentModule(200));
+        QCOMPARE(Text(g.c, "TcpserverOutputData"), QStringLiteral("null"));
+    }
+
+    void roiIsKeptPerModuleAndSteersResults()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        const int blob = g.c->FindModuleByType("blob");
+        const int patmatch = g.c->FindModuleByType("patmatch");
+        const QString patBefore = Text(g.c, QStringLiteral("M%1.PatmatchRoi").arg(patmatch));
+        // lower right corner: 0.7..0.9 of 1280 x 960
+        const QString roi = QStringLiteral(R"({"e":{"4":[{"f":0,"n":0,"x":0.7,"y":0.7,"w":0.2,"h":0.2}]},"pts":[],"px":0,"py":0})");
+        QVERIFY(g.c->SetStringValue(QStringLiteral("M%1.BlobRoi").arg(blob).toUtf8().constData(), roi));
+        QCOMPARE(Text(g.c, QStringLiteral("M%1.BlobRoi").arg(blob)), roi);
+        QCOMPARE(Text(g.c, QStringLiteral("M%1.PatmatchRoi").arg(patmatch)), patBefore);
+
+        probe.Attach(g.c);
+        probe.Clear();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(g.c->RunOnce());
+            QVERIFY(probe.WaitFrames(i + 1));
+        }
+        const QRectF inside(0.7 * 1280, 0.7 * 960, 0.2 * 1280, 0.2 * 960);
+        int seen = 0;
+        for (const RunFrame& f : probe.Frames())
+            for (const MODULE_RESULT& m : f.result.vecModuleResults)
+                if (m.nModuleID == blob)
+                    for (const RESULT_ITEM& item : m.vecItems)
+                        if (item.nShapeType == 4) {
+                            ++seen;
+                            const QPointF c(ParamValue(item, "CenterX"), ParamValue(item, "CenterY"));
+                            QVERIFY2(inside.contains(c), qPrintable(QStringLiteral("%1,%2").arg(c.x()).arg(c.y())));
+                        }
+        QVERIFY(seen >= 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstParamDesc)
+#include "tst_paramdesc.moc"

@@ -1,0 +1,393 @@
+// Parameter pages generated from the simulated cameras' descriptions, used as a person would:
+// rows show the camera's values, edits reach the camera and raise their events, region values
+// round-trip, and a released page is ignored by every member.
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <memory>
+
+#include "IYdParseUIXmlInterface.h"
+#include "ParamNode.h"
+#include "ParamValueCodec.h"
+#include "ROIParamValue.h"
+#include "SimFixture.h"
+#include "TVNCustomTest.h"
+#include "YdSimWorld.h"
+
+using YdParseUIXml::ParamNode;
+
+namespace {
+
+// Owner of a page's change callback; records (reason, node).
+class Recorder : public QObject
+{
+public:
+    QList<QPair<int, ParamNode*>> events;
+    static void Record(int reason, void* node, void* owner)
+    {
+        static_cast<Recorder*>(static_cast<QObject*>(owner))->events.append(qMakePair(reason, static_cast<ParamNode*>(node)));
+    }
+    QList<int> Reasons() const
+    {
+        QList<int> r;
+        for (const auto& e : events)
+            r.append(e.first);
+        return r;
+    }
+};
+
+IYdParseUIXmlInterface* Pages()
+{
+    static IYdParseUIXmlInterface* p =
+        qobject_cast<IYdParseUIXmlInterface*>(Yd::LoadPlugin(QStringLiteral("YdParseUIXml"), IYdParseUIXmlInterface_iid));
+    return p;
+}
+
+QVariant CameraValue(IYdDeviceControl* c, const QJsonObject& p)
+{
+    const QByteArray f = p.value("Feature").toString().toUtf8();
+    const QString type = p.value("Type").toString();
+    if (type == QLatin1String("int")) {
+        IntValueInfo v;
+        return c->GetIntValue(f.constData(), &v) ? QVariant(v.nCurValue) : QVariant();
+    }
+    if (type == QLatin1String("float")) {
+        FloatValueInfo v;
+        return c->GetFloatValue(f.constData(), &v) ? QVariant(double(v.fCurValue)) : QVariant();
+    }
+    if (type == QLatin1String("bool")) {
+        bool v = false;
+        return c->GetBoolValue(f.constData(), &v) ? QVariant(v) : QVariant();
+    }
+    if (type == QLatin1String("enum")) {
+        EnumValueInfo v;
+        return c->GetEnumValue(f.constData(), &v) ? QVariant(v.nCurValue) : QVariant();
+    }
+    QString v;
+    return c->GetStringValue(f.constData(), &v) ? QVariant(v) : QVariant();
+}
+
+// A page of the first module of that type on the camera, with a recorder.
+struct PageGuard
+{
+    IYdDeviceControl* c = nullptr;
+    QWidget* page = nullptr;
+    int moduleId = -1;
+    Recorder rec;
+    PageGuard(int camera, const char* type, bool editorLook = true, const QString& scheme = QString())
+    {
+        c = SimFixture::Open(camera);
+        if (c == nullptr)
+            return;
+        int failed = 0;
+        if (!scheme.isEmpty() && (!c->SwitchScheme(SimFixture::Name59(scheme).constData()) || !SimFixture::WaitAsync(c, &failed) || failed != 0))
+            return;
+        moduleId = c->FindModuleByType(type);
+        page = Pages()->CreateParamUI(c, moduleId, editorLook, nullptr);
+        if (page != nullptr) {
+            Pages()->RegisterChangeCallback(page, &Recorder::Record, &rec);
+            page->resize(640, 900);
+            page->show();
+        }
+    }
+    ~PageGuard()
+    {
+        Pages()->ReleaseParamUI(page);
+        SimFixture::Close(c);
+    }
+    QString Feature(const QString& name) const { return QStringLiteral("M%1.%2").arg(moduleId).arg(name); }
+    template <typename T>
+    T* In(const QString& row, const QString& child) const
+    {
+        QWidget* r = page->findChild<QWidget*>(QStringLiteral("row_") + row);
+        return r != nullptr ? r->findChild<T*>(child) : nullptr;
+    }
+};
+
+QString CameraText(IYdDeviceControl* c, const QString& feature)
+{
+    QString v;
+    c->GetStringValue(feature.toUtf8().constData(), &v);
+    return v;
+}
+
+}
+
+class TstParamPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        QVERIFY(Pages() != nullptr);
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        SimFixture::ResetWorld();
+    }
+
+    void everyRowShowsTheCameraValue_data()
+    {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("type");
+        for (const char* t : {"image", "baseimage", "blob", "patmatch", "coderecog", "ifmodule", "intensitymeasure", "edgeexist"})
+            QTest::addRow("camera 1 %s", t) << 1 << t;
+        for (const char* t : {"dlocr", "colorcount", "anglemeasure"})
+            QTest::addRow("camera 2 %s", t) << 2 << t;   // after a switch to "Label_Check"
+        for (const char* t : {"imagecount", "olclassify", "idemodule", "tcpserver"})
+            QTest::addRow("camera 3 %s", t) << 3 << t;
+    }
+
+    void everyRowShowsTheCameraValue()
+    {
+        QFETCH(int, camera);
+        QFETCH(QString, type);
+        PageGuard g(camera, type.toUtf8().constData(), true, camera == 2 ? QStringLiteral("Label_Check") : QString());
+        QVERIFY(g.page);
+        QJsonObject desc;
+        QVERIFY(g.c->GetModuleParamDesc(g.moduleId, &desc));
+        int visible = 0;
+        for (const QJsonValue& v : desc.value("Params").toArray()) {
+            const QJsonObject p = v.toObject();
+            if (p.value("Hidden").toBool())
+                continue;
+            ++visible;
+            const QString name = p.value("Name").toString();
+            QVERIFY2(g.page->findChild<QWidget*>(QStringLiteral("row_") + name), qPrintable(name));
+            const QString kind = p.value("Kind").toString();
+            const QVariant shown = Pages()->GetValue(g.page, p.value("Feature").toString());
+            if (p.value("Type").toString() == QLatin1String("command"))
+                continue;
+            if (p.value("Type").toString() == QLatin1String("float")) {
+                QCOMPARE(shown.toFloat(), CameraValue(g.c, p).toFloat());
+            } else if (kind.isEmpty() || kind == QLatin1String("link") || kind == QLatin1String("sub_param")) {
+                QCOMPARE(shown.toString(), CameraValue(g.c, p).toString());
+            } else {
+                // region values: what the row holds is the camera's text read back
+                QVERIFY2(!shown.toString().isEmpty(), qPrintable(name));
+                QCOMPARE(Pages()->GetValue(g.page, name), shown);
+            }
+        }
+        QCOMPARE(g.page->findChildren<QWidget*>(QRegularExpression("^row_")).size(), visible);
+        QVERIFY(g.rec.events.isEmpty());
+    }
+
+    void editsReachTheCameraAndRaiseEvent1()
+    {
+        PageGuard g(1, "blob");
+        QVERIFY(g.page);
+        auto* spin = g.In<QAbstractSpinBox>("BlobNumberLimitHigh", "edit");
+        QVERIFY(spin);
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, "25");
+        QVERIFY(g.rec.events.isEmpty());   // nothing is written while typing
+        QTest::keyClick(spin, Qt::Key_Return);
+        IntValueInfo v;
+        QVERIFY(g.c->GetIntValue(g.Feature("BlobNumberLimitHigh").toUtf8().constData(), &v));
+        QCOMPARE(v.nCurValue, qint64(25));
+        QCOMPARE(g.rec.Reasons(), QList<int>{1});
+        QCOMPARE(g.rec.events.first().second->featureName, g.Feature("BlobNumberLimitHigh"));
+        QVERIFY(g.c->IsSchemeModified());
+
+        PageGuard b(1, "ifmodule");
+        auto* edit = b.In<QLineEdit>("IfmoduleIfJudgeCompareString", "edit");
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, "LOT-7");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(CameraText(b.c, b.Feature("IfmoduleIfJudgeCompareString")), QStringLiteral("LOT-7"));
+        QCOMPARE(b.rec.Reasons(), QList<int>{1});
+    }
+
+    void refusedWriteShowsTheCameraText()
+    {
+        PageGuard g(1, "blob");
+        QVERIFY(g.page);
+        YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SetIntValue"), 0x90006006u,
+                                        QStringLiteral("Value refused by test."));
+        auto* spin = g.In<QAbstractSpinBox>("BlobNumberLimitHigh", "edit");
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, "30");
+        QTest::keyClick(spin, Qt::Key_Return);
+        QVERIFY(g.rec.events.isEmpty());
+        auto* status = g.page->findChild<QLabel*>("lblStatus");
+        QVERIFY(status && status->isVisible());
+        QVERIFY2(status->text().contains("Value refused by test."), qPrintable(status->text()));
+        QCOMPARE(Pages()->GetValue(g.page, "BlobNumberLimitHigh").toLongLong(), qint64(10));   // the camera's value again
+    }
+
+    void commandRowRaisesEvent2()
+    {
+        PageGuard g(1, "patmatch");
+        auto* button = g.In<QPushButton>("PatmatchTrainCommand", "edit");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(g.rec.Reasons(), QList<int>{2});
+    }
+
+    void buttonsRaiseTheirEvents_data()
+    {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("reason");
+        QTest::newRow("draw ROI") << 1 << "blob" << "BlobRoi" << "btnDraw" << 10;
+        QTest::newRow("show ROI") << 1 << "blob" << "BlobRoi" << "btnShow" << 11;
+        QTest::newRow("adjust ROI") << 1 << "blob" << "BlobRoi" << "btnAdjust" << 15;
+        QTest::newRow("edit image ROI") << 1 << "image" << "ImageRoi" << "btnDraw" << 10;
+        QTest::newRow("take focus area") << 1 << "image" << "FocusArea" << "btnDraw" << 10;
+        QTest::newRow("show histogram") << 1 << "intensitymeasure" << "IntensitymeasureHist" << "btnShowHist" << 14;
+        QTest::newRow("close histogram") << 1 << "intensitymeasure" << "IntensitymeasureHist" << "btnCloseHist" << 16;
+        QTest::newRow("link") << 1 << "coderecog" << "CodeRecogMatchString" << "btnLink" << 17;
+        QTest::newRow("bound parameter") << 1 << "ifmodule" << "SINGLE_if_sub_status" << "btnLink" << 17;
+        QTest::newRow("gallery from acquired") << 3 << "idemodule" << "IdemoduleGallery" << "btnFromAcquired" << 18;
+        QTest::newRow("gallery from test images") << 3 << "idemodule" << "IdemoduleGallery" << "btnFromTest" << 19;
+        QTest::newRow("exception image") << 3 << "idemodule" << "IdemoduleGallery" << "btnException" << 20;
+        QTest::newRow("template train") << 1 << "patmatch" << "PatmatchTemplate" << "btnTrain" << 21;
+        QTest::newRow("add to class") << 3 << "olclassify" << "OlclassifyGallery" << "btnAddClass" << 23;
+        QTest::newRow("set current image") << 1 << "baseimage" << "" << "btnSetCurrent" << 3;
+        QTest::newRow("import from camera") << 1 << "baseimage" << "" << "btnFromCamera" << 4;
+        QTest::newRow("import from PC") << 1 << "baseimage" << "" << "btnFromPC" << 5;
+        QTest::newRow("run on base image") << 1 << "baseimage" << "" << "btnRunBase" << 6;
+    }
+
+    void buttonsRaiseTheirEvents()
+    {
+        QFETCH(int, camera);
+        QFETCH(QString, type);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(int, reason);
+        PageGuard g(camera, type.toUtf8().constData());
+        QVERIFY(g.page);
+        auto* b = row.isEmpty() ? g.page->findChild<QPushButton*>(button) : g.In<QPushButton>(row, button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(g.rec.Reasons(), QList<int>{reason});
+        ParamNode* node = g.rec.events.first().second;
+        if (row.isEmpty())
+            QVERIFY(node == nullptr);
+        else
+            QCOMPARE(node->featureName, g.Feature(row));
+    }
+
+    void settingsLookHasNoActionButtons()
+    {
+        PageGuard g(1, "blob", false);
+        QVERIFY(g.page);
+        QVERIFY(g.page->findChild<QWidget*>("row_BlobRoi"));
+        QVERIFY(!g.page->findChild<QPushButton*>("btnDraw"));
+    }
+
+    void roiRoundTripsThroughItsValue()
+    {
+        PageGuard g(1, "blob");
+        QTest::mouseClick(g.In<QPushButton>("BlobRoi", "btnShow"), Qt::LeftButton);
+        QCOMPARE(g.rec.events.size(), 1);
+        ParamNode* node = g.rec.events.first().second;
+        QCOMPARE(node->nodeType, int(ParamNode::Roi));
+        auto* roi = dynamic_cast<YdParseUIXml::ROIParamValue*>(node->value);
+        QVERIFY(roi);
+        QCOMPARE(roi->roiTypeMask, 2 | 4 | 8 | 32);
+        QCOMPARE(roi->maxShapeCount, 4);
+        QCOMPARE(roi->entryCount(), 1);
+
+        roi->clearEntries();
+        QVERIFY(Pages()->CreateROITypeData(3) == nullptr);
+        auto* circle = static_cast<YdParseUIXml::ROICircleTypeData*>(Pages()->CreateROITypeData(8));
+        circle->cx = 0.3f, circle->cy = 0.4f, circle->r = 0.1f;
+        auto* polygon = static_cast<YdParseUIXml::ROIPolygonTypeData*>(Pages()->CreateROITypeData(32));
+        polygon->points = {QPointF(0.1, 0.1), QPointF(0.2, 0.1), QPointF(0.2, 0.3)};
+        polygon->number = 1;
+        QVERIFY(roi->appendEntry(circle));
+        QVERIFY(roi->appendEntry(polygon));
+        roi->drawFlag = 1;
+        g.rec.events.clear();
+        QVERIFY(Pages()->ApplyParamValue(g.page, node));
+        QCOMPARE(g.rec.Reasons(), (QList<int>{1, 13}));
+
+        YdParseUIXml::ROIParamValue stored;
+        QVERIFY(YdParseUIXml::ParamValueCodec::Decode(CameraText(g.c, g.Feature("BlobRoi")), &stored));
+        QCOMPARE(stored.entries.keys(), (QList<int>{8, 32}));
+        const auto* c2 = static_cast<YdParseUIXml::ROICircleTypeData*>(stored.entries.value(8).first());
+        QCOMPARE(c2->r, 0.1f);
+        QCOMPARE(stored.entries.value(32).first()->number, 1);
+        QVERIFY(g.In<QLabel>("BlobRoi", "summary")->text().contains("Polygon"));
+
+        // another page of the same module sees it once asked to update
+        PageGuard other(1, "blob");
+        QCOMPARE(Pages()->GetValue(other.page, "BlobRoi"), Pages()->GetValue(g.page, "BlobRoi"));
+
+        QTest::mouseClick(g.In<QPushButton>("BlobRoi", "btnClear"), Qt::LeftButton);
+        QCOMPARE(g.rec.Reasons().last(), 12);
+        QVERIFY(YdParseUIXml::ParamValueCodec::Decode(CameraText(g.c, g.Feature("BlobRoi")), &stored));
+        QCOMPARE(stored.entryCount(), 0);
+    }
+
+    void releasedOrUnknownHandlesAreIgnored()
+    {
+        PageGuard g(1, "blob");
+        QTest::mouseClick(g.In<QPushButton>("BlobRoi", "btnShow"), Qt::LeftButton);
+        ParamNode* node = g.rec.events.first().second;
+        const QString before = CameraText(g.c, g.Feature("BlobRoi"));
+        QWidget* page = g.page;
+        Pages()->ReleaseParamUI(page);
+        g.rec.events.clear();
+        // the handle and its node are gone; no member may touch them
+        QVERIFY(!Pages()->ApplyParamValue(page, node));
+        QVERIFY(!Pages()->UpdateParamUI(page, node));
+        QVERIFY(!Pages()->GetValue(page, "BlobRoi").isValid());
+        Pages()->SetResultData(page, QVector<RESULT_ITEM>(2));
+        Pages()->RegisterChangeCallback(page, &Recorder::Record, &g.rec);
+        Pages()->ReleaseParamUI(page);
+        g.page = nullptr;
+        QCOMPARE(CameraText(g.c, g.Feature("BlobRoi")), before);
+        QVERIFY(g.rec.events.isEmpty());
+
+        QWidget stranger;
+        QVERIFY(!Pages()->ApplyParamValue(&stranger, nullptr));
+        QVERIFY(!Pages()->GetValue(&stranger, "BlobRoi").isValid());
+
+        // a page deleted with the window it was put in is no handle either
+        PageGuard h(1, "blob");
+        auto window = std::make_unique<QWidget>();
+        h.page->setParent(window.get());
+        QWidget* gone = h.page;
+        window.reset();
+        h.page = nullptr;
+        QVERIFY(!Pages()->GetValue(gone, "BlobNumberLimitHigh").isValid());
+    }
+
+    void nodeOfAnotherPageIsRefused()
+    {
+        PageGuard a(1, "blob");
+        PageGuard b(1, "blob");
+        QTest::mouseClick(a.In<QPushButton>("BlobRoi", "btnShow"), Qt::LeftButton);
+        QVERIFY(!Pages()->ApplyParamValue(b.page, a.rec.events.first().second));
+        QVERIFY(b.rec.events.isEmpty());
+    }
+
+    void resultDataAndMissingDescriptions()
+    {
+        PageGuard g(1, "blob");
+        Pages()->SetResultData(g.page, QVector<RESULT_ITEM>(3));
+        auto* label = g.page->findChild<QLabel*>("lblResults");
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->text(), QStringLiteral("3 result items"));
+        QVERIFY(Pages()->CreateParamUI(nullptr, 0, true, nullptr) == nullptr);
+        QVERIFY(Pages()->CreateParamUI(g.c, 999, true, nullptr) == nullptr);
+    }
+};
+
+QTEST_MAIN(TstParamPage)
+#include "tst_parampage.moc"

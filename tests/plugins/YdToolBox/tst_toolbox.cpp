@@ -1,0 +1,305 @@
+// The tool box against the simulated cameras: the tool list of the loaded scheme, the picker,
+// create / copy / delete on the camera, and one non-modal editor whose page events reach the
+// image view as actions.
+
+#include <QtCore/QPointer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+#include "IYdParseUIXmlInterface.h"
+#include "IYdToolBoxInterface.h"
+#include "ParamNode.h"
+#include "SimFixture.h"
+#include "TVNCustomMainWindow.h"
+#include "TVNCustomTest.h"
+
+using YdToolBox::BaseToolInfo;
+
+namespace {
+
+IYdToolBoxInterface* Box()
+{
+    static IYdToolBoxInterface* b =
+        qobject_cast<IYdToolBoxInterface*>(Yd::LoadPlugin(QStringLiteral("YdToolBox"), IYdToolBoxInterface_iid));
+    return b;
+}
+
+struct Actions
+{
+    QList<QPair<unsigned, YdParseUIXml::ParamNode*>> list;
+    QList<unsigned> Numbers() const
+    {
+        QList<unsigned> n;
+        for (const auto& a : list)
+            n.append(a.first);
+        return n;
+    }
+};
+Actions g_actions;
+void OnAction(unsigned action, YdParseUIXml::ParamNode* node, void*) { g_actions.list.append(qMakePair(action, node)); }
+
+QStringList Types(const QList<BaseToolInfo>& tools)
+{
+    QStringList t;
+    for (const BaseToolInfo& i : tools)
+        t.append(i.strToolType);
+    return t;
+}
+
+int IdOf(const QList<BaseToolInfo>& tools, const QString& type)
+{
+    for (const BaseToolInfo& i : tools)
+        if (i.strToolType == type)
+            return i.nToolID;
+    return -1;
+}
+
+// Records the Close events a widget receives.
+class CloseSpy : public QObject
+{
+public:
+    int closes = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close)
+            ++closes;
+        return false;
+    }
+};
+
+// Picker responder: chooses a type, after noting what was offered.
+TVNCustomTest::ExecResponder Choose(const QString& type, QStringList* offered)
+{
+    return [type, offered](TVNCustomMainWindow* w) {
+        auto* list = w->findChild<QListWidget*>("lstToolTypes");
+        if (w->objectName() != QLatin1String("YdToolPicker") || list == nullptr)
+            return 0;
+        for (int i = 0; i < list->count(); ++i) {
+            offered->append(list->item(i)->data(Qt::UserRole).toString());
+            if (offered->last() == type)
+                list->setCurrentRow(i);
+        }
+        w->cOnOKClicked();
+        return 1;
+    };
+}
+
+}
+
+class TstToolBox : public QObject
+{
+    Q_OBJECT
+    IYdDeviceControl* c = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        QVERIFY(Box() != nullptr);
+        Box()->RegisterActionCallback(&OnAction, nullptr);
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        SimFixture::ResetWorld();
+        c = SimFixture::Open(1);
+        QVERIFY(c);
+        Box()->SetDevice(c);
+        g_actions.list.clear();
+    }
+    void cleanup()
+    {
+        Box()->Reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Box()->SetDevice(nullptr);
+        SimFixture::Close(c);
+    }
+
+    void toolListFollowsTheScheme()
+    {
+        const QList<BaseToolInfo> tools = Box()->GetToolList(1);
+        QCOMPARE(Types(tools), (QStringList{"blob", "patmatch", "coderecog", "ifmodule"}));
+        const BaseToolInfo branch = tools.last();
+        QCOMPARE(Types(branch.lstChildren), (QStringList{"intensitymeasure", "edgeexist"}));
+        for (const BaseToolInfo& child : branch.lstChildren)
+            QCOMPARE(child.nParentID, branch.nToolID);
+        QCOMPARE(tools.first().nParentID, -1);
+        QCOMPARE(tools.first().strNameEN, QStringLiteral("Blob"));
+        QCOMPARE(Types(Box()->GetToolList(0)), Types(tools));
+
+        // result-shown flags are kept per tool; unknown ids are ignored
+        QCOMPARE(tools.first().nResultShown, 1);
+        QVERIFY(Box()->SetResultDisplay({{tools.first().nToolID, false}, {999, false}}));
+        QCOMPARE(Box()->GetToolList(1).first().nResultShown, 0);
+        QCOMPARE(Box()->GetToolList(1).at(1).nResultShown, 1);
+
+        Box()->SetDevice(nullptr);
+        QVERIFY(Box()->GetToolList(1).isEmpty());
+        QVERIFY(!Box()->SetResultDisplay({{10, true}}));
+        Box()->SetDevice(c);
+    }
+
+    void createUnderABranchOffersNoBranch()
+    {
+        const int branch = IdOf(Box()->GetToolList(1), "ifmodule");
+        QStringList offered;
+        TVNCustomTest::PushExecAnswer(Choose("blob", &offered));
+        const BaseToolInfo created = Box()->CreateTool(1, nullptr, branch);
+        QVERIFY(created.valid());
+        QVERIFY(!offered.contains("ifmodule"));
+        QCOMPARE(offered.size(), c->GetSupportedToolModules().size() - 1);
+        QCOMPARE(created.nParentID, branch);
+        QCOMPARE(Types(Box()->GetToolList(1).last().lstChildren), (QStringList{"intensitymeasure", "edgeexist", "blob"}));
+
+        // a tool is no parent, and nothing is picked then
+        const int exec = TVNCustomTest::ExecLog().size();
+        QVERIFY(!Box()->CreateTool(1, nullptr, IdOf(Box()->GetToolList(1), "blob")).valid());
+        QCOMPARE(TVNCustomTest::ExecLog().size(), exec);
+
+        // at the top level a branch may be picked
+        offered.clear();
+        TVNCustomTest::PushExecAnswer(Choose("ifmodule", &offered));
+        const BaseToolInfo top = Box()->CreateTool(1, nullptr, 0);
+        QCOMPARE(top.strToolType, QStringLiteral("ifmodule"));
+        QCOMPARE(Types(Box()->GetToolList(1)).last(), QStringLiteral("ifmodule"));
+    }
+
+    void createInsertsAfterTheOpenEditorsTool()
+    {
+        const QList<BaseToolInfo> tools = Box()->GetToolList(1);
+        QVERIFY(Box()->OpenToolEditor(quint16(IdOf(tools, "blob")), false, false, nullptr));
+        QStringList offered;
+        TVNCustomTest::PushExecAnswer(Choose("edgeexist", &offered));
+        QVERIFY(Box()->CreateTool(0, nullptr, 0).valid());
+        QCOMPARE(Types(Box()->GetToolList(1)), (QStringList{"blob", "edgeexist", "patmatch", "coderecog", "ifmodule"}));
+    }
+
+    void cancelledPickerChangesNothing()
+    {
+        const QStringList before = Types(Box()->GetToolList(1));
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 0; });
+        QVERIFY(!Box()->CreateTool(1, nullptr, 0).valid());
+        QCOMPARE(Types(Box()->GetToolList(1)), before);
+    }
+
+    void copyAndDeleteChangeTheCamerasTree()
+    {
+        const int blob = IdOf(Box()->GetToolList(1), "blob");
+        const BaseToolInfo copy = Box()->CopyTool(quint16(blob));
+        QVERIFY(copy.valid());
+        QVERIFY(copy.nToolID != blob);
+        QCOMPARE(Types(Box()->GetToolList(1)), (QStringList{"blob", "blob", "patmatch", "coderecog", "ifmodule"}));
+        QCOMPARE(c->GetModuleInfo(copy.nToolID).strModuleName, QStringLiteral("blob"));
+
+        QVERIFY(Box()->DeleteTool(copy.nToolID, false));
+        QCOMPARE(c->GetModuleInfo(copy.nToolID).nModuleID, -1);
+        const BaseToolInfo branch = Box()->GetToolList(1).last();
+        QVERIFY(Box()->DeleteTool(branch.nToolID, true));
+        QCOMPARE(Types(Box()->GetToolList(1)), (QStringList{"blob", "patmatch", "coderecog"}));
+        for (const BaseToolInfo& child : branch.lstChildren)
+            QCOMPARE(c->GetModuleInfo(child.nToolID).nModuleID, -1);
+
+        QVERIFY(!Box()->DeleteTool(0, false));    // the camera module is no tool
+        QVERIFY(!Box()->CopyTool(999).valid());
+    }
+
+    void secondEditorClosesTheFirst()
+    {
+        const QList<BaseToolInfo> tools = Box()->GetToolList(1);
+        QPointer<QWidget> first = Box()->OpenToolEditor(quint16(IdOf(tools, "blob")), false, true, nullptr);
+        QVERIFY(first);
+        QCOMPARE(first->objectName(), QStringLiteral("YdToolEditor"));
+        QVERIFY(first->isVisible());
+        QVERIFY(Box()->GetCurrentParamHandle());
+        CloseSpy spy;
+        first->installEventFilter(&spy);
+        QCOMPARE(g_actions.Numbers(), QList<unsigned>{1});   // the tool's ROI is shown
+        YdParseUIXml::ParamNode* roi = g_actions.list.first().second;
+        QCOMPARE(roi->featureName, QStringLiteral("M%1.BlobRoi").arg(IdOf(tools, "blob")));
+
+        QWidget* second = Box()->OpenToolEditor(quint16(IdOf(tools, "patmatch")), false, false, nullptr);
+        QVERIFY(second);
+        QCOMPARE(spy.closes, 1);
+        QCOMPARE(g_actions.Numbers(), (QList<unsigned>{1, 5, 6, 1}));
+        QCOMPARE(g_actions.list.at(1).second, roi);
+        QCOMPARE(Box()->GetCurrentTool(), IdOf(tools, "patmatch"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+
+        QVERIFY(Box()->OpenToolEditor(999, false, false, nullptr) == nullptr);
+        QCOMPARE(Box()->GetCurrentTool(), IdOf(tools, "patmatch"));   // an unknown id leaves the editor open
+    }
+
+    void editorPageEventsBecomeActions_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<unsigned>("action");
+        QTest::newRow("draw") << "blob" << "BlobRoi" << "btnDraw" << 4u;
+        QTest::newRow("show") << "blob" << "BlobRoi" << "btnShow" << 1u;
+        QTest::newRow("adjust") << "blob" << "BlobRoi" << "btnAdjust" << 2u;
+        QTest::newRow("clear") << "blob" << "BlobRoi" << "btnClear" << 5u;
+        QTest::newRow("histogram shown") << "intensitymeasure" << "IntensitymeasureHist" << "btnShowHist" << 9u;
+        QTest::newRow("histogram closed") << "intensitymeasure" << "IntensitymeasureHist" << "btnCloseHist" << 10u;
+        QTest::newRow("template") << "patmatch" << "PatmatchTemplate" << "btnTrain" << 21u;
+    }
+
+    void editorPageEventsBecomeActions()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(unsigned, action);
+        const MODULE_INFO m = c->GetModuleIdByName(type);
+        QWidget* editor = Box()->OpenToolEditor(quint16(m.nModuleID), false, false, nullptr);
+        QVERIFY(editor);
+        g_actions.list.clear();
+        auto* b = editor->findChild<QWidget*>(QStringLiteral("row_") + row)->findChild<QPushButton*>(button);
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(g_actions.Numbers(), QList<unsigned>{action});
+        QCOMPARE(g_actions.list.first().second->featureName, QStringLiteral("M%1.%2").arg(m.nModuleID).arg(row));
+    }
+
+    void valueEditsAreNoViewAction()
+    {
+        QWidget* editor = Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), false, false, nullptr);
+        g_actions.list.clear();
+        auto* spin = editor->findChild<QWidget*>("row_BlobNumberLimitLow")->findChild<QAbstractSpinBox*>("edit");
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        IntValueInfo v;
+        QVERIFY(c->GetIntValue(QStringLiteral("M%1.BlobNumberLimitLow").arg(c->FindModuleByType("blob")).toUtf8().constData(), &v));
+        QCOMPARE(v.nCurValue, qint64(2));
+        QVERIFY(g_actions.list.isEmpty());
+    }
+
+    void closedEditorsHandleIsIgnored()
+    {
+        QVERIFY(Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), true, false, nullptr));
+        QWidget* handle = Box()->GetCurrentParamHandle();
+        QVERIFY(handle);
+        YdParseUIXml::ParamNode* roi = g_actions.list.first().second;
+        Box()->Close();
+        QCOMPARE(Box()->GetCurrentTool(), -1);
+        QVERIFY(Box()->GetCurrentParamHandle() == nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* pages = qobject_cast<IYdParseUIXmlInterface*>(Yd::LoadPlugin(QStringLiteral("YdParseUIXml"), IYdParseUIXmlInterface_iid));
+        QVERIFY(!pages->ApplyParamValue(handle, roi));
+    }
+
+    void resetClosesWithoutActions()
+    {
+        QVERIFY(Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), false, false, nullptr));
+        g_actions.list.clear();
+        Box()->Reset();
+        QCOMPARE(Box()->GetCurrentTool(), -1);
+        QVERIFY(g_actions.list.isEmpty());
+    }
+};
+
+QTEST_MAIN(TstToolBox)
+#include "tst_toolbox.moc"
