@@ -13,7 +13,7 @@ YdParamRow::YdParamRow(YdParamPage* page, YdParseUIXml::ParamNode* node)
     setObjectName(QStringLiteral("row_") + node->attrs.value(QStringLiteral("Name"), node->featureName));
     m_layout->setContentsMargins(4, 2, 4, 2);
     m_label->setText(Label());
-    m_label->setMinimumWidth(150);
+    m_label->setMinimumWidth(130);
     m_label->setWordWrap(true);
     m_label->setToolTip(node->featureName);
     m_layout->addWidget(m_label, 2);

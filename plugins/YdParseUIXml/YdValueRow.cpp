@@ -85,15 +85,22 @@ YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, no
 {
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setWordWrap(true);
-    Layout()->addWidget(m_summary, 3);
+    // summary above its buttons, so a row of four buttons still fits a narrow editor
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_summary);
+    auto* buttons = new QHBoxLayout;
+    column->addLayout(buttons);
+    Layout()->addLayout(column, 3);
     if (!page->EditorLook())
         return;
     for (const Button& b : ButtonsOf(*node)) {
         auto* button = new TVNCustomPushButton(this);
+        button->setMinimumWidth(0);
         button->setObjectName(QLatin1String(b.name));
         button->setText(tr(b.text));
         button->setEnabled(!ReadOnly());
-        Layout()->addWidget(button);
+        buttons->addWidget(button);
         m_buttons.append(button);
         const int reason = b.reason;
         connect(button, &QPushButton::clicked, this, [this, reason] {
@@ -103,6 +110,7 @@ YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, no
                 m_page->Raise(reason, m_node);
         });
     }
+    buttons->addStretch(1);
 }
 
 bool YdValueRow::Refresh()

@@ -34,7 +34,7 @@ YdToolEditor::YdToolEditor(YdToolBoxPlugin* box, IYdParseUIXmlInterface* pages, 
     }
     pages->RegisterChangeCallback(page, &YdToolEditor::OnPageEvent, this);
     m_lastRoi = FirstRoiNode();
-    resize(520, 640);
+    resize(600, 640);
 }
 
 YdToolEditor::~YdToolEditor()

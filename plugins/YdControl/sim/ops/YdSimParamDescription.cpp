@@ -130,14 +130,17 @@ QString Label(const QString& name, const QString& type)
     }
     if (out == QLatin1String("Roi"))
         return QStringLiteral("Region");
+    if (out == QLatin1String("Hist"))
+        return QStringLiteral("Histogram");
     return out;
 }
 
 QString GroupOf(const QString& kind)
 {
-    if (kind == QLatin1String("roi") || kind == QLatin1String("imageroi") || kind == QLatin1String("focus"))
+    if (kind == QLatin1String("roi") || kind == QLatin1String("imageroi") || kind == QLatin1String("focus")
+        || kind == QLatin1String("histogram"))
         return QStringLiteral("Region");
-    if (kind == QLatin1String("gallery") || kind == QLatin1String("template") || kind == QLatin1String("histogram"))
+    if (kind == QLatin1String("gallery") || kind == QLatin1String("template"))
         return QStringLiteral("Training");
     return QStringLiteral("Basic");
 }
@@ -172,7 +175,7 @@ QJsonObject YdSimParamDescription::Describe(const YdSimModule& m)
     const auto& names = YdSimCatalog::NameMap();
     QStringList featureNames = defs.keys();
     featureNames.sort();
-    QJsonArray params;
+    QHash<QString, QJsonArray> grouped;
     for (const QString& n : featureNames) {
         const YdSimFeatureDef& d = defs.value(n);
         const QString en = Label(n, m.type);
@@ -226,9 +229,15 @@ QJsonObject YdSimParamDescription::Describe(const YdSimModule& m)
             for (auto it = s.attrs.constBegin(); it != s.attrs.constEnd(); ++it)
                 p.insert(it.key(), it.value());
         }
-        p.insert("Group", GroupOf(p.value("Kind").toString()));
-        params.append(p);
+        const QString group = GroupOf(p.value("Kind").toString());
+        p.insert("Group", group);
+        grouped[group].append(p);
     }
+    // plain parameters first, then regions, then training
+    QJsonArray params;
+    for (const char* g : {"Basic", "Region", "Training"})
+        for (const QJsonValue& p : grouped.value(QLatin1String(g)))
+            params.append(p);
     return QJsonObject{{"ModuleID", m.id}, {"ModuleName", m.type}, {"Params", params}};
 }
 
