@@ -79,7 +79,8 @@ YdParamPage::YdParamPage(IYdDeviceControl* device, int moduleId, const QString& 
     for (const YdParamDescriptionParser::Group& g : groups) {
         auto* header = new TVNCustomLabel;
         header->setObjectName(QStringLiteral("group_") + g.name);
-        header->setText(DisplayName(g.name));
+        const QString cn = g.nodes.isEmpty() ? QString() : g.nodes.first()->attrs.value(QStringLiteral("GroupCN"));
+        header->setText(Chinese() && !cn.isEmpty() ? cn : g.name);
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);

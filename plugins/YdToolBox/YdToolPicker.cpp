@@ -13,7 +13,7 @@ YdToolPicker::YdToolPicker(const QList<COMM_MODULE_TYPE_INFO>& offered, bool chi
     m_list->setObjectName(QStringLiteral("lstToolTypes"));
     for (const COMM_MODULE_TYPE_INFO& t : offered) {
         const QString name = chinese && !t.strInfo[2].isEmpty() ? t.strInfo[2] : t.strInfo[1];
-        auto* item = new QListWidgetItem(t.strInfo[3].isEmpty() ? name : QStringLiteral("%1  (%2)").arg(name, t.strInfo[3]));
+        auto* item = new QListWidgetItem(chinese || t.strInfo[3].isEmpty() ? name : QStringLiteral("%1  (%2)").arg(name, t.strInfo[3]));
         item->setData(Qt::UserRole, t.strInfo[0]);
         m_list->addItem(item);
     }

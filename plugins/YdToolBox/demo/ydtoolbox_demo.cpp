@@ -5,7 +5,9 @@
 // With --screenshot the whole screen is saved once the editor shows, and the program ends;
 // with --picker the tool picker is shown (and saved) instead of the editor.
 
+#include <QtCore/QLocale>
 #include <QtCore/QTextStream>
+#include <QtCore/QTranslator>
 #include <functional>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -31,6 +33,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    // the plug-ins' Chinese texts, as the client installs them
+    QList<QTranslator*> translators;
+    if (QLocale().language() == QLocale::Chinese)
+        for (const char* name : {"Wendal_zh_CN", "ydparseuixml_zh", "ydtoolbox_zh"}) {
+            auto* t = new QTranslator(&app);
+            if (t->load(QLatin1String(name), QCoreApplication::applicationDirPath() + QStringLiteral("/translation")))
+                QCoreApplication::installTranslator(t);
+        }
     QStringList args = app.arguments();
     QString screenshot;
     const int shotAt = args.indexOf(QStringLiteral("--screenshot"));

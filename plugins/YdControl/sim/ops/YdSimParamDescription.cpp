@@ -135,6 +135,56 @@ QString Label(const QString& name, const QString& type)
     return out;
 }
 
+// Labels: derived English -> shown English and Chinese (a derived label not listed is shown as it
+// is in both languages).
+const QHash<QString, QPair<QString, QString>>& LabelTexts()
+{
+    static const QHash<QString, QPair<QString, QString>> t{
+        {"Acquisition Frame Rate", {"Acquisition Frame Rate", QString::fromUtf8("采集帧率")}},
+        {"Add Image Command", {"Add Image", QString::fromUtf8("添加图像")}},
+        {"Blob Number Limit High", {"Blob Count Upper Limit", QString::fromUtf8("斑点数量上限")}},
+        {"Blob Number Limit Low", {"Blob Count Lower Limit", QString::fromUtf8("斑点数量下限")}},
+        {"Bound Parameter", {"Bound Parameter", QString::fromUtf8("绑定参数")}},
+        {"Color Type Number Limit High", {"Color Type Count Upper Limit", QString::fromUtf8("颜色类型数量上限")}},
+        {"Color Type Number Limit Low", {"Color Type Count Lower Limit", QString::fromUtf8("颜色类型数量下限")}},
+        {"Compare Type", {"Compare Type", QString::fromUtf8("比较类型")}},
+        {"Current Class", {"Current Class", QString::fromUtf8("当前类别")}},
+        {"Enable", {"Enable", QString::fromUtf8("启用")}},
+        {"Exposure Time", {"Exposure Time", QString::fromUtf8("曝光时间")}},
+        {"Extern Algo Run Img Name", {"Correction Image", QString::fromUtf8("位置修正图像")}},
+        {"Focus Area", {"Focus Area", QString::fromUtf8("对焦区域")}},
+        {"Gain", {"Gain", QString::fromUtf8("增益")}},
+        {"Gallery Command", {"Add to Gallery", QString::fromUtf8("加入图库")}},
+        {"Gallery Image Type", {"Gallery Image Type", QString::fromUtf8("图库图像类型")}},
+        {"Gallery", {"Gallery", QString::fromUtf8("图库")}},
+        {"Histogram", {"Histogram", QString::fromUtf8("直方图")}},
+        {"If Judge Compare String", {"Compare Text", QString::fromUtf8("比较文本")}},
+        {"If Judge Condition", {"Expected Result", QString::fromUtf8("期望结果")}},
+        {"If Judge Int Or String", {"Judge Kind", QString::fromUtf8("判断方式")}},
+        {"Image Roi", {"Image ROI", QString::fromUtf8("图像区域")}},
+        {"Match String", {"Match Text", QString::fromUtf8("匹配文本")}},
+        {"Measure Limit High", {"Upper Limit", QString::fromUtf8("上限")}},
+        {"Measure Limit Low", {"Lower Limit", QString::fromUtf8("下限")}},
+        {"Number Limit High", {"Count Upper Limit", QString::fromUtf8("数量上限")}},
+        {"Number Limit Low", {"Count Lower Limit", QString::fromUtf8("数量下限")}},
+        {"Output Condition Enable", {"Conditional Output", QString::fromUtf8("条件输出")}},
+        {"Output Data", {"Output Data", QString::fromUtf8("输出数据")}},
+        {"Output Strategy", {"Output When", QString::fromUtf8("输出条件")}},
+        {"Port", {"Port", QString::fromUtf8("端口")}},
+        {"Pri Fixture Enable", {"Position Correction", QString::fromUtf8("位置修正")}},
+        {"Received String", {"Received Text", QString::fromUtf8("接收文本")}},
+        {"Region", {"Region", QString::fromUtf8("区域")}},
+        {"Similarity Limit High", {"Similarity Upper Limit", QString::fromUtf8("相似度上限")}},
+        {"Similarity Limit Low", {"Similarity Lower Limit", QString::fromUtf8("相似度下限")}},
+        {"Similarity Limit", {"Similarity Limit", QString::fromUtf8("相似度下限")}},
+        {"Template", {"Template", QString::fromUtf8("模板")}},
+        {"Train Command", {"Train", QString::fromUtf8("训练")}},
+        {"Trigger Mode", {"Trigger Mode", QString::fromUtf8("触发模式")}},
+        {"Trigger Source", {"Trigger Source", QString::fromUtf8("触发源")}},
+    };
+    return t;
+}
+
 QString GroupOf(const QString& kind)
 {
     if (kind == QLatin1String("roi") || kind == QLatin1String("imageroi") || kind == QLatin1String("focus")
@@ -178,10 +228,10 @@ QJsonObject YdSimParamDescription::Describe(const YdSimModule& m)
     QHash<QString, QJsonArray> grouped;
     for (const QString& n : featureNames) {
         const YdSimFeatureDef& d = defs.value(n);
-        const QString en = Label(n, m.type);
-        const QStringList mapped = names.value(n);
-        QJsonObject p{{"Name", n}, {"Feature", QStringLiteral("M%1.%2").arg(m.id).arg(n)}, {"LabelEN", en},
-                      {"LabelCN", mapped.size() > 1 && !mapped.at(1).isEmpty() ? mapped.at(1) : en}};
+        const QString derived = Label(n, m.type);
+        const QPair<QString, QString> label = LabelTexts().value(derived, qMakePair(derived, derived));
+        QJsonObject p{{"Name", n}, {"Feature", QStringLiteral("M%1.%2").arg(m.id).arg(n)}, {"LabelEN", label.first},
+                      {"LabelCN", label.second}};
         if (d.readOnly)
             p.insert("ReadOnly", true);
         if (Hidden(n))
@@ -231,6 +281,10 @@ QJsonObject YdSimParamDescription::Describe(const YdSimModule& m)
         }
         const QString group = GroupOf(p.value("Kind").toString());
         p.insert("Group", group);
+        static const QHash<QString, QString> groupCn{{"Basic", QString::fromUtf8("基本")},
+                                                     {"Region", QString::fromUtf8("区域")},
+                                                     {"Training", QString::fromUtf8("训练")}};
+        p.insert("GroupCN", groupCn.value(group, group));
         grouped[group].append(p);
     }
     // plain parameters first, then regions, then training
