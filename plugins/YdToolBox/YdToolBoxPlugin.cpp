@@ -20,8 +20,9 @@ bool Chinese() { return QLocale().language() == QLocale::Chinese; }
 
 YdToolBoxPlugin::~YdToolBoxPlugin()
 {
+    // an editor still open at exit outlives the root; it checks for it before every call
     if (m_editor != nullptr)
-        delete m_editor;
+        m_editor->deleteLater();
 }
 
 IYdParseUIXmlInterface* YdToolBoxPlugin::Pages()

@@ -16,7 +16,8 @@ const unsigned kActionEditorClosed = 6;
 }
 
 YdToolEditor::YdToolEditor(YdToolBoxPlugin* box, IYdParseUIXmlInterface* pages, QWidget* page, int toolId, QWidget* parent)
-    : TVNCustomMainWindow(parent), m_box(box), m_pages(pages), m_page(page), m_toolId(toolId)
+    : TVNCustomMainWindow(parent), m_box(box), m_pages(pages), m_pagesRoot(dynamic_cast<QObject*>(pages)), m_page(page),
+      m_toolId(toolId)
 {
     setObjectName(QStringLiteral("YdToolEditor"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -40,16 +41,17 @@ YdToolEditor::YdToolEditor(YdToolBoxPlugin* box, IYdParseUIXmlInterface* pages, 
 YdToolEditor::~YdToolEditor()
 {
     // the page is the parameter plug-in's: hand it back before the window's children go
-    if (m_page)
+    if (m_page && m_pagesRoot)
         m_pages->ReleaseParamUI(m_page);
-    m_box->EditorGone(this);
+    if (m_box)
+        m_box->EditorGone(this);
 }
 
 ParamNode* YdToolEditor::FirstRoiNode() const
 {
     // the page lists its ROI nodes through its meta-object: the interface has no member for it
     QVariantList nodes;
-    if (!m_page || !QMetaObject::invokeMethod(m_page, "RoiNodes", Q_RETURN_ARG(QVariantList, nodes)) || nodes.isEmpty())
+    if (!m_page || !m_box || !QMetaObject::invokeMethod(m_page, "RoiNodes", Q_RETURN_ARG(QVariantList, nodes)) || nodes.isEmpty())
         return nullptr;
     return reinterpret_cast<ParamNode*>(nodes.first().value<quintptr>());
 }
@@ -66,6 +68,8 @@ void YdToolEditor::closeEvent(QCloseEvent* event)
     if (!event->isAccepted() || m_closed)
         return;
     m_closed = true;
+    if (!m_box)
+        return;
     // deleted later (WA_DeleteOnClose), but no longer the open editor
     m_box->EditorGone(this);
     if (!m_silent) {
@@ -79,6 +83,8 @@ void YdToolEditor::OnPageEvent(int reason, void* node, void* owner)
 {
     auto* self = static_cast<YdToolEditor*>(static_cast<QObject*>(owner));
     auto* n = static_cast<ParamNode*>(node);
+    if (!self->m_box)
+        return;
     if (n != nullptr && n->nodeType == ParamNode::Roi && (reason == 10 || reason == 11 || reason == 15))
         self->m_lastRoi = n;
     self->m_box->ForwardPageEvent(reason, n);

@@ -32,8 +32,10 @@ protected:
 private:
     static void OnPageEvent(int reason, void* node, void* owner);
 
-    YdToolBoxPlugin* m_box;
+    // either plug-in root may go first when the application ends
+    QPointer<YdToolBoxPlugin> m_box;
     IYdParseUIXmlInterface* m_pages;
+    QPointer<QObject> m_pagesRoot;
     QPointer<QWidget> m_page;
     int m_toolId;
     bool m_silent = false;
