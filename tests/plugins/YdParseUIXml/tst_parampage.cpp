@@ -3,6 +3,7 @@
 // round-trip, and a released page is ignored by every member.
 
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractSpinBox>
@@ -16,6 +17,7 @@
 #include "ParamValueCodec.h"
 #include "ROIParamValue.h"
 #include "SimFixture.h"
+#include "YdParamDescriptionParser.h"
 #include "TVNCustomTest.h"
 #include "YdSimWorld.h"
 
@@ -375,6 +377,68 @@ private slots:
         QTest::mouseClick(a.In<QPushButton>("BlobRoi", "btnShow"), Qt::LeftButton);
         QVERIFY(!Pages()->ApplyParamValue(b.page, a.rec.events.first().second));
         QVERIFY(b.rec.events.isEmpty());
+    }
+
+    void malformedDescriptions_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("nodes");
+        QTest::newRow("no parameter list") << R"({"ModuleID":10})" << false << 0;
+        QTest::newRow("list of the wrong type") << R"({"ModuleID":10,"Params":"x"})" << false << 0;
+        QTest::newRow("unknown kind, hidden, no feature skipped")
+            << R"({"ModuleID":10,"Params":[{"Name":"a","Feature":"M10.a","Type":"int"},{"Name":"b","Feature":"M10.b","Type":"blob"},
+                  {"Name":"c","Feature":"M10.c","Type":"int","Hidden":true},{"Name":"d","Type":"int"},7,
+                  {"Name":"e","Feature":"M10.e","Type":"string","Kind":"roi","RoiMask":4096}]})" << true << 2;
+    }
+
+    void malformedDescriptions()
+    {
+        QFETCH(QString, json);
+        QFETCH(bool, accepted);
+        QFETCH(int, nodes);
+        QList<YdParamDescriptionParser::Group> groups;
+        QString error;
+        QCOMPARE(YdParamDescriptionParser::Parse(QJsonDocument::fromJson(json.toUtf8()).object(), &groups, &error), accepted);
+        QCOMPARE(error.isEmpty(), accepted);
+        int count = 0;
+        for (const auto& g : groups) {
+            count += g.nodes.size();
+            for (ParamNode* n : g.nodes) {
+                if (auto* roi = dynamic_cast<YdParseUIXml::ROIParamValue*>(n->value))
+                    QCOMPARE(roi->roiTypeMask, 0);   // bits beyond the known shapes are dropped
+                delete n;
+            }
+        }
+        QCOMPARE(count, nodes);
+    }
+
+    void callbackOwnerAndLinkNames()
+    {
+        PageGuard g(1, "ifmodule");
+        {
+            Recorder gone;
+            Pages()->RegisterChangeCallback(g.page, &Recorder::Record, &gone);
+        }
+        // the owner went: its registration with it
+        QTest::mouseClick(g.In<QPushButton>("SINGLE_if_sub_status", "btnLink"), Qt::LeftButton);
+        QVERIFY(g.rec.events.isEmpty());
+
+        // link rows name the module by the host's name map
+        const int blob = g.c->FindModuleByType("blob");
+        QVERIFY(g.c->SetSubParam(1, g.moduleId, "SINGLE_if_sub_status", blob, "Result.Count"));
+        const QByteArray key = QStringLiteral("%1 blob.Result.Count").arg(blob).toUtf8();
+        QVERIFY(g.c->SetStringValueRaw(g.Feature("SINGLE_if_sub_status").toUtf8().constData(), key.constData()));
+        QMap<QString, QStringList> names;
+        QVERIFY(g.c->GetModuleNameMap(&names));
+        QMap<QString, QStringList> renamed = names;
+        renamed.insert("blob", QStringList{"Spots", "Spots", "", ""});
+        Pages()->SetModuleNameMap(renamed);
+        QWidget* page = Pages()->CreateParamUI(g.c, g.moduleId, true, nullptr);
+        const QString shown = page->findChild<QWidget*>("row_SINGLE_if_sub_status")->findChild<QLineEdit*>("edit")->text();
+        Pages()->ReleaseParamUI(page);
+        Pages()->SetModuleNameMap(names);
+        QCOMPARE(shown, QStringLiteral("%1 Spots.Result.Count").arg(blob));
     }
 
     void resultDataAndMissingDescriptions()
