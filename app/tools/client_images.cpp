@@ -267,6 +267,58 @@ int main(int argc, char* argv[])
     };
     save("ic_loginarrow_normal.png", 32, 32, blue, loginArrow);
     save("ic_loginarrow_disable.png", 32, 32, dim, loginArrow);
+    // Login panel and password reset.
+    save("ic_see_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) { eye(p, c, false); });
+    save("ic_see_hover.png", 20, 20, blue, [](QPainter& p, const QColor& c) { eye(p, c, false); });
+    save("ic_see_disable.png", 20, 20, dim, [](QPainter& p, const QColor& c) { eye(p, c, false); });
+    save("ic_see_close_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    save("ic_see_close_hover.png", 20, 20, blue, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    save("ic_see_close_disable.png", 20, 20, dim, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    save("ic_user_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) {
+        p.save();
+        camera(p, c);
+        p.restore();
+    });
+    save("ic_mode_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(7, 14, 18, 13), 2, 2);
+        p.drawArc(QRectF(10, 5, 12, 14), 0, 180 * 16);
+        p.drawLine(QPointF(10, 12), QPointF(10, 14));
+        p.drawLine(QPointF(22, 12), QPointF(22, 14));
+        p.drawLine(QPointF(16, 19), QPointF(16, 22));
+    });
+    save("login_user_role.png", 20, 20, grey, person);
+    auto arrowDown = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawLine(QPointF(9, 13), QPointF(16, 20));
+        p.drawLine(QPointF(16, 20), QPointF(23, 13));
+    };
+    save("arrow_down_normal.png", 20, 20, grey, arrowDown);
+    save("arrow_down_select.png", 20, 20, blue, arrowDown);
+    auto cross = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawLine(QPointF(10, 10), QPointF(22, 22));
+        p.drawLine(QPointF(22, 10), QPointF(10, 22));
+    };
+    save("icon_popup_close_black_normal.png", 32, 32, QColor("#4E5969"), cross);
+    save("icon_popup_close_black_click.png", 32, 32, blue, cross);
+    save("logo_login.png", 58, 58, QColor(), [](QPainter& p, const QColor&) { logo(p); });
+    {
+        // Word mark of the login panel (193 x 30).
+        QImage mark(193, 30, QImage::Format_ARGB32_Premultiplied);
+        mark.fill(Qt::transparent);
+        QPainter p(&mark);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont title(QStringLiteral("DejaVu Sans"));
+        title.setPixelSize(26);
+        title.setBold(true);
+        p.setFont(title);
+        p.setPen(QColor("#FFFFFF"));
+        p.drawText(QRectF(0, 0, 193, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("QX-Kavrin"));
+        p.end();
+        mark.save(g_dir + "/login_sm.png");
+    }
     auto reset = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c));
         p.drawArc(QRectF(7, 7, 18, 18), 60 * 16, 280 * 16);
