@@ -66,6 +66,9 @@ YdLoginOptWidget::YdLoginOptWidget(int mode, QWidget* parent)
 
 YdLoginOptWidget::~YdLoginOptWidget()
 {
+    // The worker finishes its queue while the panel is still whole.
+    delete m_loginThread;
+    m_loginThread = nullptr;
     YdListenManager::Instance()->RemoveListener(this);
 }
 
@@ -435,7 +438,8 @@ void YdLoginOptWidget::ShowLoadingDialog(const QString& text)
 
 void YdLoginOptWidget::OnSigThreadEnd()
 {
-    if (m_loadingDialog && !IsLoginThreadRunning())
+    // A run started after this end signal was sent keeps the dialog.
+    if (m_loadingDialog && !m_loginThread->IsBusy())
         m_loadingDialog->hide();
 }
 
