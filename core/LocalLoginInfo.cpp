@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 #include <new>
 #include <random>
@@ -27,9 +29,7 @@ bool IsStoredRole(int role)
 // Plain passwords must not linger in freed memory.
 void Cleanse(void* data, size_t size)
 {
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
-    while (size--)
-        *p++ = 0;
+    OPENSSL_cleanse(data, size);
 }
 
 size_t BoundedLength(const char* text, size_t max)
