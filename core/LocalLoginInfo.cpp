@@ -379,7 +379,9 @@ bool LocalLoginInfo::IsEnableAutoLogin(const char* deviceKey, int role)
     auto it = m_mapRecords.constFind(KeyText(deviceKey));
     if (it == m_mapRecords.cend() || !IsStoredRole(role))
         return false;
-    return it.value().nTicketLen[role - 1] != 0;
+    // The same rule GetLoginPassword applies: a length no cipher text can have offers nothing.
+    const int stored = it.value().nTicketLen[role - 1];
+    return stored > 0 && stored <= kSlotSize;
 }
 
 int LocalLoginInfo::GetLastLoginRole(const char* deviceKey)
