@@ -49,7 +49,7 @@ log4cxx::LevelPtr toLevel(int level)
 
 // log4cxx reads a properties file as ISO-8859-1; the copied template is UTF-8 (folders may hold
 // any character), so everything beyond ASCII is handed over as a \uXXXX escape.
-log4cxx::helpers::Properties loadProperties(const QString& text)
+void loadProperties(const QString& text, log4cxx::helpers::Properties& props)
 {
     QByteArray latin;
     latin.reserve(text.size());
@@ -60,9 +60,7 @@ log4cxx::helpers::Properties loadProperties(const QString& text)
             latin.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toLatin1());
     }
     std::vector<unsigned char> bytes(latin.begin(), latin.end());
-    log4cxx::helpers::Properties props;
     props.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(bytes));
-    return props;
 }
 
 QString property(const log4cxx::helpers::Properties& props, const char* key)
@@ -88,7 +86,8 @@ int QEB_LOG_SetConfigureFile(const char* path)
             return QEB_LOG_E_CONFIG;
         initLogging();
 
-        log4cxx::helpers::Properties props = loadProperties(text);
+        log4cxx::helpers::Properties props;
+        loadProperties(text, props);
         int storeLevel = 1;
         qint64 maxRows = 500000;
         const QString level = property(props, "qeblog.db.level");
