@@ -4,6 +4,9 @@
 #include "QebLogTest.h"
 
 #include <QJsonArray>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -217,6 +220,117 @@ private slots:
         QCOMPARE(r.results.size(), count);
         for (int i = 0; i < count; ++i)
             QCOMPARE(r.results.at(i).toObject().value("MSG").toString(), QString("rec %1").arg(firstRec + i));
+    }
+
+    // Pages follow rows added between page turns, before and after the pages read so far, and
+    // the oldest rows going: each page equals the same slice of the whole list.
+    void pagesFollowChangesBetweenTurns()
+    {
+        fillHundred();
+        auto check = [](int level, int pageSize) {
+            const Reply whole = findAll("OTZRN", level);
+            for (int page = 0; page * pageSize < whole.total + pageSize; ++page) {
+                const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", level, pageSize, page);
+                if (r.rc != 0 || r.total != whole.total)
+                    return QString("page %1: rc %2 total %3 of %4").arg(page).arg(r.rc).arg(r.total).arg(whole.total);
+                for (int i = 0; i < pageSize; ++i) {
+                    const int at = page * pageSize + i;
+                    const QJsonValue want = at < whole.results.size() ? whole.results.at(at) : QJsonValue();
+                    const QJsonValue got = i < r.results.size() ? r.results.at(i) : QJsonValue();
+                    if (want != got)
+                        return QString("page %1 row %2 differs").arg(page).arg(i);
+                }
+            }
+            return QString();
+        };
+        QCOMPARE(check(0, 20), QString());
+        QCOMPARE(check(3, 7), QString());
+        // Earlier than everything read, later than everything, and in the middle.
+        QebLogTest::Insert(kBase.addSecs(-5), 3, "QX-Kavrin", "before all");
+        QebLogTest::Insert(kBase.addSecs(500), 3, "QX-Kavrin", "after all");
+        QebLogTest::Insert(kBase.addSecs(50), 3, "QX-Kavrin", "in the middle");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(check(0, 20), QString());
+        QCOMPARE(check(3, 7), QString());
+        QCOMPARE(findAll().total, 103);
+
+        // The cap removes the oldest rows.
+        QFile cfg(m_dir->filePath("cap.properties"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("qeblog.db.maxRows=500\n");
+        cfg.close();
+        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        for (int i = 0; i < 1000; ++i)
+            QebLogTest::Insert(kBase.addSecs(1000 + i), 3, "QX-Kavrin", QString("late %1").arg(i));
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(check(0, 20), QString());
+        QCOMPARE(check(3, 7), QString());
+        QVERIFY(findAll().total < 1103);
+        cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        cfg.write("qeblog.db.maxRows=500000\n");
+        cfg.close();
+        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+    }
+
+    // Every filter of the page is served by an index, in the page's order.
+    void filtersUseAnIndex_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("all levels") << "module = 'QX-Kavrin' AND ts >= '2026' AND ts <= '2027'";
+        QTest::newRow("one level") << "module = 'QX-Kavrin' AND ts >= '2026' AND ts <= '2027' AND level = 3";
+    }
+
+    void filtersUseAnIndex()
+    {
+        QFETCH(QString, where);
+        fillHundred();
+        QCOMPARE(findAll().rc, 0);
+        QString plan;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plan");
+            db.setDatabaseName(m_dir->filePath("store.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const QString& select : {QString("SELECT COUNT(*) FROM log WHERE %1"),
+                                          QString("SELECT ts, level, msg, id FROM log WHERE %1 AND (ts, id) >= ('2026', 5) ORDER BY ts, id LIMIT 21")}) {
+                QVERIFY(q.exec("EXPLAIN QUERY PLAN " + select.arg(where)));
+                while (q.next())
+                    plan += q.value(3).toString() + "\n";
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("plan");
+        QVERIFY2(!plan.contains("SCAN log\n") && !plan.contains("TEMP B-TREE"), qPrintable(plan));
+        QCOMPARE(plan.count("USING"), 2);
+    }
+
+    // A process that logs before it has an application object (or never makes one) ends cleanly,
+    // with its lines stored (after the application object is gone, only the files take lines).
+    void loggingBeforeTheApplicationObject_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("no application object") << "";
+        QTest::newRow("application object later") << "app";
+    }
+
+    void loggingBeforeTheApplicationObject()
+    {
+        QFETCH(QString, mode);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList args{m_dir->path()};
+        if (!mode.isEmpty())
+            args << mode;
+        probe.start(QCoreApplication::applicationDirPath() + "/qeblog_earlyprobe", args);
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("early.db").toUtf8().constData()), 0);
+        const Reply r = findAll("Probe");
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.total, 2);
+        QCOMPARE(r.results.last().toObject().value("MSG").toString(),
+                 QString(mode.isEmpty() ? "on the way out" : "with the application object"));
     }
 
     void queryErrors_data()
