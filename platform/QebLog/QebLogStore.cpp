@@ -454,10 +454,13 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     qint64 minId = 0, maxId = 0;
     {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT MIN(id), MAX(id) FROM log")) || !q.next())
+        // Two statements: SQLite reads one end of the row ids only for a lone MIN or MAX.
+        if (!q.exec(QStringLiteral("SELECT MIN(id) FROM log")) || !q.next())
             return QEB_LOG_E_QUERY;
         minId = q.value(0).toLongLong();
-        maxId = q.value(1).toLongLong();
+        if (!q.exec(QStringLiteral("SELECT MAX(id) FROM log")) || !q.next())
+            return QEB_LOG_E_QUERY;
+        maxId = q.value(0).toLongLong();
     }
 
     // Rows appended since the last query of these filters: counted alone, and when one of them
@@ -466,7 +469,10 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
         reader.known = false;
     if (reader.known && maxId > reader.maxId) {
         QSqlQuery q(db);
-        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts)") + where + QStringLiteral(" AND id > :seen"),
+        // Only the new rows are read: a range of row ids, not an index of the filters.
+        QString since = where;
+        since.replace(QStringLiteral(" FROM log WHERE "), QStringLiteral(" FROM log NOT INDEXED WHERE id > :seen AND "));
+        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts)") + since,
                  [&](QSqlQuery& s) { s.bindValue(QStringLiteral(":seen"), reader.maxId); })
             || !q.next())
             return QEB_LOG_E_QUERY;
