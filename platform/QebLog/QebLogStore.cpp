@@ -419,9 +419,14 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     if (!(reader.filter == filter))
         reader.known = false;
 
-    QString where = QStringLiteral(" FROM log WHERE module = :module AND ts >= :begin AND ts <= :end");
+    QString conditions = QStringLiteral("module = :module AND ts >= :begin AND ts <= :end");
     if (filter.level > 0)
-        where += QStringLiteral(" AND level = :level");
+        conditions += QStringLiteral(" AND level = :level");
+    // Without statistics SQLite may walk the (module, ts) index and test every row's level; the
+    // level index holds just the matching rows, in page order.
+    const QString where = (filter.level > 0 ? QStringLiteral(" FROM log INDEXED BY log_module_level_ts WHERE ")
+                                            : QStringLiteral(" FROM log WHERE "))
+                          + conditions;
     auto bind = [&](QSqlQuery& q) {
         q.bindValue(QStringLiteral(":module"), filter.module);
         q.bindValue(QStringLiteral(":begin"), filter.begin);
@@ -470,9 +475,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     if (reader.known && maxId > reader.maxId) {
         QSqlQuery q(db);
         // Only the new rows are read: a range of row ids, not an index of the filters.
-        QString since = where;
-        since.replace(QStringLiteral(" FROM log WHERE "), QStringLiteral(" FROM log NOT INDEXED WHERE id > :seen AND "));
-        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts)") + since,
+        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts) FROM log NOT INDEXED WHERE id > :seen AND ") + conditions,
                  [&](QSqlQuery& s) { s.bindValue(QStringLiteral(":seen"), reader.maxId); })
             || !q.next())
             return QEB_LOG_E_QUERY;

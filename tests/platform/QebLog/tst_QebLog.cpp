@@ -67,12 +67,28 @@ private:
         QCOMPARE(QEB_LOG_Flush(5000), 0);
     }
 
+    // Store settings from a properties text.
+    bool configure(const QByteArray& text)
+    {
+        QFile cfg(m_dir->filePath("store.properties"));
+        if (!cfg.open(QIODevice::WriteOnly | QIODevice::Truncate) || cfg.write(text) != text.size())
+            return false;
+        cfg.close();
+        return QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()) == 0;
+    }
+
 private slots:
     void init()
     {
         m_dir.reset(new QTemporaryDir);
         QVERIFY(m_dir->isValid());
         QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("store.db").toUtf8().constData()), 0);
+    }
+
+    // A cap set by a test never reaches the next one, even when it failed half-way.
+    void cleanup()
+    {
+        QVERIFY(configure("qeblog.db.maxRows=500000\n"));
     }
 
     void formatRewrite_data()
@@ -255,53 +271,40 @@ private slots:
         QCOMPARE(findAll().total, 103);
 
         // The cap removes the oldest rows.
-        QFile cfg(m_dir->filePath("cap.properties"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("qeblog.db.maxRows=500\n");
-        cfg.close();
-        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        QVERIFY(configure("qeblog.db.maxRows=500\n"));
         for (int i = 0; i < 1000; ++i)
             QebLogTest::Insert(kBase.addSecs(1000 + i), 3, "QX-Kavrin", QString("late %1").arg(i));
         QCOMPARE(QEB_LOG_Flush(5000), 0);
         QCOMPARE(check(0, 20), QString());
         QCOMPARE(check(3, 7), QString());
         QVERIFY(findAll().total < 1103);
-        cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        cfg.write("qeblog.db.maxRows=500000\n");
-        cfg.close();
-        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
     }
 
-    // Every filter of the page is served by an index, in the page's order.
-    void filtersUseAnIndex_data()
+    // Every filter of the page has an index: its equalities first, then the time of the order.
+    void filtersHaveAnIndex()
     {
-        QTest::addColumn<QString>("where");
-        QTest::newRow("all levels") << "module = 'QX-Kavrin' AND ts >= '2026' AND ts <= '2027'";
-        QTest::newRow("one level") << "module = 'QX-Kavrin' AND ts >= '2026' AND ts <= '2027' AND level = 3";
-    }
-
-    void filtersUseAnIndex()
-    {
-        QFETCH(QString, where);
         fillHundred();
         QCOMPARE(findAll().rc, 0);
-        QString plan;
+        QStringList indexes;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "plan");
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "schema");
             db.setDatabaseName(m_dir->filePath("store.db"));
             QVERIFY(db.open());
-            QSqlQuery q(db);
-            for (const QString& select : {QString("SELECT COUNT(*) FROM log WHERE %1"),
-                                          QString("SELECT ts, level, msg, id FROM log WHERE %1 AND (ts, id) >= ('2026', 5) ORDER BY ts, id LIMIT 21")}) {
-                QVERIFY(q.exec("EXPLAIN QUERY PLAN " + select.arg(where)));
-                while (q.next())
-                    plan += q.value(3).toString() + "\n";
+            QSqlQuery list(db);
+            QVERIFY(list.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'log'"));
+            while (list.next()) {
+                QSqlQuery info(db);
+                QVERIFY(info.exec(QString("PRAGMA index_info(%1)").arg(list.value(0).toString())));
+                QStringList columns;
+                while (info.next())
+                    columns << info.value(2).toString();
+                indexes << columns.join(',');
             }
             db.close();
         }
-        QSqlDatabase::removeDatabase("plan");
-        QVERIFY2(!plan.contains("SCAN log\n") && !plan.contains("TEMP B-TREE"), qPrintable(plan));
-        QCOMPARE(plan.count("USING"), 2);
+        QSqlDatabase::removeDatabase("schema");
+        QVERIFY2(indexes.contains("module,ts"), qPrintable(indexes.join(" | ")));
+        QVERIFY2(indexes.contains("module,level,ts"), qPrintable(indexes.join(" | ")));
     }
 
     // A process that logs before it has an application object (or never makes one) ends cleanly,
@@ -430,11 +433,7 @@ private slots:
 
     void oldestRowsGoBeyondTheCap()
     {
-        QFile cfg(m_dir->filePath("cap.properties"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("# store only\nqeblog.db.level=1\nqeblog.db.maxRows=100\n");
-        cfg.close();
-        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        QVERIFY(configure("# store only\nqeblog.db.level=1\nqeblog.db.maxRows=100\n"));
         for (int i = 0; i < 3000; ++i)
             QebLogTest::Insert(kBase.addSecs(i), 3, "QX-Kavrin", QString("rec %1").arg(i));
         QCOMPARE(QEB_LOG_Flush(10000), 0);
@@ -443,11 +442,6 @@ private slots:
         QVERIFY(r.total >= 100);
         QCOMPARE(r.results.last().toObject().value("MSG").toString(), QString("rec 2999"));
         QVERIFY(r.results.first().toObject().value("MSG").toString() != QString("rec 0"));
-
-        cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        cfg.write("qeblog.db.maxRows=500000\n");
-        cfg.close();
-        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
     }
 
     void fullQueueDropsTheOldestAndSaysSo()

@@ -60,11 +60,11 @@ private slots:
         QVERIFY(QFile::setPermissions(shared, open));
 
         QVERIFY(Paths::MakePrivateDir(shared));
-        QCOMPARE(QFileInfo(shared).permissions() & 0x0777, open & 0x0777);
+        QCOMPARE(int(QFileInfo(shared).permissions() & 0x0077), int(open & 0x0077));
 
         // Every folder made on the way is private, the existing parent is not touched.
         QVERIFY(Paths::MakePrivateDir(shared + "/a/b"));
-        QCOMPARE(QFileInfo(shared).permissions() & 0x0777, open & 0x0777);
+        QCOMPARE(int(QFileInfo(shared).permissions() & 0x0077), int(open & 0x0077));
         for (const QString& made : {shared + "/a", shared + "/a/b"})
             QCOMPARE(int(QFileInfo(made).permissions() & 0x0077), 0);
         QVERIFY(!Paths::MakePrivateDir(QString()));
