@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -155,11 +156,21 @@ bool parseTime(const char* text, QString* out)
 {
     if (!text)
         return false;
-    const QString s = QString::fromUtf8(text);
-    const QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
+    // Date and time apart: a stored text needs no time zone, and converting one would touch the C
+    // library's zone data, which other threads use meanwhile.
+    // (Qt's own parsers go through local time.)
+    int y, mo, d, h, mi, sec;
+    char tail;
+    if (std::strlen(text) != 19
+        || std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6)
         return false;
-    *out = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
+        return false;
+    *out = QString::fromLatin1(text);
     return true;
 }
 
