@@ -178,6 +178,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>设置无法保存到 %1。</translation>
     </message>
     <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
         <source>Basic Settings</source>
         <translation>基本设置</translation>
     </message>
