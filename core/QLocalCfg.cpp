@@ -251,7 +251,8 @@ bool QLocalCfg::LoadCfg()
                 YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s cannot be parsed; %s, a fresh file is written.",
                             qUtf8Printable(path),
                             kept ? qUtf8Printable(QStringLiteral("it is kept as ") + copy) : "no copy could be kept");
-                if (!kept || !SaveCfg())
+                // Nothing of the damaged text is merged into the fresh file; the copy keeps it.
+                if (!kept || !QFile::remove(path) || !SaveCfg())
                     m_bFileWritable = false;
             }
         }

@@ -354,7 +354,7 @@ private slots:
     // Only a file nothing can be made of is damaged: it is kept beside, and a fresh one written.
     void unparsableFileIsKeptAsACopy()
     {
-        const QByteArray garbage("\x00\x01\x02\xff\xfe[x\n\x7f", 10);
+        const QByteArray garbage("\x00\x01\x02\xff\xfe[x\nA=\x7f", 12);
         WriteFile(CfgPath(), garbage);
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg);
@@ -364,6 +364,7 @@ private slots:
         QVERIFY(copies.first().startsWith("LocalConfig.ini.damaged-"));
         QCOMPARE(ReadFile(ZRNInterface::programDataPath() + "/" + copies.first()), garbage);
         QVERIFY(QLocalCfg::IsParsable(ReadFile(CfgPath())));
+        QVERIFY(!ReadFile(CfgPath()).contains('\x7f'));
         cfg->SetResultFontSize(41);
         QVERIFY(cfg->SaveSystemSettings());
         QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("SystemSettings/ResultFontSize").toInt(), 41);
