@@ -47,20 +47,21 @@ log4cxx::LevelPtr toLevel(int level)
     }
 }
 
-// log4cxx reads a properties file as ISO-8859-1; the copied template is UTF-8 (folders may hold
-// any character), so everything beyond ASCII is handed over as a \uXXXX escape.
-void loadProperties(const QString& text, log4cxx::helpers::Properties& props)
+// log4cxx reads a properties file as ISO-8859-1, each byte one character; the copied template is
+// UTF-8 (folders may hold any character), so every key and value is turned back into the bytes
+// read, which are the UTF-8 text.
+log4cxx::LogString asUtf8(const log4cxx::LogString& latin)
 {
-    QByteArray latin;
-    latin.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            latin.append(char(c.unicode()));
-        else
-            latin.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toLatin1());
-    }
-    std::vector<unsigned char> bytes(latin.begin(), latin.end());
-    props.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(bytes));
+    return QString::fromUtf8(latin.data(), int(latin.size())).toLatin1().toStdString();
+}
+
+void loadProperties(const QByteArray& bytes, log4cxx::helpers::Properties& props)
+{
+    log4cxx::helpers::Properties read;
+    read.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(
+        std::vector<unsigned char>(bytes.constBegin(), bytes.constEnd())));
+    for (const log4cxx::LogString& name : read.propertyNames())
+        props.setProperty(asUtf8(name), asUtf8(read.getProperty(name)));
 }
 
 QString property(const log4cxx::helpers::Properties& props, const char* key)
@@ -81,7 +82,7 @@ int QEB_LOG_SetConfigureFile(const char* path)
         QFile f(QString::fromUtf8(path));
         if (!f.open(QIODevice::ReadOnly))
             return QEB_LOG_E_CONFIG;
-        const QString text = QString::fromUtf8(f.readAll());
+        const QByteArray text = f.readAll();
         if (f.error() != QFileDevice::NoError)
             return QEB_LOG_E_CONFIG;
         initLogging();

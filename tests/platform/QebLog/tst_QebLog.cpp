@@ -473,6 +473,8 @@ private slots:
         QVERIFY(text.contains("$CurrentUserDataPath"));
         text.replace("$CurrentUserDataPath", m_dir->filePath("Log"));
         text.replace("qeblog.db.level=1", "qeblog.db.level=3");
+        // A configuration text beyond ASCII reaches log4cxx as written.
+        text.replace("ConversionPattern=", QString::fromUtf8("ConversionPattern=\xe6\x97\xa5\xe5\xbf\x97 "));
         QVERIFY(QDir().mkpath(m_dir->filePath("Log")));
         QFile cfg(m_dir->filePath("Log/log4cxx.properties"));
         QVERIFY(cfg.open(QIODevice::WriteOnly));
@@ -489,6 +491,7 @@ private slots:
         QVERIFY2(written.contains("[INFO ]") && written.contains("QX-Kavrin - <42>\t<Test::Run>," + line),
                  qPrintable(written));
         QVERIFY(written.contains("[DEBUG] [")); // the file takes DEBUG and up
+        QVERIFY2(written.startsWith(QString::fromUtf8("\xe6\x97\xa5\xe5\xbf\x97 ")), qPrintable(written.left(40)));
         QCOMPARE(lastMsg(), "<42>\t<Test::Run>," + line); // level 2 not stored under qeblog.db.level=3
 
         // Configure again with the store taking every level.
