@@ -272,12 +272,16 @@ private slots:
 
         // The cap removes the oldest rows.
         QVERIFY(configure("qeblog.db.maxRows=500\n"));
-        for (int i = 0; i < 1000; ++i)
+        // The store trims once per 1,000 rows it writes: over 2,000 rows it has trimmed at least
+        // once after the first rows were more than 500 behind.
+        for (int i = 0; i < 2100; ++i)
             QebLogTest::Insert(kBase.addSecs(1000 + i), 3, "QX-Kavrin", QString("late %1").arg(i));
         QCOMPARE(QEB_LOG_Flush(5000), 0);
         QCOMPARE(check(0, 20), QString());
         QCOMPARE(check(3, 7), QString());
-        QVERIFY(findAll().total < 1103);
+        const Reply rest = findAll();
+        QVERIFY2(rest.total < 2203, qPrintable(QString::number(rest.total)));
+        QVERIFY(rest.results.first().toObject().value("MSG").toString().startsWith("late "));
     }
 
     // Every filter of the page has an index: its equalities first, then the time of the order.
