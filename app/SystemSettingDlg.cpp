@@ -252,7 +252,10 @@ void SystemSettingDlg::cOnOKClicked()
             cfg->SetResultNGColor(m_editNGColor->text());
         cfg->SetResultFontSize(m_spinFontSize->value());
         cfg->SetResultTransparency(m_spinTransparency->value());
-        cfg->SaveSystemSettings();
+        // The values apply for this session either way; the user learns they will not last.
+        if (!cfg->SaveSystemSettings())
+            TVNCustomMessageBox::error(this, tr("The settings could not be saved to %1.").arg(QLocalCfg::CfgFilePath()),
+                                       tr("Prompt"), 1);
     }
     TVNCustomMainWindow::cOnOKClicked();
 }

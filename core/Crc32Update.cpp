@@ -1,27 +1,11 @@
 #include "Crc32Update.h"
 
-#include <array>
-
-namespace {
-std::array<uint32_t, 256> MakeTable()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1u) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
-        table[i] = c;
-    }
-    return table;
-}
-}
+#include <zlib.h>
 
 uint32_t Crc32Update(uint32_t crc, const uint8_t* data, int length)
 {
-    static const std::array<uint32_t, 256> table = MakeTable();
-    if (!data)
+    if (!data || length <= 0)
         return crc;
-    for (int i = 0; i < length; ++i)
-        crc = table[(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
-    return crc;
+    // zlib inverts on entry and exit; undo both to keep the bare step.
+    return ~static_cast<uint32_t>(crc32(~crc & 0xFFFFFFFFu, data, static_cast<uInt>(length)));
 }

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <openssl/crypto.h>
+
 #include <cstring>
 #include <new>
 #include <random>
@@ -27,9 +29,7 @@ bool IsStoredRole(int role)
 // Plain passwords must not linger in freed memory.
 void Cleanse(void* data, size_t size)
 {
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(data);
-    while (size--)
-        *p++ = 0;
+    OPENSSL_cleanse(data, size);
 }
 
 size_t BoundedLength(const char* text, size_t max)
@@ -379,7 +379,9 @@ bool LocalLoginInfo::IsEnableAutoLogin(const char* deviceKey, int role)
     auto it = m_mapRecords.constFind(KeyText(deviceKey));
     if (it == m_mapRecords.cend() || !IsStoredRole(role))
         return false;
-    return it.value().nTicketLen[role - 1] != 0;
+    // The same rule GetLoginPassword applies: a length no cipher text can have offers nothing.
+    const int stored = it.value().nTicketLen[role - 1];
+    return stored > 0 && stored <= kSlotSize;
 }
 
 int LocalLoginInfo::GetLastLoginRole(const char* deviceKey)

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QDateTime>
 #include <QTemporaryFile>
+#include <QTextCodec>
+
+#include <cstring>
 
 #include <new>
 #include <stdexcept>
@@ -63,6 +67,95 @@ QString DefaultExportFolder()
 {
     return ZRNInterface::userDataPath() + QStringLiteral("/RunResult");
 }
+
+QByteArray WithoutByteOrderMark(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+}
+
+enum class LineKind { Blank, Comment, Section, Key, Stray };
+
+LineKind KindOf(const QByteArray& raw)
+{
+    const QByteArray line = raw.trimmed();
+    if (line.isEmpty())
+        return LineKind::Blank;
+    if (line.startsWith(';') || line.startsWith('#'))
+        return LineKind::Comment;
+    if (line.startsWith('[') && line.endsWith(']'))
+        return LineKind::Section;
+    return line.indexOf('=') > 0 ? LineKind::Key : LineKind::Stray;
+}
+
+// The separators of each compound value, with '%' so that an escaped text reads back as it was.
+const char kStayTopEscaped[] = "%;";
+const char kCellEscaped[] = "%;,";
+const char kExportEscaped[] = "%|*";
+
+QString EscapeField(const QString& field, const char* escaped)
+{
+    QString out;
+    out.reserve(field.size());
+    for (const QChar c : field) {
+        if (c.unicode() > 0 && c.unicode() < 128 && std::strchr(escaped, char(c.unicode())))
+            out += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Only the escapes EscapeField writes are decoded; any other '%' stays as it stands.
+QString UnescapeField(const QString& field, const char* escaped)
+{
+    if (!field.contains(QLatin1Char('%')))
+        return field;
+    QString out;
+    out.reserve(field.size());
+    for (int i = 0; i < field.size(); ++i) {
+        if (field.at(i) == QLatin1Char('%') && i + 2 < field.size()) {
+            bool ok = false;
+            const int code = field.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok && code > 0 && code < 128 && std::strchr(escaped, char(code))) {
+                out += QChar(code);
+                i += 2;
+                continue;
+            }
+        }
+        out += field.at(i);
+    }
+    return out;
+}
+}
+
+bool QLocalCfg::IsParsable(const QByteArray& bytes)
+{
+    const QByteArray text = WithoutByteOrderMark(bytes);
+    if (text.contains('\0'))
+        return false;
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars > 0)
+        return false;
+    bool anyContent = false;
+    bool anyEntry = false;
+    for (const QByteArray& line : text.split('\n')) {
+        const LineKind kind = KindOf(line);
+        anyContent = anyContent || kind == LineKind::Stray;
+        anyEntry = anyEntry || kind == LineKind::Section || kind == LineKind::Key;
+    }
+    // A file of blanks and comments is empty, not damaged.
+    return anyEntry || !anyContent;
+}
+
+QByteArray QLocalCfg::CleanIniText(const QByteArray& bytes)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& line : WithoutByteOrderMark(bytes).split('\n')) {
+        if (KindOf(line) != LineKind::Stray)
+            kept.append(line);
+    }
+    return kept.join('\n');
 }
 
 QLocalCfg* QLocalCfg::s_pInstance = nullptr;
@@ -136,33 +229,33 @@ bool QLocalCfg::LoadCfg()
             return true;
         }
 
-        // Read through a private copy: QSettings keeps parsed files in a process-wide cache by
-        // name, and only a fresh parse reports a malformed file reliably.
         QFile file(path);
-        const bool readable = QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = readable ? file.readAll() : QByteArray();
-        QSettings::Status status = readable ? QSettings::NoError : QSettings::AccessError;
-        if (readable) {
-            QTemporaryFile scratch(QFileInfo(path).absolutePath() + QStringLiteral("/.LocalConfig.XXXXXX.ini"));
-            if (!scratch.open() || scratch.write(bytes) != bytes.size() || !scratch.flush()) {
-                status = QSettings::AccessError;
-            } else {
-                scratch.close();
-                QSettings settings(scratch.fileName(), QSettings::IniFormat);
+        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+            // What cannot be read cannot be judged either: it is kept and never overwritten.
+            m_bFileWritable = false;
+            YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s could not be read; it is kept and not written back.",
+                        qUtf8Printable(path));
+        } else {
+            const QByteArray bytes = file.readAll();
+            file.close();
+            m_bFileWritable = true;
+            if (IsParsable(bytes)) {
+                // A byte-order mark or a stray line makes QSettings report a format error although
+                // every key was read; the keys are what counts.
+                QSettings settings(path, QSettings::IniFormat);
                 ReadAll(settings);
-                // QSettings judges the syntax only when it merges a change into the file, so the
-                // private copy gets a harmless one.
-                settings.remove(QStringLiteral("QxkLoadCheck"));
-                settings.sync();
-                status = settings.status();
+            } else {
+                const QString copy = path + QStringLiteral(".damaged-")
+                                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+                const bool kept = QFile::copy(path, copy);
+                YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s cannot be parsed; %s, a fresh file is written.",
+                            qUtf8Printable(path),
+                            kept ? qUtf8Printable(QStringLiteral("it is kept as ") + copy) : "no copy could be kept");
+                // Nothing of the damaged text is merged into the fresh file; the copy keeps it.
+                if (!kept || !QFile::remove(path) || !SaveCfg())
+                    m_bFileWritable = false;
             }
         }
-        // A file that exists but cannot be read cleanly keeps whatever could be read, and is
-        // left on disk as it is: saving would replace what could not be read with defaults.
-        m_bFileWritable = status == QSettings::NoError;
-        if (!m_bFileWritable)
-            YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s could not be read (status %d); it is kept and not written back.",
-                        qUtf8Printable(path), int(status));
         m_bLoaded = true;
         return true;
     } catch (const std::exception& e) {
@@ -251,7 +344,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
             return false;
         }
-        current = existing.readAll();
+        current = CleanIniText(existing.readAll());
         existing.close();
     }
 
@@ -267,7 +360,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
             QSettings settings(scratch.fileName(), QSettings::IniFormat);
             fill(settings);
             settings.sync();
-            if (settings.status() != QSettings::NoError) {
+            if (settings.status() == QSettings::AccessError) {
                 YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Preparing the settings failed (status %d).", int(settings.status()));
                 return false;
             }
@@ -315,14 +408,17 @@ QString QLocalCfg::GetSaveImgPath() const
 
 QStringList QLocalCfg::ParseStayTopCameras(const QString& text)
 {
-    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList keys;
+    for (const QString& key : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys.append(UnescapeField(key, kStayTopEscaped));
+    return keys;
 }
 
 QString QLocalCfg::FormatStayTopCameras(const QStringList& keys)
 {
     QString text;
     for (const QString& key : keys)
-        text += key + QLatin1Char(';');
+        text += EscapeField(key, kStayTopEscaped) + QLatin1Char(';');
     return text;
 }
 
@@ -333,7 +429,7 @@ QLocalCfg::CellBindMap QLocalCfg::ParseCameraBindRender(const QString& text)
         const QStringList fields = part.split(QLatin1Char(','), Qt::SkipEmptyParts);
         if (fields.size() != 3)
             continue;
-        bindings.insert(qMakePair(fields.at(0).toInt(), fields.at(1).toInt()), fields.at(2));
+        bindings.insert(qMakePair(fields.at(0).toInt(), fields.at(1).toInt()), UnescapeField(fields.at(2), kCellEscaped));
     }
     return bindings;
 }
@@ -342,7 +438,7 @@ QString QLocalCfg::FormatCameraBindRender(const CellBindMap& bindings)
 {
     QString text;
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
-        text += QStringLiteral("%1,%2,%3;").arg(it.key().first).arg(it.key().second).arg(it.value());
+        text += QStringLiteral("%1,%2,%3;").arg(it.key().first).arg(it.key().second).arg(EscapeField(it.value(), kCellEscaped));
     return text;
 }
 
@@ -355,8 +451,8 @@ QLocalCfg::DataExportMap QLocalCfg::ParseDataExportInfo(const QString& text)
             continue;
         DATA_EXPORT_INFO info;
         info.nState = fields.at(1).toInt();
-        info.strFolder = fields.at(2);
-        entries.insert(fields.at(0), info);
+        info.strFolder = UnescapeField(fields.at(2), kExportEscaped);
+        entries.insert(UnescapeField(fields.at(0), kExportEscaped), info);
     }
     return entries;
 }
@@ -368,8 +464,8 @@ QString QLocalCfg::FormatDataExportInfo(const DataExportMap& entries)
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (it.value().nState == 0 && it.value().strFolder == defaultFolder)
             continue;
-        text += it.key() + QLatin1Char('*') + QString::number(it.value().nState) + QLatin1Char('*')
-                + it.value().strFolder + QLatin1Char('|');
+        text += EscapeField(it.key(), kExportEscaped) + QLatin1Char('*') + QString::number(it.value().nState) + QLatin1Char('*')
+                + EscapeField(it.value().strFolder, kExportEscaped) + QLatin1Char('|');
     }
     return text;
 }

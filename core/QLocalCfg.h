@@ -40,7 +40,8 @@ public:
     bool SaveCfg();
     // Writes the five result display settings at once.
     bool SaveSystemSettings();
-    // False when LocalConfig.ini existed but could not be read cleanly: it is then never overwritten.
+    // False when LocalConfig.ini existed but could not be read: it is then never overwritten. A file
+    // that cannot be parsed is kept as LocalConfig.ini.damaged-<time> beside it and written fresh.
     bool IsFileWritable() const { return m_bFileWritable; }
 
     QString GetAddCameraIP() const { return m_strAddCameraIP; }
@@ -111,8 +112,16 @@ public:
     static CellBindMap ParseCameraBindRender(const QString& text);
     static QString FormatCameraBindRender(const CellBindMap& bindings);
     static DataExportMap ParseDataExportInfo(const QString& text);
+    // A separator of its own format ("|" "*", ";", ",") or a "%" inside a field is written as a %XX
+    // escape, so folders and keys come back whole.
     // Entries equal to the export page's default (off, user-data folder + "/RunResult") are left out.
     static QString FormatDataExportInfo(const DataExportMap& entries);
+
+    // False only for a file nothing can be made of (binary, not UTF-8, no section or key at all); a
+    // byte-order mark or a stray line is no damage.
+    static bool IsParsable(const QByteArray& bytes);
+    // The text without byte-order mark and stray lines, as QSettings can merge into it.
+    static QByteArray CleanIniText(const QByteArray& bytes);
 
 private:
     QLocalCfg();

@@ -214,10 +214,12 @@ YdFileAccessThread::FitResult YdFileAccessThread::FitImageToSize(const QString& 
         return FitFailed;
     }
 
+    // Scaling turns an indexed picture into true colour; the canvas follows the original.
+    const QImage::Format original = picture.format();
     if (picture.width() > width || picture.height() > height)
         picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 
-    QImage canvas(width, height, CanvasFormat(picture.format()));
+    QImage canvas(width, height, CanvasFormat(original));
     if (canvas.isNull())
         return FitFailed;
     canvas.fill(Qt::black);

@@ -12,11 +12,13 @@
 #include <mutex>
 #include <cmath>
 
+#include <openssl/crypto.h>
+
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
 #include "IYdToolBoxInterface.h"
 #include "QEB_Crypto.h"
-#include "QebLog.h"
+#include "YdCoreLog.h"
 #include "WKTPluginInterface.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
@@ -64,9 +66,6 @@ IYdDeviceControl* device(int cameraIndex)
     return manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr;
 }
 
-// "<line>\t<Class::Function>,text" under the client's module name.
-#define UTIL_LOG(level, function, fmt, ...) \
-    QEB_LOG_Format((level), "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, (function), ##__VA_ARGS__)
 
 // One cached interface pointer per plug-in; a miss is tried again at the next call.
 template <typename Interface>
@@ -115,9 +114,8 @@ QTranslator** translators()
 
 void secureZero(QByteArray& bytes)
 {
-    volatile char* p = bytes.data();
-    for (int i = 0; i < bytes.size(); ++i)
-        p[i] = 0;
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), static_cast<size_t>(bytes.size()));
 }
 
 // AES-256-ECB over whole 16-byte blocks under the shared role-password key.
@@ -142,13 +140,11 @@ bool cipherBlocks(const QByteArray& in, bool encrypt, QByteArray* out)
                                      unsigned(in.size()), reinterpret_cast<unsigned char*>(out->data()),
                                      unsigned(out->size()), &written);
     QEB_Crypto_DestroyHandle(handle);
-    volatile unsigned char* key = param.key;
-    for (size_t i = 0; i < sizeof(param.key); ++i)
-        key[i] = 0;
+    OPENSSL_cleanse(param.key, sizeof(param.key));
     if (rc != 0 || int(written) != in.size()) {
         secureZero(*out);
         out->clear();
-        UTIL_LOG(5, "YdUtilInteface::cipherBlocks", "cipher failed: %#x", unsigned(rc));
+        YD_CORE_LOG(5, "YdUtilInteface::cipherBlocks", "cipher failed: %#x", unsigned(rc));
         return false;
     }
     return true;
@@ -366,7 +362,7 @@ QObject* YdUtilInteface::LoadPluginInstance(const QString& path, const char* iid
     QPluginLoader loader(path);
     QObject* root = loader.instance();
     if (root == nullptr)
-        UTIL_LOG(3, "YdUtilInteface::LoadPluginInstance", "%s", loader.errorString().toUtf8().constData());
+        YD_CORE_LOG(3, "YdUtilInteface::LoadPluginInstance", "%s", loader.errorString().toUtf8().constData());
     return root;
 }
 
@@ -432,17 +428,17 @@ QString YdUtilInteface::ParseSubscriptionData(const QJsonObject& subscription)
 {
     static const char* const kFunction = "YdUtilInteface::ParseSubscriptionData";
     if (subscription.isEmpty()) {
-        UTIL_LOG(5, kFunction, "Subscription data is empty.");
+        YD_CORE_LOG(5, kFunction, "Subscription data is empty.");
         return QString();
     }
     const QJsonValue status = subscription.value(QStringLiteral("status"));
     if (!status.isString() || status.toString() != QLatin1String("Success")) {
-        UTIL_LOG(5, kFunction, "Subscription data status is not success.");
+        YD_CORE_LOG(5, kFunction, "Subscription data status is not success.");
         return QString();
     }
     const QJsonValue data = subscription.value(QStringLiteral("data"));
     if (!data.isObject()) {
-        UTIL_LOG(5, kFunction, "Parsing subscription data failed.");
+        YD_CORE_LOG(5, kFunction, "Parsing subscription data failed.");
         return QString();
     }
     const QJsonObject fields = data.toObject();
@@ -480,9 +476,17 @@ QString YdUtilInteface::EncryptString(const QString& plain)
 
 QString YdUtilInteface::DecryptString(const QString& hex)
 {
-    // fromHex skips every character that is not a hexadecimal digit.
-    QByteArray cipher = QByteArray::fromHex(hex.toUtf8());
-    cipher.truncate(cipher.size() / 16 * 16);
+    // Characters that are not hexadecimal digits are skipped. Pairs are taken from the start and
+    // a partial block at the end is dropped (fromHex alone would pair an odd count from the end).
+    QByteArray digits;
+    digits.reserve(hex.size());
+    for (const QChar c : hex) {
+        const ushort u = c.unicode();
+        if ((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'))
+            digits.append(char(u));
+    }
+    digits.truncate(digits.size() / 32 * 32);
+    QByteArray cipher = QByteArray::fromHex(digits);
     QByteArray plain;
     if (!cipherBlocks(cipher, false, &plain))
         return QString();

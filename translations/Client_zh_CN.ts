@@ -174,6 +174,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>SystemSettingDlg</name>
     <message>
+        <source>The settings could not be saved to %1.</source>
+        <translation>设置无法保存到 %1。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
         <source>Basic Settings</source>
         <translation>基本设置</translation>
     </message>

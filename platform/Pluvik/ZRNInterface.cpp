@@ -101,10 +101,11 @@ int boundedLength(const char* bytes, int len)
     return nul ? static_cast<int>(static_cast<const char*>(nul) - bytes) : len;
 }
 
-// Four decimal fields of 1-3 digits, each 0-255; the value in host order.
+// Four decimal fields of 1-3 ASCII digits, each 0-255, and nothing after them (a "$" would let a
+// final line feed through); the value in host order.
 bool parseQuad(const QString& text, quint32* value)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\z"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return false;

@@ -5,9 +5,8 @@
 #include "QebLogText.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringList>
 
+#include <log4cxx/helpers/bytearrayinputstream.h>
 #include <log4cxx/helpers/properties.h>
 #include <log4cxx/level.h>
 #include <log4cxx/logger.h>
@@ -48,49 +47,27 @@ log4cxx::LevelPtr toLevel(int level)
     }
 }
 
-// Java-style properties: comments, key=value or key:value, escapes, continuation lines.
-QList<QPair<QString, QString>> parseProperties(const QString& text)
+// log4cxx reads a properties file as ISO-8859-1, each byte one character; the copied template is
+// UTF-8 (folders may hold any character), so every key and value is turned back into the bytes
+// read, which are the UTF-8 text.
+log4cxx::LogString asUtf8(const log4cxx::LogString& latin)
 {
-    QList<QPair<QString, QString>> out;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    QString logical;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines[i];
-        if (logical.isEmpty())
-            line = line.trimmed();
-        else
-            line = line.trimmed();
-        if (logical.isEmpty() && (line.isEmpty() || line.startsWith('#') || line.startsWith('!')))
-            continue;
-        int slashes = 0;
-        for (int k = line.size() - 1; k >= 0 && line[k] == '\\'; --k)
-            ++slashes;
-        if (slashes % 2 == 1) {
-            logical += line.left(line.size() - 1);
-            continue;
-        }
-        logical += line;
-        // Split at the first unescaped '=' or ':'.
-        QString key, value;
-        bool inValue = false;
-        for (int k = 0; k < logical.size(); ++k) {
-            QChar c = logical[k];
-            if (c == '\\' && k + 1 < logical.size()) {
-                const QChar n = logical[++k];
-                c = n == 't' ? QChar('\t') : n == 'n' ? QChar('\n') : n == 'r' ? QChar('\r') : n;
-                (inValue ? value : key) += c;
-                continue;
-            }
-            if (!inValue && (c == '=' || c == ':')) {
-                inValue = true;
-                continue;
-            }
-            (inValue ? value : key) += c;
-        }
-        out.append({key.trimmed(), value.trimmed()});
-        logical.clear();
-    }
-    return out;
+    return QString::fromUtf8(latin.data(), int(latin.size())).toLatin1().toStdString();
+}
+
+void loadProperties(const QByteArray& bytes, log4cxx::helpers::Properties& props)
+{
+    log4cxx::helpers::Properties read;
+    read.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(
+        std::vector<unsigned char>(bytes.constBegin(), bytes.constEnd())));
+    for (const log4cxx::LogString& name : read.propertyNames())
+        props.setProperty(asUtf8(name), asUtf8(read.getProperty(name)));
+}
+
+QString property(const log4cxx::helpers::Properties& props, const char* key)
+{
+    const log4cxx::LogString value = props.getProperty(log4cxx::LogString(key));
+    return QString::fromUtf8(value.data(), int(value.size())).trimmed();
 }
 
 } // namespace
@@ -105,21 +82,21 @@ int QEB_LOG_SetConfigureFile(const char* path)
         QFile f(QString::fromUtf8(path));
         if (!f.open(QIODevice::ReadOnly))
             return QEB_LOG_E_CONFIG;
-        const QString text = QString::fromUtf8(f.readAll());
+        const QByteArray text = f.readAll();
         if (f.error() != QFileDevice::NoError)
             return QEB_LOG_E_CONFIG;
         initLogging();
 
         log4cxx::helpers::Properties props;
+        loadProperties(text, props);
         int storeLevel = 1;
         qint64 maxRows = 500000;
-        for (const auto& kv : parseProperties(text)) {
-            if (kv.first == QLatin1String("qeblog.db.level"))
-                storeLevel = qBound(1, kv.second.toInt(), 6);
-            else if (kv.first == QLatin1String("qeblog.db.maxRows"))
-                maxRows = kv.second.toLongLong();
-            props.setProperty(kv.first.toStdString(), kv.second.toStdString());
-        }
+        const QString level = property(props, "qeblog.db.level");
+        if (!level.isEmpty())
+            storeLevel = qBound(1, level.toInt(), 6);
+        const QString rows = property(props, "qeblog.db.maxRows");
+        if (!rows.isEmpty())
+            maxRows = rows.toLongLong();
         std::lock_guard<std::mutex> l(g_configLock);
         log4cxx::PropertyConfigurator::configure(props);
         QebLogStore::Instance().SetStoreLevel(storeLevel);

@@ -14,21 +14,47 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <QHash>
+#include <QThread>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <mutex>
 #include <string>
 
 namespace {
 
-const char* const kTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
 const char* const kOwnModule = "QX-Kavrin";
 const char* const kOwnAlias = "OTZRN";
 
 std::atomic<int> g_connectionSerial{0};
+std::once_flag g_exitHook;
+// Set at process exit, before Qt's table of connections is destroyed; threads ending later (the
+// pool's, during static destruction) leave their connection to the end of the process.
+std::atomic<bool> g_exiting{false};
 
 void stopAtAppExit()
 {
     QebLogStore::Instance().Shutdown();
+}
+
+void stopAtProcessExit()
+{
+    g_exiting = true;
+    QebLogStore::Instance().Shutdown();
+}
+
+// Qt's table of connections exists once one was opened; a handler registered after it runs
+// before it goes, so neither the writer nor a reader outlives it. A process may log before or
+// without an application object, whose post routine would stop the writer otherwise.
+void hookProcessExit()
+{
+    std::call_once(g_exitHook, [] { std::atexit(stopAtProcessExit); });
 }
 
 bool prepareSchema(QSqlDatabase& db)
@@ -38,7 +64,10 @@ bool prepareSchema(QSqlDatabase& db)
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     return q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS log(id INTEGER PRIMARY KEY, ts TEXT NOT NULL, "
                                  "level INTEGER NOT NULL, module TEXT NOT NULL, msg TEXT NOT NULL)"))
-           && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_ts ON log(module, ts)"));
+           && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_ts ON log(module, ts)"))
+           // A level filter walks this one in time order; both end in the row id, so a page is a
+           // range of the index.
+           && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_level_ts ON log(module, level, ts)"));
 }
 
 // Opens (creating when needed) the store on a connection of this thread.
@@ -71,22 +100,77 @@ void closeStore(const QString& connection)
     QSqlDatabase::removeDatabase(connection);
 }
 
-// One connection for the duration of a query.
-struct ScopedConnection
+// The filters of a query; pages of the same filters can continue from keys found before.
+struct Filter
+{
+    QString file, module, begin, end;
+    int level = 0;
+    bool operator==(const Filter& o) const
+    {
+        return file == o.file && module == o.module && begin == o.begin && end == o.end && level == o.level;
+    }
+};
+
+struct Key
+{
+    QString ts;
+    qint64 id = 0;
+};
+
+// Each querying thread keeps one connection (schema prepared once, when it opens) and what it
+// learnt about its last filters: the match count and the first key of pages it has served. Rows
+// are appended with growing ids and removed oldest first, so both stay true while the oldest id
+// is unchanged and no row appended since sorts before a known key.
+struct Reader
 {
     QString name;
-    ~ScopedConnection() { closeStore(name); }
+    QString file;
+    bool open = false;
+    Filter filter;
+    bool known = false;
+    qint64 minId = 0, maxId = 0, total = 0;
+    QHash<qint64, Key> pageStart;
+
+    ~Reader()
+    {
+        if (open && !g_exiting)
+            closeStore(name);
+    }
 };
+
+thread_local Reader t_reader;
+
+// "yyyy-MM-dd HH:mm:ss.zzz" without QLocale, whose data may already be gone when the last
+// lines are stored at process exit.
+QString timeText(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second(), t.msec());
+    return QString::fromLatin1(buf);
+}
 
 bool parseTime(const char* text, QString* out)
 {
     if (!text)
         return false;
-    const QString s = QString::fromUtf8(text);
-    const QDateTime t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!t.isValid())
+    // Date and time apart: a stored text needs no time zone, and converting one would touch the C
+    // library's zone data, which other threads use meanwhile.
+    // (Qt's own parsers go through local time.)
+    int y, mo, d, h, mi, sec;
+    char tail;
+    if (std::strlen(text) != 19
+        || std::sscanf(text, "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &sec, &tail) != 6)
         return false;
-    *out = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    if (!QDate::isValid(y, mo, d) || !QTime::isValid(h, mi, sec))
+        return false;
+    *out = QString::fromLatin1(text);
     return true;
 }
 
@@ -110,9 +194,22 @@ void QebLogStore::StartWriterLocked()
     if (m_writer.joinable() || m_shutdown)
         return;
     m_stopping = false;
+    // Before any application object the first thread Qt meets counts as its main thread: that
+    // must be the caller, not the writer.
+    if (!QCoreApplication::instance())
+        QThread::currentThread();
     m_writer = std::thread([this] { WriterLoop(); });
-    if (QCoreApplication::instance())
+}
+
+void QebLogStore::WatchApplicationLocked()
+{
+    // Qt's database connections stop working when the application object goes: the store is
+    // drained and closed just before, also when the application object came after the first line.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app != m_watchedApp) {
+        m_watchedApp = app;
         qAddPostRoutine(stopAtAppExit);
+    }
 }
 
 void QebLogStore::Enqueue(Record r)
@@ -128,6 +225,7 @@ void QebLogStore::Enqueue(Record r)
     m_queue.push_back(std::move(r));
     ++m_enqueued;
     StartWriterLocked();
+    WatchApplicationLocked();
     if (m_queue.size() >= kBatch)
         m_wake.notify_one();
 }
@@ -247,6 +345,8 @@ void QebLogStore::WriterLoop()
                 closeStore(connection);
             open = openStore(connection, file);
             openFile = file;
+            if (open)
+                hookProcessExit();
         }
         bool ok = open;
         if (open) {
@@ -257,7 +357,7 @@ void QebLogStore::WriterLoop()
             for (const Record& r : batch) {
                 if (!ok)
                     break;
-                q.addBindValue(r.when.toString(QString::fromLatin1(kTimeFormat)));
+                q.addBindValue(timeText(r.when));
                 q.addBindValue(r.level);
                 q.addBindValue(r.module);
                 q.addBindValue(r.msg);
@@ -268,20 +368,22 @@ void QebLogStore::WriterLoop()
             if (ok && sinceTrim >= 1000) {
                 sinceTrim = 0;
                 QSqlQuery t(db);
-                if (t.exec(QStringLiteral("SELECT COUNT(*) FROM log")) && t.next()) {
-                    const qint64 excess = t.value(0).toLongLong() - maxRows;
-                    if (excess > 0) {
-                        t.prepare(QStringLiteral("DELETE FROM log WHERE id IN (SELECT id FROM log ORDER BY id LIMIT ?)"));
-                        t.addBindValue(excess);
+                // Ids grow by one per row, so the newest maxRows rows are those above max - maxRows.
+                if (t.exec(QStringLiteral("SELECT MAX(id) FROM log")) && t.next()) {
+                    const qint64 last = t.value(0).toLongLong();
+                    t.finish();
+                    if (last > maxRows) {
+                        t.prepare(QStringLiteral("DELETE FROM log WHERE id <= ?"));
+                        t.addBindValue(last - maxRows);
                         t.exec();
                     }
                 }
             }
-            if (!ok) {
-                // Start over with a fresh connection next time.
-                closeStore(connection);
-                open = false;
-            }
+        }
+        if (open && !ok) {
+            // Start over with a fresh connection next time.
+            closeStore(connection);
+            open = false;
         }
 
         l.lock();
@@ -311,57 +413,185 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
 
     Flush(1000);
 
-    ScopedConnection conn{QStringLiteral("qeblog_query_%1").arg(++g_connectionSerial)};
-    if (!openStore(conn.name, DatabaseFile()))
-        return QEB_LOG_E_STORE;
-    QSqlDatabase db = QSqlDatabase::database(conn.name, false);
+    Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel};
+    Reader& reader = t_reader;
+    if (!reader.open || reader.file != filter.file) {
+        if (reader.open)
+            closeStore(reader.name);
+        reader = Reader{};
+        reader.name = QStringLiteral("qeblog_query_%1").arg(++g_connectionSerial);
+        reader.open = openStore(reader.name, filter.file);
+        reader.file = filter.file;
+        if (!reader.open)
+            return QEB_LOG_E_STORE;
+        hookProcessExit();
+    }
+    QSqlDatabase db = QSqlDatabase::database(reader.name, false);
+    if (!(reader.filter == filter))
+        reader.known = false;
 
-    QString where = QStringLiteral(" FROM log WHERE module = :module AND ts >= :begin AND ts <= :end");
-    if (query->enLogLevel > 0)
-        where += QStringLiteral(" AND level = :level");
+    QString conditions = QStringLiteral("module = :module AND ts >= :begin AND ts <= :end");
+    if (filter.level > 0)
+        conditions += QStringLiteral(" AND level = :level");
+    // Without statistics SQLite may walk the (module, ts) index and test every row's level; the
+    // level index holds just the matching rows, in page order.
+    const QString where = (filter.level > 0 ? QStringLiteral(" FROM log INDEXED BY log_module_level_ts WHERE ")
+                                            : QStringLiteral(" FROM log WHERE "))
+                          + conditions;
     auto bind = [&](QSqlQuery& q) {
-        q.bindValue(QStringLiteral(":module"), module);
-        q.bindValue(QStringLiteral(":begin"), begin);
-        q.bindValue(QStringLiteral(":end"), end + QStringLiteral(".999"));
-        if (query->enLogLevel > 0)
-            q.bindValue(QStringLiteral(":level"), query->enLogLevel);
+        q.bindValue(QStringLiteral(":module"), filter.module);
+        q.bindValue(QStringLiteral(":begin"), filter.begin);
+        q.bindValue(QStringLiteral(":end"), filter.end);
+        if (filter.level > 0)
+            q.bindValue(QStringLiteral(":level"), filter.level);
+    };
+    auto run = [&](QSqlQuery& q, const QString& sql, const std::function<void(QSqlQuery&)>& more) {
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            return false;
+        bind(q);
+        if (more)
+            more(q);
+        return q.exec();
     };
 
-    // One read transaction so the count and the page see the same rows.
-    db.transaction();
-    QSqlQuery count(db);
-    if (!count.prepare(QStringLiteral("SELECT COUNT(*)") + where))
-        return QEB_LOG_E_QUERY;
-    bind(count);
-    if (!count.exec() || !count.next())
-        return QEB_LOG_E_QUERY;
-    const qint64 total = count.value(0).toLongLong();
+    // One read transaction: the bounds, the count and the page see the same rows.
+    struct ReadTransaction
+    {
+        QSqlDatabase& db;
+        bool ok;
+        ~ReadTransaction()
+        {
+            if (ok)
+                db.commit();
+        }
+    } tx{db, db.transaction()};
 
-    QSqlQuery rows(db);
-    QString sql = QStringLiteral("SELECT ts, level, msg") + where + QStringLiteral(" ORDER BY ts, id");
-    if (!all)
-        sql += QStringLiteral(" LIMIT :limit OFFSET :offset");
-    if (!rows.prepare(sql))
-        return QEB_LOG_E_QUERY;
-    bind(rows);
-    if (!all) {
-        rows.bindValue(QStringLiteral(":limit"), query->nPageSize);
-        rows.bindValue(QStringLiteral(":offset"), static_cast<qint64>(query->nPageIndex) * query->nPageSize);
+    qint64 minId = 0, maxId = 0;
+    {
+        QSqlQuery q(db);
+        // Two statements: SQLite reads one end of the row ids only for a lone MIN or MAX.
+        if (!q.exec(QStringLiteral("SELECT MIN(id) FROM log")) || !q.next())
+            return QEB_LOG_E_QUERY;
+        minId = q.value(0).toLongLong();
+        if (!q.exec(QStringLiteral("SELECT MAX(id) FROM log")) || !q.next())
+            return QEB_LOG_E_QUERY;
+        maxId = q.value(0).toLongLong();
     }
-    rows.setForwardOnly(true);
-    if (!rows.exec())
-        return QEB_LOG_E_QUERY;
+
+    // Rows appended since the last query of these filters: counted alone, and when one of them
+    // sorts before a known page start, the starts are forgotten.
+    if (reader.known && (minId != reader.minId || maxId < reader.maxId))
+        reader.known = false;
+    if (reader.known && maxId > reader.maxId) {
+        QSqlQuery q(db);
+        // Only the new rows are read: a range of row ids, not an index of the filters.
+        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts) FROM log NOT INDEXED WHERE id > :seen AND ") + conditions,
+                 [&](QSqlQuery& s) { s.bindValue(QStringLiteral(":seen"), reader.maxId); })
+            || !q.next())
+            return QEB_LOG_E_QUERY;
+        const qint64 added = q.value(0).toLongLong();
+        const QString earliest = q.value(1).toString();
+        reader.total += added;
+        if (added > 0) {
+            for (auto it = reader.pageStart.begin(); it != reader.pageStart.end();) {
+                // Same time stamp: the new row has the higher id and sorts after the key.
+                if (earliest < it.value().ts)
+                    it = reader.pageStart.erase(it);
+                else
+                    ++it;
+            }
+        }
+        reader.maxId = maxId;
+    }
+    if (!reader.known) {
+        QSqlQuery q(db);
+        if (!run(q, QStringLiteral("SELECT COUNT(*)") + where, nullptr) || !q.next())
+            return QEB_LOG_E_QUERY;
+        reader.filter = filter;
+        reader.total = q.value(0).toLongLong();
+        reader.minId = minId;
+        reader.maxId = maxId;
+        reader.pageStart.clear();
+        reader.known = true;
+    }
+    const qint64 total = reader.total;
+
     QJsonArray list;
-    while (rows.next()) {
-        QJsonObject o;
-        o.insert(QStringLiteral("TIME"), rows.value(0).toString());
-        o.insert(QStringLiteral("LEVEL"), QString::fromLatin1(QebLogText::LevelName(rows.value(1).toInt())));
-        o.insert(QStringLiteral("MSG"), rows.value(2).toString());
-        list.append(o);
+    // Up to max rows into the list; the key of one more row, when there is one, into next.
+    auto collect = [&](QSqlQuery& q, qint64 max, Key* next) {
+        while (q.next()) {
+            if (list.size() >= max) {
+                if (next) {
+                    next->ts = q.value(0).toString();
+                    next->id = q.value(3).toLongLong();
+                }
+                break;
+            }
+            QJsonObject o;
+            o.insert(QStringLiteral("TIME"), q.value(0).toString());
+            o.insert(QStringLiteral("LEVEL"), QString::fromLatin1(QebLogText::LevelName(q.value(1).toInt())));
+            o.insert(QStringLiteral("MSG"), q.value(2).toString());
+            list.append(o);
+        }
+    };
+    const QString columns = QStringLiteral("SELECT ts, level, msg, id");
+    const QString order = QStringLiteral(" ORDER BY ts, id");
+    if (all) {
+        QSqlQuery q(db);
+        if (!run(q, columns + where + order, nullptr))
+            return QEB_LOG_E_QUERY;
+        collect(q, std::numeric_limits<qint64>::max(), nullptr);
+    } else {
+        const qint64 page = query->nPageIndex;
+        const qint64 size = query->nPageSize;
+        bool haveStart = page == 0 || reader.pageStart.contains(page);
+        Key start = reader.pageStart.value(page);
+        if (!haveStart && page * size < total) {
+            // Nearest known page before this one, then the index alone walks to the start.
+            qint64 from = 0;
+            Key fromKey;
+            for (auto it = reader.pageStart.cbegin(); it != reader.pageStart.cend(); ++it) {
+                if (it.key() < page && it.key() > from) {
+                    from = it.key();
+                    fromKey = it.value();
+                }
+            }
+            QSqlQuery q(db);
+            const QString after = from > 0 ? QStringLiteral(" AND (ts, id) >= (:kts, :kid)") : QString();
+            if (!run(q, QStringLiteral("SELECT ts, id") + where + after + order + QStringLiteral(" LIMIT 1 OFFSET :skip"),
+                     [&](QSqlQuery& s) {
+                         if (from > 0) {
+                             s.bindValue(QStringLiteral(":kts"), fromKey.ts);
+                             s.bindValue(QStringLiteral(":kid"), fromKey.id);
+                         }
+                         s.bindValue(QStringLiteral(":skip"), (page - from) * size);
+                     }))
+                return QEB_LOG_E_QUERY;
+            if (q.next()) {
+                start = Key{q.value(0).toString(), q.value(1).toLongLong()};
+                haveStart = true;
+                reader.pageStart.insert(page, start);
+            }
+        }
+        if (haveStart) {
+            QSqlQuery q(db);
+            const QString after = page > 0 ? QStringLiteral(" AND (ts, id) >= (:kts, :kid)") : QString();
+            if (!run(q, columns + where + after + order + QStringLiteral(" LIMIT :limit"), [&](QSqlQuery& s) {
+                    if (page > 0) {
+                        s.bindValue(QStringLiteral(":kts"), start.ts);
+                        s.bindValue(QStringLiteral(":kid"), start.id);
+                    }
+                    // One row more: where the next page starts.
+                    s.bindValue(QStringLiteral(":limit"), size + 1);
+                }))
+                return QEB_LOG_E_QUERY;
+            Key next;
+            collect(q, size, &next);
+            if (next.id != 0 || !next.ts.isEmpty())
+                reader.pageStart.insert(page + 1, next);
+        }
     }
-    rows.finish();
-    count.finish();
-    db.commit();
 
     QJsonObject root;
     root.insert(QStringLiteral("Results"), list);

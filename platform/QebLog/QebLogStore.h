@@ -46,6 +46,7 @@ public:
 private:
     QebLogStore() = default;
     void StartWriterLocked();
+    void WatchApplicationLocked();
     void WriterLoop();
 
     mutable std::mutex m_lock;
@@ -61,6 +62,7 @@ private:
     bool m_lastWriteFailed = false;
     bool m_paused = false;
     std::thread m_writer;
+    const void* m_watchedApp = nullptr;
     QString m_file;
     int m_storeLevel = 1;
     qint64 m_maxRows = 500000;

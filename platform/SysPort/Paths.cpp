@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QStandardPaths>
 
 namespace SysPort {
@@ -20,10 +22,22 @@ QString overrideRoot(const char* sub)
 
 bool Paths::MakePrivateDir(const QString& path)
 {
-    if (path.isEmpty() || !QDir().mkpath(path))
+    if (path.isEmpty())
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
+    // Only the folders made here become private; an existing folder keeps the mode its owner chose.
+    QStringList missing;
+    for (QString dir = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(dir);
+         dir = QFileInfo(dir).absolutePath()) {
+        missing.prepend(dir);
+        if (QFileInfo(dir).absolutePath() == dir)
+            break;
+    }
+    if (!QDir().mkpath(path))
+        return false;
+    bool ok = true;
+    for (const QString& dir : missing)
+        ok = QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) && ok;
+    return ok && QFileInfo(path).isDir();
 }
 
 QString Paths::UserDataRoot()

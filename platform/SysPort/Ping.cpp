@@ -3,12 +3,12 @@
 #include "SysPortTest.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringList>
 
 namespace SysPort {
 
@@ -22,18 +22,29 @@ bool isLoopback(const QString& ip)
 }
 } // namespace
 
-bool Ping::IsValidAddress(const QString& ipv4)
+namespace {
+// The dotted quad with every field in plain decimal ("192.168.001.010" -> "192.168.1.10"), or
+// an empty text. ping reads a leading zero as octal, so it only ever gets this form.
+QString canonicalAddress(const QString& ipv4)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\z"));
     const QRegularExpressionMatch m = re.match(ipv4);
     if (!m.hasMatch())
-        return false;
+        return QString();
+    QStringList fields;
     for (int i = 1; i <= 4; ++i) {
-        if (m.captured(i).toInt() > 255)
-            return false;
+        const int field = m.captured(i).toInt();
+        if (field > 255)
+            return QString();
+        fields.append(QString::number(field));
     }
-    QHostAddress a;
-    return a.setAddress(ipv4) && a.protocol() == QAbstractSocket::IPv4Protocol;
+    return fields.join(QLatin1Char('.'));
+}
+} // namespace
+
+bool Ping::IsValidAddress(const QString& ipv4)
+{
+    return !canonicalAddress(ipv4).isEmpty();
 }
 
 void Ping::SetResolver(std::function<int(const QString&)> resolver)
@@ -42,9 +53,10 @@ void Ping::SetResolver(std::function<int(const QString&)> resolver)
     g_resolver = std::move(resolver);
 }
 
-Ping::Result Ping::Run(const QString& ipv4, int timeoutMs, const std::atomic<bool>* cancel)
+Ping::Result Ping::Run(const QString& address, int timeoutMs, const std::atomic<bool>* cancel)
 {
-    if (!IsValidAddress(ipv4))
+    const QString ipv4 = canonicalAddress(address);
+    if (ipv4.isEmpty())
         return InvalidAddress;
     {
         std::function<int(const QString&)> resolver;

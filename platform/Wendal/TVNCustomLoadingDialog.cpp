@@ -199,4 +199,7 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
         return;
     TVNCustomTest::RecordLoading(id, false, QString());
     d->hide();
+    // Without a main window nothing owns it; the next show makes a new one.
+    if (!d->parent())
+        d->deleteLater();
 }

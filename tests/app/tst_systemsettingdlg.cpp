@@ -1,5 +1,8 @@
 #include <QtTest/QtTest>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "AutoStart.h"
 #include "QLocalCfg.h"
 #include "SystemSettingDlg.h"
@@ -103,6 +106,26 @@ private slots:
         QVERIFY(QFile::exists(EntryPath()));
         QCOMPARE(SysPort::AutoStart::Entry(SystemSettingDlg::AutoStartName()), SystemSettingDlg::AutoStartProgram());
         QCOMPARE(SystemSettingDlg::AutoStartProgram(), QCoreApplication::applicationFilePath());
+    }
+
+    void failedSaveIsReported()
+    {
+        // The settings folder turns into a file: nothing can be written there.
+        const QString folder = QFileInfo(QLocalCfg::CfgFilePath()).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        RunDialog([](SystemSettingDlg* d) { d->FontSizeBox()->setValue(21); }, true);
+        QFile::remove(folder);
+        QDir().mkpath(folder);
+
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().kind, QString("error"));
+        QVERIFY2(messages.first().text.contains("could not be saved"), qPrintable(messages.first().text));
+        QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 21);
     }
 
     void autostartAlreadyRightIsNotRewritten()

@@ -432,6 +432,26 @@ private slots:
             QCOMPARE(record.nTicketLen[r], 0);
     }
 
+    // A stored length no cipher text can have offers no automatic login.
+    void impossibleStoredLengthOffersNoAutoLogin()
+    {
+        const QList<qint32> lengths{-1, 65, 0x7FFFFFFF, qint32(0x80000000)};
+        QByteArray records;
+        for (int i = 0; i < lengths.size(); ++i) {
+            QByteArray record = Record(Key64(QByteArray("SN-L") + QByteArray::number(i)), 1);
+            LOGIN_INFO_RECORD* r = reinterpret_cast<LOGIN_INFO_RECORD*>(record.data());
+            r->nTicketLen[0] = lengths.at(i);
+            records += record;
+        }
+        WriteFile(Header(records) + records);
+        LocalLoginInfo* info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        for (int i = 0; i < lengths.size(); ++i) {
+            const QByteArray key = Key64(QByteArray("SN-L") + QByteArray::number(i));
+            QVERIFY2(!info->IsEnableAutoLogin(key.constData(), 1), qPrintable(QString::number(lengths.at(i))));
+        }
+    }
+
     void unreadableSecretMeansNothingRemembered()
     {
         const QString secretPath = ZRNInterface::programDataPath() + "/LocalLoginInfo.key";

@@ -322,28 +322,126 @@ private slots:
         QCOMPARE(cfg->GetCameraBindRender()->value(qMakePair(0, 1)), QString("SN-A"));
     }
 
-    void damagedFileIsNotOverwritten_data()
+    // A byte-order mark or a stray line is read past; later saves reach the file.
+    void harmlessFlawsAreReadAndWritten_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("line without a key") << QByteArray("[AddCamera]\nIP=127.0.0.7\nthis line is damaged\n");
-        QTest::newRow("binary garbage") << QByteArray("\x00\x01\x02\xff\xfe[x\n\x7f", 10);
-        QTest::newRow("unclosed group") << QByteArray("[AddCamera\nIP=127.0.0.7\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[AddCamera]\nIP=127.0.0.7\n");
+        QTest::newRow("stray line") << QByteArray("[AddCamera]\nIP=127.0.0.7\nthis line is damaged\n[Other]\nKeep=1\n");
+        QTest::newRow("CRLF and comment") << QByteArray("; hand edited\r\n[AddCamera]\r\nIP=127.0.0.7\r\n");
     }
 
-    void damagedFileIsNotOverwritten()
+    void harmlessFlawsAreReadAndWritten()
     {
         QFETCH(QByteArray, bytes);
         WriteFile(CfgPath(), bytes);
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg);
-        QVERIFY(!cfg->IsFileWritable());
-        cfg->SetAddCameraIP("127.0.0.8");
+        QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.7"));
+        QVERIFY(cfg->IsFileWritable());
         cfg->SetResultFontSize(40);
-        QVERIFY(!cfg->SaveSystemSettings());
+        QVERIFY(cfg->SaveSystemSettings());
+        cfg->SetAddCameraIP("127.0.0.8");
+        QLocalCfg::DestroyInstance();
+        QVERIFY2(StrayFiles().isEmpty(), qPrintable(StrayFiles().join(", ")));
+        cfg = QLocalCfg::GetInstance();
+        QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.8"));
+        QCOMPARE(cfg->GetResultFontSize(), 40);
+        if (bytes.contains("Keep=1"))
+            QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("Other/Keep").toInt(), 1);
+    }
+
+    // Only a file nothing can be made of is damaged: it is kept beside, and a fresh one written.
+    void unparsableFileIsKeptAsACopy()
+    {
+        const QByteArray garbage("\x00\x01\x02\xff\xfe[x\nA=\x7f", 12);
+        WriteFile(CfgPath(), garbage);
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QVERIFY(cfg->IsFileWritable());
+        const QStringList copies = StrayFiles();
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().startsWith("LocalConfig.ini.damaged-"));
+        QCOMPARE(ReadFile(ZRNInterface::programDataPath() + "/" + copies.first()), garbage);
+        QVERIFY(QLocalCfg::IsParsable(ReadFile(CfgPath())));
+        QVERIFY(!ReadFile(CfgPath()).contains('\x7f'));
+        cfg->SetResultFontSize(41);
+        QVERIFY(cfg->SaveSystemSettings());
+        QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("SystemSettings/ResultFontSize").toInt(), 41);
+        QFile::remove(ZRNInterface::programDataPath() + "/" + copies.first());
+    }
+
+    void parsableJudgement_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("parsable");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("only comments") << QByteArray("; nothing\n\n") << true;
+        QTest::newRow("unclosed group with a key") << QByteArray("[AddCamera\nIP=1\n") << true;
+        QTest::newRow("text without any key") << QByteArray("hello\nworld\n") << false;
+        QTest::newRow("NUL byte") << QByteArray("[A]\nB=1\n\0", 9) << false;
+        QTest::newRow("not UTF-8") << QByteArray("[A]\nB=\xff\xfe\n") << false;
+    }
+
+    void parsableJudgement()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, parsable);
+        QCOMPARE(QLocalCfg::IsParsable(bytes), parsable);
+    }
+
+    // What cannot be read is not judged and never overwritten.
+    void unreadableFileIsLeftAlone()
+    {
+        QFile::remove(CfgPath());
+        QVERIFY(QDir().mkpath(CfgPath()));
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QVERIFY(!cfg->IsFileWritable());
         QVERIFY(!cfg->SaveCfg());
         QLocalCfg::DestroyInstance();
-        QCOMPARE(ReadFile(CfgPath()), bytes);
-        QVERIFY(StrayFiles().isEmpty());
+        QVERIFY(QFileInfo(CfgPath()).isDir());
+        QVERIFY(QDir().rmdir(CfgPath()));
+    }
+
+    // Reading needs no temporary file: a folder where none can be made still gives the values.
+    void readOnlyFolderIsRead()
+    {
+        WriteFile(CfgPath(), "[AddCamera]\nIP=127.0.0.7\n");
+        const QString folder = ZRNInterface::programDataPath();
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const bool writable = QFile(folder + "/probe").open(QIODevice::WriteOnly);
+        if (writable) {
+            QFile::remove(folder + "/probe");
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user can write into a read-only folder");
+        }
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(cfg);
+        QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.7"));
+    }
+
+    // Separators of the compound formats inside folders and keys come back whole.
+    void separatorsInValuesRoundTrip()
+    {
+        const QString folder = "/home/u/run|data*x;y,z%7C 100%";
+        const QString key = "SN|1*;,";
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetDataExportInfo(key, DATA_EXPORT_INFO{2, folder});
+        cfg->SetStayTopCamera(key, true);
+        QLocalCfg::CellBindMap cells;
+        cells.insert(qMakePair(0, 1), key);
+        cfg->SetCameraBindRender(cells);
+        QVERIFY(cfg->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        cfg = QLocalCfg::GetInstance();
+        QCOMPARE(cfg->GetDataExportInfo()->value(key).strFolder, folder);
+        QCOMPARE(cfg->GetDataExportInfo()->value(key).nState, 2);
+        QCOMPARE(cfg->GetStayTopCameras(), QStringList{key});
+        QCOMPARE(cfg->GetCameraBindRender()->value(qMakePair(0, 1)), key);
+        // A '%' written by hand that is none of the escapes stays as it stands.
+        QCOMPARE(QLocalCfg::ParseDataExportInfo("SN*2*/a%20b%|").value("SN").strFolder, QString("/a%20b%"));
     }
 
     void interruptedSaveKeepsTheOldFile_data()

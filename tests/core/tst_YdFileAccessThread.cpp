@@ -452,6 +452,10 @@ private slots:
         QCOMPARE(canvas.size(), QSize(80, 60));
         QCOMPARE(qGray(canvas.pixel(5, 5)), 255);
         QCOMPARE(qGray(canvas.pixel(70, 50)), 0);
+
+        // Scaled down first: the canvas still takes its format from the original picture.
+        QCOMPARE(YdFileAccessThread::FitImageToSize("png", png, 20, 20, &fitted, &error), YdFileAccessThread::FitConverted);
+        QCOMPARE(QImage::fromData(fitted).format(), QImage::Format_Grayscale8);
     }
 
     void withoutCameraEveryTypeFailsQuietly_data()

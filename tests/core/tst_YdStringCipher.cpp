@@ -61,6 +61,7 @@ private slots:
             << QStringLiteral("7ff4ae68 8892bd61-130b028b:f4b62c6f\n58f8fd63befe2dd5536bd4c85d09a408")
             << "abcdefghijklmnopq";
         QTest::newRow("trailing partial block dropped") << cipher.left(32) + "58f8fd63" << "abcdefghijklmnop";
+        QTest::newRow("odd digit count decodes from the start") << cipher.left(32) + "58f" << "abcdefghijklmnop";
         QTest::newRow("less than a block") << "7ff4ae68" << "";
         QTest::newRow("no hex at all") << "zzzz" << "";
         QTest::newRow("empty") << "" << "";

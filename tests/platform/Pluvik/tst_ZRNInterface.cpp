@@ -162,6 +162,8 @@ private slots:
         QTest::newRow("five fields") << "1.2.3.4.5" << false;
         QTest::newRow("trailing dot") << "1.2.3.4." << false;
         QTest::newRow("space") << "1.2.3.4 " << false;
+        QTest::newRow("trailing line feed") << "192.168.1.10\n" << false;
+        QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("192.168.1.\xd9\xa1") << false;
         QTest::newRow("sign") << "1.2.3.+4" << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("letters") << "a.b.c.d" << false;
@@ -188,6 +190,7 @@ private slots:
         QTest::newRow("inverted") << "0.0.0.255" << false;
         QTest::newRow("not a quad") << "255.255.255" << false;
         QTest::newRow("octet 256") << "256.0.0.0" << false;
+        QTest::newRow("trailing line feed") << "255.255.255.0\n" << false;
     }
 
     void checkMask()
@@ -213,6 +216,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(numIP2StrIP(value), text);
         QCOMPARE(strIP2IntIP(text), value);
+        QCOMPARE(strIP2IntIP(text + "\n"), quint32(0));
     }
 
     void ipFromBadText()

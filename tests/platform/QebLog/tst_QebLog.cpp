@@ -4,6 +4,9 @@
 #include "QebLogTest.h"
 
 #include <QJsonArray>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -64,12 +67,28 @@ private:
         QCOMPARE(QEB_LOG_Flush(5000), 0);
     }
 
+    // Store settings from a properties text.
+    bool configure(const QByteArray& text)
+    {
+        QFile cfg(m_dir->filePath("store.properties"));
+        if (!cfg.open(QIODevice::WriteOnly | QIODevice::Truncate) || cfg.write(text) != text.size())
+            return false;
+        cfg.close();
+        return QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()) == 0;
+    }
+
 private slots:
     void init()
     {
         m_dir.reset(new QTemporaryDir);
         QVERIFY(m_dir->isValid());
         QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("store.db").toUtf8().constData()), 0);
+    }
+
+    // A cap set by a test never reaches the next one, even when it failed half-way.
+    void cleanup()
+    {
+        QVERIFY(configure("qeblog.db.maxRows=500000\n"));
     }
 
     void formatRewrite_data()
@@ -219,6 +238,108 @@ private slots:
             QCOMPARE(r.results.at(i).toObject().value("MSG").toString(), QString("rec %1").arg(firstRec + i));
     }
 
+    // Pages follow rows added between page turns, before and after the pages read so far, and
+    // the oldest rows going: each page equals the same slice of the whole list.
+    void pagesFollowChangesBetweenTurns()
+    {
+        fillHundred();
+        auto check = [](int level, int pageSize) {
+            const Reply whole = findAll("OTZRN", level);
+            for (int page = 0; page * pageSize < whole.total + pageSize; ++page) {
+                const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", level, pageSize, page);
+                if (r.rc != 0 || r.total != whole.total)
+                    return QString("page %1: rc %2 total %3 of %4").arg(page).arg(r.rc).arg(r.total).arg(whole.total);
+                for (int i = 0; i < pageSize; ++i) {
+                    const int at = page * pageSize + i;
+                    const QJsonValue want = at < whole.results.size() ? whole.results.at(at) : QJsonValue();
+                    const QJsonValue got = i < r.results.size() ? r.results.at(i) : QJsonValue();
+                    if (want != got)
+                        return QString("page %1 row %2 differs").arg(page).arg(i);
+                }
+            }
+            return QString();
+        };
+        QCOMPARE(check(0, 20), QString());
+        QCOMPARE(check(3, 7), QString());
+        // Earlier than everything read, later than everything, and in the middle.
+        QebLogTest::Insert(kBase.addSecs(-5), 3, "QX-Kavrin", "before all");
+        QebLogTest::Insert(kBase.addSecs(500), 3, "QX-Kavrin", "after all");
+        QebLogTest::Insert(kBase.addSecs(50), 3, "QX-Kavrin", "in the middle");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(check(0, 20), QString());
+        QCOMPARE(check(3, 7), QString());
+        QCOMPARE(findAll().total, 103);
+
+        // The cap removes the oldest rows.
+        QVERIFY(configure("qeblog.db.maxRows=500\n"));
+        // The store trims once per 1,000 rows it writes: over 2,000 rows it has trimmed at least
+        // once after the first rows were more than 500 behind.
+        for (int i = 0; i < 2100; ++i)
+            QebLogTest::Insert(kBase.addSecs(1000 + i), 3, "QX-Kavrin", QString("late %1").arg(i));
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(check(0, 20), QString());
+        QCOMPARE(check(3, 7), QString());
+        const Reply rest = findAll();
+        QVERIFY2(rest.total < 2203, qPrintable(QString::number(rest.total)));
+        QVERIFY(rest.results.first().toObject().value("MSG").toString().startsWith("late "));
+    }
+
+    // Every filter of the page has an index: its equalities first, then the time of the order.
+    void filtersHaveAnIndex()
+    {
+        fillHundred();
+        QCOMPARE(findAll().rc, 0);
+        QStringList indexes;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "schema");
+            db.setDatabaseName(m_dir->filePath("store.db"));
+            QVERIFY(db.open());
+            QSqlQuery list(db);
+            QVERIFY(list.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'log'"));
+            while (list.next()) {
+                QSqlQuery info(db);
+                QVERIFY(info.exec(QString("PRAGMA index_info(%1)").arg(list.value(0).toString())));
+                QStringList columns;
+                while (info.next())
+                    columns << info.value(2).toString();
+                indexes << columns.join(',');
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("schema");
+        QVERIFY2(indexes.contains("module,ts"), qPrintable(indexes.join(" | ")));
+        QVERIFY2(indexes.contains("module,level,ts"), qPrintable(indexes.join(" | ")));
+    }
+
+    // A process that logs before it has an application object (or never makes one) ends cleanly,
+    // with its lines stored (after the application object is gone, only the files take lines).
+    void loggingBeforeTheApplicationObject_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("no application object") << "";
+        QTest::newRow("application object later") << "app";
+    }
+
+    void loggingBeforeTheApplicationObject()
+    {
+        QFETCH(QString, mode);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        QStringList args{m_dir->path()};
+        if (!mode.isEmpty())
+            args << mode;
+        probe.start(QCoreApplication::applicationDirPath() + "/qeblog_earlyprobe", args);
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("early.db").toUtf8().constData()), 0);
+        const Reply r = findAll("Probe");
+        QCOMPARE(r.rc, 0);
+        QCOMPARE(r.total, 2);
+        QCOMPARE(r.results.last().toObject().value("MSG").toString(),
+                 QString(mode.isEmpty() ? "on the way out" : "with the application object"));
+    }
+
     void queryErrors_data()
     {
         QTest::addColumn<QByteArray>("begin");
@@ -316,11 +437,7 @@ private slots:
 
     void oldestRowsGoBeyondTheCap()
     {
-        QFile cfg(m_dir->filePath("cap.properties"));
-        QVERIFY(cfg.open(QIODevice::WriteOnly));
-        cfg.write("# store only\nqeblog.db.level=1\nqeblog.db.maxRows=100\n");
-        cfg.close();
-        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
+        QVERIFY(configure("# store only\nqeblog.db.level=1\nqeblog.db.maxRows=100\n"));
         for (int i = 0; i < 3000; ++i)
             QebLogTest::Insert(kBase.addSecs(i), 3, "QX-Kavrin", QString("rec %1").arg(i));
         QCOMPARE(QEB_LOG_Flush(10000), 0);
@@ -329,11 +446,6 @@ private slots:
         QVERIFY(r.total >= 100);
         QCOMPARE(r.results.last().toObject().value("MSG").toString(), QString("rec 2999"));
         QVERIFY(r.results.first().toObject().value("MSG").toString() != QString("rec 0"));
-
-        cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        cfg.write("qeblog.db.maxRows=500000\n");
-        cfg.close();
-        QCOMPARE(QEB_LOG_SetConfigureFile(cfg.fileName().toUtf8().constData()), 0);
     }
 
     void fullQueueDropsTheOldestAndSaysSo()
@@ -365,6 +477,8 @@ private slots:
         QVERIFY(text.contains("$CurrentUserDataPath"));
         text.replace("$CurrentUserDataPath", m_dir->filePath("Log"));
         text.replace("qeblog.db.level=1", "qeblog.db.level=3");
+        // A configuration text beyond ASCII reaches log4cxx as written.
+        text.replace("ConversionPattern=", QString::fromUtf8("ConversionPattern=\xe6\x97\xa5\xe5\xbf\x97 "));
         QVERIFY(QDir().mkpath(m_dir->filePath("Log")));
         QFile cfg(m_dir->filePath("Log/log4cxx.properties"));
         QVERIFY(cfg.open(QIODevice::WriteOnly));
@@ -381,6 +495,7 @@ private slots:
         QVERIFY2(written.contains("[INFO ]") && written.contains("QX-Kavrin - <42>\t<Test::Run>," + line),
                  qPrintable(written));
         QVERIFY(written.contains("[DEBUG] [")); // the file takes DEBUG and up
+        QVERIFY2(written.startsWith(QString::fromUtf8("\xe6\x97\xa5\xe5\xbf\x97 ")), qPrintable(written.left(40)));
         QCOMPARE(lastMsg(), "<42>\t<Test::Run>," + line); // level 2 not stored under qeblog.db.level=3
 
         // Configure again with the store taking every level.

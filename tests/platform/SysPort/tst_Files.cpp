@@ -3,6 +3,7 @@
 #include "Paths.h"
 #include "Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -48,6 +49,25 @@ private slots:
         QTemporaryDir other;
         qputenv("QXK_DATA_DIR", other.path().toUtf8());
         QCOMPARE(Paths::UserDataRoot(), other.filePath("user"));
+    }
+
+    void privateDirLeavesExistingFoldersAlone()
+    {
+        const QString shared = m_dir->filePath("shared");
+        QVERIFY(QDir().mkpath(shared));
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(shared, open));
+
+        QVERIFY(Paths::MakePrivateDir(shared));
+        QCOMPARE(int(QFileInfo(shared).permissions() & 0x0077), int(open & 0x0077));
+
+        // Every folder made on the way is private, the existing parent is not touched.
+        QVERIFY(Paths::MakePrivateDir(shared + "/a/b"));
+        QCOMPARE(int(QFileInfo(shared).permissions() & 0x0077), int(open & 0x0077));
+        for (const QString& made : {shared + "/a", shared + "/a/b"})
+            QCOMPARE(int(QFileInfo(made).permissions() & 0x0077), 0);
+        QVERIFY(!Paths::MakePrivateDir(QString()));
     }
 
     void registryRoundTripAndFile()

@@ -65,6 +65,8 @@ private slots:
         QTest::newRow("spaces") << " 127.0.0.1";
         QTest::newRow("IPv6") << "::1";
         QTest::newRow("four-digit field") << "127.0.0.0001";
+        QTest::newRow("trailing line feed") << "127.0.0.1\n";
+        QTest::newRow("non-ASCII digits") << QString::fromUtf8("127.0.0.\xd9\xa1");
     }
 
     void malformedAddressStartsNothing()
@@ -93,6 +95,24 @@ private slots:
         const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(args, QStringList({"-n", "-c", "1", "-W", "2", "127.0.0.1",
                                     "-n", "-c", "1", "-W", "2", "127.0.0.2"}));
+    }
+
+    // ping reads "010" as octal 8: it gets the address the check accepted, in plain decimal.
+    void leadingZerosArePingedAsTheCheckedAddress()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("args.txt");
+        qputenv("FAKEPING_LOG", log.toUtf8());
+        SPT::SetPingProgram(fakePing());
+        QCOMPARE(Ping::Run("127.000.000.001", 1000), Ping::Reachable);
+        QCOMPARE(Ping::Run("127.0.0.08", 1000), Ping::NoReply);
+        qunsetenv("FAKEPING_LOG");
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(args.size(), 12);
+        QCOMPARE(args.at(5), QString("127.0.0.1"));
+        QCOMPARE(args.at(11), QString("127.0.0.8"));
     }
 
     void timeoutKillsAHangingProgram()

@@ -70,6 +70,7 @@ private slots:
     void simpleAutoCloses();
     void loadingShowHideAndIds();
     void loadingUpdatesTextAndIsNotCounted();
+    void loadingWithoutMainWindowIsFreed();
     void loadingFromWorkerThread();
     void loadingInstanceForLoginPanel();
     void saveDoneLinkOpensFolderOrFile_data();
@@ -240,6 +241,24 @@ void TstDialogs::loadingShowHideAndIds()
     QVERIFY(!ev[2].shown);
     QCOMPARE(ev[3].id, 4098);
     QVERIFY(!ev[3].shown);
+}
+
+void TstDialogs::loadingWithoutMainWindowIsFreed()
+{
+    QWidget* main = TVNCustom::mainDialog();
+    TVNCustom::setMainDialog(nullptr);
+    TVNCustomLoadingDialog::showLoading("Alone", 5);
+    QPointer<TVNCustomLoadingDialog> d = TVNCustomLoadingDialog::instance(5);
+    QVERIFY(d);
+    QVERIFY(!d->parent());
+    TVNCustomLoadingDialog::hideLoading(5);
+    QTRY_VERIFY(!d);
+    // Shown again: a new dialog.
+    TVNCustomLoadingDialog::showLoading("Again", 5);
+    QVERIFY(TVNCustomLoadingDialog::instance(5));
+    QCOMPARE(TVNCustomLoadingDialog::instance(5)->labelText(), QStringLiteral("Again"));
+    TVNCustomLoadingDialog::hideLoading(5);
+    TVNCustom::setMainDialog(main);
 }
 
 void TstDialogs::loadingUpdatesTextAndIsNotCounted()

@@ -56,7 +56,14 @@ bool YdParamMenuBuilder::BuildModuleParamMenu(const QJsonObject& modules, QMenu*
 {
     if (!menu)
         return false;
+    // clear() drops the actions only; the submenus they opened are our children and would pile up.
+    QList<QMenu*> subMenus;
+    for (QAction* action : menu->actions()) {
+        if (action->menu() && action->menu()->parent() == menu)
+            subMenus.append(action->menu());
+    }
     menu->clear();
+    qDeleteAll(subMenus);
     return AddModuleMenus(modules, menu, names, english, formatted, allElements);
 }
 

@@ -193,6 +193,10 @@ private slots:
 
         QVERIFY(builder.BuildModuleParamMenu(comm, &menu, nullptr, true, false, false));
         QCOMPARE(Flatten(&menu), (QStringList{"menu 200 tcp", "  act Data | 200 tcp.Data | 200 tcp.Data | 200 tcp.Data | string"}));
+        // A rebuild leaves no submenus of earlier builds behind.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(builder.BuildModuleParamMenu(comm, &menu, nullptr, true, false, false));
+        QCOMPARE(menu.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 
         // A failing append leaves the menu as it was.
         QVERIFY(!builder.AddModuleMenus(Json(R"({"data":[]})"), &menu, nullptr, true, false, false));
