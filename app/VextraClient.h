@@ -20,6 +20,8 @@ class TVNCustomMenu;
 class TVNCustomPushButton;
 class TVNCustomTitleBar;
 class IOSettings;
+class IYdDeviceControl;
+class QFont;
 class YdAsyncOperateThread;
 class YdCentralWindow;
 class YdIOSettingInterface;
@@ -167,6 +169,12 @@ protected:
     void ReleaseMembers();
 
 private:
+    // Shared by the window's source files.
+    static constexpr const char* kLogModule = "QX-Kavrin";
+    static QString ClientIcon(const char* name);
+    static IYdDeviceControl* CurrentDevice();
+    static QFont ToolButtonFont();
+
     TVNCustomPushButton* AddTitleBarToolButton(TVNCustomTitleBar* titleBar, int spacing);
     void SetButtonIcons(TVNCustomPushButton* button, const char* normal, const char* pressed, const char* hover,
                         const char* disabled);
