@@ -413,6 +413,12 @@ private slots:
         QCOMPARE(TVNCustomTest::OpenedUrls().size(), 1);
         QCOMPARE(TVNCustomTest::OpenedUrls().at(0),
                  QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/doc/" + folder + "/index.html"));
+        // The manual is shipped in the application folder, with its quick start.
+        QFile manual(TVNCustomTest::OpenedUrls().at(0).toLocalFile());
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(manual.readAll());
+        QVERIFY(html.contains(language == QLatin1String("ENG") ? QStringLiteral("Quick start") : QStringLiteral("快速入门")));
+        QVERIFY(html.contains(QStringLiteral("admin123")));
     }
 
     void elidedButtonTexts()
