@@ -280,8 +280,9 @@ void VextraClient::Retranslate()
         if (entry.button == nullptr)
             return;
         entry.button->setToolTip(entry.text);
-        entry.button->setText(ElideButtonText(entry.button->font(), entry.text));
+        entry.button->setText(entry.text);
     }
+    FitTitleBar();
     const struct
     {
         TVNCustomPushButton* button;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <new>
 
 #include "CameraSettings.h"
@@ -57,7 +58,9 @@ TVNCustomPushButton* VextraClient::AddTitleBarToolButton(TVNCustomTitleBar* titl
     button->setFont(ToolButtonFont());
     button->cSetControlClickEvent(true);
     button->cSetBackgroundColor(QStringLiteral("transparent"), 0);
-    button->setMaximumWidth(150);
+    // Room for the longest English name in the fonts a Linux desktop has (wider than the
+    // family the windows were laid out for); FitTitleBar shortens names when space runs out.
+    button->setMaximumWidth(200);
     return button;
 }
 
@@ -296,6 +299,8 @@ void VextraClient::UpdateRoleIcon()
     if (m_roleMenuBtn == nullptr || m_roleMenu == nullptr || m_btnCommunication == nullptr
         || m_btnCameraSettings == nullptr || m_btnIOSettings == nullptr)
         return;
+    // The role button's width changes what else fits beside it.
+    const auto refit = qScopeGuard([this] { FitTitleBar(); });
     m_roleMenuBtn->hide();
     m_roleMenu->clear();
     IYdDeviceControl* device = CurrentDevice();
@@ -339,6 +344,7 @@ void VextraClient::UpdateRoleIcon()
     m_btnCommunication->setEnabled(gates.communication);
     m_btnCameraSettings->setEnabled(gates.cameraSettings);
     m_btnIOSettings->setEnabled(gates.ioSettings);
+    m_roleText = text;
     m_roleMenuBtn->setText(text);
     m_roleMenuBtn->setToolTip(text);
     m_roleMenuBtn->setIcon(QIcon(ClientIcon(iconName)));
@@ -417,14 +423,74 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
     }
 }
 
-QString VextraClient::ElideButtonText(const QFont& font, const QString& text) const
+void VextraClient::FitTitleBar()
 {
-    const int width = VextraClientRules::ElideWidth(isMaximized(), ZRNInterface::language() == QLatin1String("ENG"));
-    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+    TVNCustomTitleBar* bar = cTitleBar();
+    if (m_fittingTitleBar || bar == nullptr || bar->layout() == nullptr || m_btnProject == nullptr)
+        return;
+    TVNCustomPushButton* const buttons[] = {m_btnProject,  m_btnCommunication, m_btnCameraSettings,
+                                            m_btnIOSettings, m_btnOperation,     m_btnMonitoring};
+    for (TVNCustomPushButton* button : buttons)
+        if (button == nullptr)
+            return;
+    m_fittingTitleBar = true;
+    QWidget* toolZone = m_btnProject->parentWidget();
+    if (m_titleSpacings.isEmpty() && toolZone->layout() != nullptr) {
+        QLayout* zone = toolZone->layout();
+        for (int i = 0; i < zone->count(); ++i)
+            if (QSpacerItem* spacer = zone->itemAt(i)->spacerItem())
+                m_titleSpacings << qMakePair(spacer, spacer->sizeHint().width());
+    }
+    // Each name as long as the button's own maximum width allows, cut only between words.
+    auto showNames = [&buttons](bool on) {
+        for (TVNCustomPushButton* button : buttons) {
+            QString shown;
+            const QStringList candidates = on ? VextraClientRules::WholeWordTexts(button->toolTip()) : QStringList();
+            for (const QString& candidate : candidates) {
+                button->setText(candidate);
+                if (button->sizeHint().width() <= button->maximumWidth()) {
+                    shown = candidate;
+                    break;
+                }
+            }
+            button->setText(shown);
+        }
+    };
+    auto compact = [this](bool on) {
+        for (const auto& spacing : qAsConst(m_titleSpacings))
+            spacing.first->changeSize(on ? qMin(spacing.second, 8) : spacing.second, 0, QSizePolicy::Fixed,
+                                      QSizePolicy::Minimum);
+        if (m_roleMenuBtn != nullptr)
+            m_roleMenuBtn->setText(on ? QString() : m_roleText);
+    };
+    auto needed = [bar, toolZone, this]() {
+        for (QWidget* host : {toolZone, m_roleMenuBtn != nullptr ? m_roleMenuBtn->parentWidget() : nullptr}) {
+            if (host != nullptr && host->layout() != nullptr) {
+                host->layout()->invalidate();
+                host->updateGeometry();
+            }
+        }
+        bar->layout()->invalidate();
+        return bar->layout()->minimumSize().width();
+    };
+    const struct
+    {
+        bool names;
+        bool compact;
+    } levels[] = {{true, false}, {true, true}, {false, true}};
+    for (const auto& level : levels) {
+        showNames(level.names);
+        compact(level.compact);
+        if (needed() <= bar->width())
+            break;
+    }
+    m_fittingTitleBar = false;
 }
 
 bool VextraClient::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cTitleBar() && event->type() == QEvent::Resize)
+        FitTitleBar();
     if (watched == cTitleBar() && event->type() == QEvent::MouseButtonDblClick && m_toolButtonGroup != nullptr) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {

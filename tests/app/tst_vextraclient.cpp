@@ -17,6 +17,7 @@
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
+#include "VextraClientRules.h"
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -421,17 +422,20 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("admin123")));
     }
 
-    void elidedButtonTexts()
+    void wholeWordTexts_data()
     {
-        VextraClient w;
-        QVERIFY(w.Init());
-        w.show();
-        TVNCustomPushButton* operation = w.ToolButton(VextraClient::BtnOperation);
-        const QFontMetrics metrics(operation->font());
-        QCOMPARE(operation->text(), metrics.elidedText("Operation Management", Qt::ElideRight, 82));
-        w.showMaximized();
-        QTRY_COMPARE(operation->text(), metrics.elidedText("Operation Management", Qt::ElideRight, 110));
-        QCOMPARE(operation->toolTip(), QString("Operation Management"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("two words") << "Operation Management" << QStringList{"Operation Management", "Operation…"};
+        QTest::newRow("three words") << "A B C" << QStringList{"A B C", "A B…", "A…"};
+        QTest::newRow("one word") << "Communication" << QStringList{"Communication"};
+        QTest::newRow("chinese") << "运维管理" << QStringList{"运维管理"};
+    }
+    void wholeWordTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        QCOMPARE(VextraClientRules::WholeWordTexts(name), texts);
     }
 
     void doubleClickOnToolButtonDoesNotMaximize()
