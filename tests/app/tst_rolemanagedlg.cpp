@@ -14,6 +14,7 @@
 #include "YdSimClock.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "helpers/SimCameras.h"
 
 namespace {
 const char* const kSerial = "SIM0000001";
@@ -129,16 +130,7 @@ private slots:
         YdSimWorld::Instance().Reset();
         YdSimClock::SetTimeScale(0.05);
     }
-    void cleanup()
-    {
-        YdControlManager* manager = YdControlManager::Instance();
-        for (int index : manager->GetDeviceIndexList()) {
-            if (IYdDeviceControl* device = manager->GetDevice(index))
-                device->Logout();
-            manager->RemoveDevice(index);
-        }
-        YdUtilInteface::SetCurrentCameraIndex(-1);
-    }
+    void cleanup() { SimCameras::LogoutAll(); }
 
     // Every text of the dialog readable in both languages: the title stands out from its bar, and
     // no label or box is narrower (or lower) than its text needs.

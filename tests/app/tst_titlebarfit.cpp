@@ -14,6 +14,7 @@
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "helpers/SimCameras.h"
 
 // The main window's title bar at the desktop sizes the client is used on, logged in as an
 // Administrator (the widest role button), in both languages: nothing squeezed, cut or overlapping.
@@ -22,15 +23,6 @@ class tst_TitleBarFit : public QObject
     Q_OBJECT
 
 private:
-    static bool loginAdmin(int index)
-    {
-        QEB_STRUCT_DEVICE_INFO record;
-        record.setIndex(index);
-        IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-        char user[16] = "Admin";
-        return camera != nullptr && camera->Login(user, "admin123", false);
-    }
-
     // Everything the user sees in the title bar, in title-bar coordinates.
     static QList<QWidget*> visibleControls(TVNCustomTitleBar* bar)
     {
@@ -59,13 +51,7 @@ private slots:
     }
     void cleanup()
     {
-        YdControlManager* manager = YdControlManager::Instance();
-        for (int index : manager->GetDeviceIndexList()) {
-            if (IYdDeviceControl* camera = manager->GetDevice(index))
-                camera->Logout();
-            manager->RemoveDevice(index);
-        }
-        YdUtilInteface::SetCurrentCameraIndex(-1);
+        SimCameras::LogoutAll();
         SysPort::Test::SetScreen(QRect(), QRect());
         ZRNInterface::setLanguage(QStringLiteral("ENG"));
     }
@@ -95,7 +81,7 @@ private slots:
         if (maximized)
             w.setGeometry(QRect(QPoint(0, 0), desktop)); // offscreen has no window manager to maximise
         w.show();
-        QVERIFY(loginAdmin(1));
+        QVERIFY(SimCameras::Login(1, "Admin"));
         w.OnSigLogin(1);
         QVERIFY(!w.RoleMenuButton()->isHidden());
         QCoreApplication::processEvents();

@@ -208,7 +208,9 @@ private slots:
         QVERIFY(w.ToolButton(VextraClient::BtnProject)->isEnabled());
         QVERIFY(w.ToolButton(VextraClient::BtnOperation)->isEnabled());
         QVERIFY(w.ToolButton(VextraClient::BtnMonitoring)->isEnabled());
-        QCOMPARE(w.RoleMenuButton()->text(), roleText);
+        // The name is the tool tip, and the text unless the title bar is short of room.
+        QCOMPARE(w.RoleMenuButton()->toolTip(), roleText);
+        QVERIFY(w.RoleMenuButton()->text().isEmpty() || w.RoleMenuButton()->text() == roleText);
         QVERIFY(!w.RoleMenuButton()->isHidden());
         QCOMPARE(w.RoleMenu()->actions().size(), roleEntries);
         QVERIFY(!w.CentralWindow()->isHidden());
