@@ -75,13 +75,16 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("right password") << "admin123" << true;
-        QTest::newRow("wrong password") << "admin124" << false;
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("right password") << "admin123" << true << false;
+        QTest::newRow("wrong password") << "admin124" << false << false;
+        QTest::newRow("right password, Return") << "admin123" << true << true;
     }
     void loginThroughTheDialog()
     {
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
+        QFETCH(bool, byReturn);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -94,8 +97,12 @@ private slots:
             chosen = list->currentItem()->data(Qt::UserRole).toInt();
             auto* role = dialog->findChild<QComboBox*>("LoginRole");
             role->setCurrentIndex(0);
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("LoginPassword"), password);
-            QTest::mouseClick(dialog->findChild<QPushButton*>("LoginButton"), Qt::LeftButton);
+            auto* field = dialog->findChild<QLineEdit*>("LoginPassword");
+            QTest::keyClicks(field, password);
+            if (byReturn)
+                QTest::keyClick(field, Qt::Key_Return);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton*>("LoginButton"), Qt::LeftButton);
             return 0;
         });
         w.ShowLoginWindow();
