@@ -10,20 +10,13 @@
 #include <QTimer>
 
 #include "CrashHandler.h"
+#include "LocalLoginInfo.h"
 #include "QebLog.h"
+#include "QLocalCfg.h"
 #include "TVNCustom.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
 #include "ZRNInterface.h"
-
-#if __has_include("QLocalCfg.h")
-#include "QLocalCfg.h"
-#define QXK_HAVE_LOCAL_CFG 1
-#endif
-#if __has_include("LocalLoginInfo.h")
-#include "LocalLoginInfo.h"
-#define QXK_HAVE_LOGIN_INFO 1
-#endif
 
 QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QString& userDataPath)
 {
@@ -77,36 +70,26 @@ void ClientStartup::PrepareProcess()
 
 void ClientStartup::BringUpServices()
 {
-#ifdef QXK_HAVE_LOCAL_CFG
     QLocalCfg::GetInstance();
-#endif
-#ifdef QXK_HAVE_LOGIN_INFO
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         logins->LoadLoginInfo();
-#endif
     if (YdControlManager* manager = YdControlManager::Instance())
         manager->LoadPlugin();
 }
 
 void ClientStartup::TearDownServices()
 {
-#ifdef QXK_HAVE_LOGIN_INFO
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         logins->SaveLoginInfo();
     LocalLoginInfo::DestroyInstance();
-#endif
     YdControlManager::DestroyInstance();
-#ifdef QXK_HAVE_LOCAL_CFG
     QLocalCfg::DestroyInstance();
-#endif
 }
 
 bool ClientStartup::RunMonitorAtStart()
 {
-#ifdef QXK_HAVE_LOCAL_CFG
     if (QLocalCfg* cfg = QLocalCfg::GetInstance())
         return cfg->GetRunMonitor();
-#endif
     return false;
 }
 

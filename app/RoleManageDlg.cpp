@@ -5,6 +5,7 @@
 #include <QtGui/QRegExpValidator>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 
 #include "IYdDeviceControl.h"
 #include "QebLog.h"
@@ -53,6 +54,10 @@ RoleManageDlg::RoleManageDlg(QWidget* parent)
         bar->cSetBackgroundColor("#4A4F5C", 0);
         bar->setFixedHeight(40);
         bar->cSetFontSize(14, 0);
+        // The kit's dark title text would vanish on this grey bar; the label's own sheet wins over
+        // the application's rule for kit titles.
+        if (QLabel* title = bar->cTitleLabel())
+            title->setStyleSheet(QStringLiteral("color:#FFFFFF;"));
     }
     cSetTitleText(tr("Role Management"));
 
@@ -115,6 +120,12 @@ bool RoleManageDlg::InitWidgets()
     m_chkSelectAll = MakeCheckBox(1, "#4C4C4C");
     m_lblEditProject = MakeLabel("#AA666666");
     m_lblGlobalSettings = MakeLabel("#AA666666");
+    // The group headings sit over a 200-pixel column: longer names wrap instead of being cut.
+    for (TVNCustomLabel* heading : {m_lblEditProject, m_lblGlobalSettings}) {
+        heading->setWordWrap(true);
+        heading->setFixedWidth(200);
+        heading->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
     for (int number = 1; number <= kAuthorityCount; ++number)
         m_mapAuthority.insert(number, MakeCheckBox(1, "#4C4C4C"));
     m_lblMaintainRole = MakeLabel("#666666");
@@ -215,6 +226,10 @@ void RoleManageDlg::Retranslate()
     m_chkSelectAll->setText(tr("Select All"));
     m_lblEditProject->setText(tr("Permission for Editing Project"));
     m_lblGlobalSettings->setText(tr("Permission for Global Settings"));
+    for (TVNCustomLabel* heading : {m_lblEditProject, m_lblGlobalSettings}) {
+        heading->ensurePolished();
+        heading->setFixedHeight(qMax(32, heading->heightForWidth(heading->width())));
+    }
     for (auto it = m_mapAuthority.cbegin(); it != m_mapAuthority.cend(); ++it)
         it.value()->setText(tr(kAuthorityTexts[it.key()]));
     m_lblMaintainRole->setText(tr("Maintainer role"));

@@ -220,6 +220,11 @@ QString SystemSettingDlg::AutoStartName()
 
 QString SystemSettingDlg::AutoStartProgram()
 {
+    // The launcher beside the program sets up the environment ./run.sh gives it (plug-in and
+    // camera-data folders); started bare, the client would find no simulated cameras' data.
+    const QString launcher = QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin.sh");
+    if (QFileInfo(launcher).isExecutable())
+        return QDir::toNativeSeparators(launcher);
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
 }
 

@@ -11,6 +11,7 @@ class QActionGroup;
 class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 class QMenu;
 class QTimer;
 class QVBoxLayout;
@@ -20,6 +21,8 @@ class TVNCustomMenu;
 class TVNCustomPushButton;
 class TVNCustomTitleBar;
 class IOSettings;
+class IYdDeviceControl;
+class QFont;
 class YdAsyncOperateThread;
 class YdCentralWindow;
 class YdIOSettingInterface;
@@ -66,7 +69,9 @@ public:
     // Title bar and role gating.
     void SetToolButtonsEnabled(bool on);
     void UpdateRoleIcon();
-    QString ElideButtonText(const QFont& font, const QString& text) const;
+    // Fits the title bar into the window's width: tool-button names whole or cut after a whole
+    // word, then closer spacing and the role as an icon, then icons only (names as tool tips).
+    void FitTitleBar();
 
     // Menus, language and resource usage.
     void CheckLanguageAction(int data);
@@ -167,6 +172,12 @@ protected:
     void ReleaseMembers();
 
 private:
+    // Shared by the window's source files.
+    static constexpr const char* kLogModule = "QX-Kavrin";
+    static QString ClientIcon(const char* name);
+    static IYdDeviceControl* CurrentDevice();
+    static QFont ToolButtonFont();
+
     TVNCustomPushButton* AddTitleBarToolButton(TVNCustomTitleBar* titleBar, int spacing);
     void SetButtonIcons(TVNCustomPushButton* button, const char* normal, const char* pressed, const char* hover,
                         const char* disabled);
@@ -250,4 +261,8 @@ private:
     QString m_mmzUsage = QStringLiteral("--");
     QString m_cpuUsage = QStringLiteral("--");
     QTimer* m_resTimer = nullptr;
+
+    QString m_roleText;
+    QList<QPair<QSpacerItem*, int>> m_titleSpacings; // the tool zone's spacers and their full widths
+    bool m_fittingTitleBar = false;
 };

@@ -38,7 +38,11 @@ QString VextraClientRules::UsageShown(const QString& value)
     return value == QLatin1String("--") ? value : value + QLatin1Char('%');
 }
 
-int VextraClientRules::ElideWidth(bool maximized, bool english)
+QStringList VextraClientRules::WholeWordTexts(const QString& text)
 {
-    return (!maximized && english) ? 82 : 110;
+    QStringList out{text};
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int n = words.size() - 1; n >= 1; --n)
+        out << QStringList(words.mid(0, n)).join(QLatin1Char(' ')) + QChar(0x2026);
+    return out;
 }

@@ -2,6 +2,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The main window's rules that need no window: geometry, role gating, usage texts, text widths.
@@ -26,6 +27,8 @@ public:
     // The text shown in the menu entry: "%" appended to a number.
     static QString UsageShown(const QString& value);
 
-    // Pixels a tool-button text may take.
-    static int ElideWidth(bool maximized, bool english);
+    // What a tool button may show of its name, longest first: the whole name, then the name cut
+    // after each whole word with "…" appended. Never a word cut in the middle; a name of one word
+    // (any Chinese name) has only itself. With none of them fitting, the button shows its icon.
+    static QStringList WholeWordTexts(const QString& text);
 };

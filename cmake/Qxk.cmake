@@ -19,6 +19,13 @@ function(qxk_plugin name)
   if(P_SUBDIR)
     set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${QXK_BIN_DIR}/${P_SUBDIR})
   endif()
+  qxk_client_runtime(${name})
+endfunction()
+
+# Targets the client loads at run time without linking them (plug-ins, data files): the target
+# `client` builds them with the program and nothing else (./run.sh).
+function(qxk_client_runtime)
+  set_property(GLOBAL APPEND PROPERTY QXK_CLIENT_RUNTIME ${ARGN})
 endfunction()
 
 # A test executable registered with CTest, run headless with its own data root.

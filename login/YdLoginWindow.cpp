@@ -98,6 +98,11 @@ void YdLoginWindow::RefreshDeviceList()
     UpdateButtons();
 }
 
+bool YdLoginWindow::cTakesReturn() const
+{
+    return m_login->isEnabled();
+}
+
 void YdLoginWindow::cOnOKClicked()
 {
     if (LoginSelected())

@@ -28,6 +28,8 @@ public:
 
     // Logs the selected camera in under the chosen role; false (with a message) on failure.
     bool LoginSelected();
+    // Its Log In button stands for the kit's OK: Return logs in while the button is enabled.
+    bool cTakesReturn() const override;
 
 public slots:
     // Return and Enter log the selected camera in; the dialog closes only on success.

@@ -192,6 +192,11 @@ void TVNCustomMainWindow::cSetStrechEdges(int edgeFlags)
         layout()->setContentsMargins(2, 2, 2, 2); // a grip the children do not cover
 }
 
+bool TVNCustomMainWindow::cTakesReturn() const
+{
+    return m_ok && (m_buttons & TVNCustom::ButtonOK) && !m_buttonBar->isHidden() && m_ok->isEnabled();
+}
+
 void TVNCustomMainWindow::cOnOKClicked()
 {
     done(1);
@@ -258,8 +263,14 @@ void TVNCustomMainWindow::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        event->accept();
-        cOnOKClicked();
+        // Only a dialog that shows an OK button answers Return; in a plain window (the main
+        // window above all) OK means done(1), which would close it behind the user's back.
+        if (cTakesReturn()) {
+            event->accept();
+            cOnOKClicked();
+            return;
+        }
+        event->ignore();
         return;
     }
     if (key == Qt::Key_Escape && mods == Qt::NoModifier) {

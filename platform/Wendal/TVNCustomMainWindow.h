@@ -54,6 +54,10 @@ public:
     void cSetStrechEdges(int edgeFlags);
     int cStrechEdges() const { return m_strechEdges; }
 
+    // True when Return/Enter runs cOnOKClicked(): the window shows an enabled OK button. A dialog
+    // with an OK of its own (not in the bar) answers for it.
+    virtual bool cTakesReturn() const;
+
     // True while exec() runs for this window.
     bool cIsExecuting() const { return m_inExec; }
 

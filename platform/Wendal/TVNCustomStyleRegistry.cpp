@@ -37,6 +37,17 @@ TVNCustomStyleRegistry* TVNCustomStyleRegistry::instance()
     return registry;
 }
 
+QString TVNCustomStyleRegistry::substituteFamily(const QStringList& installed)
+{
+    // The windows are laid out for a narrow CJK sans; DejaVu Sans is much wider and clips texts.
+    for (const char* name : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Noto Sans"}) {
+        const QString family = QString::fromLatin1(name);
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return QStringLiteral("DejaVu Sans");
+}
+
 void TVNCustomStyleRegistry::ensureFontSubstitutions()
 {
     // Font families the windows ask for, mapped onto what a Linux machine has. Needs a GUI
@@ -44,14 +55,16 @@ void TVNCustomStyleRegistry::ensureFontSubstitutions()
     if (m_fontsDone || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
     m_fontsDone = true;
-    const QStringList families = QFontDatabase().families();
-    const QString target = families.contains(QStringLiteral("Noto Sans CJK SC")) ? QStringLiteral("Noto Sans CJK SC")
-                                                                                 : QStringLiteral("DejaVu Sans");
+    const QString target = substituteFamily(QFontDatabase().families());
     for (const char* name : {"Microsoft YaHei", "Microsoft YaHei UI", "Microsoft yahei", "Arial"}) {
         const QString family = QString::fromLatin1(name);
         if (!QFont::substitutes(family).contains(target, Qt::CaseInsensitive))
             QFont::insertSubstitution(family, target);
     }
+    // Texts that name no family follow the same one.
+    QFont font = QGuiApplication::font();
+    font.setFamily(target);
+    QGuiApplication::setFont(font);
 }
 
 void TVNCustomStyleRegistry::loadDefaults()

@@ -38,6 +38,8 @@ public:
     // Writes the application style sheet once (first kit widget or explicit merge).
     void applyToApplication();
     void ensureFontSubstitutions();
+    // The installed family that stands in for the ones the windows name.
+    static QString substituteFamily(const QStringList& installed);
 
     void setLanguage(int language);
     int language() const;

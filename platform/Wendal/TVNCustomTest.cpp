@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQueue>
+#include <QWindow>
 
 #include <atomic>
 
@@ -31,6 +32,8 @@ struct State
     QQueue<QStringList> fileAnswers;
     QQueue<QColor> colorAnswers;
     QList<QUrl> openedUrls;
+    bool systemMoveSupported = false;
+    int systemMoves = 0;
 };
 
 State& state()
@@ -162,6 +165,7 @@ void Reset()
         s.fileAnswers.clear();
         s.colorAnswers.clear();
         s.openedUrls.clear();
+        s.systemMoves = 0;
     }
 #ifdef WENDAL_HAVE_SYSPORT
     SysPort::Test::Reset();
@@ -251,6 +255,30 @@ bool OpenUrl(const QUrl& url)
         return true;
     }
     return QDesktopServices::openUrl(url);
+}
+
+void SetSystemMoveSupported(bool on)
+{
+    QMutexLocker lock(&state().mutex);
+    state().systemMoveSupported = on;
+}
+
+int SystemMoves()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().systemMoves;
+}
+
+bool StartSystemMove(QWindow* window)
+{
+    {
+        QMutexLocker lock(&state().mutex);
+        if (state().systemMoveSupported) {
+            ++state().systemMoves;
+            return true;
+        }
+    }
+    return window && window->startSystemMove();
 }
 
 } // namespace TVNCustomTest

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QWindow;
 class TVNCustomMainWindow;
 
 // Test mode of the kit: nothing blocks on a modal loop, and what was shown is recorded.
@@ -62,6 +63,10 @@ void PushColorAnswer(const QColor& color);
 // URLs the kit would have opened with the desktop services.
 QList<QUrl> OpenedUrls();
 
+// Pretend a window manager takes system moves, and count them (offscreen has none).
+void SetSystemMoveSupported(bool on);
+int SystemMoves();
+
 // Clears queues and logs (call in init()).
 void Reset();
 
@@ -77,5 +82,7 @@ QStringList TakeFileAnswers();
 bool TakeColorAnswer(QColor* out);
 // Opens url, or records it in test mode.
 bool OpenUrl(const QUrl& url);
+// Hands a drag of the window to the window manager (counted when pretended); false: move it yourself.
+bool StartSystemMove(QWindow* window);
 
 } // namespace TVNCustomTest

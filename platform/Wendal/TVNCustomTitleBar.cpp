@@ -4,7 +4,9 @@
 #include "TVNCustomControlSupport.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -222,33 +224,38 @@ void TVNCustomTitleBar::mousePressEvent(QMouseEvent* event)
         TVNCustomWidget::mousePressEvent(event);
         return;
     }
-    QWidget* w = window();
-    if (w->isMaximized()) {
-        event->accept();
-        return;
-    }
-    // Let the window manager move it where it can; otherwise follow the mouse ourselves.
-    if (w->windowHandle() && w->windowHandle()->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    m_dragging = true;
-    m_dragOffset = event->globalPos() - w->frameGeometry().topLeft();
+    m_dragging = false;
+    m_pressed = !window()->isMaximized();
+    m_pressPos = event->globalPos();
+    m_dragOffset = event->globalPos() - window()->frameGeometry().topLeft();
     event->accept();
 }
 
 void TVNCustomTitleBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        window()->move(event->globalPos() - m_dragOffset);
-        event->accept();
+    if (!m_pressed || !(event->buttons() & Qt::LeftButton)) {
+        TVNCustomWidget::mouseMoveEvent(event);
         return;
     }
-    TVNCustomWidget::mouseMoveEvent(event);
+    event->accept();
+    QWidget* w = window();
+    if (!m_dragging) {
+        // The move starts on a drag, not on the press: a window manager that takes the move
+        // grabs the mouse, and the second click of a double click would never arrive.
+        if ((event->globalPos() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (TVNCustomTest::StartSystemMove(w->windowHandle())) {
+            m_pressed = false;
+            return;
+        }
+        m_dragging = true;
+    }
+    w->move(event->globalPos() - m_dragOffset);
 }
 
 void TVNCustomTitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_pressed = false;
     m_dragging = false;
     TVNCustomWidget::mouseReleaseEvent(event);
 }

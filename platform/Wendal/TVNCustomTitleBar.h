@@ -71,6 +71,8 @@ private:
     TVNCustomPushButton* m_close = nullptr;
     int m_controls = 4;
     Qt::Alignment m_menuAlign = Qt::AlignLeft;
+    bool m_pressed = false;
     bool m_dragging = false;
+    QPoint m_pressPos;
     QPoint m_dragOffset;
 };

@@ -16,6 +16,7 @@
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "helpers/SimCameras.h"
 
 // The main window against the simulated cameras of the device-control plug-in.
 class tst_MainWindowSim : public QObject
@@ -23,22 +24,6 @@ class tst_MainWindowSim : public QObject
     Q_OBJECT
 
 private:
-    // Logs a simulated camera in under a role with its factory password, as the login worker does.
-    static bool login(int index, const QString& role)
-    {
-        QEB_STRUCT_DEVICE_INFO record;
-        record.setIndex(index);
-        IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-        if (camera == nullptr)
-            return false;
-        char user[16] = {};
-        qstrncpy(user, role.toUtf8().constData(), sizeof user);
-        if (role == QLatin1String("Admin"))
-            return camera->Login(user, "admin123", false);
-        const QByteArray hex = YdUtilInteface::EncryptString(QStringLiteral("tech1234")).toLatin1();
-        return camera->Login(user, hex.constData(), true);
-    }
-
     static QString usage(IYdDeviceControl* camera, const char* feature)
     {
         IntValueInfo value;
@@ -60,13 +45,7 @@ private slots:
     void init() { TVNCustomTest::Reset(); }
     void cleanup()
     {
-        YdControlManager* manager = YdControlManager::Instance();
-        for (int index : manager->GetDeviceIndexList()) {
-            if (IYdDeviceControl* camera = manager->GetDevice(index))
-                camera->Logout();
-            manager->RemoveDevice(index);
-        }
-        YdUtilInteface::SetCurrentCameraIndex(-1);
+        SimCameras::LogoutAll();
         YdUtilInteface::SetMultiCameraMode(0);
     }
 
@@ -75,7 +54,7 @@ private slots:
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        QVERIFY(login(1, "Admin"));
+        QVERIFY(SimCameras::Login(1, "Admin"));
         w.OnSigLogin(1);
         QVERIFY(!w.ResUsageMenuButton()->isHidden());
         QVERIFY(w.ResUsageMenuButton()->isEnabled());
@@ -96,13 +75,16 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("right password") << "admin123" << true;
-        QTest::newRow("wrong password") << "admin124" << false;
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("right password") << "admin123" << true << false;
+        QTest::newRow("wrong password") << "admin124" << false << false;
+        QTest::newRow("right password, Return") << "admin123" << true << true;
     }
     void loginThroughTheDialog()
     {
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
+        QFETCH(bool, byReturn);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -115,8 +97,12 @@ private slots:
             chosen = list->currentItem()->data(Qt::UserRole).toInt();
             auto* role = dialog->findChild<QComboBox*>("LoginRole");
             role->setCurrentIndex(0);
-            QTest::keyClicks(dialog->findChild<QLineEdit*>("LoginPassword"), password);
-            QTest::mouseClick(dialog->findChild<QPushButton*>("LoginButton"), Qt::LeftButton);
+            auto* field = dialog->findChild<QLineEdit*>("LoginPassword");
+            QTest::keyClicks(field, password);
+            if (byReturn)
+                QTest::keyClick(field, Qt::Key_Return);
+            else
+                QTest::mouseClick(dialog->findChild<QPushButton*>("LoginButton"), Qt::LeftButton);
             return 0;
         });
         w.ShowLoginWindow();
@@ -127,16 +113,16 @@ private slots:
         QCOMPARE(w.RoleMenuButton()->isHidden(), !loggedIn);
         QCOMPARE(TVNCustomTest::Messages().size(), loggedIn ? 0 : 1);
         if (loggedIn)
-            QCOMPARE(w.RoleMenuButton()->text(), QString("Administrator"));
+            QCOMPARE(w.RoleMenuButton()->toolTip(), QString("Administrator"));
     }
 
     void technicianRightsOfSimulatedCamera()
     {
         VextraClient w;
         QVERIFY(w.Init());
-        QVERIFY(login(2, "Technician"));
+        QVERIFY(SimCameras::Login(2, "Technician"));
         w.OnSigLogin(2);
-        QCOMPARE(w.RoleMenuButton()->text(), QString("Technician"));
+        QCOMPARE(w.RoleMenuButton()->toolTip(), QString("Technician"));
         const QStringList rights = YdControlManager::Instance()->GetDevice(2)->GetPermissionList().split(',');
         QCOMPARE(w.ToolButton(VextraClient::BtnCommunication)->isEnabled(), rights.contains("2"));
         QCOMPARE(w.ToolButton(VextraClient::BtnCameraSettings)->isEnabled(), rights.contains("1"));
@@ -148,9 +134,9 @@ private slots:
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        QVERIFY(login(1, "Admin"));
+        QVERIFY(SimCameras::Login(1, "Admin"));
         w.OnSigLogin(1);
-        QVERIFY(login(3, "Admin"));
+        QVERIFY(SimCameras::Login(3, "Admin"));
         w.OnSigLogin(3);
         QCOMPARE(w.CameraCombo()->count(), 2);
 

@@ -4,7 +4,9 @@
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
+#include "TVNCustom.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "TVNPasswordLineEdit.h"
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
@@ -12,6 +14,7 @@
 #include "YdSimClock.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "helpers/SimCameras.h"
 
 namespace {
 const char* const kSerial = "SIM0000001";
@@ -127,15 +130,60 @@ private slots:
         YdSimWorld::Instance().Reset();
         YdSimClock::SetTimeScale(0.05);
     }
-    void cleanup()
+    void cleanup() { SimCameras::LogoutAll(); }
+
+    // Every text of the dialog readable in both languages: the title stands out from its bar, and
+    // no label or box is narrower (or lower) than its text needs.
+    void textsReadable_data()
     {
-        YdControlManager* manager = YdControlManager::Instance();
-        for (int index : manager->GetDeviceIndexList()) {
-            if (IYdDeviceControl* device = manager->GetDevice(index))
-                device->Logout();
-            manager->RemoveDevice(index);
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << int(TVNCustom::LanguageEnglish);
+        QTest::newRow("Chinese") << int(TVNCustom::LanguageChinese);
+    }
+    void textsReadable()
+    {
+        QFETCH(int, language);
+        TVNCustom::setLanguage(language);
+        RoleManageDlg dialog(nullptr);
+        TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (qEnvironmentVariableIsSet("QXK_ROLEDLG_SHOT"))
+            dialog.grab().save(qEnvironmentVariable("QXK_ROLEDLG_SHOT") + QString::number(language) + ".png");
+
+        // The title's drawn text against its bar: the title pixel farthest from the background.
+        TVNCustomTitleBar* bar = dialog.cTitleBar();
+        QLabel* title = bar->cTitleLabel();
+        const QImage image = bar->grab().toImage();
+        const QColor background = image.pixelColor(bar->width() / 2, 2);
+        const QRect area(title->mapTo(bar, QPoint(0, 0)), title->size());
+        QColor text = background;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(qGray(c.rgb()) - qGray(background.rgb())) > qAbs(qGray(text.rgb()) - qGray(background.rgb())))
+                    text = c;
+            }
+        auto luminance = [](const QColor& c) {
+            auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const qreal l1 = luminance(text), l2 = luminance(background);
+        const qreal contrast = (qMax(l1, l2) + 0.05) / (qMin(l1, l2) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString("%1 on %2: %3").arg(text.name(), background.name()).arg(contrast)));
+
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(w);
+            auto* box = qobject_cast<QCheckBox*>(w);
+            if ((!label && !box) || !w->isVisible() || w == dialog.TipLabel())
+                continue;
+            const QString what = label ? label->text() : box->text();
+            if (label && label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(what));
+            else
+                QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(what));
+            QVERIFY2(dialog.rect().contains(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size())), qPrintable(what));
         }
-        YdUtilInteface::SetCurrentCameraIndex(-1);
     }
 
     void permissionBoxRules_data()

@@ -105,7 +105,9 @@ private slots:
 
         QVERIFY(QFile::exists(EntryPath()));
         QCOMPARE(SysPort::AutoStart::Entry(SystemSettingDlg::AutoStartName()), SystemSettingDlg::AutoStartProgram());
-        QCOMPARE(SystemSettingDlg::AutoStartProgram(), QCoreApplication::applicationFilePath());
+        // The entry starts the launcher of the application folder, as ./run.sh does.
+        QCOMPARE(SystemSettingDlg::AutoStartProgram(), QCoreApplication::applicationDirPath() + "/QX-Kavrin.sh");
+        QVERIFY(QFileInfo(SystemSettingDlg::AutoStartProgram()).isExecutable());
     }
 
     void failedSaveIsReported()

@@ -17,6 +17,7 @@
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
+#include "VextraClientRules.h"
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -207,7 +208,9 @@ private slots:
         QVERIFY(w.ToolButton(VextraClient::BtnProject)->isEnabled());
         QVERIFY(w.ToolButton(VextraClient::BtnOperation)->isEnabled());
         QVERIFY(w.ToolButton(VextraClient::BtnMonitoring)->isEnabled());
-        QCOMPARE(w.RoleMenuButton()->text(), roleText);
+        // The name is the tool tip, and the text unless the title bar is short of room.
+        QCOMPARE(w.RoleMenuButton()->toolTip(), roleText);
+        QVERIFY(w.RoleMenuButton()->text().isEmpty() || w.RoleMenuButton()->text() == roleText);
         QVERIFY(!w.RoleMenuButton()->isHidden());
         QCOMPARE(w.RoleMenu()->actions().size(), roleEntries);
         QVERIFY(!w.CentralWindow()->isHidden());
@@ -413,19 +416,28 @@ private slots:
         QCOMPARE(TVNCustomTest::OpenedUrls().size(), 1);
         QCOMPARE(TVNCustomTest::OpenedUrls().at(0),
                  QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/doc/" + folder + "/index.html"));
+        // The manual is shipped in the application folder, with its quick start.
+        QFile manual(TVNCustomTest::OpenedUrls().at(0).toLocalFile());
+        QVERIFY(manual.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(manual.readAll());
+        QVERIFY(html.contains(language == QLatin1String("ENG") ? QStringLiteral("Quick start") : QStringLiteral("快速入门")));
+        QVERIFY(html.contains(QStringLiteral("admin123")));
     }
 
-    void elidedButtonTexts()
+    void wholeWordTexts_data()
     {
-        VextraClient w;
-        QVERIFY(w.Init());
-        w.show();
-        TVNCustomPushButton* operation = w.ToolButton(VextraClient::BtnOperation);
-        const QFontMetrics metrics(operation->font());
-        QCOMPARE(operation->text(), metrics.elidedText("Operation Management", Qt::ElideRight, 82));
-        w.showMaximized();
-        QTRY_COMPARE(operation->text(), metrics.elidedText("Operation Management", Qt::ElideRight, 110));
-        QCOMPARE(operation->toolTip(), QString("Operation Management"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("two words") << "Operation Management" << QStringList{"Operation Management", "Operation…"};
+        QTest::newRow("three words") << "A B C" << QStringList{"A B C", "A B…", "A…"};
+        QTest::newRow("one word") << "Communication" << QStringList{"Communication"};
+        QTest::newRow("chinese") << "运维管理" << QStringList{"运维管理"};
+    }
+    void wholeWordTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, texts);
+        QCOMPARE(VextraClientRules::WholeWordTexts(name), texts);
     }
 
     void doubleClickOnToolButtonDoesNotMaximize()

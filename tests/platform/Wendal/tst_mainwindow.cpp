@@ -2,6 +2,7 @@
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
+#include "TVNCustomSaveDoneHintDlg.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 
@@ -51,6 +52,8 @@ private slots:
     void cancelEscAndCloseGiveZero_data();
     void cancelEscAndCloseGiveZero();
     void escOnPlainWindowDoesNothing();
+    void returnOnlyForAnOkBar_data();
+    void returnOnlyForAnOkBar();
     void buttonsFollowFlags_data();
     void buttonsFollowFlags();
     void customButtonsReportIndex();
@@ -60,6 +63,7 @@ private slots:
     void titleBarControls();
     void windowFlags();
     void titleBarDragMovesWindow();
+    void titleBarPressAloneStartsNoMove();
     void titleBarDoubleClickToggles_data();
     void titleBarDoubleClickToggles();
     void parametersAndEdges();
@@ -139,6 +143,53 @@ void TstMainWindow::escOnPlainWindowDoesNothing()
     // Closing a window that is not exec'd is not a cancel: closeEvent simply accepts.
     QVERIFY(w.close());
     QVERIFY(!w.isVisible());
+}
+
+void TstMainWindow::returnOnlyForAnOkBar_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("takesReturn");
+    QTest::newRow("plain main window") << "plain" << false;
+    QTest::newRow("cancel only") << "cancel" << false;
+    QTest::newRow("custom buttons only") << "custom" << false;
+    QTest::newRow("ok bar switched off") << "ok-bar-off" << false;
+    QTest::newRow("ok disabled") << "ok-disabled" << false;
+    QTest::newRow("ok") << "ok" << true;
+    QTest::newRow("ok and cancel") << "ok-cancel" << true;
+    QTest::newRow("save-done hint") << "hint" << true;
+}
+
+// Return and Enter reach cOnOKClicked only where an OK button is on screen; anywhere else they
+// must not close the window (a plain window would otherwise be done(1) and vanish).
+void TstMainWindow::returnOnlyForAnOkBar()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, takesReturn);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QScopedPointer<TVNCustomMainWindow> w(kind == QLatin1String("hint") ? new TVNCustomSaveDoneHintDlg
+                                                                            : new TVNCustomMainWindow);
+        if (kind == QLatin1String("cancel"))
+            w->cSetButtons(TVNCustom::ButtonCancel);
+        else if (kind == QLatin1String("custom"))
+            w->cAddCustomButtons({QStringLiteral("Apply")});
+        else if (kind.startsWith(QLatin1String("ok")))
+            w->cSetButtons(kind == QLatin1String("ok-cancel") ? 3 : TVNCustom::ButtonOK);
+        if (kind == QLatin1String("ok-bar-off"))
+            w->cSetEnableButtonBar(false);
+        if (kind == QLatin1String("ok-disabled"))
+            w->cOKButton()->setEnabled(false);
+        auto* edit = new QLineEdit;
+        w->cSetCentralWidget(edit);
+        w->show();
+        QSignalSpy finished(w.data(), &QDialog::finished);
+        edit->setFocus();
+        QTest::keyClick(edit, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(w->cTakesReturn(), takesReturn);
+        QCOMPARE(finished.size(), takesReturn ? 1 : 0);
+        QCOMPARE(w->isVisible(), !takesReturn);
+        if (takesReturn)
+            QCOMPARE(w->result(), 1);
+    }
 }
 
 void TstMainWindow::buttonsFollowFlags_data()
@@ -317,6 +368,45 @@ void TstMainWindow::titleBarDragMovesWindow()
     send(QEvent::MouseMove, start + QPoint(30, 20), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::NoButton);
     QCOMPARE(w.pos(), before + QPoint(30, 20));
+}
+
+// A press must not hand the window to the window manager: it would swallow the second click of a
+// double click. The move starts once the mouse is dragged.
+void TstMainWindow::titleBarPressAloneStartsNoMove()
+{
+    TVNCustomMainWindow w;
+    w.cTitleBar()->cSetTitleControls(12);
+    w.resize(300, 200);
+    w.show();
+    TVNCustomTitleBar* bar = w.cTitleBar();
+    QSignalSpy toggles(bar, &TVNCustomTitleBar::SigMaximizeToggle);
+    const QPoint at(100, 15);
+    TVNCustomTest::SetSystemMoveSupported(true);
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QCOMPARE(TVNCustomTest::SystemMoves(), 0);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
+    QCOMPARE(toggles.size(), 1);
+    QCOMPARE(TVNCustomTest::SystemMoves(), 0);
+    w.showNormal(); // a maximised window does not move
+
+    // A jitter below the drag distance is still a click; a real drag starts the system move.
+    // (Plain events: QTest would turn a press this soon after a click into a double click.)
+    auto send = [&](QEvent::Type type, const QPoint& to, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, to, bar->mapToGlobal(to), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(bar, &e);
+    };
+    auto move = [&](const QPoint& to) { send(QEvent::MouseMove, to, Qt::LeftButton); };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    move(at + QPoint(1, 0));
+    QCOMPARE(TVNCustomTest::SystemMoves(), 0);
+    move(at + QPoint(QApplication::startDragDistance() + 5, 0));
+    QCOMPARE(TVNCustomTest::SystemMoves(), 1);
+    move(at + QPoint(QApplication::startDragDistance() + 9, 0));
+    QCOMPARE(TVNCustomTest::SystemMoves(), 1); // once per drag
+    send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    TVNCustomTest::SetSystemMoveSupported(false);
 }
 
 void TstMainWindow::titleBarDoubleClickToggles_data()

@@ -49,6 +49,8 @@ private slots:
     void languageFlag();
     void readFileContentAndPredefinedSheets();
     void fontFamilyAndSubstitution();
+    void substituteFamilyPrefersNarrowCjk_data();
+    void substituteFamilyPrefersNarrowCjk();
     void binaryPackageInApplicationFolder();
     void userDataKept();
 
@@ -438,6 +440,24 @@ void TstStyle::fontFamilyAndSubstitution()
     TVNCustomTest::Enable(false);
     QCOMPARE(TVNCustom::globalFontFamily(), QStringLiteral("Microsoft YaHei"));
     TVNCustomTest::Enable(true);
+}
+
+void TstStyle::substituteFamilyPrefersNarrowCjk_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both") << QStringList{"DejaVu Sans", "Noto Sans CJK SC", "WenQuanYi Micro Hei"}
+                          << "WenQuanYi Micro Hei";
+    QTest::newRow("noto") << QStringList{"DejaVu Sans", "Noto Sans CJK SC"} << "Noto Sans CJK SC";
+    QTest::newRow("case") << QStringList{"wenquanyi micro hei"} << "WenQuanYi Micro Hei";
+    QTest::newRow("none") << QStringList{"DejaVu Sans"} << "DejaVu Sans";
+}
+
+void TstStyle::substituteFamilyPrefersNarrowCjk()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    QCOMPARE(TVNCustomStyleRegistry::substituteFamily(installed), expected);
 }
 
 void TstStyle::binaryPackageInApplicationFolder()

@@ -1,0 +1,42 @@
+#pragma once
+
+// Logging the simulated cameras in and out the way the login worker does.
+
+#include <QByteArray>
+#include <QString>
+
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdUtilInteface.h"
+
+namespace SimCameras {
+
+// Logs camera `index` in under `role` ("Admin", "Technician") with its factory password.
+inline bool Login(int index, const QString& role)
+{
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(index);
+    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+    if (camera == nullptr)
+        return false;
+    char user[16] = {};
+    qstrncpy(user, role.toUtf8().constData(), sizeof user);
+    if (role == QLatin1String("Admin"))
+        return camera->Login(user, "admin123", false);
+    const QByteArray hex = YdUtilInteface::EncryptString(QStringLiteral("tech1234")).toLatin1();
+    return camera->Login(user, hex.constData(), true);
+}
+
+// Logs every camera out, forgets its control object and leaves no current camera.
+inline void LogoutAll()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    for (int index : manager->GetDeviceIndexList()) {
+        if (IYdDeviceControl* camera = manager->GetDevice(index))
+            camera->Logout();
+        manager->RemoveDevice(index);
+    }
+    YdUtilInteface::SetCurrentCameraIndex(-1);
+}
+
+} // namespace SimCameras

@@ -1,0 +1,140 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QResource>
+
+#include "IYdDeviceControl.h"
+#include "SysPortTest.h"
+#include "TVNCustom.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+#include "helpers/SimCameras.h"
+
+// The main window's title bar at the desktop sizes the client is used on, logged in as an
+// Administrator (the widest role button), in both languages: nothing squeezed, cut or overlapping.
+class tst_TitleBarFit : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Everything the user sees in the title bar, in title-bar coordinates.
+    static QList<QWidget*> visibleControls(TVNCustomTitleBar* bar)
+    {
+        QList<QWidget*> out;
+        for (QWidget* w : bar->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(bar) || w->width() <= 0)
+                continue;
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w))
+                out << w;
+        }
+        return out;
+    }
+
+    static QRect inBar(QWidget* w, TVNCustomTitleBar* bar) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); }
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml")); // the shipped look
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void cleanup()
+    {
+        SimCameras::LogoutAll();
+        SysPort::Test::SetScreen(QRect(), QRect());
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    }
+
+    void fits_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("maximized");
+        for (const char* lang : {"ENG", "CH"}) {
+            QTest::newRow(QByteArray("1280x720 ") + lang) << QSize(1280, 720) << lang << false;
+            QTest::newRow(QByteArray("1366x768 ") + lang) << QSize(1366, 768) << lang << false;
+            QTest::newRow(QByteArray("1920x1080 ") + lang) << QSize(1920, 1080) << lang << false;
+            QTest::newRow(QByteArray("1920x1080 maximized ") + lang) << QSize(1920, 1080) << lang << true;
+        }
+    }
+    void fits()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QString, language);
+        QFETCH(bool, maximized);
+        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+        ZRNInterface::setLanguage(language);
+        VextraClient w;
+        QVERIFY(w.Init());
+        language == QLatin1String("CH") ? w.SwitchToChinese() : w.SwitchToEnglish();
+        if (maximized)
+            w.setGeometry(QRect(QPoint(0, 0), desktop)); // offscreen has no window manager to maximise
+        w.show();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(!w.RoleMenuButton()->isHidden());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        TVNCustomTitleBar* bar = w.cTitleBar();
+        const QString shots = qEnvironmentVariable("QXK_TITLEBAR_SHOTS");
+        if (!shots.isEmpty())
+            w.grab().save(QStringLiteral("%1/main-%2x%3-%4%5.png")
+                              .arg(shots)
+                              .arg(desktop.width())
+                              .arg(desktop.height())
+                              .arg(language, maximized ? "-max" : ""));
+
+        if (qEnvironmentVariableIsSet("QXK_TITLEBAR_DUMP"))
+            for (QWidget* c : visibleControls(bar))
+                qDebug() << c->metaObject()->className() << c->objectName() << inBar(c, bar) << c->sizeHint() << c->minimumSizeHint() << (qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString());
+        QCOMPARE(w.CameraCombo()->width(), 175);
+        const QList<QWidget*> controls = visibleControls(bar);
+        QVERIFY(controls.size() >= 10);
+        for (QWidget* c : controls) {
+            const QRect r = inBar(c, bar);
+            QVERIFY2(bar->rect().contains(r), qPrintable(c->objectName() + " leaves the title bar"));
+            // A button narrower than it asks to be cuts its text or icon.
+            QVERIFY2(c->width() >= qMin(c->sizeHint().width(), c->maximumWidth()),
+                     qPrintable(QString("%1 squeezed: %2 < %3").arg(c->objectName()).arg(c->width()).arg(c->sizeHint().width())));
+            for (QWidget* other : controls)
+                if (other != c && !c->isAncestorOf(other) && !other->isAncestorOf(c))
+                    QVERIFY2(!r.intersects(inBar(other, bar)),
+                             qPrintable(c->objectName() + " overlaps " + other->objectName()));
+        }
+        for (int id = 0; id < VextraClient::BtnCameraManagement; ++id) {
+            TVNCustomPushButton* b = w.ToolButton(id);
+            // Shown whole, or not at all: no text cut inside a word, the name stays as tool tip.
+            QVERIFY2(b->text().isEmpty() || b->toolTip().startsWith(QString(b->text()).remove(QChar(0x2026))),
+                     qPrintable(b->text()));
+            QVERIFY(!b->toolTip().isEmpty());
+            if (!b->text().isEmpty() && b->text() != b->toolTip()) {
+                QVERIFY(b->text().endsWith(QChar(0x2026)));
+                const QString kept = b->text().chopped(1);
+                QVERIFY2(b->toolTip().at(kept.size()) == QLatin1Char(' ') || language == QLatin1String("CH"),
+                         qPrintable(b->text()));
+            }
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + b->iconSize().width() <= b->width(),
+                     qPrintable(b->text()));
+        }
+        // From the common desktop up every button keeps a name (whole words of it at least).
+        if (desktop.width() >= 1366) {
+            for (int id = 0; id < VextraClient::BtnCameraManagement; ++id)
+                QVERIFY2(!w.ToolButton(id)->text().isEmpty(), qPrintable(w.ToolButton(id)->toolTip()));
+        }
+    }
+};
+
+QTEST_MAIN(tst_TitleBarFit)
+#include "tst_titlebarfit.moc"
