@@ -376,6 +376,34 @@ private slots:
         QVERIFY(!g.c->GetModuleParamDesc(99, &desc));
     }
 
+    // A branch is copied with its children, placed after the original's last child, and the
+    // binding of its condition comes along.
+    void copyBranchWithChildren()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QVERIFY(g.c->SetSubParam(1, 13, "SINGLE_if_sub_status", 10, "SINGLE_param_status_string"));
+        QVERIFY(g.c->SetCurrentModule(13));
+        QVERIFY(g.c->SetStringValueRaw("SINGLE_if_sub_status", "10 blob.SINGLE_param_status_string"));
+        const MODULE_INFO copy = g.c->CopyModule(13);
+        QVERIFY(g.c->ModuleExists(copy));
+        const QList<MODULE_INFO> tree = g.c->GetModuleTree();
+        QCOMPARE(tree.last().nModuleID, copy.nModuleID);
+        const QList<MODULE_INFO> children = tree.last().subModules;
+        QCOMPARE(children.size(), 2);
+        QStringList types;
+        for (const MODULE_INFO& c : children) {
+            QCOMPARE(c.nParentID, copy.nModuleID);
+            QVERIFY(c.nModuleID != 14 && c.nModuleID != 15);
+            types.append(c.strModuleName);
+        }
+        QCOMPARE(types, (QStringList{"intensitymeasure", "edgeexist"}));
+        QCOMPARE(tree.at(tree.size() - 2).subModules.size(), 2);   // the original keeps its own
+        QJsonObject bound;
+        QVERIFY(g.c->GetSubStatusJson(copy.nModuleID, "SINGLE_if_sub_status", 1, &bound));
+        QCOMPARE(bound.value("data").toObject().value("PubModuleID").toInt(), 10);
+    }
+
     void localSaving()
     {
         Saved saved;

@@ -398,6 +398,40 @@ private slots:
             QCOMPARE(ModuleOf(f.result, id)->nSingleStatus, 2);
     }
 
+    // The output editors' Test Run: the output modules stand first in run order but work on the
+    // tools' results, so every tool runs, and "logic" and "format" say how the frame went.
+    void singleModuleRunOfAnOutputModule_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::newRow("format") << 2;
+        QTest::newRow("logic") << 3;
+        QTest::newRow("iomodule") << 4;
+        QTest::newRow("saveimage") << 5;
+    }
+
+    void singleModuleRunOfAnOutputModule()
+    {
+        QFETCH(int, module);
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetCurrentModule(module));
+        QVERIFY(g.c->RunSingleModule());
+        QVERIFY(probe.WaitFrames(20));
+        g.c->StopRun();
+        bool sawNg = false;
+        for (const RunFrame& f : probe.Frames()) {
+            for (int id : {10, 11, 12, 13})
+                QCOMPARE(ModuleOf(f.result, id)->nSingleStatus, 1);
+            const bool ok = ModuleOf(f.result, 0)->nModuleResult == 1;
+            sawNg = sawNg || !ok;
+            QCOMPARE(ModuleOf(f.result, 3)->nModuleResult, ok ? 1 : 0);   // logic
+            QCOMPARE(ModuleOf(f.result, 2)->nModuleResult, ok ? 1 : 0);   // format: no NG output set
+        }
+        QVERIFY(sawNg);
+    }
+
     void baseImageRunAndRefresh()
     {
         RunProbe probe;

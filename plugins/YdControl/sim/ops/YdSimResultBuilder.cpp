@@ -76,6 +76,12 @@ QString Prefix(const YdSimModule& m)
     return YdSimCatalog::LimitPrefix(m.type);
 }
 
+bool IsOutputModule(const QString& type)
+{
+    return type == QLatin1String("format") || type == QLatin1String("logic") || type == QLatin1String("iomodule")
+           || type == QLatin1String("saveimage");
+}
+
 bool BranchHolds(const YdSimScheme& s, const YdSimModule& branch, const QHash<int, bool>& results, const QString& received)
 {
     if (YdSimResultBuilder::ModuleValue(branch, QStringLiteral("IfmoduleIfJudgeIntOrString")).toLongLong() == 1)
@@ -167,7 +173,11 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
     std::mt19937 rng(in.seed ^ quint32(in.frameNo * 2654435761u));
     auto roll = [&](int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); };
 
-    const int lastIndex = in.lastModuleId >= 0 ? s.IndexOf(in.lastModuleId) : -1;
+    // The output modules come first in run order but work on the tools' results: a single-module
+    // run of one of them runs every tool.
+    const YdSimModule* last = in.lastModuleId >= 0 ? s.Module(in.lastModuleId) : nullptr;
+    const bool lastIsOutput = last != nullptr && IsOutputModule(last->type);
+    const int lastIndex = in.lastModuleId >= 0 && !lastIsOutput ? s.IndexOf(in.lastModuleId) : -1;
     QHash<int, bool> results;                 // executed tools: id -> OK
     QVector<QPair<int, bool>> toolResults;    // for the logic, run order
     QHash<int, bool> branchHolds;
@@ -304,6 +314,18 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
     }
 
     out.ok = SchemeOk(s, toolResults);
+    // "logic" judges the scheme; "format" sends when the scheme is OK or its NG output is on.
+    for (MODULE_RESULT& r : entries) {
+        if (r.nSingleStatus != 1)
+            continue;
+        if (r.strModuleName == QLatin1String("logic")) {
+            r.nModuleResult = out.ok ? 1 : 0;
+        } else if (r.strModuleName == QLatin1String("format")) {
+            bool ngEnable = false;
+            YdSimOutputConfig::NgOutput(s, &ngEnable, nullptr);
+            r.nModuleResult = out.ok || ngEnable ? 1 : 0;
+        }
+    }
     MODULE_RESULT whole;
     whole.nModuleID = 0;
     whole.strModuleName = s.Module(0) != nullptr ? s.Module(0)->type : QStringLiteral("image");

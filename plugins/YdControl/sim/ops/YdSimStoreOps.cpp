@@ -68,7 +68,7 @@ bool YdSimStoreOps::GetDeviceImg(const char* name, void* buffer, quint32 capacit
         return false;
     QByteArray data;
     if (!store->FindImageBytes(n, &data))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(YdSimError::Shown(n)));
     *size = quint32(data.size());
     if (buffer != nullptr && capacity >= quint32(data.size()))
         std::memcpy(buffer, data.constData(), size_t(data.size()));
@@ -85,7 +85,7 @@ bool YdSimStoreOps::DeleteDeviceImg(const char* name)
     if (!store)
         return false;
     if (!store->RemoveImage(n))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(YdSimError::Shown(n)));
     return true;
 }
 

@@ -98,7 +98,7 @@ bool YdSimTestImageOps::GetDeviceTestImg(const char* name, void* buffer, quint32
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("size"));
     YdSimTestImages::Image img;
     if (!Images()->Find(n, &img))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(YdSimError::Shown(n)));
     *size = quint32(img.bytes.size());
     // a buffer that is too small gets the needed size only; the caller grows it and asks again
     if (buffer != nullptr && capacity >= quint32(img.bytes.size()))
@@ -146,7 +146,7 @@ bool YdSimTestImageOps::PrepareTestImage(const char* name)
         return YdSimOps::Fail(m_session, YdSimError::NOT_SUPPORTED);
     QByteArray bytes;
     if (!cam->Ext<YdSimCameraStore>()->FindImageBytes(n, &bytes))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(YdSimError::Shown(n)));
     const quint32 code = Images()->Add(n, bytes);
     if (code == YdSimError::NAME_EXISTS)
         return YdSimOps::Fail(m_session, code, n);
@@ -162,7 +162,7 @@ bool YdSimTestImageOps::DeleteTestImage(const char* name)
     if (!ReadName(m_session, name, &n))
         return false;
     if (Images()->Remove(n) != 0)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(YdSimError::Shown(n)));
     m_session.Camera()->Persist();
     return true;
 }
