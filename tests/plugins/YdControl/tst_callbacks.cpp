@@ -410,6 +410,10 @@ void TstCallbacks::closedShellKeepsReplyBuffers()
     const QByteArray copy(text, int(len));
     QVERIFY(copy.contains("Bottle_Cap"));
     SimFixture::Close(c);
+    // memory freed now would be handed out again here
+    QVector<QByteArray> reuse;
+    for (int i = 0; i < 16; ++i)
+        reuse.append(QByteArray(int(len), 'x'));
     QCOMPARE(QByteArray(text, int(len)), copy);
     QCOMPARE(text[len], '\0');
 }
