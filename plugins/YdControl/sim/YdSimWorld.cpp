@@ -18,6 +18,9 @@
 #include "YdSimControl.h"
 #include "YdSimSession.h"
 #include "YdSimSwitching.h"
+#include "ops/YdSimCameraStore.h"
+#include "ops/YdSimFrameRenderer.h"
+#include "ops/YdSimTestImages.h"
 
 namespace {
 
@@ -173,6 +176,8 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
                 cam->roleEnabled[r] = en.value(role).toBool();
         }
         cam->factoryAdminPassword = cam->rolePassword[1];
+        if (o.contains("acquiredImageCap"))
+            cam->Ext<YdSimCameraStore>()->SetImageCap(o.value("acquiredImageCap").toInt(YdSimCameraStore::kMaxImages));
         const QString loaded = o.value("loaded").toString();
         if (cam->schemes.contains(loaded))
             cam->loaded = cam->schemes.value(loaded);
@@ -720,6 +725,29 @@ void YdSimWorld::SetFrameRate(const QString& serial, double fps)
         std::lock_guard<std::mutex> lock(c->mutex);
         c->frameRate = fps;
     }
+}
+
+void YdSimWorld::SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords)
+{
+    auto cam = CameraBySerial(serial);
+    if (!cam)
+        return;
+    // one small picture shared by every seeded image: fast to seed, little memory
+    static const QByteArray picture = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(1, 64, 48));
+    auto store = cam->Ext<YdSimCameraStore>();
+    store->Adopt(serial);
+    if (acquiredImages > 0)
+        store->SeedImages(acquiredImages, picture);
+    if (testImages > 0)
+        cam->Ext<YdSimTestImages>()->SeedImages(testImages, picture);
+    if (logRecords > 0)
+        store->FillLog(store->LogCount() + logRecords);
+}
+
+void YdSimWorld::SetAcquiredImageCap(const QString& serial, int cap)
+{
+    if (auto cam = CameraBySerial(serial))
+        cam->Ext<YdSimCameraStore>()->SetImageCap(cap);
 }
 
 bool YdSimWorld::DropModule(const QString& serial, const QString& scheme, const QString& type)

@@ -105,6 +105,11 @@ public:
     void SetTimeScale(double scale);
     void SetFrameRate(const QString& serial, double fps);
     bool DropModule(const QString& serial, const QString& scheme, const QString& type);
+    // Long pages: adds that many acquired images, test images and log records to a camera at
+    // once, all sharing one small picture (the acquired-image cap grows to hold them).
+    void SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords);
+    // Most acquired images a camera keeps (1..100,000; 1,000 unless set).
+    void SetAcquiredImageCap(const QString& serial, int cap);
     // Rebuilds the built-in world (every control object becomes a closed shell). Tests.
     void Reset();
 
