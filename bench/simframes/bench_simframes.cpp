@@ -143,6 +143,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? qMax(0.5, QByteArray(argv[1]).toDouble()) : 3.0;
 
+    // The first control object of a process (the world is built then): the login worker waits on it.
+    QElapsedTimer first;
+    first.start();
+    IYdDeviceControl* firstControl = YdSimWorld::Instance().CreateControl(1);
+    const double firstMs = double(first.nsecsElapsed()) / 1e6;
+    YdSimWorld::Instance().DestroyControl(firstControl);
+
     qint64 bytes = 0;
     const Rate encode = EncodeRate(seconds, &bytes);
     const Rate build = BuildRate(seconds);
@@ -159,6 +166,8 @@ int main(int argc, char** argv)
     std::printf("  engine, produced and counted         : %7.1f frames/s  %7.2f ms (engine)\n", engine.perSecond, engine.cpuMsPerFrame);
     std::printf("  delivery to the result callback      : %7.1f frames/s  %7.3f ms (event thread)\n", double(delivered) / seconds,
                 callbackCpuMs);
+    std::printf("  first control object of the process  : %7.2f ms (%.1f frame builds)\n", firstMs,
+                build.cpuMsPerFrame > 0 ? firstMs / build.cpuMsPerFrame : 0.0);
     std::printf("  CPU ratio engine / raw encode        : %7.2f (wall-clock ratio %.2f)\n",
                 encode.cpuMsPerFrame > 0 ? engine.cpuMsPerFrame / encode.cpuMsPerFrame : 0.0,
                 encode.perSecond > 0 ? engine.perSecond / encode.perSecond : 0.0);
