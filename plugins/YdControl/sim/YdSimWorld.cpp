@@ -20,6 +20,8 @@
 #include "YdSimSwitching.h"
 #include "ops/YdSimCameraStore.h"
 #include "ops/YdSimFrameRenderer.h"
+#include "ops/YdSimResultBuilder.h"
+#include "ops/YdSimRunState.h"
 #include "ops/YdSimTestImages.h"
 
 namespace {
@@ -611,10 +613,20 @@ void YdSimWorld::SetForeignSession(const QString& serial, bool foreign)
 void YdSimWorld::SetInputLevels(const QString& serial, quint32 mask)
 {
     if (auto c = CameraBySerial(serial)) {
+        bool trigger = false;
         {
             std::lock_guard<std::mutex> lock(c->mutex);
+            const quint32 rising = mask & ~c->inputLevels;
             c->inputLevels = mask;
+            // a rising edge on the trigger line of a camera in trigger mode (source 1 LINE0, 2 LINE1)
+            if (const YdSimModule* image = c->loaded.Module(0)) {
+                const qint64 source = YdSimResultBuilder::ModuleValue(*image, QStringLiteral("TriggerSource")).toLongLong();
+                trigger = YdSimResultBuilder::ModuleValue(*image, QStringLiteral("TriggerMode")).toLongLong() == 1 && source >= 1
+                    && (rising >> (source - 1)) & 1u;
+            }
         }
+        if (trigger)
+            c->Ext<YdSimRunState>()->Trigger();
         YdSimSwitching::OnInputLevels(c);
     }
 }

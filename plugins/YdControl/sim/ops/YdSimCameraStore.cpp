@@ -1,10 +1,12 @@
 #include "YdSimCameraStore.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
-#include <algorithm>
-#include <climits>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QImage>
+#include <algorithm>
+#include <climits>
 
 #include "YdSimCamera.h"
 #include "YdSimFrameRenderer.h"
@@ -172,6 +174,7 @@ bool YdSimCameraStore::EntryPage(const IMAGE_SEARCH_PARAMS& q, QVector<YdSimImag
 bool YdSimCameraStore::FindImageBytes(const QString& name, QByteArray* bytes) const
 {
     int seed = -1;
+    int type = 1;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = std::find_if(m_images.begin(), m_images.end(), [&](const Image& i) { return i.name == name; });
@@ -180,9 +183,20 @@ bool YdSimCameraStore::FindImageBytes(const QString& name, QByteArray* bytes) co
         if (bytes != nullptr)
             *bytes = it->bytes;
         seed = it->bytes.isEmpty() ? it->seed : -1;
+        type = it->type;
     }
-    if (bytes != nullptr && seed >= 0)
-        *bytes = SeedPictures().at(seed % SeedPictures().size());   // rendered outside the lock
+    if (bytes == nullptr)
+        return true;
+    // outside the lock: seed pictures are rendered on first use, other formats encoded on demand
+    if (seed >= 0)
+        *bytes = SeedPictures().at(seed % SeedPictures().size());
+    if ((type == 2 || type == 3) && YdSimImageList::TypeOf(*bytes) == 1) {
+        QByteArray converted;
+        QBuffer buffer(&converted);
+        buffer.open(QIODevice::WriteOnly);
+        if (QImage::fromData(*bytes, "JPG").save(&buffer, type == 2 ? "BMP" : "PNG"))
+            *bytes = converted;
+    }
     return true;
 }
 
