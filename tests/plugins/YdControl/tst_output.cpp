@@ -82,15 +82,6 @@ void OnFrameReadSaving(const FrameInfo*, const SOLUTION_RESULT*, const void*, vo
     seen->stored.append(stored);
 }
 
-QVector<RunFrame> RunOnceFrames(IYdDeviceControl* c, RunProbe& probe, int n)
-{
-    probe.Clear();
-    for (int i = 0; i < n; ++i)
-        if (!c->RunOnce() || !probe.WaitFrames(i + 1))
-            return {};
-    return probe.Frames();
-}
-
 }
 
 class TstOutput : public QObject
@@ -460,7 +451,7 @@ private slots:
         // the line follows the result: an OK condition drives it for OK frames only
         QVERIFY(g.c->SetCurrentModule(4));
         QVERIFY(g.c->SetEnumValue("IomoduleOutputCondition", 1));
-        for (const RunFrame& f : RunOnceFrames(g.c, probe, 10))
+        for (const RunFrame& f : RunOnceN(g.c, probe, 10))
             for (const MODULE_RESULT& m : f.result.vecModuleResults)
                 if (m.nModuleID == 4)
                     QCOMPARE(m.nModuleResult, f.result.nResult == 0 ? 1 : 0);

@@ -26,19 +26,6 @@ const MODULE_RESULT* ModuleOf(const SOLUTION_RESULT& r, int id)
     return nullptr;
 }
 
-// Runs once n times and returns the frames.
-QVector<RunFrame> RunOnceN(IYdDeviceControl* c, RunProbe& probe, int n)
-{
-    probe.Clear();
-    for (int i = 0; i < n; ++i) {
-        if (!c->RunOnce())
-            return {};
-        if (!probe.WaitFrames(i + 1))
-            return {};
-    }
-    return probe.Frames();
-}
-
 // Takes the frame it is handed as the base image, from inside the callback.
 struct BaseFromFrame
 {
