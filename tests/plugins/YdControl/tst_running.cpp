@@ -42,14 +42,15 @@ void OnFrameTakeAsBase(const FrameInfo*, const SOLUTION_RESULT*, const void*, vo
     b->codes.append(code);
 }
 
-// Mean grey level of a delivered picture (every 16th pixel).
+// Mean grey level of a delivered picture (every 16th pixel; read pixel by pixel, as a whole-image
+// conversion would run on Qt's thread pool).
 double MeanGrey(const QByteArray& jpeg)
 {
-    const QImage img = QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_Grayscale8);
+    const QImage img = QImage::fromData(jpeg, "JPG");
     qint64 sum = 0, n = 0;
     for (int y = 0; y < img.height(); y += 16)
         for (int x = 0; x < img.width(); x += 16, ++n)
-            sum += img.constScanLine(y)[x];
+            sum += qGray(img.pixel(x, y));
     return n > 0 ? double(sum) / double(n) : 0;
 }
 
