@@ -138,17 +138,6 @@ void YdSimCameraStore::AddImage(const QString& serial, const QByteArray& jpeg, b
     TrimLocked();
 }
 
-QVector<YdSimImageList::Entry> YdSimCameraStore::Entries(const IMAGE_SEARCH_PARAMS& query) const
-{
-    IMAGE_SEARCH_PARAMS all = query;
-    all.nPageNo = 1;
-    all.nPageSize = INT_MAX;
-    QVector<YdSimImageList::Entry> out;
-    int total = 0;
-    EntryPage(all, &out, &total);
-    return out;
-}
-
 bool YdSimCameraStore::EntryPage(const IMAGE_SEARCH_PARAMS& q, QVector<YdSimImageList::Entry>* page, int* total) const
 {
     if (q.nPageNo < 1 || q.nPageSize < 1)

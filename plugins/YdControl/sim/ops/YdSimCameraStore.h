@@ -41,9 +41,9 @@ public:
 
     // Names the seeded images after the camera's serial (once).
     void Adopt(const QString& serial);
-    // Acquired images.
+    // Acquired images. The picture comes as JPEG; a BMP (2) or PNG (3) image is handed out in
+    // its format when read.
     void AddImage(const QString& serial, const QByteArray& jpeg, bool ok, int type = 1);
-    QVector<YdSimImageList::Entry> Entries(const IMAGE_SEARCH_PARAMS& query) const;   // newest first
     // Page nPageNo of nPageSize of the matching images, newest first, and the number of matches;
     // false for a page number or size below 1. Only the page is copied.
     bool EntryPage(const IMAGE_SEARCH_PARAMS& query, QVector<YdSimImageList::Entry>* page, int* total) const;

@@ -50,16 +50,6 @@ bool YdSimImageList::Matches(const IMAGE_SEARCH_PARAMS& q, qint64 fromMs, qint64
     return q.strKeyword.isEmpty() || name.contains(q.strKeyword, Qt::CaseInsensitive);
 }
 
-bool YdSimImageList::Page(int pageNo, int pageSize, int total, int* begin, int* end)
-{
-    if (pageNo < 1 || pageSize < 1)
-        return false;
-    const qint64 b = qint64(pageNo - 1) * pageSize;
-    *begin = int(qMin<qint64>(b, total));
-    *end = int(qMin<qint64>(b + pageSize, total));
-    return true;
-}
-
 QByteArray YdSimImageList::Json(int total, const QVector<Entry>& page)
 {
     const QJsonObject o{{"TotleNum", QString::number(total)}, {"stImageParamList", Items(page)}};

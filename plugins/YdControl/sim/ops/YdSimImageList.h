@@ -30,9 +30,6 @@ public:
     static bool Matches(const IMAGE_SEARCH_PARAMS& query, qint64 fromMs, qint64 toMs, qint64 dateMs, int type,
                         const QString& runStatus, const QString& name);
     static void PeriodMs(const IMAGE_SEARCH_PARAMS& query, qint64* fromMs, qint64* toMs);
-    // Bounds [begin, end) of page pageNo (from 1) of pageSize over total items; false when the
-    // page number or size is below 1. A page past the end is empty.
-    static bool Page(int pageNo, int pageSize, int total, int* begin, int* end);
     static QByteArray Json(int total, const QVector<Entry>& page);
     // The same list with "TotleNum" as a number (a damaged reply, for tests of the client).
     static QByteArray CorruptJson(int total, const QVector<Entry>& page);
