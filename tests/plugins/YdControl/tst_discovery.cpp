@@ -6,6 +6,7 @@
 #include "SimFixture.h"
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
+#include "ops/YdSimCameraStore.h"
 
 #ifdef YDTEST_HAS_SYSPORT
 #include "Ping.h"
@@ -142,7 +143,7 @@ void TstDiscovery::configuredWorld()
     f.write(R"({"nics":[{"name":"lab0","ip":"127.50.0.1","prefix":16},{"name":"wan","ip":"10.0.0.1","prefix":8},
                         {"name":"wide","ip":"127.60.0.1","prefix":40}],
                "cameras":[{"index":7,"serial":"LAB07","model":"SIM-C200","ip":"127.50.0.7","prefix":16,
-                           "passwords":{"Admin":"lab-admin"},"loaded":"Label_Check"},
+                           "passwords":{"Admin":"lab-admin"},"loaded":"Label_Check","acquiredImageCap":50000},
                           {"index":8,"serial":"OUTSIDE","ip":"192.168.1.8"},
                           {"index":9,"serial":"WIDE","ip":"127.50.0.9","prefix":33}]})");
     f.close();
@@ -159,6 +160,7 @@ void TstDiscovery::configuredWorld()
     QVERIFY(!SimFixture::LoginAs(c, "Admin"));
     QVERIFY(SimFixture::LoginAs(c, "Admin", "lab-admin"));
     QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Label_Check"));
+    QCOMPARE(YdSimWorld::Instance().CameraBySerial("LAB07")->Ext<YdSimCameraStore>()->ImageCap(), 50000);
     SimFixture::Close(c);
 
     // a damaged file leaves the built-in world
