@@ -21,7 +21,7 @@ YdControlPlugin::~YdControlPlugin()
 #ifdef YDCONTROL_HAS_SYSPORT
     SysPort::Ping::SetResolver(nullptr);
 #endif
-    YdSimWorld::Instance().Shutdown();
+    YdSimWorld::Instance().FreeShells();
 }
 
 bool YdControlPlugin::CreateDeviceControl(IYdDeviceControl** out, int deviceIndex)

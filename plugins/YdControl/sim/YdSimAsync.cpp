@@ -70,8 +70,8 @@ bool YdSimAsync::Start(const std::shared_ptr<YdSimCamera>& camera, int type, qin
     {
         std::lock_guard<std::mutex> lock(camera->mutex);
         YdSimAsyncState& a = camera->async;
-        if (a.running)
-            return false;
+        if (a.running || camera->switchPending)
+            return false;   // one scheme operation at a time, automatic switches included
         a = YdSimAsyncState();
         a.type = type;
         a.running = true;

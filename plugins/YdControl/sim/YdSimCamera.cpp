@@ -1,5 +1,7 @@
 #include "YdSimCamera.h"
 
+#include <cmath>
+
 #include <QtCore/QDir>
 #include <algorithm>
 #include <QtCore/QFile>
@@ -146,16 +148,33 @@ QJsonObject YdSimCamera::SaveJson() const
     return o;
 }
 
+namespace {
+// A stored address: a whole number in 0..2^32-1 (a missing value keeps the current one).
+bool AddressNumber(const QJsonValue& v, quint32 current, quint32* out)
+{
+    if (v.isUndefined()) {
+        *out = current;
+        return true;
+    }
+    const double d = v.toDouble(-1);
+    if (!(d >= 0 && d <= 4294967295.0) || d != std::floor(d))
+        return false;
+    *out = quint32(d);
+    return true;
+}
+}
+
 void YdSimCamera::LoadJson(const QJsonObject& o)
 {
     userId = o.value("userId").toString(userId);
     ipBits = o.value("ipBits").toInt(ipBits);
-    // stored addresses outside 127.0.0.0/8 are not taken
-    const quint32 storedIp = quint32(o.value("ip").toDouble(ip));
-    if ((storedIp >> 24) == 127u) {
+    // stored addresses outside 127.0.0.0/8, or numbers that are no address at all, are not taken
+    quint32 storedIp = 0, storedMask = 0, storedGateway = 0;
+    if (AddressNumber(o.value("ip"), ip, &storedIp) && (storedIp >> 24) == 127u
+        && AddressNumber(o.value("mask"), mask, &storedMask) && AddressNumber(o.value("gateway"), gateway, &storedGateway)) {
         ip = storedIp;
-        mask = quint32(o.value("mask").toDouble(mask));
-        gateway = quint32(o.value("gateway").toDouble(gateway));
+        mask = storedMask;
+        gateway = storedGateway;
     }
     firmware = o.value("firmware").toString(firmware);
     const QJsonArray roles = o.value("roles").toArray();

@@ -97,6 +97,7 @@ public:
 
     // asynchronous operation
     YdSimAsyncState async;
+    bool switchPending = false;  // a switch by IO lines or communication is loading its scheme
 
     // hooks
     int switchOutcome = 0;       // next switch: 0 ok, 1 fails (previous restored), 2 fails back too

@@ -115,6 +115,7 @@ QHash<QString, Def> BuildModule(const QString& type)
         put(Def::MakeEnum("TriggerMode", EnumList{{0, "Off"}, {1, "On"}}, 0));
         put(Def::MakeEnum("TriggerSource", EnumList{{0, "Software"}, {1, "Line0"}, {2, "Line1"}}, 0));
         put(Def::MakeFloat("AcquisitionFrameRate", 1, 30, 10));
+        put(Def::MakeCommand("TriggerSoftware"));
     } else if (type == "format") {
         put(Def::MakeBool("FormatEnable", false));
         put(Def::MakeBool("FormatOutputConditionEnable", false));
@@ -122,8 +123,12 @@ QHash<QString, Def> BuildModule(const QString& type)
         put(Def::MakeEnum("FormatOutputStrategy", EnumList{{1, "OK"}, {0, "NG"}}, 1));
     } else if (type == "iomodule") {
         put(Def::MakeBool("iomodule_enable", true));
+        put(Def::MakeEnum("IomoduleOutputLine", EnumList{{0, "Line0"}, {1, "Line1"}, {2, "Line2"}}, 2));
+        put(Def::MakeEnum("IomoduleOutputCondition", EnumList{{1, "OK"}, {0, "NG"}, {2, "Always"}}, 0));
     } else if (type == "saveimage") {
         put(Def::MakeBool("saveimage_enable", false));
+        put(Def::MakeEnum("SaveimageCondition", EnumList{{0, "All"}, {1, "OK"}, {2, "NG"}}, 0));
+        put(Def::MakeEnum("SaveimageFormat", EnumList{{1, "JPG"}, {2, "BMP"}, {3, "PNG"}}, 1));
     } else if (type == "imagecount" || type == "blob") {
         put(Def::MakeInt(p + "NumberLimitLow", 0, 1000, 1, 1));
         put(Def::MakeInt(p + "NumberLimitHigh", 0, 1000, 1, 10));

@@ -52,10 +52,13 @@ QString YdSimCipher::Decrypt(const QString& hex)
     }
     QByteArray bytes = QByteArray::fromHex(digits);
     bytes.truncate(bytes.size() / 16 * 16);
-    QByteArray plain = Run(bytes, false).trimmed();
+    QByteArray plain = Run(bytes, false);
     const int nul = plain.indexOf('\0');
     if (nul >= 0)
         plain.truncate(nul);
+    // only the padding goes: blanks at the end (a leading blank belongs to the text)
+    while (plain.endsWith(' '))
+        plain.chop(1);
     const QString text = QString::fromUtf8(plain);
     OPENSSL_cleanse(plain.data(), size_t(plain.size()));
     return text;

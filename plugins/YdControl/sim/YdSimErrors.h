@@ -43,6 +43,9 @@ enum : quint32 {
 
 inline int Code(quint32 c) { return int(c); }
 
+// A name as it stands in an error text; an empty one shows as "" rather than vanishing.
+inline QString Shown(const QString& name) { return name.isEmpty() ? QStringLiteral("\"\"") : name; }
+
 // Standard one-sentence texts; %1 is filled by the caller where the text has one.
 inline QString Text(quint32 code, const QString& arg = QString())
 {
@@ -50,17 +53,17 @@ inline QString Text(quint32 code, const QString& arg = QString())
     case NOT_LOGGED_IN: return QStringLiteral("The camera is not logged in.");
     case OBJECT_CLOSED: return QStringLiteral("The control object has been closed.");
     case OFFLINE: return QStringLiteral("The camera is offline.");
-    case INVALID_PARAM: return QStringLiteral("Invalid parameter: %1.").arg(arg);
-    case FEATURE_NOT_FOUND: return QStringLiteral("Unknown feature %1.").arg(arg);
-    case OUT_OF_RANGE: return QStringLiteral("Value out of range for %1.").arg(arg);
+    case INVALID_PARAM: return QStringLiteral("Invalid parameter: %1.").arg(Shown(arg));
+    case FEATURE_NOT_FOUND: return QStringLiteral("Unknown feature %1.").arg(Shown(arg));
+    case OUT_OF_RANGE: return QStringLiteral("Value out of range for %1.").arg(Shown(arg));
     case ACCESS_DENIED: return QStringLiteral("The current role may not do this.");
     case NOT_SUPPORTED: return QStringLiteral("Not supported by this camera.");
     case BUSY: return QStringLiteral("The camera is busy with another operation.");
-    case NAME_EXISTS: return QStringLiteral("The name %1 already exists.").arg(arg);
-    case NOT_FOUND: return QStringLiteral("%1 not found.").arg(arg);
-    case FILE_ERROR: return QStringLiteral("File error: %1.").arg(arg);
+    case NAME_EXISTS: return QStringLiteral("The name %1 already exists.").arg(Shown(arg));
+    case NOT_FOUND: return QStringLiteral("%1 not found.").arg(Shown(arg));
+    case FILE_ERROR: return QStringLiteral("File error: %1.").arg(Shown(arg));
     case IN_USE: return QStringLiteral("The camera is in use by another client.");
-    case READ_ONLY: return QStringLiteral("Feature %1 is read-only.").arg(arg);
+    case READ_ONLY: return QStringLiteral("Feature %1 is read-only.").arg(Shown(arg));
     case NO_DATA: return QStringLiteral("No image or result available.");
     case WRONG_PASSWORD: return QStringLiteral("Incorrect user name or password.");
     case ROLE_DISABLED: return QStringLiteral("This role is disabled on the camera.");

@@ -17,7 +17,12 @@ void YdSimEventDispatcher::WaitNotRunning(std::unique_lock<std::mutex>& lock)
 {
     if (m_state->threadId == std::this_thread::get_id())
         return;   // from inside a callback: the old one is not called again after this one
-    m_state->cv.wait(lock, [this] { return !m_state->running; });
+    if (!m_state->running)
+        return;
+    // Wait for the call running now, not for "no call running": frames that keep coming would
+    // otherwise hold the caller for as long as they come.
+    const quint64 current = m_state->callsStarted;
+    m_state->cv.wait(lock, [this, current] { return m_state->callsFinished >= current; });
 }
 
 void YdSimEventDispatcher::RegisterResult(YdResultCallback fn, void* user)
@@ -209,6 +214,7 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
             if (fn == nullptr || st->paused)
                 break;
             st->running = true;
+            ++st->callsStarted;
             lock.unlock();
             const YdSimFramePayload* f = e.frame.get();
             const void* masks = f->maskRecord.isEmpty() ? static_cast<const void*>(&kNoMasks)
@@ -223,6 +229,7 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
             if (fn == nullptr)
                 break;
             st->running = true;
+            ++st->callsStarted;
             lock.unlock();
             fn(e.text.constData(), index, user);
             lock.lock();
@@ -234,12 +241,15 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
             if (fn == nullptr)
                 break;
             st->running = true;
+            ++st->callsStarted;
             lock.unlock();
             fn(e.msgType, index, user);
             lock.lock();
             break;
         }
         }
+        if (st->running)
+            ++st->callsFinished;
         st->running = false;
         // payloads are released outside the lock
         if (e.frame) {

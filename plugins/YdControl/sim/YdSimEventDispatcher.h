@@ -75,6 +75,8 @@ private:
         bool paused = false;
         bool closed = false;
         bool running = false;        // a callback is being called
+        quint64 callsStarted = 0;    // callbacks called so far; a waiter waits for its own number only
+        quint64 callsFinished = 0;
         quint64 droppedFrames = 0;
         std::thread::id threadId;
     };

@@ -16,9 +16,15 @@ YdSimImageSaving::~YdSimImageSaving() { Shutdown(); }
 
 void YdSimImageSaving::RegisterImageCallback(YdImageCallback fn, void* user)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_fn = fn;
     m_user = user;   // kept: the callback has no user argument
+    // As for the other callbacks: once this returns the old one is not running (unless called
+    // from inside it, on the saving thread).
+    if (m_thread.get_id() == std::this_thread::get_id())
+        return;
+    const quint64 current = m_callsStarted;
+    m_cv.wait(lock, [this, current] { return m_callsFinished >= current; });
 }
 
 void YdSimImageSaving::SetSaveImagePath(const QString& folder)
@@ -154,6 +160,8 @@ void YdSimImageSaving::Loop()
         m_queue.pop_front();
         m_busyIndex = item.deviceIndex;
         YdImageCallback fn = m_fn;
+        if (fn != nullptr)
+            ++m_callsStarted;
         lock.unlock();
 
         QDir().mkpath(QFileInfo(item.path).absolutePath());
@@ -169,6 +177,10 @@ void YdSimImageSaving::Loop()
         }
 
         lock.lock();
+        if (fn != nullptr) {
+            ++m_callsFinished;
+            m_cv.notify_all();
+        }
         m_busyIndex = -1;
         Progress& p = m_progress[item.deviceIndex];
         ++p.written;

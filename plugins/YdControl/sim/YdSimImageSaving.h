@@ -61,6 +61,8 @@ private:
     QString m_savingSerial;
     QString m_savingRoot;                // the folder at the start of the saving
     int m_busyIndex = -1;                // camera whose picture is being written
+    quint64 m_callsStarted = 0;          // image callbacks called; a re-registration waits for its own
+    quint64 m_callsFinished = 0;
     std::map<int, Progress> m_progress;
     std::deque<Item> m_queue;
     std::thread m_thread;

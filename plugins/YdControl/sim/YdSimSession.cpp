@@ -157,7 +157,8 @@ QByteArray YdSimSession::LastFrame() const
 void YdSimSession::ReleaseBuffers()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_replies.clear();
+    // Reply buffers stay: another thread's worker may still be reading one (an image page during
+    // a logout); they go with the shell.
     m_lastFrame.clear();
     m_staged.clear();
 }

@@ -61,14 +61,15 @@ public:
     QString ErrorText() const;
 
     // Reply buffer of (calling thread, operation): valid until the same thread repeats the
-    // operation or the object is closed. Always NUL-terminated; *length excludes the NUL.
+    // operation; a closed object keeps them until it is freed. Always NUL-terminated; *length
+    // excludes the NUL.
     char* Reply(const char* operation, const QByteArray& bytes, quint32* length);
 
     // The last frame delivered to this object (for "current image as base image").
     void SetLastFrame(const QByteArray& jpeg);
     QByteArray LastFrame() const;
 
-    // Frees reply buffers and staged values (object closed).
+    // Frees staged values and the last frame (object closed); reply buffers stay.
     void ReleaseBuffers();
 
 private:

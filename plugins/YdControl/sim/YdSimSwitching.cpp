@@ -1,5 +1,6 @@
 #include "YdSimSwitching.h"
 
+#include "YdSimAsync.h"
 #include "YdSimCamera.h"
 #include "YdSimCatalog.h"
 #include "YdSimClock.h"
@@ -63,7 +64,7 @@ void YdSimSwitching::OnInputLevels(const std::shared_ptr<YdSimCamera>& cam)
                 break;
             }
         }
-        if (target.isEmpty() || target == cam->loaded.name)
+        if (target.isEmpty() || target == cam->loaded.name || !Claim(*cam))
             return;
     }
     StartSwitch(cam, target);
@@ -85,10 +86,20 @@ void YdSimSwitching::OnReceivedString(const std::shared_ptr<YdSimCamera>& cam, c
                 break;
             }
         }
-        if (target.isEmpty() || target == cam->loaded.name)
+        if (target.isEmpty() || target == cam->loaded.name || !Claim(*cam))
             return;
     }
     StartSwitch(cam, target);
+}
+
+bool YdSimSwitching::Claim(YdSimCamera& c)
+{
+    // A switch never runs into a scheme operation (save, switch, import...) or another switch:
+    // the trigger is dropped then, as a busy camera would.
+    if (YdSimAsync::Running(c) || c.switchPending)
+        return false;
+    c.switchPending = true;
+    return true;
 }
 
 void YdSimSwitching::StartSwitch(const std::shared_ptr<YdSimCamera>& cam, const QString& target)
@@ -106,6 +117,7 @@ void YdSimSwitching::StartSwitch(const std::shared_ptr<YdSimCamera>& cam, const 
             std::lock_guard<std::mutex> lock(c->mutex);
             const int outcome = c->switchOutcome;
             c->switchOutcome = 0;
+            c->switchPending = false;
             if (outcome == 0 && c->online && c->schemes.contains(target)) {
                 c->loaded = c->schemes.value(target);
                 c->modified = false;

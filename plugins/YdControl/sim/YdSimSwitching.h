@@ -23,5 +23,7 @@ public:
     static void OnReceivedString(const std::shared_ptr<YdSimCamera>& camera, const QString& text);
 
 private:
+    // Marks a switch as started; false while a scheme operation or another switch runs (mutex held).
+    static bool Claim(YdSimCamera& camera);
     static void StartSwitch(const std::shared_ptr<YdSimCamera>& camera, const QString& target);
 };

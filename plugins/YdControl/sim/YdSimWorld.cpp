@@ -18,6 +18,11 @@
 #include "YdSimControl.h"
 #include "YdSimSession.h"
 #include "YdSimSwitching.h"
+#include "ops/YdSimCameraStore.h"
+#include "ops/YdSimFrameRenderer.h"
+#include "ops/YdSimResultBuilder.h"
+#include "ops/YdSimRunState.h"
+#include "ops/YdSimTestImages.h"
 
 namespace {
 
@@ -32,7 +37,14 @@ quint32 ParseIp(const QString& s)
     return v;
 }
 
-quint32 PrefixMask(int prefix) { return prefix <= 0 ? 0 : (0xFFFFFFFFu << (32 - prefix)); }
+quint32 PrefixMask(int prefix)
+{
+    if (prefix <= 0)
+        return 0;
+    return prefix >= 32 ? 0xFFFFFFFFu : (0xFFFFFFFFu << (32 - prefix));
+}
+
+bool ValidPrefix(const QJsonObject& o) { return o.value("prefix").toInt(24) >= 0 && o.value("prefix").toInt(24) <= 32; }
 
 YdSimWorld* g_world = nullptr;
 
@@ -127,6 +139,11 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
         n.ip = ParseIp(o.value("ip").toString());
         n.mask = PrefixMask(o.value("prefix").toInt(24));
         n.gateway = ParseIp(o.value("gateway").toString());
+        if (!ValidPrefix(o)) {
+            qWarning("Simulated cameras: interface %s has a prefix outside 0..32 and is left out.", qPrintable(n.name));
+            --nicIndex;
+            continue;
+        }
         if (!loopback(n.ip) || (n.gateway != 0 && !loopback(n.gateway))) {
             qWarning("Simulated cameras: interface %s is outside 127.0.0.0/8 and is left out.", qPrintable(n.name));
             --nicIndex;
@@ -141,7 +158,7 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
         const QString serial = o.value("serial").toString();
         const QString ip = o.value("ip").toString();
         if (index <= 0 || index == Yd::kVirtualDeviceIndex || indexes.contains(index) || serial.isEmpty()
-            || serial.toUtf8().size() > 15 || !loopback(ParseIp(ip))) {
+            || serial.toUtf8().size() > 15 || !loopback(ParseIp(ip)) || !ValidPrefix(o)) {
             qWarning("Simulated cameras: camera entry %d (%s) is invalid and is left out.", index, qPrintable(serial));
             continue;
         }
@@ -161,6 +178,8 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
                 cam->roleEnabled[r] = en.value(role).toBool();
         }
         cam->factoryAdminPassword = cam->rolePassword[1];
+        if (o.contains("acquiredImageCap"))
+            cam->Ext<YdSimCameraStore>()->SetImageCap(o.value("acquiredImageCap").toInt(YdSimCameraStore::kMaxImages));
         const QString loaded = o.value("loaded").toString();
         if (cam->schemes.contains(loaded))
             cam->loaded = cam->schemes.value(loaded);
@@ -465,15 +484,17 @@ bool YdSimWorld::RemoveDevice(int index)
 
 quint64 YdSimWorld::ChangeCounter() const
 {
-    // Time-driven visibility changes (rediscovery) count as changes too.
-    quint64 hidden = 0;
+    // A camera coming back after a while away (rediscovery) is a change too; it is counted once,
+    // when first seen back, so the counter only ever grows.
     const qint64 now = YdSimClock::NowMs();
     for (const auto& c : Cameras()) {
         std::lock_guard<std::mutex> lock(c->mutex);
-        if (c->hiddenUntilMs > 0 && now >= c->hiddenUntilMs)
-            hidden += quint64(c->hiddenUntilMs);
+        if (c->hiddenUntilMs > 0 && now >= c->hiddenUntilMs) {
+            c->hiddenUntilMs = 0;
+            ++m_changeCounter;
+        }
     }
-    return m_changeCounter.load() + hidden;
+    return m_changeCounter.load();
 }
 
 void YdSimWorld::HideFor(const std::shared_ptr<YdSimCamera>& camera, qint64 ms)
@@ -592,10 +613,20 @@ void YdSimWorld::SetForeignSession(const QString& serial, bool foreign)
 void YdSimWorld::SetInputLevels(const QString& serial, quint32 mask)
 {
     if (auto c = CameraBySerial(serial)) {
+        bool trigger = false;
         {
             std::lock_guard<std::mutex> lock(c->mutex);
+            const quint32 rising = mask & ~c->inputLevels;
             c->inputLevels = mask;
+            // a rising edge on the trigger line of a camera in trigger mode (source 1 LINE0, 2 LINE1)
+            if (const YdSimModule* image = c->loaded.Module(0)) {
+                const qint64 source = YdSimResultBuilder::ModuleValue(*image, QStringLiteral("TriggerSource")).toLongLong();
+                trigger = YdSimResultBuilder::ModuleValue(*image, QStringLiteral("TriggerMode")).toLongLong() == 1 && source >= 1
+                    && (rising >> (source - 1)) & 1u;
+            }
         }
+        if (trigger)
+            c->Ext<YdSimRunState>()->Trigger();
         YdSimSwitching::OnInputLevels(c);
     }
 }
@@ -708,6 +739,29 @@ void YdSimWorld::SetFrameRate(const QString& serial, double fps)
     }
 }
 
+void YdSimWorld::SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords)
+{
+    auto cam = CameraBySerial(serial);
+    if (!cam)
+        return;
+    // one small picture shared by every seeded image: fast to seed, little memory
+    static const QByteArray picture = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(1, 64, 48));
+    auto store = cam->Ext<YdSimCameraStore>();
+    store->Adopt(serial);
+    if (acquiredImages > 0)
+        store->SeedImages(acquiredImages, picture);
+    if (testImages > 0)
+        cam->Ext<YdSimTestImages>()->SeedImages(testImages, picture);
+    if (logRecords > 0)
+        store->FillLog(store->LogCount() + logRecords);
+}
+
+void YdSimWorld::SetAcquiredImageCap(const QString& serial, int cap)
+{
+    if (auto cam = CameraBySerial(serial))
+        cam->Ext<YdSimCameraStore>()->SetImageCap(cap);
+}
+
 bool YdSimWorld::DropModule(const QString& serial, const QString& scheme, const QString& type)
 {
     auto c = CameraBySerial(serial);
@@ -757,7 +811,7 @@ void YdSimWorld::Reset()
 
 void YdSimWorld::Shutdown()
 {
-    std::vector<YdSimControl*> controls, shells;
+    std::vector<YdSimControl*> controls;
     std::map<int, std::shared_ptr<YdSimCamera>> cameras;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -765,7 +819,6 @@ void YdSimWorld::Shutdown()
             return;
         m_shutdown = true;
         controls = m_controls;
-        shells = m_shells;
         cameras = m_cameras;
     }
     for (YdSimControl* c : controls)
@@ -773,7 +826,17 @@ void YdSimWorld::Shutdown()
     for (auto& c : cameras)
         c.second->Shutdown();
     m_saving.Shutdown();
-    // Shells are freed; live objects stay allocated for whoever still holds them.
+}
+
+void YdSimWorld::FreeShells()
+{
+    Shutdown();
+    std::vector<YdSimControl*> shells;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        shells.swap(m_shells);
+    }
+    // Live objects stay allocated for whoever still holds them; a shell's destructor unlinks it.
     for (YdSimControl* c : shells)
         delete c;
 }

@@ -62,7 +62,7 @@ public:
 
     // --- control objects ---
     IYdDeviceControl* CreateControl(int deviceIndex);
-    // Closes the object and keeps its memory as a closed shell until the world shuts down.
+    // Closes the object and keeps its memory as a closed shell until FreeShells.
     void DestroyControl(IYdDeviceControl* object);
     // Called by a control object's destructor.
     void ForgetControl(YdSimControl* control);
@@ -105,6 +105,11 @@ public:
     void SetTimeScale(double scale);
     void SetFrameRate(const QString& serial, double fps);
     bool DropModule(const QString& serial, const QString& scheme, const QString& type);
+    // Long pages: adds that many acquired images, test images and log records to a camera at
+    // once, all sharing one small picture (the acquired-image cap grows to hold them).
+    void SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords);
+    // Most acquired images a camera keeps (1..100,000; 1,000 unless set).
+    void SetAcquiredImageCap(const QString& serial, int cap);
     // Rebuilds the built-in world (every control object becomes a closed shell). Tests.
     void Reset();
 
@@ -116,8 +121,11 @@ public:
 
     YdSimImageSaving& Saving() { return m_saving; }
 
-    // Stops every thread of the world and closes every object (plug-in unload, process exit).
+    // Stops every thread of the world and closes every object (application object gone, process
+    // exit). Closed shells stay valid.
     void Shutdown();
+    // Frees the closed shells (plug-in root destroyed): workers may use them until then.
+    void FreeShells();
 
 private:
     YdSimWorld();
@@ -134,7 +142,7 @@ private:
     std::map<int, std::shared_ptr<YdSimCamera>> m_cameras;
     std::vector<YdSimControl*> m_controls;       // every object made, live or shell
     std::vector<YdSimControl*> m_shells;
-    std::atomic<quint64> m_changeCounter{1};
+    mutable std::atomic<quint64> m_changeCounter{1};   // grows also when a look finds a camera back
     std::atomic<quint64> m_nextSessionId{1};
     bool m_shutdown = false;
 

@@ -131,6 +131,16 @@ private:
     int m_next = 0;
 };
 
+// Runs once n times and returns the frames (none when a run or a frame failed).
+inline QVector<RunFrame> RunOnceN(IYdDeviceControl* c, RunProbe& probe, int n)
+{
+    probe.Clear();
+    for (int i = 0; i < n; ++i)
+        if (!c->RunOnce() || !probe.WaitFrames(i + 1))
+            return {};
+    return probe.Frames();
+}
+
 // Closes a control object at scope end (declare it after the probe it feeds).
 struct ControlGuard
 {

@@ -2,6 +2,7 @@
 // destruction while a callback runs, the closed shell and the lost camera.
 
 #include <future>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <atomic>
 #include <mutex>
@@ -125,6 +126,9 @@ private slots:
     void newestFrameWinsMessagesKept();
     void lostCameraSendsOneException();
     void logoutStopsDelivery();
+    void takeOverWhileFramesRun();
+    void imageCallbackUnregisterWaits();
+    void closedShellKeepsReplyBuffers();
 };
 
 void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
@@ -325,6 +329,93 @@ void TstCallbacks::logoutStopsDelivery()
     PostFrame("SIM0000001", 3);
     QTRY_COMPARE_WITH_TIMEOUT(p.calls.load(), 2, 5000);
     SimFixture::Close(c);
+}
+
+// The run page and a monitor cell take a camera's result slot over from each other while frames
+// keep coming faster than either callback finishes: the take-over waits for the call running at
+// that moment only.
+void TstCallbacks::takeOverWhileFramesRun()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    Probe first, second;
+    first.sleepMs = 20;
+    second.sleepMs = 20;
+    c->RegisterResultCallback(&OnResult, &first);
+    std::atomic<bool> stop{false};
+    auto feeder = std::async(std::launch::async, [&] {
+        for (qint64 no = 1; !stop; ++no) {
+            PostFrame("SIM0000001", no);
+            QThread::msleep(1);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(first.calls.load() >= 2, 5000);
+    auto takeOver = std::async(std::launch::async, [&] { c->RegisterResultCallback(&OnResult, &second); });
+    const bool returned = takeOver.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const int firstCalls = first.calls.load();
+    QVERIFY(!first.inside);
+    QTRY_VERIFY_WITH_TIMEOUT(second.calls.load() >= 2, 5000);
+    stop = true;
+    feeder.wait();
+    QVERIFY2(returned, "re-registration blocked while frames kept coming");
+    QCOMPARE(first.calls.load(), firstCalls);
+    SimFixture::Close(c);
+}
+
+namespace {
+std::atomic<bool> g_imageHold{false};
+std::atomic<bool> g_imageInside{false};
+std::atomic<int> g_imageCalls{0};
+void OnHeldImage(const QString*, QImage*, const SOLUTION_RESULT*, int)
+{
+    ++g_imageCalls;
+    g_imageInside = true;
+    while (g_imageHold)
+        QThread::msleep(1);
+    g_imageInside = false;
+}
+}
+
+// A window that unregisters its image callback before it goes is not called afterwards, also
+// when a picture was being handed to it at that moment.
+void TstCallbacks::imageCallbackUnregisterWaits()
+{
+    QTemporaryDir dir;
+    YdControlPluginInterface* plugin = SimFixture::Plugin();
+    plugin->SetSaveImagePath(dir.path());
+    g_imageHold = true;
+    g_imageCalls = 0;
+    plugin->RegisterImageCallback(&OnHeldImage, nullptr);
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QVERIFY(c->CheckSavePath());
+    QVERIFY(c->RunOnce());
+    QTRY_VERIFY_WITH_TIMEOUT(g_imageInside.load(), 5000);
+    auto unregister = std::async(std::launch::async, [plugin] { plugin->RegisterImageCallback(nullptr, nullptr); });
+    const bool early = unregister.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    g_imageHold = false;
+    unregister.wait();
+    QVERIFY2(!early, "unregistered while the image callback still ran");
+    QVERIFY(!g_imageInside);
+    plugin->StopSaveImage(1, false);
+    SimFixture::Close(c);
+    QCOMPARE(g_imageCalls.load(), 1);
+}
+
+// A page worker may still read a reply it was handed while another thread logs the camera out.
+void TstCallbacks::closedShellKeepsReplyBuffers()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    char* text = nullptr;
+    quint32 len = 0;
+    QVERIFY(c->GetSchemeList(&text, &len));
+    const QByteArray copy(text, int(len));
+    QVERIFY(copy.contains("Bottle_Cap"));
+    SimFixture::Close(c);
+    // memory freed now would be handed out again here
+    QVector<QByteArray> reuse;
+    for (int i = 0; i < 16; ++i)
+        reuse.append(QByteArray(int(len), 'x'));
+    QCOMPARE(QByteArray(text, int(len)), copy);
+    QCOMPARE(text[len], '\0');
 }
 
 QTEST_GUILESS_MAIN(TstCallbacks)

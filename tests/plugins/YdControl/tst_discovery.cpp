@@ -4,7 +4,9 @@
 #include <QtTest/QtTest>
 
 #include "SimFixture.h"
+#include "YdSimCamera.h"
 #include "YdSimWorld.h"
+#include "ops/YdSimCameraStore.h"
 
 #ifdef YDTEST_HAS_SYSPORT
 #include "Ping.h"
@@ -36,6 +38,7 @@ private slots:
     void remoteCameraByIp();
     void pingAnswersOnlySimulatedAddresses();
     void configuredWorld();
+    void changeCounterOnlyGrows();
 };
 
 void TstDiscovery::networksAndCameras()
@@ -137,17 +140,19 @@ void TstDiscovery::configuredWorld()
     const QString path = dir.filePath("world.json");
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(R"({"nics":[{"name":"lab0","ip":"127.50.0.1","prefix":16},{"name":"wan","ip":"10.0.0.1","prefix":8}],
+    f.write(R"({"nics":[{"name":"lab0","ip":"127.50.0.1","prefix":16},{"name":"wan","ip":"10.0.0.1","prefix":8},
+                        {"name":"wide","ip":"127.60.0.1","prefix":40}],
                "cameras":[{"index":7,"serial":"LAB07","model":"SIM-C200","ip":"127.50.0.7","prefix":16,
-                           "passwords":{"Admin":"lab-admin"},"loaded":"Label_Check"},
-                          {"index":8,"serial":"OUTSIDE","ip":"192.168.1.8"}]})");
+                           "passwords":{"Admin":"lab-admin"},"loaded":"Label_Check","acquiredImageCap":50000},
+                          {"index":8,"serial":"OUTSIDE","ip":"192.168.1.8"},
+                          {"index":9,"serial":"WIDE","ip":"127.50.0.9","prefix":33}]})");
     f.close();
     qputenv("YDSIM_CONFIG", path.toUtf8());
     SimFixture::ResetWorld();
     qunsetenv("YDSIM_CONFIG");
     QList<QEB_NETWORK> nics;
     QVERIFY(Discovery()->EnumNetworks(&nics));
-    QCOMPARE(nics.size(), 1);   // the interface outside the loopback range is left out
+    QCOMPARE(nics.size(), 1);   // interfaces outside the loopback range or with a prefix over 32 are left out
     QCOMPARE(QByteArray(nics.at(0).szName), QByteArray("lab0"));
     QCOMPARE(States(), (QMap<int, int>{{7, 28}}));
     IYdDeviceControl* c = SimFixture::Open(7, QString());
@@ -155,6 +160,7 @@ void TstDiscovery::configuredWorld()
     QVERIFY(!SimFixture::LoginAs(c, "Admin"));
     QVERIFY(SimFixture::LoginAs(c, "Admin", "lab-admin"));
     QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Label_Check"));
+    QCOMPARE(YdSimWorld::Instance().CameraBySerial("LAB07")->Ext<YdSimCameraStore>()->ImageCap(), 50000);
     SimFixture::Close(c);
 
     // a damaged file leaves the built-in world
@@ -165,6 +171,27 @@ void TstDiscovery::configuredWorld()
     SimFixture::ResetWorld();
     qunsetenv("YDSIM_CONFIG");
     QCOMPARE(States().size(), 4);
+}
+
+// The device tree skips a poll when the counter is unchanged: it must never go back, also when a
+// camera that came back goes away again.
+void TstDiscovery::changeCounterOnlyGrows()
+{
+    YdSimWorld& w = YdSimWorld::Instance();
+    auto cam = w.CameraBySerial("SIM0000001");
+    quint64 last = Discovery()->GetChangeCounter();
+    for (int round = 0; round < 3; ++round) {
+        w.HideFor(cam, 200);
+        QEB_STRUCT_DEVICE_INFO r;
+        QVERIFY(!Discovery()->GetDeviceRecord(1, &r));
+        const quint64 hidden = Discovery()->GetChangeCounter();
+        QVERIFY2(hidden > last, qPrintable(QStringLiteral("%1 after %2").arg(hidden).arg(last)));
+        QTRY_VERIFY(Discovery()->GetDeviceRecord(1, &r));
+        const quint64 back = Discovery()->GetChangeCounter();
+        QVERIFY(back > hidden);
+        QCOMPARE(Discovery()->GetChangeCounter(), back);   // nothing new: unchanged
+        last = back;
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDiscovery)

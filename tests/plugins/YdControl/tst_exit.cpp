@@ -6,6 +6,10 @@
 #include "SimFixture.h"
 #include "YdSimWorld.h"
 
+// A closed object handed out during the run; workers may hold such a pointer until the plug-in
+// root goes, after the application object.
+IYdDeviceControl* g_shell = nullptr;
+
 // A process that ends while cameras still run camera-side (the client logs out and quits without
 // stopping them) must leave cleanly: the world's threads stop before the process's statics go.
 static int RunChild()
@@ -21,6 +25,8 @@ static int RunChild()
         SimFixture::Close(c); // logged out, the camera keeps running
     }
     QThread::msleep(20);
+    g_shell = SimFixture::Open(1, QString());
+    SimFixture::Close(g_shell);
     return 0;
 }
 
@@ -45,8 +51,15 @@ private slots:
 int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], "--child") == 0) {
-        QCoreApplication app(argc, argv);
-        return RunChild();
+        int rc = 0;
+        {
+            QCoreApplication app(argc, argv);
+            rc = RunChild();
+        }
+        // the application object is gone; the shell still answers
+        if (rc == 0 && (g_shell == nullptr || g_shell->GetDeviceIndex() != 1 || g_shell->Logout()))
+            rc = 4;
+        return rc;
     }
     QCoreApplication app(argc, argv);
     TstExit t;

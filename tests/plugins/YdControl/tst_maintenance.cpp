@@ -1,6 +1,7 @@
 // Maintenance of the simulated cameras: user ID, passwords, reboot, factory reset and the
 // firmware upgrade with its progress and error codes.
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <atomic>
@@ -9,6 +10,7 @@
 #include "SimFixture.h"
 #include "YdSimCamera.h"
 #include "YdSimClock.h"
+#include "ops/YdSimFirmware.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -88,6 +90,79 @@ private slots:
         // passwords never reach the call log
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog("SIM0000001"))
             QVERIFY(!r.arguments.contains(QStringLiteral("new-pass1")));
+    }
+
+    // A new password is refused, or kept exactly as given across a restart of the camera (its
+    // settings written and read back).
+    void passwordSurvivesARestart_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QByteArray>("fresh");
+        QTest::addColumn<bool>("accepted");
+        for (const char* role : {"Admin", "Technician"}) {
+            QTest::addRow("%s trailing blank", role) << role << QByteArray("abc ") << false;
+            QTest::addRow("%s leading blank", role) << role << QByteArray(" abc") << true;
+            QTest::addRow("%s inner blank", role) << role << QByteArray("a bc") << true;
+            QTest::addRow("%s 16 bytes", role) << role << QByteArray("0123456789abcdef") << true;
+        }
+    }
+
+    void passwordSurvivesARestart()
+    {
+        QFETCH(QString, role);
+        QFETCH(QByteArray, fresh);
+        QFETCH(bool, accepted);
+        const QByteArray old = role == QLatin1String("Admin") ? "admin123" : "tech1234";
+        ControlGuard g(SimFixture::Open(1, role));
+        QVERIFY(g.c);
+        QCOMPARE(g.c->ModifyPassword(old.constData(), fresh.constData()), accepted);
+        if (!accepted) {
+            QCOMPARE(SimFixture::Code(g.c), 0x90006004u);
+            QVERIFY(g.c->CheckPassword(old.constData()));
+            return;
+        }
+        auto cam = YdSimWorld::Instance().CameraBySerial("SIM0000001");
+        {
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            const QJsonObject saved = cam->SaveJson();
+            cam->rolePassword[1] = cam->rolePassword[2] = QString();
+            cam->LoadJson(saved);
+        }
+        QVERIFY(g.c->CheckPassword(fresh.constData()));
+        ControlGuard again(SimFixture::Open(1, QString()));
+        QVERIFY(SimFixture::LoginAs(again.c, role, QString::fromUtf8(fresh)));
+    }
+
+    // Stored settings with numbers that are no IPv4 address leave the address as it was.
+    void storedAddressNumbersChecked_data()
+    {
+        QTest::addColumn<QJsonObject>("stored");
+        QTest::addColumn<bool>("taken");
+        const double ip = double(0x7F010165u);   // 127.1.1.101
+        QTest::newRow("valid") << QJsonObject{{"ip", ip + 1}, {"mask", double(0xFFFF0000u)}, {"gateway", 0.0}} << true;
+        QTest::newRow("mask past 32 bits") << QJsonObject{{"ip", ip + 1}, {"mask", 4294967296.0 + 0xFFFFFF00u}} << false;
+        QTest::newRow("negative gateway") << QJsonObject{{"ip", ip + 1}, {"gateway", -1.0}} << false;
+        QTest::newRow("huge ip") << QJsonObject{{"ip", 1e20}} << false;
+        QTest::newRow("fraction") << QJsonObject{{"ip", ip + 0.5}} << false;
+        QTest::newRow("text") << QJsonObject{{"ip", "127.1.1.102"}} << false;
+    }
+
+    void storedAddressNumbersChecked()
+    {
+        QFETCH(QJsonObject, stored);
+        QFETCH(bool, taken);
+        auto cam = YdSimWorld::Instance().CameraBySerial("SIM0000001");
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        const quint32 ip = cam->ip, mask = cam->mask, gateway = cam->gateway;
+        cam->LoadJson(stored);
+        if (taken) {
+            QCOMPARE(cam->ip, ip + 1);
+            QCOMPARE(cam->mask, 0xFFFF0000u);
+        } else {
+            QCOMPARE(cam->ip, ip);
+            QCOMPARE(cam->mask, mask);
+            QCOMPARE(cam->gateway, gateway);
+        }
     }
 
     void rebootTakesTheCameraAwayForAWhile()
@@ -192,6 +267,33 @@ private slots:
             QCOMPARE(cam->firmware, version);
         }
         QTRY_COMPARE(g_lost.load(), 1);   // the camera reboots after the upgrade
+    }
+
+    // Upgrades with packages that name no version: the text stays within the record's 31 bytes
+    // however often the camera is upgraded.
+    void firmwareVersionAfterUpgrades_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("packaged");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("first") << "V1.2.0 build240501" << "" << "V1.2.0 build240501.1";
+        QTest::newRow("second") << "V1.2.0 build240501.1" << "" << "V1.2.0 build240501.2";
+        QTest::newRow("carry") << "V1.2.0 build240501.9" << "" << "V1.2.0 build240501.10";
+        QTest::newRow("full length") << "V1.2.0 build240501 release.99" << "" << "V1.2.0 build240501 release.100";
+        QTest::newRow("past 31 bytes") << "V1.2.0 build240501 releases.999" << "" << "V1.2.0 build240501 release.1000";
+        QTest::newRow("packaged") << "V1.2.0 build240501.4" << "V3" << "V3";
+        QTest::newRow("packaged too long") << "V1" << QString(40, 'x') << QString(31, 'x');
+    }
+    void firmwareVersionAfterUpgrades()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, packaged);
+        QFETCH(QString, next);
+        QCOMPARE(YdSimFirmware::NextVersion(current, packaged), next);
+        QString v = current;
+        for (int i = 0; i < 200; ++i)
+            v = YdSimFirmware::NextVersion(v, QString());
+        QVERIFY(v.toUtf8().size() <= 31);
     }
 
     void firmwareErrors()

@@ -120,6 +120,28 @@ private slots:
         QCOMPARE(SimFixture::Code(g.c), 0u);
     }
 
+    // An empty name shows in the error text as "" instead of leaving a gap.
+    void emptyNamesInErrorTexts_data()
+    {
+        QTest::addColumn<Op>("op");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("feature") << Op([](IYdDeviceControl* c) { IntValueInfo v; return c->GetIntValue("", &v); })
+                                 << QStringLiteral("Unknown feature \"\".");
+        QTest::newRow("binding source") << Op([](IYdDeviceControl* c) { return c->SetSubParam(1, 13, "SINGLE_if_sub_status", 10, ""); })
+                                        << QStringLiteral("Parameter \"\" not found.");
+        QTest::newRow("logic parameter") << Op([](IYdDeviceControl* c) { EnumValueInfo v; return c->GetLogicParam("logic", "", &v); })
+                                         << QStringLiteral("logic \"\" not found.");
+    }
+    void emptyNamesInErrorTexts()
+    {
+        QFETCH(Op, op);
+        QFETCH(QString, text);
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QVERIFY(!op(g.c));
+        QCOMPARE(g.c->GetLastErrorText(), text);
+    }
+
     // A size past INT_MAX is refused before anything is read or transferred (it would turn
     // negative and make the copy run up to the first NUL of the caller's bytes).
     void hugeSizesAreRefusedBeforeAnyTransfer_data()

@@ -3,6 +3,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
@@ -374,6 +375,114 @@ private slots:
         QVERIFY(g.c->GetModuleParamDesc(10, &desc));
         QCOMPARE(desc.value("ModuleID").toInt(), 10);
         QVERIFY(!g.c->GetModuleParamDesc(99, &desc));
+    }
+
+    // The page parameters of "iomodule" and "saveimage": what the output page's rows show, what
+    // makes its chips "Finished", and their effect on results and on the acquired-image store.
+    void outputModulePageParameters()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        bool finished = true;
+        QVERIFY(g.c->IsModuleFinished("iomodule", &finished));
+        QVERIFY(!finished);
+        QVERIFY(g.c->SetCurrentModule(4));
+        EnumEntryList* entries = new EnumEntryList;
+        QVERIFY(g.c->GetEnumEntries("IomoduleOutputLine", entries));
+        QCOMPARE(entries->nCount, 3u);
+        QVERIFY(g.c->GetEnumEntries("IomoduleOutputCondition", entries));
+        QCOMPARE(entries->nCount, 3u);
+        delete entries;
+        QMap<QString, QStringList> names;
+        QVERIFY(g.c->GetModuleNameMap(&names));
+        QCOMPARE(names.value("Always").value(0), QStringLiteral("Always"));
+        QVERIFY(g.c->SetEnumValue("IomoduleOutputCondition", 2));   // always
+        QVERIFY(g.c->IsModuleFinished("iomodule", &finished));
+        QVERIFY(finished);
+
+        QVERIFY(g.c->SetCurrentModule(5));
+        bool on = true;
+        QVERIFY(g.c->SetModuleBoolParam("saveimage", "saveimage_enable", &on));
+        QVERIFY(g.c->SetEnumValue("SaveimageCondition", 2));        // NG pictures only
+        QVERIFY(g.c->SetEnumValue("SaveimageFormat", 3));           // PNG
+        QVERIFY(g.c->IsModuleFinished("saveimage", &finished));
+        QVERIFY(finished);
+        auto store = YdSimWorld::Instance().CameraBySerial("SIM0000001")->Ext<YdSimCameraStore>();
+        const int before = store->ImageCount();
+        QVERIFY(g.c->StartRun(true));
+        QVERIFY(probe.WaitFrames(30));
+        g.c->StopRun();
+        int ng = 0;
+        for (const RunFrame& f : probe.Frames()) {
+            const bool ok = f.result.nResult == 0;
+            ng += ok ? 0 : 1;
+            for (const MODULE_RESULT& m : f.result.vecModuleResults) {
+                if (m.nModuleID == 4)
+                    QCOMPARE(m.nModuleResult, 1);
+                if (m.nModuleID == 5)
+                    QCOMPARE(m.nModuleResult, ok ? 0 : 1);
+            }
+        }
+        QVERIFY(ng > 0);
+        // every stored picture is an NG one, kept as PNG
+        IMAGE_SEARCH_PARAMS q;
+        q.strKeyword = QStringLiteral(".png");
+        char* text = nullptr;
+        quint32 len = 0;
+        QVERIFY(g.c->GetImageListJson(&q, &text, &len));
+        const QJsonObject list = QJsonDocument::fromJson(QByteArray(text, int(len))).object();
+        const int stored = store->ImageCount() - before;
+        QVERIFY(stored >= ng && stored > 0);   // frames produced after the last delivered one may add more
+        QCOMPARE(list.value("TotleNum").toString().toInt(), stored);
+        for (const QJsonValue& v : list.value("stImageParamList").toArray()) {
+            QCOMPARE(v.toObject().value("strImageRunStatus").toString(), QStringLiteral("1"));
+            QCOMPARE(v.toObject().value("strImageType").toString(), QStringLiteral("3"));
+        }
+        const QByteArray name = list.value("stImageParamList").toArray().at(0).toObject().value("strImageName").toString().toUtf8();
+        quint32 size = 0;
+        QVERIFY(g.c->GetDeviceImg(name.constData(), nullptr, 0, &size));
+        QByteArray bytes(int(size), '\0');
+        QVERIFY(g.c->GetDeviceImg(name.constData(), bytes.data(), size, &size));
+        QVERIFY(bytes.startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(bytes).size(), QSize(1280, 960));
+
+        // the line follows the result: an OK condition drives it for OK frames only
+        QVERIFY(g.c->SetCurrentModule(4));
+        QVERIFY(g.c->SetEnumValue("IomoduleOutputCondition", 1));
+        for (const RunFrame& f : RunOnceN(g.c, probe, 10))
+            for (const MODULE_RESULT& m : f.result.vecModuleResults)
+                if (m.nModuleID == 4)
+                    QCOMPARE(m.nModuleResult, f.result.nResult == 0 ? 1 : 0);
+    }
+
+    // A branch is copied with its children, placed after the original's last child, and the
+    // binding of its condition comes along.
+    void copyBranchWithChildren()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QVERIFY(g.c->SetSubParam(1, 13, "SINGLE_if_sub_status", 10, "SINGLE_param_status_string"));
+        QVERIFY(g.c->SetCurrentModule(13));
+        QVERIFY(g.c->SetStringValueRaw("SINGLE_if_sub_status", "10 blob.SINGLE_param_status_string"));
+        const MODULE_INFO copy = g.c->CopyModule(13);
+        QVERIFY(g.c->ModuleExists(copy));
+        const QList<MODULE_INFO> tree = g.c->GetModuleTree();
+        QCOMPARE(tree.last().nModuleID, copy.nModuleID);
+        const QList<MODULE_INFO> children = tree.last().subModules;
+        QCOMPARE(children.size(), 2);
+        QStringList types;
+        for (const MODULE_INFO& c : children) {
+            QCOMPARE(c.nParentID, copy.nModuleID);
+            QVERIFY(c.nModuleID != 14 && c.nModuleID != 15);
+            types.append(c.strModuleName);
+        }
+        QCOMPARE(types, (QStringList{"intensitymeasure", "edgeexist"}));
+        QCOMPARE(tree.at(tree.size() - 2).subModules.size(), 2);   // the original keeps its own
+        QJsonObject bound;
+        QVERIFY(g.c->GetSubStatusJson(copy.nModuleID, "SINGLE_if_sub_status", 1, &bound));
+        QCOMPARE(bound.value("data").toObject().value("PubModuleID").toInt(), 10);
     }
 
     void localSaving()

@@ -8,6 +8,7 @@
 #include "RunProbe.h"
 #include "SimFixture.h"
 #include "YdSimCamera.h"
+#include "ops/YdSimResultBuilder.h"
 #include "ops/YdSimRunState.h"
 #include "YdSimSession.h"
 #include "YdSimControl.h"
@@ -25,19 +26,6 @@ const MODULE_RESULT* ModuleOf(const SOLUTION_RESULT& r, int id)
     return nullptr;
 }
 
-// Runs once n times and returns the frames.
-QVector<RunFrame> RunOnceN(IYdDeviceControl* c, RunProbe& probe, int n)
-{
-    probe.Clear();
-    for (int i = 0; i < n; ++i) {
-        if (!c->RunOnce())
-            return {};
-        if (!probe.WaitFrames(i + 1))
-            return {};
-    }
-    return probe.Frames();
-}
-
 // Takes the frame it is handed as the base image, from inside the callback.
 struct BaseFromFrame
 {
@@ -52,6 +40,18 @@ void OnFrameTakeAsBase(const FrameInfo*, const SOLUTION_RESULT*, const void*, vo
     const quint32 code = b->control->SetBaseImageFromCurrent() ? 0u : quint32(b->control->GetLastErrorCode());
     std::lock_guard<std::mutex> l(b->m);
     b->codes.append(code);
+}
+
+// Mean grey level of a delivered picture (every 16th pixel; read pixel by pixel, as a whole-image
+// conversion would run on Qt's thread pool).
+double MeanGrey(const QByteArray& jpeg)
+{
+    const QImage img = QImage::fromData(jpeg, "JPG");
+    qint64 sum = 0, n = 0;
+    for (int y = 0; y < img.height(); y += 16)
+        for (int x = 0; x < img.width(); x += 16, ++n)
+            sum += qGray(img.pixel(x, y));
+    return n > 0 ? double(sum) / double(n) : 0;
 }
 
 }
@@ -396,6 +396,147 @@ private slots:
         QCOMPARE(ModuleOf(f.result, 11)->nSingleStatus, 1);
         for (int id : {12, 13, 14, 15})
             QCOMPARE(ModuleOf(f.result, id)->nSingleStatus, 2);
+    }
+
+    // The output editors' Test Run: the output modules stand first in run order but work on the
+    // tools' results, so every tool runs, and "logic" and "format" say how the frame went.
+    void singleModuleRunOfAnOutputModule_data()
+    {
+        QTest::addColumn<int>("module");
+        QTest::newRow("format") << 2;
+        QTest::newRow("logic") << 3;
+        QTest::newRow("iomodule") << 4;
+        QTest::newRow("saveimage") << 5;
+    }
+
+    void singleModuleRunOfAnOutputModule()
+    {
+        QFETCH(int, module);
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetCurrentModule(module));
+        QVERIFY(g.c->RunSingleModule());
+        QVERIFY(probe.WaitFrames(20));
+        g.c->StopRun();
+        bool sawNg = false;
+        for (const RunFrame& f : probe.Frames()) {
+            for (int id : {10, 11, 12, 13})
+                QCOMPARE(ModuleOf(f.result, id)->nSingleStatus, 1);
+            const bool ok = ModuleOf(f.result, 0)->nModuleResult == 1;
+            sawNg = sawNg || !ok;
+            QCOMPARE(ModuleOf(f.result, 3)->nModuleResult, ok ? 1 : 0);   // logic
+            QCOMPARE(ModuleOf(f.result, 2)->nModuleResult, ok ? 1 : 0);   // format: no NG output set
+        }
+        QVERIFY(sawNg);
+    }
+
+    // What the image view draws: every shape kind of the result builders in one result, and the
+    // item and parameter names the view treats specially.
+    void resultShapeKinds_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Bottle_Cap") << "Bottle_Cap" << QList<int>{1, 2, 3, 4, 5, 6, 8, 9}
+                                    << QStringList{"Match Points", "Temp Match Points", "Baseimage Run Rect Without Point",
+                                                   "Baseimage Init Rect Without Point", "Baseimage Run Rect", "Baseimage Init Rect",
+                                                   "param Hight", "param ContentTips", "param Status"};
+        QTest::newRow("Label_Check") << "Label_Check" << QList<int>{1, 2, 3, 4}
+                                     << QStringList{"Char Boxes", "Inter Point", "tag BOX_char_detect_box_cx", "tag NULL"};
+        QTest::newRow("Count_Parts") << "Count_Parts" << QList<int>{1, 4} << QStringList{"tag BOX_det_box_cx"};
+    }
+    void resultShapeKinds()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QList<int>, kinds);
+        QFETCH(QStringList, names);
+        auto cam = YdSimWorld::Instance().CameraBySerial(kCam1);
+        YdSimResultBuilder::Input in;
+        {
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            in.scheme = cam->schemes.value(scheme);
+        }
+        in.objects = {QRect(100, 100, 160, 120), QRect(500, 300, 160, 120), QRect(900, 600, 160, 120)};
+        in.frameNo = 7;
+        const YdSimResultBuilder::Output out = YdSimResultBuilder::Build(in);
+        QSet<int> seen;
+        QSet<QString> seenNames;
+        for (const MODULE_RESULT& m : out.result.vecModuleResults) {
+            for (const RESULT_ITEM& item : m.vecItems) {
+                seen.insert(item.nShapeType);
+                seenNames.insert(item.strItemName);
+                for (const RESULT_ITEM_PARAM& p : item.vecParams) {
+                    seenNames.insert(QStringLiteral("param ") + p.strParamName);
+                    seenNames.insert(QStringLiteral("tag ") + p.strParamType);
+                    // every shape's coordinates come as one value per shape
+                    QCOMPARE(p.stData.nValueNum, p.stData.vecValues.size());
+                }
+            }
+        }
+        for (int k : kinds)
+            QVERIFY2(seen.contains(k), qPrintable(QStringLiteral("kind %1 missing").arg(k)));
+        for (const QString& n : names)
+            QVERIFY2(seenNames.contains(n), qPrintable(n));
+    }
+
+    // Camera parameters of module 0: exposure and gain set the brightness, the frame rate drives
+    // the engine, and in trigger mode a continuous run gives one frame per trigger.
+    void cameraParametersChangeFrames()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->SetCurrentModule(0));
+        auto grey = [&] { return MeanGrey(RunOnceN(g.c, probe, 1).value(0).jpeg); };
+        const double normal = grey();
+        QVERIFY(g.c->SetIntValue("ExposureTime", 2000));
+        const double dark = grey();
+        QVERIFY(g.c->SetFloatValue("Gain", 18));
+        QVERIFY(g.c->SetIntValue("ExposureTime", 10000));
+        const double bright = grey();
+        QVERIFY2(dark + 20 < normal && normal + 20 < bright, qPrintable(QStringLiteral("%1 %2 %3").arg(dark).arg(normal).arg(bright)));
+
+        auto cam = YdSimWorld::Instance().CameraBySerial(kCam1);
+        QVERIFY(g.c->SetFloatValue("AcquisitionFrameRate", 25));
+        {
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            QCOMPARE(cam->Ext<YdSimRunState>()->FrameRate(*cam), 25.0);
+        }
+
+        QVERIFY(g.c->SetEnumValue("TriggerMode", 1));
+        QVERIFY(g.c->ExecuteCommand("TriggerSoftware") == false);   // no run to trigger
+        QCOMPARE(SimFixture::Code(g.c), 0x90006008u);
+        probe.Clear();
+        QVERIFY(g.c->StartRun(true));
+        QTest::qWait(150);
+        QCOMPARE(probe.FrameCount(), 0);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(g.c->ExecuteCommand("TriggerSoftware"));
+        QVERIFY(probe.WaitFrames(3));
+        QTest::qWait(100);
+        QCOMPARE(probe.FrameCount(), 3);
+
+        // by the input line: rising edges only
+        QVERIFY(g.c->SetEnumValue("TriggerSource", 1));
+        QVERIFY(!g.c->ExecuteCommand("TriggerSoftware"));
+        YdSimWorld& w = YdSimWorld::Instance();
+        w.SetInputLevels(kCam1, 0x1);
+        QVERIFY(probe.WaitFrames(4));
+        w.SetInputLevels(kCam1, 0x1);
+        w.SetInputLevels(kCam1, 0x5);   // LINE2 is no trigger line
+        QTest::qWait(100);
+        QCOMPARE(probe.FrameCount(), 4);
+        w.SetInputLevels(kCam1, 0x0);
+        w.SetInputLevels(kCam1, 0x1);
+        QVERIFY(probe.WaitFrames(5));
+
+        // back to free run: frames flow again
+        QVERIFY(g.c->SetEnumValue("TriggerMode", 0));
+        QVERIFY(probe.WaitFrames(8));
+        g.c->StopRun();
     }
 
     void baseImageRunAndRefresh()

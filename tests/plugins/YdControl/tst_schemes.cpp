@@ -5,6 +5,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtTest/QtTest>
 
+#include "RunProbe.h"
 #include "SimFixture.h"
 #include "YdSimClock.h"
 #include "YdSimWorld.h"
@@ -49,6 +50,7 @@ private slots:
     void switchFailureLeavesUsableScheme();
     void switchConfiguration();
     void corruptReplyHook();
+    void automaticSwitchNeverInterleaves();
 };
 
 void TstSchemes::listAndReplyBuffers()
@@ -334,6 +336,42 @@ void TstSchemes::corruptReplyHook()
     QVERIFY(err.error != QJsonParseError::NoError);
     QCOMPARE(SchemeNames(c).size(), 3);   // only the next reply
     SimFixture::Close(c);
+}
+
+// A switch by communication or IO lines and a scheme operation never run into each other: a
+// trigger during an operation is dropped, an operation during a switch is refused as busy.
+void TstSchemes::automaticSwitchNeverInterleaves()
+{
+    ControlGuard g(SimFixture::Open(1));
+    QVERIFY(g.c);
+    RunProbe probe;
+    probe.Attach(g.c);
+    YdSimWorld& w = YdSimWorld::Instance();
+    w.StallAsync("SIM0000001", true);
+    int reserved = -1;
+    QVERIFY(g.c->SaveScheme(SimFixture::Name59("Bottle_Cap").constData(), &reserved));
+    w.ReceiveString("SIM0000001", "LBL");
+    QTest::qWait(100);
+    QCOMPARE(probe.Messages(), QStringList());
+    w.StallAsync("SIM0000001", false);
+    int failed = 0;
+    QVERIFY(SimFixture::WaitAsync(g.c, &failed));
+    QCOMPARE(failed, 0);
+    QCOMPARE(g.c->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
+
+    // a switch that takes a real second: nothing else starts meanwhile
+    YdSimClock::SetTimeScale(1.0);
+    w.ReceiveString("SIM0000001", "LBL");
+    QVERIFY(!g.c->SwitchScheme(SimFixture::Name59("Count_Parts").constData()));
+    QCOMPARE(SimFixture::Code(g.c), 0x90006009u);
+    QVERIFY(!g.c->SaveScheme(SimFixture::Name59("Bottle_Cap").constData(), &reserved));
+    QCOMPARE(SimFixture::Code(g.c), 0x90006009u);
+    QTRY_COMPARE_WITH_TIMEOUT(probe.Messages(), (QStringList{"DISwitch", "DISwitch_OK"}), 10000);
+    QCOMPARE(g.c->GetCurrentSchemeName(), QStringLiteral("Label_Check"));
+    YdSimClock::SetTimeScale(0.05);
+    QVERIFY(g.c->SwitchScheme(SimFixture::Name59("Count_Parts").constData()));
+    QVERIFY(SimFixture::WaitAsync(g.c, &failed));
+    QCOMPARE(g.c->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
 }
 
 QTEST_GUILESS_MAIN(TstSchemes)

@@ -165,6 +165,79 @@ private slots:
         }
     }
 
+    // Image pages over 100,000 images of each kind (the most a camera keeps): counts and bounds.
+    void imagePagesOverManyImages_data()
+    {
+        QTest::addColumn<bool>("acquired");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("first");
+        // acquired: newest first; the 30 the camera came with went as the oldest past 100,000
+        QTest::newRow("acquired first") << true << 1 << 100 << 100 << "img_SIM0000001_seeded_100030.jpg";
+        QTest::newRow("acquired middle") << true << 500 << 100 << 100 << "img_SIM0000001_seeded_50130.jpg";
+        QTest::newRow("acquired last") << true << 1000 << 100 << 100 << "img_SIM0000001_seeded_130.jpg";
+        QTest::newRow("acquired past the end") << true << 1001 << 100 << 0 << "";
+        // test images: in position order, the five samples first
+        QTest::newRow("test first") << false << 1 << 100 << 100 << "sample_01.jpg";
+        QTest::newRow("test middle") << false << 500 << 100 << 100 << "seeded_049901.jpg";
+        QTest::newRow("test last") << false << 1000 << 100 << 100 << "seeded_099901.jpg";
+        QTest::newRow("test past the end") << false << 1001 << 100 << 0 << "";
+    }
+    void imagePagesOverManyImages()
+    {
+        QFETCH(bool, acquired);
+        QFETCH(int, page);
+        QFETCH(int, size);
+        QFETCH(int, count);
+        QFETCH(QString, first);
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SeedStores("SIM0000001", acquired ? 100000 : 0, acquired ? 0 : 100000, 0);
+        IMAGE_SEARCH_PARAMS q;
+        q.nPageNo = page;
+        q.nPageSize = size;
+        char* text = nullptr;
+        quint32 len = 0;
+        QVERIFY(acquired ? g.c->GetImageListJson(&q, &text, &len) : g.c->QueryTestImageListJson(&q, &text, &len));
+        const QJsonObject o = Parse(text, len);
+        QCOMPARE(o.value("TotleNum").toString(), QStringLiteral("100000"));
+        const QJsonArray list = o.value("stImageParamList").toArray();
+        QCOMPARE(list.size(), count);
+        if (!first.isEmpty())
+            QCOMPARE(list.at(0).toObject().value("strImageName").toString(), first);
+        // a seeded image can be fetched like any other
+        if (count > 0) {
+            const QByteArray name = list.last().toObject().value("strImageName").toString().toUtf8();
+            quint32 bytes = 0;
+            QVERIFY(acquired ? g.c->GetDeviceImg(name.constData(), nullptr, 0, &bytes)
+                             : g.c->GetDeviceTestImg(name.constData(), nullptr, 0, &bytes));
+            QVERIFY(bytes > 0);
+        }
+    }
+
+    // The acquired-image cap: the oldest images go when it is lowered or exceeded; it stops at
+    // 100,000.
+    void acquiredImageCap()
+    {
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld& w = YdSimWorld::Instance();
+        auto store = StoreOf("SIM0000001");
+        QCOMPARE(store->ImageCap(), 1000);
+        w.SetAcquiredImageCap("SIM0000001", 10);
+        QCOMPARE(store->ImageCount(), 10);
+        store->AddImage("SIM0000001", QByteArray("\xFF\xD8\xFF"), true);
+        QCOMPARE(store->ImageCount(), 10);
+        IMAGE_SEARCH_PARAMS q;
+        q.strKeyword = QStringLiteral("img_SIM0000001_2024");
+        QCOMPARE(ImagePage(g.c, q).value("TotleNum").toString(), QStringLiteral("9"));   // the oldest went
+        w.SetAcquiredImageCap("SIM0000001", 1000000);
+        QCOMPARE(store->ImageCap(), 100000);
+        w.SeedStores("SIM0000001", 150000, 0, 0);
+        QCOMPARE(store->ImageCount(), 100000);
+    }
+
     void logFiltersAndLimit()
     {
         ControlGuard g(SimFixture::Open(1));

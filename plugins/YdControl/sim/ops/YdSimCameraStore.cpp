@@ -1,15 +1,19 @@
 #include "YdSimCameraStore.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QJsonArray>
-#include <climits>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtGui/QImage>
+#include <algorithm>
+#include <climits>
 
 #include "YdSimCamera.h"
 #include "YdSimFrameRenderer.h"
 
 namespace {
 
+// Made on first read (a page worker or the engine), not when a camera is built.
 const QVector<QByteArray>& SeedPictures()
 {
     static const QVector<QByteArray> pictures = [] {
@@ -41,17 +45,66 @@ void YdSimCameraStore::Seed()
         const int type = i % 10 == 9 ? Error : (i % 5 == 2 ? Warning : Info);
         LogLocked(type, QString::fromLatin1(kSeedTexts[i % 7]), base.toMSecsSinceEpoch() + qint64(i) * 90000);
     }
-    const QVector<QByteArray>& pics = SeedPictures();
     for (int i = 0; i < 30; ++i) {
         Image img;
         img.number = m_nextNumber++;
-        img.date = base.addSecs(qint64(i) * 600);
+        const QDateTime date = base.addSecs(qint64(i) * 600);
+        img.dateMs = date.toMSecsSinceEpoch();
         img.name = QStringLiteral("img_%1_%2.jpg")
-                       .arg(m_serial.isEmpty() ? QStringLiteral("seed") : m_serial, img.date.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
-        img.bytes = pics.at(i % pics.size());
+                       .arg(m_serial.isEmpty() ? QStringLiteral("seed") : m_serial, date.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+        img.seed = i % 3;
         img.ok = i % 4 != 3;
         m_images.push_back(img);
     }
+}
+
+YdSimImageList::Entry YdSimCameraStore::EntryOf(const Image& img)
+{
+    YdSimImageList::Entry e;
+    e.index = img.number;
+    e.name = img.name;
+    e.date = QDateTime::fromMSecsSinceEpoch(img.dateMs);
+    e.type = img.type;
+    e.runStatus = img.ok ? QStringLiteral("0") : QStringLiteral("1");
+    return e;
+}
+
+void YdSimCameraStore::TrimLocked()
+{
+    while (m_images.size() > size_t(m_imageCap))
+        m_images.pop_front();
+}
+
+void YdSimCameraStore::SetImageCap(int cap)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_imageCap = qBound(1, cap, int(kMaxImageCap));
+    TrimLocked();
+}
+
+int YdSimCameraStore::ImageCap() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_imageCap;
+}
+
+void YdSimCameraStore::SeedImages(int n, const QByteArray& picture)
+{
+    n = qBound(0, n, int(kMaxImageCap));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString prefix = QStringLiteral("img_%1_seeded_").arg(m_serial.isEmpty() ? QStringLiteral("seed") : m_serial);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_imageCap = qMax(m_imageCap, qMin(int(kMaxImageCap), int(m_images.size()) + n));
+    for (int i = 0; i < n; ++i) {
+        Image img;
+        img.number = m_nextNumber++;
+        img.dateMs = now - qint64(n - i) * 1000;
+        img.name = prefix + QString::number(img.number) + QStringLiteral(".jpg");
+        img.bytes = picture;
+        img.ok = i % 2 == 0;
+        m_images.push_back(std::move(img));
+    }
+    TrimLocked();
 }
 
 void YdSimCameraStore::Adopt(const QString& serial)
@@ -65,51 +118,75 @@ void YdSimCameraStore::Adopt(const QString& serial)
             i.name = QStringLiteral("img_%1_%2").arg(serial, i.name.mid(9));
 }
 
-void YdSimCameraStore::AddImage(const QString& serial, const QByteArray& jpeg, bool ok)
+void YdSimCameraStore::AddImage(const QString& serial, const QByteArray& jpeg, bool ok, int type)
 {
     const QDateTime now = QDateTime::currentDateTime();
     std::lock_guard<std::mutex> lock(m_mutex);
     Image img;
     img.number = m_nextNumber++;
-    img.date = now;
-    img.name = QStringLiteral("img_%1_%2.jpg").arg(serial, now.toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+    img.dateMs = now.toMSecsSinceEpoch();
+    img.type = type;
+    static const char* const kSuffix[] = {"jpg", "jpg", "bmp", "png"};
+    const char* suffix = kSuffix[qBound(0, type, 3)];
+    const QString stamp = now.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    img.name = QStringLiteral("img_%1_%2.%3").arg(serial, stamp, QLatin1String(suffix));
     if (!m_images.empty() && m_images.back().name == img.name)
-        img.name = QStringLiteral("img_%1_%2_%3.jpg").arg(serial, now.toString(QStringLiteral("yyyyMMddHHmmsszzz"))).arg(img.number);
+        img.name = QStringLiteral("img_%1_%2_%3.%4").arg(serial, stamp).arg(img.number).arg(QLatin1String(suffix));
     img.bytes = jpeg;
     img.ok = ok;
     m_images.push_back(img);
-    while (m_images.size() > size_t(kMaxImages))
-        m_images.pop_front();
+    TrimLocked();
 }
 
-QVector<YdSimImageList::Entry> YdSimCameraStore::Entries(const IMAGE_SEARCH_PARAMS& query) const
+bool YdSimCameraStore::EntryPage(const IMAGE_SEARCH_PARAMS& q, QVector<YdSimImageList::Entry>* page, int* total) const
 {
-    QVector<YdSimImageList::Entry> out;
+    if (q.nPageNo < 1 || q.nPageSize < 1)
+        return false;
+    static const QString kOk = QStringLiteral("0"), kNg = QStringLiteral("1");
+    qint64 from = 0, to = 0;
+    YdSimImageList::PeriodMs(q, &from, &to);
+    const qint64 first = qint64(q.nPageNo - 1) * q.nPageSize, last = first + q.nPageSize;
+    qint64 n = 0;
+    page->clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_images.rbegin(); it != m_images.rend(); ++it) {
-        YdSimImageList::Entry e;
-        e.index = it->number;
-        e.name = it->name;
-        e.date = it->date;
-        e.type = it->type;
-        e.runStatus = it->ok ? QStringLiteral("0") : QStringLiteral("1");
-        if (YdSimImageList::Matches(query, e))
-            out.append(e);
+        if (!YdSimImageList::Matches(q, from, to, it->dateMs, it->type, it->ok ? kOk : kNg, it->name))
+            continue;
+        if (n >= first && n < last)
+            page->append(EntryOf(*it));
+        ++n;
     }
-    return out;
+    *total = int(n);
+    return true;
 }
 
 bool YdSimCameraStore::FindImageBytes(const QString& name, QByteArray* bytes) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Image& i : m_images) {
-        if (i.name == name) {
-            if (bytes != nullptr)
-                *bytes = i.bytes;
-            return true;
-        }
+    int seed = -1;
+    int type = 1;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = std::find_if(m_images.begin(), m_images.end(), [&](const Image& i) { return i.name == name; });
+        if (it == m_images.end())
+            return false;
+        if (bytes != nullptr)
+            *bytes = it->bytes;
+        seed = it->bytes.isEmpty() ? it->seed : -1;
+        type = it->type;
     }
-    return false;
+    if (bytes == nullptr)
+        return true;
+    // outside the lock: seed pictures are rendered on first use, other formats encoded on demand
+    if (seed >= 0)
+        *bytes = SeedPictures().at(seed % SeedPictures().size());
+    if ((type == 2 || type == 3) && YdSimImageList::TypeOf(*bytes) == 1) {
+        QByteArray converted;
+        QBuffer buffer(&converted);
+        buffer.open(QIODevice::WriteOnly);
+        if (QImage::fromData(*bytes, "JPG").save(&buffer, type == 2 ? "BMP" : "PNG"))
+            *bytes = converted;
+    }
+    return true;
 }
 
 bool YdSimCameraStore::RemoveImage(const QString& name)
@@ -152,19 +229,34 @@ void YdSimCameraStore::Log(int type, const QString& text)
 QVector<YdSimCameraStore::LogEntry> YdSimCameraStore::Logs(const QDateTime& start, const QDateTime& end, int type) const
 {
     QVector<LogEntry> out;
+    int total = 0;
+    LogPage(start, end, type, 1, INT_MAX, &out, &total);
+    return out;
+}
+
+bool YdSimCameraStore::LogPage(const QDateTime& start, const QDateTime& end, int type, int pageNo, int pageSize,
+                               QVector<LogEntry>* page, int* total) const
+{
+    if (pageNo < 1 || pageSize < 1)
+        return false;
     const qint64 from = start.isValid() ? start.toMSecsSinceEpoch() : LLONG_MIN;
     // the end is inclusive to the second shown in the list
     const qint64 to = end.isValid() ? end.toMSecsSinceEpoch() + 999 : LLONG_MAX;
+    const qint64 first = qint64(pageNo - 1) * pageSize, last = first + pageSize;
+    qint64 n = 0;
+    page->clear();
     std::lock_guard<std::mutex> lock(m_mutex);
-    out.reserve(int(m_logs.size()));
     for (auto it = m_logs.rbegin(); it != m_logs.rend(); ++it) {
         if (type != 3 && it->type != type)
             continue;
         if (it->timeMs < from || it->timeMs > to)
             continue;
-        out.append(*it);
+        if (n >= first && n < last)
+            page->append(*it);
+        ++n;
     }
-    return out;
+    *total = int(n);
+    return true;
 }
 
 int YdSimCameraStore::LogCount() const
@@ -175,6 +267,7 @@ int YdSimCameraStore::LogCount() const
 
 void YdSimCameraStore::FillLog(int n)
 {
+    n = qMin(n, int(kMaxLogs));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     std::lock_guard<std::mutex> lock(m_mutex);
     int i = 0;

@@ -1,5 +1,7 @@
 #include "YdSimExtensionOps.h"
 
+#include <QtCore/QHash>
+
 #include "YdSimCamera.h"
 #include "YdSimCatalog.h"
 #include "YdSimOps.h"
@@ -77,15 +79,39 @@ MODULE_INFO YdSimExtensionOps::CopyModule(int moduleId)
         YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("only tools can be copied"));
         return MODULE_INFO();
     }
-    YdSimModule copy = *m;
-    copy.id = s.nextToolId++;
-    // after the tool (and after a branch's children)
-    int at = s.IndexOf(moduleId) + 1;
-    while (at < s.modules.size() && s.modules.at(at).parentId == moduleId)
-        ++at;
-    s.modules.insert(at, copy);
+    // A branch comes with its children and the bindings inside the copied group; the copy goes
+    // after the tool (and after a branch's children).
+    QHash<int, int> newIds;
+    QVector<YdSimModule> copies;
+    int at = s.IndexOf(moduleId);
+    for (int i = at; i < s.modules.size() && (i == at || s.modules.at(i).parentId == moduleId); ++i) {
+        YdSimModule copy = s.modules.at(i);
+        newIds.insert(copy.id, s.nextToolId);
+        copy.id = s.nextToolId++;
+        copies.append(copy);
+    }
+    const int copyId = newIds.value(moduleId);
+    for (int i = 1; i < copies.size(); ++i)
+        copies[i].parentId = copyId;
+    at += copies.size();
+    for (int i = 0; i < copies.size(); ++i)
+        s.modules.insert(at + i, copies.at(i));
+    const QVector<YdSimBinding> bindings = s.bindings;
+    for (YdSimBinding b : bindings) {
+        if (!newIds.contains(b.moduleId))
+            continue;
+        b.moduleId = newIds.value(b.moduleId);
+        if (newIds.contains(b.sourceModuleId)) {
+            // bound inside the group: the copy refers to the copied source, also in its key text
+            b.sourceModuleId = newIds.value(b.sourceModuleId);
+            const YdSimModule* src = s.Module(b.sourceModuleId);
+            if (YdSimModule* bound = s.Module(b.moduleId))
+                bound->values.insert(b.feature, QStringLiteral("%1 %2.%3").arg(b.sourceModuleId).arg(src->type, b.sourcePath));
+        }
+        s.bindings.append(b);
+    }
     cam->modified = true;
-    return YdSimModuleOps::Info(s, copy.id);
+    return YdSimModuleOps::Info(s, copyId);
 }
 
 bool YdSimExtensionOps::GetModuleParamDesc(int moduleId, QJsonObject* out)

@@ -15,6 +15,8 @@
 #include "YdSimSwitching.h"
 #include "YdSimWorld.h"
 #include "ops/YdSimModuleOps.h"
+#include "ops/YdSimResultBuilder.h"
+#include "ops/YdSimRunState.h"
 
 namespace {
 
@@ -399,6 +401,19 @@ bool YdSimFeatureOps::RunCommand(const std::shared_ptr<YdSimCamera>& cam, const 
         const int delta = int(mod->values.value(QStringLiteral("OtAdjustModuleSeq"), 0).toLongLong());
         YdSimModuleOps::MoveTool(cam->loaded, r.moduleId, delta);
         cam->modified = true;
+        return true;
+    }
+    if (n == QLatin1String("TriggerSoftware")) {
+        // a frame of the running camera-picture run, when the trigger mode waits for software
+        bool software = false;
+        {
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            const YdSimModule* image = cam->loaded.Module(0);
+            software = image != nullptr && YdSimResultBuilder::ModuleValue(*image, QStringLiteral("TriggerMode")).toLongLong() == 1
+                && YdSimResultBuilder::ModuleValue(*image, QStringLiteral("TriggerSource")).toLongLong() == 0;
+        }
+        if (!software || !cam->Ext<YdSimRunState>()->Trigger())
+            return YdSimOps::Fail(m_session, YdSimError::NOT_SUPPORTED);
         return true;
     }
     // Commands of tools (training, gallery) and "CommandTriConfirm": accepted.

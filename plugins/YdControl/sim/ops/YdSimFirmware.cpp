@@ -2,10 +2,12 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include "YdSimCamera.h"
 #include "YdSimClock.h"
 #include "YdSimErrors.h"
+#include "YdSimOps.h"
 #include "YdSimFailure.h"
 #include "YdSimWorld.h"
 
@@ -111,7 +113,7 @@ void YdSimFirmware::Tick(const std::shared_ptr<YdSimCamera>& cam, quint64 serial
     }
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
-        cam->firmware = version.isEmpty() ? cam->firmware + QStringLiteral(".1") : version;
+        cam->firmware = NextVersion(cam->firmware, version);
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -150,4 +152,22 @@ void YdSimFirmware::Reboot(const std::shared_ptr<YdSimCamera>& cam, qint64 delay
             YdSimWorld::Instance().Touch();
         });
     });
+}
+
+QString YdSimFirmware::NextVersion(const QString& current, const QString& packaged)
+{
+    enum { kMaxBytes = 31 };
+    if (!packaged.isEmpty())
+        return QString::fromUtf8(YdSimOps::CutUtf8(packaged, kMaxBytes));
+    static const QRegularExpression counted(QStringLiteral("^(.*\\S)\\.(\\d{1,6})$"));
+    QString base = current;
+    qint64 count = 1;
+    const QRegularExpressionMatch m = counted.match(current);
+    // a trailing ".N" is raised, so the text does not grow with every upgrade
+    if (m.hasMatch()) {
+        base = m.captured(1);
+        count = m.captured(2).toLongLong() + 1;
+    }
+    const QString suffix = QStringLiteral(".%1").arg(count);
+    return QString::fromUtf8(YdSimOps::CutUtf8(base, kMaxBytes - suffix.size())) + suffix;
 }

@@ -21,6 +21,9 @@ public:
 
     // Camera goes offline now-ish and comes back after five seconds (scaled), run stopped.
     static void Reboot(const std::shared_ptr<YdSimCamera>& camera, qint64 delayMs);
+    // Version after an upgrade: the package's, else the current one with its trailing ".N" raised
+    // (".1" appended when it has none); never longer than the record's 31 bytes.
+    static QString NextVersion(const QString& current, const QString& packaged);
 
 private:
     void Tick(const std::shared_ptr<YdSimCamera>& camera, quint64 serial);
@@ -33,6 +36,6 @@ private:
     qint64 m_lastMs = 0;
     qint64 m_durationMs = 0;
     int m_percent = 0;
-    QString m_version;           // version after the upgrade (empty = old + ".1")
+    QString m_version;           // version named by the package (may be empty)
     quint64 m_serial = 0;
 };

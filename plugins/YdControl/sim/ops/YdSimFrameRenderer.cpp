@@ -66,7 +66,7 @@ QVector<QRect> YdSimFrameRenderer::Objects(qint64 frameNo, int width, int height
     return out;
 }
 
-QImage YdSimFrameRenderer::Render(qint64 frameNo, int width, int height)
+QImage YdSimFrameRenderer::Render(qint64 frameNo, int width, int height, double brightness)
 {
     QImage img = Background(width, height).copy();
     QPainter p(&img);
@@ -88,8 +88,18 @@ QImage YdSimFrameRenderer::Render(qint64 frameNo, int width, int height)
         DrawDigit(p, int(n % 10), dw + i * (dw + dw / 2), dh / 2, dw, dh, t);
         n /= 10;
     }
+    // exposure and gain: darker under a black veil, brighter under a white one
+    if (brightness < 0.999)
+        p.fillRect(img.rect(), QColor(0, 0, 0, int(255 * (1 - qBound(0.0, brightness, 1.0)))));
+    else if (brightness > 1.001)
+        p.fillRect(img.rect(), QColor(255, 255, 255, int(255 * qMin(1.0, (brightness - 1) / 2))));
     p.end();
     return img;
+}
+
+double YdSimFrameRenderer::Brightness(double exposureUs, double gainDb)
+{
+    return qBound(0.02, exposureUs / kDefaultExposureUs * std::pow(10.0, gainDb / 20.0), 3.0);
 }
 
 QByteArray YdSimFrameRenderer::Encode(const QImage& image, int quality)

@@ -17,8 +17,11 @@ public:
 
     // Boxes of the moving objects of frame n in a picture of the given size.
     static QVector<QRect> Objects(qint64 frameNo, int width, int height);
-    // The picture of frame n (objects and counter), RGB32.
-    static QImage Render(qint64 frameNo, int width, int height);
+    enum { kDefaultExposureUs = 10000 };
+    // The picture of frame n (objects and counter), RGB32; brightness 1 is the scene as it is.
+    static QImage Render(qint64 frameNo, int width, int height, double brightness = 1.0);
+    // Brightness for an exposure time and a gain: proportional to both (1 at the defaults).
+    static double Brightness(double exposureUs, double gainDb);
     // JPEG bytes of a picture.
     static QByteArray Encode(const QImage& image, int quality = 80);
     // A stored picture (any readable format) as a JPEG of the given size; empty when unreadable.

@@ -3,6 +3,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <climits>
 
 namespace {
 
@@ -22,29 +23,31 @@ QJsonArray Items(const QVector<YdSimImageList::Entry>& page)
 
 bool YdSimImageList::Matches(const IMAGE_SEARCH_PARAMS& q, const Entry& e)
 {
-    if (q.dtStart.isValid() && e.date < q.dtStart)
-        return false;
-    if (q.dtEnd.isValid() && e.date > q.dtEnd)
-        return false;
-    if (q.nImageType != 0 && q.nImageType != e.type)
-        return false;
-    switch (q.nResultType) {
-    case 1: if (e.runStatus != QLatin1String("0")) return false; break;
-    case 2: if (e.runStatus != QLatin1String("1")) return false; break;
-    case 3: if (!e.runStatus.isEmpty()) return false; break;
-    default: break;
-    }
-    return q.strKeyword.isEmpty() || e.name.contains(q.strKeyword, Qt::CaseInsensitive);
+    qint64 from = 0, to = 0;
+    PeriodMs(q, &from, &to);
+    return Matches(q, from, to, e.date.toMSecsSinceEpoch(), e.type, e.runStatus, e.name);
 }
 
-bool YdSimImageList::Page(int pageNo, int pageSize, int total, int* begin, int* end)
+void YdSimImageList::PeriodMs(const IMAGE_SEARCH_PARAMS& q, qint64* fromMs, qint64* toMs)
 {
-    if (pageNo < 1 || pageSize < 1)
+    *fromMs = q.dtStart.isValid() ? q.dtStart.toMSecsSinceEpoch() : LLONG_MIN;
+    *toMs = q.dtEnd.isValid() ? q.dtEnd.toMSecsSinceEpoch() : LLONG_MAX;
+}
+
+bool YdSimImageList::Matches(const IMAGE_SEARCH_PARAMS& q, qint64 fromMs, qint64 toMs, qint64 dateMs, int type,
+                             const QString& runStatus, const QString& name)
+{
+    if (dateMs < fromMs || dateMs > toMs)
         return false;
-    const qint64 b = qint64(pageNo - 1) * pageSize;
-    *begin = int(qMin<qint64>(b, total));
-    *end = int(qMin<qint64>(b + pageSize, total));
-    return true;
+    if (q.nImageType != 0 && q.nImageType != type)
+        return false;
+    switch (q.nResultType) {
+    case 1: if (runStatus != QLatin1String("0")) return false; break;
+    case 2: if (runStatus != QLatin1String("1")) return false; break;
+    case 3: if (!runStatus.isEmpty()) return false; break;
+    default: break;
+    }
+    return q.strKeyword.isEmpty() || name.contains(q.strKeyword, Qt::CaseInsensitive);
 }
 
 QByteArray YdSimImageList::Json(int total, const QVector<Entry>& page)

@@ -25,9 +25,11 @@ public:
     // Period (inclusive, invalid = open), type (0 all), result (0 all, 1 OK, 2 NG, 3 not run),
     // keyword (case-insensitive part of the name).
     static bool Matches(const IMAGE_SEARCH_PARAMS& query, const Entry& entry);
-    // Bounds [begin, end) of page pageNo (from 1) of pageSize over total items; false when the
-    // page number or size is below 1. A page past the end is empty.
-    static bool Page(int pageNo, int pageSize, int total, int* begin, int* end);
+    // The same on an item's fields, with the period as ms since the epoch (LLONG_MIN/MAX open):
+    // stores page through many items without building an entry or a date for each.
+    static bool Matches(const IMAGE_SEARCH_PARAMS& query, qint64 fromMs, qint64 toMs, qint64 dateMs, int type,
+                        const QString& runStatus, const QString& name);
+    static void PeriodMs(const IMAGE_SEARCH_PARAMS& query, qint64* fromMs, qint64* toMs);
     static QByteArray Json(int total, const QVector<Entry>& page);
     // The same list with "TotleNum" as a number (a damaged reply, for tests of the client).
     static QByteArray CorruptJson(int total, const QVector<Entry>& page);

@@ -104,6 +104,11 @@ bool YdSimMaintenanceOps::ModifyPassword(const char* oldPassword, const char* ne
         Cleanse(fresh);
         return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, QStringLiteral("the new password"));
     }
+    if (fresh.endsWith(QLatin1Char(' '))) {
+        // the stored form pads with blanks, so a trailing blank would not survive a restart
+        Cleanse(fresh);
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("a password may not end with a blank"));
+    }
     auto cam = m_session.Camera();
     {
         std::lock_guard<std::mutex> lock(cam->mutex);

@@ -351,7 +351,7 @@ bool YdSimModuleOps::SetSubParam(int number, int moduleId, const char* feature, 
         return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(moduleId));
     const YdSimModule* src = s.Module(sourceModuleId);
     if (src == nullptr || YdSimCatalog::PublishedType(src->type, path).isEmpty())
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Parameter %1").arg(path));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Parameter %1").arg(YdSimError::Shown(path)));
     if (!MayReference(s, moduleId, sourceModuleId))
         return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, QStringLiteral("source module %1").arg(sourceModuleId));
     for (int i = s.bindings.size() - 1; i >= 0; --i)

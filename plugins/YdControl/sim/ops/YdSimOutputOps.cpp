@@ -67,11 +67,11 @@ bool YdSimOutputOps::GetLogicParam(const QString& module, const QString& key, En
     if (out == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("record"));
     if (module != QLatin1String("logic") || key != QLatin1String("LogicType"))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(module, key));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(YdSimError::Shown(module), YdSimError::Shown(key)));
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
     if (cam->loaded.FirstOfType(module) == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(module));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(YdSimError::Shown(module)));
     *out = EnumValueInfo();
     out->nCurValue = quint32(LogicValue(cam->loaded));
     const YdSimFeatureDef def = YdSimCatalog::SchemeFeatures().value(QStringLiteral("LogicType"));
@@ -83,14 +83,14 @@ bool YdSimOutputOps::GetLogicParam(const QString& module, const QString& key, En
 bool YdSimOutputOps::SetLogicParam(const QString& module, const QString& key, int value)
 {
     if (module != QLatin1String("logic") || key != QLatin1String("LogicType"))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(module, key));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(YdSimError::Shown(module), YdSimError::Shown(key)));
     const YdSimFeatureDef def = YdSimCatalog::SchemeFeatures().value(QStringLiteral("LogicType"));
     if (value < 0 || def.Entry(quint32(value)) == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, key);
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
     if (cam->loaded.FirstOfType(module) == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(module));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(YdSimError::Shown(module)));
     cam->loaded.values.insert(key, qint64(value));
     cam->modified = true;
     return true;
@@ -101,12 +101,12 @@ bool YdSimOutputOps::GetModuleBoolParam(const QString& module, const QString& ke
     if (out == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("value"));
     if (BoolKeyOf(module).isEmpty() || BoolKeyOf(module) != key)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(module, key));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(YdSimError::Shown(module), YdSimError::Shown(key)));
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
     const YdSimModule* m = cam->loaded.FirstOfType(module);
     if (m == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(module));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(YdSimError::Shown(module)));
     *out = YdSimResultBuilder::ModuleValue(*m, key).toBool();
     return true;
 }
@@ -116,12 +116,12 @@ bool YdSimOutputOps::SetModuleBoolParam(const QString& module, const QString& ke
     if (value == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("value"));
     if (BoolKeyOf(module).isEmpty() || BoolKeyOf(module) != key)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(module, key));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("%1 %2").arg(YdSimError::Shown(module), YdSimError::Shown(key)));
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
     const YdSimModule* found = cam->loaded.FirstOfType(module);
     if (found == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(module));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(YdSimError::Shown(module)));
     cam->loaded.Module(found->id)->values.insert(key, *value);
     cam->modified = true;
     return true;
@@ -136,7 +136,7 @@ bool YdSimOutputOps::IsModuleFinished(const QString& module, bool* finished)
     const YdSimScheme& s = cam->loaded;
     const YdSimModule* m = s.FirstOfType(module);
     if (m == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(module));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module %1").arg(YdSimError::Shown(module)));
     if (module == QLatin1String("logic")) {
         *finished = !(LogicValue(s) == 3 && YdSimOutputConfig::CustomLogicItems(s).isEmpty());
     } else if (module == QLatin1String("format")) {
@@ -243,7 +243,7 @@ bool YdSimOutputOps::SetCustomLogicConfig(int moduleId, int* logicType, QVector<
         const int id = YdSimOutputConfig::KeyModuleId(key, &type, &path);
         const YdSimModule* src = id >= 0 ? s.Module(id) : nullptr;
         if (item.size() < 3 || src == nullptr || src->type != type || YdSimCatalog::PublishedType(type, path) != QLatin1String("int"))
-            return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Parameter %1").arg(key));
+            return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Parameter %1").arg(YdSimError::Shown(key)));
     }
     YdSimOutputConfig::SetCustomLogic(s, *logicType, *items);
     cam->modified = true;

@@ -54,10 +54,90 @@ RESULT_ITEM Line(const QString& name, const QPoint& a, const QPoint& b, bool ok)
                           Param("EndY", float(b.y()), ok)});
 }
 
-RESULT_ITEM Text(const QString& content, const QPoint& at, bool ok)
+// A text: "ContentTips" is what the view shows during runs, "Content" during base-image runs.
+RESULT_ITEM Text(const QString& content, const QPoint& at, bool ok, int layout = 0, float angle = 0)
 {
-    return Item(QStringLiteral("Text"), 1, {Param("Content", 0, ok, content), Param("PositionX", float(at.x()), ok),
-                                            Param("PositionY", float(at.y()), ok), Param("FontSize", 24, ok)});
+    RESULT_ITEM_PARAM tips = Param("ContentTips", 0, ok, content);
+    tips.lstTexts = QStringList{content};
+    tips.lstTextsCN = QStringList{content};
+    tips.nTextLayout = layout;
+    RESULT_ITEM item = Item(QStringLiteral("Text"), 1, {tips, Param("Content", 0, ok, content), Param("PositionX", float(at.x()), ok),
+                                                         Param("PositionY", float(at.y()), ok), Param("FontSize", 24, ok)});
+    if (angle != 0)
+        item.vecParams.append(Param("Angle", angle, ok));
+    return item;
+}
+
+// A parameter with one value per shape.
+RESULT_ITEM_PARAM Values(const QString& name, const QVector<float>& values, const QVector<bool>& ok)
+{
+    RESULT_ITEM_PARAM p;
+    p.strParamName = name;
+    for (int i = 0; i < values.size(); ++i) {
+        RESULT_PARAM_VALUE v;
+        v.nValueResult = ok.value(i, true) ? 1 : 0;
+        v.fValue = values.at(i);
+        v.strValue = QString::number(double(values.at(i)), 'f', 2);
+        p.stData.vecValues.append(v);
+    }
+    p.stData.nValueNum = p.stData.vecValues.size();
+    return p;
+}
+
+// Circles (kind 5) inscribed in the boxes, each with its own status.
+RESULT_ITEM Circles(const QString& name, const QVector<QRect>& boxes, const QVector<bool>& ok)
+{
+    QVector<float> cx, cy, r, status;
+    for (const QRect& b : boxes) {
+        cx.append(float(b.center().x()));
+        cy.append(float(b.center().y()));
+        r.append(float(qMin(b.width(), b.height()) / 2));
+        status.append(1);
+    }
+    return Item(name, 5, {Values("CenterX", cx, ok), Values("CenterY", cy, ok), Values("Radius", r, ok), Values("Status", status, ok)});
+}
+
+RESULT_ITEM Annulus(const QString& name, const QPoint& c, int inner, int outer, bool ok)
+{
+    return Item(name, 6, {Param("CenterX", float(c.x()), ok), Param("CenterY", float(c.y()), ok), Param("Radius1", float(inner), ok),
+                          Param("Radius2", float(outer), ok)});
+}
+
+// A line of the second line form (kind 8).
+RESULT_ITEM Line2(const QString& name, const QPoint& a, const QPoint& b, bool ok)
+{
+    RESULT_ITEM i = Line(name, a, b, ok);
+    i.nShapeType = 8;
+    return i;
+}
+
+// A polyline (kind 9) through the points.
+RESULT_ITEM Polyline(const QString& name, const QVector<QPoint>& points, bool ok)
+{
+    QVector<float> x, y;
+    for (const QPoint& p : points) {
+        x.append(float(p.x()));
+        y.append(float(p.y()));
+    }
+    return Item(name, 9, {Values("CenterX", x, {}), Values("CenterY", y, {}), Param("Status", ok ? 1 : 0, ok)});
+}
+
+// Boxes of the kind the view treats specially, by the first text of "CenterX"/"CenterY":
+// character boxes ("BOX_char_detect_box_cx") and detection boxes (no mask correction).
+RESULT_ITEM Boxes(const QString& name, const QVector<QRect>& boxes, bool ok, const QString& xTag, const QString& yTag)
+{
+    QVector<float> cx, cy, w, h;
+    for (const QRect& b : boxes) {
+        cx.append(float(b.center().x()));
+        cy.append(float(b.center().y()));
+        w.append(float(b.width()));
+        h.append(float(b.height()));
+    }
+    const QVector<bool> oks(boxes.size(), ok);
+    RESULT_ITEM_PARAM x = Values("CenterX", cx, oks), y = Values("CenterY", cy, oks);
+    x.strParamType = xTag;
+    y.strParamType = yTag;
+    return Item(name, 4, {x, y, Values("Width", w, oks), Values("Height", h, oks)});
 }
 
 const YdSimFeatureDef* DefOf(const YdSimModule& m, const QString& feature)
@@ -75,6 +155,12 @@ QString Prefix(const YdSimModule& m)
                    ? QStringLiteral("ColorcountColorType")
                    : QStringLiteral("ColorcountBlob");
     return YdSimCatalog::LimitPrefix(m.type);
+}
+
+bool IsOutputModule(const QString& type)
+{
+    return type == QLatin1String("format") || type == QLatin1String("logic") || type == QLatin1String("iomodule")
+           || type == QLatin1String("saveimage");
 }
 
 bool BranchHolds(const YdSimScheme& s, const YdSimModule& branch, const QHash<int, bool>& results, const QString& received)
@@ -101,6 +187,28 @@ QVariant YdSimResultBuilder::ModuleValue(const YdSimModule& m, const QString& fe
         return it.value();
     const YdSimFeatureDef* d = DefOf(m, feature);
     return d != nullptr ? d->defaultValue : QVariant();
+}
+
+bool YdSimResultBuilder::DrivesOutput(const YdSimModule& io, bool ok)
+{
+    if (!ModuleValue(io, QStringLiteral("iomodule_enable")).toBool())
+        return false;
+    switch (ModuleValue(io, QStringLiteral("IomoduleOutputCondition")).toLongLong()) {
+    case 1: return ok;
+    case 2: return true;
+    default: return !ok;
+    }
+}
+
+bool YdSimResultBuilder::SavesImage(const YdSimModule& save, bool ok)
+{
+    if (!ModuleValue(save, QStringLiteral("saveimage_enable")).toBool())
+        return false;
+    switch (ModuleValue(save, QStringLiteral("SaveimageCondition")).toLongLong()) {
+    case 1: return ok;
+    case 2: return !ok;
+    default: return true;
+    }
 }
 
 qint64 YdSimResultBuilder::BinWidth(const YdSimModule& m)
@@ -168,7 +276,11 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
     std::mt19937 rng(in.seed ^ quint32(in.frameNo * 2654435761u));
     auto roll = [&](int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); };
 
-    const int lastIndex = in.lastModuleId >= 0 ? s.IndexOf(in.lastModuleId) : -1;
+    // The output modules come first in run order but work on the tools' results: a single-module
+    // run of one of them runs every tool.
+    const YdSimModule* last = in.lastModuleId >= 0 ? s.Module(in.lastModuleId) : nullptr;
+    const bool lastIsOutput = last != nullptr && IsOutputModule(last->type);
+    const int lastIndex = in.lastModuleId >= 0 && !lastIsOutput ? s.IndexOf(in.lastModuleId) : -1;
     QHash<int, bool> results;                 // executed tools: id -> OK
     QVector<QPair<int, bool>> toolResults;    // for the logic, run order
     QHash<int, bool> branchHolds;
@@ -195,8 +307,12 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
             continue;
         }
         if (m.type == QLatin1String("baseimage")) {
-            r.vecItems.append(Rect(QStringLiteral("Baseimage Run Rect Without Point"),
-                                   QRect(in.width / 4, in.height / 4, in.width / 2, in.height / 2), true));
+            const QRect area(in.width / 4, in.height / 4, in.width / 2, in.height / 2);
+            r.vecItems.append(Rect(QStringLiteral("Baseimage Run Rect Without Point"), area, true));
+            r.vecItems.append(Rect(QStringLiteral("Baseimage Init Rect Without Point"), area, true));
+            // the two position markers (green for the run, blue for the taught position)
+            r.vecItems.append(Rect(QStringLiteral("Baseimage Run Rect"), area.translated(int(in.frameNo % 7) - 3, 0), true));
+            r.vecItems.append(Rect(QStringLiteral("Baseimage Init Rect"), area, true));
         }
         if (t == nullptr || t->group != QLatin1String("tool")) {
             entries.append(r);
@@ -282,23 +398,49 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
 
         // drawables
         const QString name = t->en;
-        if (m.type == QLatin1String("dlocr") || m.type == QLatin1String("olclassify")) {
-            r.vecItems.append(Text(m.type == QLatin1String("dlocr") ? QStringLiteral("LOT%1").arg(in.frameNo % 10000, 4, 10, QLatin1Char('0'))
-                                                                   : (ok ? QStringLiteral("Good") : QStringLiteral("Defect")),
-                                   box.topLeft(), ok));
+        const QPoint c = box.center();
+        if (m.type == QLatin1String("dlocr")) {
+            const QString lot = QStringLiteral("LOT%1").arg(in.frameNo % 10000, 4, 10, QLatin1Char('0'));
+            r.vecItems.append(Text(lot, box.topLeft(), ok, 1, 30));
+            QVector<QRect> chars;
+            for (int k = 0; k < lot.size(); ++k)
+                chars.append(QRect(box.left() + k * box.width() / lot.size(), box.top(), box.width() / lot.size(), box.height() / 2));
+            r.vecItems.append(Boxes(QStringLiteral("Char Boxes"), chars, ok, QStringLiteral("BOX_char_detect_box_cx"),
+                                    QStringLiteral("BOX_char_detect_box_cy")));
+        } else if (m.type == QLatin1String("olclassify")) {
+            r.vecItems.append(Text(ok ? QStringLiteral("Good") : QStringLiteral("Defect"), box.topLeft(), ok, 3));
         } else if (m.type == QLatin1String("anglemeasure")) {
-            const QPoint c = box.center();
             r.vecItems.append(Line(name, box.bottomLeft(), c, ok));
             r.vecItems.append(Line(name, c, box.topRight(), ok));
             r.vecItems.append(Point(QStringLiteral("Inter Point"), c, ok));
         } else if (m.type == QLatin1String("edgeexist")) {
             r.vecItems.append(Line(name, box.topLeft(), box.bottomLeft(), ok));
+            r.vecItems.append(Line2(QStringLiteral("Edge Fit"), box.topLeft() + QPoint(2, 0), box.bottomLeft() + QPoint(2, 0), ok));
+        } else if (m.type == QLatin1String("idemodule")) {
+            r.vecItems.append(Boxes(name, {box}, ok, QStringLiteral("BOX_det_box_cx"), QStringLiteral("BOX_det_box_cy")));
         } else {
             r.vecItems.append(Rect(name, box, ok));
-            if (m.type == QLatin1String("patmatch"))
-                r.vecItems.append(Point(QStringLiteral("Match Points"), box.center(), ok));
-            if (m.type == QLatin1String("coderecog"))
-                r.vecItems.append(Text(QStringLiteral("SIM-%1").arg(in.frameNo), box.bottomLeft(), ok));
+            if (m.type == QLatin1String("blob"))
+                r.vecItems.append(Circles(QStringLiteral("Blob Circles"), {box, box.adjusted(8, 8, -8, -8)}, {ok, true}));
+            if (m.type == QLatin1String("patmatch")) {
+                r.vecItems.append(Point(QStringLiteral("Match Points"), c, ok));
+                r.vecItems.append(Point(QStringLiteral("Temp Match Points"), box.topLeft(), ok));
+                r.vecItems.append(Line2(QStringLiteral("Match Axis"), QPoint(box.left(), c.y()), QPoint(box.right(), c.y()), ok));
+                r.vecItems.append(Polyline(QStringLiteral("Match Contour"),
+                                           {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()}, ok));
+            }
+            if (m.type == QLatin1String("coderecog")) {
+                // "Hight" is the spelling some tools send; the view takes it as the height
+                for (RESULT_ITEM_PARAM& p : r.vecItems.last().vecParams)
+                    if (p.strParamName == QLatin1String("Height"))
+                        p.strParamName = QStringLiteral("Hight");
+                r.vecItems.append(Text(QStringLiteral("SIM-%1").arg(in.frameNo), box.bottomLeft(), ok, 2));
+                r.vecItems.append(Annulus(QStringLiteral("Quiet Zone"), c, qMin(box.width(), box.height()) / 2,
+                                          qMin(box.width(), box.height()) / 2 + 12, ok));
+                r.vecItems.append(Line(QStringLiteral("Scan Line"), QPoint(box.left(), c.y()), QPoint(box.right(), c.y()), ok));
+            }
+            if (m.type == QLatin1String("intensitymeasure"))
+                r.vecItems.append(Annulus(QStringLiteral("Measure Ring"), c, 10, qMax(11, box.width() / 3), ok));
         }
         if (m.type == QLatin1String("blob") || m.type == QLatin1String("colorcount") || m.type == QLatin1String("idemodule"))
             out.masks.append(Mask{m.id, (objectNo - 1) % qMax(1, in.objects.size())});
@@ -306,6 +448,25 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
     }
 
     out.ok = SchemeOk(s, toolResults);
+    // The output modules' results: "logic" judges the scheme, "format" sends when the scheme is
+    // OK or its NG output is on, "iomodule" and "saveimage" say whether they set their line or
+    // kept the picture.
+    for (MODULE_RESULT& r : entries) {
+        const YdSimModule* m = s.Module(r.nModuleID);
+        if (r.nSingleStatus != 1 || m == nullptr)
+            continue;
+        if (m->type == QLatin1String("logic")) {
+            r.nModuleResult = out.ok ? 1 : 0;
+        } else if (m->type == QLatin1String("format")) {
+            bool ngEnable = false;
+            YdSimOutputConfig::NgOutput(s, &ngEnable, nullptr);
+            r.nModuleResult = out.ok || ngEnable ? 1 : 0;
+        } else if (m->type == QLatin1String("iomodule")) {
+            r.nModuleResult = DrivesOutput(*m, out.ok) ? 1 : 0;
+        } else if (m->type == QLatin1String("saveimage")) {
+            r.nModuleResult = SavesImage(*m, out.ok) ? 1 : 0;
+        }
+    }
     MODULE_RESULT whole;
     whole.nModuleID = 0;
     whole.strModuleName = s.Module(0) != nullptr ? s.Module(0)->type : QStringLiteral("image");

@@ -55,6 +55,11 @@ public:
     static QVariant ModuleValue(const YdSimModule& module, const QString& feature);
     // Scheme result of the logic rule over the executed tool results (module id -> OK).
     static bool SchemeOk(const YdSimScheme& scheme, const QVector<QPair<int, bool>>& toolResults);
+    // Whether the "iomodule" sets its output line for a frame of that result (enabled, and the
+    // condition OK, NG or always holds), and whether "saveimage" keeps the picture (enabled, and
+    // all, OK or NG pictures).
+    static bool DrivesOutput(const YdSimModule& io, bool ok);
+    static bool SavesImage(const YdSimModule& save, bool ok);
     // Width of a distribution bin of a tool (at most 64 bins over the feature range).
     static qint64 BinWidth(const YdSimModule& module);
 };

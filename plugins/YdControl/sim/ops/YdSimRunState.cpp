@@ -18,6 +18,9 @@ namespace {
 
 std::atomic<int> g_liveFrames{0};
 
+// How often a run in trigger mode looks for a trigger, ms.
+const qint64 kTriggerPollMs = 10;
+
 std::shared_ptr<YdSimFramePayload> NewPayload()
 {
     ++g_liveFrames;
@@ -92,6 +95,7 @@ quint32 YdSimRunState::Start(const std::shared_ptr<YdSimCamera>& cam, Kind kind,
         serial = ++m_serial;
         m_active = true;
         m_job = job;
+        m_triggers = 0;
     }
     cam->Ext<YdSimCameraStore>()->Log(YdSimCameraStore::Info, QStringLiteral("Run started"));
     Schedule(cam, serial, 0);
@@ -104,6 +108,17 @@ void YdSimRunState::Stop()
     ++m_serial;
     m_active = false;
     m_job = Job();
+    m_triggers = 0;
+}
+
+bool YdSimRunState::Trigger()
+{
+    // the run's ticks look for triggers (one chain of ticks per run, never a second one)
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_active || m_job.imageSource || (m_job.kind != Live && m_job.kind != Single))
+        return false;
+    ++m_triggers;
+    return true;
 }
 
 int YdSimRunState::Status() const
@@ -180,7 +195,14 @@ void YdSimRunState::SetRateLimit(float fps)
 
 double YdSimRunState::FrameRate(const YdSimCamera& cam) const
 {
-    double fps = cam.frameRate > 0 ? cam.frameRate : DefaultFps();
+    // the test hook's rate, else the scheme's "AcquisitionFrameRate" once written, else the default
+    double fps = cam.frameRate;
+    if (fps <= 0) {
+        const YdSimModule* image = cam.loaded.Module(0);
+        fps = image != nullptr && image->values.contains(QStringLiteral("AcquisitionFrameRate"))
+                  ? image->values.value(QStringLiteral("AcquisitionFrameRate")).toDouble()
+                  : DefaultFps();
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_rateLimit > 0)
         fps = qMin(fps, double(m_rateLimit));
@@ -234,8 +256,10 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     QString serialNo;
     int modelType = 1;
     int cameraIndex = 0;
-    bool saveToStore = false;
+    YdSimModule saveModule;          // "saveimage" of the loaded scheme (type empty: none)
     double fps = 10;
+    double brightness = 1;
+    bool triggered = false;          // frames only on a trigger
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         in.scheme = cam->loaded;
@@ -248,10 +272,33 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             if (YdSimCatalog::IsProtocolType(m.type) && in.receivedString.isEmpty())
                 in.receivedString = m.values.value(QStringLiteral("ReceivedString")).toString();
             if (m.type == QLatin1String("saveimage"))
-                saveToStore = YdSimResultBuilder::ModuleValue(m, QStringLiteral("saveimage_enable")).toBool();
+                saveModule = m;
+            if (m.id == 0) {
+                brightness = YdSimFrameRenderer::Brightness(YdSimResultBuilder::ModuleValue(m, QStringLiteral("ExposureTime")).toDouble(),
+                                                            YdSimResultBuilder::ModuleValue(m, QStringLiteral("Gain")).toDouble());
+                triggered = YdSimResultBuilder::ModuleValue(m, QStringLiteral("TriggerMode")).toLongLong() == 1;
+            }
+        }
+        fps = FrameRate(*cam);
+    }
+    // A continuous run on camera pictures in trigger mode waits for a trigger for each frame.
+    const bool waitsForTrigger = triggered && !job.imageSource && (job.kind == Live || job.kind == Single);
+    if (waitsForTrigger) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (serial != m_serial || !m_active)
+                return;
+            if (m_triggers > 0)
+                --m_triggers;
+            else
+                frameNo = -1;
+        }
+        if (frameNo < 0) {
+            // look again shortly: for a trigger, or for the trigger mode switched off
+            Schedule(cam, serial, kTriggerPollMs);
+            return;
         }
     }
-    fps = FrameRate(*cam);
     in.frameNo = frameNo;
     in.seed = SeedOf(serialNo);
     in.lastModuleId = job.kind == Single ? job.lastModuleId : -1;
@@ -274,7 +321,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         in.testRunPos = position;
     } else {
         in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
-        jpeg = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h));
+        jpeg = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h, brightness));
     }
     if (jpeg.isEmpty()) {
         // the test image went away or cannot be read: the run ends
@@ -361,8 +408,9 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     // the camera keeps and hands on the picture before any client sees the frame, so a client
     // that reacts to a frame (stops saving, lists the images) finds it there
     YdSimWorld::Instance().Saving().Offer(cameraIndex, jpeg, built.result);
-    if (saveToStore && modelType != 2 && modelType != 3)
-        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok);
+    if (!saveModule.type.isEmpty() && modelType != 2 && modelType != 3 && YdSimResultBuilder::SavesImage(saveModule, built.ok))
+        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok,
+                                               int(YdSimResultBuilder::ModuleValue(saveModule, QStringLiteral("SaveimageFormat")).toLongLong()));
 
     // payloads: full size, and reduced when a session asks for it
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -401,6 +449,16 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     if (endWithMessage)
         cam->PostMessage("TestImageEnd_OK");
 
+    if (goOn && waitsForTrigger) {
+        // triggers that came meanwhile are served at once, else the next look comes shortly
+        bool pending = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            pending = m_triggers > 0;
+        }
+        Schedule(cam, serial, pending ? 0 : kTriggerPollMs);
+        return;
+    }
     if (goOn) {
         const qint64 period = qMax<qint64>(1, qint64(1000.0 / qMax(0.01, fps)));
         Schedule(cam, serial, qMax<qint64>(0, period - (YdSimClock::NowMs() - started)));

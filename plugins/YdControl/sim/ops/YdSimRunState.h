@@ -38,6 +38,9 @@ public:
     quint32 Start(const std::shared_ptr<YdSimCamera>& camera, Kind kind, bool userRun, int lastModuleId);
     // Ends the current run (no message).
     void Stop();
+    // A trigger (software command or input line) for a continuous run on camera pictures in
+    // trigger mode: one frame. False when no such run is going.
+    bool Trigger();
     int Status() const;
     bool ImageMode() const;
     void SetImageMode(bool on);
@@ -87,5 +90,6 @@ private:
     QByteArray m_lastFrame;
     std::map<quint64, bool> m_reduce;
     float m_rateLimit = 0;
+    int m_triggers = 0;              // triggers not yet served by a frame
     QHash<QString, QByteArray> m_fitted;
 };

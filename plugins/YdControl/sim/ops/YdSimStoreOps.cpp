@@ -46,14 +46,13 @@ bool YdSimStoreOps::GetImageListJson(const IMAGE_SEARCH_PARAMS* query, char** te
     auto store = Store(&serial);
     if (!store)
         return false;
-    const QVector<YdSimImageList::Entry> all = store->Entries(*query);
-    int begin = 0, end = 0;
-    if (!YdSimImageList::Page(query->nPageNo, query->nPageSize, all.size(), &begin, &end))
+    QVector<YdSimImageList::Entry> page;
+    int total = 0;
+    if (!store->EntryPage(*query, &page, &total))
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("page"));
-    const QVector<YdSimImageList::Entry> page = all.mid(begin, end - begin);
     const bool corrupt = YdSimWorld::Instance().TakeCorrupt(serial, QStringLiteral("GetImageListJson"));
-    *text = m_session.Reply("GetImageListJson",
-                            corrupt ? YdSimImageList::CorruptJson(all.size(), page) : YdSimImageList::Json(all.size(), page), length);
+    *text = m_session.Reply("GetImageListJson", corrupt ? YdSimImageList::CorruptJson(total, page) : YdSimImageList::Json(total, page),
+                            length);
     return true;
 }
 
@@ -68,7 +67,7 @@ bool YdSimStoreOps::GetDeviceImg(const char* name, void* buffer, quint32 capacit
         return false;
     QByteArray data;
     if (!store->FindImageBytes(n, &data))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(YdSimError::Shown(n)));
     *size = quint32(data.size());
     if (buffer != nullptr && capacity >= quint32(data.size()))
         std::memcpy(buffer, data.constData(), size_t(data.size()));
@@ -85,7 +84,7 @@ bool YdSimStoreOps::DeleteDeviceImg(const char* name)
     if (!store)
         return false;
     if (!store->RemoveImage(n))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(YdSimError::Shown(n)));
     return true;
 }
 
@@ -99,14 +98,13 @@ bool YdSimStoreOps::GetDeviceLogJson(const LOG_SEARCH_PARAMS* query, char** text
     auto store = Store(&serial);
     if (!store)
         return false;
-    const QVector<YdSimCameraStore::LogEntry> all = store->Logs(query->dtStart, query->dtEnd, query->nLogType);
-    int begin = 0, end = 0;
-    if (!YdSimImageList::Page(query->nPageNo, query->nPageSize, all.size(), &begin, &end))
+    QVector<YdSimCameraStore::LogEntry> page;
+    int total = 0;
+    if (!store->LogPage(query->dtStart, query->dtEnd, query->nLogType, query->nPageNo, query->nPageSize, &page, &total))
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("page"));
-    QByteArray json = YdSimCameraStore::LogJson(all.size(), all.mid(begin, end - begin));
+    QByteArray json = YdSimCameraStore::LogJson(total, page);
     if (YdSimWorld::Instance().TakeCorrupt(serial, QStringLiteral("GetDeviceLogJson")))
-        json.replace(QByteArray("\"TotleNum\":\"") + QByteArray::number(all.size()) + '"',
-                     QByteArray("\"TotleNum\":") + QByteArray::number(all.size()));
+        json.replace(QByteArray("\"TotleNum\":\"") + QByteArray::number(total) + '"', QByteArray("\"TotleNum\":") + QByteArray::number(total));
     *text = m_session.Reply("GetDeviceLogJson", json, length);
     return true;
 }

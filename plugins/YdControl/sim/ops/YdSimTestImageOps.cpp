@@ -56,15 +56,8 @@ bool YdSimTestImageOps::SetTestImgCurrentRunPos(int position)
     return true;
 }
 
-bool YdSimTestImageOps::Reply(const char* operation, const QVector<YdSimImageList::Entry>& all, const IMAGE_SEARCH_PARAMS* query,
-                              char** text, quint32* length)
+bool YdSimTestImageOps::Reply(const char* operation, const QVector<YdSimImageList::Entry>& page, int total, char** text, quint32* length)
 {
-    if (text == nullptr || length == nullptr)
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("reply"));
-    int begin = 0, end = all.size();
-    if (query != nullptr && !YdSimImageList::Page(query->nPageNo, query->nPageSize, all.size(), &begin, &end))
-        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("page"));
-    const QVector<YdSimImageList::Entry> page = all.mid(begin, end - begin);
     QString serial;
     {
         auto cam = m_session.Camera();
@@ -72,21 +65,30 @@ bool YdSimTestImageOps::Reply(const char* operation, const QVector<YdSimImageLis
         serial = cam->serial;
     }
     const bool corrupt = YdSimWorld::Instance().TakeCorrupt(serial, QString::fromLatin1(operation));
-    const QByteArray json = corrupt ? YdSimImageList::CorruptJson(all.size(), page) : YdSimImageList::Json(all.size(), page);
+    const QByteArray json = corrupt ? YdSimImageList::CorruptJson(total, page) : YdSimImageList::Json(total, page);
     *text = m_session.Reply(operation, json, length);
     return true;
 }
 
 bool YdSimTestImageOps::GetTestImageListJson(char** text, quint32* length)
 {
-    return Reply("GetTestImageListJson", Images()->Entries(nullptr), nullptr, text, length);
+    if (text == nullptr || length == nullptr)
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("reply"));
+    const QVector<YdSimImageList::Entry> all = Images()->Entries(nullptr);
+    return Reply("GetTestImageListJson", all, all.size(), text, length);
 }
 
 bool YdSimTestImageOps::QueryTestImageListJson(const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length)
 {
     if (query == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("query"));
-    return Reply("QueryTestImageListJson", Images()->Entries(query), query, text, length);
+    if (text == nullptr || length == nullptr)
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("reply"));
+    QVector<YdSimImageList::Entry> page;
+    int total = 0;
+    if (!Images()->EntryPage(*query, &page, &total))
+        return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("page"));
+    return Reply("QueryTestImageListJson", page, total, text, length);
 }
 
 bool YdSimTestImageOps::GetDeviceTestImg(const char* name, void* buffer, quint32 capacity, quint32* size)
@@ -98,7 +100,7 @@ bool YdSimTestImageOps::GetDeviceTestImg(const char* name, void* buffer, quint32
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("size"));
     YdSimTestImages::Image img;
     if (!Images()->Find(n, &img))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(YdSimError::Shown(n)));
     *size = quint32(img.bytes.size());
     // a buffer that is too small gets the needed size only; the caller grows it and asks again
     if (buffer != nullptr && capacity >= quint32(img.bytes.size()))
@@ -146,7 +148,7 @@ bool YdSimTestImageOps::PrepareTestImage(const char* name)
         return YdSimOps::Fail(m_session, YdSimError::NOT_SUPPORTED);
     QByteArray bytes;
     if (!cam->Ext<YdSimCameraStore>()->FindImageBytes(n, &bytes))
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Image %1").arg(YdSimError::Shown(n)));
     const quint32 code = Images()->Add(n, bytes);
     if (code == YdSimError::NAME_EXISTS)
         return YdSimOps::Fail(m_session, code, n);
@@ -162,7 +164,7 @@ bool YdSimTestImageOps::DeleteTestImage(const char* name)
     if (!ReadName(m_session, name, &n))
         return false;
     if (Images()->Remove(n) != 0)
-        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(n));
+        return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Test image %1").arg(YdSimError::Shown(n)));
     m_session.Camera()->Persist();
     return true;
 }

@@ -42,9 +42,8 @@ public:
 
 private:
     std::shared_ptr<YdSimTestImages> Images();
-    // Hands out one page (all when query is null) of the list JSON.
-    bool Reply(const char* operation, const QVector<YdSimImageList::Entry>& all, const IMAGE_SEARCH_PARAMS* query,
-               char** text, quint32* length);
+    // Hands out a page of the list JSON with the number of all matching images.
+    bool Reply(const char* operation, const QVector<YdSimImageList::Entry>& page, int total, char** text, quint32* length);
 
     YdSimSession& m_session;
 };

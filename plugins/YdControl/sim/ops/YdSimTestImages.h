@@ -18,7 +18,9 @@ public:
     struct Image
     {
         QString name;
-        QByteArray bytes;            // as uploaded (jpg / bmp / png)
+        QByteArray bytes;            // as uploaded (jpg / bmp / png); for a sample, made when first read
+        int sample = -1;             // built-in sample picture
+        bool seeded = false;         // added by the test hook: not kept in the camera's files
         QDateTime date;
         int type = 1;
         QString runStatus;           // "0" OK, "1" NG, "" not run
@@ -41,6 +43,12 @@ public:
     void SetRunStatus(int position, const QString& name, bool ok);
     // Entries matching the query, in position order.
     QVector<YdSimImageList::Entry> Entries(const IMAGE_SEARCH_PARAMS* query) const;
+    // Page nPageNo of nPageSize of them and their number; false for a page or size below 1.
+    bool EntryPage(const IMAGE_SEARCH_PARAMS& query, QVector<YdSimImageList::Entry>* page, int* total) const;
+    // Appends n images sharing one picture (tests and demos of long pages), beyond kMaxImages
+    // up to kMaxSeeded in all.
+    void SeedImages(int n, const QByteArray& picture);
+    enum { kMaxSeeded = 100000 };
 
     void OnEvent(YdSimCamera& camera, const YdSimCameraEvent& event) override;
     bool FindImage(const QString& kind, const QString& name, QByteArray* jpeg) const override;
@@ -49,6 +57,9 @@ public:
 
 private:
     void Seed();
+    static void Resolve(Image* image);
+    void EntriesLocked(const IMAGE_SEARCH_PARAMS* query, int first, int last, QVector<YdSimImageList::Entry>* page,
+                       int* total) const;
 
     mutable std::mutex m_mutex;
     QVector<Image> m_images;
