@@ -11,7 +11,9 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QVector>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,18 +35,32 @@ QVector<QImage> Frames()
     return frames;
 }
 
+// repaint() paints only once the window is exposed.
+void ShowExposed(QWidget& w)
+{
+    w.show();
+    QElapsedTimer t;
+    t.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+}
+
 class PlainView : public QWidget
 {
 public:
     QImage frame;
     QRectF target;
+    qint64 paints = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::black);
+        if (!target.toRect().contains(rect()))
+            p.fillRect(rect(), Qt::black);
         p.drawImage(target, frame);
+        ++paints;
     }
 };
 
@@ -99,47 +115,68 @@ Shapes MakeShapes(int frame)
     return s;
 }
 
-double PlainRate(const QVector<QImage>& frames, QSize size, double seconds)
+// Frames per second of one view over a slice of time.
+template <class Step>
+double Rate(double seconds, Step step)
 {
-    PlainView v;
-    v.resize(size);
-    v.show();
-    const double zoom = qMin(double(size.width()) / kW, double(size.height()) / kH);
-    v.target = QRectF((size.width() - kW * zoom) / 2, (size.height() - kH * zoom) / 2, kW * zoom, kH * zoom);
     QElapsedTimer t;
     t.start();
     qint64 n = 0;
-    while (t.elapsed() < qint64(seconds * 1000)) {
-        v.frame = frames.at(int(n % frames.size()));
-        v.repaint();
-        ++n;
-    }
+    while (t.elapsed() < qint64(seconds * 1000))
+        step(n++);
     return n * 1000.0 / t.elapsed();
 }
 
-double WidgetRate(const QVector<QImage>& frames, const QVector<Shapes>& shapes, QSize size, double seconds)
+double Median(QVector<double> v)
 {
-    PLXRenderWidget w(nullptr, false);
-    w.resize(size);
-    w.SetDisplayType(1);
-    w.show();
-    QElapsedTimer t;
-    t.start();
-    qint64 n = 0;
-    while (t.elapsed() < qint64(seconds * 1000)) {
-        const int i = int(n % frames.size());
-        w.SetQImage(frames.at(i));
-        const Shapes& s = shapes.at(i);
-        w.ClearShapes(false, kLayer);
-        w.AddRects(s.rects, false, kLayer, false);
-        w.AddCircles(s.circles, false, kLayer);
-        w.AddPoints(s.points, false, kLayer);
-        w.AddLines(s.lines, false, kLayer);
-        w.UpdateRender();
-        w.repaint();
-        ++n;
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// The two views take turns in short slices, so that load from elsewhere on the machine hits both
+// alike; the medians of the slices are reported.
+void Compare(const QVector<QImage>& frames, const QVector<Shapes>& shapes, QSize size, double seconds)
+{
+    PlainView plain;
+    plain.resize(size);
+    ShowExposed(plain);
+    const double zoom = qMin(double(size.width()) / kW, double(size.height()) / kH);
+    plain.target = QRectF((size.width() - kW * zoom) / 2, (size.height() - kH * zoom) / 2, kW * zoom, kH * zoom);
+
+    PLXRenderWidget view(nullptr, false);
+    view.resize(size);
+    view.SetDisplayType(1);
+    ShowExposed(view);
+
+    const int rounds = 10;
+    QVector<double> plainRates, viewRates, ratios;
+    qint64 plainFrames = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = Rate(seconds / rounds, [&](qint64 n) {
+            plain.frame = frames.at(int(n % frames.size()));
+            plain.repaint();
+            ++plainFrames;
+        });
+        const double b = Rate(seconds / rounds, [&](qint64 n) {
+            const int i = int(n % frames.size());
+            view.SetQImage(frames.at(i));
+            const Shapes& s = shapes.at(i);
+            view.ClearShapes(false, kLayer);
+            view.AddRects(s.rects, false, kLayer, false);
+            view.AddCircles(s.circles, false, kLayer);
+            view.AddPoints(s.points, false, kLayer);
+            view.AddLines(s.lines, false, kLayer);
+            view.UpdateRender();
+            view.repaint();
+        });
+        plainRates << a;
+        viewRates << b;
+        ratios << b / a;
     }
-    return n * 1000.0 / t.elapsed();
+    if (plain.paints < plainFrames)
+        std::printf("warning: only %lld of %lld frames painted\n", plain.paints, plainFrames);
+    std::printf("view %4d x %4d (zoom %3.0f %%): drawImage %7.1f fps, render widget %7.1f fps, ratio %.2f\n",
+                size.width(), size.height(), zoom * 100, Median(plainRates), Median(viewRates), Median(ratios));
 }
 
 } // namespace
@@ -153,12 +190,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < frames.size(); ++i)
         shapes << MakeShapes(i);
 
-    std::printf("render widget vs plain drawImage, 1280 x 1024 frames, 200 shapes, %.1f s each\n", seconds);
-    for (const QSize size : {QSize(kW, kH), QSize(960, 768)}) {
-        const double plain = PlainRate(frames, size, seconds);
-        const double widget = WidgetRate(frames, shapes, size, seconds);
-        std::printf("view %4d x %4d: drawImage %7.1f fps, render widget %7.1f fps, ratio %.2f\n", size.width(),
-                    size.height(), plain, widget, widget / plain);
-    }
+    std::printf("render widget vs plain drawImage, 1280 x 1024 frames, 200 shapes, %.1f s per view\n", seconds);
+    Compare(frames, shapes, QSize(kW, kH), seconds);
+    Compare(frames, shapes, QSize(960, 768), seconds);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PLXOverlayRaster.h"
 #include "PLXShapeScene.h"
 
 #include <QPainter>
@@ -15,6 +16,9 @@ struct View
     QSizeF imageSize;
     double zoom = 1.0;
     QPointF offset;
+    // Smooth edges cost several times the plain ones: pictures written to files use them, the
+    // live view does not.
+    bool antialias = false;
 
     QPointF Map(double fx, double fy) const
     {
@@ -33,8 +37,9 @@ QPolygonF RectCorners(const RectShape& r, const QSizeF& imageSize);
 RectShape RectWithCentre(const RectShape& r, const QPointF& c);
 QPointF RectCentre(const RectShape& r);
 
-// Paints every layer (ascending number, strings of all layers last) through the view.
-void PaintScene(QPainter& p, const PLXShapeScene& scene, const View& view);
+// Paints every layer (ascending number, strings of all layers last) through the view. With a
+// raster (and no smoothing) p paints on the raster's picture and outlines are rastered there.
+void PaintScene(QPainter& p, const PLXShapeScene& scene, const View& view, PLXOverlayRaster* raster = nullptr);
 
 // Paints the scene over target at image resolution. false when target is null.
 bool PaintShapes(QImage& target, const PLXShapeScene& scene);

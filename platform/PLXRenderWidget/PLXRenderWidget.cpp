@@ -429,11 +429,16 @@ bool PLXRenderWidget::StartPaint2Image(const QString& path)
 void PLXRenderWidget::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    p.fillRect(e->rect(), m_background);
-    if (m_display.isNull())
+    if (m_display.isNull()) {
+        p.fillRect(e->rect(), m_background);
         return;
+    }
     const PLXRender::View v = CurrentView();
     const QRectF target(m_offset, QSizeF(m_display.size()) * m_zoom);
+    // Only the border round the picture needs the background.
+    const QRegion border = QRegion(e->rect()).subtracted(QRegion(target.toAlignedRect().adjusted(1, 1, -1, -1)));
+    for (const QRect& r : border)
+        p.fillRect(r, m_background);
     const qint64 key = m_display.cacheKey();
     if (m_zoom == 1.0 && m_offset == m_offset.toPoint()) {
         p.drawImage(m_offset.toPoint(), m_display);
@@ -467,7 +472,15 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     if (!m_eraser->IsNull())
         p.drawImage(target, m_eraser->Image());
     const PLXShapeScene scene = Scene();
-    PLXRender::PaintScene(p, scene, v);
+    m_overlay.Begin(size());
+    {
+        QPainter op(&m_overlay.Image());
+        op.setFont(font());
+        PLXRender::PaintScene(op, scene, v, &m_overlay);
+    }
+    const QRect dirty = m_overlay.Dirty();
+    if (!dirty.isEmpty())
+        p.drawImage(dirty.topLeft(), m_overlay.Image(), dirty);
     if (!m_paintOnly)
         PaintEditOverlay(p, scene, v);
 }

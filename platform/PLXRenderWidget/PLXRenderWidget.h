@@ -177,6 +177,7 @@ private:
     double m_lastPaintZoom = 0;
 
     DrawMaskEraserImageWidget* m_eraser = nullptr;
+    PLXOverlayRaster m_overlay;
 
     int m_editLayer = -1;
     DrawZoomShape m_drawShape = DZS_None;
