@@ -125,8 +125,8 @@ void AddResults(PLXRenderWidget& view)
     badge.color = Qt::white;
     badge.textOffset = QPointF(38, 12);
     StringShape text;
-    text.x = 0.62;
-    text.y = 0.66;
+    text.x = 0.42;
+    text.y = 0.30;
     text.text = QStringLiteral("Area: 1532 px\nScore: 0.97");
     text.color = QColor(0xFF, 0xA5, 0x00);
     view.SetStrings({badge, text}, false, kResults);
@@ -161,6 +161,16 @@ int main(int argc, char** argv)
     view->SetCurrentEditType(kEdit);
     view->SetQImage(Scene(1280, 1024));
     AddResults(*view);
+    // A region the person can move, turn and resize on the edit layer.
+    RectShape roi;
+    roi.x = 0.36;
+    roi.y = 0.62;
+    roi.w = 0.22;
+    roi.h = 0.12;
+    roi.angle = -12;
+    roi.flags[1] = 1;
+    roi.color = QColor(0x44, 0x7F, 0xE2);
+    view->AddRect(roi, true, kEdit, true);
     body->addWidget(view, 1);
 
     auto* side = new QVBoxLayout;
