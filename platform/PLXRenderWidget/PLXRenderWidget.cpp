@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -13,6 +12,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -24,9 +24,10 @@ constexpr double kRotateArm = 20; // px from the top edge to the rotate handle
 // Cache a scaled frame only up to this many pixels.
 constexpr qint64 kMaxScaledPixels = 4096LL * 4096LL;
 
-QMutex& StyleMutex()
+// std::mutex rather than QMutex: thread checkers see through it.
+std::mutex& StyleMutex()
 {
-    static QMutex m;
+    static std::mutex m;
     return m;
 }
 
@@ -271,7 +272,7 @@ void PLXRenderWidget::AddItems(QVector<PLXShapeItem<T>> PLXShapeLayer::*kind, co
 {
     const DefaultShapeParam style = GetDefaultShapeParam();
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         QVector<PLXShapeItem<T>>& items = m_scene.Layer(layer).*kind;
         if (replace)
             items.clear();
@@ -287,7 +288,7 @@ template <class T>
 void PLXRenderWidget::GetItems(QVector<PLXShapeItem<T>> PLXShapeLayer::*kind, QVector<T>& out, int layer) const
 {
     out.clear();
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const PLXShapeLayer* l = m_scene.FindLayer(layer);
     if (!l)
         return;
@@ -329,7 +330,7 @@ void PLXRenderWidget::GetStrings(QVector<StringShape>& o, int l) const { GetItem
 void PLXRenderWidget::ClearShapes(bool refresh, int layer)
 {
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         auto it = m_scene.layers.find(layer);
         if (it != m_scene.layers.end()) {
             PLXShapeLayer& l = it.value();
@@ -354,19 +355,19 @@ void PLXRenderWidget::ClearPoints(int layer)
 
 PLXShapeScene PLXRenderWidget::Scene() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return m_scene;
 }
 
 void PLXRenderWidget::SetDefaultShapeParam(const DefaultShapeParam& param)
 {
-    QMutexLocker lock(&StyleMutex());
+    std::lock_guard<std::mutex> lock(StyleMutex());
     StyleValue() = param;
 }
 
 DefaultShapeParam PLXRenderWidget::GetDefaultShapeParam()
 {
-    QMutexLocker lock(&StyleMutex());
+    std::lock_guard<std::mutex> lock(StyleMutex());
     return StyleValue();
 }
 
@@ -392,24 +393,24 @@ void PLXRenderWidget::OnRepaintPosted()
 
 void PLXRenderWidget::SetPaintImageMode(const QImage& image)
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_paintImage = image;
 }
 
 bool PLXRenderWidget::StartPaint2Image(const QString& path)
 {
-    QMutexLocker paintLock(&m_paintMutex);
-    PLXShapeScene scene;
+    std::lock_guard<std::mutex> paintLock(m_paintMutex);
     QImage image;
     {
-        QMutexLocker lock(&m_mutex);
-        scene = m_scene;
+        // Painted under the lock: the painted copy is then ours alone, and no shape data is
+        // shared with a thread that changes it meanwhile.
+        std::unique_lock<std::mutex> lock(m_mutex);
         image = m_paintImage;
+        if (image.isNull() || path.isEmpty())
+            return false;
+        if (!PLXRender::PaintShapes(image, m_scene))
+            return false;
     }
-    if (image.isNull() || path.isEmpty())
-        return false;
-    if (!PLXRender::PaintShapes(image, scene))
-        return false;
     QString format = QFileInfo(path).suffix().toUpper();
     if (format.isEmpty())
         format = QStringLiteral("PNG");
@@ -471,18 +472,18 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     m_lastPaintZoom = m_zoom;
     if (!m_eraser->IsNull())
         p.drawImage(target, m_eraser->Image());
-    const PLXShapeScene scene = Scene();
+    std::unique_lock<std::mutex> lock(m_mutex);
     m_overlay.Begin(size());
     {
         QPainter op(&m_overlay.Image());
         op.setFont(font());
-        PLXRender::PaintScene(op, scene, v, &m_overlay);
+        PLXRender::PaintScene(op, m_scene, v, &m_overlay);
     }
     const QRect dirty = m_overlay.Dirty();
     if (!dirty.isEmpty())
         p.drawImage(dirty.topLeft(), m_overlay.Image(), dirty);
     if (!m_paintOnly)
-        PaintEditOverlay(p, scene, v);
+        PaintEditOverlay(p, m_scene, v);
 }
 
 void PLXRenderWidget::PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, const PLXRender::View& v)
@@ -637,8 +638,8 @@ PLXRenderWidget::Hit PLXRenderWidget::HitTest(const QPointF& pos) const
     Hit hit;
     if (m_editLayer < 0 || m_image.isNull())
         return hit;
-    const PLXShapeScene scene = Scene();
-    const PLXShapeLayer* l = scene.FindLayer(m_editLayer);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const PLXShapeLayer* l = m_scene.FindLayer(m_editLayer);
     if (!l)
         return hit;
     const PLXRender::View v = CurrentView();
@@ -714,7 +715,7 @@ PLXRenderWidget::Hit PLXRenderWidget::HitTest(const QPointF& pos) const
 
 int PLXRenderWidget::CountOnEditLayer(int kind) const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     const PLXShapeLayer* l = m_scene.FindLayer(m_editLayer);
     if (!l)
         return 0;
@@ -758,17 +759,29 @@ void PLXRenderWidget::mousePressEvent(QMouseEvent* e)
     m_active = HitTest(pos);
     if (m_active.kind != DZS_None) {
         const int idx = m_active.index;
-        const PLXShapeScene scene = Scene();
-        const PLXShapeLayer* l = scene.FindLayer(m_editLayer);
-        switch (m_active.kind) {
-        case DZS_Point: m_startPoint = l->points[idx].shape; break;
-        case DZS_Line: m_startLine = l->lines[idx].shape; break;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const PLXShapeLayer* l = m_scene.FindLayer(m_editLayer);
+        // Another thread may have replaced the layer since the hit test.
+        auto start = [idx](const auto& items, auto& out) {
+            if (idx >= items.size())
+                return false;
+            out = items[idx].shape;
+            return true;
+        };
+        bool ok = l != nullptr;
+        switch (ok ? m_active.kind : DZS_None) {
+        case DZS_Point: ok = start(l->points, m_startPoint); break;
+        case DZS_Line: ok = start(l->lines, m_startLine); break;
         case DZS_Rect:
-        case DZS_RotRect: m_startRect = l->rects[idx].shape; break;
-        case DZS_Circle: m_startCircle = l->circles[idx].shape; break;
-        case DZS_Annulus: m_startAnnulus = l->annuli[idx].shape; break;
-        case DZS_Polygon: m_startPolygon = l->polygons[idx].shape; break;
-        default: break;
+        case DZS_RotRect: ok = start(l->rects, m_startRect); break;
+        case DZS_Circle: ok = start(l->circles, m_startCircle); break;
+        case DZS_Annulus: ok = start(l->annuli, m_startAnnulus); break;
+        case DZS_Polygon: ok = start(l->polygons, m_startPolygon); break;
+        default: ok = false; break;
+        }
+        if (!ok) {
+            m_active = Hit();
+            return;
         }
         m_op = m_active.part == 0 ? Op::Move : m_active.part == 5 ? Op::Rotate : m_active.part == 6 ? Op::Radius : Op::Corner;
         return;
@@ -924,7 +937,7 @@ void PLXRenderWidget::ApplyAdjust(const QPointF& pos)
     const QPointF d = v.Unmap(pos) - v.Unmap(m_pressPos);
     const int idx = m_active.index;
     const QSizeF is = v.imageSize;
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     PLXShapeLayer* l = m_scene.layers.contains(m_editLayer) ? &m_scene.layers[m_editLayer] : nullptr;
     if (!l)
         return;
@@ -1039,7 +1052,7 @@ void PLXRenderWidget::DeleteShapeAfterBtnRightClick()
     if (h.kind == DZS_None)
         return;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (!m_scene.layers.contains(m_editLayer))
             return;
         PLXShapeLayer& l = m_scene.layers[m_editLayer];

@@ -5,11 +5,11 @@
 
 #include <QCursor>
 #include <QImage>
-#include <QMutex>
 #include <QPixmap>
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
 
 class DrawMaskEraserImageWidget;
 
@@ -153,8 +153,8 @@ private:
     void PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, const PLXRender::View& v);
     QImage DisplayImage() const { return m_display; }
 
-    mutable QMutex m_mutex; // scene and paint image
-    QMutex m_paintMutex;    // serialises paint-to-image calls
+    mutable std::mutex m_mutex; // scene and paint image
+    std::mutex m_paintMutex;    // serialises paint-to-image calls
     PLXShapeScene m_scene;
     QImage m_paintImage;
     std::atomic<bool> m_repaintPosted{false};

@@ -3,10 +3,12 @@
 #include "DrawMaskEraserImageWidget.h"
 #include "PLXRenderWidget.h"
 
-#include <QtConcurrent>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -451,10 +453,11 @@ private slots:
         PLXRenderWidget painter(nullptr, true); // hidden, updates off, like the result painter
         painter.setUpdatesEnabled(false);
         QVERIFY(!painter.StartPaint2Image(dir.filePath("none." + suffix))); // no picture yet
-        // Several saves at once, each its own picture, serialised on the widget.
-        QVector<QFuture<bool>> jobs;
+        // Several saves at once from plain threads, each its own picture, serialised on the widget.
+        std::atomic<int> saved{0};
+        std::vector<std::thread> jobs;
         for (int i = 0; i < 4; ++i) {
-            jobs.append(QtConcurrent::run([&painter, &dir, i, suffix]() {
+            jobs.emplace_back([&painter, &dir, &saved, i, suffix]() {
                 RectShape r;
                 r.x = 0.2;
                 r.y = 0.2;
@@ -463,11 +466,13 @@ private slots:
                 r.color = Qt::red;
                 painter.SetPaintImageMode(Picture(320, 240, Qt::black));
                 painter.SetRects({r}, true, 4097, false);
-                return painter.StartPaint2Image(dir.filePath(QString("shot%1.%2").arg(i).arg(suffix)));
-            }));
+                if (painter.StartPaint2Image(dir.filePath(QString("shot%1.%2").arg(i).arg(suffix))))
+                    ++saved;
+            });
         }
-        for (auto& j : jobs)
-            QVERIFY(j.result());
+        for (std::thread& j : jobs)
+            j.join();
+        QCOMPARE(saved.load(), 4);
         QCoreApplication::processEvents(); // the posted repaint request is harmless
         for (int i = 0; i < 4; ++i) {
             const QImage out(dir.filePath(QString("shot%1.%2").arg(i).arg(suffix)));
