@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
@@ -23,6 +24,8 @@ constexpr double kHitTol = 6.0;    // px around edges and handles
 constexpr double kRotateArm = 20; // px from the top edge to the rotate handle
 // Cache a scaled frame only up to this many pixels.
 constexpr qint64 kMaxScaledPixels = 4096LL * 4096LL;
+// Rows of the frame drawn before the shapes over them (a band stays in cache).
+constexpr int kBandRows = 64;
 
 // std::mutex rather than QMutex: thread checkers see through it.
 std::mutex& StyleMutex()
@@ -440,48 +443,81 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     const QRegion border = QRegion(e->rect()).subtracted(QRegion(target.toAlignedRect().adjusted(1, 1, -1, -1)));
     for (const QRect& r : border)
         p.fillRect(r, m_background);
+
+    // How the frame is drawn: straight at 100 %, else from a scaled copy when the same frame is
+    // painted again at this zoom (scaled once, smoothly), else scaled from the held frame.
     const qint64 key = m_display.cacheKey();
-    if (m_zoom == 1.0 && m_offset == m_offset.toPoint()) {
-        p.drawImage(m_offset.toPoint(), m_display);
-    } else if (m_scaledKey == key && m_scaledZoom == m_zoom) {
-        p.drawPixmap(target.topLeft(), m_scaled);
-    } else {
+    const bool raw = m_zoom == 1.0 && m_offset == QPointF(m_offset.toPoint());
+    if (!raw && !(m_scaledKey == key && m_scaledZoom == m_zoom)) {
         const QSize scaledSize = target.size().toSize();
-        const bool cache = m_lastPaintKey == key && m_lastPaintZoom == m_zoom
-            && qint64(scaledSize.width()) * scaledSize.height() <= kMaxScaledPixels && !scaledSize.isEmpty();
-        if (cache) {
-            // The same frame painted again at this zoom: scale it once, smoothly.
+        if (m_lastPaintKey == key && m_lastPaintZoom == m_zoom && !scaledSize.isEmpty()
+            && qint64(scaledSize.width()) * scaledSize.height() <= kMaxScaledPixels) {
             m_scaled = QPixmap::fromImage(m_display.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             m_scaledKey = key;
             m_scaledZoom = m_zoom;
-            p.drawPixmap(target.topLeft(), m_scaled);
-        } else {
-            // A new frame: draw the visible part straight from the held image.
-            const QRectF visible = target.intersected(QRectF(e->rect()));
-            if (!visible.isEmpty()) {
-                const QRectF source((visible.topLeft() - m_offset) / m_zoom, visible.size() / m_zoom);
-                p.drawImage(visible, m_display, source);
-            }
-            if (m_scaledKey != key) {
-                m_scaled = QPixmap();
-                m_scaledKey = 0;
-            }
+        } else if (m_scaledKey != key) {
+            m_scaled = QPixmap();
+            m_scaledKey = 0;
         }
     }
+    const bool fromScaled = !raw && m_scaledKey == key && m_scaledZoom == m_zoom;
     m_lastPaintKey = key;
     m_lastPaintZoom = m_zoom;
-    if (!m_eraser->IsNull())
-        p.drawImage(target, m_eraser->Image());
+    const QImage mask = m_eraser->IsNull() ? QImage() : m_eraser->Image();
+    auto drawFrame = [&](const QRect& area) {
+        const QRectF visible = target.intersected(QRectF(area));
+        if (visible.isEmpty())
+            return;
+        const QRectF source((visible.topLeft() - m_offset) / m_zoom, visible.size() / m_zoom);
+        if (raw)
+            p.drawImage(visible.topLeft(), m_display, source);
+        else if (fromScaled)
+            p.drawPixmap(visible, m_scaled, QRectF(visible.topLeft() - m_offset, visible.size()));
+        else
+            p.drawImage(visible, m_display, source);
+        if (!mask.isNull())
+            p.drawImage(visible, mask,
+                        QRectF((visible.topLeft() - m_offset) * (mask.width() / target.width()),
+                               visible.size() * (mask.width() / target.width())));
+    };
+
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_overlay.Begin(size());
-    {
-        QPainter op(&m_overlay.Image());
-        op.setFont(font());
-        PLXRender::PaintScene(op, m_scene, v, &m_overlay);
+    // Where the painter writes into a plain 32-bit picture (the backing store of raster
+    // windows) the outlines are blended straight into it, band by band right after the frame,
+    // while those rows are still in cache; elsewhere through an overlay blended over the frame.
+    QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    QImage* backing = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    const QTransform dt = p.deviceTransform();
+    if (backing && (backing->format() == QImage::Format_RGB32 || backing->format() == QImage::Format_ARGB32_Premultiplied)
+        && dt.type() <= QTransform::TxTranslate && !p.hasClipping()) {
+        const QPoint origin(qRound(dt.dx()), qRound(dt.dy()));
+        // Whatever the raster does not take (fills, texts, arcs) is kept and painted last.
+        QPicture rest;
+        {
+            QPainter rp(&rest);
+            rp.setFont(font());
+            m_overlay.BeginRecorded(backing, origin);
+            PLXRender::PaintScene(rp, m_scene, v, &m_overlay);
+        }
+        const QRect area = e->rect();
+        for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
+            const QRect band(area.left(), y, area.width(), qMin(kBandRows, area.bottom() - y + 1));
+            drawFrame(band);
+            m_overlay.Replay(band.translated(origin));
+        }
+        p.drawPicture(0, 0, rest);
+    } else {
+        drawFrame(e->rect());
+        m_overlay.Begin(size());
+        {
+            QPainter op(&m_overlay.Image());
+            op.setFont(font());
+            PLXRender::PaintScene(op, m_scene, v, &m_overlay);
+        }
+        const QRect dirty = m_overlay.Dirty();
+        if (!dirty.isEmpty())
+            p.drawImage(dirty.topLeft(), m_overlay.Image(), dirty);
     }
-    const QRect dirty = m_overlay.Dirty();
-    if (!dirty.isEmpty())
-        p.drawImage(dirty.topLeft(), m_overlay.Image(), dirty);
     if (!m_paintOnly)
         PaintEditOverlay(p, m_scene, v);
 }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -419,6 +420,21 @@ private slots:
         r.h = 0.5;
         r.color = Qt::red;
         w->AddRect(r, true, 4097, false);
+        // Values a damaged result may carry draw nothing and harm nothing.
+        PointShape bad;
+        bad.x = std::numeric_limits<double>::quiet_NaN();
+        w->AddPoint(bad, true, 4097);
+        LineShape far;
+        far.x1 = -1e9;
+        far.x2 = 1e9;
+        far.y1 = far.y2 = 0.9;
+        far.color = Qt::green;
+        w->AddLine(far, true, 4097);
+        CircleShape huge;
+        huge.cx = 0.5;
+        huge.cy = 0.5;
+        huge.radius = 1e7f;
+        w->AddCircle(huge, true, 4097);
         QImage mask(400, 300, QImage::Format_ARGB32);
         mask.fill(Qt::transparent);
         mask.setPixelColor(300, 50, QColor(0, 0, 255));
@@ -430,6 +446,21 @@ private slots:
         QCOMPARE(shot.pixelColor(w->MapImageToWidget({0.5, 0.5})), QColor(40, 40, 40));
         QCOMPARE(shot.pixelColor(5, 5), QColor(Qt::black));
         QCOMPARE(shot.pixelColor(w->MapImageToWidget({300.25 / 400, 50.25 / 300})), QColor(0, 0, 255));
+        QCOMPARE(shot.pixelColor(w->MapImageToWidget({0.5, 0.9})), QColor(Qt::green));
+        // Painting into a plain picture takes the direct path: the same pixels.
+        QImage direct(w->size(), QImage::Format_RGB32);
+        w->render(&direct);
+        QCOMPARE(direct.pixelColor(w->MapImageToWidget({0.25, 0.5})), QColor(Qt::red));
+        QCOMPARE(direct.pixelColor(w->MapImageToWidget({0.5, 0.5})), QColor(40, 40, 40));
+        QCOMPARE(direct.pixelColor(w->MapImageToWidget({0.5, 0.9})), QColor(Qt::green));
+        QCOMPARE(direct.pixelColor(5, 5), QColor(Qt::black));
+        // A scaled device (high-density screens) goes through the overlay: the same picture, doubled.
+        QImage dense(w->size() * 2, QImage::Format_RGB32);
+        dense.setDevicePixelRatio(2);
+        w->render(&dense);
+        QCOMPARE(dense.pixelColor(w->MapImageToWidget({0.25, 0.5}) * 2), QColor(Qt::red));
+        QCOMPARE(dense.pixelColor(w->MapImageToWidget({0.5, 0.5}) * 2), QColor(40, 40, 40));
+        QCOMPARE(dense.pixelColor(w->MapImageToWidget({0.5, 0.9}) * 2), QColor(Qt::green));
         w->GetDrawEraserWidget()->ReplaceImage(QImage());
         QVERIFY(w->GetDrawEraserWidget()->IsNull());
         // Zoomed: the first paint draws from the frame, the second from its scaled copy.
