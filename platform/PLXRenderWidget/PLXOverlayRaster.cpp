@@ -63,7 +63,10 @@ void PLXOverlayRaster::Replay(const QRect& clip)
     m_record = false;
     m_clip = clip.intersected(m_target->rect());
     if (!m_clip.isEmpty()) {
+        const double top = m_clip.top() - m_origin.y(), bottom = m_clip.bottom() - m_origin.y();
         for (const Prim& p : qAsConst(m_prims)) {
+            if (p.bottom < top || p.top > bottom)
+                continue;
             if (p.circle)
                 Circle(p.a, p.b.x(), p.color, p.width);
             else
@@ -88,7 +91,8 @@ void PLXOverlayRaster::Line(const QPointF& a, const QPointF& b, QRgb c, int widt
     if (m_clip.isEmpty() || qAlpha(c) == 0)
         return;
     if (m_record) {
-        m_prims.append(Prim{a, b, c, width, dashed, false});
+        const double half = width / 2.0 + 1;
+        m_prims.append(Prim{a, b, std::min(a.y(), b.y()) - half, std::max(a.y(), b.y()) + half, c, width, dashed, false});
         return;
     }
     width = qMax(1, width);
@@ -169,7 +173,7 @@ bool PLXOverlayRaster::Circle(const QPointF& c, double r, QRgb color, int width)
     if (outer > 4.0 * (m_target->width() + m_target->height()))
         return false;
     if (m_record) {
-        m_prims.append(Prim{c, QPointF(r, 0), color, width, false, true});
+        m_prims.append(Prim{c, QPointF(r, 0), c.y() - outer - 1, c.y() + outer + 1, color, width, false, true});
         return true;
     }
     const QRect box = QRectF(c.x() - outer, c.y() - outer, 2 * outer, 2 * outer).toAlignedRect().translated(m_origin);

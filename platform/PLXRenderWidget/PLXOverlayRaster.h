@@ -43,6 +43,7 @@ private:
     struct Prim
     {
         QPointF a, b; // line ends, or the centre and (radius, 0) of a circle
+        double top, bottom; // rows it may touch, widget pixels
         QRgb color;
         int width;
         bool dashed;
