@@ -475,10 +475,12 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
             p.drawPixmap(visible, m_scaled, QRectF(visible.topLeft() - m_offset, visible.size()));
         else
             p.drawImage(visible, m_display, source);
-        if (!mask.isNull())
-            p.drawImage(visible, mask,
-                        QRectF((visible.topLeft() - m_offset) * (mask.width() / target.width()),
-                               visible.size() * (mask.width() / target.width())));
+        if (!mask.isNull()) {
+            // The mask covers the picture whatever its own size.
+            const double sx = mask.width() / target.width(), sy = mask.height() / target.height();
+            const QPointF at = visible.topLeft() - m_offset;
+            p.drawImage(visible, mask, QRectF(at.x() * sx, at.y() * sy, visible.width() * sx, visible.height() * sy));
+        }
     };
 
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -37,6 +37,26 @@ void Drag(QWidget* w, QPoint from, QPoint to)
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
 }
 
+RectShape Box(double x, double y, double w, double h, QColor color = QColor())
+{
+    RectShape r;
+    r.x = x;
+    r.y = y;
+    r.w = w;
+    r.h = h;
+    r.color = color;
+    return r;
+}
+
+CircleShape Ring(double cx, double cy, float radius)
+{
+    CircleShape c;
+    c.cx = cx;
+    c.cy = cy;
+    c.radius = radius;
+    return c;
+}
+
 bool Near(double a, double b, double tol)
 {
     return std::abs(a - b) <= tol;
@@ -262,11 +282,7 @@ private slots:
         QFETCH(QString, grip);
         PLXRenderWidget* w = Make();
         // A 160 x 120 px rotatable box centred on the picture (0.4 x 0.4 of a 400 x 300 picture).
-        RectShape r;
-        r.x = 0.3;
-        r.y = 0.3;
-        r.w = 0.4;
-        r.h = 0.4;
+        RectShape r = Box(0.3, 0.3, 0.4, 0.4);
         r.flags[1] = 1;
         w->AddRect(r, true, kLayer, true);
         w->SetCurrentEditType(kLayer);
@@ -305,11 +321,7 @@ private slots:
     {
         PLXRenderWidget* w = Make();
         w->SetQImage(Picture(400, 400));
-        RectShape r;
-        r.x = 0.4;
-        r.y = 0.4;
-        r.w = 0.2;
-        r.h = 0.2;
+        RectShape r = Box(0.4, 0.4, 0.2, 0.2);
         r.angle = 45;
         r.flags[1] = 1;
         w->AddRect(r, true, kLayer, true);
@@ -331,11 +343,7 @@ private slots:
     void fixedRectanglesAndOtherLayersStayPut()
     {
         PLXRenderWidget* w = Make();
-        RectShape r;
-        r.x = 0.3;
-        r.y = 0.3;
-        r.w = 0.4;
-        r.h = 0.4;
+        const RectShape r = Box(0.3, 0.3, 0.4, 0.4);
         w->AddRect(r, true, kLayer, false); // not adjustable
         w->AddRect(r, true, 4097, true);    // not the edit layer
         w->SetCurrentEditType(kLayer);
@@ -354,13 +362,8 @@ private slots:
     void hoverAndDelete()
     {
         PLXRenderWidget* w = Make();
-        CircleShape c;
-        c.cx = 0.25;
-        c.cy = 0.5;
-        c.radius = 0.1;
-        w->AddCircle(c, true, kLayer);
-        c.cx = 0.75;
-        w->AddCircle(c, true, kLayer);
+        w->AddCircle(Ring(0.25, 0.5, 0.1f), true, kLayer);
+        w->AddCircle(Ring(0.75, 0.5, 0.1f), true, kLayer);
         w->SetCurrentEditType(kLayer);
         QSignalSpy spy(w, &PLXRenderWidget::SigShapeChanged);
         Move(w, w->MapImageToWidget({0.5, 0.1}));
@@ -383,11 +386,7 @@ private slots:
     void circleEdgeResizes()
     {
         PLXRenderWidget* w = Make();
-        CircleShape c;
-        c.cx = 0.5;
-        c.cy = 0.5;
-        c.radius = 0.1;
-        w->AddCircle(c, true, kLayer);
+        w->AddCircle(Ring(0.5, 0.5, 0.1f), true, kLayer);
         w->SetCurrentEditType(kLayer);
         Drag(w, w->MapImageToWidget({0.6, 0.5}), w->MapImageToWidget({0.7, 0.5}));
         QVector<CircleShape> circles;
@@ -413,13 +412,7 @@ private slots:
         PLXRenderWidget* w = Make();
         w->setStyleSheet(QStringLiteral("QLabel{background-color:rgb(0,0,0);}"));
         w->ZoomRawSize();
-        RectShape r;
-        r.x = 0.25;
-        r.y = 0.25;
-        r.w = 0.5;
-        r.h = 0.5;
-        r.color = Qt::red;
-        w->AddRect(r, true, 4097, false);
+        w->AddRect(Box(0.25, 0.25, 0.5, 0.5, Qt::red), true, 4097, false);
         // Values a damaged result may carry draw nothing and harm nothing.
         PointShape bad;
         bad.x = std::numeric_limits<double>::quiet_NaN();
@@ -430,11 +423,7 @@ private slots:
         far.y1 = far.y2 = 0.9;
         far.color = Qt::green;
         w->AddLine(far, true, 4097);
-        CircleShape huge;
-        huge.cx = 0.5;
-        huge.cy = 0.5;
-        huge.radius = 1e7f;
-        w->AddCircle(huge, true, 4097);
+        w->AddCircle(Ring(0.5, 0.5, 1e7f), true, 4097);
         QImage mask(400, 300, QImage::Format_ARGB32);
         mask.fill(Qt::transparent);
         mask.setPixelColor(300, 50, QColor(0, 0, 255));
@@ -489,14 +478,8 @@ private slots:
         std::vector<std::thread> jobs;
         for (int i = 0; i < 4; ++i) {
             jobs.emplace_back([&painter, &dir, &saved, i, suffix]() {
-                RectShape r;
-                r.x = 0.2;
-                r.y = 0.2;
-                r.w = 0.6;
-                r.h = 0.6;
-                r.color = Qt::red;
                 painter.SetPaintImageMode(Picture(320, 240, Qt::black));
-                painter.SetRects({r}, true, 4097, false);
+                painter.SetRects({Box(0.2, 0.2, 0.6, 0.6, Qt::red)}, true, 4097, false);
                 if (painter.StartPaint2Image(dir.filePath(QString("shot%1.%2").arg(i).arg(suffix))))
                     ++saved;
             });
