@@ -719,24 +719,23 @@ PLXRenderWidget::Hit PLXRenderWidget::HitTest(const QPointF& pos) const
                         return found(kind, i, 0);
                 }
         }
-        if (IsAdjustable(DZS_Circle))
-            for (int i = l->circles.size() - 1; i >= 0; --i) {
-                const CircleShape& s = l->circles[i].shape;
-                const double d = Dist(pos, v.Map(s.cx, s.cy)), r = v.Length(double(s.radius));
+        // Round shapes: the outer edge resizes, the inside moves.
+        auto round = [&](int kind, const auto& items, auto outer) {
+            if (!IsAdjustable(kind))
+                return false;
+            for (int i = items.size() - 1; i >= 0; --i) {
+                const auto& s = items[i].shape;
+                const double d = Dist(pos, v.Map(s.cx, s.cy)), r = v.Length(double(outer(s)));
                 if (std::abs(d - r) <= kHitTol)
-                    return found(DZS_Circle, i, 6);
+                    return found(kind, i, 6);
                 if (d < r)
-                    return found(DZS_Circle, i, 0);
+                    return found(kind, i, 0);
             }
-        if (IsAdjustable(DZS_Annulus))
-            for (int i = l->annuli.size() - 1; i >= 0; --i) {
-                const AnnulusShape& s = l->annuli[i].shape;
-                const double d = Dist(pos, v.Map(s.cx, s.cy)), r = v.Length(double(s.outerRadius));
-                if (std::abs(d - r) <= kHitTol)
-                    return found(DZS_Annulus, i, 6);
-                if (d < r)
-                    return found(DZS_Annulus, i, 0);
-            }
+            return false;
+        };
+        if (round(DZS_Circle, l->circles, [](const CircleShape& s) { return s.radius; })
+            || round(DZS_Annulus, l->annuli, [](const AnnulusShape& s) { return s.outerRadius; }))
+            return true;
         if (IsAdjustable(DZS_Polygon))
             for (int i = l->polygons.size() - 1; i >= 0; --i) {
                 QPolygonF d;

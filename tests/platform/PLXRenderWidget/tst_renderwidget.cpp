@@ -383,16 +383,43 @@ private slots:
         QVERIFY(!w->IsHoverShape());
     }
 
-    void circleEdgeResizes()
+    void roundEdgeResizes_data()
     {
+        QTest::addColumn<bool>("annulus");
+        QTest::newRow("circle") << false;
+        QTest::newRow("annulus") << true;
+    }
+    void roundEdgeResizes()
+    {
+        QFETCH(bool, annulus);
         PLXRenderWidget* w = Make();
-        w->AddCircle(Ring(0.5, 0.5, 0.1f), true, kLayer);
+        AnnulusShape ring;
+        ring.cx = ring.cy = 0.5;
+        ring.outerRadius = 0.1f;
+        ring.innerRadius = 0.05f;
+        if (annulus)
+            w->AddAnnulus(ring, true, kLayer);
+        else
+            w->AddCircle(Ring(0.5, 0.5, 0.1f), true, kLayer);
         w->SetCurrentEditType(kLayer);
+        QSignalSpy spy(w, &PLXRenderWidget::SigShapeChanged);
+        // The edge outwards, then the inside sideways.
         Drag(w, w->MapImageToWidget({0.6, 0.5}), w->MapImageToWidget({0.7, 0.5}));
-        QVector<CircleShape> circles;
-        w->GetCircles(circles, kLayer);
-        QVERIFY(Near(circles[0].radius, 0.2, 2 * kPx));
-        QCOMPARE(circles[0].cx, 0.5);
+        Drag(w, w->MapImageToWidget({0.5, 0.5}), w->MapImageToWidget({0.55, 0.5}));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toInt(), int(annulus ? DZS_Annulus : DZS_Circle));
+        if (annulus) {
+            QVector<AnnulusShape> rings;
+            w->GetAnnuluses(rings, kLayer);
+            QVERIFY(Near(rings[0].outerRadius, 0.2, 2 * kPx));
+            QVERIFY(Near(rings[0].innerRadius, 0.1, 2 * kPx)); // keeps its proportion
+            QVERIFY(Near(rings[0].cx, 0.55, 2 * kPx));
+        } else {
+            QVector<CircleShape> circles;
+            w->GetCircles(circles, kLayer);
+            QVERIFY(Near(circles[0].radius, 0.2, 2 * kPx));
+            QVERIFY(Near(circles[0].cx, 0.55, 2 * kPx));
+        }
     }
 
     void mousePositionInImagePixels()
