@@ -26,6 +26,7 @@ void PLXOverlayRaster::Begin(const QSize& size)
     m_origin = QPoint();
     m_blend = false;
     m_record = false;
+    m_discard = false;
     if (m_image.size() != size) {
         m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_image.fill(0);
@@ -47,6 +48,7 @@ void PLXOverlayRaster::BeginDirect(QImage* target, const QPoint& origin, const Q
     m_clip = clip.intersected(target->rect());
     m_blend = true;
     m_record = false;
+    m_discard = false;
     m_bits = target->bits();
     m_bpl = target->bytesPerLine();
 }
@@ -88,7 +90,7 @@ inline void PLXOverlayRaster::Plot(int x, int y, QRgb c)
 
 void PLXOverlayRaster::Line(const QPointF& a, const QPointF& b, QRgb c, int width, bool dashed)
 {
-    if (m_clip.isEmpty() || qAlpha(c) == 0)
+    if (m_discard || m_clip.isEmpty() || qAlpha(c) == 0)
         return;
     if (m_record) {
         const double half = width / 2.0 + 1;
@@ -172,6 +174,8 @@ bool PLXOverlayRaster::Circle(const QPointF& c, double r, QRgb color, int width)
     const double outer = r + width;
     if (outer > 4.0 * (m_target->width() + m_target->height()))
         return false;
+    if (m_discard)
+        return true;
     if (m_record) {
         m_prims.append(Prim{c, QPointF(r, 0), c.y() - outer - 1, c.y() + outer + 1, color, width, false, true});
         return true;

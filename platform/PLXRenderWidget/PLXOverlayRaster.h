@@ -23,6 +23,8 @@ public:
     // band of target rows right after the frame was drawn there, while those rows are in cache.
     void BeginRecorded(QImage* target, const QPoint& origin);
     void Replay(const QRect& clip);
+    // While on, outlines it would raster are dropped (they were replayed already).
+    void SetDiscard(bool on) { m_discard = on; }
 
     QImage& Image() { return m_image; }
     // The part of the overlay drawn on since Begin.
@@ -67,5 +69,6 @@ private:
     qsizetype m_bpl = 0;
     QRect m_dirty;
     bool m_record = false;
+    bool m_discard = false;
     QVector<Prim> m_prims;
 };

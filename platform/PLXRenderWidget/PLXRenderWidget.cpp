@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPicture>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
@@ -493,13 +492,12 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     if (backing && (backing->format() == QImage::Format_RGB32 || backing->format() == QImage::Format_ARGB32_Premultiplied)
         && dt.type() <= QTransform::TxTranslate && !p.hasClipping()) {
         const QPoint origin(qRound(dt.dx()), qRound(dt.dy()));
-        // Whatever the raster does not take (fills, texts, arcs) is kept and painted last.
-        QPicture rest;
+        // First pass: note the outlines (anything else goes to a one-pixel sink).
         {
-            QPainter rp(&rest);
-            rp.setFont(font());
+            QImage sink(1, 1, QImage::Format_ARGB32_Premultiplied);
+            QPainter sp(&sink);
             m_overlay.BeginRecorded(backing, origin);
-            PLXRender::PaintScene(rp, m_scene, v, &m_overlay);
+            PLXRender::PaintScene(sp, m_scene, v, &m_overlay);
         }
         const QRect area = e->rect();
         for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
@@ -507,7 +505,10 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
             drawFrame(band);
             m_overlay.Replay(band.translated(origin));
         }
-        p.drawPicture(0, 0, rest);
+        // Second pass: what the raster does not take (fills, texts, arcs), painted over all.
+        m_overlay.SetDiscard(true);
+        PLXRender::PaintScene(p, m_scene, v, &m_overlay);
+        m_overlay.SetDiscard(false);
     } else {
         drawFrame(e->rect());
         m_overlay.Begin(size());

@@ -487,6 +487,41 @@ private slots:
         QCOMPARE(second, first);
     }
 
+    void badgesKeepTheirSizeAtAnyZoom()
+    {
+        PLXRenderWidget* w = Make(); // 200 %
+        QImage badge(10, 10, QImage::Format_ARGB32_Premultiplied);
+        badge.fill(Qt::magenta);
+        StringShape s;
+        s.x = 0.5;
+        s.y = 0.5;
+        s.background = badge;
+        s.backgroundRect = QRectF(4, 4, 10, 10); // device pixels from (x, y)
+        w->SetStrings({s}, true, 4097);
+        const QImage shot = w->grab().toImage();
+        const QPoint at = w->MapImageToWidget({0.5, 0.5});
+        QCOMPARE(shot.pixelColor(at + QPoint(5, 5)), QColor(Qt::magenta));
+        QCOMPARE(shot.pixelColor(at + QPoint(13, 13)), QColor(Qt::magenta));
+        QCOMPARE(shot.pixelColor(at + QPoint(16, 16)), QColor(40, 40, 40)); // not doubled
+        QCOMPARE(shot.pixelColor(at + QPoint(2, 2)), QColor(40, 40, 40));
+    }
+
+    void cursorPictures()
+    {
+        PLXRenderWidget w(nullptr, false);
+        QTemporaryDir dir;
+        const QString png = dir.filePath("rotate.png");
+        QImage pic(16, 16, QImage::Format_ARGB32);
+        pic.fill(Qt::red);
+        QVERIFY(pic.save(png));
+        w.SetMouseCursorTypeFilePath(MCT_Rotate, png);
+        w.SetMouseCursorTypeFilePath(MCT_Move, dir.filePath("missing.png"));
+        QCOMPARE(w.CursorFor(MCT_Rotate).shape(), Qt::BitmapCursor);
+        QCOMPARE(w.CursorFor(MCT_Rotate).pixmap().size(), QSize(16, 16));
+        QCOMPARE(w.CursorFor(MCT_Move).shape(), Qt::SizeAllCursor);
+        QCOMPARE(w.CursorFor(MCT_Corner).shape(), Qt::SizeFDiagCursor);
+    }
+
     void paintToImageFromWorkerThreads_data()
     {
         QTest::addColumn<QString>("suffix");
