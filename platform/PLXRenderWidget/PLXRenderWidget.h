@@ -151,7 +151,6 @@ private:
     void ApplyAdjust(const QPointF& pos);
     void UpdateHoverCursor(const QPointF& pos);
     void PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, const PLXRender::View& v);
-    QImage DisplayImage() const { return m_display; }
 
     mutable std::mutex m_mutex; // scene and paint image
     std::mutex m_paintMutex;    // serialises paint-to-image calls
