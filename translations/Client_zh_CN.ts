@@ -582,4 +582,121 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>暂无图像</translation>
     </message>
 </context>
+<context>
+    <name>YdLoginOptWidget</name>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>技术员</translation>
+    </message>
+    <message>
+        <source>Maintainer</source>
+        <translation>维护员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Remember Password</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>记住我</translation>
+    </message>
+    <message>
+        <source>Forgot password</source>
+        <translation>忘记密码</translation>
+    </message>
+    <message>
+        <source>Logging In...</source>
+        <translation>正在登录...</translation>
+    </message>
+    <message>
+        <source>Logging Out...</source>
+        <translation>正在登出...</translation>
+    </message>
+    <message>
+        <source>Password is required.</source>
+        <translation>请输入密码。</translation>
+    </message>
+    <message>
+        <source>Login failed.</source>
+        <translation>登录失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdLoginThread</name>
+    <message>
+        <source>Creating the camera object failed.</source>
+        <translation>创建相机对象失败。</translation>
+    </message>
+    <message>
+        <source>The camera control is not available.</source>
+        <translation>相机控制不可用。</translation>
+    </message>
+    <message>
+        <source>Login failed.</source>
+        <translation>登录失败。</translation>
+    </message>
+</context>
+<context>
+    <name>YdResetWidget</name>
+    <message>
+        <source>Contact our technical support to get the resetting file.</source>
+        <translation>请联系我们的技术支持获取重置文件。</translation>
+    </message>
+    <message>
+        <source>Camera Serial No.</source>
+        <translation>相机序列号</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>联系方式</translation>
+    </message>
+    <message>
+        <source>Technical support of your camera supplier</source>
+        <translation>您的相机供应商的技术支持</translation>
+    </message>
+    <message>
+        <source>Quote the serial number above.</source>
+        <translation>请提供上面的序列号。</translation>
+    </message>
+    <message>
+        <source>Import Resetting File</source>
+        <translation>导入重置文件</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Select Resetting File</source>
+        <translation>选择重置文件</translation>
+    </message>
+    <message>
+        <source>Key (*.key)</source>
+        <translation>密钥 (*.key)</translation>
+    </message>
+    <message>
+        <source>The password is reset.</source>
+        <translation>密码已重置。</translation>
+    </message>
+    <message>
+        <source>Resetting password failed.</source>
+        <translation>重置密码失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,610 @@
+#include "YdLoginOptWidget.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cstring>
+
+#include "LocalLoginInfo.h"
+#include "TVNCustom.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBoxWithIcon.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoginButton.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "YdCoreLog.h"
+#include "YdListenManager.h"
+#include "YdLoginThread.h"
+#include "YdResetWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+const char* const kEyeClosed[] = {":/Client/VextraClient/ic_see_close_normal.png",
+                                  ":/Client/VextraClient/ic_see_close_hover.png",
+                                  ":/Client/VextraClient/ic_see_close_disable.png"};
+const char* const kEyeOpen[] = {":/Client/VextraClient/ic_see_normal.png", ":/Client/VextraClient/ic_see_hover.png",
+                                ":/Client/VextraClient/ic_see_disable.png"};
+const int kKeySize = 64;
+const int kPasswordSize = 16;
+
+// Remembered password of a role as text (the store hands out at most 16 bytes and a zero).
+bool ReadRememberedPassword(LocalLoginInfo* store, const char* key, int role, QString* out)
+{
+    char buffer[kPasswordSize + 1] = {};
+    if (!store->GetLoginPassword(key, buffer, role))
+        return false;
+    *out = QString::fromUtf8(buffer, int(qstrnlen(buffer, kPasswordSize)));
+    std::memset(buffer, 0, sizeof buffer);
+    return true;
+}
+}
+
+const char* const YdLoginOptWidget::kFieldStyle =
+    "QLineEdit:enabled{border-radius:24px;background:#FFFFFF;color:#000000;border:2px solid #A5ADD4;}"
+    "QLineEdit:disabled{border-radius:24px;background:#C6C6C6;border:2px solid #A5ADD4;}";
+const char* const YdLoginOptWidget::kFieldErrorStyle =
+    "QLineEdit:enabled{border-radius:24px;background:#FFFFFF;color:#000000;border:2px solid #FF0000;}"
+    "QLineEdit:disabled{border-radius:24px;background:#C6C6C6;border:2px solid #A5ADD4;}";
+
+YdLoginOptWidget::YdLoginOptWidget(int mode, QWidget* parent)
+    : TVNCustomWidget(parent)
+    , m_mode(mode)
+{
+    qRegisterMetaType<CAMERA_LOGIN_INFO>("CAMERA_LOGIN_INFO");
+    m_deviceInfo.setIndex(-1);
+    if (InitWidgets() && InitLayout() && InitConnections()) {
+        SetControlsEnabled(false);
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    }
+    YdListenManager::Instance()->AddListener(this, 1);
+}
+
+YdLoginOptWidget::~YdLoginOptWidget()
+{
+    YdListenManager::Instance()->RemoveListener(this);
+}
+
+bool YdLoginOptWidget::InitWidgets()
+{
+    const QString family = TVNCustom::globalFontFamily();
+    QFont fieldFont(family);
+    fieldFont.setPixelSize(14);
+
+    m_logo = new TVNCustomLabel(this);
+    m_logo->setFixedSize(58, 58);
+    m_logo->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/logo_login.png"));
+
+    m_title = new TVNCustomLabel(this);
+    m_title->setFixedSize(193, 30);
+    m_title->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/login_sm.png"));
+    QFont titleFont(QStringLiteral("Microsoft YaHei"));
+    titleFont.setPixelSize(42);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_TitleMain_Text"));
+
+    m_cameraName = new TVNCustomLineEditWithIcon(this);
+    m_cameraName->setFixedSize(380, 48);
+    m_cameraName->setFont(fieldFont);
+    m_cameraName->setStyleSheet(QLatin1String(kFieldStyle));
+    m_cameraName->SetLeftIcon(QStringLiteral(":/Client/VextraClient/ic_user_normal.png"));
+    m_cameraName->setReadOnly(true);
+
+    m_roleCombo = new TVNCustomComboBoxWithIcon(this);
+    m_roleCombo->SetListStyleSelector(QStringLiteral("LoginUserRole"));
+    m_roleCombo->cSetStyleSelector(QStringLiteral("LoginUserRole"));
+    m_roleCombo->SetComboFixedSize(380, 48);
+    m_roleCombo->SetComboFont(fieldFont);
+    m_roleCombo->SetLeftIcon(QStringLiteral(":/Client/VextraClient/login_user_role.png"));
+    m_roleCombo->SetRightBtnIcons(QStringLiteral(":/Client/VextraClient/arrow_down_normal.png"),
+                                  QStringLiteral(":/Client/VextraClient/arrow_down_select.png"));
+    m_roleCombo->ShowRightBtn();
+    m_roleCombo->SetLineEditStyleSheet(QLatin1String(kFieldStyle));
+    m_roleCombo->setMaxVisibleItems(4);
+    for (int role = 1; role <= 4; ++role)
+        m_roleCombo->addItem(GetRoleText(role));
+
+    m_password = new TVNCustomLineEditWithIcon(this);
+    m_password->setFixedSize(380, 48);
+    m_password->setFont(fieldFont);
+    m_password->setStyleSheet(QLatin1String(kFieldStyle));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_password->SetLeftIcon(QStringLiteral(":/Client/VextraClient/ic_mode_normal.png"));
+    m_password->SetRightBtnVisible(true);
+    SetPasswordShown(false);
+    m_password->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[a-zA-Z0-9$@$!%*#_~?&]{15}")), m_password));
+
+    m_remember = new TVNCustomCheckBox(tr("Remember Password"), this);
+    m_remember->setFixedHeight(24);
+    m_remember->cSetFontSize(14);
+    m_remember->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_RememberPWD_Disable_Text"), 0);
+    m_remember->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_RememberPWD_Text"), 3);
+
+    m_errorLabel = new TVNCustomLabel(this);
+    m_errorLabel->setFixedHeight(24);
+    m_errorLabel->cSetFontSize(12);
+    m_errorLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_LoginError_Text"));
+    m_errorLabel->cDisplayElidedText(true);
+
+    m_loginButton = new TVNCustomLoginButton(this);
+    m_loginButton->setFixedSize(66, 66);
+    m_loginButton->cSetBorderRadius(33);
+    m_loginButton->cSetBackgroundColor(QStringLiteral("#4D6693"), 0);
+    m_loginButton->cSetBackgroundColor(QStringLiteral("#68696E"), 3);
+    QFont buttonFont(family);
+    buttonFont.setPixelSize(16);
+    buttonFont.setBold(true);
+    m_loginButton->cSetFont(buttonFont);
+    m_loginButton->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_Login_Btn_Text"));
+    m_loginButton->cSetUserData(true);
+
+    m_forgetPassword = new TVNCustomPushButton(this);
+    m_forgetPassword->cSetFontSize(14);
+    m_forgetPassword->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_ForgetPWD_Text_Disable"), 0);
+    m_forgetPassword->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_ForgetPWD_Text"), 3);
+
+    m_loginThread = new YdLoginThread(this);
+    Retranslate();
+    m_remember->setText(tr("Remember Password"));
+    return true;
+}
+
+bool YdLoginOptWidget::InitLayout()
+{
+    QVBoxLayout* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 85, 0, 36);
+    column->setSpacing(0);
+
+    QHBoxLayout* header = new QHBoxLayout;
+    header->addStretch();
+    header->addWidget(m_logo);
+    header->addSpacing(10);
+    QVBoxLayout* titleColumn = new QVBoxLayout;
+    titleColumn->setContentsMargins(0, 10, 0, 0);
+    titleColumn->addWidget(m_title, 0, Qt::AlignVCenter);
+    header->addLayout(titleColumn);
+    header->addStretch();
+    column->addLayout(header);
+    column->addSpacing(30);
+
+    for (QWidget* field : {static_cast<QWidget*>(m_cameraName), static_cast<QWidget*>(m_roleCombo),
+                           static_cast<QWidget*>(m_password)}) {
+        column->addWidget(field, 0, Qt::AlignHCenter);
+        column->addSpacing(12);
+    }
+
+    QHBoxLayout* options = new QHBoxLayout;
+    options->setContentsMargins(72, 0, 64, 0);
+    options->addWidget(m_remember);
+    options->addStretch();
+    options->addWidget(m_errorLabel);
+    column->addLayout(options);
+
+    column->addSpacing(24);
+    column->addWidget(m_loginButton, 0, Qt::AlignHCenter);
+    column->addStretch();
+    column->addWidget(m_forgetPassword, 0, Qt::AlignHCenter);
+    return true;
+}
+
+bool YdLoginOptWidget::InitConnections()
+{
+    connect(m_loginButton, &QPushButton::clicked, this, &YdLoginOptWidget::OnLoginBtnClicked);
+    connect(m_forgetPassword, &QPushButton::clicked, this, &YdLoginOptWidget::OnForgetPasswordBtnClicked);
+    connect(m_password, &TVNCustomLineEditWithIcon::cSigRightBtnClicked, this,
+            &YdLoginOptWidget::OnSigLineEditPwdRightBtnClicked);
+    ConnectFillSignals(true);
+    connect(m_loginThread, &YdLoginThread::SigOneCameraLogout, this, [this](int id) { emit SigLogout(id); });
+    connect(m_loginThread, &YdLoginThread::SigOneCameraLogin, this, &YdLoginOptWidget::OnSigOneCameraLogin);
+    connect(m_loginThread, &YdLoginThread::SigThreadEnd, this, &YdLoginOptWidget::OnSigThreadEnd);
+    connect(m_roleCombo, &TVNCustomComboBoxWithIcon::SigSelectItemChanged, this, &YdLoginOptWidget::OnUserRoleChanged,
+            Qt::UniqueConnection);
+    return true;
+}
+
+void YdLoginOptWidget::ConnectFillSignals(bool on)
+{
+    if (on) {
+        connect(m_remember, &QCheckBox::stateChanged, this, &YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged,
+                Qt::UniqueConnection);
+        connect(m_password, &QLineEdit::textChanged, this, &YdLoginOptWidget::OnSigLineEditPwdTextChanged,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(m_remember, &QCheckBox::stateChanged, this, &YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged);
+        disconnect(m_password, &QLineEdit::textChanged, this, &YdLoginOptWidget::OnSigLineEditPwdTextChanged);
+    }
+}
+
+QString YdLoginOptWidget::GetRoleText(int role)
+{
+    switch (role) {
+    case 1: return tr("Administrator");
+    case 2: return tr("Technician");
+    case 3: return tr("Maintainer");
+    case 4: return tr("Operator");
+    default: return QString();
+    }
+}
+
+int YdLoginOptWidget::GetCurrentRole() const
+{
+    if (!m_roleCombo)
+        return 0;
+    const QString current = m_roleCombo->currentText();
+    for (int role = 1; role <= 4; ++role) {
+        if (current == GetRoleText(role))
+            return role;
+    }
+    return 0;
+}
+
+void YdLoginOptWidget::SetDeviceInfo(const QEB_STRUCT_DEVICE_INFO& info, bool rebuild)
+{
+    m_deviceInfo = info;
+    if (rebuild)
+        UpdateLoginPanel();
+}
+
+QEB_STRUCT_DEVICE_INFO YdLoginOptWidget::GetDeviceInfo() const
+{
+    return m_deviceInfo;
+}
+
+void YdLoginOptWidget::StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)
+{
+    if (m_loginThread)
+        m_loginThread->StartLogin(requests, loadingText);
+}
+
+void YdLoginOptWidget::StartLogout(const QList<int>& cameraIds, const QString& loadingText)
+{
+    if (m_loginThread)
+        m_loginThread->StartLogout(cameraIds, loadingText);
+}
+
+bool YdLoginOptWidget::IsLoginThreadRunning() const
+{
+    return m_loginThread && (m_loginThread->IsBusy() || m_loginThread->isRunning());
+}
+
+bool YdLoginOptWidget::GetLoginResult() const
+{
+    return m_loginThread && m_loginThread->GetResult();
+}
+
+QByteArray YdLoginOptWidget::SerialKey() const
+{
+    // Zero-filled 64-byte key as the login store expects it.
+    QByteArray key(kKeySize, '\0');
+    const unsigned char* serial = m_deviceInfo.field(QEB_STRUCT_DEVICE_INFO::OffSerial);
+    std::memcpy(key.data(), serial, qstrnlen(reinterpret_cast<const char*>(serial), QEB_STRUCT_DEVICE_INFO::SizeSerial));
+    return key;
+}
+
+bool YdLoginOptWidget::IsShownCamera(int cameraIndex) const
+{
+    return m_deviceInfo.index() != -1 && cameraIndex == m_deviceInfo.index();
+}
+
+void YdLoginOptWidget::UpdateLoginPanel()
+{
+    if (m_errorLabel)
+        m_errorLabel->clear();
+    if (m_deviceInfo.index() == -1 || m_deviceInfo.deviceType() != 128) {
+        if (m_cameraName)
+            m_cameraName->clear();
+        if (m_password)
+            m_password->clear();
+        SetControlsEnabled(false);
+        return;
+    }
+    ConnectFillSignals(false);
+
+    const int state = m_deviceInfo.state();
+    m_logInOffered = state != QEB_DEV_STATE_LOGGED_IN && state != QEB_DEV_STATE_CONNECTED;
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    const QByteArray key = SerialKey();
+    const int role = store ? store->GetLastLoginRole(key.constData()) : 0;
+    m_autoLoginStored = store && store->IsEnableAutoLogin(key.constData(), role);
+
+    QString name = m_deviceInfo.userName();
+    if (name.isEmpty())
+        name = m_deviceInfo.modelName();
+    const QString nameText = QStringLiteral("%1 (%2)").arg(name, m_deviceInfo.serial());
+
+    if (m_cameraName && m_password && m_password->GetRightBtn()) {
+        m_cameraName->setText(nameText);
+        m_password->clear();
+        m_remember->setChecked(false);
+        SetControlsEnabled(m_logInOffered);
+        if (m_passwordShown)
+            SetPasswordShown(false);
+        m_password->SetRightBtnVisible(true);
+        m_password->GetRightBtn()->show();
+    }
+
+    QString remembered;
+    if (store && ReadRememberedPassword(store, key.constData(), role, &remembered)) {
+        m_rememberedPassword = remembered;
+        m_password->setText(remembered);
+        m_remember->setChecked(true);
+        // A remembered password cannot be revealed.
+        m_password->SetRightBtnVisible(remembered.isEmpty());
+        m_password->GetRightBtn()->setVisible(remembered.isEmpty());
+        m_roleCombo->setCurrentText(GetRoleText(role));
+        m_remember->setChecked(store->IsEnableAutoLogin(key.constData(), role));
+    }
+
+    m_loginButton->setEnabled(m_logInOffered ? !m_password->text().isEmpty() : true);
+    m_loginButton->cSetUserData(m_logInOffered);
+    m_loginButton->update();
+
+    ConnectFillSignals(true);
+}
+
+void YdLoginOptWidget::SetControlsEnabled(bool on)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_cameraName),
+                       static_cast<QWidget*>(m_forgetPassword), static_cast<QWidget*>(m_remember),
+                       static_cast<QWidget*>(m_loginButton), static_cast<QWidget*>(m_roleCombo)}) {
+        if (w)
+            w->setEnabled(on);
+    }
+    if (m_cameraName)
+        m_cameraName->setReadOnly(true);
+    if (!on && m_remember)
+        m_remember->setChecked(false);
+}
+
+void YdLoginOptWidget::OnLoginBtnClicked()
+{
+    static const char* const kFunction = "YdLoginOptWidget::OnLoginBtnClicked";
+    if (m_deviceInfo.index() == -1 || !m_loginButton || !m_loginButton->isEnabled() || !m_loginThread) {
+        YD_CORE_LOG(5, kFunction, "GetDeviceInfo Failed DevID %d", m_deviceInfo.index());
+        return;
+    }
+    if (!m_logInOffered) {
+        m_loginThread->StartLogout({m_deviceInfo.index()}, tr("Logging Out..."));
+        return;
+    }
+    if (m_password->text().isEmpty()) {
+        ShowMessage(this, tr("Password is required."), tr("Login failed."), tr("Prompt"), 3);
+        return;
+    }
+    CAMERA_LOGIN_PARAMS request;
+    request.bRemember = m_remember->isChecked();
+    request.nLoginRole = GetCurrentRole();
+    request.stDeviceInfo = m_deviceInfo;
+    request.strPassword = m_password->text();
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    requests.insert(m_deviceInfo.index(), request);
+    if (m_mode == ModeMultiLogin) {
+        ShowLoadingDialog(tr("Logging In..."));
+        m_loginThread->StartLogin(requests, QString());
+    } else {
+        m_loginThread->StartLogin(requests, tr("Logging In..."));
+    }
+}
+
+void YdLoginOptWidget::ShowLoadingDialog(const QString& text)
+{
+    if (!m_loadingDialog)
+        m_loadingDialog = new TVNCustomLoadingDialog(this);
+    m_loadingDialog->SetLabelText(text);
+    m_loadingDialog->show();
+}
+
+void YdLoginOptWidget::OnSigThreadEnd()
+{
+    if (m_loadingDialog && !IsLoginThreadRunning())
+        m_loadingDialog->hide();
+}
+
+void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strError, uint nErrorCode)
+{
+    static const char* const kFunction = "YdLoginOptWidget::OnSigOneCameraLogin";
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    QByteArray key(kKeySize, '\0');
+    const QByteArray serial = info.strSerialNumber.toUtf8();
+    std::memcpy(key.data(), serial.constData(), size_t(qMin(serial.size(), kKeySize - 1)));
+
+    if (!strError.isEmpty()) {
+        LOGIN_FAILED_INFO failed;
+        failed.nCameraIndex = info.nCameraID;
+        failed.strError = strError;
+        YdListenManager::Instance()->Broadcast(YD_MSG_LOGIN_FAILED, &failed);
+        TVNCustomLoadingDialog::hideLoading(0);
+        if (!IsShownCamera(info.nCameraID))
+            return;
+        // The camera refused the password of this role: do not offer it again.
+        if (store && store->ClearLoginPassword(key.constData(), info.nLoginRole))
+            store->SaveLoginInfo();
+        else
+            YD_CORE_LOG(3, kFunction, "DisableAutoLogin Failed SN %s", serial.constData());
+        emit SigShowLoginWindow(info.nCameraID);
+        if (nErrorCode == kWrongPasswordCode && m_autoLoginStored)
+            m_remember->setChecked(false);
+        SetPasswordErrorStyle(true);
+        m_errorLabel->setText(strError);
+        return;
+    }
+
+    emit SigLogin(info.nCameraID);
+    if (!IsShownCamera(info.nCameraID))
+        return;
+    m_errorLabel->clear();
+    SetPasswordErrorStyle(false);
+    if (info.bRemember) {
+        QByteArray password(kPasswordSize + 1, '\0');
+        const QByteArray typed = info.strPassword.toUtf8();
+        std::memcpy(password.data(), typed.constData(), size_t(qMin(typed.size(), kPasswordSize)));
+        if (store && store->SetLoginPassword(key.constData(), password.constData(), info.nLoginRole))
+            store->SaveLoginInfo();
+        else
+            YD_CORE_LOG(3, kFunction, "EnableAutoLogin Failed SN %s", serial.constData());
+        password.fill('\0');
+    } else {
+        m_password->clear();
+    }
+}
+
+void YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged(int nState)
+{
+    static const char* const kFunction = "YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged";
+    if (nState != 0) {
+        // Stored by the next successful login.
+        m_autoLoginStored = true;
+        return;
+    }
+    if (!m_autoLoginStored)
+        return;
+    if (m_deviceInfo.index() == -1) {
+        YD_CORE_LOG(5, kFunction, "GetDeviceInfo Failed DevID %d", -1);
+        return;
+    }
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    const QByteArray key = SerialKey();
+    const int role = GetCurrentRole();
+    if (store && store->ClearLoginPassword(key.constData(), role)) {
+        store->SaveLoginInfo();
+        m_autoLoginStored = false;
+    } else {
+        YD_CORE_LOG(5, kFunction, "DisableAutoLogin Failed SN %s, nLoginRole = %d.", key.constData(), role);
+    }
+}
+
+void YdLoginOptWidget::OnUserRoleChanged(QString strNewRole)
+{
+    Q_UNUSED(strNewRole);
+    LoadRoleLogin(GetCurrentRole());
+}
+
+void YdLoginOptWidget::LoadRoleLogin(int role)
+{
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    if (role < 1 || !store || !m_password || !m_remember)
+        return;
+    m_password->SetRightBtnVisible(true);
+    m_password->GetRightBtn()->show();
+    disconnect(m_remember, &QCheckBox::stateChanged, this, &YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged);
+    const QByteArray key = SerialKey();
+    QString remembered;
+    if (ReadRememberedPassword(store, key.constData(), role, &remembered)) {
+        m_password->setText(remembered);
+        m_password->SetRightBtnVisible(remembered.isEmpty());
+        m_password->GetRightBtn()->setVisible(remembered.isEmpty());
+        store->SetLastLoginRole(key.constData(), role);
+        store->SaveLoginInfo();
+    }
+    m_remember->setChecked(store->IsEnableAutoLogin(key.constData(), role));
+    connect(m_remember, &QCheckBox::stateChanged, this, &YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged,
+            Qt::UniqueConnection);
+}
+
+void YdLoginOptWidget::SetPasswordShown(bool shown)
+{
+    m_passwordShown = shown;
+    m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    const char* const* images = shown ? kEyeOpen : kEyeClosed;
+    m_password->SetRightBtnImage(QLatin1String(images[0]), 0);
+    m_password->SetRightBtnImage(QLatin1String(images[1]), 1);
+    m_password->SetRightBtnImage(QLatin1String(images[1]), 2);
+    m_password->SetRightBtnImage(QLatin1String(images[2]), 3);
+    m_password->update();
+}
+
+void YdLoginOptWidget::OnSigLineEditPwdRightBtnClicked()
+{
+    SetPasswordShown(!m_passwordShown);
+}
+
+void YdLoginOptWidget::SetPasswordErrorStyle(bool error)
+{
+    m_password->setStyleSheet(QLatin1String(error ? kFieldErrorStyle : kFieldStyle));
+}
+
+void YdLoginOptWidget::OnSigLineEditPwdTextChanged(const QString& strNewText)
+{
+    m_loginButton->setEnabled(!strNewText.isEmpty());
+    m_errorLabel->clear();
+    SetPasswordErrorStyle(false);
+}
+
+void YdLoginOptWidget::OnForgetPasswordBtnClicked()
+{
+    YdResetWidget dialog(this);
+    dialog.SetDeviceInfo(m_deviceInfo);
+    dialog.exec();
+}
+
+void YdLoginOptWidget::notify(int messageId, void* param)
+{
+    static const char* const kFunction = "YdLoginOptWidget::notify";
+    Q_UNUSED(param);
+    if (messageId != YD_MSG_PASSWORD_CHANGED || !m_password)
+        return;
+    m_password->clear();
+    if (m_remember->isChecked())
+        m_remember->setChecked(false);
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    if (!store)
+        return;
+    const QByteArray key = SerialKey();
+    const int role = store->GetLastLoginRole(key.constData());
+    if (store->ClearLoginPassword(key.constData(), role)) {
+        store->SaveLoginInfo();
+        m_autoLoginStored = false;
+    } else {
+        YD_CORE_LOG(5, kFunction, "DisableAutoLogin Failed SN %s, nLoginRole = %d.", key.constData(), role);
+    }
+}
+
+void YdLoginOptWidget::Retranslate()
+{
+    if (m_roleCombo) {
+        disconnect(m_roleCombo, &TVNCustomComboBoxWithIcon::SigSelectItemChanged, this,
+                   &YdLoginOptWidget::OnUserRoleChanged);
+        const int index = m_roleCombo->currentIndex();
+        m_roleCombo->clear();
+        for (int role = 1; role <= 4; ++role)
+            m_roleCombo->addItem(GetRoleText(role));
+        m_roleCombo->setCurrentIndex(qMax(0, index));
+        connect(m_roleCombo, &TVNCustomComboBoxWithIcon::SigSelectItemChanged, this,
+                &YdLoginOptWidget::OnUserRoleChanged, Qt::UniqueConnection);
+    }
+    if (m_forgetPassword) {
+        if (ZRNInterface::language() == QLatin1String("ENG"))
+            m_forgetPassword->setFixedSize(115, 20);
+        else
+            m_forgetPassword->setFixedSize(76, 19);
+        m_forgetPassword->setText(tr("Forgot password"));
+    }
+    if (m_remember)
+        m_remember->setText(tr("Remember me"));
+    if (m_loginButton)
+        m_loginButton->update();
+}
+
+void YdLoginOptWidget::ShowMessage(QWidget* parent, const QString& text, const QString& detail, const QString& title,
+                                   int iconStyle)
+{
+    const QString boxTitle = title.isEmpty() ? tr("Prompt") : title;
+    if (!detail.isEmpty())
+        TVNCustomMessageBox::simple(parent, detail, text, boxTitle, iconStyle, false);
+    else
+        TVNCustomMessageBox::simple(parent, text, QString(), boxTitle, iconStyle, false);
+}
+
+void YdLoginOptWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    TVNCustomWidget::changeEvent(event);
+}

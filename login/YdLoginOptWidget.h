@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include "IYdListen.h"
+#include "TVNCustomWidget.h"
+#include "YdControlTypes.h"
+#include "YdLoginTypes.h"
+
+class TVNCustomCheckBox;
+class TVNCustomComboBoxWithIcon;
+class TVNCustomLabel;
+class TVNCustomLineEditWithIcon;
+class TVNCustomLoadingDialog;
+class TVNCustomLoginButton;
+class TVNCustomPushButton;
+class YdLoginThread;
+
+// The panel in which one camera is logged in or out: roles, password with a show/hide button,
+// "Remember me", "Forgot password" and the round login button. Mode 0 sits in the login dialog,
+// mode 1 in the multi-camera login dialog (it then shows its own loading dialog). Every login and
+// logout of the client runs through the panel's worker.
+class YdLoginOptWidget : public TVNCustomWidget, public IYdListen
+{
+    Q_OBJECT
+
+public:
+    enum Mode { ModeLoginDialog = 0, ModeMultiLogin = 1 };
+
+    explicit YdLoginOptWidget(int mode = ModeLoginDialog, QWidget* parent = nullptr);
+    ~YdLoginOptWidget() override;
+
+    // The camera the panel shows (camera index -1: none). With rebuild the panel is refreshed.
+    void SetDeviceInfo(const QEB_STRUCT_DEVICE_INFO& info, bool rebuild = true);
+    QEB_STRUCT_DEVICE_INFO GetDeviceInfo() const;
+
+    // Passed on to the worker; an empty loading text shows no loading dialog.
+    void StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
+    void StartLogout(const QList<int>& cameraIds, const QString& loadingText);
+
+    // True from a start until the worker has worked every queued request.
+    bool IsLoginThreadRunning() const;
+    // False once a login of the current run was refused.
+    bool GetLoginResult() const;
+
+    void Retranslate();
+    void UpdateLoginPanel();
+
+    // 1-4 for the selected role text, 0 when none matches.
+    int GetCurrentRole() const;
+    static QString GetRoleText(int role);
+
+    // Handles YD_MSG_PASSWORD_CHANGED only.
+    void notify(int messageId, void* param) override;
+
+    // Children, for the hosting dialogs and tests.
+    TVNCustomLineEditWithIcon* CameraNameEdit() const { return m_cameraName; }
+    TVNCustomComboBoxWithIcon* RoleCombo() const { return m_roleCombo; }
+    TVNCustomLineEditWithIcon* PasswordEdit() const { return m_password; }
+    TVNCustomLabel* ErrorLabel() const { return m_errorLabel; }
+    TVNCustomPushButton* ForgetPasswordButton() const { return m_forgetPassword; }
+    TVNCustomCheckBox* RememberBox() const { return m_remember; }
+    TVNCustomLoginButton* LoginButton() const { return m_loginButton; }
+    YdLoginThread* LoginThread() const { return m_loginThread; }
+    bool IsLogInOffered() const { return m_logInOffered; }
+    bool IsAutoLoginStored() const { return m_autoLoginStored; }
+
+    static const char* const kFieldStyle;
+    static const char* const kFieldErrorStyle;
+    static constexpr quint32 kWrongPasswordCode = 0x90006600u;
+
+signals:
+    void SigLogin(long lCamID);
+    void SigLogout(long lCamID);
+    // A login of the shown camera failed: the dialog that hosts the panel is to be shown.
+    void SigShowLoginWindow(long lCamID);
+
+public slots:
+    void OnLoginBtnClicked();
+    void OnForgetPasswordBtnClicked();
+    void OnRemberPwdCheckBoxStateChanged(int nState);
+    void OnSigLineEditPwdRightBtnClicked();
+    void OnSigLineEditPwdTextChanged(const QString& strNewText);
+    void OnSigOneCameraLogin(CAMERA_LOGIN_INFO stCameraLoginInfo, QString strError, uint nErrorCode);
+    void OnSigThreadEnd();
+    void OnUserRoleChanged(QString strNewRole);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool InitWidgets();
+    bool InitLayout();
+    bool InitConnections();
+    void SetControlsEnabled(bool on);
+    void LoadRoleLogin(int role);
+    void SetPasswordShown(bool shown);
+    void SetPasswordErrorStyle(bool error);
+    void ShowLoadingDialog(const QString& text);
+    void ConnectFillSignals(bool on);
+    void ShowMessage(QWidget* parent, const QString& text, const QString& detail, const QString& title,
+                     int iconStyle);
+    bool IsShownCamera(int cameraIndex) const;
+    QByteArray SerialKey() const;
+
+    bool m_autoLoginStored = false;
+    bool m_logInOffered = true;
+    int m_mode = ModeLoginDialog;
+    TVNCustomLineEditWithIcon* m_cameraName = nullptr;
+    TVNCustomComboBoxWithIcon* m_roleCombo = nullptr;
+    TVNCustomLineEditWithIcon* m_password = nullptr;
+    TVNCustomLabel* m_errorLabel = nullptr;
+    TVNCustomPushButton* m_forgetPassword = nullptr;
+    TVNCustomCheckBox* m_remember = nullptr;
+    TVNCustomLoginButton* m_loginButton = nullptr;
+    TVNCustomLabel* m_title = nullptr;
+    TVNCustomLabel* m_logo = nullptr;
+    QString m_rememberedPassword;
+    YdLoginThread* m_loginThread = nullptr;
+    QEB_STRUCT_DEVICE_INFO m_deviceInfo;
+    bool m_passwordShown = false;
+    QPointer<TVNCustomLoadingDialog> m_loadingDialog;
+};

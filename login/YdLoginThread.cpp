@@ -1,0 +1,205 @@
+#include "YdLoginThread.h"
+
+#include <QtCore/QMutexLocker>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomLoadingDialog.h"
+#include "WKTPluginInterface.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdLoginCredentials.h"
+#include "YdUtilInteface.h"
+
+namespace {
+const int kVirtualCameraIndex = 9999;
+}
+
+YdLoginThread::YdLoginThread(QObject* parent)
+    : QThread(parent)
+{
+    qRegisterMetaType<CAMERA_LOGIN_INFO>("CAMERA_LOGIN_INFO");
+    connect(this, &YdLoginThread::SigThreadStart, this, &YdLoginThread::OnSigThreadStart);
+    connect(this, &YdLoginThread::SigThreadEnd, this, &YdLoginThread::OnSigThreadEnd);
+}
+
+YdLoginThread::~YdLoginThread()
+{
+    quit();
+    wait();
+}
+
+QString YdLoginThread::CreateFailedText()
+{
+    return tr("Creating the camera object failed.");
+}
+
+QString YdLoginThread::NoPluginText()
+{
+    return tr("The camera control is not available.");
+}
+
+void YdLoginThread::StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)
+{
+    Enqueue(&requests, nullptr, loadingText);
+}
+
+void YdLoginThread::StartLogout(const QList<int>& cameraIds, const QString& loadingText)
+{
+    Enqueue(nullptr, &cameraIds, loadingText);
+}
+
+bool YdLoginThread::IsBusy() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_busy;
+}
+
+void YdLoginThread::Enqueue(const QMap<int, CAMERA_LOGIN_PARAMS>* logins, const QList<int>* logouts,
+                            const QString& loadingText)
+{
+    if (!loadingText.isEmpty()) {
+        m_loadingShown = true;
+        TVNCustomLoadingDialog::showLoading(loadingText, 0);
+    }
+    bool startRun = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (logins) {
+            for (auto it = logins->cbegin(); it != logins->cend(); ++it)
+                m_queue.append(Job{true, it.key(), it.value()});
+        }
+        if (logouts) {
+            for (int cameraId : *logouts)
+                m_queue.append(Job{false, cameraId, CAMERA_LOGIN_PARAMS()});
+        }
+        if (!m_busy) {
+            m_busy = true;
+            startRun = true;
+        }
+    }
+    if (!startRun)
+        return; // the busy run takes the new requests
+    // The previous run has decided to end but may still be emitting its end signal.
+    wait();
+    m_result = true;
+    start(QThread::InheritPriority);
+}
+
+bool YdLoginThread::TakeJob(Job* job)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_queue.isEmpty()) {
+        *job = m_queue.takeFirst();
+        return true;
+    }
+    // Decided under the lock, so a start that comes after this sees the run as ended.
+    m_busy = false;
+    return false;
+}
+
+void YdLoginThread::run()
+{
+    emit SigThreadStart();
+    Job job;
+    while (TakeJob(&job)) {
+        if (job.login)
+            RunLogin(job.cameraId, job.params);
+        else
+            RunLogout(job.cameraId);
+        job.params.strPassword.fill(QChar(0));
+        job.params = CAMERA_LOGIN_PARAMS();
+    }
+    emit SigThreadEnd();
+}
+
+void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
+{
+    static const char* const kFunction = "YdLoginThread::RunLogin";
+    CAMERA_LOGIN_INFO info;
+    info.bRemember = params.bRemember;
+    info.nCameraID = params.stDeviceInfo.index();
+    info.nLoginRole = params.nLoginRole;
+    info.strSerialNumber = params.stDeviceInfo.serial();
+    info.strPassword = params.strPassword;
+
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr) {
+        m_result = false;
+        emit SigOneCameraLogin(info, NoPluginText(), 0u);
+        return;
+    }
+    IYdDeviceControl* device = manager->CreateDevice(&params.stDeviceInfo);
+    if (device == nullptr) {
+        // Reported as a refused login, so that every waiter learns the outcome.
+        YD_CORE_LOG(5, kFunction, "CreateDevice Failed DevID %d", info.nCameraID);
+        m_result = false;
+        emit SigOneCameraLogin(info, CreateFailedText(), 0u);
+        return;
+    }
+
+    bool loggedIn = false;
+    {
+        const YdLoginCredentials credentials(params.nLoginRole, params.strPassword);
+        loggedIn = device->Login(credentials.UserName(), credentials.Password(), credentials.IsEncrypted());
+    }
+    if (loggedIn) {
+        ResumeRunAfterLogin(device, cameraId);
+        emit SigOneCameraLogin(info, QString(), 0u);
+        return;
+    }
+    QString error = device->GetLastErrorText();
+    const uint code = uint(device->GetLastErrorCode());
+    if (error.isEmpty())
+        error = tr("Login failed.");
+    YD_CORE_LOG(5, kFunction, "Login Failed DevID %d, nRet = %#x", info.nCameraID, code);
+    manager->RemoveDeviceObject(device);
+    m_result = false;
+    emit SigOneCameraLogin(info, error, code);
+}
+
+void YdLoginThread::ResumeRunAfterLogin(IYdDeviceControl* device, int cameraId)
+{
+    CAMERA_RUN_STATE state;
+    device->GetRunStatus(&state);
+    if (!state.bImageMode) {
+        DEVICE_RUNTIME_INFO runtime;
+        device->GetRuntimeInfo(&runtime);
+        // The camera was running when the last session ended: carry on.
+        if (runtime.nStatus == 1 || runtime.nStatus == 3)
+            state.bRunning = device->StartRun(true);
+    }
+    YdUtilInteface::SetCameraRunState(cameraId, state);
+}
+
+void YdLoginThread::RunLogout(int cameraId)
+{
+    static const char* const kFunction = "YdLoginThread::RunLogout";
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager ? manager->GetDevice(cameraId) : nullptr;
+    if (device == nullptr) {
+        // No session with this client is left: the camera counts as logged out.
+        YD_CORE_LOG(5, kFunction, "GetDevice Failed DevID %d", cameraId);
+        emit SigOneCameraLogout(cameraId);
+        return;
+    }
+    if (!device->Logout())
+        YD_CORE_LOG(5, kFunction, "Logout Failed.");
+    if (device->GetDeviceIndex() == kVirtualCameraIndex) {
+        if (WKTPluginInterface* virtualCamera = YdUtilInteface::GetWKTPluginInterface())
+            virtualCamera->StopVirtualDevice();
+    }
+    emit SigOneCameraLogout(cameraId);
+}
+
+void YdLoginThread::OnSigThreadStart()
+{
+}
+
+void YdLoginThread::OnSigThreadEnd()
+{
+    // A run started after this end signal was sent keeps its loading dialog.
+    if (!m_loadingShown || IsBusy())
+        return;
+    m_loadingShown = false;
+    TVNCustomLoadingDialog::hideLoading(0);
+}

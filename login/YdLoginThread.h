@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
+#include <QtCore/QString>
+#include <QtCore/QThread>
+
+#include <atomic>
+
+#include "YdLoginTypes.h"
+
+class IYdDeviceControl;
+
+// Logs cameras in and out on its own thread, one after the other, and reports each camera by a
+// signal. Requests are worked in the order they were started (the logins of one start in
+// ascending camera index); those added while a run is busy are worked by that run, so none is
+// lost and every login ends with SigOneCameraLogin.
+class YdLoginThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit YdLoginThread(QObject* parent = nullptr);
+    ~YdLoginThread() override;
+
+    // GUI thread. A non-empty loadingText shows the global loading dialog until the run ends.
+    void StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
+    void StartLogout(const QList<int>& cameraIds, const QString& loadingText);
+
+    // False once a login of the current run was refused; reset only when a new run starts.
+    bool GetResult() const { return m_result.load(); }
+    // True from a start until the run has found the queue empty.
+    bool IsBusy() const;
+
+    // Text of a login refused because no control object could be made for the camera.
+    static QString CreateFailedText();
+    static QString NoPluginText();
+
+signals:
+    void SigThreadStart();
+    void SigThreadEnd();
+    void SigOneCameraLogin(CAMERA_LOGIN_INFO stCameraLoginInfo, QString strError, uint nErrorCode);
+    void SigOneCameraLogout(int nCameraID);
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    struct Job
+    {
+        bool login = true;
+        int cameraId = -1;
+        CAMERA_LOGIN_PARAMS params;
+    };
+
+    // Queues under the mutex; starts a run unless one is busy.
+    void Enqueue(const QMap<int, CAMERA_LOGIN_PARAMS>* logins, const QList<int>* logouts,
+                 const QString& loadingText);
+    bool TakeJob(Job* job);
+    void RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params);
+    void RunLogout(int cameraId);
+    static void ResumeRunAfterLogin(IYdDeviceControl* device, int cameraId);
+
+    bool m_loadingShown = false;
+    std::atomic<bool> m_result{true};
+    bool m_busy = false;   // guarded by m_mutex
+    QList<Job> m_queue;    // guarded by m_mutex; first in, first out
+    mutable QMutex m_mutex;
+};

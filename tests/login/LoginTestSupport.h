@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "IYdDeviceControl.h"
+#include "QebLog.h"
+#include "YdControlManager.h"
+#include "YdControlTypes.h"
+#include "YdSimWorld.h"
+
+// Shared by the login tests: the simulated cameras' records, a clean slate between tests and the
+// client's log. Factory passwords of the simulated cameras: Admin "admin123", Technician
+// "tech1234", Maintain "main1234" (role disabled), Operator "oper1234"; virtual camera Admin "907381".
+namespace LoginTestSupport {
+
+inline QEB_STRUCT_DEVICE_INFO Record(int index)
+{
+    QEB_STRUCT_DEVICE_INFO record;
+    if (!YdSimWorld::Instance().GetDeviceRecord(index, &record)) {
+        record.setIndex(index);
+        record.setDeviceType(128);
+    }
+    return record;
+}
+
+inline void LogoutAll()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    for (int index : manager->GetDeviceIndexList()) {
+        if (IYdDeviceControl* device = manager->GetDevice(index))
+            device->Logout();
+        manager->RemoveDevice(index);
+    }
+}
+
+// The plug-in of the virtual camera lies in <bin>/wkt/linux64.
+inline void PointToVirtualCameraPlugin()
+{
+    qputenv("WKTAppPlugin", (QCoreApplication::applicationDirPath() + QStringLiteral("/wkt")).toUtf8());
+}
+
+// Messages of every level the client logged since the given time.
+inline QStringList LogLines(const QDateTime& since)
+{
+    QEB_LOG_Flush(2000);
+    const QByteArray begin = since.addSecs(-1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+    const QByteArray end = QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+    QEB_LOG_QUERY query{begin.constData(), end.constData(), "QX-Kavrin", 0, 0, -1};
+    QEB_LOG_RESULT result{};
+    QStringList lines;
+    if (QEB_LOG_DataBaseFind(&query, &result) != 0 || !result.szJson)
+        return lines;
+    const QJsonArray rows = QJsonDocument::fromJson(result.szJson).object().value("Results").toArray();
+    for (const QJsonValue& row : rows)
+        lines << row.toObject().value("MSG").toString();
+    return lines;
+}
+
+} // namespace LoginTestSupport
