@@ -9,6 +9,8 @@
 #include "YdSimWorld.h"
 #endif
 
+Q_DECLARE_METATYPE(QTreeWidgetItem*)
+
 namespace {
 
 QEB_STRUCT_DEVICE_INFO Camera(int index, const QString& serial, const QString& nic = QStringLiteral("eth0"),
