@@ -36,10 +36,8 @@ IYdDeviceDiscovery* ManagerDiscovery()
 
 void SetButtonImages(TVNCustomPushButton* button, const QString& base, const QString& hoverSuffix)
 {
-    button->cSetBackgroundImage(base + QStringLiteral("_normal.png"), 0);
-    button->cSetBackgroundImage(base + hoverSuffix, 1);
-    button->cSetBackgroundImage(base + QStringLiteral("_click.png"), 2);
-    button->cSetBackgroundImage(base + QStringLiteral("_disable.png"), 3);
+    YdDeviceOptWidget::SetImageButton(button, {base + QStringLiteral("_normal.png"), base + hoverSuffix,
+                                               base + QStringLiteral("_click.png"), base + QStringLiteral("_disable.png")});
 }
 
 } // namespace
@@ -62,6 +60,17 @@ YdDeviceOptWidget::~YdDeviceOptWidget()
 {
     delete m_menu;
     delete m_addMenu;
+}
+
+void YdDeviceOptWidget::SetImageButton(TVNCustomPushButton* button, const QStringList& images)
+{
+    // Only the picture shows: no frame or fill of the kit's default button.
+    for (int state = 0; state < 4; ++state) {
+        button->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"), state);
+        button->cSetBorderWidth(0, 4, state);
+        if (state < images.size() && !images.at(state).isEmpty())
+            button->cSetBackgroundImage(images.at(state), state);
+    }
 }
 
 bool YdDeviceOptWidget::InitWidgets()
@@ -145,9 +154,9 @@ bool YdDeviceOptWidget::InitWidgets()
     for (int i = 0; i < 3; ++i) {
         auto* button = new TVNCustomPushButton(m_infoTree);
         button->setFixedSize(32, 32);
-        button->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_normal.png"), 0);
-        button->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_click.png"), 1);
-        button->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_disable.png"), 3);
+        SetImageButton(button, {QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_normal.png"),
+                                QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_click.png"), QString(),
+                                QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_disable.png")});
         m_infoTree->setItemWidget(m_infoItems[ipRows[i]], 2, button);
         *ipButtons[i] = button;
     }

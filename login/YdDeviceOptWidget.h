@@ -48,6 +48,8 @@ public:
     void ForceDeviceIP(int nCameraID);
     void ToggleStayTop(QTreeWidgetItem* item);
     void Retranslate();
+    // A button that shows only its pictures: normal, hover, pressed, disabled (empty: none).
+    static void SetImageButton(TVNCustomPushButton* button, const QStringList& images);
 
     // Children, for the hosting windows and tests.
     YdDeviceTree* DeviceTree() const { return m_tree; }

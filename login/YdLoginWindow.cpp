@@ -33,9 +33,9 @@ bool YdLoginWindow::InitWidgets()
     m_closeBtn = new TVNCustomPushButton(this);
     m_closeBtn->setObjectName(QStringLiteral("LoginWindowClose"));
     m_closeBtn->setFixedSize(32, 32);
-    m_closeBtn->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"), 0);
-    m_closeBtn->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_click.png"), 1);
-    m_closeBtn->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_click.png"), 2);
+    const QString pressed = QStringLiteral(":Client/VextraClient/icon_popup_close_click.png");
+    YdDeviceOptWidget::SetImageButton(
+        m_closeBtn, {QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"), pressed, pressed});
     return true;
 }
 

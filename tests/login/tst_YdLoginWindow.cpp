@@ -92,6 +92,10 @@ private slots:
         QCOMPARE(w.GetDeviceInfo().index(), 2);
         QCOMPARE(w.DeviceOptWidget()->InfoItem(YdDeviceOptWidget::RowName)->text(1), QString("Station_B"));
         QVERIFY(w.LoginOptWidget()->PasswordEdit()->isEnabled());
+        // QXK_SCREENSHOT_DIR=<folder>: a picture of the window with a camera picked.
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            w.grab().save(shots + "/login_window_camera.png");
     }
 
     // The main window hears of the login while the dialog is still up; the item is marked after.
