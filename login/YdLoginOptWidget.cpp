@@ -66,7 +66,24 @@ YdLoginOptWidget::YdLoginOptWidget(int mode, QWidget* parent)
 
 YdLoginOptWidget::~YdLoginOptWidget()
 {
+    // The worker finishes its queue while the panel is still whole.
+    delete m_loginThread;
+    m_loginThread = nullptr;
     YdListenManager::Instance()->RemoveListener(this);
+}
+
+namespace {
+// The icons of a field are bare pictures.
+void StyleFieldIcons(TVNCustomLineEditWithIcon* field)
+{
+    field->GetLeftIcon()->setFixedSize(20, 20);
+    TVNCustomPushButton* button = field->GetRightBtn();
+    button->setFixedSize(20, 20);
+    for (int state = 0; state <= 3; ++state) {
+        button->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("#00000000"), state);
+        button->cSetBorderWidth(0, 4, state);
+    }
+}
 }
 
 bool YdLoginOptWidget::InitWidgets()
@@ -94,6 +111,7 @@ bool YdLoginOptWidget::InitWidgets()
     m_cameraName->setStyleSheet(QLatin1String(kFieldStyle));
     m_cameraName->SetLeftIcon(QStringLiteral(":/Client/VextraClient/ic_user_normal.png"));
     m_cameraName->setReadOnly(true);
+    StyleFieldIcons(m_cameraName);
 
     m_roleCombo = new TVNCustomComboBoxWithIcon(this);
     m_roleCombo->SetListStyleSelector(QStringLiteral("LoginUserRole"));
@@ -106,6 +124,17 @@ bool YdLoginOptWidget::InitWidgets()
     m_roleCombo->ShowRightBtn();
     m_roleCombo->SetLineEditStyleSheet(QLatin1String(kFieldStyle));
     m_roleCombo->setMaxVisibleItems(4);
+    StyleFieldIcons(m_roleCombo->LineEdit());
+    // A line edit inside a combo box draws no panel: the combo draws the rounded field.
+    m_roleCombo->cSetBackgroundColor(QStringLiteral("#FFFFFF"), 0);
+    m_roleCombo->cSetBackgroundColor(QStringLiteral("#C6C6C6"), 3);
+    for (int state : {0, 3}) {
+        m_roleCombo->cSetBorderRadius(24, 4, state);
+        m_roleCombo->cSetBorderWidth(2, 4, state);
+        m_roleCombo->cSetBorderColor(QStringLiteral("#A5ADD4"), 4, state);
+    }
+    m_roleCombo->cSetAttributeValue(QStringLiteral("width"), QStringLiteral("0px"), 0, {QStringLiteral("drop-down")});
+    m_roleCombo->cSetBorderWidth(0, 4, 0, {QStringLiteral("drop-down")});
     for (int role = 1; role <= 4; ++role)
         m_roleCombo->addItem(GetRoleText(role));
 
@@ -117,6 +146,7 @@ bool YdLoginOptWidget::InitWidgets()
     m_password->setAttribute(Qt::WA_InputMethodEnabled, false);
     m_password->SetLeftIcon(QStringLiteral(":/Client/VextraClient/ic_mode_normal.png"));
     m_password->SetRightBtnVisible(true);
+    StyleFieldIcons(m_password);
     SetPasswordShown(false);
     m_password->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[a-zA-Z0-9$@$!%*#_~?&]{15}")), m_password));
@@ -146,6 +176,10 @@ bool YdLoginOptWidget::InitWidgets()
     m_loginButton->cSetUserData(true);
 
     m_forgetPassword = new TVNCustomPushButton(this);
+    for (int state = 0; state <= 3; ++state) {
+        m_forgetPassword->cSetBackgroundColor(QStringLiteral("#00000000"), state);
+        m_forgetPassword->cSetBorderWidth(0, 4, state);
+    }
     m_forgetPassword->cSetFontSize(14);
     m_forgetPassword->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_ForgetPWD_Text_Disable"), 0);
     m_forgetPassword->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_ForgetPWD_Text"), 3);
@@ -359,6 +393,7 @@ void YdLoginOptWidget::SetControlsEnabled(bool on)
     }
     if (m_cameraName)
         m_cameraName->setReadOnly(true);
+    StyleFieldIcons(m_cameraName);
     if (!on && m_remember)
         m_remember->setChecked(false);
 }
@@ -403,7 +438,8 @@ void YdLoginOptWidget::ShowLoadingDialog(const QString& text)
 
 void YdLoginOptWidget::OnSigThreadEnd()
 {
-    if (m_loadingDialog && !IsLoginThreadRunning())
+    // A run started after this end signal was sent keeps the dialog.
+    if (m_loadingDialog && !m_loginThread->IsBusy())
         m_loadingDialog->hide();
 }
 

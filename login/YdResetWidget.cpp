@@ -54,9 +54,9 @@ void YdResetWidget::InitUi()
     m_contactCaption->setText(tr("Contact"));
     m_serialValue = MakeLabel(this, true, 19);
     m_contactLine1 = MakeLabel(this, true, 19);
-    m_contactLine1->setText(tr("Technical support of your camera supplier"));
+    m_contactLine1->setText(tr("Your camera supplier"));
     m_contactLine2 = MakeLabel(this, true, 19);
-    m_contactLine2->setText(tr("Quote the serial number above."));
+    m_contactLine2->setText(tr("Quote the serial number."));
 
     m_importBtn = new TVNCustomPushButton(tr("Import Resetting File"), this);
     m_importBtn->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
@@ -65,7 +65,6 @@ void YdResetWidget::InitUi()
     connect(m_importBtn, &QPushButton::clicked, this, &YdResetWidget::OnImportResetFileBtnClicked);
 
     QWidget* central = new QWidget(this);
-    central->setFixedSize(418, 268);
     QVBoxLayout* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -106,6 +105,8 @@ void YdResetWidget::InitUi()
     column->addSpacing(29);
     column->addWidget(m_importBtn, 0, Qt::AlignHCenter);
     column->addStretch();
+    // 418 wide, unless a font or language needs more for the texts to show whole.
+    central->setFixedSize(qMax(418, column->sizeHint().width()), 268);
 
     cSetCentralWidget(central);
     cSetTitleVisible(false);

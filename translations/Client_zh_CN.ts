@@ -663,12 +663,12 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>联系方式</translation>
     </message>
     <message>
-        <source>Technical support of your camera supplier</source>
-        <translation>您的相机供应商的技术支持</translation>
+        <source>Your camera supplier</source>
+        <translation>您的相机供应商</translation>
     </message>
     <message>
-        <source>Quote the serial number above.</source>
-        <translation>请提供上面的序列号。</translation>
+        <source>Quote the serial number.</source>
+        <translation>请提供相机序列号。</translation>
     </message>
     <message>
         <source>Import Resetting File</source>

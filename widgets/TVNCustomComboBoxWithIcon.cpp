@@ -4,6 +4,8 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionComboBox>
+#include <QtWidgets/QStylePainter>
 #include <QtWidgets/QVBoxLayout>
 
 #include "TVNCustom.h"
@@ -116,4 +118,17 @@ bool TVNCustomComboBoxWithIcon::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return TVNCustomComboBox::eventFilter(watched, event);
+}
+
+void TVNCustomComboBoxWithIcon::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    // The field only: the line edit shows the text, the right button the arrow.
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    option.subControls &= ~(QStyle::SC_ComboBoxArrow);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
 }

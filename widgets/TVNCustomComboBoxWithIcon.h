@@ -34,6 +34,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Draws the field without text or arrow: the line edit and its button show those.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QString m_closedIcon;

@@ -137,6 +137,32 @@ void logo(QPainter& p)
     p.drawLine(QPointF(22.5, 9.5), QPointF(26, 6));
 }
 
+void wordMark(const QString& name, int w, int h, int pixelSize, const QColor& colour, Qt::Alignment align)
+{
+    QImage mark(w, h, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(pixelSize);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(colour);
+    p.drawText(QRectF(0, 0, w, h), align | Qt::AlignVCenter, QStringLiteral("QX-Kavrin"));
+    p.end();
+    mark.save(g_dir + "/" + name);
+}
+
+// Normal, hover and disabled eye pictures of a password field, open and closed.
+void eyes(const QString& open, const QString& closed, const QStringList& suffixes)
+{
+    const QColor colours[] = {QColor("#86909C"), QColor("#447FE2"), QColor("#C9CDD4")};
+    for (int i = 0; i < 3; ++i) {
+        save(open + suffixes.at(i), 20, 20, colours[i], [](QPainter& p, const QColor& c) { eye(p, c, false); });
+        save(closed + suffixes.at(i), 20, 20, colours[i], [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -252,12 +278,15 @@ int main(int argc, char* argv[])
     save("icon_caozuoyuan.png", 24, 24, QColor("#A9AEB8"), person);
     // Shared widgets' pictures.
     const QColor grey("#86909C"), blue("#447FE2"), dim("#C9CDD4");
-    save("ic_see_grey_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) { eye(p, c, false); });
-    save("ic_see_grey_hover.png", 20, 20, blue, [](QPainter& p, const QColor& c) { eye(p, c, false); });
-    save("ic_see_grey_disable.png", 20, 20, dim, [](QPainter& p, const QColor& c) { eye(p, c, false); });
-    save("ic_see_close_gery_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) { eye(p, c, true); });
-    save("ic_see_close_grey_hover.png", 20, 20, blue, [](QPainter& p, const QColor& c) { eye(p, c, true); });
-    save("ic_see_close_gery_disable.png", 20, 20, dim, [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    // The grey-named files keep their historical spellings.
+    for (int i = 0; i < 3; ++i) {
+        const char* open[] = {"ic_see_grey_normal.png", "ic_see_grey_hover.png", "ic_see_grey_disable.png"};
+        const char* closed[] = {"ic_see_close_gery_normal.png", "ic_see_close_grey_hover.png",
+                                "ic_see_close_gery_disable.png"};
+        const QColor colours[] = {grey, blue, dim};
+        save(open[i], 20, 20, colours[i], [](QPainter& p, const QColor& c) { eye(p, c, false); });
+        save(closed[i], 20, 20, colours[i], [](QPainter& p, const QColor& c) { eye(p, c, true); });
+    }
     auto loginArrow = [](QPainter& p, const QColor& c) {
         p.setPen(pen(Qt::white, 2.4));
         p.setBrush(c);
@@ -268,6 +297,40 @@ int main(int argc, char* argv[])
     };
     save("ic_loginarrow_normal.png", 32, 32, blue, loginArrow);
     save("ic_loginarrow_disable.png", 32, 32, dim, loginArrow);
+    // Login panel and password reset.
+    eyes("ic_see", "ic_see_close", {"_normal.png", "_hover.png", "_disable.png"});
+    save("ic_user_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) {
+        p.save();
+        camera(p, c);
+        p.restore();
+    });
+    save("ic_mode_normal.png", 20, 20, grey, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(7, 14, 18, 13), 2, 2);
+        p.drawArc(QRectF(10, 5, 12, 14), 0, 180 * 16);
+        p.drawLine(QPointF(10, 12), QPointF(10, 14));
+        p.drawLine(QPointF(22, 12), QPointF(22, 14));
+        p.drawLine(QPointF(16, 19), QPointF(16, 22));
+    });
+    save("login_user_role.png", 20, 20, grey, person);
+    auto arrowDown = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawLine(QPointF(9, 13), QPointF(16, 20));
+        p.drawLine(QPointF(16, 20), QPointF(23, 13));
+    };
+    save("arrow_down_normal.png", 20, 20, grey, arrowDown);
+    save("arrow_down_select.png", 20, 20, blue, arrowDown);
+    auto cross = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawLine(QPointF(10, 10), QPointF(22, 22));
+        p.drawLine(QPointF(22, 10), QPointF(10, 22));
+    };
+    save("icon_popup_close_black_normal.png", 32, 32, QColor("#4E5969"), cross);
+    save("icon_popup_close_black_click.png", 32, 32, blue, cross);
+    save("logo_login.png", 58, 58, QColor(), [](QPainter& p, const QColor&) { logo(p); });
+    // Word mark of the login panel.
+    wordMark("login_sm.png", 193, 30, 26, QColor("#FFFFFF"), Qt::AlignLeft);
     auto reset = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c));
         p.drawArc(QRectF(7, 7, 18, 18), 60 * 16, 280 * 16);
@@ -277,21 +340,8 @@ int main(int argc, char* argv[])
     save("reset.png", 20, 20, grey, reset);
     save("reset_sel.png", 20, 20, blue, reset);
     save("reset_dis.png", 20, 20, dim, reset);
-    {
-        // Word mark shown left of the version number in the About window (120 x 19).
-        QImage banner(120, 19, QImage::Format_ARGB32_Premultiplied);
-        banner.fill(Qt::transparent);
-        QPainter p(&banner);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        QFont title(QStringLiteral("DejaVu Sans"));
-        title.setPixelSize(16);
-        title.setBold(true);
-        p.setFont(title);
-        p.setPen(QColor("#2A5CC0"));
-        p.drawText(QRectF(0, 0, 120, 19), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("QX-Kavrin"));
-        p.end();
-        banner.save(g_dir + "/guanyu.png");
-    }
+    // Word mark shown left of the version number in the About window.
+    wordMark("guanyu.png", 120, 19, 16, QColor("#2A5CC0"), Qt::AlignRight);
     // Camera list of the login dialog: refresh, add camera, edit IP, close; the left background.
     const Draw refresh = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c));

@@ -1,6 +1,6 @@
 // Hosts the login panel on its own against the simulated cameras: pick a camera on the left,
 // log it in or out on the right. QXK_SCREENSHOT=<file.png> saves a picture after a moment and
-// quits; QXK_DEMO_CAMERA=<index> picks the camera shown first.
+// quits; QXK_DEMO_CAMERA=<index> picks the camera shown first; --lang ENG|CH the language.
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
@@ -13,7 +13,9 @@
 #include "TVNCustom.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
+#include "TVNCustomLineEditWithIcon.h"
 #include "YdLoginOptWidget.h"
+#include "YdResetWidget.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
@@ -34,9 +36,14 @@ int main(int argc, char* argv[])
     QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"));
     QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"));
     TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-    const bool chinese = ZRNInterface::language(false) == QLatin1String("CH");
+    // --lang ENG or --lang CH switches the language for this run.
+    const int langArg = QCoreApplication::arguments().indexOf(QStringLiteral("--lang"));
+    if (langArg > 0 && langArg + 1 < QCoreApplication::arguments().size())
+        ZRNInterface::setLanguage(QCoreApplication::arguments().at(langArg + 1));
+    const bool chinese = ZRNInterface::language(true) == QLatin1String("CH");
     TVNCustom::setLanguage(chinese ? TVNCustom::LanguageChinese : TVNCustom::LanguageEnglish);
-    YdUtilInteface::LoadTranslators();
+    if (chinese)
+        YdUtilInteface::LoadTranslators();
     LocalLoginInfo::GetInstance()->LoadLoginInfo();
     YdControlManager::Instance()->LoadPlugin();
 
@@ -97,10 +104,31 @@ int main(int argc, char* argv[])
     window.resize(820, 700);
     window.show();
 
+    // QXK_DEMO_PASSWORD=<text>: typed and Log In pressed at start (shows a refused or a done login).
+    const QString password = qEnvironmentVariable("QXK_DEMO_PASSWORD");
+    if (!password.isEmpty()) {
+        panel->PasswordEdit()->setText(password);
+        panel->OnLoginBtnClicked();
+    }
     const QString shot = qEnvironmentVariable("QXK_SCREENSHOT");
     if (!shot.isEmpty()) {
         QTimer::singleShot(1000, &window, [&window, shot] {
             window.grab().save(shot);
+            QApplication::quit();
+        });
+    }
+    // QXK_SCREENSHOT_RESET=<file.png>: a picture of the password-reset dialog of the shown camera.
+    const QString resetShot = qEnvironmentVariable("QXK_SCREENSHOT_RESET");
+    if (!resetShot.isEmpty()) {
+        QTimer::singleShot(500, &window, [panel, resetShot] {
+            YdResetWidget dialog(panel);
+            dialog.SetDeviceInfo(panel->GetDeviceInfo());
+            dialog.show();
+            QTimer::singleShot(500, &dialog, [&dialog, resetShot] {
+                dialog.grab().save(resetShot);
+                dialog.close();
+            });
+            dialog.exec();
             QApplication::quit();
         });
     }

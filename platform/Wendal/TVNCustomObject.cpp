@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyleOptionButton>
 #include <QVariant>
 
 namespace {
@@ -430,8 +431,10 @@ void TVNCustomObject::cDrawWidget(QPainter* painter, const QRect& rect, const QS
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(path);
     }
-    const QString text = m_target ? m_target->property("text").toString() : QString();
-    if (!text.isEmpty()) {
+    // A button's option carries the text its face shows (it may differ from the button's own).
+    const QStyleOptionButton* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const QString text = button ? button->text : (m_target ? m_target->property("text").toString() : QString());
+    if (!text.isEmpty() && m_target) {
         const QBrush fc = TVNCustom::brushFromString(value(QStringLiteral("color")), rect);
         painter->setPen(fc.style() != Qt::NoBrush ? fc.color()
                                                   : (option ? option->palette.color(QPalette::WindowText)

@@ -8,6 +8,7 @@
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomLoginButton.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -301,6 +302,24 @@ private slots:
         QCOMPARE(logouts.at(0).at(0).toLongLong(), 1LL);
         QVERIFY(TVNCustomTest::LoadingEvents().size() >= 2);
         QCOMPARE(TVNCustomTest::LoadingEvents().first().text, QStringLiteral("Logging In..."));
+    }
+
+    // In the multi-camera login dialog the panel shows a loading dialog of its own.
+    void multiLoginModeHasItsOwnLoadingDialog()
+    {
+        YdLoginOptWidget panel(YdLoginOptWidget::ModeMultiLogin);
+        panel.show();
+        QSignalSpy logins(&panel, &YdLoginOptWidget::SigLogin);
+        panel.SetDeviceInfo(Record(1), true);
+        Type(panel, "admin123");
+        QTest::mouseClick(panel.LoginButton(), Qt::LeftButton);
+        TVNCustomLoadingDialog* own = panel.findChild<TVNCustomLoadingDialog*>();
+        QVERIFY(own != nullptr);
+        QCOMPARE(own->labelText(), QStringLiteral("Logging In..."));
+        QTRY_COMPARE(logins.count(), 1);
+        QTRY_VERIFY(own->isHidden());
+        QVERIFY(panel.GetLoginResult());
+        QVERIFY(TVNCustomTest::LoadingEvents().isEmpty());
     }
 
     void passwordChangeAndDisabledButton()

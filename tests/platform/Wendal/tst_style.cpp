@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QResource>
 #include <QStyleOption>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,7 @@ private slots:
     void ownStyleSheetKept();
     void resetDropsValues();
     void drawWidgetUsesStateValues();
+    void drawWidgetTakesAButtonsTextFromItsOption();
     void languageFlag();
     void readFileContentAndPredefinedSheets();
     void fontFamilyAndSubstitution();
@@ -365,6 +367,38 @@ void TstStyle::drawWidgetUsesStateValues()
         p.end();
         QCOMPARE(img.pixel(10, 10), expected);
     }
+}
+
+// A face whose text depends on its state (the login button) hands the text in the option.
+void TstStyle::drawWidgetTakesAButtonsTextFromItsOption()
+{
+    TVNCustomPushButton b(QStringLiteral("Own"));
+    b.resize(80, 30);
+    b.cSetBackgroundColor(QStringLiteral("#FFFFFF"));
+    b.cSetFontColor(QStringLiteral("#000000"));
+    auto draw = [&b](const QString* faceText) {
+        QImage img(80, 30, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        QStyleOptionButton opt;
+        opt.state = QStyle::State_Enabled;
+        if (faceText) {
+            opt.text = *faceText;
+            b.cDrawWidget(&p, QRect(0, 0, 80, 30), &opt);
+        } else {
+            QStyleOption plain;
+            plain.state = QStyle::State_Enabled;
+            b.cDrawWidget(&p, QRect(0, 0, 80, 30), &plain);
+        }
+        return img;
+    };
+    const QString empty, other = QStringLiteral("Log Out"), own = QStringLiteral("Own");
+    const QImage blank = draw(&empty);
+    QImage white(80, 30, QImage::Format_ARGB32);
+    white.fill(Qt::white);
+    QCOMPARE(blank, white);
+    QCOMPARE(draw(&own), draw(nullptr));
+    QVERIFY(draw(&other) != draw(&own));
 }
 
 void TstStyle::languageFlag()
