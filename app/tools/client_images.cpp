@@ -366,11 +366,7 @@ int main(int argc, char* argv[])
         p.drawLine(QPointF(12, 24), QPointF(9, 25));
         p.drawLine(QPointF(9, 25), QPointF(10, 22));
     });
-    states("icon_popup_close", {"_normal", "_click", "", ""}, 32, [](QPainter& p, const QColor& c) {
-        p.setPen(pen(c));
-        p.drawLine(QPointF(10, 10), QPointF(22, 22));
-        p.drawLine(QPointF(22, 10), QPointF(10, 22));
-    });
+    states("icon_popup_close", {"_normal", "_click", "", ""}, 32, cross);
     {
         QImage left(392, 604, QImage::Format_RGB32);
         QPainter p(&left);
