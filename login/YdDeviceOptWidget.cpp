@@ -115,8 +115,10 @@ bool YdDeviceOptWidget::InitWidgets()
     } else {
         m_tree->setFixedSize(352, 268);
         // Light text on the dark left side of the login dialog.
-        m_tree->setStyleSheet(QStringLiteral("QTreeWidget{background:transparent;border:none;color:#FFFFFF;}"
-                                             "QTreeWidget::item:selected{background:#4D6693;}"));
+        m_tree->setStyleSheet(QStringLiteral("QTreeWidget{background:transparent;border:none;color:#FFFFFF;"
+                                             "show-decoration-selected:0;}"
+                                             "QTreeWidget::item:selected{background:#4D6693;}"
+                                             "QTreeWidget::branch:selected{background:transparent;}"));
     }
 
     m_line = new TVNCustomLineWidget(this, TVNCustomLineWidget::Horizontal);
@@ -153,7 +155,8 @@ bool YdDeviceOptWidget::InitWidgets()
     const int ipRows[] = {RowIp, RowMask, RowGateway};
     for (int i = 0; i < 3; ++i) {
         auto* button = new TVNCustomPushButton(m_infoTree);
-        button->setFixedSize(32, 32);
+        // Lower than the column is wide, so that all ten rows fit in the login dialog.
+        button->setFixedSize(32, 24);
         SetImageButton(button, {QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_normal.png"),
                                 QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_click.png"), QString(),
                                 QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_disable.png")});

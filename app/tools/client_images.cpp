@@ -358,7 +358,8 @@ int main(int argc, char* argv[])
     states("icon_shuaxin_black", ncd, 32, refresh);
     states("ic_addcamera", ncd, 32, addCamera);
     states("icon_addcamera_black", ncd, 32, addCamera);
-    states("ic_login_ipconfig", ncd, 32, [](QPainter& p, const QColor& c) {
+    // 24 pixels: ten information rows fit under the camera list.
+    states("ic_login_ipconfig", ncd, 24, [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 1.6));
         p.drawLine(QPointF(10, 22), QPointF(21, 11));
         p.drawLine(QPointF(21, 11), QPointF(23, 13));
