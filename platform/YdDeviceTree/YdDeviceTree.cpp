@@ -435,6 +435,15 @@ void YdDeviceTree::SetVirtualModel(QTreeWidgetItem* item, const QString& model)
     item->setText(0, CameraText(record));
 }
 
+void YdDeviceTree::changeEvent(QEvent* event)
+{
+    TVNCustomTreeWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    if (QTreeWidgetItem* group = findItem(0, TypeRemoteGroup))
+        group->setText(0, tr("Remote Cameras"));
+}
+
 QStringList YdDeviceTree::mimeTypes() const
 {
     return {QString::fromLatin1(DragFormat())};

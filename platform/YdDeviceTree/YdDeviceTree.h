@@ -58,6 +58,7 @@ signals:
 protected:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*> items) const override;
+    void changeEvent(QEvent* event) override;
 
 private:
     IYdDeviceDiscovery* Source();
