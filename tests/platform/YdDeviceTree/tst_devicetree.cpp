@@ -83,6 +83,19 @@ public:
     quint64 GetChangeCounter() override { return counter; }
 };
 
+// A tree over a fake source, listed once.
+struct Listed
+{
+    FakeDiscovery fake;
+    YdDeviceTree tree;
+    explicit Listed(const QList<QEB_STRUCT_DEVICE_INFO>& cameras)
+    {
+        fake.cameras = cameras;
+        tree.SetDiscoverySource(&fake);
+        tree.updateDeviceTypes();
+    }
+};
+
 QStringList ChildSerials(YdDeviceTree& tree, const QString& nic)
 {
     QStringList out;
@@ -110,11 +123,9 @@ private slots:
 
     void groupsCamerasUnderTheirInterface()
     {
-        FakeDiscovery fake;
-        fake.cameras = {Camera(1, "S1"), Camera(2, "S2", "eth1"), Camera(3, "S3")};
-        YdDeviceTree tree;
-        tree.SetDiscoverySource(&fake);
-        tree.updateDeviceTypes();
+        Listed listed({Camera(1, "S1"), Camera(2, "S2", "eth1"), Camera(3, "S3")});
+        FakeDiscovery& fake = listed.fake;
+        YdDeviceTree& tree = listed.tree;
         QCOMPARE(ChildSerials(tree, "eth0"), (QStringList{"S1", "S3"}));
         QCOMPARE(ChildSerials(tree, "eth1"), (QStringList{"S2"}));
         QTreeWidgetItem* nic = tree.findItem(2, YdDeviceTree::TypeNetwork);
@@ -174,11 +185,9 @@ private slots:
 
     void indexesStayAcrossRefreshes()
     {
-        FakeDiscovery fake;
-        fake.cameras = {Camera(1, "S1"), Camera(3, "S3")};
-        YdDeviceTree tree;
-        tree.SetDiscoverySource(&fake);
-        tree.updateDeviceTypes();
+        Listed listed({Camera(1, "S1"), Camera(3, "S3")});
+        FakeDiscovery& fake = listed.fake;
+        YdDeviceTree& tree = listed.tree;
         QTreeWidgetItem* three = tree.findCameraItem(3);
         fake.cameras.insert(1, Camera(2, "S2"));
         fake.Changed();
@@ -204,11 +213,9 @@ private slots:
     {
         QFETCH(int, discovered);
         QFETCH(int, kept);
-        FakeDiscovery fake;
-        fake.cameras = {Camera(1, "S1")};
-        YdDeviceTree tree;
-        tree.SetDiscoverySource(&fake);
-        tree.updateDeviceTypes();
+        Listed listed({Camera(1, "S1")});
+        FakeDiscovery& fake = listed.fake;
+        YdDeviceTree& tree = listed.tree;
         QTreeWidgetItem* item = tree.findCameraItem(1);
         QEB_STRUCT_DEVICE_INFO record = item->data(0, 259).value<QEB_STRUCT_DEVICE_INFO>();
         record.setState(31);
@@ -224,11 +231,9 @@ private slots:
 
     void stayTopOrder()
     {
-        FakeDiscovery fake;
-        fake.cameras = {Camera(1, "S1"), Camera(2, "S2"), Camera(3, "S3"), Camera(4, "S4", "eth1")};
-        YdDeviceTree tree;
-        tree.SetDiscoverySource(&fake);
-        tree.updateDeviceTypes();
+        Listed listed({Camera(1, "S1"), Camera(2, "S2"), Camera(3, "S3"), Camera(4, "S4", "eth1")});
+        FakeDiscovery& fake = listed.fake;
+        YdDeviceTree& tree = listed.tree;
         tree.setCurrentItem(tree.findCameraItem(2));
         QSignalSpy selection(&tree, &QTreeWidget::itemSelectionChanged);
         tree.setStayTopList({"S3", "S4", "S1"});
@@ -281,11 +286,9 @@ private slots:
 
     void removeOnlyWhatDiscoveryLost()
     {
-        FakeDiscovery fake;
-        fake.cameras = {Camera(1, "S1"), Camera(2, "S2")};
-        YdDeviceTree tree;
-        tree.SetDiscoverySource(&fake);
-        tree.updateDeviceTypes();
+        Listed listed({Camera(1, "S1"), Camera(2, "S2")});
+        FakeDiscovery& fake = listed.fake;
+        YdDeviceTree& tree = listed.tree;
         QSignalSpy deleted(&tree, &YdDeviceTree::sigDeleteDeviceItem);
         QVERIFY(!tree.removeNotExistDevice(1));
         QVERIFY(tree.findCameraItem(1) != nullptr);
@@ -327,11 +330,9 @@ private slots:
 
     void virtualModelIsKeptOnTheTreeSide()
     {
-        FakeDiscovery fake;
-        fake.cameras = {Camera(9999, "VIRT", "lo")};
-        YdDeviceTree tree;
-        tree.SetDiscoverySource(&fake);
-        tree.updateDeviceTypes();
+        Listed listed({Camera(9999, "VIRT", "lo")});
+        FakeDiscovery& fake = listed.fake;
+        YdDeviceTree& tree = listed.tree;
         tree.SetVirtualModel(tree.findCameraItem(9999), "SC-V5");
         fake.cameras[0].setIp(1);
         fake.Changed();
