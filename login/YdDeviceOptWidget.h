@@ -65,8 +65,8 @@ public:
 signals:
     void SigChangedItem(int lCamID);
     void SigLogin(int nCameraID);
-    void SigLogout(long lCamID);
-    void SigUpdateCamera(long lCamID);
+    void SigLogout(int lCamID);
+    void SigUpdateCamera(int lCamID);
 
 public slots:
     void OnTreeItemDoubleClicked(QTreeWidgetItem* item, int column);

@@ -85,7 +85,8 @@ bool YdLoginWindow::InitConnections()
     connect(m_deviceOpt, &YdDeviceOptWidget::SigUpdateCamera, this, &YdLoginWindow::OnUpdateCamera);
     connect(m_deviceOpt, &YdDeviceOptWidget::SigLogin, this, &YdLoginWindow::OnLogin);
     connect(m_loginOpt, &YdLoginOptWidget::SigLogin, this, [this](long id) { OnLogin(int(id)); });
-    connect(m_loginOpt, &YdLoginOptWidget::SigShowLoginWindow, this, &YdLoginWindow::OnShowLoginWindow);
+    connect(m_loginOpt, &YdLoginOptWidget::SigShowLoginWindow, this,
+            [this](long id) { OnShowLoginWindow(int(id)); });
     connect(m_loginOpt, &YdLoginOptWidget::SigLogout, this, [this](long id) { OnLogout(int(id)); });
     connect(m_closeBtn, &QPushButton::clicked, this, &YdLoginWindow::OnCloseBtnClicked);
     return true;
@@ -104,13 +105,13 @@ void YdLoginWindow::OnCurrentCameraChanged(int nCameraID)
     ShowCameraInLoginPanel(nCameraID);
 }
 
-void YdLoginWindow::OnUpdateCamera(long lCamID)
+void YdLoginWindow::OnUpdateCamera(int lCamID)
 {
     if (m_deviceOpt == nullptr || m_loginOpt == nullptr || m_deviceOpt->GetCurrentCameraID() != lCamID)
         return;
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(-1);
-    if (m_deviceOpt->GetDeviceInfo(int(lCamID), &record))
+    if (m_deviceOpt->GetDeviceInfo(lCamID, &record))
         m_loginOpt->SetDeviceInfo(record, false);
 }
 
@@ -130,7 +131,7 @@ void YdLoginWindow::OnLogout(int nCameraID)
     ShowCameraInLoginPanel(nCameraID);
 }
 
-void YdLoginWindow::OnShowLoginWindow(long)
+void YdLoginWindow::OnShowLoginWindow(int)
 {
     show();
 }

@@ -45,10 +45,10 @@ signals:
 
 public slots:
     void OnCurrentCameraChanged(int nCameraID);
-    void OnUpdateCamera(long lCamID);
+    void OnUpdateCamera(int lCamID);
     void OnLogin(int nCameraID);
     void OnLogout(int nCameraID);
-    void OnShowLoginWindow(long lCamID);
+    void OnShowLoginWindow(int lCamID);
     void OnCloseBtnClicked();
 
 protected:
