@@ -367,6 +367,15 @@ private slots:
         YdSimWorld::Instance().Reconnect(gone.serial());
         tree.updateDeviceTypes();
         QVERIFY(tree.findCameraItem(gone.index()) != nullptr);
+        // The virtual camera comes and goes on the loopback interface.
+        QCOMPARE(YdSimWorld::Instance().StartVirtualCamera(YdSimWorld::Instance().VirtualDefault()), 0);
+        tree.updateDeviceTypes();
+        QTreeWidgetItem* virtualCamera = tree.findCameraItem(9999);
+        QVERIFY(virtualCamera != nullptr);
+        QCOMPARE(virtualCamera->parent()->text(0), QString("lo"));
+        YdSimWorld::Instance().StopVirtualCamera();
+        tree.updateDeviceTypes();
+        QVERIFY(tree.findCameraItem(9999) == nullptr);
 #endif
     }
 };
