@@ -223,8 +223,13 @@ void YdDeviceTree::FillCameraItem(QTreeWidgetItem* item, const QEB_STRUCT_DEVICE
 void YdDeviceTree::RemoveCameraItem(QTreeWidgetItem* item)
 {
     emit sigDeleteDeviceItem(item);
-    if (currentItem() == item)
+    if (currentItem() == item) {
         emit sigCurSelectedDeviceDelete();
+        // Qt would make a neighbour current; the list shows no camera until the user picks one.
+        const QSignalBlocker block(this);
+        clearSelection();
+        setCurrentItem(nullptr);
+    }
     delete item;
 }
 
@@ -418,8 +423,7 @@ void YdDeviceTree::deleteCameraItem(QTreeWidgetItem* item)
         source->RemoveDevice(index);
     m_remote.remove(index);
     m_virtualModels.remove(index);
-    emit sigDeleteDeviceItem(item);
-    delete item;
+    RemoveCameraItem(item);
     m_enumerated = false; // a camera still listed comes back with the next refresh
     ApplyVisibility();
 }

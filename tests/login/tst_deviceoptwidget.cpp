@@ -182,8 +182,9 @@ private slots:
         YdSimWorld::Instance().Disconnect(tree->getCameraSerial(tree->findCameraItem(3)));
         panel.SetCameraItemState(3, 28);
         QVERIFY(tree->findCameraItem(3) == nullptr);
-        QVERIFY(changed.count() >= 1);
+        QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).toInt(), -1);
+        QCOMPARE(panel.GetCurrentCameraID(), 3); // kept until the next selection
         QVERIFY(panel.InfoItem(YdDeviceOptWidget::RowSerial)->isHidden());
         // One tick of the refresh timer is enough for another camera to leave the list.
         YdSimWorld::Instance().Disconnect(tree->getCameraSerial(tree->findCameraItem(2)));

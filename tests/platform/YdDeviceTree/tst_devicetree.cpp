@@ -181,6 +181,7 @@ private slots:
         tree.updateDeviceTypes();
         QCOMPARE(log, (QStringList{"delete S1 listed", "current gone"}));
         QVERIFY(tree.findCameraItem(1) == nullptr);
+        QVERIFY(tree.currentItem() == nullptr); // no neighbour is picked in its place
     }
 
     void indexesStayAcrossRefreshes()
