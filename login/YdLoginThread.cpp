@@ -1,7 +1,5 @@
 #include "YdLoginThread.h"
 
-#include <QtCore/QMutexLocker>
-
 #include "IYdDeviceControl.h"
 #include "TVNCustomLoadingDialog.h"
 #include "WKTPluginInterface.h"
@@ -25,7 +23,15 @@ YdLoginThread::YdLoginThread(QObject* parent)
 YdLoginThread::~YdLoginThread()
 {
     quit();
+    WaitForRunEnd();
+}
+
+void YdLoginThread::WaitForRunEnd()
+{
     wait();
+    // Taking the lock the run released last makes its end visible to race checkers, which do
+    // not see through QThread::wait.
+    std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 QString YdLoginThread::CreateFailedText()
@@ -50,7 +56,7 @@ void YdLoginThread::StartLogout(const QList<int>& cameraIds, const QString& load
 
 bool YdLoginThread::IsBusy() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_busy;
 }
 
@@ -63,7 +69,7 @@ void YdLoginThread::Enqueue(const QMap<int, CAMERA_LOGIN_PARAMS>* logins, const 
     }
     bool startRun = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (logins) {
             for (auto it = logins->cbegin(); it != logins->cend(); ++it)
                 m_queue.append(Job{true, it.key(), it.value()});
@@ -80,14 +86,14 @@ void YdLoginThread::Enqueue(const QMap<int, CAMERA_LOGIN_PARAMS>* logins, const 
     if (!startRun)
         return; // the busy run takes the new requests
     // The previous run has decided to end but may still be emitting its end signal.
-    wait();
+    WaitForRunEnd();
     m_result = true;
     start(QThread::InheritPriority);
 }
 
 bool YdLoginThread::TakeJob(Job* job)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_queue.isEmpty()) {
         *job = m_queue.takeFirst();
         return true;
@@ -110,6 +116,7 @@ void YdLoginThread::run()
         job.params = CAMERA_LOGIN_PARAMS();
     }
     emit SigThreadEnd();
+    std::lock_guard<std::mutex> lock(m_mutex);
 }
 
 void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)

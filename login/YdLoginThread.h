@@ -2,11 +2,11 @@
 
 #include <QtCore/QList>
 #include <QtCore/QMap>
-#include <QtCore/QMutex>
 #include <QtCore/QString>
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <mutex>
 
 #include "YdLoginTypes.h"
 
@@ -62,6 +62,7 @@ private:
     void Enqueue(const QMap<int, CAMERA_LOGIN_PARAMS>* logins, const QList<int>* logouts,
                  const QString& loadingText);
     bool TakeJob(Job* job);
+    void WaitForRunEnd();
     void RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params);
     void RunLogout(int cameraId);
     static void ResumeRunAfterLogin(IYdDeviceControl* device, int cameraId);
@@ -70,5 +71,5 @@ private:
     std::atomic<bool> m_result{true};
     bool m_busy = false;   // guarded by m_mutex
     QList<Job> m_queue;    // guarded by m_mutex; first in, first out
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex; // never held across a camera call
 };

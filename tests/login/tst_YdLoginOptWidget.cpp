@@ -358,6 +358,27 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList({"YdResetWidget"}));
     }
 
+    // The roles are read back from the translated texts: a language switch keeps the role.
+    void roleSurvivesALanguageSwitch()
+    {
+        YdLoginOptWidget panel;
+        panel.SetDeviceInfo(Record(1), true);
+        ChooseRole(panel, 3);
+        QTranslator chinese;
+        if (!chinese.load(QStringLiteral("translation/Client_zh_CN.qm")))
+            QSKIP("The translations are not part of this build.");
+        QCoreApplication::installTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.RoleCombo()->currentText(), QStringLiteral("维护员"));
+        QCOMPARE(panel.GetCurrentRole(), 3);
+        QCOMPARE(panel.RememberBox()->text(), QStringLiteral("记住我"));
+        QCOMPARE(panel.ForgetPasswordButton()->text(), QStringLiteral("忘记密码"));
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.RoleCombo()->currentText(), QStringLiteral("Maintainer"));
+        QCOMPARE(panel.GetCurrentRole(), 3);
+    }
+
     void zz_noPasswordInTheLog()
     {
         const QStringList lines = LogLines(m_started);

@@ -20,34 +20,60 @@ class tst_YdLoginThread : public QObject
     Q_OBJECT
 
 private:
-    // What the worker reported, in the order it reported it (recorded on the worker thread).
+    // What the worker reported, in the order it reported it. Recorded on the worker thread under
+    // a lock (a signal spy would append there without one).
     struct Recorder
     {
+        struct Login
+        {
+            CAMERA_LOGIN_INFO info;
+            QString error;
+            uint code = 0;
+        };
         QMutex mutex;
-        QStringList events; // "in 1", "in 2 0x90006600", "out 1"
-        QList<CAMERA_LOGIN_INFO> logins;
+        QStringList events; // "in 1", "in 2 90006600", "out 1", "start", "end"
+        QList<Login> logins;
 
         void Attach(YdLoginThread* thread)
         {
             connect(thread, &YdLoginThread::SigOneCameraLogin, thread,
                     [this](CAMERA_LOGIN_INFO info, QString error, uint code) {
                         QMutexLocker lock(&mutex);
-                        logins << info;
+                        logins << Login{info, error, code};
                         events << (error.isEmpty() ? QStringLiteral("in %1").arg(info.nCameraID)
                                                    : QStringLiteral("in %1 %2").arg(info.nCameraID).arg(code, 0, 16));
                     },
                     Qt::DirectConnection);
             connect(thread, &YdLoginThread::SigOneCameraLogout, thread,
-                    [this](int id) {
-                        QMutexLocker lock(&mutex);
-                        events << QStringLiteral("out %1").arg(id);
-                    },
+                    [this](int id) { Add(QStringLiteral("out %1").arg(id)); }, Qt::DirectConnection);
+            connect(thread, &YdLoginThread::SigThreadStart, thread, [this] { Add(QStringLiteral("start")); },
+                    Qt::DirectConnection);
+            connect(thread, &YdLoginThread::SigThreadEnd, thread, [this] { Add(QStringLiteral("end")); },
                     Qt::DirectConnection);
         }
+        void Add(const QString& event)
+        {
+            QMutexLocker lock(&mutex);
+            events << event;
+        }
+        // The events without the run's start and end.
         QStringList Events()
         {
             QMutexLocker lock(&mutex);
+            QStringList cameras = events;
+            cameras.removeAll(QStringLiteral("start"));
+            cameras.removeAll(QStringLiteral("end"));
+            return cameras;
+        }
+        QStringList AllEvents()
+        {
+            QMutexLocker lock(&mutex);
             return events;
+        }
+        QList<Login> Logins()
+        {
+            QMutexLocker lock(&mutex);
+            return logins;
         }
     };
 
@@ -135,17 +161,18 @@ private slots:
         QFETCH(QString, password);
         QFETCH(uint, code);
         YdLoginThread thread;
-        QSignalSpy spy(&thread, &YdLoginThread::SigOneCameraLogin);
+        Recorder recorder;
+        recorder.Attach(&thread);
         thread.StartLogin(Request(1, role, password, true), QString());
         QVERIFY(WaitIdle(thread));
-        QTRY_COMPARE(spy.count(), 1);
-        const CAMERA_LOGIN_INFO info = spy.at(0).at(0).value<CAMERA_LOGIN_INFO>();
-        QCOMPARE(info.nCameraID, 1);
-        QCOMPARE(info.nLoginRole, role);
-        QCOMPARE(info.strSerialNumber, QStringLiteral("SIM0000001"));
-        QCOMPARE(info.bRemember, true);
-        QCOMPARE(spy.at(0).at(2).toUInt(), code);
-        QCOMPARE(spy.at(0).at(1).toString().isEmpty(), code == 0);
+        QCOMPARE(recorder.Logins().size(), 1);
+        const Recorder::Login login = recorder.Logins().at(0);
+        QCOMPARE(login.info.nCameraID, 1);
+        QCOMPARE(login.info.nLoginRole, role);
+        QCOMPARE(login.info.strSerialNumber, QStringLiteral("SIM0000001"));
+        QCOMPARE(login.info.bRemember, true);
+        QCOMPARE(login.code, code);
+        QCOMPARE(login.error.isEmpty(), code == 0);
         QCOMPARE(thread.GetResult(), code == 0);
         IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(1);
         // A refused login leaves no object behind.
@@ -153,7 +180,7 @@ private slots:
         if (device)
             QCOMPARE(device->GetLoginRoleName(), YdUtilInteface::GetRoleName(role));
         if (code == 0x90006600u)
-            QCOMPARE(spy.at(0).at(1).toString(), QStringLiteral("Incorrect user name or password."));
+            QCOMPARE(login.error, QStringLiteral("Incorrect user name or password."));
     }
 
     void requestsOfOneStartAreWorkedInCameraOrder()
@@ -190,7 +217,6 @@ private slots:
         };
         const QMetaObject::Connection holdLogin =
             connect(&thread, &YdLoginThread::SigOneCameraLogin, &thread, hold, Qt::DirectConnection);
-        QSignalSpy ends(&thread, &YdLoginThread::SigThreadEnd);
 
         QMap<int, CAMERA_LOGIN_PARAMS> requests = Request(1, 1, "admin123");
         Add(&requests, 2, 1, "wrong");
@@ -204,7 +230,7 @@ private slots:
         QCOMPARE(recorder.Events(), QStringList({"in 1", "in 2 90006600", "out 1", "in 3"}));
         // The refusal of camera 2 stays in the result of the run it belongs to.
         QVERIFY(!thread.GetResult());
-        QTRY_COMPARE(ends.count(), 1);
+        QCOMPARE(recorder.AllEvents().count(QStringLiteral("end")), 1);
 
         // A login queued during a logout.
         first = true;
@@ -223,18 +249,17 @@ private slots:
     void emptyStartAndLoadingDialog()
     {
         YdLoginThread thread;
-        QSignalSpy starts(&thread, &YdLoginThread::SigThreadStart);
-        QSignalSpy ends(&thread, &YdLoginThread::SigThreadEnd);
-        QSignalSpy logins(&thread, &YdLoginThread::SigOneCameraLogin);
+        Recorder recorder;
+        recorder.Attach(&thread);
         thread.StartLogin({}, QString());
-        QTRY_COMPARE(ends.count(), 1);
-        QCOMPARE(starts.count(), 1);
-        QCOMPARE(logins.count(), 0);
+        QVERIFY(WaitIdle(thread));
+        QCOMPARE(recorder.AllEvents(), QStringList({"start", "end"}));
         QVERIFY(thread.GetResult());
+        QCoreApplication::processEvents();
         QVERIFY(TVNCustomTest::LoadingEvents().isEmpty());
 
         thread.StartLogout({}, QStringLiteral("Logging Out..."));
-        QTRY_COMPARE(ends.count(), 2);
+        QVERIFY(WaitIdle(thread));
         QTRY_COMPARE(TVNCustomTest::LoadingEvents().size(), 2);
         QVERIFY(TVNCustomTest::LoadingEvents().at(0).shown);
         QCOMPARE(TVNCustomTest::LoadingEvents().at(0).text, QStringLiteral("Logging Out..."));
@@ -247,7 +272,6 @@ private slots:
         YdLoginThread thread;
         Recorder recorder;
         recorder.Attach(&thread);
-        QSignalSpy spy(&thread, &YdLoginThread::SigOneCameraLogin);
         const QString serial = QStringLiteral("SIM0000002");
         connect(&thread, &YdLoginThread::SigThreadStart, &thread,
                 [serial] { YdSimWorld::Instance().Disconnect(serial); }, Qt::DirectConnection);
@@ -258,8 +282,7 @@ private slots:
         QVERIFY(WaitIdle(thread));
         YdSimWorld::Instance().Reconnect(serial);
         QCOMPARE(recorder.Events(), QStringList({"in 1", "in 2 90006003", "in 77 0"}));
-        QTRY_COMPARE(spy.count(), 3);
-        QCOMPARE(spy.at(2).at(1).toString(), YdLoginThread::CreateFailedText());
+        QCOMPARE(recorder.Logins().at(2).error, YdLoginThread::CreateFailedText());
         QVERIFY(!thread.GetResult());
         QVERIFY(YdControlManager::Instance()->GetDevice(2) == nullptr);
         QVERIFY(YdControlManager::Instance()->GetDevice(77) == nullptr);

@@ -56,6 +56,8 @@ private slots:
         if (YdControlManager::Instance()->GetPlugin() == nullptr)
             QSKIP("The simulated cameras are not part of this build.");
     }
+    // The log writer is idle before the process ends.
+    void cleanupTestCase() { QEB_LOG_Flush(2000); }
     void init()
     {
         TVNCustomTest::Reset();
