@@ -1,206 +1,221 @@
 #include "YdLoginWindow.h"
 
-#include <QEvent>
-#include <QGridLayout>
-#include <QListWidget>
-#include <QMetaObject>
-#include <QVBoxLayout>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
 
-#include "IYdDeviceControl.h"
-#include "IYdDeviceDiscovery.h"
-#include "TVNCustomComboBox.h"
-#include "TVNCustomLabel.h"
-#include "TVNCustomMessageBox.h"
+#include "TVNCustom.h"
 #include "TVNCustomPushButton.h"
-#include "TVNPasswordLineEdit.h"
-#include "YdControlManager.h"
-#include "YdControlPluginInterface.h"
+#include "TVNCustomWidget.h"
+#include "YdDeviceOptWidget.h"
+#include "YdLoginOptWidget.h"
 #include "YdUtilInteface.h"
-#include "ZRNInterface.h"
-
-namespace {
-
-constexpr int kRecordRole = Qt::UserRole + 1;
-
-IYdDeviceDiscovery* discovery()
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr;
-    auto* root = dynamic_cast<QObject*>(plugin);
-    return root != nullptr ? qobject_cast<IYdDeviceDiscovery*>(root) : nullptr;
-}
-
-} // namespace
 
 YdLoginWindow::YdLoginWindow(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     setObjectName(QStringLiteral("YdLoginWindow"));
-    auto* body = new QWidget(this);
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(20, 16, 20, 16);
-    m_hint = new TVNCustomLabel(body);
-    m_cameras = new QListWidget(body);
-    m_cameras->setObjectName(QStringLiteral("CameraList"));
-    auto* form = new QGridLayout();
-    m_roleLabel = new TVNCustomLabel(body);
-    m_passwordLabel = new TVNCustomLabel(body);
-    m_role = new TVNCustomComboBox(body);
-    m_role->setObjectName(QStringLiteral("LoginRole"));
-    for (int role = USER_ROLE_ADMIN; role <= USER_ROLE_OPERATOR; ++role)
-        m_role->addItem(QString(), role);
-    m_password = new TVNPasswordLineEdit(body);
-    m_password->setObjectName(QStringLiteral("LoginPassword"));
-    form->addWidget(m_roleLabel, 0, 0);
-    form->addWidget(m_role, 0, 1);
-    form->addWidget(m_passwordLabel, 1, 0);
-    form->addWidget(m_password, 1, 1);
-    auto* buttons = new QHBoxLayout();
-    m_login = new TVNCustomPushButton(body);
-    m_login->setObjectName(QStringLiteral("LoginButton"));
-    m_login->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
-    m_logout = new TVNCustomPushButton(body);
-    m_logout->setObjectName(QStringLiteral("LogoutButton"));
-    m_logout->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
-    buttons->addStretch();
-    buttons->addWidget(m_logout);
-    buttons->addWidget(m_login);
-    layout->addWidget(m_hint);
-    layout->addWidget(m_cameras, 1);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    cSetCentralWidget(body);
-    resize(520, 460);
-
-    connect(m_login, &QPushButton::clicked, this, &YdLoginWindow::cOnOKClicked);
-    connect(m_logout, &QPushButton::clicked, this, &YdLoginWindow::OnLogoutClicked);
-    connect(m_cameras, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
-    Retranslate();
-    UpdateButtons();
+    if (!InitWidgets() || !InitLayout() || !InitConnections())
+        return;
+    setFixedSize(900, 604);
+    cSetTitleVisible(false);
+    cSetBorderRadius(0);
+    cSetBorderWidth(0);
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_LoginWindow_Bg"));
 }
 
-void YdLoginWindow::RefreshDeviceList()
+bool YdLoginWindow::InitWidgets()
 {
-    m_cameras->clear();
-    QList<QEB_STRUCT_DEVICE_INFO> records;
-    if (IYdDeviceDiscovery* finder = discovery())
-        finder->EnumDevices(128, &records);
-    for (const QEB_STRUCT_DEVICE_INFO& record : records) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1   %2   %3")
-                                             .arg(record.modelName(), ZRNInterface::numIP2StrIP(record.ip()),
-                                                  record.serial()),
-                                         m_cameras);
-        item->setData(Qt::UserRole, record.index());
-        item->setData(kRecordRole, QVariant::fromValue(record));
-    }
-    if (m_cameras->count() > 0)
-        m_cameras->setCurrentRow(0);
-    UpdateButtons();
-}
-
-bool YdLoginWindow::cTakesReturn() const
-{
-    return m_login->isEnabled();
-}
-
-void YdLoginWindow::cOnOKClicked()
-{
-    if (LoginSelected())
-        TVNCustomMainWindow::cOnOKClicked();
-}
-
-bool YdLoginWindow::LoginSelected()
-{
-    QListWidgetItem* item = m_cameras->currentItem();
-    YdControlManager* manager = YdControlManager::Instance();
-    if (item == nullptr || manager == nullptr)
-        return false;
-    const QEB_STRUCT_DEVICE_INFO record = item->data(kRecordRole).value<QEB_STRUCT_DEVICE_INFO>();
-    const int index = record.index();
-    const bool existed = manager->GetDevice(index) != nullptr;
-    IYdDeviceControl* camera = manager->CreateDevice(&record);
-    if (camera == nullptr)
-        return false;
-    const int role = m_role->currentData().toInt();
-    char user[16] = {};
-    qstrncpy(user, YdUtilInteface::GetRoleName(role).toUtf8().constData(), sizeof user);
-    bool ok;
-    if (role == USER_ROLE_ADMIN) {
-        QByteArray plain = m_password->text().toUtf8();
-        ok = camera->Login(user, plain.constData(), false);
-        plain.fill('\0');
-    } else {
-        const QByteArray hex = YdUtilInteface::EncryptString(m_password->text()).toLatin1();
-        ok = camera->Login(user, hex.constData(), true);
-    }
-    if (!ok) {
-        const QString reason = camera->GetLastErrorText();
-        if (!existed)
-            manager->RemoveDevice(index);
-        TVNCustomMessageBox::warning(this, reason.isEmpty() ? tr("Login failed.") : reason,
-                                     QCoreApplication::translate("YdLoginWindow", "Prompt"));
-        return false;
-    }
-    m_password->clear();
-    emit SigLogin(index);
-    UpdateButtons();
+    m_deviceOpt = new YdDeviceOptWidget(YdDeviceOptWidget::ModeLoginDialog, this);
+    m_loginOpt = new YdLoginOptWidget(YdLoginOptWidget::ModeLoginDialog, this);
+    m_closeBtn = new TVNCustomPushButton(this);
+    m_closeBtn->setObjectName(QStringLiteral("LoginWindowClose"));
+    m_closeBtn->setFixedSize(32, 32);
+    const QString pressed = QStringLiteral(":Client/VextraClient/icon_popup_close_click.png");
+    YdDeviceOptWidget::SetImageButton(
+        m_closeBtn, {QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"), pressed, pressed});
     return true;
 }
 
-void YdLoginWindow::OnLogoutClicked()
+bool YdLoginWindow::InitLayout()
 {
-    QListWidgetItem* item = m_cameras->currentItem();
-    if (item != nullptr)
-        StartLogout({item->data(Qt::UserRole).toInt()}, tr("Logging out..."));
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    auto* left = new TVNCustomWidget(central);
+    left->setObjectName(QStringLiteral("LoginWindowLeft"));
+    left->setFixedWidth(392);
+    left->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/bg_login_left.png"));
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    m_deviceOpt->setFixedWidth(392);
+    leftColumn->addWidget(m_deviceOpt);
+
+    auto* right = new TVNCustomWidget(central);
+    right->setObjectName(QStringLiteral("LoginWindowRight"));
+    QLinearGradient gradient(0, 0, 1, 0);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, QColor(QStringLiteral("#363B45")));
+    gradient.setColorAt(1, QColor(QStringLiteral("#363A42")));
+    right->cSetBackgroundColor(TVNCustom::gradient2String(gradient));
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->setSpacing(0);
+    auto* closeRow = new QHBoxLayout();
+    closeRow->setContentsMargins(0, 12, 12, 0);
+    closeRow->addStretch();
+    closeRow->addWidget(m_closeBtn);
+    rightColumn->addLayout(closeRow);
+    rightColumn->addSpacing(32);
+    rightColumn->addWidget(m_loginOpt, 1);
+
+    row->addWidget(left);
+    row->addWidget(right, 1);
+    cSetCentralWidget(central);
+    return true;
+}
+
+bool YdLoginWindow::InitConnections()
+{
+    connect(m_deviceOpt, &YdDeviceOptWidget::SigChangedItem, this, &YdLoginWindow::OnCurrentCameraChanged);
+    connect(m_deviceOpt, &YdDeviceOptWidget::SigUpdateCamera, this, &YdLoginWindow::OnUpdateCamera);
+    connect(m_deviceOpt, &YdDeviceOptWidget::SigLogin, this, &YdLoginWindow::OnLogin);
+    connect(m_loginOpt, &YdLoginOptWidget::SigLogin, this, [this](long id) { OnLogin(int(id)); });
+    connect(m_loginOpt, &YdLoginOptWidget::SigShowLoginWindow, this,
+            [this](long id) { OnShowLoginWindow(int(id)); });
+    connect(m_loginOpt, &YdLoginOptWidget::SigLogout, this, [this](long id) { OnLogout(int(id)); });
+    connect(m_closeBtn, &QPushButton::clicked, this, &YdLoginWindow::OnCloseBtnClicked);
+    return true;
+}
+
+void YdLoginWindow::ShowCameraInLoginPanel(int nCameraID)
+{
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(-1);
+    if (m_deviceOpt != nullptr && m_loginOpt != nullptr && m_deviceOpt->GetDeviceInfo(nCameraID, &record))
+        m_loginOpt->SetDeviceInfo(record, true);
+}
+
+void YdLoginWindow::OnCurrentCameraChanged(int nCameraID)
+{
+    ShowCameraInLoginPanel(nCameraID);
+}
+
+void YdLoginWindow::OnUpdateCamera(int lCamID)
+{
+    if (m_deviceOpt == nullptr || m_loginOpt == nullptr || m_deviceOpt->GetCurrentCameraID() != lCamID)
+        return;
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(-1);
+    if (m_deviceOpt->GetDeviceInfo(lCamID, &record))
+        m_loginOpt->SetDeviceInfo(record, false);
+}
+
+void YdLoginWindow::OnLogin(int nCameraID)
+{
+    emit SigLogin(nCameraID);
+    hide();
+    if (m_deviceOpt != nullptr)
+        m_deviceOpt->SetCameraItemState(nCameraID, QEB_DEV_STATE_LOGGED_IN);
+}
+
+void YdLoginWindow::OnLogout(int nCameraID)
+{
+    emit SigLogout(nCameraID);
+    if (m_deviceOpt != nullptr)
+        m_deviceOpt->SetCameraItemState(nCameraID, QEB_DEV_STATE_AVAILABLE);
+    ShowCameraInLoginPanel(nCameraID);
+}
+
+void YdLoginWindow::OnShowLoginWindow(int)
+{
+    show();
+}
+
+void YdLoginWindow::OnCloseBtnClicked()
+{
+    close();
+}
+
+void YdLoginWindow::StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)
+{
+    if (m_loginOpt != nullptr)
+        m_loginOpt->StartLogin(requests, loadingText);
 }
 
 void YdLoginWindow::StartLogout(const QList<int>& cameraIds, const QString& loadingText)
 {
-    Q_UNUSED(loadingText);
-    YdControlManager* manager = YdControlManager::Instance();
-    for (int id : cameraIds) {
-        if (manager != nullptr) {
-            if (IYdDeviceControl* camera = manager->GetDevice(id))
-                camera->Logout();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, id] {
-                emit SigLogout(id);
-                UpdateButtons();
-            },
-            Qt::QueuedConnection);
-    }
+    if (m_loginOpt != nullptr)
+        m_loginOpt->StartLogout(cameraIds, loadingText);
 }
 
-void YdLoginWindow::UpdateButtons()
+QString YdLoginWindow::GetCameraName(int nCameraID) const
 {
-    QListWidgetItem* item = m_cameras->currentItem();
-    YdControlManager* manager = YdControlManager::Instance();
-    const bool loggedIn = item != nullptr && manager != nullptr
-        && manager->GetDevice(item->data(Qt::UserRole).toInt()) != nullptr;
-    m_login->setEnabled(item != nullptr && !loggedIn);
-    m_logout->setEnabled(loggedIn);
+    return m_deviceOpt != nullptr ? m_deviceOpt->GetCameraName(nCameraID) : QString();
 }
 
 void YdLoginWindow::Retranslate()
 {
-    cSetTitleText(tr("Camera Management"));
-    m_hint->setText(tr("Cameras found on the network:"));
-    m_roleLabel->setText(tr("Role"));
-    m_passwordLabel->setText(tr("Password"));
-    const char* roles[] = {QT_TR_NOOP("Administrator"), QT_TR_NOOP("Technician"), QT_TR_NOOP("Maintainer"),
-                           QT_TR_NOOP("Operator")};
-    for (int i = 0; i < 4 && i < m_role->count(); ++i)
-        m_role->setItemText(i, tr(roles[i]));
-    m_login->setText(tr("Log In"));
-    m_logout->setText(tr("Log Out"));
+    if (m_deviceOpt != nullptr)
+        m_deviceOpt->Retranslate();
+    if (m_loginOpt != nullptr)
+        m_loginOpt->Retranslate();
 }
 
-QString YdLoginWindow::GetCameraName(int cameraIndex) const
+void YdLoginWindow::RefreshDeviceList()
 {
-    YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* camera = manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr;
-    return camera != nullptr ? camera->GetDisplayName() : QString::number(cameraIndex);
+    if (m_deviceOpt == nullptr)
+        return;
+    m_deviceOpt->RefreshDeviceList();
+    m_deviceOpt->SelectCamera(YdUtilInteface::GetCurrentCameraIndex());
+}
+
+QEB_STRUCT_DEVICE_INFO YdLoginWindow::GetDeviceInfo() const
+{
+    return m_loginOpt != nullptr ? m_loginOpt->GetDeviceInfo() : QEB_STRUCT_DEVICE_INFO();
+}
+
+void YdLoginWindow::cOnOKClicked() {}
+
+void YdLoginWindow::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_loginOpt != nullptr)
+        m_loginOpt->OnLoginBtnClicked();
+    TVNCustomMainWindow::keyPressEvent(event);
+}
+
+void YdLoginWindow::mousePressEvent(QMouseEvent* event)
+{
+    TVNCustomMainWindow::mousePressEvent(event);
+    m_dragging = true;
+    m_pressGlobal = event->globalPos();
+    m_pressWindowPos = pos();
+}
+
+void YdLoginWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    TVNCustomMainWindow::mouseMoveEvent(event);
+    if (m_dragging)
+        move(m_pressWindowPos + (event->globalPos() - m_pressGlobal));
+}
+
+void YdLoginWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    TVNCustomMainWindow::mouseReleaseEvent(event);
+    m_dragging = false;
+}
+
+void YdLoginWindow::showEvent(QShowEvent* event)
+{
+    if (m_loginOpt != nullptr)
+        m_loginOpt->UpdateLoginPanel();
+    if (m_deviceOpt != nullptr)
+        m_deviceOpt->RefreshDeviceList();
+    TVNCustomMainWindow::showEvent(event);
 }
 
 void YdLoginWindow::changeEvent(QEvent* event)

@@ -1,17 +1,20 @@
 #pragma once
-#include <QList>
-#include <QString>
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPoint>
+#include <QtCore/QString>
+
 #include "TVNCustomMainWindow.h"
 #include "YdControlTypes.h"
+#include "YdLoginTypes.h"
 
-class QListWidget;
-class TVNCustomComboBox;
-class TVNCustomLabel;
 class TVNCustomPushButton;
-class TVNPasswordLineEdit;
+class YdDeviceOptWidget;
+class YdLoginOptWidget;
 
-// Login dialog of the main window. Stand-in until the camera list and login panel are built: it
-// lists the discovered cameras and logs one in or out directly, without a worker thread.
+// The login dialog of the main window: the camera list on the left, the login panel on the right.
+// It hides itself after every successful login and comes back after a failed one.
 class YdLoginWindow : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -19,39 +22,53 @@ class YdLoginWindow : public TVNCustomMainWindow
 public:
     explicit YdLoginWindow(QWidget* parent = nullptr);
 
-    void RefreshDeviceList();
-    // Logs the cameras out; each finished logout is reported by SigLogout after this returns,
-    // as the login worker does.
+    // Through the login panel's worker; the results come back as SigLogin / SigLogout.
+    void StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
     void StartLogout(const QList<int>& cameraIds, const QString& loadingText);
+    QString GetCameraName(int nCameraID) const;
     void Retranslate();
-    QString GetCameraName(int cameraIndex) const;
+    // Refreshes the list and selects the current camera.
+    void RefreshDeviceList();
+    // The record the login panel shows (zeroed without a panel).
+    QEB_STRUCT_DEVICE_INFO GetDeviceInfo() const;
 
-    // Logs the selected camera in under the chosen role; false (with a message) on failure.
-    bool LoginSelected();
-    // Its Log In button stands for the kit's OK: Return logs in while the button is enabled.
-    bool cTakesReturn() const override;
+    YdDeviceOptWidget* DeviceOptWidget() const { return m_deviceOpt; }
+    YdLoginOptWidget* LoginOptWidget() const { return m_loginOpt; }
+    TVNCustomPushButton* CloseButton() const { return m_closeBtn; }
 
-public slots:
-    // Return and Enter log the selected camera in; the dialog closes only on success.
+    // The window has no OK button: Enter logs in through the panel and never closes it.
     void cOnOKClicked() override;
 
 signals:
-    void SigLogin(int nCameraID);
-    void SigLogout(int nCameraID);
+    void SigLogin(int lCamID);
+    void SigLogout(int lCamID);
+
+public slots:
+    void OnCurrentCameraChanged(int nCameraID);
+    void OnUpdateCamera(int lCamID);
+    void OnLogin(int nCameraID);
+    void OnLogout(int nCameraID);
+    void OnShowLoginWindow(int lCamID);
+    void OnCloseBtnClicked();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void OnLogoutClicked();
-    void UpdateButtons();
+    bool InitWidgets();
+    bool InitLayout();
+    bool InitConnections();
+    void ShowCameraInLoginPanel(int nCameraID);
 
-    QListWidget* m_cameras = nullptr;
-    TVNCustomLabel* m_hint = nullptr;
-    TVNCustomLabel* m_roleLabel = nullptr;
-    TVNCustomLabel* m_passwordLabel = nullptr;
-    TVNCustomComboBox* m_role = nullptr;
-    TVNPasswordLineEdit* m_password = nullptr;
-    TVNCustomPushButton* m_login = nullptr;
-    TVNCustomPushButton* m_logout = nullptr;
+    YdDeviceOptWidget* m_deviceOpt = nullptr;
+    YdLoginOptWidget* m_loginOpt = nullptr;
+    TVNCustomPushButton* m_closeBtn = nullptr;
+    bool m_dragging = false;
+    QPoint m_pressGlobal;
+    QPoint m_pressWindowPos;
 };

@@ -468,51 +468,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
 </context>
 <context>
-    <name>YdLoginWindow</name>
-    <message>
-        <source>Login failed.</source>
-        <translation>登录失败。</translation>
-    </message>
-    <message>
-        <source>Prompt</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Logging out...</source>
-        <translation>正在登出...</translation>
-    </message>
-    <message>
-        <source>Camera Management</source>
-        <translation>相机管理</translation>
-    </message>
-    <message>
-        <source>Cameras found on the network:</source>
-        <translation>网络中发现的相机：</translation>
-    </message>
-    <message>
-        <source>Role</source>
-        <translation>角色</translation>
-    </message>
-    <message>
-        <source>Password</source>
-        <translation>密码</translation>
-    </message>
-    <message>
-        <source>Administrator</source>
-        <translation>管理员</translation>
-    </message>
-    <message>
-        <source>Technician</source>
-        <translation>技术员</translation>
-    </message>
-    <message>
-        <source>Maintainer</source>
-        <translation>维修员</translation>
-    </message>
-    <message>
-        <source>Operator</source>
-        <translation>操作员</translation>
-    </message>
+    <name>YdDeviceOptWidget</name>
     <message>
         <source>Log In</source>
         <translation>登录</translation>
@@ -520,6 +476,77 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Log Out</source>
         <translation>登出</translation>
+    </message>
+    <message>
+        <source>Edit IP Address</source>
+        <translation>修改IP地址</translation>
+    </message>
+    <message>
+        <source>Stick on Top</source>
+        <translation>置顶</translation>
+    </message>
+    <message>
+        <source>Cancel Sticking on Top</source>
+        <translation>取消置顶</translation>
+    </message>
+    <message>
+        <source>Add Remote Camera</source>
+        <translation>添加远程相机</translation>
+    </message>
+    <message>
+        <source>Add Virtual Camera</source>
+        <translation>添加虚拟相机</translation>
+    </message>
+    <message>
+        <source>Camera List</source>
+        <translation>相机列表</translation>
+    </message>
+    <message>
+        <source>NIC</source>
+        <translation>网卡</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>Mac Address</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>制造商</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Device Version</source>
+        <translation>设备版本</translation>
+    </message>
+</context>
+<context>
+    <name>YdDeviceTree</name>
+    <message>
+        <source>Remote Cameras</source>
+        <translation>远程相机</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QtMath>
 #include <functional>
 
@@ -341,6 +342,42 @@ int main(int argc, char* argv[])
     save("reset_dis.png", 20, 20, dim, reset);
     // Word mark shown left of the version number in the About window.
     wordMark("guanyu.png", 120, 19, 16, QColor("#2A5CC0"), Qt::AlignRight);
+    // Camera list of the login dialog: refresh, add camera, edit IP, close; the left background.
+    const Draw refresh = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawArc(QRectF(8, 8, 16, 16), 60 * 16, 280 * 16);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(20, 5), QPointF(25, 10), QPointF(19, 12)}));
+    };
+    const Draw addCamera = [](QPainter& p, const QColor& c) {
+        camera(p, c);
+        p.drawLine(QPointF(16, 15), QPointF(16, 20));
+        p.drawLine(QPointF(13.5, 17.5), QPointF(18.5, 17.5));
+    };
+    states("icon_shuaxin", ncd, 32, refresh);
+    states("icon_shuaxin_black", ncd, 32, refresh);
+    states("ic_addcamera", ncd, 32, addCamera);
+    states("icon_addcamera_black", ncd, 32, addCamera);
+    // 24 pixels: ten information rows fit under the camera list.
+    states("ic_login_ipconfig", ncd, 24, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 1.6));
+        p.drawLine(QPointF(10, 22), QPointF(21, 11));
+        p.drawLine(QPointF(21, 11), QPointF(23, 13));
+        p.drawLine(QPointF(23, 13), QPointF(12, 24));
+        p.drawLine(QPointF(12, 24), QPointF(9, 25));
+        p.drawLine(QPointF(9, 25), QPointF(10, 22));
+    });
+    states("icon_popup_close", {"_normal", "_click", "", ""}, 32, cross);
+    {
+        QImage left(392, 604, QImage::Format_RGB32);
+        QPainter p(&left);
+        QLinearGradient g(0, 0, 0, 604);
+        g.setColorAt(0, QColor("#2B3A55"));
+        g.setColorAt(1, QColor("#1E2533"));
+        p.fillRect(left.rect(), g);
+        p.end();
+        left.save(g_dir + "/bg_login_left.png");
+    }
     // Application icon and logo.
     g_dir = root + "/AppIcon";
     for (int size : {80})

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QResource>
 
@@ -12,7 +11,15 @@
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomComboBoxWithIcon.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoginButton.h"
 #include "VextraClient.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdLoginOptWidget.h"
+#include "YdLoginWindow.h"
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -90,19 +97,26 @@ private slots:
         w.show();
         int chosen = -1;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
-            auto* list = dialog->findChild<QListWidget*>("CameraList");
-            if (list == nullptr || list->count() == 0)
+            auto* login = qobject_cast<YdLoginWindow*>(dialog);
+            YdDeviceTree* tree = login != nullptr ? login->DeviceOptWidget()->DeviceTree() : nullptr;
+            QTreeWidgetItem* item = nullptr;
+            for (QTreeWidgetItemIterator it(tree); tree != nullptr && *it != nullptr && item == nullptr; ++it) {
+                if (tree->isCameraItem(*it))
+                    item = *it;
+            }
+            if (item == nullptr)
                 return 0;
-            list->setCurrentRow(0);
-            chosen = list->currentItem()->data(Qt::UserRole).toInt();
-            auto* role = dialog->findChild<QComboBox*>("LoginRole");
-            role->setCurrentIndex(0);
-            auto* field = dialog->findChild<QLineEdit*>("LoginPassword");
-            QTest::keyClicks(field, password);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+            chosen = item->data(0, YdDeviceTree::RoleIndex).toInt();
+            YdLoginOptWidget* panel = login->LoginOptWidget();
+            panel->RoleCombo()->setCurrentIndex(0);
+            QTest::keyClicks(panel->PasswordEdit(), password);
             if (byReturn)
-                QTest::keyClick(field, Qt::Key_Return);
+                QTest::keyClick(panel->PasswordEdit(), Qt::Key_Return);
             else
-                QTest::mouseClick(dialog->findChild<QPushButton*>("LoginButton"), Qt::LeftButton);
+                QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+            QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000);
+            QCoreApplication::processEvents();
             return 0;
         });
         w.ShowLoginWindow();
@@ -111,7 +125,9 @@ private slots:
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), loggedIn ? chosen : -1);
         QCOMPARE(w.CameraCombo()->count(), loggedIn ? 1 : 0);
         QCOMPARE(w.RoleMenuButton()->isHidden(), !loggedIn);
-        QCOMPARE(TVNCustomTest::Messages().size(), loggedIn ? 0 : 1);
+        // A refused login shows its reason in the dialog, not in a message box.
+        QCOMPARE(TVNCustomTest::Messages().size(), 0);
+        QCOMPARE(w.LoginWindow()->LoginOptWidget()->ErrorLabel()->text().isEmpty(), loggedIn);
         if (loggedIn)
             QCOMPARE(w.RoleMenuButton()->toolTip(), QString("Administrator"));
     }

@@ -1,0 +1,34 @@
+#include "YdDeviceOptRules.h"
+
+#include "YdControlTypes.h"
+
+int YdDeviceOptRules::CorrectedState(int itemState, bool hasControlObject)
+{
+    if (hasControlObject)
+        return QEB_DEV_STATE_LOGGED_IN;
+    if (itemState == QEB_DEV_STATE_LOGGED_IN || itemState == QEB_DEV_STATE_CONNECTED)
+        return QEB_DEV_STATE_AVAILABLE;
+    return itemState;
+}
+
+bool YdDeviceOptRules::IpButtonsEnabled(int state)
+{
+    return state != QEB_DEV_STATE_BLOCKED && state != QEB_DEV_STATE_LOGGED_IN;
+}
+
+bool YdDeviceOptRules::EditIpEnabled(int state)
+{
+    return state == QEB_DEV_STATE_AVAILABLE || state == QEB_DEV_STATE_UNREACHABLE;
+}
+
+YdDeviceOptRules::LogAction YdDeviceOptRules::LogActionFor(int mode, int state)
+{
+    LogAction action;
+    if (mode != 1)
+        return action;
+    action.visible = true;
+    action.enabled = state == QEB_DEV_STATE_AVAILABLE || state == QEB_DEV_STATE_LOGGED_IN
+        || state == QEB_DEV_STATE_CONNECTED;
+    action.logOut = state == QEB_DEV_STATE_LOGGED_IN || state == QEB_DEV_STATE_CONNECTED;
+    return action;
+}

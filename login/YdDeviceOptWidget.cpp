@@ -1,0 +1,603 @@
+#include "YdDeviceOptWidget.h"
+
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QVBoxLayout>
+
+#include "IYdDeviceDiscovery.h"
+#include "QLocalCfg.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineWidget.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
+#include "YdCoreLog.h"
+#include "YdDeviceInfoTree.h"
+#include "YdDeviceOptRules.h"
+#include "YdDeviceTree.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+constexpr int kSlowRefreshMs = 10000;
+
+// The manager's plug-in root also answers discovery; the tree then lists the same world the
+// control objects come from.
+IYdDeviceDiscovery* ManagerDiscovery()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    auto* root = manager != nullptr ? dynamic_cast<QObject*>(manager->GetPlugin()) : nullptr;
+    return root != nullptr ? qobject_cast<IYdDeviceDiscovery*>(root) : nullptr;
+}
+
+void SetButtonImages(TVNCustomPushButton* button, const QString& base, const QString& hoverSuffix)
+{
+    YdDeviceOptWidget::SetImageButton(button, {base + QStringLiteral("_normal.png"), base + hoverSuffix,
+                                               base + QStringLiteral("_click.png"), base + QStringLiteral("_disable.png")});
+}
+
+} // namespace
+
+YdDeviceOptWidget::YdDeviceOptWidget(int mode, QWidget* parent)
+    : TVNCustomWidget(parent)
+    , m_mode(mode)
+{
+    setObjectName(QStringLiteral("YdDeviceOptWidget"));
+    if (InitWidgets() && InitLayout() && InitConnections()) {
+        Retranslate();
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    } else {
+        delete m_menu;
+        m_menu = nullptr;
+    }
+}
+
+YdDeviceOptWidget::~YdDeviceOptWidget()
+{
+    delete m_menu;
+    delete m_addMenu;
+}
+
+void YdDeviceOptWidget::SetImageButton(TVNCustomPushButton* button, const QStringList& images)
+{
+    // Only the picture shows: no frame or fill of the kit's default button.
+    for (int state = 0; state < 4; ++state) {
+        button->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"), state);
+        button->cSetBorderWidth(0, 4, state);
+        if (state < images.size() && !images.at(state).isEmpty())
+            button->cSetBackgroundImage(images.at(state), state);
+    }
+}
+
+bool YdDeviceOptWidget::InitWidgets()
+{
+    m_title = new TVNCustomLabel(this);
+    m_title->setObjectName(QStringLiteral("CameraListTitle"));
+    QFont titleFont(QStringLiteral("Microsoft YaHei UI"));
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    const bool multi = m_mode == ModeMultiCamera;
+    m_refreshBtn = new TVNCustomPushButton(this);
+    m_refreshBtn->setObjectName(QStringLiteral("RefreshButton"));
+    m_refreshBtn->setFixedSize(32, 32);
+    m_addBtn = new TVNCustomPushButton(this);
+    m_addBtn->setObjectName(QStringLiteral("AddCameraButton"));
+    m_addBtn->setFixedSize(32, 32);
+    if (multi) {
+        SetButtonImages(m_refreshBtn, QStringLiteral(":Client/VextraClient/icon_shuaxin_black"), QStringLiteral("_click.png"));
+        SetButtonImages(m_addBtn, QStringLiteral(":Client/VextraClient/icon_addcamera_black"), QStringLiteral("_click.png"));
+    } else {
+        SetButtonImages(m_refreshBtn, QStringLiteral(":Client/VextraClient/icon_shuaxin"), QStringLiteral("_click.png"));
+        SetButtonImages(m_addBtn, QStringLiteral(":Client/VextraClient/ic_addcamera"), QStringLiteral("_click.png"));
+    }
+
+    m_tree = new YdDeviceTree(this);
+    m_tree->setObjectName(QStringLiteral("DeviceTree"));
+    if (IYdDeviceDiscovery* discovery = ManagerDiscovery())
+        m_tree->SetDiscoverySource(discovery);
+    m_tree->setDragEnabled(true);
+    m_tree->setDragDropMode(QAbstractItemView::DragOnly);
+    m_tree->setVisibleItemTypes({YdDeviceTree::TypeRemoteGroup, YdDeviceTree::TypeCamera});
+    m_tree->setIndentation(72);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+        m_tree->setStayTopList(cfg->GetStayTopCameras());
+    if (multi) {
+        m_tree->setFixedWidth(287);
+        m_tree->setProperty("MultiCam", QStringLiteral("True"));
+    } else {
+        m_tree->setFixedSize(352, 268);
+        // Light text on the dark left side of the login dialog.
+        m_tree->setStyleSheet(QStringLiteral("QTreeWidget{background:transparent;border:none;color:#FFFFFF;"
+                                             "show-decoration-selected:0;}"
+                                             "QTreeWidget::item:selected{background:#4D6693;}"
+                                             "QTreeWidget::branch:selected{background:transparent;}"));
+    }
+
+    m_line = new TVNCustomLineWidget(this, TVNCustomLineWidget::Horizontal);
+    m_line->setFixedHeight(multi ? 1 : 2);
+
+    m_infoTree = new YdDeviceInfoTree(this);
+    m_infoTree->setObjectName(QStringLiteral("DeviceInfoTree"));
+    m_infoTree->setFrameShape(QFrame::NoFrame);
+    m_infoTree->setHeaderHidden(true);
+    m_infoTree->setSelectionMode(QAbstractItemView::NoSelection);
+    m_infoTree->setColumnCount(3);
+    m_infoTree->setIndentation(2);
+    m_infoTree->header()->setStretchLastSection(true);
+    m_normalFont = m_infoTree->font();
+    m_boldFont = m_normalFont;
+    m_boldFont.setWeight(75);
+    for (int row = 0; row < RowCount; ++row) {
+        m_infoItems[row] = new QTreeWidgetItem(m_infoTree);
+        m_infoItems[row]->setFont(0, m_boldFont);
+        m_infoItems[row]->setFont(1, m_normalFont);
+    }
+    if (multi) {
+        m_infoTree->setColumnWidth(0, 105);
+        m_infoTree->setColumnWidth(1, 185);
+        m_infoTree->setColumnHidden(2, true);
+        m_infoTree->setProperty("MultiCam", QStringLiteral("True"));
+    } else {
+        m_infoTree->setColumnWidth(0, 120);
+        m_infoTree->setColumnWidth(1, 185);
+        m_infoTree->setColumnWidth(2, 32);
+        m_infoTree->setStyleSheet(QStringLiteral("QTreeWidget{background:transparent;border:none;color:#FFFFFF;}"));
+    }
+    TVNCustomPushButton** ipButtons[] = {&m_ipBtn, &m_maskBtn, &m_gatewayBtn};
+    const int ipRows[] = {RowIp, RowMask, RowGateway};
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new TVNCustomPushButton(m_infoTree);
+        // Lower than the column is wide, so that all ten rows fit in the login dialog.
+        button->setFixedSize(32, 24);
+        SetImageButton(button, {QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_normal.png"),
+                                QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_click.png"), QString(),
+                                QStringLiteral(":/Client/VextraClient/ic_login_ipconfig_disable.png")});
+        m_infoTree->setItemWidget(m_infoItems[ipRows[i]], 2, button);
+        *ipButtons[i] = button;
+    }
+    SetInfoRowsHidden(true);
+
+    m_menu = new TVNCustomMenu();
+    m_logAction = m_menu->addAction(QString());
+    m_logAction->setData(int(ActLog));
+    m_editAction = m_menu->addAction(QString());
+    m_editAction->setData(int(ActEditIp));
+    m_stayTopAction = m_menu->addAction(QString());
+    m_stayTopAction->setData(int(ActStayTop));
+    m_addMenu = new TVNCustomMenu();
+    m_addRemoteAction = m_addMenu->addAction(QString());
+    m_addRemoteAction->setData(int(ActAddRemote));
+    m_addVirtualAction = m_addMenu->addAction(QString());
+    m_addVirtualAction->setData(int(ActAddVirtual));
+    if (multi) {
+        m_menu->cSetStyleSelector(QStringLiteral("OT_Menu_GrayWhite"));
+        m_addMenu->cSetStyleSelector(QStringLiteral("OT_Menu_GrayWhite"));
+        cSetBorderWidth(1);
+        cSetBorderColor(QStringLiteral("TVN_DB_COLOR_Color_DeviceOpt_Multi_Boder"));
+        m_title->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_DeviceOpt_Multi_Title_Text"));
+        m_line->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_DeviceOpt_Multi_SpliteLine_Bg"));
+    } else {
+        m_title->cSetFontColor(QStringLiteral("#FFFFFF"));
+        m_line->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_DeviceOpt_Single_SpliteLine_Bg"));
+    }
+
+    m_timer = new QTimer(this);
+    return true;
+}
+
+bool YdDeviceOptWidget::InitLayout()
+{
+    const bool multi = m_mode == ModeMultiCamera;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(multi ? 15 : 35);
+    auto* header = new QHBoxLayout();
+    header->setContentsMargins(multi ? 16 : 36, 0, multi ? 12 : 36, 0);
+    header->setSpacing(0);
+    header->addWidget(m_title);
+    header->addStretch();
+    header->addWidget(m_refreshBtn, 0, Qt::AlignRight);
+    header->addSpacing(12);
+    header->addWidget(m_addBtn, 0, Qt::AlignRight);
+    layout->addLayout(header);
+    layout->addSpacing(12);
+    auto* treeBox = new QVBoxLayout();
+    treeBox->setContentsMargins(multi ? 11 : 32, 10, multi ? 20 : 0, 0);
+    treeBox->addWidget(m_tree);
+    layout->addLayout(treeBox, multi ? 1 : 0);
+    layout->addWidget(m_line);
+    layout->addSpacing(multi ? 8 : 18);
+    auto* infoBox = new QVBoxLayout();
+    infoBox->setContentsMargins(multi ? 8 : 36, 10, 8, 0);
+    infoBox->addWidget(m_infoTree);
+    layout->addLayout(infoBox, 1);
+    layout->addSpacing(8);
+    return true;
+}
+
+bool YdDeviceOptWidget::InitConnections()
+{
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &YdDeviceOptWidget::OnTreeItemDoubleClicked);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &YdDeviceOptWidget::OnTreeSelectesChanged);
+    connect(m_tree, &YdDeviceTree::sigNewDeviceItem, this, &YdDeviceOptWidget::OnNewCamera);
+    connect(m_tree, &YdDeviceTree::sigUpdateDeviceItem, this, &YdDeviceOptWidget::OnUpdateCamera);
+    connect(m_tree, &YdDeviceTree::sigDeleteDeviceItem, this, &YdDeviceOptWidget::OnDeleteCamera);
+    connect(m_tree, &YdDeviceTree::sigCurSelectedDeviceDelete, this, &YdDeviceOptWidget::OnSigCurSelectedDeviceDelete);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &YdDeviceOptWidget::OnDevListCunstomContextMenuRequested);
+    connect(m_menu, &QMenu::triggered, this, &YdDeviceOptWidget::OnRBtnClicked);
+    connect(m_addMenu, &QMenu::triggered, this, &YdDeviceOptWidget::OnAddDevMenuClicked);
+    connect(m_refreshBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnRefreshBtnClicked);
+    connect(m_addBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnAddDevBtnClicked);
+    connect(m_timer, &QTimer::timeout, this, &YdDeviceOptWidget::OnRefreshDeviceTimeOut);
+    connect(m_ipBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnIPAddrBtnClicked);
+    connect(m_maskBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnSubMaskBtnClicked);
+    connect(m_gatewayBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnGateWayBtnClicked);
+    return true;
+}
+
+TVNCustomPushButton* YdDeviceOptWidget::IpButton(int row) const
+{
+    switch (row) {
+    case RowIp: return m_ipBtn;
+    case RowMask: return m_maskBtn;
+    case RowGateway: return m_gatewayBtn;
+    default: return nullptr;
+    }
+}
+
+bool YdDeviceOptWidget::GetDeviceInfo(int nCameraID, QEB_STRUCT_DEVICE_INFO* out) const
+{
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->findCameraItem(nCameraID) : nullptr;
+    if (item == nullptr || out == nullptr)
+        return false;
+    const QVariant value = item->data(0, YdDeviceTree::RoleRecord);
+    *out = value.canConvert<QEB_STRUCT_DEVICE_INFO>() ? value.value<QEB_STRUCT_DEVICE_INFO>()
+                                                      : QEB_STRUCT_DEVICE_INFO();
+    return true;
+}
+
+QString YdDeviceOptWidget::GetCameraName(int nCameraID) const
+{
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->findCameraItem(nCameraID) : nullptr;
+    return item != nullptr ? item->text(0) : QString();
+}
+
+bool YdDeviceOptWidget::GetNetworkInfo(uint nicIndex, QEB_NETWORK* out) const
+{
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->findItem(nicIndex, YdDeviceTree::TypeNetwork) : nullptr;
+    if (item == nullptr || out == nullptr)
+        return false;
+    *out = item->data(0, YdDeviceTree::RoleRecord).value<QEB_NETWORK>();
+    return true;
+}
+
+void YdDeviceOptWidget::SelectCamera(int nCameraID)
+{
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->findCameraItem(nCameraID) : nullptr;
+    if (item == nullptr)
+        return;
+    {
+        const QSignalBlocker block(m_tree);
+        m_tree->setCurrentItem(item);
+    }
+    OnTreeSelectesChanged();
+}
+
+void YdDeviceOptWidget::RefreshDeviceList()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr || m_tree == nullptr)
+        return;
+    for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it) {
+        QTreeWidgetItem* item = *it;
+        if (!m_tree->isCameraItem(item))
+            continue;
+        const int index = item->data(0, YdDeviceTree::RoleIndex).toInt();
+        QEB_STRUCT_DEVICE_INFO record = item->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
+        const int state = YdDeviceOptRules::CorrectedState(record.state(), manager->GetDevice(index) != nullptr);
+        m_tree->setCameraItemIcon(item, state);
+        record.setState(state);
+        item->setData(0, YdDeviceTree::RoleRecord, QVariant::fromValue(record));
+    }
+    m_tree->updateDeviceTypes(128, false);
+}
+
+void YdDeviceOptWidget::SetCameraItemState(int nCameraID, int state)
+{
+    if (m_tree == nullptr)
+        return;
+    if (state == QEB_DEV_STATE_AVAILABLE && m_tree->removeNotExistDevice(nCameraID))
+        return;
+    QTreeWidgetItem* item = m_tree->findCameraItem(nCameraID);
+    if (item == nullptr)
+        return;
+    m_tree->setCameraItemIcon(item, state);
+    QEB_STRUCT_DEVICE_INFO record = item->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
+    record.setState(state);
+    item->setData(0, YdDeviceTree::RoleRecord, QVariant::fromValue(record));
+    UpdateIpButtons(state);
+}
+
+void YdDeviceOptWidget::OnTreeItemDoubleClicked(QTreeWidgetItem*, int) {}
+
+void YdDeviceOptWidget::OnTreeSelectesChanged()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (item == nullptr) {
+        m_currentCamera = -1;
+    } else if (m_tree->isCameraItem(item)) {
+        const int index = item->data(0, YdDeviceTree::RoleIndex).toInt();
+        ShowCameraInfo(index);
+        m_currentCamera = index;
+    } else {
+        m_currentCamera = -1;
+        if (item->data(0, YdDeviceTree::RoleItemType).toInt() != YdDeviceTree::TypeNetwork)
+            SetInfoRowsHidden(true);
+    }
+    emit SigChangedItem(m_currentCamera);
+}
+
+void YdDeviceOptWidget::ShowCameraInfo(int nCameraID)
+{
+    QEB_STRUCT_DEVICE_INFO r;
+    if (!GetDeviceInfo(nCameraID, &r) || r.deviceType() != 128)
+        return;
+    const QString userName = r.userName();
+    const QString values[RowCount] = {
+        r.nicName(),
+        userName.isEmpty() ? QStringLiteral("--") : userName,
+        ZRNInterface::int2StringMacAddress(r.macHigh(), r.macLow()),
+        ZRNInterface::numIP2StrIP(r.ip()),
+        ZRNInterface::numIP2StrIP(r.mask()),
+        ZRNInterface::numIP2StrIP(r.gateway()),
+        r.manufacturer(),
+        r.modelName(),
+        r.serial(),
+        r.version(),
+    };
+    for (int row = 0; row < RowCount; ++row) {
+        m_infoItems[row]->setText(1, values[row]);
+        m_infoItems[row]->setToolTip(1, values[row]);
+    }
+    SetInfoRowsHidden(false);
+    UpdateIpButtons(r.state());
+}
+
+void YdDeviceOptWidget::SetInfoRowsHidden(bool hidden)
+{
+    for (QTreeWidgetItem* item : m_infoItems) {
+        if (item != nullptr)
+            item->setHidden(hidden);
+    }
+}
+
+void YdDeviceOptWidget::UpdateIpButtons(int state)
+{
+    const bool on = YdDeviceOptRules::IpButtonsEnabled(state);
+    for (TVNCustomPushButton* button : {m_ipBtn, m_maskBtn, m_gatewayBtn}) {
+        if (button != nullptr)
+            button->setEnabled(on);
+    }
+}
+
+void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    if (pDevItem == nullptr || manager == nullptr)
+        return;
+    const QEB_STRUCT_DEVICE_INFO record = pDevItem->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
+    // A camera this client already holds (found again after a refresh) shows as logged in.
+    if (manager->GetDevice(record.index()) != nullptr)
+        SetCameraItemState(record.index(), QEB_DEV_STATE_LOGGED_IN);
+}
+
+void YdDeviceOptWidget::OnUpdateCamera(QTreeWidgetItem* item)
+{
+    const int index = item->data(0, YdDeviceTree::RoleIndex).toInt();
+    if (index == m_currentCamera)
+        ShowCameraInfo(index);
+    emit SigUpdateCamera(index);
+}
+
+void YdDeviceOptWidget::OnDeleteCamera(QTreeWidgetItem* item)
+{
+    if (item->data(0, YdDeviceTree::RoleIndex).toInt() == m_currentCamera)
+        emit SigChangedItem(-1);
+}
+
+void YdDeviceOptWidget::OnSigCurSelectedDeviceDelete()
+{
+    SetInfoRowsHidden(true);
+}
+
+void YdDeviceOptWidget::OnDevListCunstomContextMenuRequested(const QPoint& pos)
+{
+    if (m_tree == nullptr || m_menu == nullptr || m_logAction == nullptr || m_editAction == nullptr
+        || m_stayTopAction == nullptr)
+        return;
+    m_editAction->setText(tr("Edit IP Address"));
+    QTreeWidgetItem* item = m_tree->itemAt(pos);
+    if (item == nullptr)
+        return;
+    const int type = item->data(0, YdDeviceTree::RoleItemType).toInt();
+    const int index = item->data(0, YdDeviceTree::RoleIndex).toInt();
+    QEB_STRUCT_DEVICE_INFO record;
+    if (!GetDeviceInfo(index, &record)) {
+        YD_CORE_LOG(5, "YdDeviceOptWidget::OnDevListCunstomContextMenuRequested", "GetDeviceInfo Failed DevID %d",
+                    index);
+        return;
+    }
+    m_logAction->setVisible(false);
+    m_editAction->setVisible(false);
+    m_stayTopAction->setVisible(false);
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg == nullptr)
+        return;
+    const bool onTop = cfg->GetStayTopCameras().contains(m_tree->getCameraSerial(item), Qt::CaseSensitive);
+    m_stayTopAction->setText(onTop ? tr("Cancel Sticking on Top") : tr("Stick on Top"));
+    if (type != YdDeviceTree::TypeCamera)
+        return;
+    m_editAction->setVisible(true);
+    m_editAction->setEnabled(YdDeviceOptRules::EditIpEnabled(record.state()));
+    m_stayTopAction->setVisible(true);
+    const YdDeviceOptRules::LogAction log = YdDeviceOptRules::LogActionFor(m_mode, record.state());
+    m_logAction->setVisible(log.visible);
+    m_logAction->setEnabled(log.enabled);
+    m_logAction->setText(log.logOut ? tr("Log Out") : tr("Log In"));
+    m_menu->exec(QCursor::pos());
+}
+
+void YdDeviceOptWidget::OnRBtnClicked(QAction* action)
+{
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->currentItem() : nullptr;
+    if (action == nullptr || item == nullptr)
+        return;
+    switch (action->data().toInt()) {
+    case ActEditIp: EditCameraIp(); break;
+    case ActStayTop: ToggleStayTop(item); break;
+    default: break; // logging in from the list belongs to the multi-camera window
+    }
+}
+
+void YdDeviceOptWidget::ToggleStayTop(QTreeWidgetItem* item)
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg == nullptr || m_tree == nullptr || item == nullptr)
+        return;
+    const QString serial = m_tree->getCameraSerial(item);
+    cfg->SetStayTopCamera(serial, !cfg->GetStayTopCameras().contains(serial, Qt::CaseSensitive));
+    m_tree->setStayTopList(cfg->GetStayTopCameras());
+}
+
+void YdDeviceOptWidget::OnAddDevBtnClicked()
+{
+    if (YdUtilInteface::GetWKTPluginInterface() == nullptr)
+        AddRemoteCamera();
+    else
+        m_addMenu->exec(QCursor::pos());
+}
+
+void YdDeviceOptWidget::OnAddDevMenuClicked(QAction* action)
+{
+    if (action == nullptr)
+        return;
+    if (action->data().toInt() == ActAddRemote)
+        AddRemoteCamera();
+    else if (action->data().toInt() == ActAddVirtual)
+        AddVirtualCamera();
+}
+
+void YdDeviceOptWidget::OnRefreshBtnClicked()
+{
+    RefreshDeviceList();
+}
+
+// Adding cameras and editing IP settings need their dialogs, which this panel does not have yet.
+void YdDeviceOptWidget::AddRemoteCamera() {}
+void YdDeviceOptWidget::AddVirtualCamera() {}
+void YdDeviceOptWidget::EditCameraIp() {}
+
+void YdDeviceOptWidget::OnIPAddrBtnClicked() { EditCameraIp(); }
+void YdDeviceOptWidget::OnSubMaskBtnClicked() { EditCameraIp(); }
+void YdDeviceOptWidget::OnGateWayBtnClicked() { EditCameraIp(); }
+
+void YdDeviceOptWidget::RestartTimer(int intervalMs)
+{
+    m_timer->stop();
+    m_timer->start(intervalMs);
+}
+
+void YdDeviceOptWidget::StartAutoRefresh()
+{
+    m_autoRefresh = true;
+    RefreshDeviceList();
+    if (!m_timer->isActive())
+        m_timer->start(kSlowRefreshMs);
+}
+
+void YdDeviceOptWidget::StopAutoRefresh()
+{
+    m_autoRefresh = false;
+    m_timer->stop();
+}
+
+void YdDeviceOptWidget::SetAutoLoginList(const QStringList& serials, int timeWindowMs)
+{
+    m_autoLoginList = serials;
+    m_autoLoginWindowMs = timeWindowMs;
+    if (timeWindowMs < 0)
+        return;
+    m_autoLoginClock.start();
+    m_countdown = YdDeviceOptRules::AutoLoginTicks(timeWindowMs);
+    RestartTimer(500);
+}
+
+void YdDeviceOptWidget::ForceDeviceIP(int nCameraID)
+{
+    Q_UNUSED(nCameraID);
+    m_countdown = 20;
+    RestartTimer(100);
+}
+
+void YdDeviceOptWidget::OnRefreshDeviceTimeOut()
+{
+    m_tree->updateDeviceTypes(128, false);
+    if (m_countdown <= 0)
+        return;
+    if (--m_countdown == 0) {
+        m_timer->stop();
+        if (m_autoRefresh)
+            m_timer->start(kSlowRefreshMs);
+    }
+}
+
+void YdDeviceOptWidget::showEvent(QShowEvent* event)
+{
+    TVNCustomWidget::showEvent(event);
+    if (!m_timer->isActive())
+        m_timer->start(kSlowRefreshMs);
+}
+
+void YdDeviceOptWidget::hideEvent(QHideEvent* event)
+{
+    TVNCustomWidget::hideEvent(event);
+    m_countdown = 0;
+    if (!m_autoRefresh)
+        m_timer->stop();
+}
+
+void YdDeviceOptWidget::changeEvent(QEvent* event)
+{
+    TVNCustomWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+}
+
+void YdDeviceOptWidget::Retranslate()
+{
+    if (m_logAction != nullptr) {
+        m_logAction->setText(tr("Log In"));
+        m_editAction->setText(tr("Edit IP Address"));
+        m_stayTopAction->setText(tr("Stick on Top"));
+    }
+    if (m_addRemoteAction != nullptr) {
+        m_addRemoteAction->setText(tr("Add Remote Camera"));
+        m_addVirtualAction->setText(tr("Add Virtual Camera"));
+    }
+    m_title->setText(tr("Camera List"));
+    const char* const captions[RowCount] = {
+        QT_TR_NOOP("NIC"), QT_TR_NOOP("Device Name"), QT_TR_NOOP("Mac Address"), QT_TR_NOOP("IP Address"),
+        QT_TR_NOOP("Subnet Mask"), QT_TR_NOOP("Gateway"), QT_TR_NOOP("Manufacturer"), QT_TR_NOOP("Model"),
+        QT_TR_NOOP("Serial No."), QT_TR_NOOP("Device Version")};
+    for (int row = 0; row < RowCount; ++row)
+        m_infoItems[row]->setText(0, tr(captions[row]));
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QtCore/QStringList>
+#include <QtCore/QTime>
+#include <QtGui/QFont>
+
+#include "TVNCustomWidget.h"
+#include "YdControlTypes.h"
+
+class QAction;
+class QTimer;
+class QTreeWidgetItem;
+class TVNCustomLabel;
+class TVNCustomLineWidget;
+class TVNCustomMenu;
+class TVNCustomPushButton;
+class YdDeviceInfoTree;
+class YdDeviceTree;
+
+// The camera list: the device tree, the information rows of the selected camera, a refresh
+// timer and the per-camera context menu. Mode 0 sits in the login dialog, mode 1 in the camera
+// manager of the multi-camera window.
+class YdDeviceOptWidget : public TVNCustomWidget
+{
+    Q_OBJECT
+
+public:
+    enum Mode { ModeLoginDialog = 0, ModeMultiCamera = 1 };
+    enum ActionData { ActLog = 6, ActEditIp = 7, ActStayTop = 8, ActAddRemote = 11, ActAddVirtual = 12 };
+    enum InfoRow { RowNic, RowName, RowMac, RowIp, RowMask, RowGateway, RowMaker, RowModel, RowSerial,
+                   RowVersion, RowCount };
+
+    explicit YdDeviceOptWidget(int mode = ModeLoginDialog, QWidget* parent = nullptr);
+    ~YdDeviceOptWidget() override;
+
+    int GetCurrentCameraID() const { return m_currentCamera; }
+    bool GetDeviceInfo(int nCameraID, QEB_STRUCT_DEVICE_INFO* out) const;
+    QString GetCameraName(int nCameraID) const;
+    bool GetNetworkInfo(uint nicIndex, QEB_NETWORK* out) const;
+    void SelectCamera(int nCameraID);
+    void RefreshDeviceList();
+    void SetCameraItemState(int nCameraID, int state);
+    void StartAutoRefresh();
+    void StopAutoRefresh();
+    // Fast refresh: 500 ms ticks for the window (serials logged in as they appear).
+    void SetAutoLoginList(const QStringList& serials, int timeWindowMs);
+    // Fast refresh after an IP change: 20 ticks of 100 ms.
+    void ForceDeviceIP(int nCameraID);
+    void ToggleStayTop(QTreeWidgetItem* item);
+    void Retranslate();
+    // A button that shows only its pictures: normal, hover, pressed, disabled (empty: none).
+    static void SetImageButton(TVNCustomPushButton* button, const QStringList& images);
+
+    // Children, for the hosting windows and tests.
+    YdDeviceTree* DeviceTree() const { return m_tree; }
+    YdDeviceInfoTree* InfoTree() const { return m_infoTree; }
+    QTreeWidgetItem* InfoItem(int row) const { return row >= 0 && row < RowCount ? m_infoItems[row] : nullptr; }
+    TVNCustomMenu* ContextMenu() const { return m_menu; }
+    TVNCustomPushButton* RefreshButton() const { return m_refreshBtn; }
+    TVNCustomPushButton* AddButton() const { return m_addBtn; }
+    TVNCustomPushButton* IpButton(int row) const;
+    QTimer* RefreshTimer() const { return m_timer; }
+    int CountdownTicks() const { return m_countdown; }
+
+signals:
+    void SigChangedItem(int lCamID);
+    void SigLogin(int nCameraID);
+    void SigLogout(int lCamID);
+    void SigUpdateCamera(int lCamID);
+
+public slots:
+    void OnTreeItemDoubleClicked(QTreeWidgetItem* item, int column);
+    void OnTreeSelectesChanged();
+    void OnNewCamera(QTreeWidgetItem* pDevItem);
+    void OnUpdateCamera(QTreeWidgetItem* item);
+    void OnDeleteCamera(QTreeWidgetItem* item);
+    void OnSigCurSelectedDeviceDelete();
+    void OnDevListCunstomContextMenuRequested(const QPoint& pos);
+    void OnRBtnClicked(QAction* action);
+    void OnAddDevMenuClicked(QAction* action);
+    void OnRefreshBtnClicked();
+    void OnAddDevBtnClicked();
+    void OnRefreshDeviceTimeOut();
+    void OnIPAddrBtnClicked();
+    void OnSubMaskBtnClicked();
+    void OnGateWayBtnClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool InitWidgets();
+    bool InitLayout();
+    bool InitConnections();
+    void ShowCameraInfo(int nCameraID);
+    void SetInfoRowsHidden(bool hidden);
+    void UpdateIpButtons(int state);
+    void RestartTimer(int intervalMs);
+    void EditCameraIp();
+    void AddRemoteCamera();
+    void AddVirtualCamera();
+
+    int m_currentCamera = -1;
+    bool m_autoRefresh = false;
+    int m_countdown = 0;
+    int m_mode = ModeLoginDialog;
+    YdDeviceTree* m_tree = nullptr;
+    YdDeviceInfoTree* m_infoTree = nullptr;
+    TVNCustomLineWidget* m_line = nullptr;
+    TVNCustomPushButton* m_ipBtn = nullptr;
+    TVNCustomPushButton* m_maskBtn = nullptr;
+    TVNCustomPushButton* m_gatewayBtn = nullptr;
+    QTreeWidgetItem* m_infoItems[RowCount] = {};
+    TVNCustomMenu* m_menu = nullptr;
+    QAction* m_logAction = nullptr;
+    QAction* m_editAction = nullptr;
+    QAction* m_stayTopAction = nullptr;
+    QFont m_normalFont;
+    QFont m_boldFont;
+    TVNCustomLabel* m_title = nullptr;
+    TVNCustomPushButton* m_refreshBtn = nullptr;
+    TVNCustomPushButton* m_addBtn = nullptr;
+    TVNCustomMenu* m_addMenu = nullptr;
+    QAction* m_addRemoteAction = nullptr;
+    QAction* m_addVirtualAction = nullptr;
+    QTimer* m_timer = nullptr;
+    QStringList m_reconnectList;
+    QStringList m_autoLoginList;
+    int m_autoLoginWindowMs = -1;
+    QTime m_autoLoginClock;
+};

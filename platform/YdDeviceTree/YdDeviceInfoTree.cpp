@@ -1,0 +1,7 @@
+#include "YdDeviceInfoTree.h"
+
+YdDeviceInfoTree::YdDeviceInfoTree(QWidget* parent)
+    : TVNCustomTreeWidget(parent)
+{
+    setEnableCopy(true);
+}

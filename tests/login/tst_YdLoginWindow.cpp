@@ -1,0 +1,202 @@
+#include <QtTest>
+
+#include <QResource>
+
+#include "LocalLoginInfo.h"
+#include "LoginTestSupport.h"
+#include "TVNCustomComboBoxWithIcon.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoginButton.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdLoginOptWidget.h"
+#include "YdLoginWindow.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+using namespace LoginTestSupport;
+
+// The login dialog driven as a person would: pick a camera on the left, log in on the right.
+class tst_YdLoginWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    static int ItemState(YdLoginWindow& w, int index)
+    {
+        QEB_STRUCT_DEVICE_INFO r;
+        return w.DeviceOptWidget()->GetDeviceInfo(index, &r) ? r.state() : -1;
+    }
+
+    static void Pick(YdLoginWindow& w, int index)
+    {
+        YdDeviceTree* tree = w.DeviceOptWidget()->DeviceTree();
+        QTreeWidgetItem* item = tree->findCameraItem(index);
+        QVERIFY(item != nullptr);
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    }
+
+    static void Type(YdLoginWindow& w, const QString& password)
+    {
+        w.LoginOptWidget()->PasswordEdit()->clear();
+        QTest::keyClicks(w.LoginOptWidget()->PasswordEdit(), password);
+    }
+
+    static bool WaitForWorker(YdLoginWindow& w)
+    {
+        return QTest::qWaitFor([&] { return !w.LoginOptWidget()->IsLoginThreadRunning(); }, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        QFile::remove(LocalLoginInfo::FilePath());
+        LocalLoginInfo::DestroyInstance();
+        LocalLoginInfo::GetInstance()->LoadLoginInfo();
+    }
+    void cleanup() { LogoutAll(); }
+
+    void listsTheCamerasBesideTheLoginPanel()
+    {
+        YdLoginWindow w;
+        w.show();
+        QCOMPARE(w.size(), QSize(900, 604));
+        YdDeviceTree* tree = w.DeviceOptWidget()->DeviceTree();
+        QList<QEB_STRUCT_DEVICE_INFO> listed;
+        YdSimWorld::Instance().EnumDevices(128, &listed);
+        QCOMPARE(listed.size(), 4);
+        for (const QEB_STRUCT_DEVICE_INFO& r : listed) {
+            QTreeWidgetItem* item = tree->findCameraItem(r.index());
+            QVERIFY(item != nullptr);
+            QCOMPARE(item->parent()->text(0), r.nicName());
+            QCOMPARE(w.GetCameraName(r.index()), item->text(0));
+        }
+        Pick(w, 2);
+        QCOMPARE(w.LoginOptWidget()->CameraNameEdit()->text(), QString("Station_B (SIM0000002)"));
+        QCOMPARE(w.GetDeviceInfo().index(), 2);
+        QCOMPARE(w.DeviceOptWidget()->InfoItem(YdDeviceOptWidget::RowName)->text(1), QString("Station_B"));
+        QVERIFY(w.LoginOptWidget()->PasswordEdit()->isEnabled());
+        // QXK_SCREENSHOT_DIR=<folder>: a picture of the window with a camera picked.
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            w.grab().save(shots + "/login_window_camera.png");
+    }
+
+    // The main window hears of the login while the dialog is still up; the item is marked after.
+    void loginHidesTheWindowAndMarksTheCamera()
+    {
+        YdLoginWindow w;
+        w.show();
+        Pick(w, 1);
+        QStringList seen;
+        connect(&w, &YdLoginWindow::SigLogin, this, [&](int id) {
+            seen << QStringLiteral("%1 visible=%2 state=%3").arg(id).arg(w.isVisible()).arg(ItemState(w, id));
+        });
+        Type(w, "admin123");
+        QTest::keyClick(&w, Qt::Key_Return);
+        QVERIFY(WaitForWorker(w));
+        QTRY_COMPARE(seen, QStringList{"1 visible=1 state=28"});
+        QVERIFY(!w.isVisible());
+        QCOMPARE(ItemState(w, 1), 31);
+        QVERIFY(YdControlManager::Instance()->GetDevice(1) != nullptr);
+        // Shown again by the main window for its current camera: the panel offers Log Out.
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        w.RefreshDeviceList();
+        w.show();
+        QCOMPARE(w.DeviceOptWidget()->DeviceTree()->currentItem(), w.DeviceOptWidget()->DeviceTree()->findCameraItem(1));
+        QVERIFY(!w.LoginOptWidget()->IsLogInOffered());
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        QCOMPARE(ItemState(w, 1), 31);
+    }
+
+    void refusedLoginBringsTheWindowBack()
+    {
+        YdLoginWindow w;
+        w.show();
+        Pick(w, 3);
+        w.hide();
+        QSignalSpy logins(&w, &YdLoginWindow::SigLogin);
+        CAMERA_LOGIN_PARAMS request;
+        request.nLoginRole = 1;
+        request.stDeviceInfo = w.GetDeviceInfo();
+        request.strPassword = QStringLiteral("wrong-one");
+        w.StartLogin({{3, request}}, QString());
+        QVERIFY(WaitForWorker(w));
+        QTRY_VERIFY(w.isVisible());
+        QCOMPARE(logins.count(), 0);
+        QVERIFY(!w.LoginOptWidget()->ErrorLabel()->text().isEmpty());
+        QCOMPARE(ItemState(w, 3), 28);
+    }
+
+    void logoutMarksTheCameraFreeAndReloadsThePanel()
+    {
+        YdLoginWindow w;
+        w.show();
+        Pick(w, 1);
+        Type(w, "admin123");
+        QTest::mouseClick(w.LoginOptWidget()->LoginButton(), Qt::LeftButton);
+        QVERIFY(WaitForWorker(w));
+        QTRY_COMPARE(ItemState(w, 1), 31);
+        QSignalSpy logouts(&w, &YdLoginWindow::SigLogout);
+        w.StartLogout({1}, QStringLiteral("Logging out..."));
+        QVERIFY(WaitForWorker(w));
+        QTRY_COMPARE(logouts.count(), 1);
+        QCOMPARE(logouts.first().at(0).toInt(), 1);
+        QCOMPARE(ItemState(w, 1), 28);
+        QCOMPARE(w.GetDeviceInfo().state(), 28);
+        w.show();
+        QVERIFY(w.LoginOptWidget()->IsLogInOffered());
+    }
+
+    void enterWithoutCameraOnlyStaysOpen()
+    {
+        YdLoginWindow w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Return);
+        QTest::keyClick(&w, Qt::Key_Enter);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.LoginOptWidget()->IsLoginThreadRunning());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QTest::mouseClick(w.CloseButton(), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+
+    void draggedByAnyFreeArea()
+    {
+        YdLoginWindow w;
+        w.move(100, 100);
+        w.show();
+        const QPoint start = w.pos();
+        QWidget* target = w.childAt(600, 200);
+        QVERIFY(target != nullptr);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(600, 200), w.mapToGlobal(QPoint(600, 200)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(630, 240), w.mapToGlobal(QPoint(630, 240)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        QCOMPARE(w.pos(), start + QPoint(30, 40));
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(630, 240), w.mapToGlobal(QPoint(630, 240)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &release);
+    }
+};
+
+QTEST_MAIN(tst_YdLoginWindow)
+#include "tst_YdLoginWindow.moc"

@@ -1,0 +1,324 @@
+// The camera list panel against the simulated cameras.
+
+#include <QtTest/QtTest>
+
+#include <QContextMenuEvent>
+#include <QResource>
+
+#include "IYdDeviceControl.h"
+#include "QLocalCfg.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "YdControlManager.h"
+#include "YdDeviceInfoTree.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdSimWorld.h"
+
+namespace {
+
+int ItemState(YdDeviceOptWidget& panel, int index)
+{
+    QEB_STRUCT_DEVICE_INFO r;
+    return panel.GetDeviceInfo(index, &r) ? r.state() : -1;
+}
+
+void SetItemState(YdDeviceTree* tree, int index, int state)
+{
+    QTreeWidgetItem* item = tree->findCameraItem(index);
+    QEB_STRUCT_DEVICE_INFO r = item->data(0, 259).value<QEB_STRUCT_DEVICE_INFO>();
+    r.setState(state);
+    item->setData(0, 259, QVariant::fromValue(r));
+}
+
+void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+void RightClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    const QPoint pos = tree->visualItemRect(item).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(tree->viewport(), &event);
+}
+
+bool LogIn(int index)
+{
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(index);
+    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+    return camera != nullptr && camera->Login("Admin", "admin123", false);
+}
+
+} // namespace
+
+class TstDeviceOptWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+        QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+    }
+    void cleanup()
+    {
+        for (int index : YdControlManager::Instance()->GetDeviceIndexList())
+            YdControlManager::Instance()->RemoveDevice(index);
+    }
+
+    void listsEverySimulatedCameraUnderItsInterface()
+    {
+        YdDeviceOptWidget panel(0);
+        panel.RefreshDeviceList();
+        YdDeviceTree* tree = panel.DeviceTree();
+        int cameras = 0;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if (!tree->isCameraItem(*it))
+                continue;
+            ++cameras;
+            QEB_STRUCT_DEVICE_INFO r;
+            QVERIFY(panel.GetDeviceInfo((*it)->data(0, 258).toInt(), &r));
+            QCOMPARE((*it)->parent()->text(0), r.nicName());
+            QCOMPARE(panel.GetCameraName(r.index()), (*it)->text(0));
+        }
+        QCOMPARE(cameras, 4);
+        QCOMPARE(panel.GetCameraName(4711), QString());
+        QEB_NETWORK nic;
+        QVERIFY(panel.GetNetworkInfo(1, &nic));
+        QCOMPARE(QByteArray(nic.szName), QByteArray("eth0"));
+        QVERIFY(!panel.GetNetworkInfo(99, &nic));
+    }
+
+    void selectingFillsTheInformationRows()
+    {
+        YdDeviceOptWidget panel(0);
+        panel.resize(392, 604);
+        panel.show();
+        panel.RefreshDeviceList();
+        QSignalSpy changed(&panel, &YdDeviceOptWidget::SigChangedItem);
+        YdDeviceTree* tree = panel.DeviceTree();
+        QTreeWidgetItem* item = tree->findCameraItem(2);
+        ClickItem(tree, item);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toInt(), 2);
+        QCOMPARE(panel.GetCurrentCameraID(), 2);
+        QEB_STRUCT_DEVICE_INFO r;
+        QVERIFY(panel.GetDeviceInfo(2, &r));
+        QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowName)->text(1), QString("Station_B"));
+        QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowSerial)->text(1), r.serial());
+        QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowNic)->text(1), r.nicName());
+        QVERIFY(panel.InfoItem(YdDeviceOptWidget::RowIp)->text(1).startsWith("127."));
+        QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowIp)->toolTip(1), panel.InfoItem(YdDeviceOptWidget::RowIp)->text(1));
+        QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowModel)->text(1), r.modelName());
+        QVERIFY(!panel.InfoItem(YdDeviceOptWidget::RowVersion)->isHidden());
+        QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowMaker)->text(0), QString("Manufacturer"));
+        QVERIFY(panel.IpButton(YdDeviceOptWidget::RowIp)->isEnabled());
+        // A camera without a user-defined name shows "--".
+        ClickItem(tree, tree->findCameraItem(1));
+        if (tree->findCameraItem(1)->data(0, 259).value<QEB_STRUCT_DEVICE_INFO>().userName().isEmpty())
+            QCOMPARE(panel.InfoItem(YdDeviceOptWidget::RowName)->text(1), QString("--"));
+        changed.clear();
+        // An interface keeps the rows as they were; the current camera becomes none.
+        ClickItem(tree, tree->findItem(1, YdDeviceTree::TypeNetwork));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.takeFirst().at(0).toInt(), -1);
+        QVERIFY(!panel.InfoItem(YdDeviceOptWidget::RowSerial)->isHidden());
+    }
+
+    // Before each refresh the items follow the control objects this client holds.
+    void stateCorrection_data()
+    {
+        QTest::addColumn<int>("itemState");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("31 without object") << 31 << false << 28;
+        QTest::newRow("32 without object") << 32 << false << 28;
+        QTest::newRow("28 with object") << 28 << true << 31;
+        QTest::newRow("31 with object") << 31 << true << 31;
+    }
+    void stateCorrection()
+    {
+        QFETCH(int, itemState);
+        QFETCH(bool, loggedIn);
+        QFETCH(int, expected);
+        YdDeviceOptWidget panel(0);
+        panel.RefreshDeviceList();
+        if (loggedIn)
+            QVERIFY(LogIn(1));
+        SetItemState(panel.DeviceTree(), 1, itemState);
+        panel.RefreshDeviceList();
+        QCOMPARE(ItemState(panel, 1), expected);
+        QTest::qWait(0);
+        panel.RefreshDeviceList(); // and again after discovery answered
+        QCOMPARE(ItemState(panel, 1), expected);
+    }
+
+    void loggedInMarkAndVanishingCamera()
+    {
+        YdDeviceOptWidget panel(0);
+        panel.show();
+        panel.RefreshDeviceList();
+        YdDeviceTree* tree = panel.DeviceTree();
+        panel.SelectCamera(3);
+        QCOMPARE(panel.GetCurrentCameraID(), 3);
+        panel.SetCameraItemState(3, 31);
+        QCOMPARE(ItemState(panel, 3), 31);
+        QVERIFY(!panel.IpButton(YdDeviceOptWidget::RowGateway)->isEnabled());
+        QSignalSpy changed(&panel, &YdDeviceOptWidget::SigChangedItem);
+        // Gone from the network: state 28 drops the item and nothing else.
+        YdSimWorld::Instance().Disconnect(tree->getCameraSerial(tree->findCameraItem(3)));
+        panel.SetCameraItemState(3, 28);
+        QVERIFY(tree->findCameraItem(3) == nullptr);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toInt(), -1);
+        QCOMPARE(panel.GetCurrentCameraID(), 3); // kept until the next selection
+        QVERIFY(panel.InfoItem(YdDeviceOptWidget::RowSerial)->isHidden());
+        // One tick of the refresh timer is enough for another camera to leave the list.
+        YdSimWorld::Instance().Disconnect(tree->getCameraSerial(tree->findCameraItem(2)));
+        QVERIFY(tree->findCameraItem(2) != nullptr);
+        panel.RefreshTimer()->setInterval(1);
+        QTRY_VERIFY_WITH_TIMEOUT(tree->findCameraItem(2) == nullptr, 10000);
+    }
+
+    void contextMenu_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("logVisible");
+        QTest::addColumn<bool>("logEnabled");
+        QTest::addColumn<QString>("logText");
+        QTest::addColumn<bool>("editEnabled");
+        QTest::newRow("login dialog, free") << 0 << 28 << false << false << "" << true;
+        QTest::newRow("login dialog, logged in") << 0 << 31 << false << false << "" << false;
+        QTest::newRow("camera manager, free") << 1 << 28 << true << true << "Log In" << true;
+        QTest::newRow("camera manager, logged in") << 1 << 31 << true << true << "Log Out" << false;
+        QTest::newRow("camera manager, held") << 1 << 32 << true << true << "Log Out" << false;
+        QTest::newRow("camera manager, blocked") << 1 << 29 << true << false << "Log In" << false;
+        QTest::newRow("camera manager, unreachable") << 1 << 30 << true << false << "Log In" << true;
+    }
+    void contextMenu()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, state);
+        QFETCH(bool, logVisible);
+        QFETCH(bool, logEnabled);
+        QFETCH(QString, logText);
+        QFETCH(bool, editEnabled);
+        YdDeviceOptWidget panel(mode);
+        panel.resize(392, 604);
+        panel.show();
+        panel.RefreshDeviceList();
+        SetItemState(panel.DeviceTree(), 1, state);
+        RightClickItem(panel.DeviceTree(), panel.DeviceTree()->findCameraItem(1));
+        TVNCustomMenu* menu = panel.ContextMenu();
+        QAction* log = menu->findAction(int(YdDeviceOptWidget::ActLog));
+        QAction* edit = menu->findAction(int(YdDeviceOptWidget::ActEditIp));
+        QAction* top = menu->findAction(int(YdDeviceOptWidget::ActStayTop));
+        QCOMPARE(log->isVisible(), logVisible);
+        if (logVisible) {
+            QCOMPARE(log->isEnabled(), logEnabled);
+            QCOMPARE(log->text(), logText);
+        }
+        QVERIFY(edit->isVisible());
+        QCOMPARE(edit->isEnabled(), editEnabled);
+        QVERIFY(top->isVisible());
+        QCOMPARE(top->text(), QString("Stick on Top"));
+    }
+
+    void stickOnTopIsKeptInTheSettings()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg != nullptr);
+        YdDeviceOptWidget panel(0);
+        panel.resize(392, 604);
+        panel.show();
+        panel.RefreshDeviceList();
+        YdDeviceTree* tree = panel.DeviceTree();
+        QTreeWidgetItem* second = tree->findCameraItem(2);
+        QTreeWidgetItem* nic = second->parent();
+        QVERIFY(nic->indexOfChild(second) > 0);
+        const QString serial = tree->getCameraSerial(second);
+        ClickItem(tree, second);
+        TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActStayTop));
+        RightClickItem(tree, second);
+        QCOMPARE(nic->indexOfChild(second), 0);
+        QVERIFY(cfg->GetStayTopCameras().contains(serial));
+        // A second list built from the settings keeps the order; the menu then offers to undo.
+        YdDeviceOptWidget again(0);
+        again.resize(392, 604);
+        again.show();
+        again.RefreshDeviceList();
+        QTreeWidgetItem* same = again.DeviceTree()->findCameraItem(2);
+        QCOMPARE(same->parent()->indexOfChild(same), 0);
+        ClickItem(again.DeviceTree(), same);
+        TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActStayTop));
+        RightClickItem(again.DeviceTree(), same);
+        QVERIFY(!cfg->GetStayTopCameras().contains(serial));
+        QCOMPARE(again.ContextMenu()->findAction(int(YdDeviceOptWidget::ActStayTop))->text(),
+                 QString("Cancel Sticking on Top"));
+        QVERIFY(same->parent()->indexOfChild(same) > 0);
+    }
+
+    // Fast ticks after an automatic-login window or an IP change, then back to the slow pace.
+    void refreshCountdown_data()
+    {
+        QTest::addColumn<bool>("autoRefresh");
+        QTest::addColumn<bool>("ipChange");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("auto login, no auto refresh") << false << false << 7 << 500;
+        QTest::newRow("auto login, auto refresh") << true << false << 7 << 500;
+        QTest::newRow("ip change") << false << true << 20 << 100;
+    }
+    void refreshCountdown()
+    {
+        QFETCH(bool, autoRefresh);
+        QFETCH(bool, ipChange);
+        QFETCH(int, ticks);
+        QFETCH(int, interval);
+        YdDeviceOptWidget panel(1);
+        if (autoRefresh)
+            panel.StartAutoRefresh();
+        if (ipChange)
+            panel.ForceDeviceIP(1);
+        else
+            panel.SetAutoLoginList({"SIM0000001"}, 3000);
+        QCOMPARE(panel.CountdownTicks(), ticks);
+        QCOMPARE(panel.RefreshTimer()->interval(), interval);
+        QVERIFY(panel.RefreshTimer()->isActive());
+        for (int i = 0; i < ticks; ++i)
+            panel.OnRefreshDeviceTimeOut();
+        QCOMPARE(panel.CountdownTicks(), 0);
+        QCOMPARE(panel.RefreshTimer()->isActive(), autoRefresh);
+        if (autoRefresh)
+            QCOMPARE(panel.RefreshTimer()->interval(), 10000);
+    }
+
+    void hidingCancelsTheCountdown()
+    {
+        YdDeviceOptWidget panel(0);
+        panel.show();
+        QVERIFY(panel.RefreshTimer()->isActive());
+        QCOMPARE(panel.RefreshTimer()->interval(), 10000);
+        panel.SetAutoLoginList({"SIM0000001"}, 3000);
+        panel.hide();
+        QCOMPARE(panel.CountdownTicks(), 0);
+        QVERIFY(!panel.RefreshTimer()->isActive());
+    }
+};
+
+QTEST_MAIN(TstDeviceOptWidget)
+#include "tst_deviceoptwidget.moc"
