@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SchemeNameDialog.h"
+
+// Asks for the name under which the current scheme is saved. The caller keeps it on the stack,
+// calls Init and reads GetSchemeName after it was accepted.
+class SchemeNamingWidget : public SchemeNameDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SchemeNamingWidget(QWidget* parent = nullptr);
+
+    // Initial name, also put into the line edit.
+    void SetSchemeName(const QString& name);
+
+protected:
+    QString Title() const override;
+    Messages CheckMessages() const override;
+
+private:
+    QString m_initialName;
+};
