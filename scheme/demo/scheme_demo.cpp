@@ -40,13 +40,18 @@ int main(int argc, char* argv[])
     QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"), QString());
     QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"), QString());
 
+    if (YdControlManager::Instance()->GetPlugin() == nullptr) {
+        out << "The device-control plug-in was not found beside this program.\n";
+        return 1;
+    }
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(index);
     IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
     char user[16] = "Admin";
     char password[17] = "admin123";
     if (camera == nullptr || !camera->Login(user, password, false)) {
-        out << "Camera " << index << " could not be logged in\n";
+        out << "Camera " << index << " could not be logged in: "
+            << (camera != nullptr ? camera->GetLastErrorText() : QStringLiteral("no control object")) << "\n";
         return 1;
     }
     YdUtilInteface::SetCurrentCameraIndex(index);
@@ -83,6 +88,15 @@ int main(int argc, char* argv[])
         copy->show();
     });
 
+    if (!screenshot.isEmpty()) {
+        QObject::connect(&refresh, &QThread::finished, &app, [&] {
+            QTimer::singleShot(800, [&] {
+                const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(screenshot);
+                out << (saved ? "Saved " : "Could not save ") << screenshot << "\n";
+                app.quit();
+            });
+        });
+    }
     window.show();
     refresh.start();
 
@@ -101,15 +115,6 @@ int main(int argc, char* argv[])
         dialog->show();
     }
 
-    if (!screenshot.isEmpty()) {
-        QObject::connect(&refresh, &QThread::finished, [&] {
-            QTimer::singleShot(800, [&] {
-                const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(screenshot);
-                out << (saved ? "Saved " : "Could not save ") << screenshot << "\n";
-                app.quit();
-            });
-        });
-    }
     const int result = app.exec();
     dialog.reset();
     camera->Logout();
