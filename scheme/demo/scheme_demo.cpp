@@ -1,5 +1,5 @@
 // A look at the scheme grid and the name dialogs against a simulated camera.
-//   scheme_demo [camera index] [--mode 1] [--dialog copy|naming|saveas] [--screenshot file.png]
+//   scheme_demo [camera index] [--mode 1] [--dialog copy|naming|saveas] [--zh] [--screenshot file.png]
 // The grid is filled by a real refresh; its buttons work (delete asks and deletes on the camera,
 // the other clicks are printed). With --screenshot the screen is saved once the window shows.
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -39,6 +40,9 @@ int main(int argc, char* argv[])
     const QString appDir = QCoreApplication::applicationDirPath();
     QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"), QString());
     QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"), QString());
+    QTranslator chinese;
+    if (args.contains(QStringLiteral("--zh")) && chinese.load(appDir + QStringLiteral("/translation/Client_zh_CN.qm")))
+        app.installTranslator(&chinese);
 
     if (YdControlManager::Instance()->GetPlugin() == nullptr) {
         out << "The device-control plug-in was not found beside this program.\n";
