@@ -22,6 +22,8 @@ public:
 
     bool Init();
     void UnInit() {}
+    // Initial name, also put into the line edit (before or after Init).
+    void SetSchemeName(const QString& name) { SetNameText(name); }
     void SetSchemeNameList(const QStringList& names) { m_refusedNames = names; }
     QStringList GetSchemeNameList() const { return m_refusedNames; }
     // The line edit's text as it stands.

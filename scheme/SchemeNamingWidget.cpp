@@ -8,12 +8,6 @@ SchemeNamingWidget::SchemeNamingWidget(QWidget* parent)
     setWindowModality(Qt::WindowModal);
 }
 
-void SchemeNamingWidget::SetSchemeName(const QString& name)
-{
-    m_initialName = name;
-    SetNameText(name);
-}
-
 QString SchemeNamingWidget::Title() const
 {
     return tr("Saving Project");

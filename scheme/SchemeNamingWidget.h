@@ -11,13 +11,7 @@ class SchemeNamingWidget : public SchemeNameDialog
 public:
     explicit SchemeNamingWidget(QWidget* parent = nullptr);
 
-    // Initial name, also put into the line edit.
-    void SetSchemeName(const QString& name);
-
 protected:
     QString Title() const override;
     Messages CheckMessages() const override;
-
-private:
-    QString m_initialName;
 };

@@ -8,12 +8,6 @@ SchemeSaveAsWidget::SchemeSaveAsWidget(QWidget* parent)
     setWindowModality(Qt::WindowModal);
 }
 
-void SchemeSaveAsWidget::SetSchemeName(const QString& name)
-{
-    m_initialName = name;
-    SetNameText(name);
-}
-
 QString SchemeSaveAsWidget::Title() const
 {
     return tr("Save As");

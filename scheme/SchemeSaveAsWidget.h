@@ -11,13 +11,7 @@ class SchemeSaveAsWidget : public SchemeNameDialog
 public:
     explicit SchemeSaveAsWidget(QWidget* parent = nullptr);
 
-    // Initial name, also put into the line edit.
-    void SetSchemeName(const QString& name);
-
 protected:
     QString Title() const override;
     Messages CheckMessages() const override;
-
-private:
-    QString m_initialName;
 };

@@ -87,6 +87,14 @@ QStringList CameraSchemes(int index)
     return names;
 }
 
+QByteArray Name59(const QString& name)
+{
+    QByteArray bytes(59, '\0');
+    const QByteArray utf8 = name.toUtf8();
+    memcpy(bytes.data(), utf8.constData(), size_t(qMin(utf8.size(), 58)));
+    return bytes;
+}
+
 bool WaitOperation(IYdDeviceControl* device, int timeoutMs)
 {
     QElapsedTimer timer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,8 @@ void LogoutAll();
 QString Serial(int index);
 // Names in the camera's own scheme list.
 QStringList CameraSchemes(int index);
+// A scheme name in the camera's zeroed 59-byte form.
+QByteArray Name59(const QString& name);
 // Runs a camera-side operation to its end without the worker; false when it failed.
 bool WaitOperation(IYdDeviceControl* device, int timeoutMs = 10000);
 

@@ -8,6 +8,8 @@
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
 
+using SchemeSimFixture::Name59;
+
 // The scheme list refresh against the simulated camera 1 (schemes Bottle_Cap, Count_Parts,
 // Label_Check with base images; Bottle_Cap loaded).
 class tst_SchemeListRefreshThread : public QObject
@@ -53,13 +55,6 @@ private:
         return ok;
     }
 
-    static QByteArray name59(const QString& name)
-    {
-        QByteArray bytes(59, '\0');
-        const QByteArray utf8 = name.toUtf8();
-        memcpy(bytes.data(), utf8.constData(), size_t(qMin(utf8.size(), 58)));
-        return bytes;
-    }
 
     IYdDeviceControl* m_camera = nullptr;
 
@@ -111,10 +106,10 @@ private slots:
         QVERIFY(refresh(worker, &first));
 
         // A copy with a new base image, and two schemes gone in one go.
-        QVERIFY(m_camera->CopyScheme(name59("Bottle_Cap").constData(), name59("..").constData()));
+        QVERIFY(m_camera->CopyScheme(Name59("Bottle_Cap").constData(), Name59("..").constData()));
         QVERIFY(SchemeSimFixture::WaitOperation(m_camera));
-        QVERIFY(m_camera->DeleteScheme(name59("Label_Check").constData()));
-        QVERIFY(m_camera->DeleteScheme(name59("Count_Parts").constData()));
+        QVERIFY(m_camera->DeleteScheme(Name59("Label_Check").constData()));
+        QVERIFY(m_camera->DeleteScheme(Name59("Count_Parts").constData()));
 
         Refresh second(&worker);
         QVERIFY(refresh(worker, &second));

@@ -9,6 +9,8 @@
 #include "TVNCustomTest.h"
 #include "YdSimWorld.h"
 
+using SchemeSimFixture::Name59;
+
 // The scheme grid and its cards, fed by a real refresh of the simulated camera 1 and clicked as a
 // person would.
 class tst_SchemeListWidget : public QObject
@@ -109,7 +111,7 @@ private slots:
         QVERIFY(other->GetSchemeInfo().bHasBaseImage);
 
         // A second refresh after a switch on the camera moves the marking, adds no card.
-        QVERIFY(m_camera->SwitchScheme(QByteArray("Label_Check").leftJustified(59, '\0').constData()));
+        QVERIFY(m_camera->SwitchScheme(Name59("Label_Check").constData()));
         QVERIFY(SchemeSimFixture::WaitOperation(m_camera));
         QVERIFY(fill(&list));
         QCOMPARE(list.count(), camera.size());

@@ -5,6 +5,8 @@
 #include "YdAsyncOperateThread.h"
 #include "YdSimWorld.h"
 
+using SchemeSimFixture::Name59;
+
 // The operation worker following real operations of the simulated cameras (camera 1, current
 // camera, logged in as Admin; operations run 20 times faster, the worker's own waits do not).
 class tst_YdAsyncOperateThread : public QObject
@@ -15,30 +17,23 @@ private:
     IYdDeviceControl* m_camera = nullptr;
     QString m_serial;
 
-    static QByteArray name59(const QString& name)
-    {
-        QByteArray bytes(59, '\0');
-        const QByteArray utf8 = name.toUtf8();
-        memcpy(bytes.data(), utf8.constData(), size_t(qMin(utf8.size(), 58)));
-        return bytes;
-    }
 
     // Starts the camera side of an operation the way its window does.
     bool startOperation(int type)
     {
         switch (type) {
         case ASYNC_OP_SWITCH_SCHEME:
-            return m_camera->SwitchScheme(name59("Label_Check").constData());
+            return m_camera->SwitchScheme(Name59("Label_Check").constData());
         case ASYNC_OP_SAVE_SCHEME:
-            return m_camera->SaveScheme(name59("Bottle_Cap").constData(), nullptr);
+            return m_camera->SaveScheme(Name59("Bottle_Cap").constData(), nullptr);
         case ASYNC_OP_SAVE_SCHEME_AS:
-            return m_camera->SaveSchemeAs(name59("Bottle_Cap_2").constData());
+            return m_camera->SaveSchemeAs(Name59("Bottle_Cap_2").constData());
         case ASYNC_OP_CREATE_SCHEME:
             return m_camera->CreateScheme();
         case ASYNC_OP_COPY_SCHEME:
-            return m_camera->CopyScheme(name59("Count_Parts").constData(), name59("Count_Parts_Copy").constData());
+            return m_camera->CopyScheme(Name59("Count_Parts").constData(), Name59("Count_Parts_Copy").constData());
         case ASYNC_OP_RENAME_SCHEME:
-            return m_camera->RenameScheme(name59("Label_Check").constData(), name59("Label_Renamed").constData());
+            return m_camera->RenameScheme(Name59("Label_Check").constData(), Name59("Label_Renamed").constData());
         }
         return false;
     }
