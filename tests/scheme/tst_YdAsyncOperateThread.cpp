@@ -69,8 +69,7 @@ private slots:
     }
     void init()
     {
-        SchemeSimFixture::ResetWorld();
-        m_camera = SchemeSimFixture::Login(1);
+        m_camera = SchemeSimFixture::FreshCamera();
         QVERIFY(m_camera != nullptr);
         m_serial = SchemeSimFixture::Serial(1);
     }
