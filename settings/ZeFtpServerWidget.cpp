@@ -134,6 +134,10 @@ bool ZeFtpServerWidget::InitUi()
     m_folder->lineEdit()->setReadOnly(true);
     m_folder->cSetAutoSelectFolder(true);
     m_folder->setText(cfg->GetFtpOutputFolder());
+    // A long path shows its beginning; the whole of it is in the tool tip.
+    m_folder->setCursorPosition(0);
+    m_folder->setToolTip(m_folder->text());
+    connect(m_folder, &QLineEdit::textChanged, m_folder, &QWidget::setToolTip);
     m_folder->setFixedSize(250, 30);
     return true;
 }

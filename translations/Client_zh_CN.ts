@@ -15,10 +15,45 @@
     </message>
 </context>
 <context>
+    <name>CommunicationParamWidget</name>
+    <message>
+        <source>No supported communication modes.</source>
+        <translation>没有支持的通信方式。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
     <name>CommunicationSettingDlg</name>
     <message>
         <source>Communication</source>
         <translation>通信</translation>
+    </message>
+    <message>
+        <source>Communication Mode</source>
+        <translation>通信方式</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>FTP Service</source>
+        <translation>FTP服务</translation>
+    </message>
+    <message>
+        <source>Content is null</source>
+        <translation>内容为空</translation>
+    </message>
+    <message>
+        <source>Change communication state failed!</source>
+        <translation>修改通信状态失败！</translation>
     </message>
 </context>
 <context>
@@ -580,6 +615,37 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>No image</source>
         <translation>暂无图像</translation>
+    </message>
+</context>
+<context>
+    <name>ZeFtpServerWidget</name>
+    <message>
+        <source>FTP Service</source>
+        <translation>FTP服务</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>显示密码</translation>
+    </message>
+    <message>
+        <source>Saving Path</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>Creating FTP service failed.</source>
+        <translation>创建FTP服务失败。</translation>
     </message>
 </context>
 </TS>
