@@ -39,14 +39,13 @@ FtpServer::FtpServer(QObject* parent, const QString& rootPath, int port, const Q
     m_worker = new FtpServerWorker(config);
     m_worker->moveToThread(m_thread);
     connect(m_worker, &FtpServerWorker::SigFileReceived, this, &FtpServer::SigFileReceived, Qt::QueuedConnection);
+    // Listening starts and every session ends inside the server's thread.
+    connect(m_thread, &QThread::started, m_worker, &FtpServerWorker::OnStart, Qt::DirectConnection);
+    connect(m_thread, &QThread::finished, m_worker, &FtpServerWorker::OnStop, Qt::DirectConnection);
     m_thread->start();
 
-    bool ok = false;
-    QMetaObject::invokeMethod(m_worker, "OnStart", Qt::BlockingQueuedConnection, Q_RETURN_ARG(bool, ok));
-    m_listening = ok;
-    m_port = m_worker->Port();
-    m_error = m_worker->ErrorString();
-    if (!ok)
+    m_listening = m_worker->WaitStarted(2000, &m_port, &m_error);
+    if (!m_listening)
         qWarning("FtpServer: cannot listen on port %d: %s", port, qPrintable(m_error));
 }
 
@@ -54,9 +53,9 @@ FtpServer::~FtpServer()
 {
     if (m_thread == nullptr)
         return;
-    // The worker closes every session and quits its thread from inside.
-    QMetaObject::invokeMethod(m_worker, "OnStop", Qt::QueuedConnection);
-    if (!m_thread->wait(2000)) {
+    // The worker closes every session as the thread's loop ends.
+    m_thread->quit();
+    if (!m_thread->wait(2000) || !m_worker->WaitStopped(0)) {
         qWarning("FtpServer: the server thread did not stop within 2 s");
         m_thread->quit();
         m_thread->wait();

@@ -1,6 +1,5 @@
 #include "FtpServerWorker.h"
 
-#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 
@@ -13,19 +12,39 @@ FtpServerWorker::~FtpServerWorker()
     OnStop();
 }
 
-bool FtpServerWorker::OnStart()
+void FtpServerWorker::OnStart()
 {
     m_server = new QTcpServer(this);
     m_server->setMaxPendingConnections(kMaxSessions + 4);
-    if (!m_server->listen(QHostAddress::AnyIPv4, m_config.port)) {
-        m_error = m_server->errorString();
+    const bool ok = m_server->listen(QHostAddress::AnyIPv4, m_config.port);
+    QString error;
+    quint16 port = 0;
+    if (ok) {
+        port = m_server->serverPort();
+        connect(m_server, &QTcpServer::newConnection, this, &FtpServerWorker::OnNewConnection);
+    } else {
+        error = m_server->errorString();
         delete m_server;
         m_server = nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    m_started = true;
+    m_listening = ok;
+    m_port = port;
+    m_error = error;
+    m_startDone.notify_all();
+}
+
+bool FtpServerWorker::WaitStarted(int timeoutMs, quint16* port, QString* error)
+{
+    std::unique_lock<std::mutex> lock(m_startMutex);
+    if (!m_startDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_started; })) {
+        *error = QStringLiteral("The server thread did not start in time.");
         return false;
     }
-    m_port = m_server->serverPort();
-    connect(m_server, &QTcpServer::newConnection, this, &FtpServerWorker::OnNewConnection);
-    return true;
+    *port = m_port;
+    *error = m_error;
+    return m_listening;
 }
 
 void FtpServerWorker::OnStop()
@@ -35,8 +54,15 @@ void FtpServerWorker::OnStop()
     qDeleteAll(sessions);
     delete m_server;
     m_server = nullptr;
-    if (QThread::currentThread() == thread() && thread() != nullptr)
-        thread()->quit();
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    m_stopped = true;
+    m_startDone.notify_all();
+}
+
+bool FtpServerWorker::WaitStopped(int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(m_startMutex);
+    return m_startDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_stopped; });
 }
 
 bool FtpServerWorker::PeerAllowed(const QHostAddress& peer) const

@@ -462,7 +462,8 @@ void FtpSession::BeginTransfer(Transfer kind, const QString& arg)
         const QFileInfo info(m_target);
         // Hidden next to the target, renamed over it after the last byte.
         m_temp = new QTemporaryFile(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"), this);
-        if (!m_temp->open()) {
+        // The temporary file is private; the stored file gets the usual rw-r--r--.
+        if (!m_temp->open() || !m_temp->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)) {
             DropData();
             Reply(550, QStringLiteral("Cannot write the file."));
             return;
