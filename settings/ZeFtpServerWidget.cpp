@@ -39,6 +39,13 @@ QIcon EyeIcon()
     return QIcon(pixmap);
 }
 
+void FixEditor(QWidget* editor, const char* name)
+{
+    editor->setObjectName(QLatin1String(name));
+    editor->setFixedSize(160, 30);
+    editor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
 } // namespace
 
 ZeFtpServerWidget::ZeFtpServerWidget(QWidget* parent) : QWidget(parent)
@@ -97,25 +104,19 @@ bool ZeFtpServerWidget::InitUi()
 
     m_portLabel = MakeLabel(tr("Server Port"));
     m_port = new TVNCustomSpinBox(this, 1);
-    m_port->setObjectName(QStringLiteral("spinFtpPort"));
-    m_port->setFixedSize(160, 30);
-    m_port->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FixEditor(m_port, "spinFtpPort");
     m_port->setRange(1, 65535);
     m_port->setValue(cfg->GetFtpPort());
 
     m_userLabel = MakeLabel(tr("User Name"));
     m_user = new TVNCustomLineEdit(this, 2);
-    m_user->setObjectName(QStringLiteral("editFtpUser"));
-    m_user->setFixedSize(160, 30);
-    m_user->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FixEditor(m_user, "editFtpUser");
     m_user->setText(cfg->GetFtpUserName());
 
     // Hidden by default; the eye shows it while the user checks what was typed.
     m_passwordLabel = MakeLabel(tr("Password"));
     m_password = new TVNCustomLineEdit(this, 2);
-    m_password->setObjectName(QStringLiteral("editFtpPassword"));
-    m_password->setFixedSize(160, 30);
-    m_password->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FixEditor(m_password, "editFtpPassword");
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setText(cfg->GetFtpPassword());
     m_showPassword = new QToolButton(this);
