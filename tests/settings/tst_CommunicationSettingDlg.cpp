@@ -295,6 +295,13 @@ private slots:
         QCOMPARE(data.value(QStringLiteral("PubParamName")).toString(), QStringLiteral("Count"));
         QVERIFY(Calls(2, QStringLiteral("SetStringValueRaw")).isEmpty()); // a sub_param row stores the reference only
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+
+        // Nothing to choose from: a warning instead of an empty menu, and nothing written.
+        YdSimWorld::Instance().FailNext(Serial(2), QStringLiteral("GetModuleParamJson"), 0x80000001u, QStringLiteral("busy"));
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("Count"));
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("No supported communication modes.")});
+        QCOMPARE(Calls(2, QStringLiteral("SetSubParam")).size(), 1);
     }
 
     // Switching the FTP row on starts the service with the stored settings; curl uploads into
