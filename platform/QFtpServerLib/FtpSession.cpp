@@ -1,6 +1,7 @@
 #include "FtpSession.h"
 
 #include <cstdio>
+#include <sys/socket.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -399,6 +400,11 @@ void FtpSession::OnDataConnection()
         connect(socket, &QTcpSocket::bytesWritten, this, &FtpSession::OnDataBytesWritten);
         connect(socket, &QTcpSocket::readyRead, this, &FtpSession::OnDataReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &FtpSession::OnDataDisconnected);
+        connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+            // A reset or a network failure breaks the transfer; only an orderly close ends it.
+            if (error != QAbstractSocket::RemoteHostClosedError && m_transfer != Transfer::None)
+                FinishTransfer(426, QStringLiteral("Data connection broken; transfer aborted."));
+        });
     }
     if (m_data != nullptr) {
         m_pasv->close();
@@ -545,18 +551,9 @@ void FtpSession::OnDataDisconnected()
         OnDataReadyRead();
         if (m_temp == nullptr)
             return;
-        const bool flushed = m_temp->flush();
-        const QString tempName = m_temp->fileName();
-        m_temp->close();
-        // rename(2) replaces the target in one step.
-        if (!flushed || std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(m_target).constData()) != 0) {
-            FinishTransfer(451, QStringLiteral("Cannot store the file; upload discarded."));
-            return;
-        }
-        m_temp->setAutoRemove(false);
-        const QString stored = m_target;
-        FinishTransfer(226, QStringLiteral("Transfer complete."));
-        m_worker->NotifyFileReceived(stored);
+        // A client that dies closes both connections at once: a short wait lets the control
+        // connection's end arrive, so that a broken upload is discarded rather than stored.
+        QTimer::singleShot(10, this, &FtpSession::CommitUpload);
         return;
     }
     if (m_transfer == Transfer::Retr && m_file != nullptr && !m_file->atEnd()) {
@@ -564,6 +561,36 @@ void FtpSession::OnDataDisconnected()
         return;
     }
     FinishTransfer(226, QStringLiteral("Transfer complete."));
+}
+
+bool FtpSession::ControlPeerGone() const
+{
+    // The end of the control stream may be waiting unread behind the upload's data.
+    char byte = 0;
+    const qintptr fd = m_control->socketDescriptor();
+    return fd >= 0 && ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+void FtpSession::CommitUpload()
+{
+    if (m_transfer != Transfer::Stor || m_temp == nullptr)
+        return;
+    if (m_closing || m_control->state() != QAbstractSocket::ConnectedState || ControlPeerGone()) {
+        DropData();
+        return;
+    }
+    const bool flushed = m_temp->flush();
+    const QString tempName = m_temp->fileName();
+    m_temp->close();
+    // rename(2) replaces the target in one step.
+    if (!flushed || std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        FinishTransfer(451, QStringLiteral("Cannot store the file; upload discarded."));
+        return;
+    }
+    m_temp->setAutoRemove(false);
+    const QString stored = m_target;
+    FinishTransfer(226, QStringLiteral("Transfer complete."));
+    m_worker->NotifyFileReceived(stored);
 }
 
 void FtpSession::FinishTransfer(int code, const QString& text)

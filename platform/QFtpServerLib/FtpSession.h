@@ -58,6 +58,8 @@ private:
     void BeginTransfer(Transfer kind, const QString& arg);
     void StartTransfer();
     void FinishTransfer(int code, const QString& text);
+    void CommitUpload();
+    bool ControlPeerGone() const;
     void DropData();
 
     QByteArray ListText(const QString& local, bool namesOnly) const;
