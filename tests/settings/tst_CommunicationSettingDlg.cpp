@@ -404,6 +404,28 @@ private slots:
         QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
+    // Chinese texts are narrower: the list and the dialog shrink by 40 pixels.
+    void widthFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("dialogWidth");
+        QTest::newRow("CH") << QStringLiteral("CH") << 275 << 766;
+        QTest::newRow("ENG") << QStringLiteral("ENG") << 315 << 806;
+    }
+    void widthFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, listWidth);
+        QFETCH(int, dialogWidth);
+        QVERIFY(loginCamera(1));
+        ZRNInterface::setLanguage(language);
+        CommunicationSettingDlg d;
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        QCOMPARE(list(d)->width(), listWidth);
+        QCOMPARE(d.size(), QSize(dialogWidth, 532));
+    }
+
     void closesWhenTheCameraLogsOut()
     {
         QVERIFY(loginCamera(1));
