@@ -5,7 +5,7 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
       libqt5sql5-sqlite qttranslations5-l10n
       liblog4cxx-dev libssl-dev zlib1g-dev libboost-filesystem-dev libboost-system-dev
-      iputils-ping fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
+      iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

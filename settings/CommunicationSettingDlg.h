@@ -1,12 +1,71 @@
 #pragma once
-#include "TVNCustomMainWindow.h"
 
-// Communication settings dialog. Stand-in: an empty dialog under the real constructor.
-class CommunicationSettingDlg : public TVNCustomMainWindow
+#include "IYdListen.h"
+#include "TVNCustomMainWindow.h"
+#include "YdControlTypes.h"
+
+class QAction;
+class QHBoxLayout;
+class QStackedWidget;
+class QVBoxLayout;
+class CNullContentWidget;
+class TVNCustomCheckBox;
+class TVNCustomLabel;
+class TVNCustomListWidget;
+class TVNCustomMenu;
+class TVNCustomPushButton;
+class ZeFtpServerWidget;
+
+// The communication dialog of the current camera: row 0 the client's FTP service, then one row
+// per protocol module of the camera's scheme with its enable box, and the page of the selected
+// row. Constructing it writes each listed protocol's enable state back and starts the FTP
+// service when the stored setting asks for it (the main window relies on both after a login).
+class CommunicationSettingDlg : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
 
 public:
     explicit CommunicationSettingDlg(QWidget* parent = nullptr);
+    ~CommunicationSettingDlg() override;
 
+    void notify(int messageId, void* param) override;
+
+private slots:
+    void onbtnAddClicked();
+    void onbtnDeleteClicked();
+    void onMenuClicked(QAction* pAction);
+    void ListOptionsRowChanged(int nIndex);
+    void onCheckBoxStateChanged(int nState);
+    void onFtpCheckBoxStateChanged(int nState);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool InitUi();
+    bool InitLayout();
+    bool InitConnections();
+    void Retranslate();
+    bool AddFtpItem();
+    void AddProtocolItem(MODULE_INFO module, bool enabled);
+    void UpdateNullContent();
+    QWidget* MakeRowWidget(const QString& text, TVNCustomCheckBox** box);
+    static void FillDisplayNames(MODULE_INFO* module, const QMap<QString, QStringList>& names);
+    int ExtraWidth() const;
+
+    TVNCustomListWidget* m_list = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_header = nullptr;
+    TVNCustomLabel* m_title = nullptr;
+    TVNCustomPushButton* m_btnDelete = nullptr;
+    TVNCustomPushButton* m_btnAdd = nullptr;
+    TVNCustomMenu* m_addMenu = nullptr;
+    CNullContentWidget* m_nullContent = nullptr;
+    QVBoxLayout* m_leftLayout = nullptr;
+    QVBoxLayout* m_rightLayout = nullptr;
+    QHBoxLayout* m_mainLayout = nullptr;
+    ZeFtpServerWidget* m_ftpPage = nullptr;
+    TVNCustomCheckBox* m_ftpCheck = nullptr;
+    bool m_initialising = true;
+    bool m_registered = false;
 };

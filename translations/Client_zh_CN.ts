@@ -20,6 +20,30 @@
         <source>Communication</source>
         <translation>通信</translation>
     </message>
+    <message>
+        <source>Communication Mode</source>
+        <translation>通信方式</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>FTP Service</source>
+        <translation>FTP服务</translation>
+    </message>
+    <message>
+        <source>Content is null</source>
+        <translation>内容为空</translation>
+    </message>
+    <message>
+        <source>Change communication state failed!</source>
+        <translation>修改通信状态失败！</translation>
+    </message>
 </context>
 <context>
     <name>IOSettings</name>
@@ -172,7 +196,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>方案名称超过%1个字符。</translation>
     </message>
     <message>
-        <source>Project name can&apos;t be named as Untitled</source>
+        <source>Project name can't be named as Untitled</source>
         <translation>方案名称不能为Untitled</translation>
     </message>
     <message>
@@ -267,7 +291,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>保存方案</translation>
     </message>
     <message>
-        <source>Project name can&apos;t be empty</source>
+        <source>Project name can't be empty</source>
         <translation>方案名称不能为空</translation>
     </message>
     <message>
@@ -275,7 +299,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>方案名称长度超过%1</translation>
     </message>
     <message>
-        <source>Project name can&apos;t be named as Untitled</source>
+        <source>Project name can't be named as Untitled</source>
         <translation>方案名称不能为Untitled</translation>
     </message>
     <message>
@@ -298,7 +322,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>方案名称超过%1个字符。</translation>
     </message>
     <message>
-        <source>Project name can&apos;t be named as Untitled</source>
+        <source>Project name can't be named as Untitled</source>
         <translation>方案名称不能为Untitled</translation>
     </message>
     <message>
@@ -905,6 +929,103 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Prompt</source>
         <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>CommunicationParamWidget</name>
+    <message>
+        <source>No supported communication modes.</source>
+        <translation>没有支持的通信方式。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdLoginWindow</name>
+    <message>
+        <source>Login failed.</source>
+        <translation>登录失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Logging out...</source>
+        <translation>正在登出...</translation>
+    </message>
+    <message>
+        <source>Camera Management</source>
+        <translation>相机管理</translation>
+    </message>
+    <message>
+        <source>Cameras found on the network:</source>
+        <translation>网络中发现的相机：</translation>
+    </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理员</translation>
+    </message>
+    <message>
+        <source>Technician</source>
+        <translation>技术员</translation>
+    </message>
+    <message>
+        <source>Maintainer</source>
+        <translation>维修员</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作员</translation>
+    </message>
+    <message>
+        <source>Log In</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Log Out</source>
+        <translation>登出</translation>
+    </message>
+</context>
+<context>
+    <name>ZeFtpServerWidget</name>
+    <message>
+        <source>FTP Service</source>
+        <translation>FTP服务</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>显示密码</translation>
+    </message>
+    <message>
+        <source>Saving Path</source>
+        <translation>保存路径</translation>
+    </message>
+    <message>
+        <source>Creating FTP service failed.</source>
+        <translation>创建FTP服务失败。</translation>
     </message>
 </context>
 </TS>

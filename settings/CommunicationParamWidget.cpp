@@ -1,0 +1,116 @@
+#include "CommunicationParamWidget.h"
+
+#include <QtCore/QJsonObject>
+#include <QtGui/QCursor>
+#include <QtWidgets/QVBoxLayout>
+
+#include "IYdDeviceControl.h"
+#include "IYdParseUIXmlInterface.h"
+#include "ParamNode.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomObject.h"
+#include "YdControlManager.h"
+#include "YdParamMenuBuilder.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+namespace {
+const int kReferenceRequested = 17;
+}
+
+CommunicationParamWidget::CommunicationParamWidget(QWidget* parent, MODULE_INFO module)
+    : TVNCustomWidget(parent), m_module(std::move(module))
+{
+    InitUi();
+}
+
+CommunicationParamWidget::~CommunicationParamWidget()
+{
+    IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
+    if (pages != nullptr && m_editor != nullptr) {
+        pages->ReleaseParamUI(m_editor);
+        m_editor = nullptr;
+    }
+    delete m_menuBuilder;
+}
+
+bool CommunicationParamWidget::InitUi()
+{
+    m_menu = new TVNCustomMenu(this);
+    m_menu->cSetStyleSelector(QStringLiteral("OT_Menu_GrayWhite"));
+    m_menuBuilder = new YdParamMenuBuilder(QStringLiteral("OT_Menu_GrayWhite"));
+    if (!connect(m_menu, SIGNAL(triggered(QAction*)), this, SLOT(onMenuClicked(QAction*))))
+        return false;
+
+    IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (pages == nullptr || device == nullptr || !device->ModuleExists(m_module))
+        return false;
+    if (m_editor != nullptr) {
+        pages->ReleaseParamUI(m_editor);
+        m_editor = nullptr;
+    }
+    m_editor = pages->CreateParamUI(device, m_module.nModuleID, false, this);
+    if (m_editor == nullptr)
+        return false;
+    if (auto* styled = dynamic_cast<TVNCustomObject*>(m_editor))
+        styled->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_CommunicationSet_ParamWidget_Bg"));
+    pages->RegisterChangeCallback(m_editor, &CommunicationParamWidget::OnParamChanged, this);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_editor);
+    return true;
+}
+
+void CommunicationParamWidget::OnParamChanged(int reason, void* node, void* owner)
+{
+    if (owner == nullptr || node == nullptr || reason != kReferenceRequested)
+        return;
+    auto* page = qobject_cast<CommunicationParamWidget*>(static_cast<QObject*>(owner));
+    if (page == nullptr)
+        return;
+    page->m_node = static_cast<YdParseUIXml::ParamNode*>(node);
+    page->ShowParamMenu();
+}
+
+void CommunicationParamWidget::ShowParamMenu()
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (m_menu == nullptr || m_node == nullptr || device == nullptr)
+        return;
+    QJsonObject modules;
+    device->GetModuleParamJson(m_node->key, m_node->number, m_module.nModuleID, &modules);
+    QMap<QString, QStringList> names;
+    device->GetModuleNameMap(&names);
+    const bool english = ZRNInterface::language(false) == QLatin1String("ENG");
+    m_menuBuilder->BuildModuleParamMenu(modules, m_menu, &names, english, false, false);
+    if (m_menu->actions().isEmpty()) {
+        TVNCustomMessageBox::warning(this, tr("No supported communication modes."), tr("Prompt"), 3, QString());
+        return;
+    }
+    m_menu->exec(QCursor::pos());
+}
+
+void CommunicationParamWidget::onMenuClicked(QAction* pAction)
+{
+    if (m_node == nullptr || pAction == nullptr)
+        return;
+    const QString reference = pAction->data().value<ACTION_DATA>().strKeyPath;
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr)
+        return;
+    // "<module id> <module>.<path>": the id before the first space, the path after the first dot.
+    const int space = reference.indexOf(QLatin1Char(' '));
+    const int sourceId = (space < 0 ? reference : reference.left(space)).toInt();
+    const int dot = reference.indexOf(QLatin1Char('.'));
+    const QString path = dot < 0 ? reference : reference.mid(dot + 1);
+    const QByteArray feature = m_node->featureName.toLocal8Bit();
+    if (!device->SetSubParam(m_node->number, m_module.nModuleID, feature.constData(), sourceId, path.toLocal8Bit().constData()))
+        return;
+    if (m_node->kind != QLatin1String("sub_param")
+        && !device->SetStringValueRaw(feature.constData(), reference.toLocal8Bit().constData()))
+        return;
+    if (IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface())
+        pages->UpdateParamUI(m_editor, m_node);
+}

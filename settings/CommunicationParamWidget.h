@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TVNCustomWidget.h"
+#include "YdControlTypes.h"
+
+class QAction;
+class QVBoxLayout;
+class TVNCustomMenu;
+class YdParamMenuBuilder;
+namespace YdParseUIXml {
+class ParamNode;
+}
+
+// Page of one protocol module: the parameter-UI plug-in's editor of the module, plus the menu in
+// which a parameter is given a reference to another module's published result.
+class CommunicationParamWidget : public TVNCustomWidget
+{
+    Q_OBJECT
+
+public:
+    CommunicationParamWidget(QWidget* parent, MODULE_INFO module);
+    ~CommunicationParamWidget() override;
+
+    const MODULE_INFO& Module() const { return m_module; }
+    QWidget* Editor() const { return m_editor; }
+
+    // Change callback given to the plug-in; only a reference request (17) is handled.
+    static void OnParamChanged(int reason, void* node, void* owner);
+
+private slots:
+    void onMenuClicked(QAction* pAction);
+
+private:
+    bool InitUi();
+    void ShowParamMenu();
+
+    QVBoxLayout* m_layout = nullptr;
+    QWidget* m_editor = nullptr;
+    MODULE_INFO m_module;
+    TVNCustomMenu* m_menu = nullptr;
+    YdParseUIXml::ParamNode* m_node = nullptr;
+    YdParamMenuBuilder* m_menuBuilder = nullptr;
+};

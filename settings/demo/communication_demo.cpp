@@ -1,0 +1,98 @@
+// Logs in to a simulated camera as the client does and opens the communication dialog over it.
+//   communication_demo [camera index] [--zh] [--row n] [--ftp] [--screenshot file.png]
+// --ftp switches the FTP service on (upload with curl -T file ftp://127.0.0.1:<port>/ --user
+// <user>:<password>, the values of the dialog's FTP page); --screenshot saves the screen once the
+// dialog shows and ends the program. Run it with QXK_DATA_DIR pointing to a scratch folder to
+// keep the demo's settings apart from your own.
+
+#include <QtCore/QDir>
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QListWidget>
+
+#include "CommunicationSettingDlg.h"
+#include "FtpServer.h"
+#include "IYdDeviceControl.h"
+#include "QLocalCfg.h"
+#include "YdControlManager.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+#include "ZeFtpServerWidget.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QTextStream out(stdout);
+    QStringList args = app.arguments();
+    auto take = [&args](const QString& flag) {
+        const int at = args.indexOf(flag);
+        if (at < 0 || at + 1 >= args.size())
+            return QString();
+        const QString value = args.at(at + 1);
+        args.erase(args.begin() + at, args.begin() + at + 2);
+        return value;
+    };
+    const QString screenshot = take(QStringLiteral("--screenshot"));
+    const QString row = take(QStringLiteral("--row"));
+    const bool chinese = args.removeAll(QStringLiteral("--zh")) > 0;
+    const bool ftp = args.removeAll(QStringLiteral("--ftp")) > 0;
+    const int index = args.size() > 1 ? args.at(1).toInt() : 2;
+
+    ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG"));
+    if (chinese) {
+        YdUtilInteface::LoadTranslators();
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); // the parameter pages' labels
+    }
+    if (QLocalCfg::GetInstance() == nullptr) {
+        out << "The settings could not be loaded.\n";
+        return 1;
+    }
+
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(index);
+    YdControlManager::Instance()->LoadPlugin();
+    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+    char user[16] = "Admin";
+    if (camera == nullptr || !camera->Login(user, "admin123", false)) {
+        out << "Camera " << index << " could not be logged in (is the device-control plug-in beside this program?).\n";
+        return 1;
+    }
+    YdUtilInteface::SetCurrentCameraIndex(index);
+
+    int result = 0;
+    {
+        CommunicationSettingDlg dialog;
+        dialog.show();
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstProtocols"));
+        if (ftp && list != nullptr) {
+            if (auto* box = list->itemWidget(list->item(0))->findChild<QCheckBox*>())
+                box->setChecked(true);
+            if (FtpServer* server = ZeFtpServerWidget::CurrentServer())
+                out << "FTP service on port " << server->serverPort() << ", saving into "
+                    << QLocalCfg::GetInstance()->GetFtpOutputFolder() << "\n";
+            else
+                out << "The FTP service did not start.\n";
+            out.flush();
+        }
+        if (!row.isEmpty() && list != nullptr)
+            list->setCurrentRow(row.toInt());
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(800, &app, [&] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(screenshot);
+                app.quit();
+            });
+        }
+        QObject::connect(&dialog, &QObject::destroyed, &app, &QApplication::quit);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(qApp, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+        result = app.exec();
+    }
+    ZeFtpServerWidget::StopFtpServer();
+    camera->Logout();
+    YdControlManager::Instance()->RemoveDevice(index);
+    return result;
+}

@@ -1,0 +1,441 @@
+// The communication dialog against the simulated cameras, driven as a person would: protocol
+// rows, add and delete, enable boxes, a protocol page's reference menu, and the FTP service
+// started from its row and fed by curl.
+
+#include <QtCore/QDir>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtNetwork/QTcpServer>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QStackedWidget>
+
+#include "CommunicationParamWidget.h"
+#include "CommunicationSettingDlg.h"
+#include "FtpServer.h"
+#include "IYdDeviceControl.h"
+#include "QLocalCfg.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomTest.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+#include "ZeFtpServerWidget.h"
+
+namespace {
+
+QString Serial(int index)
+{
+    return QStringLiteral("SIM%1").arg(index, 7, 10, QLatin1Char('0'));
+}
+
+QStringList Calls(int index, const QString& operation)
+{
+    QStringList out;
+    for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(Serial(index)))
+        if (r.operation == operation)
+            out.append(r.arguments);
+    return out;
+}
+
+bool ProtocolEnabled(IYdDeviceControl* camera, const MODULE_INFO& module)
+{
+    bool on = false;
+    camera->GetCommProtocolEnable(module.nModuleID, (module.strModuleName + QStringLiteral("_enable")).toLatin1().constData(), &on);
+    return on;
+}
+
+quint16 FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::AnyIPv4, 0);
+    return probe.serverPort();
+}
+
+QStringList MessageTexts()
+{
+    QStringList out;
+    for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+        out.append(m.text);
+    return out;
+}
+
+} // namespace
+
+class tst_CommunicationSettingDlg : public QObject
+{
+    Q_OBJECT
+
+private:
+    IYdDeviceControl* m_camera = nullptr;
+    QTemporaryDir m_dir;
+
+    // Logs a simulated camera in as Admin and makes it the current one.
+    IYdDeviceControl* loginCamera(int index)
+    {
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(index);
+        IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+        char user[16] = "Admin";
+        if (camera == nullptr || !camera->Login(user, "admin123", false))
+            return nullptr;
+        YdUtilInteface::SetCurrentCameraIndex(index);
+        YdSimWorld::Instance().ClearCallLog(Serial(index));
+        return camera;
+    }
+    static QListWidget* list(CommunicationSettingDlg& d) { return d.findChild<QListWidget*>(QStringLiteral("lstProtocols")); }
+    static QStackedWidget* stack(CommunicationSettingDlg& d) { return d.findChild<QStackedWidget*>(QStringLiteral("stackPages")); }
+    static QPushButton* button(CommunicationSettingDlg& d, const char* name) { return d.findChild<QPushButton*>(QLatin1String(name)); }
+    static TVNCustomCheckBox* box(CommunicationSettingDlg& d, int row)
+    {
+        return list(d)->itemWidget(list(d)->item(row))->findChild<TVNCustomCheckBox*>();
+    }
+    static QString rowText(CommunicationSettingDlg& d, int row)
+    {
+        return list(d)->itemWidget(list(d)->item(row))->findChild<QLabel*>()->text();
+    }
+    void useFtpSettings(int port, const QString& user, const QString& password)
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetFtpPort(port);
+        cfg->SetFtpUserName(user);
+        cfg->SetFtpPassword(password);
+        cfg->SetFtpOutputFolder(m_dir.path() + QStringLiteral("/ftp/in")); // missing: created at the start
+        cfg->SetFtpEnable(false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        useFtpSettings(FreePort(), QStringLiteral("camera"), QStringLiteral("pw-1234"));
+    }
+    void cleanup()
+    {
+        ZeFtpServerWidget::StopFtpServer();
+        YdControlManager* manager = YdControlManager::Instance();
+        for (int index : manager->GetDeviceIndexList()) {
+            if (IYdDeviceControl* camera = manager->GetDevice(index))
+                camera->Logout();
+            manager->RemoveDevice(index);
+        }
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+    }
+
+    // Camera 2's scheme has a protocol: one row after "FTP Service", named from the name map,
+    // its page beside it, and the state just read written back at construction.
+    void protocolRows()
+    {
+        IYdDeviceControl* camera = loginCamera(2);
+        QVERIFY(camera);
+        const QList<MODULE_INFO> modules = camera->GetCommModuleList();
+        QCOMPARE(modules.size(), 1);
+        const MODULE_INFO tcp = modules.first();
+
+        CommunicationSettingDlg d;
+        QCOMPARE(list(d)->count(), 2);
+        QCOMPARE(stack(d)->count(), 2);
+        QCOMPARE(rowText(d, 0), QStringLiteral("FTP Service"));
+        QCOMPARE(rowText(d, 1), QStringLiteral("TCP Server%1").arg(tcp.nModuleID));
+        QCOMPARE(list(d)->item(1)->data(Qt::UserRole).toInt(), tcp.nModuleID);
+        QCOMPARE(box(d, 1)->cUserData().toString(), QStringLiteral("tcpserver_%1").arg(tcp.nModuleID));
+        QCOMPARE(list(d)->currentRow(), 0);
+        QVERIFY(!button(d, "btnDelete")->isEnabled());
+        QCOMPARE(Calls(2, QStringLiteral("SetCommProtocolEnable")),
+                 QStringList{QStringLiteral("%1,tcpserver_enable,false").arg(tcp.nModuleID)});
+
+        list(d)->setCurrentRow(1);
+        QVERIFY(button(d, "btnDelete")->isEnabled());
+        auto* page = qobject_cast<CommunicationParamWidget*>(stack(d)->currentWidget());
+        QVERIFY(page);
+        QCOMPARE(page->Module().nModuleID, tcp.nModuleID);
+        QVERIFY(page->Editor() != nullptr);
+    }
+
+    // A camera without protocols: only the FTP row, delete disabled, no empty-list page.
+    void schemeWithoutProtocols()
+    {
+        QVERIFY(loginCamera(1));
+        CommunicationSettingDlg d;
+        QCOMPARE(list(d)->count(), 1);
+        QCOMPARE(stack(d)->count(), 1);
+        QVERIFY(qobject_cast<ZeFtpServerWidget*>(stack(d)->currentWidget()));
+        QVERIFY(!button(d, "btnDelete")->isEnabled());
+    }
+
+    // A state that could not be read is not written back (it would switch the protocol off).
+    void failedReadIsNotWrittenBack()
+    {
+        IYdDeviceControl* camera = loginCamera(2);
+        QVERIFY(camera);
+        const MODULE_INFO tcp = camera->GetCommModuleList().first();
+        QVERIFY(camera->SetCommProtocolEnable(tcp.nModuleID, "tcpserver_enable", true));
+        YdSimWorld::Instance().FailNext(Serial(2), QStringLiteral("GetCommProtocolEnable"), 0x80000001u, QStringLiteral("busy"));
+        YdSimWorld::Instance().ClearCallLog(Serial(2));
+        {
+            CommunicationSettingDlg d;
+            QVERIFY(!box(d, 1)->isChecked());
+        }
+        QVERIFY(Calls(2, QStringLiteral("SetCommProtocolEnable")).isEmpty());
+        QVERIFY(ProtocolEnabled(camera, tcp));
+    }
+
+    void addAndDelete()
+    {
+        IYdDeviceControl* camera = loginCamera(1);
+        QVERIFY(camera);
+        YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
+        int stopRequests = 0;
+        struct Listener : IYdListen {
+            int* count;
+            void notify(int id, void*) override { *count += id == YD_MSG_REQ_STOP_CONTINUOUS_RUN; }
+        } listener;
+        listener.count = &stopRequests;
+        YdListenManager::Instance()->AddListener(&listener, 1);
+
+        CommunicationSettingDlg d;
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("udp"));
+        QTest::mouseClick(button(d, "btnAdd"), Qt::LeftButton);
+        QCOMPARE(camera->GetCommModuleList().size(), 1);
+        const MODULE_INFO udp = camera->GetCommModuleList().first();
+        QCOMPARE(udp.strModuleName, QStringLiteral("udp"));
+        QCOMPARE(list(d)->count(), 2);
+        QCOMPARE(list(d)->currentRow(), 1);
+        QCOMPARE(stack(d)->currentIndex(), 1);
+        QCOMPARE(rowText(d, 1), QStringLiteral("UDP%1").arg(udp.nModuleID));
+        QVERIFY(!box(d, 1)->isChecked());
+        QCOMPARE(stopRequests, 1);
+
+        QTest::mouseClick(button(d, "btnDelete"), Qt::LeftButton);
+        QVERIFY(camera->GetCommModuleList().isEmpty());
+        QCOMPARE(list(d)->count(), 1);
+        QCOMPARE(stack(d)->count(), 1);
+        QCOMPARE(list(d)->currentRow(), 0);
+        QVERIFY(!button(d, "btnDelete")->isEnabled());
+        QCOMPARE(stopRequests, 2);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+
+        YdListenManager::Instance()->RemoveListener(&listener);
+        YdUtilInteface::SetRunMode(0);
+    }
+
+    void refusedAddShowsTheCameraText()
+    {
+        QVERIFY(loginCamera(1));
+        CommunicationSettingDlg d;
+        YdSimWorld::Instance().FailNext(Serial(1), QStringLiteral("CreateModule"), 0x80000002u, QStringLiteral("Scheme is full"));
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("modbus"));
+        QTest::mouseClick(button(d, "btnAdd"), Qt::LeftButton);
+        QCOMPARE(list(d)->count(), 1);
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Scheme is full")});
+    }
+
+    // The box reaches the camera; a refused change puts the box back and says so.
+    void enableBox()
+    {
+        IYdDeviceControl* camera = loginCamera(2);
+        QVERIFY(camera);
+        const MODULE_INFO tcp = camera->GetCommModuleList().first();
+        CommunicationSettingDlg d;
+        TVNCustomCheckBox* check = box(d, 1);
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(check->isChecked());
+        QVERIFY(ProtocolEnabled(camera, tcp));
+
+        YdSimWorld::Instance().FailNext(Serial(2), QStringLiteral("SetCommProtocolEnable"), 0x80000001u, QStringLiteral("busy"));
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(check->isChecked());
+        QVERIFY(ProtocolEnabled(camera, tcp));
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Change communication state failed!")});
+    }
+
+    // The protocol page's reference button opens the menu of published results; the choice is
+    // stored on the camera and shown by the page.
+    void subParameterReference()
+    {
+        IYdDeviceControl* camera = loginCamera(2);
+        QVERIFY(camera);
+        const MODULE_INFO tcp = camera->GetCommModuleList().first();
+        CommunicationSettingDlg d;
+        list(d)->setCurrentRow(1);
+        auto* page = qobject_cast<CommunicationParamWidget*>(stack(d)->currentWidget());
+        QVERIFY(page && page->Editor());
+        auto* pick = page->findChild<QPushButton*>(QStringLiteral("btnLink"));
+        QVERIFY(pick);
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("Count"));
+        QTest::mouseClick(pick, Qt::LeftButton);
+        const QStringList stored = Calls(2, QStringLiteral("SetSubParam"));
+        QCOMPARE(stored.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^1,%1,M%1\\.TcpserverOutputData,\\d+,Count$").arg(tcp.nModuleID)).match(stored.first()).hasMatch(),
+                 qPrintable(stored.first()));
+        // Read back from the camera.
+        QJsonObject binding;
+        QVERIFY(camera->GetSubStatusJson(tcp.nModuleID, "TcpserverOutputData", 1, &binding));
+        const QJsonObject data = binding.value(QStringLiteral("data")).toObject();
+        QCOMPARE(data.value(QStringLiteral("PubModuleID")).toInt(), stored.first().section(QLatin1Char(','), 3, 3).toInt());
+        QCOMPARE(data.value(QStringLiteral("PubParamName")).toString(), QStringLiteral("Count"));
+        QVERIFY(Calls(2, QStringLiteral("SetStringValueRaw")).isEmpty()); // a sub_param row stores the reference only
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+
+        // Nothing to choose from: a warning instead of an empty menu, and nothing written.
+        YdSimWorld::Instance().FailNext(Serial(2), QStringLiteral("GetModuleParamJson"), 0x80000001u, QStringLiteral("busy"));
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("Count"));
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("No supported communication modes.")});
+        QCOMPARE(Calls(2, QStringLiteral("SetSubParam")).size(), 1);
+    }
+
+    // Switching the FTP row on starts the service with the stored settings; curl uploads into
+    // the saving folder; switching it off stops it.
+    void ftpServiceFromTheDialog()
+    {
+        QVERIFY(loginCamera(1));
+        const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+        CommunicationSettingDlg d;
+        auto* ftpPage = qobject_cast<ZeFtpServerWidget*>(stack(d)->widget(0));
+        QVERIFY(ftpPage);
+        QCOMPARE(ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpPassword"))->echoMode(), QLineEdit::Password);
+        QCOMPARE(ftpPage->findChild<QSpinBox*>(QStringLiteral("spinFtpPort"))->minimum(), 1);
+        QCOMPARE(ftpPage->findChild<QSpinBox*>(QStringLiteral("spinFtpPort"))->maximum(), 65535);
+
+        QTest::mouseClick(box(d, 0), Qt::LeftButton);
+        QVERIFY(ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(QLocalCfg::GetInstance()->GetFtpEnable());
+        QVERIFY(!ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
+        FtpServer* server = ZeFtpServerWidget::CurrentServer();
+        QVERIFY(server->isListening());
+
+        if (!curl.isEmpty()) {
+            const QString file = m_dir.path() + QStringLiteral("/report.txt");
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("inspection report\n");
+            f.close();
+            QProcess p;
+            p.start(curl, {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("-T"), file,
+                           QStringLiteral("ftp://127.0.0.1:%1/").arg(server->serverPort()), QStringLiteral("--user"),
+                           QStringLiteral("camera:pw-1234")});
+            QVERIFY(p.waitForFinished(30000));
+            QCOMPARE(p.exitCode(), 0);
+            QFile received(QLocalCfg::GetInstance()->GetFtpOutputFolder() + QStringLiteral("/report.txt"));
+            QVERIFY(received.open(QIODevice::ReadOnly));
+            QCOMPARE(received.readAll(), QByteArray("inspection report\n"));
+        }
+
+        QTest::mouseClick(box(d, 0), Qt::LeftButton);
+        QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(!QLocalCfg::GetInstance()->GetFtpEnable());
+        QVERIFY(ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
+    }
+
+    // A start that fails (port in use; a cleared password, which the server refuses) leaves the
+    // box unchecked, the setting off, the editors enabled, and says so.
+    void ftpStartFails_data()
+    {
+        QTest::addColumn<bool>("portTaken");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("port in use") << true << QStringLiteral("pw-1234");
+        QTest::newRow("cleared password") << false << QString();
+    }
+    void ftpStartFails()
+    {
+        QFETCH(bool, portTaken);
+        QFETCH(QString, password);
+        QTcpServer holder;
+        if (portTaken) {
+            QVERIFY(holder.listen(QHostAddress::AnyIPv4, 0));
+            QLocalCfg::GetInstance()->SetFtpPort(holder.serverPort());
+        }
+        QVERIFY(loginCamera(1));
+        CommunicationSettingDlg d;
+        auto* ftpPage = qobject_cast<ZeFtpServerWidget*>(stack(d)->widget(0));
+        ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpPassword"))->setText(password);
+        QTest::mouseClick(box(d, 0), Qt::LeftButton);
+        QVERIFY(!box(d, 0)->isChecked());
+        QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(!QLocalCfg::GetInstance()->GetFtpEnable());
+        QCOMPARE(QLocalCfg::GetInstance()->GetFtpPassword(), password.isNull() ? QStringLiteral("") : password);
+        QVERIFY(ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Creating FTP service failed.")});
+    }
+
+    // The main window's hidden construction after a login starts an enabled service, and a
+    // failure there shows no box.
+    void hiddenConstructionStartsTheService()
+    {
+        QVERIFY(loginCamera(1));
+        QLocalCfg::GetInstance()->SetFtpEnable(true);
+        {
+            CommunicationSettingDlg d;
+            d.close();
+        }
+        QVERIFY(ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(QDir(QLocalCfg::GetInstance()->GetFtpOutputFolder()).exists());
+        ZeFtpServerWidget::StopFtpServer();
+
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::AnyIPv4, 0));
+        QLocalCfg::GetInstance()->SetFtpPort(holder.serverPort());
+        {
+            CommunicationSettingDlg d;
+            QVERIFY(!box(d, 0)->isChecked());
+        }
+        QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(!QLocalCfg::GetInstance()->GetFtpEnable());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // Chinese texts are narrower: the list and the dialog shrink by 40 pixels.
+    void widthFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("listWidth");
+        QTest::addColumn<int>("dialogWidth");
+        QTest::newRow("CH") << QStringLiteral("CH") << 275 << 766;
+        QTest::newRow("ENG") << QStringLiteral("ENG") << 315 << 806;
+    }
+    void widthFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, listWidth);
+        QFETCH(int, dialogWidth);
+        QVERIFY(loginCamera(1));
+        ZRNInterface::setLanguage(language);
+        CommunicationSettingDlg d;
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        QCOMPARE(list(d)->width(), listWidth);
+        QCOMPARE(d.size(), QSize(dialogWidth, 532));
+    }
+
+    void closesWhenTheCameraLogsOut()
+    {
+        QVERIFY(loginCamera(1));
+        CommunicationSettingDlg d;
+        d.show();
+        QVERIFY(d.isVisible());
+        YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+        QVERIFY(!d.isVisible());
+    }
+};
+
+QTEST_MAIN(tst_CommunicationSettingDlg)
+#include "tst_CommunicationSettingDlg.moc"
