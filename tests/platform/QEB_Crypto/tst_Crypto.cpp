@@ -268,6 +268,9 @@ private slots:
             all << QtConcurrent::run(work, t);
         for (auto& f : all)
             QVERIFY(f.result());
+        // The pool's threads end now, while OpenSSL still frees the random generators it keeps
+        // per thread; at process exit it has shut down before them.
+        QThreadPool::globalInstance()->waitForDone();
     }
 };
 
