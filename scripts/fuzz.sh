@@ -36,7 +36,10 @@ run_one() {
   mkdir -p "$out/corpus/$h" "$out/findings/$h"
   local extra=()
   [ "${KEEP_GOING:-0}" = 1 ] && extra=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
-  nice -n 10 "$out/bin/fuzz/$h" "$out/corpus/$h" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=30 \
+  # The first folder receives new inputs; the small seeds of the source tree are read only.
+  local seeds=()
+  [ -d "tests/fuzz/seeds/$h" ] && seeds=("tests/fuzz/seeds/$h")
+  nice -n 10 "$out/bin/fuzz/$h" "$out/corpus/$h" "${seeds[@]}" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=30 \
     -print_final_stats=1 -artifact_prefix="$out/findings/$h/" "${extra[@]}" >"$out/logs/$h.log" 2>&1
 }
 status=0
