@@ -15,6 +15,7 @@ parallel=${PARALLEL:-3}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
+scripts/install-deps.sh fuzz
 # Only the folders the harnesses link.
 dirs="interfaces;platform/SysPort;platform/Pluvik;platform/QebLog;platform/QEB_Crypto;platform/QebInterface"
 dirs+=";platform/Wendal;platform/YdDeviceTree;platform/PLXRenderWidget;platform/QFtpServerLib;plugins/YdControl;core"
