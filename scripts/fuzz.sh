@@ -3,7 +3,8 @@
 # given time. Not part of ./test.sh.
 #   scripts/fuzz.sh [seconds per harness (default 600)] [harness ...]
 # PARALLEL (default 3) harnesses run at once, JOBS (default 4) build jobs, all under `nice -n 10`.
-# KEEP_GOING=1 keeps fuzzing after a finding (libFuzzer's fork mode). Findings are written to
+# KEEP_GOING=1 keeps fuzzing after a finding (libFuzzer's fork mode); FUZZ_ARGS adds libFuzzer
+# options (e.g. "-len_control=0" for harnesses that run few inputs a second). Findings are written to
 # build-fuzz/findings/<harness>/, the corpus grows in build-fuzz/corpus/<harness>/ and the
 # figures of each run are in build-fuzz/logs/<harness>.log.
 set -euo pipefail
@@ -41,7 +42,7 @@ run_one() {
   local seeds=()
   [ -d "tests/fuzz/seeds/$h" ] && seeds=("tests/fuzz/seeds/$h")
   nice -n 10 "$out/bin/fuzz/$h" "$out/corpus/$h" "${seeds[@]}" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=30 \
-    -print_final_stats=1 -artifact_prefix="$out/findings/$h/" "${extra[@]}" >"$out/logs/$h.log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$out/findings/$h/" "${extra[@]}" ${FUZZ_ARGS:-} >"$out/logs/$h.log" 2>&1
 }
 status=0
 pids=()
