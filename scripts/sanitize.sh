@@ -3,6 +3,9 @@
 # ThreadSanitizer (build-tsan), and runs the whole suite under each.
 #   scripts/sanitize.sh [asan|tsan|all] [ctest arguments...]
 # JOBS (default 4) limits the build and ctest; everything runs under `nice -n 10`.
+# ThreadSanitizer cannot see the synchronisation inside Debian's Qt (QMutex, QThread::wait,
+# QFuture, QSignalSpy): data handed over only through them is reported as a race. Code whose
+# threads are to be checked hands data over with std::mutex / std::thread::join or atomics.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
