@@ -146,7 +146,9 @@ void Operations(FuzzedDataProvider& in)
         }
         case 19: {
             const std::vector<char> name = Fixed(in, 128);
-            c->SetBaseImageFromAcquired(name.data());
+            // A plain C string here; the getters take the 128-byte buffer.
+            const std::string acquired(name.data(), strnlen(name.data(), name.size()));
+            c->SetBaseImageFromAcquired(acquired.c_str());
             const quint32 size = c->GetBaseImageSize(name.data());
             std::vector<char> buffer(std::min<quint32>(size, 1u << 22) + 1);
             c->GetBaseImage(name.data(), buffer.data(), quint32(buffer.size()));
