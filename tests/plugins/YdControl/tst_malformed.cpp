@@ -3,6 +3,7 @@
 
 #include <QtTest/QtTest>
 #include <functional>
+#include <vector>
 
 #include "RunProbe.h"
 #include "SimFixture.h"
@@ -122,8 +123,8 @@ private slots:
         QCOMPARE(SimFixture::Code(g.c), 0u);
     }
 
-    // A name buffer filled to its last byte without a terminating zero: the call log reads no
-    // further than the buffer (what follows it here is the caller's other memory).
+    // A name buffer filled to its last byte without a terminating zero: neither the call log nor
+    // the operation reads further than the buffer (what follows it here is the caller's memory).
     void fullNameBuffersAreReadToTheirSizeOnly_data()
     {
         using NameOp = std::function<void(IYdDeviceControl*, const char*)>;
@@ -135,6 +136,7 @@ private slots:
         QTest::newRow("copy") << 59 << "CopyScheme" << NameOp([](IYdDeviceControl* c, const char* n) { c->CopyScheme(n, n); });
         QTest::newRow("rename") << 59 << "RenameScheme" << NameOp([](IYdDeviceControl* c, const char* n) { c->RenameScheme(n, n); });
         QTest::newRow("export size") << 59 << "GetExportSchemeSize" << NameOp([](IYdDeviceControl* c, const char* n) { c->GetExportSchemeSize(n); });
+        QTest::newRow("base image size") << 128 << "GetBaseImageSize" << NameOp([](IYdDeviceControl* c, const char* n) { c->GetBaseImageSize(n); });
     }
     void fullNameBuffersAreReadToTheirSizeOnly()
     {
@@ -153,6 +155,9 @@ private slots:
         QVERIFY(it != calls.cend());
         QVERIFY2(it->arguments.contains(QString(size, QLatin1Char('a'))), qPrintable(it->arguments));
         QVERIFY2(!it->arguments.contains(QLatin1Char('Z')), qPrintable(it->arguments));
+        // Exactly the buffer on the heap: a sanitizer build catches any read past it.
+        std::vector<char> exact(size_t(size), 'a');
+        op(g.c, exact.data());
     }
 
     // A size past INT_MAX is refused before anything is read or transferred (it would turn
