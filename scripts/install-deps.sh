@@ -6,6 +6,8 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       libqt5sql5-sqlite qttranslations5-l10n
       liblog4cxx-dev libssl-dev zlib1g-dev libboost-filesystem-dev libboost-system-dev
       iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
+# scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).
+[ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -169,7 +169,7 @@ bool YdSimControl::GetDeviceInfo(QEB_STRUCT_DEVICE_INFO* out)
 
 bool YdSimControl::Login(const char* userName16, const char* password, bool encrypted)
 {
-    return Call<bool>("Login", Need::Object, false, [&] { return YdSimOps::ArgText(userName16) + QLatin1Char(',') + QString::fromLatin1(encrypted ? "true" : "false"); }, [&] { return m_login->Login(userName16, password, encrypted); });
+    return Call<bool>("Login", Need::Object, false, [&] { return YdSimOps::ArgText(userName16, 16) + QLatin1Char(',') + QString::fromLatin1(encrypted ? "true" : "false"); }, [&] { return m_login->Login(userName16, password, encrypted); });
 }
 
 bool YdSimControl::Logout()
@@ -369,32 +369,32 @@ bool YdSimControl::CreateScheme()
 
 bool YdSimControl::CopyScheme(const char* source59, const char* target59)
 {
-    return Call<bool>("CopyScheme", Need::Login, false, [&] { return YdSimOps::ArgText(source59) + QLatin1Char(',') + YdSimOps::ArgText(target59); }, [&] { return m_scheme->CopyScheme(source59, target59); });
+    return Call<bool>("CopyScheme", Need::Login, false, [&] { return YdSimOps::ArgText(source59, 59) + QLatin1Char(',') + YdSimOps::ArgText(target59, 59); }, [&] { return m_scheme->CopyScheme(source59, target59); });
 }
 
 bool YdSimControl::RenameScheme(const char* oldName59, const char* newName59)
 {
-    return Call<bool>("RenameScheme", Need::Login, false, [&] { return YdSimOps::ArgText(oldName59) + QLatin1Char(',') + YdSimOps::ArgText(newName59); }, [&] { return m_scheme->RenameScheme(oldName59, newName59); });
+    return Call<bool>("RenameScheme", Need::Login, false, [&] { return YdSimOps::ArgText(oldName59, 59) + QLatin1Char(',') + YdSimOps::ArgText(newName59, 59); }, [&] { return m_scheme->RenameScheme(oldName59, newName59); });
 }
 
 bool YdSimControl::SaveScheme(const char* name59, int* reserved)
 {
-    return Call<bool>("SaveScheme", Need::Login, false, [&] { return YdSimOps::ArgText(name59); }, [&] { return m_scheme->SaveScheme(name59, reserved); });
+    return Call<bool>("SaveScheme", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59); }, [&] { return m_scheme->SaveScheme(name59, reserved); });
 }
 
 bool YdSimControl::SaveSchemeAs(const char* name59)
 {
-    return Call<bool>("SaveSchemeAs", Need::Login, false, [&] { return YdSimOps::ArgText(name59); }, [&] { return m_scheme->SaveSchemeAs(name59); });
+    return Call<bool>("SaveSchemeAs", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59); }, [&] { return m_scheme->SaveSchemeAs(name59); });
 }
 
 bool YdSimControl::DeleteScheme(const char* name59)
 {
-    return Call<bool>("DeleteScheme", Need::Login, false, [&] { return YdSimOps::ArgText(name59); }, [&] { return m_scheme->DeleteScheme(name59); });
+    return Call<bool>("DeleteScheme", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59); }, [&] { return m_scheme->DeleteScheme(name59); });
 }
 
 bool YdSimControl::SwitchScheme(const char* name59)
 {
-    return Call<bool>("SwitchScheme", Need::Login, false, [&] { return YdSimOps::ArgText(name59); }, [&] { return m_scheme->SwitchScheme(name59); });
+    return Call<bool>("SwitchScheme", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59); }, [&] { return m_scheme->SwitchScheme(name59); });
 }
 
 bool YdSimControl::IsSchemeModified()
@@ -420,7 +420,7 @@ QString YdSimControl::GetErrorCodeText(quint32 code)
 
 bool YdSimControl::SetSolutionSwitchConfig(const char* name59)
 {
-    return Call<bool>("SetSolutionSwitchConfig", Need::Login, false, [&] { return YdSimOps::ArgText(name59); }, [&] { return m_scheme->SetSolutionSwitchConfig(name59); });
+    return Call<bool>("SetSolutionSwitchConfig", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59); }, [&] { return m_scheme->SetSolutionSwitchConfig(name59); });
 }
 
 bool YdSimControl::GetSwitchLineList(char** text, quint32* length)
@@ -445,12 +445,12 @@ bool YdSimControl::ImportSchemeFile(const QString& path)
 
 quint32 YdSimControl::GetExportSchemeSize(const char* name59)
 {
-    return Call<quint32>("GetExportSchemeSize", Need::Login, 0, [&] { return YdSimOps::ArgText(name59); }, [&] { return m_file->GetExportSchemeSize(name59); });
+    return Call<quint32>("GetExportSchemeSize", Need::Login, 0, [&] { return YdSimOps::ArgText(name59, 59); }, [&] { return m_file->GetExportSchemeSize(name59); });
 }
 
 bool YdSimControl::ExportSchemeFile(const char* name59, const QString& path, quint32 size)
 {
-    return Call<bool>("ExportSchemeFile", Need::Login, false, [&] { return YdSimOps::ArgText(name59) + QLatin1Char(',') + path + QLatin1Char(',') + QString::number(size); }, [&] { return m_file->ExportSchemeFile(name59, path, size); });
+    return Call<bool>("ExportSchemeFile", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59) + QLatin1Char(',') + path + QLatin1Char(',') + QString::number(size); }, [&] { return m_file->ExportSchemeFile(name59, path, size); });
 }
 
 bool YdSimControl::ImportSettingsFile(const QString& path)
@@ -460,7 +460,7 @@ bool YdSimControl::ImportSettingsFile(const QString& path)
 
 bool YdSimControl::ExportSettingsFile(const char* name59, const QString& path)
 {
-    return Call<bool>("ExportSettingsFile", Need::Login, false, [&] { return YdSimOps::ArgText(name59) + QLatin1Char(',') + path; }, [&] { return m_file->ExportSettingsFile(name59, path); });
+    return Call<bool>("ExportSettingsFile", Need::Login, false, [&] { return YdSimOps::ArgText(name59, 59) + QLatin1Char(',') + path; }, [&] { return m_file->ExportSettingsFile(name59, path); });
 }
 
 bool YdSimControl::GetFileAccessProgress(qint64* total, qint64* current)

@@ -53,6 +53,6 @@ bool ReadSchemeName(YdSimSession& session, const char* buffer59, QString* name)
     return true;
 }
 
-QString ArgText(const char* text) { return text == nullptr ? QStringLiteral("(null)") : ReadText(text, 128); }
+QString ArgText(const char* text, int maxBytes) { return text == nullptr ? QStringLiteral("(null)") : ReadText(text, maxBytes); }
 
 }

@@ -24,7 +24,7 @@ YDSIM_EXPORT QString ReadText(const char* buffer, int maxBytes, int* byteLength 
 YDSIM_EXPORT QByteArray CutUtf8(const QString& text, int maxBytes);
 // Reads and checks a scheme name from a 59-byte buffer (1..58 bytes, no '/' or '\\').
 YDSIM_EXPORT bool ReadSchemeName(YdSimSession& session, const char* buffer59, QString* name);
-// Text of an argument for the call log.
-YDSIM_EXPORT QString ArgText(const char* text);
+// Text of an argument for the call log, read no further than the size of the caller's buffer.
+YDSIM_EXPORT QString ArgText(const char* text, int maxBytes = 128);
 
 }

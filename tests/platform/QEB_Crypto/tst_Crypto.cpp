@@ -4,10 +4,11 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -263,11 +264,16 @@ private slots:
             }
             return true;
         };
-        QList<QFuture<bool>> all;
+        // Plain threads joined at the end, so that thread sanitizer builds see the hand-over of
+        // the results (Qt's own waits are invisible to them).
+        bool ok[4] = {};
+        std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
-            all << QtConcurrent::run(work, t);
-        for (auto& f : all)
-            QVERIFY(f.result());
+            threads.emplace_back([&ok, &work, t] { ok[t] = work(t); });
+        for (std::thread& th : threads)
+            th.join();
+        for (bool b : ok)
+            QVERIFY(b);
     }
 };
 

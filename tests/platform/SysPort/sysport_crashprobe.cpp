@@ -3,6 +3,7 @@
 #include "CrashHandler.h"
 #include "Paths.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,9 @@ int main(int argc, char** argv)
         std::abort();
     if (std::strcmp(mode, "terminate") == 0)
         throw std::runtime_error("uncaught on purpose");
-    volatile int* p = nullptr;
+    // A page that is never mapped, but not null: a sanitizer build reports a null store itself
+    // instead of faulting.
+    volatile int* p = reinterpret_cast<volatile int*>(std::uintptr_t(64));
     *p = 42;
     return 0;
 }

@@ -35,6 +35,9 @@ private slots:
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QXK_DATA_DIR", dir.path());
+        // Under AddressSanitizer its own fault handler would take the signal before ours.
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
         probe.setProcessEnvironment(env);
         probe.start(QCoreApplication::applicationDirPath() + "/sysport_crashprobe", {mode});
         QVERIFY2(probe.waitForFinished(20000), qPrintable(probe.errorString()));

@@ -3,9 +3,11 @@
 
 #include <QtTest/QtTest>
 #include <functional>
+#include <vector>
 
 #include "RunProbe.h"
 #include "SimFixture.h"
+#include "YdSimWorld.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ QByteArray Filled(int bytes) { return QByteArray(bytes, 'n'); }
 }
 
 Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(std::function<void(IYdDeviceControl*, const char*)>)
 
 class TstMalformed : public QObject
 {
@@ -140,6 +143,43 @@ private slots:
         QVERIFY(g.c);
         QVERIFY(!op(g.c));
         QCOMPARE(g.c->GetLastErrorText(), text);
+    }
+
+    // A name buffer filled to its last byte without a terminating zero: neither the call log nor
+    // the operation reads further than the buffer (what follows it here is the caller's memory).
+    void fullNameBuffersAreReadToTheirSizeOnly_data()
+    {
+        using NameOp = std::function<void(IYdDeviceControl*, const char*)>;
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<NameOp>("op");
+        QTest::newRow("user name") << 16 << "Login" << NameOp([](IYdDeviceControl* c, const char* n) { c->Login(n, "x", false); });
+        QTest::newRow("switch") << 59 << "SwitchScheme" << NameOp([](IYdDeviceControl* c, const char* n) { c->SwitchScheme(n); });
+        QTest::newRow("copy") << 59 << "CopyScheme" << NameOp([](IYdDeviceControl* c, const char* n) { c->CopyScheme(n, n); });
+        QTest::newRow("rename") << 59 << "RenameScheme" << NameOp([](IYdDeviceControl* c, const char* n) { c->RenameScheme(n, n); });
+        QTest::newRow("export size") << 59 << "GetExportSchemeSize" << NameOp([](IYdDeviceControl* c, const char* n) { c->GetExportSchemeSize(n); });
+        QTest::newRow("base image size") << 128 << "GetBaseImageSize" << NameOp([](IYdDeviceControl* c, const char* n) { c->GetBaseImageSize(n); });
+    }
+    void fullNameBuffersAreReadToTheirSizeOnly()
+    {
+        using NameOp = std::function<void(IYdDeviceControl*, const char*)>;
+        QFETCH(int, size);
+        QFETCH(QString, operation);
+        QFETCH(NameOp, op);
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QByteArray memory(size, 'a');
+        memory += "ZZZZZZZ";
+        YdSimWorld::Instance().ClearCallLog("SIM0000001");
+        op(g.c, memory.constData());
+        const auto calls = YdSimWorld::Instance().CallLog("SIM0000001");
+        auto it = std::find_if(calls.cbegin(), calls.cend(), [&](const YdSimWorld::CallRecord& r) { return r.operation == operation; });
+        QVERIFY(it != calls.cend());
+        QVERIFY2(it->arguments.contains(QString(size, QLatin1Char('a'))), qPrintable(it->arguments));
+        QVERIFY2(!it->arguments.contains(QLatin1Char('Z')), qPrintable(it->arguments));
+        // Exactly the buffer on the heap: a sanitizer build catches any read past it.
+        std::vector<char> exact(size_t(size), 'a');
+        op(g.c, exact.data());
     }
 
     // A size past INT_MAX is refused before anything is read or transferred (it would turn

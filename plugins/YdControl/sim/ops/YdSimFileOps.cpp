@@ -338,7 +338,7 @@ bool YdSimFileOps::SetBaseImageFromAcquired(const char* name)
 
 quint32 YdSimFileOps::GetBaseImageSize(const char* name128)
 {
-    const QString n = YdSimOps::ReadText(name128, 1024);
+    const QString n = YdSimOps::ReadText(name128, 128);
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
     if (!n.isEmpty() && cam->loaded.baseImageName == n)
@@ -352,7 +352,7 @@ quint32 YdSimFileOps::GetBaseImageSize(const char* name128)
 
 bool YdSimFileOps::GetBaseImage(const char* name128, char* buffer, quint32 capacity)
 {
-    const QString n = YdSimOps::ReadText(name128, 1024);
+    const QString n = YdSimOps::ReadText(name128, 128);
     auto cam = m_session.Camera();
     QByteArray jpeg;
     {
