@@ -13,7 +13,9 @@
 #include "YdControlManager.h"
 #include "YdDeviceInfoTree.h"
 #include "YdDeviceOptWidget.h"
+#include "TVNCustomRadioButton.h"
 #include "YdDeviceTree.h"
+#include "YdForceIPWidget.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -292,8 +294,17 @@ private slots:
         YdDeviceOptWidget panel(1);
         if (autoRefresh)
             panel.StartAutoRefresh();
-        if (ipChange)
+        if (ipChange) {
+            panel.RefreshDeviceList();
+            // DHCP needs no ping: the change is written at once.
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                auto* dialog = static_cast<YdForceIPWidget*>(w);
+                QTest::mouseClick(dialog->DhcpRadio(), Qt::LeftButton);
+                dialog->cOnOKClicked();
+                return -1;
+            });
             panel.ForceDeviceIP(1);
+        }
         else
             panel.SetAutoLoginList({"SIM0000001"}, 3000);
         QCOMPARE(panel.CountdownTicks(), ticks);
