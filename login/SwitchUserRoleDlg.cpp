@@ -28,9 +28,13 @@ SwitchUserRoleDlg::SwitchUserRoleDlg(int nCameraID, QWidget* parent)
     auto makeLabel = [this](const QString& text) {
         auto* label = new TVNCustomLabel(this);
         label->cSetFontSize(16);
+        QFont font = label->font();
+        font.setPixelSize(16); // the layout measures the text in the size it is drawn in
+        label->setFont(font);
         label->cSetFontColor(QStringLiteral("#666666"));
         label->setText(text);
-        label->setFixedWidth(72);
+        // At least 72 wide; longer texts (other fonts, other languages) are not cut.
+        label->setMinimumWidth(72);
         return label;
     };
     m_roleLabel = makeLabel(tr("Role"));
@@ -47,7 +51,9 @@ SwitchUserRoleDlg::SwitchUserRoleDlg(int nCameraID, QWidget* parent)
     auto* central = new TVNCustomWidget(this);
     auto* grid = new QGridLayout(central);
     grid->setContentsMargins(40, 48, 40, 52);
-    grid->setHorizontalSpacing(32);
+    // The dialog's width is fixed: a label wider than 72 takes its room from the spacing.
+    const int labelWidth = qMax(m_roleLabel->sizeHint().width(), m_passwordLabel->sizeHint().width());
+    grid->setHorizontalSpacing(qMax(12, 32 - qMax(0, labelWidth - 72)));
     grid->setVerticalSpacing(16);
     grid->addWidget(m_roleLabel, 0, 0, Qt::AlignLeft);
     grid->addWidget(m_roleCombo, 0, 1, Qt::AlignLeft);

@@ -94,6 +94,9 @@ bool YdForceIPWidget::CreateWidgets()
     for (TVNCustomPushButton*& hint : m_hints) {
         hint = new TVNCustomPushButton(this, 0);
         hint->setFixedSize(26, 26);
+        // Only the picture shows, not the kit's button frame.
+        hint->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"));
+        hint->cSetBorderWidth(0);
         hint->hide();
     }
     m_ping = new QPingThread();

@@ -223,6 +223,23 @@ private slots:
         QCOMPARE(tip.exec(), result);
         QCOMPARE(tip.cCustomButtons().at(0)->text(), QString("Switch Role"));
     }
+
+    // QXK_SCREENSHOT_DIR=<folder>: pictures of both dialogs.
+    void pictures()
+    {
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        QVERIFY(LogInAdmin(1));
+        SwitchUserRoleDlg dialog(1);
+        SwitchUserRoleTipDlg tip;
+        for (QWidget* w : {static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&tip)}) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTest::qWait(100);
+            w->grab().save(shots + "/" + w->objectName() + ".png");
+        }
+    }
 };
 
 QTEST_MAIN(TstSwitchUserRoleDlg)

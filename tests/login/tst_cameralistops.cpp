@@ -411,6 +411,40 @@ private slots:
         QCOMPARE(panel.CountdownTicks(), written.isEmpty() ? 0 : 20);
         QVERIFY(YdControlManager::Instance()->GetDevice(camera) == nullptr);
     }
+
+    // QXK_SCREENSHOT_DIR=<folder>: pictures of the dialogs as a user first sees them.
+    void pictures()
+    {
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        auto save = [&](QWidget* w, const QString& name) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            QTest::qWait(100);
+            w->grab().save(shots + "/" + name + ".png");
+            w->hide();
+        };
+        YdForceIPWidget forceIp;
+        QVERIFY(forceIp.Init());
+        FORCE_IP_PARAMS params;
+        const QEB_STRUCT_DEVICE_INFO r = Record(1);
+        params.nIpConfig = r.ipConfigBits();
+        params.nIp = r.ip();
+        params.nMask = r.mask();
+        params.nGateway = r.gateway();
+        params.nNicIp = r.nicIp();
+        params.nNicMask = 0xFFFF0000u;
+        forceIp.SetIpParams(params);
+        save(&forceIp, "edit_ip");
+        forceIp.Edit(YdForceIPWidget::FieldMask)->setText("255.255.255.255");
+        save(&forceIp, "edit_ip_bad_mask");
+        YdAddRemoteDevWidget remote;
+        QVERIFY(remote.Init());
+        save(&remote, "add_remote");
+        YdAddVirtualDevWidget virtualDialog;
+        save(&virtualDialog, "add_virtual");
+    }
 };
 
 QTEST_MAIN(TstCameraListOps)
