@@ -11,6 +11,7 @@
 #include "TVNPasswordLineEdit.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
+#include "YdLoginOptWidget.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
 
@@ -75,13 +76,8 @@ SwitchUserRoleDlg::~SwitchUserRoleDlg()
 
 QString SwitchUserRoleDlg::GetRoleText(int role)
 {
-    switch (role) {
-    case 1: return tr("Administrator");
-    case 2: return tr("Technician");
-    case 3: return tr("Maintainer");
-    case 4: return tr("Operator");
-    default: return QString();
-    }
+    // The same texts as the login panel's, so both always name a role alike.
+    return YdLoginOptWidget::GetRoleText(role);
 }
 
 void SwitchUserRoleDlg::FillRoleCombo()

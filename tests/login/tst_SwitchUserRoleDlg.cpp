@@ -89,18 +89,10 @@ class TstSwitchUserRoleDlg : public QObject
 private slots:
     void initTestCase()
     {
-        QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+        if (!PrepareClient())
             QSKIP("The simulated cameras are not part of this build.");
     }
-    void init()
-    {
-        TVNCustomTest::Reset();
-        YdSimWorld::Instance().Reset();
-    }
+    void init() { FreshState(); }
     void cleanup() { LogoutAll(); }
 
     void switchesThroughTheOwner_data()
