@@ -279,6 +279,38 @@ private slots:
         QCOMPARE(logins.count(), 1);
     }
 
+    void virtualDialogCatalogue()
+    {
+        if (YdUtilInteface::GetWKTPluginInterface() == nullptr)
+            QSKIP("The virtual camera plug-in is not part of this build.");
+        YdAddVirtualDevWidget dialog;
+        auto models = [&] {
+            QStringList out;
+            for (int i = 0; i < dialog.ModelCombo()->count(); ++i)
+                out << dialog.ModelCombo()->itemText(i);
+            return out;
+        };
+        // The default model's series is chosen, with the default model.
+        QCOMPARE(dialog.SeriesCombo()->currentText(), QString("SIM-V Series"));
+        QCOMPARE(dialog.GetModel(), QString("SIM-V100"));
+        dialog.SeriesCombo()->setCurrentText("SIM-VX Series");
+        QCOMPARE(models(), QStringList{"SIM-VX10"});
+        dialog.SeriesCombo()->setCurrentText("SIM-V Series");
+        QCOMPARE(models(), (QStringList{"SIM-V100", "SIM-V200"}));
+        QCOMPARE(YdAddVirtualDevWidget::ResultDetail(4100), QString("Not find the virtual camera plugin."));
+        QCOMPARE(YdAddVirtualDevWidget::ResultDetail(77), QString());
+
+        // A refused start leaves the dialog open for another try.
+        YdSimWorld::Instance().FailNext("VIRTUAL9999", "StartVirtualDevice", 1, "boot");
+        dialog.show();
+        dialog.cOnOKClicked();
+        QVERIFY(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 20000));
+        QCOMPARE(TVNCustomTest::Messages().at(0).text,
+                 QString("Failed to start virtual camera app : Unknown error, please try again."));
+        QVERIFY(!dialog.IsStarted());
+        QVERIFY(dialog.isVisible());
+    }
+
     // The edit of a free camera writes its new address; the fast refresh finds it there.
     void editIpAddress()
     {
