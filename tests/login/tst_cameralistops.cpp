@@ -5,6 +5,7 @@
 #include <QtTest/QtTest>
 
 #include <QResource>
+#include <QTranslator>
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
@@ -438,6 +439,10 @@ private slots:
         const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
         if (shots.isEmpty())
             QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        // QXK_SCREENSHOT_CHINESE=1: the same in Chinese.
+        QTranslator chinese;
+        if (qEnvironmentVariableIsSet("QXK_SCREENSHOT_CHINESE") && chinese.load("translation/Client_zh_CN.qm"))
+            QCoreApplication::installTranslator(&chinese);
         auto save = [&](QWidget* w, const QString& name) {
             w->show();
             QVERIFY(QTest::qWaitForWindowExposed(w));
