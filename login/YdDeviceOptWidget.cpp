@@ -248,7 +248,7 @@ bool YdDeviceOptWidget::InitConnections()
     connect(m_addBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnAddDevBtnClicked);
     connect(m_timer, &QTimer::timeout, this, &YdDeviceOptWidget::OnRefreshDeviceTimeOut);
     connect(m_ipBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnIPAddrBtnClicked);
-    connect(m_maskBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnMaskBtnClicked);
+    connect(m_maskBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnSubMaskBtnClicked);
     connect(m_gatewayBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnGateWayBtnClicked);
     return true;
 }
@@ -679,7 +679,7 @@ void YdDeviceOptWidget::EditCameraIp()
 }
 
 void YdDeviceOptWidget::OnIPAddrBtnClicked() { EditCameraIp(); }
-void YdDeviceOptWidget::OnMaskBtnClicked() { EditCameraIp(); }
+void YdDeviceOptWidget::OnSubMaskBtnClicked() { EditCameraIp(); }
 void YdDeviceOptWidget::OnGateWayBtnClicked() { EditCameraIp(); }
 
 void YdDeviceOptWidget::RestartTimer(int intervalMs)

@@ -98,7 +98,7 @@ public slots:
     void OnAddDevBtnClicked();
     void OnRefreshDeviceTimeOut();
     void OnIPAddrBtnClicked();
-    void OnMaskBtnClicked();
+    void OnSubMaskBtnClicked();
     void OnGateWayBtnClicked();
 
 protected:
