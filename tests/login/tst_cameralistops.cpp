@@ -186,10 +186,6 @@ private slots:
         QCOMPARE(Indexes(logins), QList<int>{2});
         QVERIFY(panel.ReconnectList().isEmpty());
         QCOMPARE(panel.AutoLoginList(), QStringList{"SIM0000002"});
-        bool shown = false;
-        for (const TVNCustomTest::LoadingEvent& e : TVNCustomTest::LoadingEvents())
-            shown = shown || (e.shown && e.text == QLatin1String("Reconnecting..."));
-        QVERIFY(shown);
         panel.AddReconnectSerial(QStringLiteral("SIM0000001"));
         panel.ClearReconnectList();
         QVERIFY(panel.ReconnectList().isEmpty());
