@@ -2,8 +2,10 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtWidgets/QVBoxLayout>
 
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomWidget.h"
 #include "YdLoginOptWidget.h"
 
 YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
@@ -11,10 +13,17 @@ YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("YdMultiLoginDlg"));
     cEnableDefualtShadow();
-    cSetTitleText(QString());
+    cSetTitleText(tr("Log In"));
     setFixedSize(505, 604);
-    m_panel = new YdLoginOptWidget(YdLoginOptWidget::ModeMultiLogin, this);
-    cSetCentralWidget(m_panel);
+    // The panel's light texts and word mark are drawn for the login dialog's dark ground.
+    auto* ground = new TVNCustomWidget(this);
+    ground->setObjectName(QStringLiteral("MultiLoginGround"));
+    ground->cSetBackgroundColor(QStringLiteral("#363A43"));
+    auto* column = new QVBoxLayout(ground);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_panel = new YdLoginOptWidget(YdLoginOptWidget::ModeMultiLogin, ground);
+    column->addWidget(m_panel);
+    cSetCentralWidget(ground);
     connect(m_panel, &YdLoginOptWidget::SigLogin, this, &YdMultiLoginDlg::OnPanelDone);
     connect(m_panel, &YdLoginOptWidget::SigLogout, this, &YdMultiLoginDlg::OnPanelDone);
 }

@@ -960,4 +960,11 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>该IP地址已被其他设备使用。</translation>
     </message>
 </context>
+<context>
+    <name>YdMultiLoginDlg</name>
+    <message>
+        <source>Log In</source>
+        <translation>登录</translation>
+    </message>
+</context>
 </TS>

@@ -23,6 +23,7 @@
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
 #include "YdForceIPWidget.h"
+#include "YdMultiLoginDlg.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -465,6 +466,9 @@ private slots:
         save(&remote, "add_remote");
         YdAddVirtualDevWidget virtualDialog;
         save(&virtualDialog, "add_virtual");
+        YdMultiLoginDlg login;
+        login.SetDeviceInfo(Record(2));
+        save(&login, "multi_login");
     }
 };
 
