@@ -378,26 +378,57 @@ private slots:
         QVERIFY(!object->GetLoginRoleName().isEmpty());
     }
 
+    // A refused write ends the edit: nothing after it is written, no reboot hint, no fast refresh.
+    void editIpRefusalEndsTheEdit()
+    {
+        YdDeviceOptWidget panel(1);
+        panel.RefreshDeviceList();
+        const QString serial = Record(2).serial();
+        YdSimWorld::Instance().ClearCallLog(serial);
+        YdSimWorld::Instance().FailNext(serial, "SetIpConfigType", 0x80000007u, "refused by the camera");
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* dialog = static_cast<YdForceIPWidget*>(w);
+            QTest::mouseClick(dialog->StaticRadio(), Qt::LeftButton);
+            dialog->Edit(YdForceIPWidget::FieldIp)->setText(ZRNInterface::numIP2StrIP((Record(2).ip() & 0xFFFFFF00u) | 89u));
+            dialog->cOnOKClicked();
+            QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000);
+            return -1;
+        });
+        panel.ForceDeviceIP(2);
+        QCOMPARE(MessageTexts(), QStringList{"Editing IP configuration type failed.|refused by the camera"});
+        for (const YdSimWorld::CallRecord& c : YdSimWorld::Instance().CallLog(serial))
+            QVERIFY2(c.operation != "SetStaticIp", "an address was written after the refused type");
+        QCOMPARE(panel.CountdownTicks(), 0);
+        QVERIFY(YdControlManager::Instance()->GetDevice(2) == nullptr);
+    }
+
     // Only what changed is written; a type change recommends a reboot.
     void editIpWritesWhatChanged_data()
     {
         QTest::addColumn<int>("camera");
+        QTest::addColumn<int>("state");
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QStringList>("written");
         QTest::addColumn<bool>("rebootHint");
-        QTest::newRow("static to DHCP") << 1 << "dhcp" << QStringList{"SetIpConfigType"} << true;
-        QTest::newRow("DHCP to static") << 2 << "static" << QStringList{"SetIpConfigType", "SetStaticIp"} << true;
-        QTest::newRow("static, new address") << 1 << "address" << QStringList{"SetStaticIp"} << false;
-        QTest::newRow("cancelled") << 1 << "cancel" << QStringList{} << false;
+        QTest::newRow("static to DHCP") << 1 << 28 << "dhcp" << QStringList{"SetIpConfigType"} << true;
+        QTest::newRow("DHCP to static, free: type first")
+            << 2 << 28 << "static" << QStringList{"SetIpConfigType", "SetStaticIp"} << true;
+        QTest::newRow("DHCP to static, unreachable: address first")
+            << 2 << 30 << "static" << QStringList{"SetStaticIp", "SetIpConfigType"} << true;
+        QTest::newRow("static to DHCP, unreachable") << 1 << 30 << "dhcp" << QStringList{"SetIpConfigType"} << true;
+        QTest::newRow("static, new address") << 1 << 28 << "address" << QStringList{"SetStaticIp"} << false;
+        QTest::newRow("cancelled") << 1 << 28 << "cancel" << QStringList{} << false;
     }
     void editIpWritesWhatChanged()
     {
         QFETCH(int, camera);
+        QFETCH(int, state);
         QFETCH(QString, choice);
         QFETCH(QStringList, written);
         QFETCH(bool, rebootHint);
         YdDeviceOptWidget panel(1);
         panel.RefreshDeviceList();
+        panel.SetCameraItemState(camera, state);
         const QString serial = Record(camera).serial();
         YdSimWorld::Instance().ClearCallLog(serial);
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
