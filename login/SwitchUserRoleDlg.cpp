@@ -1,15 +1,144 @@
 #include "SwitchUserRoleDlg.h"
 
-SwitchUserRoleDlg::SwitchUserRoleDlg(int cameraIndex, QWidget* parent)
+#include <QtGui/QRegularExpressionValidator>
+#include <QtWidgets/QGridLayout>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomWidget.h"
+#include "TVNPasswordLineEdit.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdLoginOptWidget.h"
+#include "YdMessageDefine.h"
+#include "YdUtilInteface.h"
+
+SwitchUserRoleDlg::SwitchUserRoleDlg(int nCameraID, QWidget* parent)
     : TVNCustomMainWindow(parent)
-    , m_cameraIndex(cameraIndex)
+    , m_cameraId(nCameraID)
 {
+    setObjectName(QStringLiteral("SwitchUserRoleDlg"));
+    YdListenManager::Instance()->AddListener(this, 1);
+    cSetBackgroundColor(QStringLiteral("#FFFFFF"));
+    setFixedSize(418, 268);
     cSetTitleText(tr("Switch Role"));
     cSetButtons(3);
-    resize(400, 240);
+
+    auto makeLabel = [this](const QString& text) {
+        auto* label = new TVNCustomLabel(this);
+        label->cSetFontSize(16);
+        QFont font = label->font();
+        font.setPixelSize(16); // the layout measures the text in the size it is drawn in
+        label->setFont(font);
+        label->cSetFontColor(QStringLiteral("#666666"));
+        label->setText(text);
+        // At least 72 wide; longer texts (other fonts, other languages) are not cut.
+        label->setMinimumWidth(72);
+        return label;
+    };
+    m_roleLabel = makeLabel(tr("Role"));
+    m_roleCombo = new TVNCustomComboBox(this, 2, false);
+    m_roleCombo->setFixedSize(234, 32);
+    FillRoleCombo();
+    m_passwordLabel = makeLabel(tr("Password"));
+    m_password = new TVNPasswordLineEdit(this, 2);
+    m_password->setFixedSize(234, 32);
+    m_password->setPlaceholderText(tr("Enter password"));
+    m_password->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[a-zA-Z0-9@$!%*#_~?&]{6,15}$")), m_password));
+
+    auto* central = new TVNCustomWidget(this);
+    auto* grid = new QGridLayout(central);
+    grid->setContentsMargins(40, 48, 40, 52);
+    // The dialog's width is fixed: a label wider than 72 takes its room from the spacing.
+    const int labelWidth = qMax(m_roleLabel->sizeHint().width(), m_passwordLabel->sizeHint().width());
+    grid->setHorizontalSpacing(qMax(12, 32 - qMax(0, labelWidth - 72)));
+    grid->setVerticalSpacing(16);
+    grid->addWidget(m_roleLabel, 0, 0, Qt::AlignLeft);
+    grid->addWidget(m_roleCombo, 0, 1, Qt::AlignLeft);
+    grid->addWidget(m_passwordLabel, 1, 0, Qt::AlignLeft);
+    grid->addWidget(m_password, 1, 1, Qt::AlignLeft);
+    cSetCentralWidget(central);
+
+    YdControlManager* manager = YdControlManager::Instance();
+    if (IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraId) : nullptr) {
+        m_deviceInfo = QEB_STRUCT_DEVICE_INFO();
+        device->GetDeviceInfo(&m_deviceInfo);
+    }
 }
 
-void SwitchUserRoleDlg::OnCurrentUserRoleLogoutSuc(int nCameraID)
+SwitchUserRoleDlg::~SwitchUserRoleDlg()
 {
-    Q_UNUSED(nCameraID);
+    YdListenManager::Instance()->RemoveListener(this);
+}
+
+QString SwitchUserRoleDlg::GetRoleText(int role)
+{
+    // The same texts as the login panel's, so both always name a role alike.
+    return YdLoginOptWidget::GetRoleText(role);
+}
+
+void SwitchUserRoleDlg::FillRoleCombo()
+{
+    m_roleCombo->clear();
+    for (USER_ROLE role : YdUtilInteface::GetSwitchableRoles(m_cameraId))
+        m_roleCombo->addItem(QIcon(), GetRoleText(role));
+}
+
+int SwitchUserRoleDlg::GetSelectedRole() const
+{
+    const QString text = m_roleCombo != nullptr ? m_roleCombo->currentText() : QString();
+    for (int role = 1; role <= 4; ++role) {
+        if (!text.isEmpty() && text == GetRoleText(role))
+            return role;
+    }
+    return 0;
+}
+
+void SwitchUserRoleDlg::cOnOKClicked()
+{
+    if (m_password == nullptr)
+        return;
+    // Without a role the old session would be closed for a login that cannot succeed.
+    if (GetSelectedRole() == 0) {
+        TVNCustomMessageBox::error(this, tr("No other role of this camera can be chosen."), tr("Prompt"), 1);
+        return;
+    }
+    if (!YdUtilInteface::IsPasswordValid(m_password->text())) {
+        TVNCustomMessageBox::error(this, tr("The password is illegal."), tr("Prompt"), 1);
+        return;
+    }
+    m_switching = true;
+    m_code = m_password->text();
+    m_role = GetSelectedRole();
+    TVNCustomMainWindow::cOnOKClicked();
+    emit SigCurrentUserRoleLogout(m_cameraId);
+}
+
+void SwitchUserRoleDlg::OnCurrentUserRoleLogoutSuc(int)
+{
+    emit SigNewUserRoleLogin(m_role, m_code, m_deviceInfo);
+}
+
+void SwitchUserRoleDlg::notify(int messageId, void* param)
+{
+    if (param == nullptr)
+        return;
+    if (messageId == YD_MSG_CAMERA_LOGGED_IN) {
+        if (*static_cast<int*>(param) != m_cameraId)
+            return;
+        m_switching = false;
+        m_success = true;
+        accept();
+    } else if (messageId == YD_MSG_LOGIN_FAILED) {
+        const auto* info = static_cast<LOGIN_FAILED_INFO*>(param);
+        if (info->nCameraIndex != m_cameraId)
+            return;
+        m_switching = false;
+        m_success = false;
+        m_error = info->strError;
+        accept();
+    }
 }

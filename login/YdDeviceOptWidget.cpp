@@ -6,18 +6,27 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QVBoxLayout>
 
+#include "IYdDeviceControl.h"
 #include "IYdDeviceDiscovery.h"
+#include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomMenu.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdCoreLog.h"
 #include "YdDeviceInfoTree.h"
 #include "YdDeviceOptRules.h"
+#include "YdAddRemoteDevWidget.h"
+#include "YdAddVirtualDevWidget.h"
 #include "YdDeviceTree.h"
+#include "YdForceIPWidget.h"
+#include "YdSharedConstants.h"
+#include "YdLoginOptWidget.h"
+#include "YdMultiLoginDlg.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
@@ -396,8 +405,119 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
         return;
     const QEB_STRUCT_DEVICE_INFO record = pDevItem->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
     // A camera this client already holds (found again after a refresh) shows as logged in.
-    if (manager->GetDevice(record.index()) != nullptr)
+    if (manager->GetDevice(record.index()) != nullptr) {
         SetCameraItemState(record.index(), QEB_DEV_STATE_LOGGED_IN);
+        return;
+    }
+    const QString serial = record.serial();
+    QString loadingText;
+    bool fromAutoLogin = false;
+    if (m_reconnectList.removeOne(serial)) {
+        loadingText = tr("Reconnecting...");
+    } else if (m_autoLoginList.removeOne(serial)) {
+        if (m_autoLoginWindowMs >= 0 && m_autoLoginClock.elapsed() > m_autoLoginWindowMs)
+            return;
+        if (m_autoLoginWindowMs >= 0)
+            m_autoLoginWindowMs -= int(m_autoLoginClock.elapsed());
+        loadingText = tr("Auto Logging In...");
+        fromAutoLogin = true;
+    } else {
+        return;
+    }
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    const QByteArray key = serial.toUtf8();
+    const int role = store != nullptr ? store->GetLastLoginRole(key.constData()) : 0;
+    // One byte past the 16 of a password for the store's terminating zero.
+    char password[17] = {};
+    if (store != nullptr && store->GetLoginPassword(key.constData(), password, role)) {
+        CAMERA_LOGIN_PARAMS params;
+        params.bRemember = true;
+        params.nLoginRole = role;
+        params.stDeviceInfo = record;
+        params.strPassword = QString::fromUtf8(password, int(qstrnlen(password, sizeof password)));
+        LoginOne(record, params, loadingText);
+    }
+    std::fill(std::begin(password), std::end(password), '\0');
+    if (fromAutoLogin)
+        m_autoLoginClock.start();
+}
+
+void YdDeviceOptWidget::LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params,
+                                 const QString& loadingText)
+{
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    requests.insert(record.index(), params);
+    YdMultiLoginDlg dialog(this);
+    if (!dialog.ExecLogin(requests, loadingText))
+        return;
+    SetCameraItemState(record.index(), QEB_DEV_STATE_LOGGED_IN);
+    emit SigLogin(record.index());
+}
+
+void YdDeviceOptWidget::AddReconnectSerial(const QString& serial)
+{
+    m_reconnectList.append(serial);
+}
+
+void YdDeviceOptWidget::ClearReconnectList()
+{
+    m_reconnectList.clear();
+}
+
+void YdDeviceOptWidget::LoginCameras(QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)
+{
+    YdMultiLoginDlg dialog(this);
+    if (!dialog.ExecLogin(requests, loadingText))
+        return;
+    // QMap keys come in ascending order.
+    for (auto it = requests.cbegin(); it != requests.cend(); ++it) {
+        SetCameraItemState(it.key(), QEB_DEV_STATE_LOGGED_IN);
+        emit SigLogin(it.key());
+    }
+}
+
+void YdDeviceOptWidget::LogoutCameras(QList<int> cameraIds, const QString& loadingText)
+{
+    YdMultiLoginDlg dialog(this);
+    if (!dialog.ExecLogout(cameraIds, loadingText))
+        return;
+    for (int index : cameraIds) {
+        emit SigLogout(index);
+        SetCameraItemState(index, QEB_DEV_STATE_AVAILABLE);
+    }
+}
+
+void YdDeviceOptWidget::LogoutOfflineDevice(int nCameraID)
+{
+    // The camera's item may already be gone: the text then names the index.
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->findCameraItem(nCameraID) : nullptr;
+    const QString name = item != nullptr ? item->text(0) : QString::number(nCameraID);
+    YdMultiLoginDlg dialog(this);
+    if (!dialog.ExecLogout({nCameraID}, tr("%1 : the device is offline").arg(name)))
+        return;
+    emit SigLogout(nCameraID);
+    item = m_tree != nullptr ? m_tree->findCameraItem(nCameraID) : nullptr;
+    if (item != nullptr)
+        m_tree->deleteCameraItem(item);
+}
+
+void YdDeviceOptWidget::OnLoginBtnClicked(QTreeWidgetItem* pItem)
+{
+    QEB_STRUCT_DEVICE_INFO record;
+    if (pItem == nullptr || !GetDeviceInfo(pItem->data(0, YdDeviceTree::RoleIndex).toInt(), &record))
+        return;
+    const int index = record.index();
+    if (record.state() == QEB_DEV_STATE_LOGGED_IN || record.state() == QEB_DEV_STATE_CONNECTED) {
+        LogoutCameras({index}, tr("Logging out..."));
+        return;
+    }
+    YdMultiLoginDlg dialog(this);
+    dialog.SetDeviceInfo(record);
+    dialog.exec();
+    if (!dialog.GetResult())
+        return;
+    SetCameraItemState(index, QEB_DEV_STATE_LOGGED_IN);
+    emit SigLogin(index);
 }
 
 void YdDeviceOptWidget::OnUpdateCamera(QTreeWidgetItem* item)
@@ -462,9 +582,10 @@ void YdDeviceOptWidget::OnRBtnClicked(QAction* action)
     if (action == nullptr || item == nullptr)
         return;
     switch (action->data().toInt()) {
+    case ActLog: OnLoginBtnClicked(item); break;
     case ActEditIp: EditCameraIp(); break;
     case ActStayTop: ToggleStayTop(item); break;
-    default: break; // logging in from the list belongs to the multi-camera window
+    default: break;
     }
 }
 
@@ -501,10 +622,61 @@ void YdDeviceOptWidget::OnRefreshBtnClicked()
     RefreshDeviceList();
 }
 
-// Adding cameras and editing IP settings need their dialogs, which this panel does not have yet.
-void YdDeviceOptWidget::AddRemoteCamera() {}
-void YdDeviceOptWidget::AddVirtualCamera() {}
-void YdDeviceOptWidget::EditCameraIp() {}
+void YdDeviceOptWidget::AddRemoteCamera()
+{
+    YdAddRemoteDevWidget dialog(this);
+    if (!dialog.Init()) {
+        dialog.DestroyWidgets();
+        return;
+    }
+    if (dialog.exec() != 1 || dialog.GetIPAddress().isEmpty())
+        return;
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setDeviceType(128);
+    record.setIp(ZRNInterface::strIP2IntIP(dialog.GetIPAddress()));
+    record.setState(QEB_DEV_STATE_AVAILABLE);
+    const int index = m_tree->addRemoteDevice(record);
+    if (index < 0) {
+        TVNCustomMessageBox::error(
+            this, tr("Adding camera failed. Make sure the camera is connected to the network properly."),
+            tr("Prompt"), 1, QString());
+        return;
+    }
+    if (QTreeWidgetItem* item = m_tree->findCameraItem(index))
+        m_tree->setCurrentItem(item);
+}
+
+void YdDeviceOptWidget::AddVirtualCamera()
+{
+    QTreeWidgetItem* item = nullptr;
+    QString model;
+    {
+        YdAddVirtualDevWidget dialog(this);
+        dialog.exec();
+        if (!dialog.IsStarted())
+            return;
+        model = dialog.GetModel();
+    }
+    // The started camera shows up with the next enumeration.
+    m_tree->updateDeviceTypes(128, false);
+    item = m_tree->findCameraItem(Yd::kVirtualDeviceIndex);
+    if (item == nullptr)
+        return;
+    m_tree->SetVirtualModel(item, model);
+    CAMERA_LOGIN_PARAMS params;
+    params.bRemember = false;
+    params.nLoginRole = 1;
+    params.stDeviceInfo = item->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
+    params.strPassword = QString::fromLatin1(Yd::kVirtualAdminPassword);
+    LoginOne(params.stDeviceInfo, params, tr("Login virtual camera..."));
+}
+
+void YdDeviceOptWidget::EditCameraIp()
+{
+    QTreeWidgetItem* item = m_tree != nullptr ? m_tree->currentItem() : nullptr;
+    if (item != nullptr && m_tree->isCameraItem(item))
+        ForceDeviceIP(item->data(0, YdDeviceTree::RoleIndex).toInt());
+}
 
 void YdDeviceOptWidget::OnIPAddrBtnClicked() { EditCameraIp(); }
 void YdDeviceOptWidget::OnSubMaskBtnClicked() { EditCameraIp(); }
@@ -543,9 +715,74 @@ void YdDeviceOptWidget::SetAutoLoginList(const QStringList& serials, int timeWin
 
 void YdDeviceOptWidget::ForceDeviceIP(int nCameraID)
 {
-    Q_UNUSED(nCameraID);
-    m_countdown = 20;
-    RestartTimer(100);
+    QEB_STRUCT_DEVICE_INFO record;
+    YdControlManager* manager = YdControlManager::Instance();
+    if (!GetDeviceInfo(nCameraID, &record) || manager == nullptr)
+        return;
+    // An object that already exists belongs to a session other windows use: editing would close
+    // it under them, so the edit is refused until the camera is logged out.
+    if (manager->GetDevice(nCameraID) != nullptr) {
+        YdLoginOptWidget::ShowMessage(this, tr("Log the camera out before editing its IP address."), QString(), tr("Prompt"), 3);
+        return;
+    }
+    IYdDeviceControl* device = manager->CreateDevice(&record);
+    if (device == nullptr)
+        return;
+    bool refresh = false;
+    YdForceIPWidget dialog(this);
+    if (!dialog.Init()) {
+        dialog.DestroyWidgets();
+    } else {
+        FORCE_IP_PARAMS params;
+        params.nIpConfig = record.ipConfigBits();
+        params.nIp = record.ip();
+        params.nMask = record.mask();
+        params.nGateway = record.gateway();
+        params.nNicIp = record.nicIp();
+        params.nNicMask = record.nicMask();
+        dialog.SetIpParams(params);
+        if (dialog.exec() == 1) {
+            dialog.GetIpParams(&params);
+            refresh = WriteIpParams(device, record.state(), params);
+        }
+    }
+    manager->RemoveDevice(nCameraID);
+    if (refresh) {
+        m_countdown = 20;
+        RestartTimer(100);
+    }
+}
+
+bool YdDeviceOptWidget::WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params)
+{
+    auto writeType = [&]() {
+        if (!params.bTypeChanged || device->SetIpConfigType(params.nIpConfig))
+            return true;
+        YD_CORE_LOG(5, "YdDeviceOptWidget::ForceDeviceIP", "ForceIPType Failed [IPType %d] [ErrorCode %0x]",
+                    params.nIpConfig, device->GetLastErrorCode());
+        YdLoginOptWidget::ShowMessage(this, device->GetLastErrorText(), tr("Editing IP configuration type failed."), tr("Prompt"), 3);
+        return false;
+    };
+    auto writeAddress = [&]() {
+        if (!params.bIpChanged || device->SetStaticIp(params.nIp, params.nMask, params.nGateway))
+            return true;
+        YD_CORE_LOG(5, "YdDeviceOptWidget::ForceDeviceIP",
+                    "ForceIP Failed [IP %d] [SubMask %d] [Gateway %d] [ErrorCode %0x]", params.nIp, params.nMask,
+                    params.nGateway, device->GetLastErrorCode());
+        YdLoginOptWidget::ShowMessage(this, device->GetLastErrorText(), tr("Editing IP address failed. The camera may be in use."),
+                    tr("Prompt"), 3);
+        return false;
+    };
+    const bool ok = state == QEB_DEV_STATE_AVAILABLE ? writeType() && writeAddress() : writeAddress() && writeType();
+    if (!ok)
+        return false;
+    if (params.bTypeChanged) {
+        YD_CORE_LOG(1, "YdDeviceOptWidget::ForceDeviceIP", "IPTypeChanged");
+        TVNCustomMessageBox::information(
+            this, tr("It is recommended that you reboot the camera to make sure the IP configuration type takes effect."),
+            tr("Prompt"), 1);
+    }
+    return true;
 }
 
 void YdDeviceOptWidget::OnRefreshDeviceTimeOut()

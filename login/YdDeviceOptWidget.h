@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QtCore/QStringList>
-#include <QtCore/QTime>
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QFont>
 
 #include "TVNCustomWidget.h"
 #include "YdControlTypes.h"
+#include "YdLoginTypes.h"
 
+class IYdDeviceControl;
 class QAction;
 class QTimer;
 class QTreeWidgetItem;
@@ -44,8 +46,21 @@ public:
     void StopAutoRefresh();
     // Fast refresh: 500 ms ticks for the window (serials logged in as they appear).
     void SetAutoLoginList(const QStringList& serials, int timeWindowMs);
-    // Fast refresh after an IP change: 20 ticks of 100 ms.
+    // A camera of the list logged in again from its remembered password when it shows up again.
+    void AddReconnectSerial(const QString& serial);
+    void ClearReconnectList();
+    QStringList ReconnectList() const { return m_reconnectList; }
+    QStringList AutoLoginList() const { return m_autoLoginList; }
+    int AutoLoginWindowMs() const { return m_autoLoginWindowMs; }
+    // Batch operations through a hidden multi-camera login dialog.
+    void LoginCameras(QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
+    void LogoutCameras(QList<int> cameraIds, const QString& loadingText);
+    void LogoutOfflineDevice(int nCameraID);
+    // Edit IP Address for the camera; on success 20 fast ticks of 100 ms find it again.
     void ForceDeviceIP(int nCameraID);
+    void EditCameraIp();
+    void AddRemoteCamera();
+    void AddVirtualCamera();
     void ToggleStayTop(QTreeWidgetItem* item);
     void Retranslate();
     // A button that shows only its pictures: normal, hover, pressed, disabled (empty: none).
@@ -69,6 +84,7 @@ signals:
     void SigUpdateCamera(int lCamID);
 
 public slots:
+    void OnLoginBtnClicked(QTreeWidgetItem* pItem);
     void OnTreeItemDoubleClicked(QTreeWidgetItem* item, int column);
     void OnTreeSelectesChanged();
     void OnNewCamera(QTreeWidgetItem* pDevItem);
@@ -98,9 +114,9 @@ private:
     void SetInfoRowsHidden(bool hidden);
     void UpdateIpButtons(int state);
     void RestartTimer(int intervalMs);
-    void EditCameraIp();
-    void AddRemoteCamera();
-    void AddVirtualCamera();
+    // Writes the dialog's result in the order the camera's state needs; false after a refusal.
+    bool WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params);
+    void LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params, const QString& loadingText);
 
     int m_currentCamera = -1;
     bool m_autoRefresh = false;
@@ -129,5 +145,5 @@ private:
     QStringList m_reconnectList;
     QStringList m_autoLoginList;
     int m_autoLoginWindowMs = -1;
-    QTime m_autoLoginClock;
+    QElapsedTimer m_autoLoginClock;
 };

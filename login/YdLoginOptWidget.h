@@ -53,6 +53,10 @@ public:
     int GetCurrentRole() const;
     static QString GetRoleText(int role);
 
+    // An empty title becomes "Prompt"; a non-empty detail is the main text, text the second one.
+    static void ShowMessage(QWidget* parent, const QString& text, const QString& detail, const QString& title,
+                            int iconStyle);
+
     // Handles YD_MSG_PASSWORD_CHANGED only.
     void notify(int messageId, void* param) override;
 
@@ -101,8 +105,6 @@ private:
     void SetPasswordErrorStyle(bool error);
     void ShowLoadingDialog(const QString& text);
     void ConnectFillSignals(bool on);
-    void ShowMessage(QWidget* parent, const QString& text, const QString& detail, const QString& title,
-                     int iconStyle);
     bool IsShownCamera(int cameraIndex) const;
     QByteArray SerialKey() const;
 

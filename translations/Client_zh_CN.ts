@@ -336,6 +336,30 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Switch Role</source>
         <translation>切换角色</translation>
     </message>
+    <message>
+        <source>Role</source>
+        <translation>角色</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The password is illegal.</source>
+        <translation>密码不合法。</translation>
+    </message>
+    <message>
+        <source>No other role of this camera can be chosen.</source>
+        <translation>该相机没有可切换的其他角色。</translation>
+    </message>
 </context>
 <context>
     <name>SystemSettingDlg</name>
@@ -738,6 +762,50 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Device Version</source>
         <translation>设备版本</translation>
     </message>
+    <message>
+        <source>Reconnecting...</source>
+        <translation>正在重新连接...</translation>
+    </message>
+    <message>
+        <source>Auto Logging In...</source>
+        <translation>正在自动登录...</translation>
+    </message>
+    <message>
+        <source>Logging out...</source>
+        <translation>正在登出...</translation>
+    </message>
+    <message>
+        <source>%1 : the device is offline</source>
+        <translation>%1：设备已离线</translation>
+    </message>
+    <message>
+        <source>Adding camera failed. Make sure the camera is connected to the network properly.</source>
+        <translation>添加相机失败，请确认相机已正确连接网络。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Login virtual camera...</source>
+        <translation>正在登录虚拟相机...</translation>
+    </message>
+    <message>
+        <source>Log the camera out before editing its IP address.</source>
+        <translation>请先登出相机再修改其IP地址。</translation>
+    </message>
+    <message>
+        <source>Editing IP configuration type failed.</source>
+        <translation>修改IP配置类型失败。</translation>
+    </message>
+    <message>
+        <source>Editing IP address failed. The camera may be in use.</source>
+        <translation>修改IP地址失败，相机可能正在使用中。</translation>
+    </message>
+    <message>
+        <source>It is recommended that you reboot the camera to make sure the IP configuration type takes effect.</source>
+        <translation>建议重启相机以确保IP配置类型生效。</translation>
+    </message>
 </context>
 <context>
     <name>YdDeviceTree</name>
@@ -1026,6 +1094,171 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Creating FTP service failed.</source>
         <translation>创建FTP服务失败。</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchUserRoleTipDlg</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Switch Role</source>
+        <translation>切换角色</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The operator role cannot enter the project editing page, please switch role first.</source>
+        <translation>操作员角色无法进入方案编辑页面，请先切换角色。</translation>
+    </message>
+</context>
+<context>
+    <name>YdAddRemoteDevWidget</name>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Add Camera Remotely</source>
+        <translation>远程添加相机</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Make sure the IP address is valid.</source>
+        <translation>请确认IP地址有效。</translation>
+    </message>
+</context>
+<context>
+    <name>YdAddVirtualDevWidget</name>
+    <message>
+        <source>Add Virtual Camera</source>
+        <translation>添加虚拟相机</translation>
+    </message>
+    <message>
+        <source>Series</source>
+        <translation>系列</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Start Virtual camera App</source>
+        <translation>正在启动虚拟相机程序</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Failed to start virtual camera app : %1</source>
+        <translation>启动虚拟相机程序失败：%1</translation>
+    </message>
+    <message>
+        <source>Not support this type of device.</source>
+        <translation>不支持该类型的设备。</translation>
+    </message>
+    <message>
+        <source>Only support one virtual camera.</source>
+        <translation>仅支持一个虚拟相机。</translation>
+    </message>
+    <message>
+        <source>Not find the virtual camera plugin.</source>
+        <translation>未找到虚拟相机插件。</translation>
+    </message>
+    <message>
+        <source>Unknown error, please try again.</source>
+        <translation>未知错误，请重试。</translation>
+    </message>
+</context>
+<context>
+    <name>YdForceIPWidget</name>
+    <message>
+        <source>Edit IP Address</source>
+        <translation>修改IP地址</translation>
+    </message>
+    <message>
+        <source>Static IP</source>
+        <translation>静态IP</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>LLA</source>
+        <translation>LLA</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Default Gateway</source>
+        <translation>默认网关</translation>
+    </message>
+    <message>
+        <source>Edit the IP address to connect to the camera.
+%1</source>
+        <translation>修改IP地址以连接相机。
+%1</translation>
+    </message>
+    <message>
+        <source>Make sure the IP address is valid.</source>
+        <translation>请确认IP地址有效。</translation>
+    </message>
+    <message>
+        <source>Camera IP address mismatches with camera gateway.</source>
+        <translation>相机IP地址与相机网关不匹配。</translation>
+    </message>
+    <message>
+        <source>This IP address is not accessible. Continue?</source>
+        <translation>该IP地址无法访问，是否继续？</translation>
+    </message>
+    <message>
+        <source>Check subnet mask.</source>
+        <translation>请检查子网掩码。</translation>
+    </message>
+    <message>
+        <source>The subnet mask of camera is not the same as the subnet mask of NIC.</source>
+        <translation>相机的子网掩码与网卡的子网掩码不同。</translation>
+    </message>
+    <message>
+        <source>Check default gateway.</source>
+        <translation>请检查默认网关。</translation>
+    </message>
+    <message>
+        <source>Camera gateway mismatches with camera IP address.</source>
+        <translation>相机网关与相机IP地址不匹配。</translation>
+    </message>
+    <message>
+        <source>The camera gateway is not accessible. Continue?</source>
+        <translation>相机网关无法访问，是否继续？</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The IP address is already used by other device.</source>
+        <translation>该IP地址已被其他设备使用。</translation>
+    </message>
+</context>
+<context>
+    <name>YdMultiLoginDlg</name>
+    <message>
+        <source>Log In</source>
+        <translation>登录</translation>
     </message>
 </context>
 </TS>

@@ -419,6 +419,25 @@ int main(int argc, char* argv[])
         p.drawLine(QPointF(9, 25), QPointF(10, 22));
     });
     states("icon_popup_close", {"_normal", "_click", "", ""}, 32, cross);
+    // Hints beside the fields of Edit IP Address: warning (amber triangle), error (red disc).
+    const Draw exclamation = [](QPainter& p, const QColor&) {
+        p.setPen(pen(Qt::white, 3));
+        p.drawLine(QPointF(16, 11), QPointF(16, 18));
+        p.drawPoint(QPointF(16, 23.5));
+    };
+    save("ResultMedium.png", 26, 26, QColor("#F5A623"), [&](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(16, 3), QPointF(30, 28), QPointF(2, 28)}));
+        exclamation(p, c);
+    });
+    save("ResultSerious.png", 26, 26, QColor("#F53F3F"), [&](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        p.translate(0, -1.5);
+        exclamation(p, c);
+    });
     {
         QImage left(392, 604, QImage::Format_RGB32);
         QPainter p(&left);

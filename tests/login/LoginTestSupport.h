@@ -2,16 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QResource>
 #include <QStringList>
 
 #include "IYdDeviceControl.h"
+#include "LocalLoginInfo.h"
 #include "QebLog.h"
+#include "TVNCustomTest.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
 #include "YdSimWorld.h"
+#include "ZRNInterface.h"
 
 // Shared by the login tests: the simulated cameras' records, a clean slate between tests and the
 // client's log. Factory passwords of the simulated cameras: Admin "admin123", Technician
@@ -26,6 +32,28 @@ inline QEB_STRUCT_DEVICE_INFO Record(int index)
         record.setDeviceType(128);
     }
     return record;
+}
+
+// Once per test program: the kit's test mode, the client's pictures, English texts. False when
+// the simulated cameras are not part of this build.
+inline bool PrepareClient()
+{
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
+    TVNCustomTest::Enable();
+    TVNCustomTest::UseFixedFont();
+    ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    return YdControlManager::Instance()->GetPlugin() != nullptr;
+}
+
+// Before each test: the kit's queues, the simulated world and an empty login store.
+inline void FreshState()
+{
+    TVNCustomTest::Reset();
+    YdSimWorld::Instance().Reset();
+    QFile::remove(LocalLoginInfo::FilePath());
+    LocalLoginInfo::DestroyInstance();
+    LocalLoginInfo::GetInstance()->LoadLoginInfo();
 }
 
 inline void LogoutAll()

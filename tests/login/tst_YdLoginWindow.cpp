@@ -54,22 +54,10 @@ private:
 private slots:
     void initTestCase()
     {
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+        if (!PrepareClient())
             QSKIP("The simulated cameras are not part of this build.");
     }
-    void init()
-    {
-        TVNCustomTest::Reset();
-        YdSimWorld::Instance().Reset();
-        QFile::remove(LocalLoginInfo::FilePath());
-        LocalLoginInfo::DestroyInstance();
-        LocalLoginInfo::GetInstance()->LoadLoginInfo();
-    }
+    void init() { FreshState(); }
     void cleanup() { LogoutAll(); }
 
     void listsTheCamerasBesideTheLoginPanel()

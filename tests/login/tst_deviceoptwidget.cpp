@@ -13,7 +13,13 @@
 #include "YdControlManager.h"
 #include "YdDeviceInfoTree.h"
 #include "YdDeviceOptWidget.h"
+#include "TVNCustomRadioButton.h"
 #include "YdDeviceTree.h"
+#include "YdForceIPWidget.h"
+#include "YdLoginOptWidget.h"
+#include "YdMultiLoginDlg.h"
+#include "TVNCustomLoginButton.h"
+#include "TVNCustomLineEditWithIcon.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -292,8 +298,17 @@ private slots:
         YdDeviceOptWidget panel(1);
         if (autoRefresh)
             panel.StartAutoRefresh();
-        if (ipChange)
+        if (ipChange) {
+            panel.RefreshDeviceList();
+            // DHCP needs no ping: the change is written at once.
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                auto* dialog = static_cast<YdForceIPWidget*>(w);
+                QTest::mouseClick(dialog->DhcpRadio(), Qt::LeftButton);
+                dialog->cOnOKClicked();
+                return -1;
+            });
             panel.ForceDeviceIP(1);
+        }
         else
             panel.SetAutoLoginList({"SIM0000001"}, 3000);
         QCOMPARE(panel.CountdownTicks(), ticks);
@@ -305,6 +320,49 @@ private slots:
         QCOMPARE(panel.RefreshTimer()->isActive(), autoRefresh);
         if (autoRefresh)
             QCOMPARE(panel.RefreshTimer()->interval(), 10000);
+    }
+
+    // The context menu of the multi-camera list logs one camera in through the multi-camera
+    // login dialog, and out again.
+    void logInAndOutFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("right password") << "admin123" << true;
+        QTest::newRow("wrong password") << "wrong999" << false;
+    }
+    void logInAndOutFromTheMenu()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, loggedIn);
+        YdDeviceOptWidget panel(1);
+        panel.resize(320, 604);
+        panel.show();
+        panel.RefreshDeviceList();
+        QSignalSpy logins(&panel, &YdDeviceOptWidget::SigLogin);
+        QSignalSpy logouts(&panel, &YdDeviceOptWidget::SigLogout);
+        YdDeviceTree* tree = panel.DeviceTree();
+        ClickItem(tree, tree->findCameraItem(1));
+        TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActLog));
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            YdLoginOptWidget* login = static_cast<YdMultiLoginDlg*>(w)->LoginPanel();
+            QTest::keyClicks(login->PasswordEdit(), password);
+            QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
+            QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000);
+            QCoreApplication::processEvents();
+            return -1;
+        });
+        RightClickItem(tree, tree->findCameraItem(1));
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"YdMultiLoginDlg"});
+        QCOMPARE(logins.count(), loggedIn ? 1 : 0);
+        QCOMPARE(ItemState(panel, 1), loggedIn ? 31 : 28);
+        if (!loggedIn)
+            return;
+        TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActLog));
+        RightClickItem(tree, tree->findCameraItem(1));
+        QCOMPARE(logouts.count(), 1);
+        QCOMPARE(ItemState(panel, 1), 28);
+        QVERIFY(YdControlManager::Instance()->GetDevice(1)->GetLoginRoleName().isEmpty());
     }
 
     void hidingCancelsTheCountdown()

@@ -1,0 +1,199 @@
+// The Edit IP Address dialog on its own: the values it proposes, the checks of each field and
+// the result it hands back. Adapter 192.168.1.10/24 throughout; no address is pinged here.
+
+#include <QtTest/QtTest>
+
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomRadioButton.h"
+#include "TVNCustomTest.h"
+#include "YdForceIPWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+quint32 Ip(const char* text)
+{
+    return ZRNInterface::strIP2IntIP(QString::fromLatin1(text));
+}
+
+// "-" for a hidden hint, else its tooltip.
+QString Hints(YdForceIPWidget& dialog)
+{
+    QStringList out;
+    for (int field = 0; field < 3; ++field) {
+        TVNCustomPushButton* hint = dialog.HintButton(field);
+        out << (hint->isVisibleTo(&dialog) ? hint->toolTip() : QStringLiteral("-"));
+    }
+    return out.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TstYdForceIPWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init() { TVNCustomTest::Reset(); }
+
+    void fieldChecks_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("cameraIp");
+        QTest::addColumn<QString>("cameraMask");
+        QTest::addColumn<QString>("cameraGateway");
+        QTest::addColumn<QString>("typedIp");   // empty: as proposed
+        QTest::addColumn<QString>("typedMask");
+        QTest::addColumn<QStringList>("shown"); // ip, mask, gateway edits after typing
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("hints");
+        QTest::newRow("camera in another network: adapter's values proposed")
+            << 1 << "10.0.0.5" << "255.0.0.0" << "10.0.0.1" << "" << ""
+            << QStringList{"192.168.1.", "255.255.255.0", "192.168.1.254"} << false
+            << "Make sure the IP address is valid.|-|Camera gateway mismatches with camera IP address.";
+        QTest::newRow("last octet typed")
+            << 1 << "10.0.0.5" << "255.0.0.0" << "10.0.0.1" << "192.168.1.23" << ""
+            << QStringList{"192.168.1.23", "255.255.255.0", "192.168.1.254"} << true << "-|-|-";
+        QTest::newRow("camera in the adapter's network keeps its values")
+            << 1 << "192.168.1.20" << "255.255.255.0" << "192.168.1.1" << "" << ""
+            << QStringList{"192.168.1.20", "255.255.255.0", "192.168.1.1"} << true << "-|-|-";
+        QTest::newRow("all ones mask")
+            << 1 << "192.168.1.20" << "255.255.255.0" << "192.168.1.1" << "" << "255.255.255.255"
+            << QStringList{"192.168.1.20", "255.255.255.255", "192.168.1.1"} << false
+            << "Camera IP address mismatches with camera gateway.|Check subnet mask."
+               "|Camera gateway mismatches with camera IP address.";
+        QTest::newRow("zero mask")
+            << 1 << "192.168.1.20" << "255.255.255.0" << "192.168.1.1" << "" << "0.0.0.0"
+            << QStringList{"192.168.1.20", "0.0.0.0", "192.168.1.1"} << false << "-|Check subnet mask.|-";
+        QTest::newRow("own subnet, not the adapter's: warnings only")
+            << 1 << "192.168.1.20" << "255.255.255.0" << "192.168.1.1" << "192.168.2.5" << "255.255.0.0"
+            << QStringList{"192.168.2.5", "255.255.0.0", "192.168.1.1"} << true
+            << "This IP address is not accessible. Continue?"
+               "|The subnet mask of camera is not the same as the subnet mask of NIC.|-";
+        QTest::newRow("DHCP camera: fields off, no hints")
+            << 2 << "192.168.1.20" << "255.255.255.0" << "192.168.1.1" << "" << ""
+            << QStringList{"192.168.1.", "255.255.255.0", "192.168.1.254"} << true << "-|-|-";
+    }
+    void fieldChecks()
+    {
+        QFETCH(int, bits);
+        QFETCH(QString, cameraIp);
+        QFETCH(QString, cameraMask);
+        QFETCH(QString, cameraGateway);
+        QFETCH(QString, typedIp);
+        QFETCH(QString, typedMask);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, ok);
+        QFETCH(QString, hints);
+        YdForceIPWidget dialog;
+        QVERIFY(dialog.Init());
+        FORCE_IP_PARAMS in;
+        in.nIpConfig = bits;
+        in.nIp = ZRNInterface::strIP2IntIP(cameraIp);
+        in.nMask = ZRNInterface::strIP2IntIP(cameraMask);
+        in.nGateway = ZRNInterface::strIP2IntIP(cameraGateway);
+        in.nNicIp = Ip("192.168.1.10");
+        in.nNicMask = Ip("255.255.255.0");
+        dialog.SetIpParams(in);
+        QCOMPARE(dialog.NoticeLabel()->text(),
+                 QString("Edit the IP address to connect to the camera.\n192.168.1.1 - 192.168.1.254"));
+        if (!typedMask.isEmpty())
+            dialog.Edit(YdForceIPWidget::FieldMask)->setText(typedMask);
+        if (!typedIp.isEmpty()) {
+            dialog.Edit(YdForceIPWidget::FieldIp)->clear();
+            QTest::keyClicks(dialog.Edit(YdForceIPWidget::FieldIp), typedIp);
+        }
+        QStringList texts;
+        for (int field = 0; field < 3; ++field)
+            texts << dialog.Edit(field)->text();
+        QCOMPARE(texts, shown);
+        QCOMPARE(dialog.cOKButton()->isEnabled(), ok);
+        QCOMPARE(Hints(dialog), hints);
+        QCOMPARE(dialog.Edit(YdForceIPWidget::FieldIp)->isEnabled(), bits == 1);
+    }
+
+    // What the owner reads back after OK; the flags start as the owner set them (false).
+    void result_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("typedIp");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("typeChanged");
+        QTest::addColumn<bool>("ipChanged");
+        QTest::newRow("static kept") << 1 << "static" << "" << 0x05000000 << false << false;
+        QTest::newRow("static, new address") << 1 << "static" << "192.168.1.30" << 0x05000000 << false << true;
+        QTest::newRow("DHCP to static") << 2 << "static" << "192.168.1.30" << 0x05000000 << true << true;
+        QTest::newRow("static to DHCP, bad address left") << 1 << "dhcp" << "192.168" << 0x06000000 << true
+                                                         << false;
+        QTest::newRow("DHCP kept") << 2 << "dhcp" << "" << 0x06000000 << false << false;
+        QTest::newRow("LLA kept") << 0 << "lla" << "" << 0x04000000 << false << false;
+        QTest::newRow("DHCP to LLA") << 2 << "lla" << "" << 0x04000000 << true << false;
+    }
+    void result()
+    {
+        QFETCH(int, bits);
+        QFETCH(QString, radio);
+        QFETCH(QString, typedIp);
+        QFETCH(int, type);
+        QFETCH(bool, typeChanged);
+        QFETCH(bool, ipChanged);
+        YdForceIPWidget dialog;
+        QVERIFY(dialog.Init());
+        FORCE_IP_PARAMS in;
+        in.nIpConfig = bits;
+        in.nIp = Ip("192.168.1.20");
+        in.nMask = Ip("255.255.255.0");
+        in.nGateway = Ip("192.168.1.1");
+        in.nNicIp = Ip("192.168.1.10");
+        in.nNicMask = Ip("255.255.255.0");
+        dialog.SetIpParams(in);
+        dialog.show();
+        TVNCustomRadioButton* choice = radio == "static" ? dialog.StaticRadio()
+                                     : radio == "dhcp"   ? dialog.DhcpRadio()
+                                                         : dialog.LlaRadio();
+        QTest::mouseClick(choice, Qt::LeftButton);
+        if (!typedIp.isEmpty())
+            dialog.Edit(YdForceIPWidget::FieldIp)->setText(typedIp);
+        QVERIFY(dialog.cOKButton()->isEnabled());
+        FORCE_IP_PARAMS out;
+        dialog.GetIpParams(&out);
+        QCOMPARE(out.nIpConfig, type);
+        QCOMPARE(out.bTypeChanged, typeChanged);
+        QCOMPARE(out.bIpChanged, ipChanged);
+        if (radio == "static")
+            QCOMPARE(out.nIp, typedIp.isEmpty() ? in.nIp : Ip(qPrintable(typedIp)));
+    }
+
+    // Outside the adapter's network OK asks first; declining starts no ping.
+    void askBeforeAnUnreachableAddress()
+    {
+        YdForceIPWidget dialog;
+        QVERIFY(dialog.Init());
+        FORCE_IP_PARAMS in;
+        in.nIpConfig = 1;
+        in.nIp = Ip("192.168.1.20");
+        in.nMask = Ip("255.255.0.0");
+        in.nGateway = Ip("192.168.1.1");
+        in.nNicIp = Ip("192.168.1.10");
+        in.nNicMask = Ip("255.255.255.0");
+        dialog.SetIpParams(in);
+        dialog.Edit(YdForceIPWidget::FieldIp)->setText("192.168.2.5");
+        TVNCustomTest::PushMessageAnswer(0);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().at(0).kind, QString("ask"));
+        QCOMPARE(TVNCustomTest::Messages().at(0).text, QString("This IP address is not accessible. Continue?"));
+        QVERIFY(!dialog.IsPinging());
+        QVERIFY(dialog.cOKButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstYdForceIPWidget)
+#include "tst_YdForceIPWidget.moc"
