@@ -76,8 +76,6 @@ bool SchemeManagerWidget::InitUI()
     setFixedSize(1118, 660);
     if (TVNCustomTitleBar* bar = cTitleBar()) {
         bar->cSetTitleControls(4);
-        bar->cSetButtonAttributeValue(QStringLiteral("LeftIconMargin"), QStringLiteral("20"));
-        bar->cSetButtonAttributeValue(QStringLiteral("RightIconMargin"), QStringLiteral("20"));
         bar->setFixedHeight(40);
         bar->cSetFontSize(14);
     }
@@ -105,7 +103,7 @@ bool SchemeManagerWidget::InitUI()
     m_btnRefresh = new TVNCustomPushButton(buttonRow);
     m_btnRefresh->setObjectName(QStringLiteral("RefreshSchemes"));
     m_btnRefresh->setFixedSize(32, 32);
-    const QString icon = QStringLiteral(":/Client/VextraClient/icon_popup_shuaxin_%1.png");
+    const QString icon = QStringLiteral(":/Client/VextraClient/icon_shuaxin_%1.png");
     const char* const refreshImage[] = {"normal", "click", "click", "disable"};
     const char* const refreshBorder[] = {"#D4D4D4", "#447FE2", "#447FE2", "#99447FE2"};
     for (int state = 0; state < 4; ++state) {

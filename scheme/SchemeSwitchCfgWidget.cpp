@@ -112,14 +112,14 @@ bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)
     m_retEdit->setValidator(new QRegularExpressionValidator(allowed, m_retEdit));
 
     m_rows = new QVBoxLayout(body);
-    m_rows->setContentsMargins(20, 10, 20, 10);
+    m_rows->setContentsMargins(12, 10, 12, 10);
     m_rows->addWidget(Row(body, {m_modeLabel, m_modeCombo}));
     m_rows->addWidget(Row(body, {m_ioLabel, m_sourceCombo, m_switchLineLabel, m_setButton}));
     m_rows->addWidget(Row(body, {m_commLabel, m_commEdit}));
     m_rows->addWidget(Row(body, {m_retLabel, m_retEdit}));
     m_rows->addStretch();
     for (TVNCustomLabel* label : {m_modeLabel, m_ioLabel, m_commLabel, m_retLabel})
-        label->setFixedWidth(150);
+        label->setFixedWidth(140);
     cSetCentralWidget(body);
 
     m_refreshThread = new (std::nothrow) SwitchLineCfgRefreshThread(m_cameraIndex, m_schemeName, this);

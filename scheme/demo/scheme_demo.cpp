@@ -1,5 +1,6 @@
 // A look at the scheme grid and the name dialogs against a simulated camera.
-//   scheme_demo [camera index] [--mode 1] [--dialog copy|naming|saveas|manager|confirm|autoswitch] [--zh]
+//   scheme_demo [camera index] [--mode 1] [--dialog copy|naming|saveas|manager|confirm|autoswitch [--io]]
+//               [--zh]
 //               [--screenshot file.png]
 // The grid is filled by a real refresh; its buttons work (delete asks and deletes on the camera,
 // the other clicks are printed). With --screenshot the screen is saved once the window shows.
@@ -130,7 +131,8 @@ int main(int argc, char* argv[])
         confirm->show();
     } else if (dialogKind == QLatin1String("autoswitch")) {
         SCHEME_SWITCH_PARAMS params;
-        params.bSwitchCommFlag = true;
+        params.bSwitchCommFlag = !args.contains(QStringLiteral("--io"));
+        params.bSwitchDiFlag = !params.bSwitchCommFlag;
         params.strSwitchString = QStringLiteral("Go_A");
         params.strSwitchRetVal = QStringLiteral("Done");
         auto* settings = new SchemeSwitchCfgWidget(-1, QStringLiteral("Bottle_Cap"), params, &window);
