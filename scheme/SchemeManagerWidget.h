@@ -1,25 +1,116 @@
 #pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include "IYdListen.h"
+#include "SchemeInfo.h"
 #include "TVNCustomMainWindow.h"
 
-// Scheme manager window. Stand-in: an empty dialog with the signals the main window listens to.
-class SchemeManagerWidget : public TVNCustomMainWindow
+class QTimer;
+class SchemeCopyWidget;
+class SchemeListRefreshThread;
+class SchemeListWidget;
+class SchemeSwitchCfgWidget;
+class TVNCustomPushButton;
+class YdAsyncOperateThread;
+class YdFileAccessProgressWidget;
+class YdFileAccessThread;
+class YdProgressWidget;
+
+// "Project Management": the schemes stored on one camera, and creating, importing, exporting,
+// copying, deleting, editing and switching them, each long step under a progress dialog.
+// Mode 0 belongs to the main window (current camera), mode 1 to a multi-camera cell (switch only).
+class SchemeManagerWidget : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
 
 public:
-    SchemeManagerWidget(int cameraIndex, int mainWindowMode, QWidget* parent = nullptr);
-    void RefreshSchemeList();
+    // Throws std::bad_alloc when the window cannot be built.
+    SchemeManagerWidget(int nCameraIndex, int nMode, QWidget* parent = nullptr);
+    ~SchemeManagerWidget() override;
+
+    bool RefreshSchemeList();
+    QStringList GetSchemeNameList() const;
+    QString GetCurrentSchemeName() const;
+    // True when the user chose to go on (after saving or without); modes of ConfirmSaveSchemeDlg.
+    bool ConfirmSaveScheme(int mode);
+    void StartSwitchScheme(const QString& name);
+
+    void notify(int messageId, void* param) override;
+
+    SchemeListWidget* SchemeList() const { return m_list; }
+    TVNCustomPushButton* CreateButton() const { return m_btnCreate; }
+    TVNCustomPushButton* ImportButton() const { return m_btnImport; }
+    TVNCustomPushButton* RefreshButton() const { return m_btnRefresh; }
+    YdProgressWidget* ProgressDialog() const { return m_progress; }
+    YdFileAccessProgressWidget* FileAccessDialog() const { return m_fileProgress; }
+    YdAsyncOperateThread* AsyncThread() const { return m_asyncThread; }
+    SchemeListRefreshThread* RefreshThread() const { return m_refreshThread; }
+    QString GetExportPath() const { return m_exportPath; }
 
 signals:
     void SigCreateScheme();
     void SigSwitchScheme(bool bIsNeedEdit);
     void SigEditScheme();
     void SigUpdateRunInfo();
+    void SigWidgetVisible(bool bVisible);
     void SigUpdateScheme();
     void SigSaveScheme(bool bUpdateShemeList);
-    void SigShowIOSettingsWidget(int nIndex);
+    void SigShowIOSettingsWidget(int index);
+
+public slots:
+    void OnCreateScheme();
+    void OnImportScheme();
+    void OnSigEditScheme(QString strSchemeName, bool bIsNeedSwitch);
+    void OnCopyScheme(QString strSchemeName);
+    void OnSetSchemeSwitchParams(QString strSchemeName, SCHEME_SWITCH_PARAMS stSwitchParams);
+    void OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
+    void OnUpdateFileAccessProgress();
+    void OnExportScheme(QString strSchemeName);
+    void OnSigCreateScheme(QVariant varSchemeInfo);
+    void OnSigUpdateScheme(QVariant varSchemeInfo);
+    void OnSigDelScheme(QString strSchemeName);
+    void OnSigClearSchemeList();
+    void OnSigSwitchScheme(QString strSchemeName);
+    void OnSigSchemeListRefreshThreadEnd(QString strCurSchemeName);
+    void OnSigAsyncProgress(qint64 nProgress);
+    void OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult);
+    void OnSigClearAllScheme();
+    void OnSigUpdateSchemeSwitchParams(QString strSchemeName, QVariant oVar);
+    void OnSigCopyScheme(QString strSchemeName, QString strDstSchemeName);
+    void OnSigShowIOSettingsWidget(int nIndex);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    int m_cameraIndex;
-    int m_mode;
+    bool InitUI();
+    bool InitConnections();
+    void RetranslateUi();
+    void RunAsync(int type);
+    void StartFileTransfer(bool importing);
+    void ShowError(const QString& text);
+
+    const int m_mode;
+    const int m_cameraIndex;
+    TVNCustomPushButton* m_btnCreate = nullptr;
+    TVNCustomPushButton* m_btnImport = nullptr;
+    TVNCustomPushButton* m_btnRefresh = nullptr;
+    SchemeListWidget* m_list = nullptr;
+    YdFileAccessThread* m_fileThread = nullptr;
+    YdFileAccessProgressWidget* m_fileProgress = nullptr;
+    QTimer* m_progressTimer = nullptr;
+    SchemeListRefreshThread* m_refreshThread = nullptr;
+    YdProgressWidget* m_progress = nullptr;
+    YdAsyncOperateThread* m_asyncThread = nullptr;
+    QPointer<SchemeSwitchCfgWidget> m_switchCfg;
+    QPointer<SchemeCopyWidget> m_copyDialog;
+    QString m_switchTarget;
+    bool m_editAfterSwitch = false;
+    QString m_exportPath;
 };

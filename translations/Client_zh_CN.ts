@@ -272,6 +272,62 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Project</source>
         <translation>方案</translation>
     </message>
+    <message>
+        <source>Project Management</source>
+        <translation>方案管理</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Creating project failed.</source>
+        <translation>新建方案失败。</translation>
+    </message>
+    <message>
+        <source>Select Project File</source>
+        <translation>选择方案文件</translation>
+    </message>
+    <message>
+        <source>Project File</source>
+        <translation>方案文件</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Importing project file failed.</source>
+        <translation>导入方案文件失败。</translation>
+    </message>
+    <message>
+        <source>Project exported.</source>
+        <translation>方案已导出。</translation>
+    </message>
+    <message>
+        <source>Exporting failed.</source>
+        <translation>导出失败。</translation>
+    </message>
+    <message>
+        <source>Copying project failed.</source>
+        <translation>复制方案失败。</translation>
+    </message>
+    <message>
+        <source>Switch to the project and edit it?</source>
+        <translation>切换到该方案并编辑？</translation>
+    </message>
+    <message>
+        <source>Switching project failed.</source>
+        <translation>切换方案失败。</translation>
+    </message>
 </context>
 <context>
     <name>SchemeNameDialog</name>
@@ -1259,6 +1315,139 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Log In</source>
         <translation>登录</translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmSaveSchemeDlg</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Exit Edit</source>
+        <translation>退出编辑</translation>
+    </message>
+    <message>
+        <source>Save and Exit</source>
+        <translation>保存并退出</translation>
+    </message>
+    <message>
+        <source>Copy Project</source>
+        <translation>复制方案</translation>
+    </message>
+    <message>
+        <source>Save and Copy</source>
+        <translation>保存并复制</translation>
+    </message>
+    <message>
+        <source>Export Project</source>
+        <translation>导出方案</translation>
+    </message>
+    <message>
+        <source>Save and Export</source>
+        <translation>保存并导出</translation>
+    </message>
+    <message>
+        <source>Switch Project</source>
+        <translation>切换方案</translation>
+    </message>
+    <message>
+        <source>Save and Switch</source>
+        <translation>保存并切换</translation>
+    </message>
+    <message>
+        <source>Exiting from the current project. Make sure the project is saved.</source>
+        <translation>即将退出当前方案，请确认方案已保存。</translation>
+    </message>
+    <message>
+        <source>Copying the current project. Make sure the project is saved.</source>
+        <translation>即将复制当前方案，请确认方案已保存。</translation>
+    </message>
+    <message>
+        <source>Exporting the current project. Make sure the project is saved.</source>
+        <translation>即将导出当前方案，请确认方案已保存。</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeSwitchCfgWidget</name>
+    <message>
+        <source>Project Auto-Switch Settings</source>
+        <translation>方案自动切换设置</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>I/O Trigger Source</source>
+        <translation>IO触发源</translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Communication String</source>
+        <translation>通信字符串</translation>
+    </message>
+    <message>
+        <source>Switch Return String</source>
+        <translation>切换返回字符串</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>无数据</translation>
+    </message>
+    <message>
+        <source>Auto-Switch Setting...</source>
+        <translation>正在设置自动切换...</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The camera is not connected.</source>
+        <translation>相机未连接。</translation>
+    </message>
+    <message>
+        <source>Set switch mode failed: %1</source>
+        <translation>设置切换模式失败：%1</translation>
+    </message>
+    <message>
+        <source>Communication string can't be empty!</source>
+        <translation>通信字符串不能为空！</translation>
+    </message>
+    <message>
+        <source>Switch return string can't be empty!</source>
+        <translation>切换返回字符串不能为空！</translation>
+    </message>
+    <message>
+        <source>Set switch string failed: %1</source>
+        <translation>设置切换字符串失败：%1</translation>
+    </message>
+    <message>
+        <source>Set return string failed: %1</source>
+        <translation>设置返回字符串失败：%1</translation>
+    </message>
+    <message>
+        <source>Set IO failed: %1</source>
+        <translation>设置IO失败：%1</translation>
+    </message>
+    <message>
+        <source>Set Solution SwitchConfig Failed</source>
+        <translation>设置方案切换配置失败</translation>
+    </message>
+</context>
+<context>
+    <name>SwitchLineCfgRefreshThread</name>
+    <message>
+        <source>Refreshing Switch Line Config ...</source>
+        <translation>正在刷新切换线配置 ...</translation>
     </message>
 </context>
 </TS>

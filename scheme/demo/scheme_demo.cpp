@@ -1,5 +1,7 @@
 // A look at the scheme grid and the name dialogs against a simulated camera.
-//   scheme_demo [camera index] [--mode 1] [--dialog copy|naming|saveas] [--zh] [--screenshot file.png]
+//   scheme_demo [camera index] [--mode 1] [--dialog copy|naming|saveas|manager|confirm|autoswitch [--io]]
+//               [--zh]
+//               [--screenshot file.png]
 // The grid is filled by a real refresh; its buttons work (delete asks and deletes on the camera,
 // the other clicks are printed). With --screenshot the screen is saved once the window shows.
 #include <QApplication>
@@ -14,11 +16,14 @@
 #include <memory>
 
 #include "IYdDeviceControl.h"
+#include "ConfirmSaveSchemeDlg.h"
 #include "SchemeCopyWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
 #include "SchemeNamingWidget.h"
+#include "SchemeManagerWidget.h"
 #include "SchemeSaveAsWidget.h"
+#include "SchemeSwitchCfgWidget.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomMainWindow.h"
 #include "YdControlManager.h"
@@ -117,6 +122,21 @@ int main(int argc, char* argv[])
         dialog->Init();
         dialog->GetNameEdit()->setText(QStringLiteral("Bottle_Cap_v2"));
         dialog->show();
+    } else if (dialogKind == QLatin1String("manager")) {
+        auto* manager = new SchemeManagerWidget(-1, mode, &window);
+        manager->RefreshSchemeList();
+        manager->show();
+    } else if (dialogKind == QLatin1String("confirm")) {
+        auto* confirm = new ConfirmSaveSchemeDlg(ConfirmSaveSchemeDlg::CONFIRM_SAVE_SWITCH, &window);
+        confirm->show();
+    } else if (dialogKind == QLatin1String("autoswitch")) {
+        SCHEME_SWITCH_PARAMS params;
+        params.bSwitchCommFlag = !args.contains(QStringLiteral("--io"));
+        params.bSwitchDiFlag = !params.bSwitchCommFlag;
+        params.strSwitchString = QStringLiteral("Go_A");
+        params.strSwitchRetVal = QStringLiteral("Done");
+        auto* settings = new SchemeSwitchCfgWidget(-1, QStringLiteral("Bottle_Cap"), params, &window);
+        settings->show();
     }
 
     const int result = app.exec();

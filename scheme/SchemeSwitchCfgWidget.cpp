@@ -1,0 +1,371 @@
+#include "SchemeSwitchCfgWidget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <memory>
+#include <new>
+
+#include "IYdDeviceControl.h"
+#include "SwitchLineCfgRefreshThread.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
+#include "YdControlManager.h"
+#include "YdControlTypes.h"
+#include "YdCoreLog.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+const char* const kModeFeature = "SolutionSwitchMode";
+
+TVNCustomLabel* MakeLabel(QWidget* parent)
+{
+    auto* label = new TVNCustomLabel(parent);
+    label->setFixedHeight(32);
+    label->cSetFontSize(14);
+    label->cSetFontColor(QStringLiteral("#333333"));
+    return label;
+}
+
+QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    layout->addStretch();
+    return row;
+}
+
+} // namespace
+
+SchemeSwitchCfgWidget::SchemeSwitchCfgWidget(int nCameraIndex, const QString& schemeName,
+                                             const SCHEME_SWITCH_PARAMS& params, QWidget* parent)
+    : TVNCustomMainWindow(parent)
+    , m_cameraIndex(nCameraIndex)
+    , m_schemeName(schemeName)
+{
+    RegisterSchemeMetaTypes();
+    if (!InitUI(params))
+        return;
+    LoadSwitchLineMap();
+    cEnableDefualtShadow();
+    setWindowModality(Qt::WindowModal);
+    setObjectName(QStringLiteral("SchemeSwitchCfgWidget"));
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)
+{
+    m_params = params;
+    auto* body = new (std::nothrow) TVNCustomWidget(this);
+    if (body == nullptr)
+        return false;
+    body->setFixedSize(418, 180);
+
+    m_modeLabel = MakeLabel(body);
+    m_modeCombo = new TVNCustomComboBox(body);
+    m_modeCombo->setObjectName(QStringLiteral("SwitchMode"));
+    m_modeCombo->setFixedSize(234, 32);
+    m_ioLabel = MakeLabel(body);
+    m_sourceCombo = new TVNCustomComboBox(body);
+    m_sourceCombo->setFixedSize(0, 0);
+    m_switchLineLabel = MakeLabel(body);
+    m_switchLineLabel->setObjectName(QStringLiteral("SwitchLine"));
+    m_switchLineLabel->setFixedWidth(130);
+    m_setButton = new TVNCustomPushButton(body);
+    m_setButton->setObjectName(QStringLiteral("SetSwitchLine"));
+    m_setButton->setFixedSize(104, 32);
+    for (int state : {0, 1, 2})
+        m_setButton->cSetBackgroundColor(QStringLiteral("#FFFFFF"), state);
+    m_setButton->cSetBackgroundColor(QStringLiteral("#8CC4C7CC"), 3);
+    for (int state : {0, 1, 2, 3})
+        m_setButton->cSetFontColor(QStringLiteral("#00A0FF"), state);
+    m_setButton->cSetFontSize(14);
+    m_setButton->setLayoutDirection(Qt::LeftToRight);
+    m_commLabel = MakeLabel(body);
+    m_commEdit = new TVNCustomLineEdit(body);
+    m_commEdit->setObjectName(QStringLiteral("SwitchString"));
+    m_commEdit->setFixedSize(234, 32);
+    m_retLabel = MakeLabel(body);
+    m_retEdit = new TVNCustomLineEdit(body);
+    m_retEdit->setObjectName(QStringLiteral("SwitchReturnString"));
+    m_retEdit->setFixedSize(234, 32);
+    const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_.!@#%^\\-=+,\\x{4E00}-\\x{9FA5}]{1,58}$"));
+    m_commEdit->setValidator(new QRegularExpressionValidator(allowed, m_commEdit));
+    m_retEdit->setValidator(new QRegularExpressionValidator(allowed, m_retEdit));
+
+    m_rows = new QVBoxLayout(body);
+    m_rows->setContentsMargins(12, 10, 12, 10);
+    m_rows->addWidget(Row(body, {m_modeLabel, m_modeCombo}));
+    m_rows->addWidget(Row(body, {m_ioLabel, m_sourceCombo, m_switchLineLabel, m_setButton}));
+    m_rows->addWidget(Row(body, {m_commLabel, m_commEdit}));
+    m_rows->addWidget(Row(body, {m_retLabel, m_retEdit}));
+    m_rows->addStretch();
+    for (TVNCustomLabel* label : {m_modeLabel, m_ioLabel, m_commLabel, m_retLabel})
+        label->setFixedWidth(140);
+    cSetCentralWidget(body);
+
+    m_refreshThread = new (std::nothrow) SwitchLineCfgRefreshThread(m_cameraIndex, m_schemeName, this);
+    if (m_refreshThread == nullptr)
+        return false;
+
+    if (TVNCustomTitleBar* bar = cTitleBar())
+        bar->cSetTitleControls(4);
+    cSetButtons(3);
+    cSetStrechEdges(0);
+    cSetEnableButtonBar(true);
+    RetranslateUi();
+
+    if (!connect(m_modeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                 &SchemeSwitchCfgWidget::OnSwitchModeChanged)
+        || !connect(m_sourceCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                    &SchemeSwitchCfgWidget::OnSwitchSourceChanged)
+        || !connect(m_refreshThread, &SwitchLineCfgRefreshThread::SigSwitchLineCfgRefreshThreadEnd, this,
+                    &SchemeSwitchCfgWidget::OnSigSwitchLineCfgRefreshThreadEnd)
+        || !connect(m_setButton, &QPushButton::clicked, this, &SchemeSwitchCfgWidget::OnIOSettingBtnClicked))
+        return false;
+
+    UpdateRows(m_mode);
+    LoadModeList();
+    m_refreshThread->start(QThread::InheritPriority);
+    SelectInitialMode();
+    m_commEdit->setText(m_params.strSwitchString);
+    m_retEdit->setText(m_params.strSwitchRetVal);
+    return true;
+}
+
+void SchemeSwitchCfgWidget::LoadModeList()
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
+    if (device == nullptr)
+        return;
+    auto entries = std::make_unique<EnumEntryList>();
+    memset(entries.get(), 0, sizeof(EnumEntryList));
+    if (!device->GetEnumEntries(kModeFeature, entries.get()))
+        return;
+    QMap<QString, QStringList> names;
+    device->GetModuleNameMap(&names);
+    const bool english = ZRNInterface::language() == QLatin1String("ENG");
+    const quint32 count = qMin<quint32>(entries->nCount, EnumEntryList::kMaxEntries);
+    for (quint32 i = 0; i < count; ++i) {
+        const QString key = QString::fromLocal8Bit(entries->szSymbolic[i], int(qstrnlen(entries->szSymbolic[i],
+                                                                                      EnumEntryList::kNameSize)))
+                                .remove(QLatin1Char(' '));
+        const QStringList texts = names.value(key);
+        const QString shown = texts.size() > 1 ? texts.at(english ? 0 : 1) : key;
+        m_modeCombo->addItem(shown, QVariant(uint(entries->nValues[i])));
+    }
+}
+
+void SchemeSwitchCfgWidget::SelectInitialMode()
+{
+    const int wanted = m_params.bSwitchDiFlag ? SWITCH_MODE_IO
+        : m_params.bSwitchCommFlag           ? SWITCH_MODE_COMM
+                                             : SWITCH_MODE_OFF;
+    // By value: cameras need not list the modes in any particular order. Position only when no
+    // entry carries the value.
+    int at = m_modeCombo->findData(QVariant(uint(wanted)));
+    if (at < 0)
+        at = wanted == SWITCH_MODE_IO ? 0 : wanted == SWITCH_MODE_COMM ? 1 : 2;
+    if (at < m_modeCombo->count())
+        m_modeCombo->setCurrentIndex(at);
+}
+
+void SchemeSwitchCfgWidget::LoadSwitchLineMap()
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    QJsonObject object;
+    if (device == nullptr || !device->GetSwitchConfigJson(&object) || object.isEmpty()
+        || !object.value(QStringLiteral("data")).isArray())
+        return;
+    m_switchLineMap.clear();
+    for (const QJsonValue& v : object.value(QStringLiteral("data")).toArray()) {
+        if (!v.isObject())
+            continue;
+        const QJsonObject item = v.toObject();
+        const QString line = item.value(QStringLiteral("SwitchLineCfg")).toString();
+        if (!line.isEmpty())
+            m_switchLineMap.insert(item.value(QStringLiteral("Name")).toString(), line);
+    }
+}
+
+void SchemeSwitchCfgWidget::UpdateRows(int mode)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ioLabel, m_sourceCombo, m_switchLineLabel, m_setButton,
+                                                      m_commLabel, m_commEdit, m_retLabel, m_retEdit})
+        w->hide();
+    if (mode == SWITCH_MODE_COMM) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_commLabel, m_commEdit, m_retLabel, m_retEdit})
+            w->show();
+    } else if (mode == SWITCH_MODE_IO) {
+        for (QWidget* w : std::initializer_list<QWidget*>{m_ioLabel, m_switchLineLabel, m_setButton})
+            w->show();
+    }
+}
+
+void SchemeSwitchCfgWidget::UpdateSwitchLineLabel()
+{
+    const auto it = m_switchLineMap.constFind(m_schemeName);
+    m_switchLineLabel->setText(it != m_switchLineMap.constEnd() ? it.value() : tr("No data"));
+}
+
+void SchemeSwitchCfgWidget::OnSigSwitchLineCfgRefreshThreadEnd(QStringList strSwitchLineCfg)
+{
+    m_sourceCombo->addItems(strSwitchLineCfg);
+    m_sourceCombo->setCurrentText(m_params.strSwitchLineCfg);
+    m_source = m_sourceCombo->currentText();
+    UpdateSwitchLineLabel();
+}
+
+void SchemeSwitchCfgWidget::OnSwitchSourceChanged(int /*nIndex*/)
+{
+    m_source = m_sourceCombo->currentText();
+    UpdateSwitchLineLabel();
+}
+
+void SchemeSwitchCfgWidget::OnSwitchModeChanged(int nIndex)
+{
+    m_mode = m_modeCombo->itemData(nIndex).toInt();
+    UpdateRows(m_mode);
+}
+
+void SchemeSwitchCfgWidget::OnIOSettingBtnClicked()
+{
+    emit SigShowIOSettingsWidget(1);
+}
+
+void SchemeSwitchCfgWidget::cOnOKClicked()
+{
+    if (m_future.isRunning())
+        return;
+    m_error.clear();
+    OkInput input;
+    input.cameraIndex = m_cameraIndex;
+    input.mode = m_mode;
+    input.source = m_source;
+    input.switchString = m_commEdit->text();
+    input.returnString = m_retEdit->text();
+    input.schemeName = m_schemeName;
+    input.params = m_params;
+
+    TVNCustomLoadingDialog::showLoading(tr("Auto-Switch Setting..."), 0);
+    if (cOKButton() != nullptr)
+        cOKButton()->setEnabled(false);
+    m_future = QtConcurrent::run(&SchemeSwitchCfgWidget::OnOKProc, input);
+    // Nested loop on purpose: the window stays responsive while the camera is written.
+    while (m_future.isRunning()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    const OkOutcome outcome = m_future.result();
+    if (cOKButton() != nullptr)
+        cOKButton()->setEnabled(true);
+    TVNCustomLoadingDialog::hideLoading(0);
+
+    m_params = outcome.params;
+    m_error = outcome.error;
+    if (!m_error.isEmpty()) {
+        TVNCustomMessageBox::error(this, m_error, tr("Prompt"), 1);
+        return;
+    }
+    emit SigUpdateSchemeSwitchParams(m_schemeName, QVariant::fromValue(m_params));
+    TVNCustomMainWindow::cOnOKClicked();
+}
+
+SchemeSwitchCfgWidget::OkOutcome SchemeSwitchCfgWidget::OnOKProc(const OkInput& input)
+{
+    OkOutcome out;
+    out.params = input.params;
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(input.cameraIndex);
+    if (device == nullptr) {
+        out.error = tr("The camera is not connected.");
+        return out;
+    }
+    if (!device->SetEnumValue(kModeFeature, quint32(input.mode))) {
+        out.error = tr("Set switch mode failed: %1").arg(device->GetLastErrorText());
+        return out;
+    }
+    SCHEME_SWITCH_PARAMS& p = out.params;
+    if (input.mode == SWITCH_MODE_OFF) {
+        p.bSwitchCommFlag = false;
+        p.bSwitchDiFlag = false;
+    } else if (input.mode == SWITCH_MODE_COMM) {
+        p.bSwitchCommFlag = true;
+        p.bSwitchDiFlag = false;
+        if (input.switchString.isEmpty()) {
+            out.error = tr("Communication string can't be empty!");
+            return out;
+        }
+        if (input.returnString.isEmpty()) {
+            out.error = tr("Switch return string can't be empty!");
+            return out;
+        }
+        const QString trigger = ZRNInterface::cutString(input.switchString, kMaxSwitchStringBytes);
+        if (!device->SetStringValue("SolutionSwitchString", trigger)) {
+            out.error = tr("Set switch string failed: %1").arg(device->GetLastErrorText());
+            return out;
+        }
+        p.strSwitchString = trigger;
+        const QString ret = ZRNInterface::cutString(input.returnString, kMaxSwitchStringBytes);
+        if (!device->SetStringValue("SolutionSwitchRetString", ret)) {
+            out.error = tr("Set return string failed: %1").arg(device->GetLastErrorText());
+            return out;
+        }
+        p.strSwitchRetVal = ret;
+    } else if (input.mode == SWITCH_MODE_IO) {
+        p.bSwitchCommFlag = false;
+        p.bSwitchDiFlag = true;
+        if (!device->SetStringValueRaw("SolutionDISwitchSrcCfg", input.source.toUtf8().constData())) {
+            out.error = tr("Set IO failed: %1").arg(device->GetLastErrorText());
+            return out;
+        }
+        p.strSwitchLineCfg = input.source;
+    }
+    char name[59] = {};
+    ZRNInterface::string2Char(input.schemeName, name, int(sizeof name));
+    if (!device->SetSolutionSwitchConfig(name)) {
+        YD_CORE_LOG(5, "SchemeSwitchCfgWidget::OnOKProc", "Set Solution SwitchConfig Failed %s",
+                    device->GetLastErrorText().toLocal8Bit().constData());
+        out.error = tr("Set Solution SwitchConfig Failed");
+    }
+    return out;
+}
+
+void SchemeSwitchCfgWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    TVNCustomMainWindow::changeEvent(event);
+}
+
+void SchemeSwitchCfgWidget::RetranslateUi()
+{
+    cSetTitleText(tr("Project Auto-Switch Settings"));
+    if (m_modeLabel != nullptr)
+        m_modeLabel->setText(tr("Mode"));
+    if (m_ioLabel != nullptr)
+        m_ioLabel->setText(tr("I/O Trigger Source"));
+    if (m_commLabel != nullptr)
+        m_commLabel->setText(tr("Communication String"));
+    if (m_retLabel != nullptr)
+        m_retLabel->setText(tr("Switch Return String"));
+    if (m_setButton != nullptr)
+        m_setButton->setText(tr("Set"));
+}

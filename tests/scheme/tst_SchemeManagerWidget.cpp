@@ -1,0 +1,329 @@
+#include <QtTest>
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "IYdDeviceControl.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
+#include "SchemeSimFixture.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdSimWorld.h"
+
+using SchemeSimFixture::Name59;
+
+namespace {
+
+// Records the bus messages the window sends, in order.
+class BusProbe : public IYdListen
+{
+public:
+    BusProbe() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusProbe() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override { ids << messageId; }
+    QList<int> ids;
+};
+
+// A progress dialog answered by waiting until the end of its operation closes it.
+void AwaitClose()
+{
+    TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+        QPointer<TVNCustomMainWindow> p(w);
+        QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 15000);
+        return -1;
+    });
+}
+
+// A confirm-save dialog answered with one of its buttons (0 cancel, 1 leave, 2 save).
+void AnswerConfirm(int button)
+{
+    TVNCustomTest::PushExecAnswer([button](TVNCustomMainWindow* w) {
+        QTest::mouseClick(w->cCustomButtons().at(button), Qt::LeftButton);
+        return -1;
+    });
+}
+
+} // namespace
+
+// The scheme manager against a simulated camera, clicked through as a person would.
+class tst_SchemeManagerWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    IYdDeviceControl* m_camera = nullptr;
+
+    static bool refreshed(SchemeManagerWidget* w)
+    {
+        if (!w->RefreshSchemeList() || !w->RefreshThread()->wait(15000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    static TVNCustomPushButton* cardButton(SchemeManagerWidget* w, const QString& scheme, const char* name)
+    {
+        SchemeExhibitWidget* card = w->SchemeList()->GetSchemeCard(scheme);
+        return card != nullptr ? card->findChild<TVNCustomPushButton*>(QLatin1String(name)) : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SchemeSimFixture::HasPlugin())
+            QSKIP("device-control plug-in not built");
+        TVNCustomTest::Enable(true);
+        TVNCustomTest::UseFixedFont();
+    }
+    void init()
+    {
+        m_camera = SchemeSimFixture::FreshCamera();
+        QVERIFY(m_camera != nullptr);
+    }
+    void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }
+
+    void listsTheCamerasSchemes()
+    {
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        QCOMPARE(w.GetSchemeNameList(), QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"}));
+        QCOMPARE(w.GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
+        QVERIFY(!w.SchemeList()->GetSchemeCard("Bottle_Cap")->GetSchemeInfo().imgBaseImage.isNull());
+    }
+
+    // Switching always asks first; the answer decides whether and after what the camera switches.
+    void switchWithUnsavedScheme_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("cancel") << 0 << false << 0;
+        QTest::newRow("switch without saving") << 1 << true << 0;
+        QTest::newRow("save and switch") << 2 << true << 1;
+    }
+    void switchWithUnsavedScheme()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, switched);
+        QFETCH(int, saves);
+        QVERIFY(m_camera->SetSchemeModified(true));
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        int saveRequests = 0;
+        // The main window's part: save the loaded scheme, then tell the bus.
+        connect(&w, &SchemeManagerWidget::SigSaveScheme, this, [&](bool update) {
+            QVERIFY(!update);
+            ++saveRequests;
+            QVERIFY(m_camera->SaveScheme(Name59("Bottle_Cap").constData(), nullptr));
+            QVERIFY(SchemeSimFixture::WaitOperation(m_camera));
+            YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SAVED);
+        });
+        QSignalSpy switchedSpy(&w, &SchemeManagerWidget::SigSwitchScheme);
+        BusProbe bus;
+        AnswerConfirm(button);
+        AwaitClose();
+        QTest::mouseClick(cardButton(&w, "Label_Check", "switch"), Qt::LeftButton);
+
+        QCOMPARE(TVNCustomTest::ExecLog().value(0), QStringLiteral("ConfirmSaveSchemeDlg"));
+        QCOMPARE(saveRequests, saves);
+        QCOMPARE(m_camera->IsSchemeModified(), !switched);
+        QCOMPARE(m_camera->GetCurrentSchemeName(), switched ? QStringLiteral("Label_Check") : QStringLiteral("Bottle_Cap"));
+        QCOMPARE(switchedSpy.count(), switched ? 1 : 0);
+        if (switched) {
+            QCOMPARE(TVNCustomTest::ExecLog().value(1), QStringLiteral("YdProgressWidget"));
+            QCOMPARE(switchedSpy.first().first().toBool(), false);
+            QVERIFY(bus.ids.contains(YD_MSG_SCHEME_SWITCH_STARTED));
+            QVERIFY(!w.isVisible());
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+        } else {
+            QVERIFY(w.isVisible());
+        }
+    }
+
+    // A refused switch still announced itself first, and tells the user.
+    void switchRefused()
+    {
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), "SwitchScheme", 0x80000010, "Busy now");
+        BusProbe bus;
+        AnswerConfirm(1);
+        w.StartSwitchScheme("Label_Check");
+        QCOMPARE(bus.ids, QList<int>{YD_MSG_SCHEME_SWITCH_STARTED});
+        QCOMPARE(TVNCustomTest::Messages().value(0).text, QStringLiteral("Switching project failed."));
+        QCOMPARE(m_camera->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
+    }
+
+    // Only the loaded scheme asks before it is copied or exported.
+    void confirmOnlyForLoadedScheme_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("firstDialog");
+        QTest::newRow("copy loaded") << "Bottle_Cap" << "copy" << "ConfirmSaveSchemeDlg";
+        QTest::newRow("copy other") << "Count_Parts" << "copy" << "SchemeCopyWidget";
+        QTest::newRow("export loaded") << "Bottle_Cap" << "export" << "ConfirmSaveSchemeDlg";
+        QTest::newRow("export other") << "Count_Parts" << "export" << "";
+    }
+    void confirmOnlyForLoadedScheme()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, button);
+        QFETCH(QString, firstDialog);
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        QTest::mouseClick(cardButton(&w, scheme, qPrintable(button)), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::ExecLog().value(0), firstDialog);
+    }
+
+    void copyCreatesTheScheme()
+    {
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        QSignalSpy runInfo(&w, &SchemeManagerWidget::SigUpdateRunInfo);
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* dialog) {
+            dialog->cOnOKClicked(); // keeps the proposed "Count_Parts_Copy"
+            return -1;
+        });
+        AwaitClose();
+        QTest::mouseClick(cardButton(&w, "Count_Parts", "copy"), Qt::LeftButton);
+        QVERIFY(SchemeSimFixture::CameraSchemes(1).contains("Count_Parts_Copy"));
+        QTRY_VERIFY(w.SchemeList()->GetSchemeCard("Count_Parts_Copy") != nullptr);
+        QVERIFY(runInfo.count() >= 1);
+    }
+
+    void importRefusesOtherSuffixes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("upper case") << "/tmp/scheme.OTSLN";
+        QTest::newRow("no dot") << "/tmp/schemeotsln";
+        QTest::newRow("other") << "/tmp/scheme.zip";
+        QTest::newRow("cancelled") << "";
+    }
+    void importRefusesOtherSuffixes()
+    {
+        QFETCH(QString, path);
+        SchemeManagerWidget w(-1, 0);
+        w.show();
+        if (!path.isEmpty())
+            TVNCustomTest::PushFileAnswer(path);
+        YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
+        QTest::mouseClick(w.ImportButton(), Qt::LeftButton);
+        QVERIFY(TVNCustomTest::ExecLog().isEmpty());
+        for (const auto& call : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
+            QVERIFY2(call.operation != QLatin1String("ImportSchemeFile"), qPrintable(call.operation));
+    }
+
+    void exportImportRoundTrip()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("Label_Check.otsln");
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+
+        TVNCustomTest::PushFileAnswer(file);
+        AwaitClose(); // transfer progress
+        QTest::mouseClick(cardButton(&w, "Label_Check", "export"), Qt::LeftButton);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(w.GetExportPath(), file);
+        QCOMPARE(TVNCustomTest::ExecLog(),
+                 QStringList({"YdFileAccessProgressWidget", "TVNCustomSaveDoneHintDlg"}));
+
+        QVERIFY(m_camera->DeleteScheme(Name59("Label_Check").constData()));
+        QTRY_VERIFY(!SchemeSimFixture::CameraSchemes(1).contains("Label_Check"));
+        QVERIFY(refreshed(&w));
+        QVERIFY(w.SchemeList()->GetSchemeCard("Label_Check") == nullptr);
+
+        TVNCustomTest::Reset();
+        TVNCustomTest::PushFileAnswer(file);
+        AwaitClose(); // transfer progress
+        AwaitClose(); // the camera's import
+        QTest::mouseClick(w.ImportButton(), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList({"YdFileAccessProgressWidget", "YdProgressWidget"}));
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QVERIFY(SchemeSimFixture::CameraSchemes(1).contains("Label_Check"));
+        QVERIFY(w.RefreshThread()->wait(15000));
+        QTRY_VERIFY(w.SchemeList()->GetSchemeCard("Label_Check") != nullptr);
+    }
+
+    void importOfDamagedFileIsReported()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("broken.otsln");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a scheme");
+        f.close();
+        SchemeManagerWidget w(-1, 0);
+        w.show();
+        TVNCustomTest::PushFileAnswer(file);
+        AwaitClose();
+        QTest::mouseClick(w.ImportButton(), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("error"));
+        QVERIFY(!TVNCustomTest::Messages().first().text.isEmpty());
+    }
+
+    void buttonsByRoleAndMode_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("admin") << 1 << 0 << true << true;
+        QTest::newRow("operator") << 4 << 0 << true << false;
+        QTest::newRow("multi-camera cell") << 1 << 1 << false << true;
+    }
+    void buttonsByRoleAndMode()
+    {
+        QFETCH(int, role);
+        QFETCH(int, mode);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        SchemeSimFixture::LogoutAll();
+        QVERIFY(SchemeSimFixture::Login(1, role) != nullptr);
+        SchemeManagerWidget w(-1, mode);
+        QSignalSpy visibleSpy(&w, &SchemeManagerWidget::SigWidgetVisible);
+        w.show();
+        QCOMPARE(w.CreateButton()->isVisible(), visible);
+        QCOMPARE(w.ImportButton()->isVisible(), visible);
+        QCOMPARE(w.CreateButton()->isEnabled(), enabled);
+        w.hide();
+        QCOMPARE(visibleSpy.count(), 2);
+    }
+
+    void loggedOutClosesAndClears()
+    {
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT);
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.GetSchemeNameList().isEmpty());
+    }
+
+    void createLoadsNewScheme()
+    {
+        SchemeManagerWidget w(-1, 0);
+        w.show();
+        QSignalSpy created(&w, &SchemeManagerWidget::SigCreateScheme);
+        AwaitClose();
+        QTest::mouseClick(w.CreateButton(), Qt::LeftButton);
+        QCOMPARE(created.count(), 1);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(m_camera->GetCurrentSchemeName(), QStringLiteral("Untitled"));
+    }
+};
+
+QTEST_MAIN(tst_SchemeManagerWidget)
+#include "tst_SchemeManagerWidget.moc"

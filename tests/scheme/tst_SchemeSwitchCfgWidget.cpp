@@ -1,0 +1,259 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include "IYdDeviceControl.h"
+#include "SchemeSimFixture.h"
+#include "SchemeSwitchCfgWidget.h"
+#include "SwitchLineCfgRefreshThread.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "YdControlManager.h"
+#include "YdSimWorld.h"
+
+// The auto-switch dialog against a simulated camera: opened for a scheme, filled in and confirmed
+// with Return as a person would, and read back from the camera's scheme list.
+class tst_SchemeSwitchCfgWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QJsonObject cameraRecord(const QString& name)
+    {
+        IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+        char* text = nullptr;
+        quint32 length = 0;
+        if (device == nullptr || !device->GetSchemeList(&text, &length))
+            return {};
+        const QJsonArray data = QJsonDocument::fromJson(QByteArray(text, int(length))).object().value("data").toArray();
+        for (const QJsonValue& v : data)
+            if (v.toObject().value("Name").toString() == name)
+                return v.toObject();
+        return {};
+    }
+
+    // Waits for the switch lines the dialog reads when it opens.
+    static bool waitForLines(SchemeSwitchCfgWidget* w)
+    {
+        return w->RefreshThread()->wait(10000)
+            && QTest::qWaitFor([w] { return !w->SwitchLineLabel()->text().isEmpty(); }, 10000);
+    }
+
+    static void chooseMode(SchemeSwitchCfgWidget* w, int value)
+    {
+        w->ModeCombo()->setCurrentIndex(w->ModeCombo()->findData(uint(value)));
+    }
+
+    static void typeInto(TVNCustomLineEdit* edit, const QString& text)
+    {
+        edit->clear();
+        edit->setText(text); // the validator refuses nothing typed here; setText keeps CJK simple
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SchemeSimFixture::HasPlugin())
+            QSKIP("device-control plug-in not built");
+        TVNCustomTest::Enable(true);
+        TVNCustomTest::UseFixedFont();
+    }
+    void init() { QVERIFY(SchemeSimFixture::FreshCamera() != nullptr); }
+    void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }
+
+    // The camera lists IO, communication, off; the saved record picks the entry by its value.
+    void initialMode_data()
+    {
+        QTest::addColumn<bool>("io");
+        QTest::addColumn<bool>("comm");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("setVisible");
+        QTest::addColumn<bool>("stringsVisible");
+        QTest::newRow("io") << true << false << 2 << true << false;
+        QTest::newRow("communication") << false << true << 1 << false << true;
+        QTest::newRow("off") << false << false << 0 << false << false;
+    }
+    void initialMode()
+    {
+        QFETCH(bool, io);
+        QFETCH(bool, comm);
+        QFETCH(int, value);
+        QFETCH(bool, setVisible);
+        QFETCH(bool, stringsVisible);
+        SCHEME_SWITCH_PARAMS p;
+        p.bSwitchDiFlag = io;
+        p.bSwitchCommFlag = comm;
+        p.strSwitchString = "Go";
+        SchemeSwitchCfgWidget w(-1, "Label_Check", p);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QCOMPARE(w.ModeCombo()->count(), 3);
+        QCOMPARE(w.ModeCombo()->currentData().toInt(), value);
+        QCOMPARE(w.GetSelectedMode(), value);
+        QCOMPARE(w.SetButton()->isVisible(), setVisible);
+        QCOMPARE(w.SwitchStringEdit()->isVisible(), stringsVisible);
+        QCOMPARE(w.SwitchStringEdit()->text(), QStringLiteral("Go"));
+        QVERIFY(!w.SourceCombo()->isVisible() || w.SourceCombo()->size().isEmpty());
+        QVERIFY(waitForLines(&w));
+        // Nothing on the camera switches to this scheme by IO yet.
+        QCOMPARE(w.SwitchLineLabel()->text(), QStringLiteral("No data"));
+    }
+
+    // OK per mode reaches the camera and comes back through its scheme list.
+    void writeAndReadBack_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("ret");
+        QTest::addColumn<QString>("keptTrigger");
+        QTest::newRow("communication") << 1 << "Go_A" << "Done" << "Go_A";
+        // 12 ideographs are 36 bytes: cut at the last whole one within 31 bytes.
+        QTest::newRow("communication, cut") << 1 << QString(12, QChar(0x4E2D)) << "Done" << QString(10, QChar(0x4E2D));
+        QTest::newRow("io") << 2 << "" << "" << "";
+        QTest::newRow("off") << 0 << "" << "" << "";
+    }
+    void writeAndReadBack()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, trigger);
+        QFETCH(QString, ret);
+        QFETCH(QString, keptTrigger);
+        SCHEME_SWITCH_PARAMS reported;
+        int reports = 0;
+        auto* w = new SchemeSwitchCfgWidget(-1, "Label_Check", SCHEME_SWITCH_PARAMS());
+        connect(w, &SchemeSwitchCfgWidget::SigUpdateSchemeSwitchParams, this, [&](QString name, QVariant v) {
+            QCOMPARE(name, QStringLiteral("Label_Check"));
+            reported = v.value<SCHEME_SWITCH_PARAMS>();
+            ++reports;
+        });
+        QString line;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+            if (!waitForLines(w))
+                return 0;
+            line = w->SourceCombo()->currentText();
+            chooseMode(w, mode);
+            typeInto(w->SwitchStringEdit(), trigger);
+            typeInto(w->ReturnStringEdit(), ret);
+            QTest::keyClick(w->ModeCombo(), Qt::Key_Return);
+            return -1;
+        });
+        QPointer<SchemeSwitchCfgWidget> alive(w);
+        QCOMPARE(w->exec(), 1);
+        QVERIFY(alive.isNull()); // deletes itself when closed
+        QCOMPARE(reports, 1);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+
+        const QJsonObject back = cameraRecord("Label_Check");
+        QCOMPARE(back.value("SwitchCommFlag").toString() == "True", mode == 1);
+        QCOMPARE(back.value("SwitchDiFlag").toString() == "True", mode == 2);
+        QCOMPARE(reported.bSwitchCommFlag, mode == 1);
+        QCOMPARE(reported.bSwitchDiFlag, mode == 2);
+        if (mode == 1) {
+            QCOMPARE(back.value("SwitchString").toString(), keptTrigger);
+            QCOMPARE(back.value("SwitchRetVal").toString(), ret);
+            QCOMPARE(reported.strSwitchString, keptTrigger);
+            QCOMPARE(reported.strSwitchRetVal, ret);
+        }
+        if (mode == 2) {
+            QVERIFY(!line.isEmpty());
+            QCOMPARE(back.value("SwitchLineCfg").toString(), line);
+            QCOMPARE(reported.strSwitchLineCfg, line);
+            // Opened again, the scheme now shows its own switch line.
+            SchemeSwitchCfgWidget again(-1, "Label_Check", reported);
+            again.setAttribute(Qt::WA_DeleteOnClose, false);
+            QVERIFY(waitForLines(&again));
+            QCOMPARE(again.SwitchLineLabel()->text(), line);
+            QCOMPARE(again.ModeCombo()->currentData().toInt(), 2);
+        }
+    }
+
+    // A refused or incomplete OK keeps the dialog open with one error box and reports nothing.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("failing"); // camera operation made to fail, empty none
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("ret");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty trigger") << "" << "" << "Done" << "Communication string can't be empty!";
+        QTest::newRow("empty return") << "" << "Go" << "" << "Switch return string can't be empty!";
+        QTest::newRow("mode refused") << "SetEnumValue" << "Go" << "Done" << "Set switch mode failed: Busy now";
+        QTest::newRow("string refused") << "SetStringValue" << "Go" << "Done" << "Set switch string failed: Busy now";
+        QTest::newRow("config refused") << "SetSolutionSwitchConfig" << "Go" << "Done"
+                                        << "Set Solution SwitchConfig Failed";
+    }
+    void refused()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, trigger);
+        QFETCH(QString, ret);
+        QFETCH(QString, message);
+        SchemeSwitchCfgWidget w(-1, "Count_Parts", SCHEME_SWITCH_PARAMS());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        int reports = 0;
+        connect(&w, &SchemeSwitchCfgWidget::SigUpdateSchemeSwitchParams, this, [&] { ++reports; });
+        bool openAfter = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+            chooseMode(&w, 1);
+            typeInto(w.SwitchStringEdit(), trigger);
+            typeInto(w.ReturnStringEdit(), ret);
+            if (!failing.isEmpty())
+                YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), failing, 0x80000010, "Busy now");
+            w.cOnOKClicked();
+            openAfter = w.isVisible();
+            return -1;
+        });
+        QCOMPARE(w.exec(), 0);
+        QVERIFY(openAfter);
+        QCOMPARE(reports, 0);
+        const auto messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().kind, QStringLiteral("error"));
+        QCOMPARE(messages.first().text, message);
+        QCOMPARE(w.GetErrorText(), message);
+        QVERIFY(!cameraRecord("Count_Parts").value("SwitchCommFlag").toString().startsWith("True"));
+    }
+
+    void cameraGoneBeforeOk()
+    {
+        SchemeSwitchCfgWidget w(-1, "Bottle_Cap", SCHEME_SWITCH_PARAMS());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(w.RefreshThread()->wait(10000));
+        SchemeSimFixture::LogoutAll();
+        w.cOnOKClicked();
+        QCOMPARE(w.GetErrorText(), QStringLiteral("The camera is not connected."));
+    }
+
+    void setButtonAsksForIoSettings()
+    {
+        SCHEME_SWITCH_PARAMS p;
+        p.bSwitchDiFlag = true;
+        SchemeSwitchCfgWidget w(-1, "Bottle_Cap", p);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QSignalSpy spy(&w, &SchemeSwitchCfgWidget::SigShowIOSettingsWidget);
+        QTest::mouseClick(w.SetButton(), Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().first().toInt(), 1);
+    }
+
+    // A broken reply leaves the source list empty and the label unset.
+    void brokenSwitchLines()
+    {
+        YdSimWorld::Instance().CorruptNextReply(SchemeSimFixture::Serial(1), "GetSwitchLineList");
+        SwitchLineCfgRefreshThread worker(-1, "Bottle_Cap");
+        QSignalSpy lines(&worker, &SwitchLineCfgRefreshThread::SigSwitchLineCfgRefreshThreadEnd);
+        worker.start();
+        QVERIFY(worker.wait(10000));
+        QTRY_COMPARE(lines.count(), 1);
+        QVERIFY(lines.first().first().toStringList().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_SchemeSwitchCfgWidget)
+#include "tst_SchemeSwitchCfgWidget.moc"
