@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 #include <QTimer>
+#include <charconv>
+#include <cstring>
 #include <new>
 
 #include "IYdDeviceControl.h"
@@ -18,49 +19,145 @@ namespace {
 const char kStateFunction[] = "QDataExportProcess::SetExportState";
 const char kTimeoutFunction[] = "QDataExportProcess::onTimeout";
 
+// The line is built as bytes into one buffer: the export writes one per sample and must stay
+// cheap next to the write itself.
+class LineWriter
+{
+public:
+    explicit LineWriter(int capacity) : m_bytes(capacity, Qt::Uninitialized) {}
+
+    template <int N>
+    void Text(const char (&text)[N]) { Put(text, N - 1); }
+    void Put(const char* text, int size)
+    {
+        Reserve(size);
+        std::memcpy(m_bytes.data() + m_size, text, size_t(size));
+        m_size += size;
+    }
+    void Char(char c)
+    {
+        Reserve(1);
+        m_bytes.data()[m_size++] = c;
+    }
+    template <typename T>
+    void Number(T value)
+    {
+        char buf[32];
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+        Put(buf, int(r.ptr - buf));
+    }
+    void Float(float value, std::chars_format format, int precision)
+    {
+        char buf[64];
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, double(value), format, precision);
+        Put(buf, int(r.ptr - buf));
+    }
+    // A name as a CSV cell in the local 8-bit code page; plain ASCII names, the common case,
+    // skip the codec.
+    void Name(const QString& text)
+    {
+        const int start = m_size;
+        Reserve(text.size());
+        for (const QChar c : text) {
+            const ushort u = c.unicode();
+            if (u >= 0x80 || u == ',' || u == '"' || u == '\r' || u == '\n') {
+                m_size = start;
+                const QByteArray cell = QDataExportProcess::CsvField(text).toLocal8Bit();
+                Put(cell.constData(), cell.size());
+                return;
+            }
+            m_bytes.data()[m_size++] = char(u);
+        }
+    }
+    QByteArray Take()
+    {
+        m_bytes.truncate(m_size);
+        return m_bytes;
+    }
+
+private:
+    void Reserve(int more)
+    {
+        if (m_size + more > m_bytes.size())
+            m_bytes.resize(qMax(m_bytes.size() * 2, m_size + more));
+    }
+
+    QByteArray m_bytes;
+    int m_size = 0;
+};
+
+template <typename T>
+void AppendRange(LineWriter* line, T low, T high)
+{
+    line->Text(",Range:");
+    line->Number(low);
+    line->Char('-');
+    line->Number(high);
+}
+
 // The module's OK condition and result columns.
-void AppendJudgement(const MODULE_RESULT& module, QStringList* fields)
+void AppendJudgement(const MODULE_RESULT& module, LineWriter* line)
 {
     if (module.nSingleStatus == 2) {
-        *fields << QStringLiteral("Not Run") << QStringLiteral("Not Run");
+        line->Text(",Not Run,Not Run");
         return;
     }
     const MODULE_STATISTICS& stats = module.stStatistics;
     const bool hasResult = module.nSingleStatus != 0;
-    const QString okNg = module.nModuleResult != 0 ? QStringLiteral("OK") : QStringLiteral("NG");
-    const QString none = QStringLiteral("--");
+    const char* okNg = hasResult ? (module.nModuleResult != 0 ? ",OK" : ",NG") : ",--";
     switch (stats.nStatisticsType) {
     case 0:
-        *fields << QStringLiteral("/") << (hasResult ? okNg : none);
+        line->Text(",/");
+        line->Put(okNg, 3);
         break;
     case 1:
-        *fields << (stats.stExist.nNotExistOK != 0 ? QStringLiteral("Not Exist") : QStringLiteral("Exist"))
-                << (hasResult ? okNg : none);
+        if (stats.stExist.nNotExistOK != 0)
+            line->Text(",Not Exist");
+        else
+            line->Text(",Exist");
+        line->Put(okNg, 3);
         break;
     case 2: {
         // Limits and value are printed unsigned, as the file has always had them.
         const STATISTICS_NUMBER& n = stats.stNumber;
-        *fields << QStringLiteral("Range:%1-%2").arg(quint64(n.nLimitLow)).arg(quint64(n.nLimitHigh))
-                << (hasResult ? QString::number(n.nNumber) : none);
+        AppendRange(line, quint64(n.nLimitLow), quint64(n.nLimitHigh));
+        line->Char(',');
+        if (hasResult)
+            line->Number(quint64(n.nNumber));
+        else
+            line->Text("--");
         break;
     }
     case 3: {
         const STATISTICS_SIMILARITY& s = stats.stSimilarity;
-        const QString value = s.strValueType == QLatin1String("FLOAT") ? QString::number(double(s.fValue), 'f', 2)
-                                                                         : QString::number(quint32(s.nValue));
-        *fields << QStringLiteral("Range:%1-%2").arg(quint32(s.nLimitLow)).arg(quint32(s.nLimitHigh))
-                << (hasResult ? value + QLatin1Char('%') : none);
+        AppendRange(line, quint32(s.nLimitLow), quint32(s.nLimitHigh));
+        line->Char(',');
+        if (!hasResult) {
+            line->Text("--");
+            break;
+        }
+        if (s.strValueType == QLatin1String("FLOAT"))
+            line->Float(s.fValue, std::chars_format::fixed, 2);
+        else
+            line->Number(quint32(s.nValue));
+        line->Char('%');
         break;
     }
     case 4: {
         const STATISTICS_RANGE& r = stats.stMeasure;
-        *fields << QStringLiteral("Range:%1-%2").arg(QString::number(double(r.fLimitLow), 'g', 6),
-                                                     QString::number(double(r.fLimitHigh), 'g', 6))
-                << (hasResult ? QString::number(double(r.fValue), 'f', 2) : none);
+        line->Text(",Range:");
+        line->Float(r.fLimitLow, std::chars_format::general, 6);
+        line->Char('-');
+        line->Float(r.fLimitHigh, std::chars_format::general, 6);
+        line->Char(',');
+        if (hasResult)
+            line->Float(r.fValue, std::chars_format::fixed, 2);
+        else
+            line->Text("--");
         break;
     }
     default:
-        *fields << QStringLiteral("/") << QStringLiteral("/");
+        line->Text(",/,/");
         break;
     }
 }
@@ -165,7 +262,8 @@ void QDataExportProcess::OpenNextFile()
             ReportError(error);
             return;
         }
-        if (m_file->size() == 0)
+        m_fileSize = m_file->size();
+        if (m_fileSize == 0)
             WriteBytes(HeaderLine());
         return;
     }
@@ -176,6 +274,7 @@ void QDataExportProcess::OpenNextFile()
         ReportError(error);
         return;
     }
+    m_fileSize = 0;
     WriteBytes(HeaderLine());
 }
 
@@ -184,8 +283,10 @@ void QDataExportProcess::OpenNextFile()
 bool QDataExportProcess::WriteBytes(const QByteArray& bytes)
 {
     const bool written = m_file->write(bytes) == bytes.size() && m_file->flush();
-    if (written)
+    if (written) {
+        m_fileSize += bytes.size();
         return true;
+    }
     const QString error = m_file->errorString();
     YD_CORE_LOG(5, kTimeoutFunction, "write file %s failed: %s", m_file->fileName().toUtf8().constData(),
                 error.toUtf8().constData());
@@ -204,10 +305,6 @@ void QDataExportProcess::onTimeout()
 {
     if (m_exportState != 2)
         return;
-    if (m_reopen)
-        OpenNextFile();
-    if (!m_file->isOpen())
-        return;
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
     if (!device)
         return;
@@ -217,13 +314,23 @@ void QDataExportProcess::onTimeout()
         return;
     }
     SOLUTION_RESULT result;
-    if (!device->GetLastSolutionResult(&result) || result.strSchemeName.isEmpty())
-        return;
-    if (!WriteBytes(DataLine(result)))
-        return;
-    m_lastError.clear();
-    if (m_file->size() > FullSize - 1)
+    if (device->GetLastSolutionResult(&result))
+        WriteResult(result);
+}
+
+bool QDataExportProcess::WriteResult(const SOLUTION_RESULT& result)
+{
+    if (m_exportState != 2 || result.strSchemeName.isEmpty())
+        return false;
+    if (m_reopen)
         OpenNextFile();
+    if (!m_file->isOpen() || !WriteBytes(DataLine(result)))
+        return false;
+    m_lastError.clear();
+    // Counted rather than asked of the file system: asking costs more than the write itself.
+    if (m_fileSize > FullSize - 1)
+        OpenNextFile();
+    return true;
 }
 
 void QDataExportProcess::notify(int messageId, void* param)
@@ -250,10 +357,11 @@ void QDataExportProcess::notify(int messageId, void* param)
 
 QString QDataExportProcess::CsvField(const QString& text)
 {
-    static const QString kSpecial = QStringLiteral(",\"\r\n");
     bool special = false;
-    for (const QChar c : text)
-        special = special || kSpecial.contains(c);
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        special = special || u == ',' || u == '"' || u == '\r' || u == '\n';
+    }
     if (!special)
         return text;
     QString quoted = text;
@@ -272,13 +380,21 @@ QByteArray QDataExportProcess::HeaderLine()
 
 QByteArray QDataExportProcess::DataLine(const SOLUTION_RESULT& result)
 {
-    QStringList fields;
-    fields.reserve(4 + 4 * result.vecModuleResults.size());
-    fields << CsvField(result.strSchemeName) << QString::number(result.nTotalNum)
-           << QString::number(result.nTotalNum - result.nNGNum) << QString::number(result.nNGNum);
+    LineWriter line(128 + 96 * result.vecModuleResults.size());
+    line.Name(result.strSchemeName);
+    line.Char(',');
+    line.Number(result.nTotalNum);
+    line.Char(',');
+    line.Number(result.nTotalNum - result.nNGNum);
+    line.Char(',');
+    line.Number(result.nNGNum);
     for (const MODULE_RESULT& module : result.vecModuleResults) {
-        fields << QString::number(module.nModuleID) << CsvField(module.strModuleName);
-        AppendJudgement(module, &fields);
+        line.Char(',');
+        line.Number(module.nModuleID);
+        line.Char(',');
+        line.Name(module.strModuleName);
+        AppendJudgement(module, &line);
     }
-    return (fields.join(QLatin1Char(',')) + QLatin1Char('\n')).toLocal8Bit();
+    line.Char('\n');
+    return line.Take();
 }

@@ -40,6 +40,9 @@ public:
     // Text of the latest failed open or write; cleared by the next good line.
     QString LastError() const { return m_lastError; }
 
+    // Appends the line of one result (export on, scheme name set), switching files when full.
+    bool WriteResult(const SOLUTION_RESULT& result);
+
     void notify(int messageId, void* param) override;
 
     // Every process of this run of the program, in creation order (never destroyed).
@@ -71,6 +74,7 @@ private:
     QString m_folder;
     QFile* m_file = nullptr;
     QTimer* m_timer = nullptr;
+    qint64 m_fileSize = 0;      // of the open file: its size at opening plus what was written
     bool m_reopen = false;      // the last write failed: reopen before the next line
     QString m_lastError;
 };

@@ -1,7 +1,9 @@
-// Lines per second of the run-data CSV export (latest result read from a simulated camera,
-// formatted, written and flushed, files rotated at 5 MiB) against a plain sequential write of the
-// same lines, each flushed, to one file on the same machine. The export has to keep up with a
-// camera delivering 100 results per second.
+// Lines per second of the run-data CSV export against a plain sequential write of the same
+// lines, each flushed as the export flushes it, on the same machine. The export formats results
+// the simulated camera produced, writes and flushes each line and rotates its files at 5 MiB
+// (the run starts 1 MiB short of full, so it crosses into the next files and wraps to "0.csv").
+// Also given: the full sampling step (the camera's latest result read through the plug-in, then
+// written), against the 100 results per second a camera delivers.
 //
 //   bench_dataexport [lines per measurement, default 40000]
 
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVector>
 #include <cstdio>
 
 #include "IYdDeviceControl.h"
@@ -20,22 +23,45 @@
 
 namespace {
 
-struct Run
-{
-    double linesPerSecond = 0;
-};
+const int kResults = 20;
 
-// The export: a file 1 MiB short of full at the start, so the run crosses into the next files.
-Run Export(IYdDeviceControl* camera, int lines, const QString& folder)
+// Four files full and the fifth 1 MiB short, for the export of `key` under `folder`.
+bool PrepareFolder(const QString& folder, const QString& key)
 {
-    const QString key = camera->GetDeviceKey();
     QDir().mkpath(QDir(folder).filePath(key));
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < QDataExportProcess::FileCount; ++n) {
         QFile f(QDir(folder).filePath(QString("%1/%2.csv").arg(key).arg(n)));
-        const qint64 size = n < 3 ? QDataExportProcess::FullSize : QDataExportProcess::FullSize - (1 << 20);
+        const qint64 size = n < 4 ? QDataExportProcess::FullSize : QDataExportProcess::FullSize - (1 << 20);
         if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
-            return Run();
+            return false;
     }
+    return true;
+}
+
+double Rate(int lines, qint64 ns)
+{
+    return double(lines) * 1e9 / double(qMax<qint64>(1, ns));
+}
+
+double ExportRate(const QVector<SOLUTION_RESULT>& results, int lines, const QString& folder, const QString& key)
+{
+    if (!PrepareFolder(folder, key))
+        return 0;
+    QDataExportProcess process(key, folder);
+    process.SetExportState(2);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < lines; ++i)
+        process.WriteResult(results.at(i % results.size()));
+    const qint64 ns = t.nsecsElapsed();
+    process.SetExportState(0);
+    return Rate(lines, ns);
+}
+
+double SamplingRate(int lines, const QString& folder, const QString& key)
+{
+    if (!PrepareFolder(folder, key))
+        return 0;
     QDataExportProcess process(key, folder);
     process.SetExportState(2);
     QElapsedTimer t;
@@ -44,23 +70,21 @@ Run Export(IYdDeviceControl* camera, int lines, const QString& folder)
         process.onTimeout();
     const qint64 ns = t.nsecsElapsed();
     process.SetExportState(0);
-    return Run{double(lines) * 1e9 / double(ns)};
+    return Rate(lines, ns);
 }
 
-// The same lines written one after the other, each flushed.
-Run PlainWrite(const QByteArray& line, int lines, const QString& path)
+double PlainRate(const QVector<QByteArray>& bytes, int lines, const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return Run();
+        return 0;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < lines; ++i) {
-        f.write(line);
+        f.write(bytes.at(i % bytes.size()));
         f.flush();
     }
-    const qint64 ns = t.nsecsElapsed();
-    return Run{double(lines) * 1e9 / double(ns)};
+    return Rate(lines, t.nsecsElapsed());
 }
 
 } // namespace
@@ -78,36 +102,48 @@ int main(int argc, char** argv)
     record.setIndex(1);
     IYdDeviceControl* camera = manager->CreateDevice(&record);
     char user[16] = "Admin";
-    if (!camera || !camera->Login(user, "admin123", false) || !camera->RunOnce()) {
-        std::fprintf(stderr, "the simulated camera did not run\n");
+    if (!camera || !camera->Login(user, "admin123", false)) {
+        std::fprintf(stderr, "the simulated camera did not log in\n");
         return 1;
     }
     YdUtilInteface::SetCurrentCameraIndex(1);
-    SOLUTION_RESULT result;
+    const QString key = camera->GetDeviceKey();
+
+    // Results of successive frames of the camera's scheme.
+    QVector<SOLUTION_RESULT> results;
+    QVector<QByteArray> bytes;
     QElapsedTimer wait;
     wait.start();
-    while ((!camera->GetLastSolutionResult(&result) || result.strSchemeName.isEmpty()) && wait.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (result.strSchemeName.isEmpty()) {
-        std::fprintf(stderr, "no result from the simulated camera\n");
+    while (results.size() < kResults && wait.elapsed() < 30000) {
+        const int total = results.isEmpty() ? -1 : results.last().nTotalNum;
+        if (!camera->RunOnce())
+            break;
+        SOLUTION_RESULT result;
+        while ((!camera->GetLastSolutionResult(&result) || result.strSchemeName.isEmpty()
+                || result.nTotalNum == total) && wait.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        results.append(result);
+        bytes.append(QDataExportProcess::DataLine(result));
+    }
+    if (results.size() < kResults) {
+        std::fprintf(stderr, "the simulated camera gave too few results\n");
         return 1;
     }
-    const QByteArray line = QDataExportProcess::DataLine(result);
 
     QTemporaryDir dir;
-    const Run plain = PlainWrite(line, lines, QDir(dir.path()).filePath("plain.csv"));
-    const Run exported = Export(camera, lines, QDir(dir.path()).filePath("RunResult"));
-    const Run plainAgain = PlainWrite(line, lines, QDir(dir.path()).filePath("plain2.csv"));
-    const double baseline = qMax(plain.linesPerSecond, plainAgain.linesPerSecond);
+    const double plain1 = PlainRate(bytes, lines, QDir(dir.path()).filePath("plain1.csv"));
+    const double exported = ExportRate(results, lines, QDir(dir.path()).filePath("export"), key);
+    const double plain2 = PlainRate(bytes, lines, QDir(dir.path()).filePath("plain2.csv"));
+    const double sampled = SamplingRate(lines, QDir(dir.path()).filePath("sampled"), key);
+    const double plain = qMax(plain1, plain2);
 
-    std::printf("line of %d bytes (%d modules), %d lines per measurement\n", line.size(),
-                result.vecModuleResults.size(), lines);
-    std::printf("plain write, flushed per line: %10.0f lines/s (%.1f MiB/s)\n", baseline,
-                baseline * line.size() / 1048576.0);
-    std::printf("CSV export with rotation:      %10.0f lines/s (%.1f MiB/s)\n", exported.linesPerSecond,
-                exported.linesPerSecond * line.size() / 1048576.0);
-    std::printf("ratio export / plain: %.2f (target >= 0.5)\n", exported.linesPerSecond / baseline);
-    std::printf("headroom at 100 results/s: %.0fx\n", exported.linesPerSecond / 100.0);
+    std::printf("lines of about %d bytes (%d modules), %d lines per measurement\n", bytes.first().size(),
+                results.first().vecModuleResults.size(), lines);
+    std::printf("plain write, flushed per line:  %9.0f lines/s\n", plain);
+    std::printf("CSV export with rotation:       %9.0f lines/s\n", exported);
+    std::printf("ratio export / plain:           %9.2f   (target >= 0.5)\n", exported / plain);
+    std::printf("sampling step (read + export):  %9.0f lines/s, %.0fx the 100 results/s of a camera\n",
+                sampled, sampled / 100.0);
     camera->Logout();
     manager->RemoveDevice(1);
     return 0;
