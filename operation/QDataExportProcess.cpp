@@ -24,7 +24,12 @@ const char kTimeoutFunction[] = "QDataExportProcess::onTimeout";
 class LineWriter
 {
 public:
-    explicit LineWriter(int capacity) : m_bytes(capacity, Qt::Uninitialized) {}
+    // Fills `bytes` from the start, keeping its allocation from line to line.
+    LineWriter(QByteArray* bytes, int capacity) : m_bytes(*bytes)
+    {
+        if (m_bytes.size() < capacity)
+            m_bytes.resize(capacity);
+    }
 
     template <int N>
     void Text(const char (&text)[N]) { Put(text, N - 1); }
@@ -42,9 +47,9 @@ public:
     template <typename T>
     void Number(T value)
     {
-        char buf[32];
-        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
-        Put(buf, int(r.ptr - buf));
+        Reserve(24);
+        char* out = m_bytes.data() + m_size;
+        m_size += int(std::to_chars(out, out + 24, value).ptr - out);
     }
     void Float(float value, std::chars_format format, int precision)
     {
@@ -56,24 +61,22 @@ public:
     // skip the codec.
     void Name(const QString& text)
     {
-        const int start = m_size;
-        Reserve(text.size());
-        for (const QChar c : text) {
-            const ushort u = c.unicode();
+        const int size = text.size();
+        Reserve(size);
+        char* out = m_bytes.data() + m_size;
+        const ushort* in = text.utf16();
+        for (int i = 0; i < size; ++i) {
+            const ushort u = in[i];
             if (u >= 0x80 || u == ',' || u == '"' || u == '\r' || u == '\n') {
-                m_size = start;
                 const QByteArray cell = QDataExportProcess::CsvField(text).toLocal8Bit();
                 Put(cell.constData(), cell.size());
                 return;
             }
-            m_bytes.data()[m_size++] = char(u);
+            out[i] = char(u);
         }
+        m_size += size;
     }
-    QByteArray Take()
-    {
-        m_bytes.truncate(m_size);
-        return m_bytes;
-    }
+    void Finish() { m_bytes.resize(m_size); }
 
 private:
     void Reserve(int more)
@@ -82,7 +85,7 @@ private:
             m_bytes.resize(qMax(m_bytes.size() * 2, m_size + more));
     }
 
-    QByteArray m_bytes;
+    QByteArray& m_bytes;
     int m_size = 0;
 };
 
@@ -256,7 +259,7 @@ void QDataExportProcess::OpenNextFile()
         if (info.exists() && info.size() >= FullSize)
             continue;
         m_file->setFileName(name);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
             const QString error = m_file->errorString();
             YD_CORE_LOG(5, kStateFunction, "open file Append failed: %s", error.toUtf8().constData());
             ReportError(error);
@@ -268,7 +271,7 @@ void QDataExportProcess::OpenNextFile()
         return;
     }
     m_file->setFileName(subfolder.filePath(QStringLiteral("0.csv")));
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         const QString error = m_file->errorString();
         YD_CORE_LOG(5, kStateFunction, "open file Truncate failed: %s", error.toUtf8().constData());
         ReportError(error);
@@ -324,7 +327,8 @@ bool QDataExportProcess::WriteResult(const SOLUTION_RESULT& result)
         return false;
     if (m_reopen)
         OpenNextFile();
-    if (!m_file->isOpen() || !WriteBytes(DataLine(result)))
+    BuildLine(result, &m_line);
+    if (!m_file->isOpen() || !WriteBytes(m_line))
         return false;
     m_lastError.clear();
     // Counted rather than asked of the file system: asking costs more than the write itself.
@@ -380,7 +384,14 @@ QByteArray QDataExportProcess::HeaderLine()
 
 QByteArray QDataExportProcess::DataLine(const SOLUTION_RESULT& result)
 {
-    LineWriter line(128 + 96 * result.vecModuleResults.size());
+    QByteArray bytes;
+    BuildLine(result, &bytes);
+    return bytes;
+}
+
+void QDataExportProcess::BuildLine(const SOLUTION_RESULT& result, QByteArray* bytes)
+{
+    LineWriter line(bytes, 128 + 96 * result.vecModuleResults.size());
     line.Name(result.strSchemeName);
     line.Char(',');
     line.Number(result.nTotalNum);
@@ -396,5 +407,5 @@ QByteArray QDataExportProcess::DataLine(const SOLUTION_RESULT& result)
         AppendJudgement(module, &line);
     }
     line.Char('\n');
-    return line.Take();
+    line.Finish();
 }

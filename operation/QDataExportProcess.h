@@ -54,6 +54,8 @@ public:
     // The file's header line and one data line, in the local 8-bit code page, "\n"-ended.
     static QByteArray HeaderLine();
     static QByteArray DataLine(const SOLUTION_RESULT& result);
+    // The same into `bytes`, whose allocation is reused.
+    static void BuildLine(const SOLUTION_RESULT& result, QByteArray* bytes);
     // A field as a CSV cell: quoted (quotes doubled) only when it holds , " CR or LF.
     static QString CsvField(const QString& text);
 
@@ -74,6 +76,7 @@ private:
     QString m_folder;
     QFile* m_file = nullptr;
     QTimer* m_timer = nullptr;
+    QByteArray m_line;          // the line being written, kept for its allocation
     qint64 m_fileSize = 0;      // of the open file: its size at opening plus what was written
     bool m_reopen = false;      // the last write failed: reopen before the next line
     QString m_lastError;
