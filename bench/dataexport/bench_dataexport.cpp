@@ -43,7 +43,9 @@ double Rate(int lines, qint64 ns)
     return double(lines) * 1e9 / double(qMax<qint64>(1, ns));
 }
 
-double ExportRate(const QVector<SOLUTION_RESULT>& results, int lines, const QString& folder, const QString& key)
+// Lines per second of `step` (one line each) on an export started in a prepared folder.
+template <typename Step>
+double ExportRate(int lines, const QString& folder, const QString& key, Step step)
 {
     if (!PrepareFolder(folder, key))
         return 0;
@@ -52,22 +54,7 @@ double ExportRate(const QVector<SOLUTION_RESULT>& results, int lines, const QStr
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < lines; ++i)
-        process.WriteResult(results.at(i % results.size()));
-    const qint64 ns = t.nsecsElapsed();
-    process.SetExportState(0);
-    return Rate(lines, ns);
-}
-
-double SamplingRate(int lines, const QString& folder, const QString& key)
-{
-    if (!PrepareFolder(folder, key))
-        return 0;
-    QDataExportProcess process(key, folder);
-    process.SetExportState(2);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < lines; ++i)
-        process.onTimeout();
+        step(process, i);
     const qint64 ns = t.nsecsElapsed();
     process.SetExportState(0);
     return Rate(lines, ns);
@@ -132,9 +119,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const double plain1 = PlainRate(bytes, lines, QDir(dir.path()).filePath("plain1.csv"));
-    const double exported = ExportRate(results, lines, QDir(dir.path()).filePath("export"), key);
+    const double exported = ExportRate(lines, QDir(dir.path()).filePath("export"), key,
+                                       [&results](QDataExportProcess& p, int i) { p.WriteResult(results.at(i % results.size())); });
     const double plain2 = PlainRate(bytes, lines, QDir(dir.path()).filePath("plain2.csv"));
-    const double sampled = SamplingRate(lines, QDir(dir.path()).filePath("sampled"), key);
+    const double sampled = ExportRate(lines, QDir(dir.path()).filePath("sampled"), key,
+                                      [](QDataExportProcess& p, int) { p.onTimeout(); });
     const double plain = qMax(plain1, plain2);
 
     std::printf("lines of about %d bytes (%d modules), %d lines per measurement\n", bytes.first().size(),
