@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -53,6 +54,13 @@ public:
     }
     void Float(float value, std::chars_format format, int precision)
     {
+        // Whole limits below a million print in the general format as the integer itself.
+        const double d = double(value);
+        if (format == std::chars_format::general && std::floor(d) == d && std::fabs(d) < 1e6
+            && !(d == 0 && std::signbit(d))) {
+            Number(qint64(d));
+            return;
+        }
         char buf[64];
         const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, double(value), format, precision);
         Put(buf, int(r.ptr - buf));

@@ -5,7 +5,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "TVNCustom.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomListWidget.h"
 #include "TVNCustomTitleBar.h"
@@ -22,13 +21,6 @@ namespace {
 const char kBgKey[] = "TVN_DB_COLOR_Color_RunMgr_Bg";
 const char kLineKey[] = "TVN_DB_COLOR_Color_RunMgr_SpliteLine_Bg";
 
-// The colour database's value, or ours when the style description lacks the key.
-QString ColorOr(const char* key, const char* fallback)
-{
-    const QString name = QString::fromLatin1(key);
-    return TVNCustom::hasDataBaseColor(name) ? name : QString::fromLatin1(fallback);
-}
-
 bool WithoutCameraPages(int modelType)
 {
     return modelType == 2 || modelType == 3;
@@ -38,7 +30,7 @@ bool WithoutCameraPages(int modelType)
 YdRunningMgrWindow::YdRunningMgrWindow(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
-    cSetBackgroundColor(ColorOr(kBgKey, "#FFFFFF"), 0, QStringList());
+    cSetBackgroundColor(kBgKey, 0, QStringList());
     cEnableDefualtShadow();
     if (cTitleBar()) {
         cSetTitleText(tr("Operation Management"));
@@ -82,7 +74,7 @@ bool YdRunningMgrWindow::BuildPages()
 
     m_line = new TVNCustomLineWidget(this, 0);
     m_line->setFixedWidth(1);
-    m_line->cSetBackgroundColor(ColorOr(kLineKey, "#E5E6EB"), 0, QStringList());
+    m_line->cSetBackgroundColor(kLineKey, 0, QStringList());
 
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(0);

@@ -103,6 +103,10 @@ private slots:
         neg.nLimitHigh = 4;
         neg.nNumber = 3;
         add(12, "exist", 0, 1, 1);
+        STATISTICS_RANGE& whole = add(13, "gap", 1, 1, 4).stStatistics.stMeasure;
+        whole.fLimitLow = -20;
+        whole.fLimitHigh = 2500000;
+        whole.fValue = 7;
 
         QCOMPARE(QDataExportProcess::DataLine(r), Read(QFINDTESTDATA("fixtures/result_line.csv")));
     }
