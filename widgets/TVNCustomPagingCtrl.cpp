@@ -46,6 +46,11 @@ bool TVNCustomPagingCtrl::Build()
     m_nextButton->setFixedSize(24, 24);
     m_nextButton->cSetStyleSelector(kWhite);
     m_pageSizeCombo->setFixedHeight(24);
+    // The kit's button padding is meant for wide buttons; four-digit page numbers need the
+    // whole 24 pixels.
+    for (TVNCustomPushButton* button : m_pageButtons + QVector<TVNCustomPushButton*>{m_prevButton, m_nextButton,
+                                                                                      m_prevGroupButton, m_nextGroupButton})
+        button->cSetAttributeValue(QStringLiteral("Padding"), QStringLiteral("0px"));
 
     const bool connected =
         connect(m_pageSizeCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
