@@ -273,6 +273,7 @@ void QDataExportProcess::OpenNextFile()
             ReportError(error);
             return;
         }
+        m_lastError.clear();
         m_fileSize = m_file->size();
         if (m_fileSize == 0)
             WriteBytes(HeaderLine());
@@ -285,6 +286,7 @@ void QDataExportProcess::OpenNextFile()
         ReportError(error);
         return;
     }
+    m_lastError.clear();
     m_fileSize = 0;
     WriteBytes(HeaderLine());
 }

@@ -227,6 +227,14 @@ private slots:
         QVERIFY(page->ErrorLabel()->text().startsWith("Writing the run data failed: "));
         QTest::mouseClick(page->ExportCheckBox(), Qt::LeftButton);
         QVERIFY(page->ErrorLabel()->isHidden());
+
+        // A folder that works again: ticking the box clears the message.
+        QTemporaryDir good;
+        page->FolderSelector()->setText(good.path());
+        QTest::mouseClick(page->ExportCheckBox(), Qt::LeftButton);
+        QVERIFY(page->ErrorLabel()->isHidden());
+        QVERIFY(QFileInfo::exists(QDir(good.path()).filePath(key + "/0.csv")));
+        QTest::mouseClick(page->ExportCheckBox(), Qt::LeftButton);
     }
 
     // A login applies the stored setting without the page: the export is on at once.
