@@ -261,34 +261,30 @@ void QDataExportProcess::OpenNextFile()
     const QDir subfolder(QDir(m_folder).filePath(m_key));
     if (!subfolder.exists())
         QDir().mkpath(subfolder.path());
-    for (int n = 0; n < FileCount; ++n) {
-        const QString name = subfolder.filePath(QStringLiteral("%1.csv").arg(n));
-        const QFileInfo info(name);
-        if (info.exists() && info.size() >= FullSize)
-            continue;
-        m_file->setFileName(name);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-            const QString error = m_file->errorString();
-            YD_CORE_LOG(5, kStateFunction, "open file Append failed: %s", error.toUtf8().constData());
-            ReportError(error);
-            return;
+    // The first file not yet full is continued; with all five full "0.csv" starts again.
+    QString name = subfolder.filePath(QStringLiteral("0.csv"));
+    bool append = false;
+    for (int n = 0; n < FileCount && !append; ++n) {
+        const QFileInfo info(subfolder.filePath(QStringLiteral("%1.csv").arg(n)));
+        if (!info.exists() || info.size() < FullSize) {
+            name = info.filePath();
+            append = true;
         }
-        m_lastError.clear();
-        m_fileSize = m_file->size();
-        if (m_fileSize == 0)
-            WriteBytes(HeaderLine());
-        return;
     }
-    m_file->setFileName(subfolder.filePath(QStringLiteral("0.csv")));
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    m_file->setFileName(name);
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
+        | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!m_file->open(mode)) {
         const QString error = m_file->errorString();
-        YD_CORE_LOG(5, kStateFunction, "open file Truncate failed: %s", error.toUtf8().constData());
+        YD_CORE_LOG(5, kStateFunction, "open file %s failed: %s", append ? "Append" : "Truncate",
+                    error.toUtf8().constData());
         ReportError(error);
         return;
     }
     m_lastError.clear();
-    m_fileSize = 0;
-    WriteBytes(HeaderLine());
+    m_fileSize = append ? m_file->size() : 0;
+    if (m_fileSize == 0)
+        WriteBytes(HeaderLine());
 }
 
 // Writes and flushes; a short write or failed flush (disk full) is logged, reported, and makes
