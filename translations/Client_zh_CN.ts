@@ -930,6 +930,59 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Operation Management</source>
         <translation>运维管理</translation>
     </message>
+    <message>
+        <source>Camera Logs</source>
+        <translation>相机日志</translation>
+    </message>
+    <message>
+        <source>Software Logs</source>
+        <translation>软件日志</translation>
+    </message>
+    <message>
+        <source>Acquired Image</source>
+        <translation>采集图像</translation>
+    </message>
+    <message>
+        <source>Imported Image</source>
+        <translation>导入图像</translation>
+    </message>
+    <message>
+        <source>Data Export</source>
+        <translation>数据导出</translation>
+    </message>
+</context>
+<context>
+    <name>YdDataExportWidget</name>
+    <message>
+        <source>File Saving Path: </source>
+        <translation>文件保存路径：</translation>
+    </message>
+    <message>
+        <source>Export Data: </source>
+        <translation>导出数据：</translation>
+    </message>
+    <message>
+        <source>Data Export</source>
+        <translation>数据导出</translation>
+    </message>
+    <message>
+        <source>Writing the run data failed: %1</source>
+        <translation>写入运行数据失败：%1</translation>
+    </message>
+</context>
+<context>
+    <name>QDataExportProcess</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+</context>
+<context>
+    <name>TVNCustomPagingCtrl</name>
+    <message>
+        <source>%1/Page</source>
+        <translation>%1条/页</translation>
+    </message>
 </context>
 <context>
     <name>YfRenderWidget</name>

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "IYdListen.h"
+
+class QFile;
+class QTimer;
+struct SOLUTION_RESULT;
+
+// Appends the current camera's run results to CSV files while a scheme runs: one process per
+// camera key, files "0.csv" to "4.csv" in <folder>/<key>/, each left once it passes 5 MiB; with
+// all five full "0.csv" is emptied and written again. Follows the run messages of its own key;
+// samples the camera's latest result every 500 ms while running continuously. GUI thread only.
+class QDataExportProcess : public QObject, public IYdListen
+{
+    Q_OBJECT
+
+public:
+    enum { FileCount = 5, FullSize = 0x500000, IntervalMs = 500, HeaderGroups = 36 };
+
+    // Throws std::bad_alloc when the file or timer cannot be set up.
+    QDataExportProcess(const QString& key, const QString& folder, QObject* parent = nullptr);
+    ~QDataExportProcess() override;
+
+    bool Init();
+    // 2 switches the export on (opens the file to append to), anything else off.
+    void SetExportState(int state);
+
+    QString GetKey() const { return m_key; }
+    int GetExportState() const { return m_exportState; }
+    QString GetFolder() const { return m_folder; }
+    void SetFolder(const QString& folder) { m_folder = folder; }
+    // Name of the open CSV file; empty while none is open.
+    QString CurrentFileName() const;
+    bool IsTimerActive() const;
+    // Text of the latest failed open or write; cleared by the next good line.
+    QString LastError() const { return m_lastError; }
+
+    // Appends the line of one result (export on, scheme name set), switching files when full.
+    bool WriteResult(const SOLUTION_RESULT& result);
+
+    void notify(int messageId, void* param) override;
+
+    // Every process of this run of the program, in creation order (never destroyed).
+    static QVector<QDataExportProcess*>& Processes();
+    static QDataExportProcess* Find(const QString& key);
+    // The user-data folder's RunResult.
+    static QString DefaultFolder();
+
+    // The file's header line and one data line, in the local 8-bit code page, "\n"-ended.
+    static QByteArray HeaderLine();
+    static QByteArray DataLine(const SOLUTION_RESULT& result);
+    // The same into `bytes`, whose allocation is reused.
+    static void BuildLine(const SOLUTION_RESULT& result, QByteArray* bytes);
+    // A field as a CSV cell: quoted (quotes doubled) only when it holds , " CR or LF.
+    static QString CsvField(const QString& text);
+
+signals:
+    // A line or header could not be written (disk full, file gone); the text says why.
+    void SigExportError(const QString& error);
+
+public slots:
+    void onTimeout();
+
+private:
+    void OpenNextFile();
+    bool WriteBytes(const QByteArray& bytes);
+    void ReportError(const QString& error);
+
+    QString m_key;
+    int m_exportState = 0;
+    QString m_folder;
+    QFile* m_file = nullptr;
+    QTimer* m_timer = nullptr;
+    QByteArray m_line;          // the line being written, kept for its allocation
+    qint64 m_fileSize = 0;      // of the open file: its size at opening plus what was written
+    bool m_reopen = false;      // the last write failed: reopen before the next line
+    QString m_lastError;
+};

@@ -1,0 +1,6 @@
+#include "YdClientLogWidget.h"
+
+YdClientLogWidget::YdClientLogWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "YdDeviceLogWidget.h"
+
+YdDeviceLogWidget::YdDeviceLogWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,295 @@
+#include <QtTest/QtTest>
+
+#include "QDataExportProcess.h"
+#include "SimExportCamera.h"
+#include "YdResultTypes.h"
+
+// The run-data CSV export against the simulated cameras: file format, rotation, the run
+// messages, the camera-key checks and failed writes.
+class TestDataExportProcess : public QObject
+{
+    Q_OBJECT
+
+    IYdDeviceControl* m_camera = nullptr;
+    QString m_key;
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Lines of a file; the sim camera's names hold no line break.
+    static int LineCount(const QString& path) { return Read(path).count('\n'); }
+    QString Csv(const QTemporaryDir& dir, int n) const
+    {
+        return QDir(dir.path()).filePath(QString("%1/%2.csv").arg(m_key).arg(n));
+    }
+    // A file of `size` bytes that takes no room on disk.
+    static void Sparse(const QString& path, qint64 size)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(size));
+    }
+    QByteArray LatestLine() const
+    {
+        SOLUTION_RESULT result;
+        m_camera->GetLastSolutionResult(&result);
+        return QDataExportProcess::DataLine(result);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_camera = SimExportCamera::Login(1);
+        if (!m_camera)
+            QSKIP("the simulated cameras are not part of this build");
+        QVERIFY(SimExportCamera::Login(2));
+        QVERIFY(SimExportCamera::InspectOnce(m_camera, 1));
+        m_key = m_camera->GetDeviceKey();
+        QVERIFY(!m_key.isEmpty());
+    }
+    void cleanupTestCase() { SimExportCamera::LogoutAll(); }
+    void init()
+    {
+        if (m_camera && m_camera->IsRunning())
+            m_camera->StopRunMode();
+        YdUtilInteface::SetCurrentCameraIndex(1);
+    }
+
+    // Every kind of module column, and names with a comma, a quote and a line break.
+    void lineFormat()
+    {
+        SOLUTION_RESULT r;
+        r.strSchemeName = "Caps, \"lot 7\"";
+        r.nTotalNum = 10;
+        r.nNGNum = 3;
+        auto add = [&r](int id, const QString& name, int status, int result, int type) -> MODULE_RESULT& {
+            MODULE_RESULT m;
+            m.nModuleID = id;
+            m.strModuleName = name;
+            m.nSingleStatus = status;
+            m.nModuleResult = result;
+            m.stStatistics.nStatisticsType = type;
+            r.vecModuleResults.append(m);
+            return r.vecModuleResults.last();
+        };
+        add(1, "blob", 1, 1, 0);
+        add(2, "edge,exist", 1, 0, 1).stStatistics.stExist.nNotExistOK = 1;
+        STATISTICS_NUMBER& count = add(3, "count", 1, 1, 2).stStatistics.stNumber;
+        count.nLimitLow = 2;
+        count.nLimitHigh = 9;
+        count.nNumber = 5;
+        STATISTICS_SIMILARITY& match = add(4, "match", 1, 1, 3).stStatistics.stSimilarity;
+        match.strValueType = "FLOAT";
+        match.fValue = 87.456f;
+        match.nLimitLow = 60;
+        match.nLimitHigh = 100;
+        STATISTICS_SIMILARITY& sim = add(5, "sim", 1, 1, 3).stStatistics.stSimilarity;
+        sim.nValue = 77;
+        sim.nLimitLow = 50;
+        sim.nLimitHigh = 99;
+        STATISTICS_RANGE& width = add(6, "width", 1, 1, 4).stStatistics.stMeasure;
+        width.fLimitLow = 1.5f;
+        width.fLimitHigh = 12.25f;
+        width.fValue = 3.14159f;
+        add(7, "ocr", 0, 0, 0);
+        add(8, "skipped", 2, 1, 1);
+        add(9, "other", 0, 0, 9);
+        add(10, "line\nbreak", 1, 1, 0);
+        STATISTICS_NUMBER& neg = add(11, "neg", 1, 1, 2).stStatistics.stNumber;
+        neg.nLimitLow = -1;
+        neg.nLimitHigh = 4;
+        neg.nNumber = 3;
+        add(12, "exist", 0, 1, 1);
+        STATISTICS_RANGE& whole = add(13, "gap", 1, 1, 4).stStatistics.stMeasure;
+        whole.fLimitLow = -20;
+        whole.fLimitHigh = 2500000;
+        whole.fValue = 7;
+
+        QCOMPARE(QDataExportProcess::DataLine(r), Read(QFINDTESTDATA("fixtures/result_line.csv")));
+    }
+
+    void header()
+    {
+        const QByteArray header = QDataExportProcess::HeaderLine();
+        QVERIFY(header.startsWith("Project Name,Total,OK,NG,Module ID,Module Name,OK Condition,Result,"));
+        QVERIFY(header.endsWith(",Result\n"));
+        QCOMPARE(header.count(','), 3 + 36 * 4);
+        QCOMPARE(header.count("Module ID"), 36);
+    }
+
+    // A fresh folder: the key's subfolder with "0.csv" and its header at once; a single run
+    // adds exactly the camera's latest result.
+    void runOnceWritesOneLine()
+    {
+        QTemporaryDir dir;
+        QDataExportProcess process(m_key, QDir(dir.path()).filePath("nested/RunResult"));
+        process.SetExportState(2);
+        const QString first = QDir(dir.path()).filePath("nested/RunResult/" + m_key + "/0.csv");
+        QCOMPARE(Read(first), QDataExportProcess::HeaderLine());
+
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        QCOMPARE(Read(first), QDataExportProcess::HeaderLine() + LatestLine());
+        QVERIFY(LatestLine().startsWith("Bottle_Cap,"));
+        QVERIFY(!process.IsTimerActive());
+    }
+
+    // Continuous running: a line at the start, one per tick, one at the stop.
+    void continuousRunFollowsMessages()
+    {
+        QTemporaryDir dir;
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        QVERIFY(m_camera->StartRun(true));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_CONTINUOUS, m_key);
+        QCOMPARE(LineCount(Csv(dir, 0)), 2);
+        QVERIFY(process.IsTimerActive());
+        QTRY_VERIFY_WITH_TIMEOUT(LineCount(Csv(dir, 0)) >= 4, 10000);
+
+        m_camera->StopRunMode();
+        const int before = LineCount(Csv(dir, 0));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_STOPPED, m_key);
+        QCOMPARE(LineCount(Csv(dir, 0)), before + 1);
+        QVERIFY(!process.IsTimerActive());
+    }
+
+    // Nothing is written for another camera's messages, nor while the export is off.
+    void nothingWritten_data()
+    {
+        QTest::addColumn<bool>("otherKey");
+        QTest::addColumn<int>("state");
+        QTest::newRow("another camera's key") << true << 2;
+        QTest::newRow("export off") << false << 0;
+    }
+    void nothingWritten()
+    {
+        QFETCH(bool, otherKey);
+        QFETCH(int, state);
+        QTemporaryDir dir;
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(state);
+        const QString key = otherKey ? m_key + "X" : m_key;
+        const int before = LineCount(Csv(dir, 0));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_CONTINUOUS, key);
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, key);
+        QCOMPARE(process.IsTimerActive(), !otherKey);   // a switched-off export keeps its timer
+        if (state != 2)
+            process.onTimeout();
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_STOPPED, key);
+        QCOMPARE(LineCount(Csv(dir, 0)), before);
+        QVERIFY(!process.IsTimerActive());
+    }
+
+    // The timer of a run whose stop never came ends once another camera is current, and the
+    // other camera's results stay out of this camera's file.
+    void otherCurrentCameraStopsTheTimer()
+    {
+        QTemporaryDir dir;
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_CONTINUOUS, m_key);
+        QCOMPARE(LineCount(Csv(dir, 0)), 2);
+        YdUtilInteface::SetCurrentCameraIndex(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!process.IsTimerActive(), 10000);
+        QCOMPARE(LineCount(Csv(dir, 0)), 2);
+    }
+
+    // Which file switching the export on takes, from the sizes of the files already there
+    // (-1 = missing); the chosen file gets a header only when it starts empty.
+    void fileChoice_data()
+    {
+        const qint64 full = QDataExportProcess::FullSize;
+        QTest::addColumn<QList<qint64>>("sizes");
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("header");
+        QTest::newRow("none") << QList<qint64>{-1, -1, -1, -1, -1} << 0 << true;
+        QTest::newRow("0 nearly full") << QList<qint64>{full - 300, -1, -1, -1, -1} << 0 << false;
+        QTest::newRow("0 full") << QList<qint64>{full, -1, -1, -1, -1} << 1 << true;
+        QTest::newRow("1 shrunk by the user") << QList<qint64>{full, 100, full, full, full} << 1 << false;
+        QTest::newRow("2 deleted by the user") << QList<qint64>{full, full, -1, full, full} << 2 << true;
+        QTest::newRow("all five full") << QList<qint64>{full, full, full, full, full + 9} << 0 << true;
+    }
+    void fileChoice()
+    {
+        QFETCH(QList<qint64>, sizes);
+        QFETCH(int, chosen);
+        QFETCH(bool, header);
+        QTemporaryDir dir;
+        for (int n = 0; n < sizes.size(); ++n)
+            if (sizes.at(n) >= 0)
+                Sparse(Csv(dir, n), sizes.at(n));
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        QCOMPARE(process.CurrentFileName(), Csv(dir, chosen));
+        const qint64 before = qMax<qint64>(0, sizes.at(chosen));
+        const bool truncated = sizes.at(chosen) >= QDataExportProcess::FullSize;
+        const QByteArray content = Read(Csv(dir, chosen));
+        QCOMPARE(content.startsWith(QDataExportProcess::HeaderLine()), header);
+        QCOMPARE(qint64(content.size()),
+                 (truncated ? 0 : before) + (header ? QDataExportProcess::HeaderLine().size() : 0));
+    }
+
+    // The line that takes a file past 5 MiB - 1 is its last; the next goes to the next file,
+    // and after file 4 "0.csv" is emptied and started again.
+    void rotationWhenFull_data()
+    {
+        QTest::addColumn<int>("filling");
+        QTest::addColumn<int>("next");
+        QTest::newRow("0 to 1") << 0 << 1;
+        QTest::newRow("4 to 0") << 4 << 0;
+    }
+    void rotationWhenFull()
+    {
+        QFETCH(int, filling);
+        QFETCH(int, next);
+        const qint64 full = QDataExportProcess::FullSize;
+        QTemporaryDir dir;
+        for (int n = 0; n < filling; ++n)
+            Sparse(Csv(dir, n), full);
+        Sparse(Csv(dir, filling), full - 300);
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        const QByteArray line = LatestLine();
+        int written = 0;
+        while (process.CurrentFileName() == Csv(dir, filling) && written < 100) {
+            process.onTimeout();
+            ++written;
+        }
+        QCOMPARE(process.CurrentFileName(), Csv(dir, next));
+        const qint64 filled = QFileInfo(Csv(dir, filling)).size();
+        QCOMPARE(filled, full - 300 + written * line.size());
+        QVERIFY(filled > full - 1);
+        QVERIFY(filled - line.size() <= full - 1);
+        QCOMPARE(Read(Csv(dir, next)), QDataExportProcess::HeaderLine());
+        process.onTimeout();
+        QCOMPARE(Read(Csv(dir, next)), QDataExportProcess::HeaderLine() + line);
+    }
+
+    // A file that cannot take the line (a full disk) is logged and reported; the next line
+    // opens the file again and goes on once there is room.
+    void writeFailureReported()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        QTemporaryDir dir;
+        QDir().mkpath(QFileInfo(Csv(dir, 0)).path());
+        QVERIFY(QFile::link("/dev/full", Csv(dir, 0)));
+        QDataExportProcess process(m_key, dir.path());
+        QSignalSpy errors(&process, &QDataExportProcess::SigExportError);
+        process.SetExportState(2);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(!process.LastError().isEmpty());
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        QVERIFY(errors.count() >= 2);
+
+        QVERIFY(QFile::remove(Csv(dir, 0)));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        QCOMPARE(Read(Csv(dir, 0)), QDataExportProcess::HeaderLine() + LatestLine());
+        QVERIFY(process.LastError().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDataExportProcess)
+#include "tst_QDataExportProcess.moc"
