@@ -126,8 +126,13 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
 
     ShowFitLook();
     Retranslate();
-    if (main)
+    if (main) {
+        SetImages(m_save, QStringLiteral(":/Client/Button/"),
+                  {QStringLiteral("saveImgBtn"), QStringLiteral("saveImgBtn_sel"), QString(),
+                   QStringLiteral("saveImgBtn_dis")});
+        UpdateSaveButton();
         YdListenManager::Instance()->AddListener(this, 1);
+    }
 }
 
 QPrevTitleBar::~QPrevTitleBar()

@@ -1,14 +1,18 @@
 // The image view over a simulated camera: frames with their results drawn, the mask overlay,
 // title and status bars.
 //   render_demo [camera index] [screenshot.png]
-// With a screenshot path the window is grabbed after a few frames and the program ends.
+// With a screenshot path the window (and the saving dialogs, as <path>_progress.png and
+// <path>_path.png) is grabbed after a few frames and the program ends.
 
 #include <QApplication>
+#include <QScreen>
 #include <QMainWindow>
 #include <QTimer>
 
 #include <atomic>
 
+#include "CSaveImageInfoDlg.h"
+#include "CSaveImagePath.h"
 #include "IYdDeviceControl.h"
 #include "ResultFrame.h"
 #include "YdControlManager.h"
@@ -48,9 +52,13 @@ int main(int argc, char** argv)
 
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(feed.camera);
+    YdControlManager::Instance()->LoadPlugin();
     IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    if (camera == nullptr || !camera->Login("Admin", "admin123", false)) {
-        qWarning("The simulated camera %d could not be logged in.", feed.camera);
+    char user[16] = "Admin";
+    char password[17] = "admin123";
+    if (camera == nullptr || !camera->Login(user, password, false)) {
+        qWarning("The simulated camera %d could not be logged in (%s).", feed.camera,
+                 camera ? qPrintable(camera->GetLastErrorText()) : "no device-control plug-in");
         return 1;
     }
     YdUtilInteface::SetCurrentCameraIndex(feed.camera);
@@ -61,7 +69,7 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Image view"));
     feed.view = new YfRenderWidget(0, &window, false);
     window.setCentralWidget(feed.view);
-    window.resize(1100, 700);
+    window.resize(QGuiApplication::primaryScreen()->availableSize() * 0.85);
     window.show();
 
     camera->RegisterResultCallback(&OnResult, &feed);
@@ -75,6 +83,13 @@ int main(int argc, char** argv)
             poll->stop();
             QTimer::singleShot(300, &app, [&] {
                 window.grab().save(shot);
+                // The saving dialogs beside it.
+                CSaveImageInfoDlg progress(feed.camera, &window);
+                progress.show();
+                progress.grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("_progress.png")));
+                CSaveImagePath path(&window);
+                path.show();
+                path.grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("_path.png")));
                 app.quit();
             });
         });
