@@ -56,14 +56,15 @@ CSaveImageInfoDlg::CSaveImageInfoDlg(int cameraIndex, QWidget* parent)
     OnPoll();
 }
 
-YdControlPluginInterface* CSaveImageInfoDlg::Plugin()
+YdControlPluginInterface* CSaveImageInfoDlg::SavingPlugin()
 {
-    return YdControlManager::Instance()->GetPlugin();
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetPlugin() : nullptr;
 }
 
 void CSaveImageInfoDlg::OnPoll()
 {
-    YdControlPluginInterface* plugin = Plugin();
+    YdControlPluginInterface* plugin = SavingPlugin();
     if (plugin == nullptr)
         return;
     qint64 written = 0, queued = 0;
@@ -83,7 +84,7 @@ void CSaveImageInfoDlg::OnPoll()
 void CSaveImageInfoDlg::OnButtonClicked(int index)
 {
     if (index == 0) {
-        YdControlPluginInterface* plugin = Plugin();
+        YdControlPluginInterface* plugin = SavingPlugin();
         if (plugin == nullptr)
             return;
         plugin->StopSaveImage(m_cameraIndex, false);

@@ -22,13 +22,14 @@ public:
     bool IsCancelEnabled() const;
     bool IsClosing() const { return m_closeTimer.isActive(); }
 
+    // The device-control plug-in that saves the images; null without it (or after shutdown).
+    static YdControlPluginInterface* SavingPlugin();
+
 private slots:
     void OnPoll();
     void OnButtonClicked(int index);
 
 private:
-    static YdControlPluginInterface* Plugin();
-
     int m_cameraIndex;
     QTimer m_pollTimer;
     QTimer m_closeTimer;

@@ -1,5 +1,6 @@
 #include "CSaveImagePath.h"
 
+#include "CSaveImageInfoDlg.h"
 #include "QLocalCfg.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "YdControlManager.h"
@@ -17,7 +18,8 @@ CSaveImagePath::CSaveImagePath(QWidget* parent)
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(80, 50, 80, 50);
-    m_folder = new TVNCustomFolderSelectWidget(QLocalCfg::GetInstance()->GetSaveImgPath(), central);
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    m_folder = new TVNCustomFolderSelectWidget(cfg ? cfg->GetSaveImgPath() : QString(), central);
     m_folder->setFixedSize(300, 32);
     m_folder->cSetAutoSelectFolder(true);
     row->addWidget(m_folder);
@@ -27,17 +29,18 @@ CSaveImagePath::CSaveImagePath(QWidget* parent)
 
 void CSaveImagePath::UpdateCtrlState()
 {
-    YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+    YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
     m_folder->setEnabled(plugin == nullptr || plugin->GetSavingDeviceIndex() < 0);
 }
 
 void CSaveImagePath::cOnOKClicked()
 {
-    YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+    YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
     if (plugin == nullptr)
         return;
     const QString folder = m_folder->text();
     plugin->SetSaveImagePath(folder);
-    QLocalCfg::GetInstance()->SetSaveImgPath(folder);
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+        cfg->SetSaveImgPath(folder);
     TVNCustomMainWindow::cOnOKClicked();
 }

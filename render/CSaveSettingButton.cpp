@@ -36,7 +36,7 @@ void CSaveSettingButton::Retranslate()
 
 void CSaveSettingButton::mousePressEvent(QMouseEvent* event)
 {
-    YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+    YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
     if (plugin == nullptr) {
         event->ignore();
         return;

@@ -228,7 +228,7 @@ void QPrevTitleBar::UpdateSaveButton()
 {
     if (m_save == nullptr)
         return;
-    YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+    YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
     if (plugin == nullptr)
         return;
     emit m_saveSetting->SigUpdateSavePathCtrlState();
@@ -259,7 +259,7 @@ void QPrevTitleBar::OnRenderModeChanged(int nIndex)
 
 void QPrevTitleBar::OnSaveBtnClicked()
 {
-    YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+    YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
     if (plugin == nullptr)
         return;
     const int current = YdUtilInteface::GetCurrentCameraIndex();
@@ -273,7 +273,8 @@ void QPrevTitleBar::OnSaveBtnClicked()
         UpdateSaveButton();
         return;
     }
-    if (IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(current)) {
+    YdControlManager* manager = YdControlManager::Instance();
+    if (IYdDeviceControl* camera = manager ? manager->GetDevice(current) : nullptr) {
         if (!camera->CheckSavePath())
             TVNCustomMessageBox::information(window(), tr("Failed To Create The Save Path."), tr("Prompt"), 1);
     }
