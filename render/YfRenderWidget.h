@@ -39,8 +39,9 @@ public:
     void ClearDisplay();
     // Redraws the result layer from a result (GUI thread, or the painter's caller).
     void UpdateResult(const SOLUTION_RESULT* result);
-    // Paints the result over the image into a picture file; on the result painter, from the
-    // plug-in's image-saving thread. Never touches a shown widget.
+    // Paints the result over a copy of the image into a picture file (through a temporary
+    // file), by the painter's rules: every marked module, the scheme badge. Any thread: no
+    // widget is touched; calls are serialised.
     bool PaintResultToFile(const QString& path, const QImage& image, const SOLUTION_RESULT* result);
 
     IYdDeviceControl* GetBoundDevice() const;
