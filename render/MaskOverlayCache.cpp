@@ -121,8 +121,9 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     buffer->image = QImage(buffer->bytes.get(), width, height, width * 4, QImage::Format_ARGB32);
     if (buffer->image.isNull())
         return false;
-    // The caller queues or shows the overlay while the next frame rebuilds the buffer.
-    *out = buffer->image.copy();
+    // The caller queues or shows the overlay while the next frame rebuilds the buffer: it gets
+    // its own pixels, in the form the render widget draws without converting again.
+    *out = buffer->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return true;
 }
 

@@ -19,7 +19,7 @@ public:
     static void Release();
 
     // items: the mask record of the result callback. True when a mask was drawn; *out is then an
-    // image of its own that later frames never rewrite.
+    // image of its own (premultiplied ARGB) that later frames never rewrite.
     bool BuildMask(int displayIndex, const void* items, QImage* out);
     void Remove(int displayIndex);
 

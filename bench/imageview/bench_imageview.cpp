@@ -95,6 +95,11 @@ int main(int argc, char** argv)
         view.UpdateImage(frames[i & 1], grab.frame.mask, grab.frame.result);
         view.GetRenderWidget()->repaint();
     });
+    const QImage premultiplied = grab.frame.mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double maskReady = Fps(seconds, [&](int i) {
+        view.UpdateImage(frames[i & 1], premultiplied, grab.frame.result);
+        view.GetRenderWidget()->repaint();
+    });
     const double withoutMask = Fps(seconds, [&](int i) {
         view.UpdateImage(frames[i & 1], QImage(), grab.frame.result);
         view.GetRenderWidget()->repaint();
@@ -112,6 +117,8 @@ int main(int argc, char** argv)
                 result.vecModuleResults.size(), items);
     std::printf("bare render widget: %.1f fps\n", base);
     std::printf("image view, result and mask: %.1f fps (ratio %.2f)\n", withResult, withResult / base);
+    std::printf("image view, result and a mask already premultiplied: %.1f fps (ratio %.2f)\n", maskReady,
+                maskReady / base);
     std::printf("image view, result without mask: %.1f fps (ratio %.2f)\n", withoutMask, withoutMask / base);
     std::printf("image view, empty result: %.1f fps (ratio %.2f)\n", noShapes, noShapes / base);
     camera->Logout();

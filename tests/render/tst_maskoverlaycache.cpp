@@ -96,7 +96,8 @@ private slots:
         QCOMPARE(out.size(), QSize(16, 16));
         QCOMPARE(out.pixel(2, 2), 0u);
         QCOMPARE(qAlpha(out.pixel(12, 2)), MaskOverlayCache::kAlpha);
-        QCOMPARE(QColor(out.pixel(12, 2)).name(), QStringLiteral("#0de10d"));
+        const QColor lit = out.pixelColor(12, 2);
+        QVERIFY(qAbs(lit.red() - 13) <= 1 && qAbs(lit.green() - 225) <= 1 && qAbs(lit.blue() - 13) <= 1);
     }
 
     void nothingWhileEditingWithoutATool()
@@ -157,7 +158,7 @@ private slots:
         }
         if (!gotMask)
             QSKIP("the loaded scheme gave no masks");
-        QCOMPARE(frame.mask.format(), QImage::Format_ARGB32);
+        QCOMPARE(frame.mask.format(), QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(frame.mask.size(), frame.image.size());
     }
 };
