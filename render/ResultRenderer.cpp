@@ -593,7 +593,8 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
     SetDivisors(result.nXDivisor, result.nYDivisor);
     const int N = m_ctx.module;
     QVector<StringShape> badges;
-    if (!m_ctx.multi && N == -2 && result.nResult >= 0)
+    // An empty result (no scheme name) is no frame's verdict: no badge.
+    if (!m_ctx.multi && N == -2 && result.nResult >= 0 && !result.strSchemeName.isEmpty())
         badges.append(GetResultBadge(result.nResult == 0));
     QVector<StringShape> texts;
     for (const MODULE_RESULT& m : result.vecModuleResults) {

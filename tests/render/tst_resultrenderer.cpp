@@ -304,6 +304,7 @@ private slots:
         QFETCH(QString, badge);
         QFETCH(int, circles);
         SOLUTION_RESULT result;
+        result.strSchemeName = QStringLiteral("Scheme1");
         result.nResult = schemeResult;
         MODULE_RESULT m = Module(10, 1);
         m.nSingleStatus = singleStatus;
