@@ -8,6 +8,7 @@
 #include "QLocalCfg.h"
 #include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
+#include "ResultRenderer.h"
 #include "SimCamera.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -122,6 +123,50 @@ private slots:
         QVERIFY(view.CurrentImage().isNull());
         QCOMPARE(ShapeCount(view.GetRenderWidget()), 0);
         QVERIFY(view.CurrentResult().vecModuleResults.isEmpty());
+    }
+
+    // Every item kind of the camera's marked modules reaches the result layer, in the result
+    // colours of its module's verdict.
+    void everyKindOfARealResult()
+    {
+        YfRenderWidget view(0);
+        ResultFrame frame;
+        QVERIFY(SimCamera::RunOnce(m_camera, &frame));
+        view.UpdateImage(frame.image, frame.mask, frame.result);
+        const SOLUTION_RESULT result = frame.result.value<SOLUTION_RESULT>();
+        QSet<int> kinds;
+        for (const MODULE_RESULT& m : result.vecModuleResults) {
+            if (m_camera->GetModuleInfo(m.nModuleID).nAttribute < 1)
+                continue;
+            for (const RESULT_ITEM& item : m.vecItems)
+                if (item.nShapeType != 3 && !item.vecParams.isEmpty() && item.vecParams.first().stData.nValueNum > 0)
+                    kinds.insert(item.nShapeType);
+        }
+        QVERIFY(!kinds.isEmpty());
+        PLXRenderWidget* r = view.GetRenderWidget();
+        QVector<LineShape> lines;
+        QVector<CircleShape> circles;
+        QVector<AnnulusShape> annuli;
+        QVector<RectShape> rects;
+        QVector<StringShape> strings;
+        r->GetLines(lines, YfRenderWidget::kResultLayer);
+        r->GetCircles(circles, YfRenderWidget::kResultLayer);
+        r->GetAnnuluses(annuli, YfRenderWidget::kResultLayer);
+        r->GetRects(rects, YfRenderWidget::kResultLayer);
+        r->GetStrings(strings, YfRenderWidget::kResultLayer);
+        const QMap<int, int> onLayer{{1, strings.size() - 1}, {2, lines.size()}, {4, rects.size()},
+                                     {5, circles.size()}, {6, annuli.size()}, {8, lines.size()}, {9, lines.size()}};
+        for (int kind : kinds)
+            QVERIFY2(onLayer.value(kind) > 0, qPrintable(QStringLiteral("kind %1").arg(kind)));
+        const ResultRenderer::Colours c = ResultRenderer::Colours::FromSettings();
+        const QList<QColor> resultColours{c.okTranslucent, c.ngTranslucent};
+        for (const RectShape& x : rects)
+            QVERIFY(resultColours.contains(x.color));
+        for (const CircleShape& x : circles)
+            QVERIFY(resultColours.contains(x.color));
+        // Coordinates are fractions of the picture.
+        for (const RectShape& x : rects)
+            QVERIFY(x.x > -0.5 && x.x < 1.5 && x.w < 1.5);
     }
 
     void zoomButtonsAtTheLimits()
