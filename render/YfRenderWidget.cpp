@@ -2,6 +2,8 @@
 
 #include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "IYdParseUIXmlInterface.h"
+#include "IYdToolBoxInterface.h"
 #include "PLXRender.h"
 #include "PLXRenderWidget.h"
 #include "QPrevStatusBar.h"
@@ -165,6 +167,19 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     ctx.showAll = ctx.multi || ctx.viewState == 0 || painter;
     // The painter is never shown: its mask widget is only read on the GUI thread.
     ctx.maskShown = !painter && !m_render->GetDrawEraserWidget()->IsNull();
+    // The open tool editor shows the values of its tool (GUI thread only: never the painter).
+    // Editors exist only off the run page; there a missing plug-in would be looked for per frame.
+    if (!painter && ctx.viewState != 0) {
+        IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+        IYdParseUIXmlInterface* parseUi = toolBox ? YdUtilInteface::GetParseUIXmlInterface() : nullptr;
+        QWidget* handle = parseUi ? toolBox->GetCurrentParamHandle() : nullptr;
+        if (handle != nullptr) {
+            const int tool = toolBox->GetCurrentTool();
+            for (const MODULE_RESULT& m : result->vecModuleResults)
+                if (m.nModuleID == tool)
+                    parseUi->SetResultData(handle, m.vecItems);
+        }
+    }
     ResultRenderer renderer(ctx);
     const ResultRenderer::Output out = renderer.Render(*result);
 
