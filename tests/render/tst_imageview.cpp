@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <QtConcurrent>
+#include <thread>
 
 #include "CSaveImageInfoDlg.h"
 #include "CSaveSettingButton.h"
@@ -209,9 +209,10 @@ private slots:
         const SOLUTION_RESULT result = frame.result.value<SOLUTION_RESULT>();
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("saved.jpg"));
-        QFuture<bool> done = QtConcurrent::run([&] { return painter->PaintResultToFile(path, frame.image, &result); });
-        done.waitForFinished();
-        QVERIFY(done.result());
+        bool done = false;
+        std::thread worker([&] { done = painter->PaintResultToFile(path, frame.image, &result); });
+        worker.join();
+        QVERIFY(done);
         const QImage written(path);
         QCOMPARE(written.size(), frame.image.size());
         // The shapes changed pixels of the frame.
