@@ -673,8 +673,8 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
                 break;
             }
         }
-        Q_UNUSED(haveFoot);
-        if (isAngle && lines8.size() == 2) {
+        // Without an intersection point the guides would run to the picture's corner.
+        if (isAngle && lines8.size() == 2 && haveInter) {
             const double p[2] = {inter.x(), inter.y()};
             double outPoint[2][2];
             for (int k = 0; k < 2; ++k) {
@@ -691,9 +691,8 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
             arc.color = lines8[0].color;
             arc.arcA = 0;
             arc.arcB = 0;
-            if (haveInter)
-                out.circles.append(arc);
-        } else if (isP2L && lines2.size() == 2) {
+            out.circles.append(arc);
+        } else if (isP2L && lines2.size() == 2 && haveFoot) {
             for (const LineShape& l : lines2) {
                 LineShape c = l;
                 c.flags[2] = 1;

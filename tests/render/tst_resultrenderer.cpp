@@ -281,6 +281,47 @@ private slots:
         QCOMPARE(guide.color, QColor(Qt::red));
     }
 
+    // An angle measurement: two lines of kind 8 and their intersection give two guides and an
+    // arc; without the intersection point neither; three lines neither.
+    void angleConstruction_data()
+    {
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<bool>("withIntersection");
+        QTest::addColumn<int>("arcs");
+        QTest::newRow("two lines") << 2 << true << 1;
+        QTest::newRow("no intersection point") << 2 << false << 0;
+        QTest::newRow("three lines") << 3 << true << 0;
+    }
+    void angleConstruction()
+    {
+        QFETCH(int, lineCount);
+        QFETCH(bool, withIntersection);
+        QFETCH(int, arcs);
+        MarkedModules device;
+        ResultRenderer::Context c = Ctx();
+        c.device = &device;
+        MODULE_RESULT m = Module(10, 1, QStringLiteral("anglemeasure"));
+        for (int i = 0; i < lineCount; ++i)
+            m.vecItems.append(Item(8, "Line", {Param("StartX", {10}), Param("StartY", {float(10 + 30 * i)}),
+                                              Param("EndX", {40}), Param("EndY", {float(40 - 20 * i)})}));
+        if (withIntersection)
+            m.vecItems.append(Item(3, "Inter Point", {Param("CenterX", {60}), Param("CenterY", {50})}));
+        SOLUTION_RESULT result;
+        result.nXDivisor = result.nYDivisor = 100;
+        result.vecModuleResults.append(m);
+        const ResultRenderer::Output out = ResultRenderer(c).Render(result);
+        QCOMPARE(out.circles.size(), arcs);
+        QVERIFY(out.points.isEmpty() || !withIntersection);
+        int guides = 0;
+        for (const LineShape& l : out.lines)
+            guides += l.flags[2];
+        QCOMPARE(guides, arcs * 2);
+        if (arcs) {
+            QCOMPARE(out.circles[0].radius, 0.02f);
+            QVERIFY(qAbs(out.circles[0].cx - 0.6) < 1e-6);
+        }
+    }
+
     // What is drawn for which selection: badges, edit-page rules, direction markers.
     void selection_data()
     {
