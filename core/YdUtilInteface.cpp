@@ -33,11 +33,12 @@ namespace {
 std::atomic<int> s_currentCameraIndex{-1};
 std::atomic<int> s_multiCameraMode{0};
 
-int s_currentModuleId = MODULE_ID_NONE;
-int s_runMode = RUN_MODE_STOP;
+// Also read by the mask overlay and the result painter on the plug-in's callback threads.
+std::atomic<int> s_currentModuleId{MODULE_ID_NONE};
+std::atomic<int> s_runMode{RUN_MODE_STOP};
 int s_renderMode = RENDER_MODE_CAMERA;
 int s_savedRenderMode = RENDER_MODE_CAMERA;
-int s_viewState = VIEW_STATE_RUN;
+std::atomic<int> s_viewState{VIEW_STATE_RUN};
 int s_windowDivision = 0;
 int s_deviceModelType = 0;
 QWidget* s_mainWindow = nullptr;

@@ -1,10 +1,105 @@
 #include "CSaveImageInfoDlg.h"
 
+#include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
+#include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+
+namespace {
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("RenderTitleBar", text);
+}
+} // namespace
+
 CSaveImageInfoDlg::CSaveImageInfoDlg(int cameraIndex, QWidget* parent)
     : TVNCustomMainWindow(parent)
     , m_cameraIndex(cameraIndex)
 {
-    cSetTitleText(tr("Saving Images"));
-    cSetButtons(2);
-    resize(640, 420);
+    cSetTitleText(Tr("Save Image Status"));
+    cSetButtons(0);
+    cAddCustomButtons({Tr("Cancel Saving"), Tr("Close")});
+    cSetEnableButtonBar(true);
+
+    auto* central = new QWidget(this);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 40, 0, 40);
+    row->setSpacing(0);
+    m_icon = new TVNCustomLabel(central);
+    m_icon->setPixmap(QPixmap(QStringLiteral(":/Client/VextraClient/icon_loading.png")));
+    m_text = new TVNCustomLabel(Tr("Saving Images"), central);
+    m_progress = new TVNCustomLabel(QStringLiteral("0/0"), central);
+    for (TVNCustomLabel* label : {m_text, m_progress}) {
+        label->cSetFontSize(16);
+        label->cSetFontColor(QStringLiteral("#666666"));
+    }
+    m_progress->setFixedWidth(120);
+    row->addSpacing(71);
+    row->addWidget(m_icon);
+    row->addSpacing(12);
+    row->addWidget(m_text);
+    row->addSpacing(12);
+    row->addWidget(m_progress);
+    row->addSpacing(12);
+    cSetCentralWidget(central);
+
+    connect(this, &TVNCustomMainWindow::cSigButtonClick, this, &CSaveImageInfoDlg::OnButtonClicked);
+    m_pollTimer.setInterval(kPollMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &CSaveImageInfoDlg::OnPoll);
+    m_closeTimer.setInterval(kCloseDelayMs);
+    m_closeTimer.setSingleShot(true);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { done(0); });
+    m_pollTimer.start();
+    OnPoll();
+}
+
+YdControlPluginInterface* CSaveImageInfoDlg::SavingPlugin()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetPlugin() : nullptr;
+}
+
+void CSaveImageInfoDlg::OnPoll()
+{
+    YdControlPluginInterface* plugin = SavingPlugin();
+    if (plugin == nullptr)
+        return;
+    qint64 written = 0, queued = 0;
+    if (!plugin->GetSaveImageProgress(m_cameraIndex, &written, &queued))
+        return;
+    m_progress->setText(QStringLiteral("%1/%2").arg(written).arg(queued));
+    const int saving = plugin->GetSavingDeviceIndex();
+    const bool stillSaving = m_cameraIndex < 0 ? saving >= 0 : saving == m_cameraIndex;
+    if (!stillSaving && written == queued) {
+        if (!cCustomButtons().isEmpty())
+            cCustomButtons().first()->setEnabled(false);
+        m_pollTimer.stop();
+        m_closeTimer.start();
+    }
+}
+
+void CSaveImageInfoDlg::OnButtonClicked(int index)
+{
+    if (index == 0) {
+        YdControlPluginInterface* plugin = SavingPlugin();
+        if (plugin == nullptr)
+            return;
+        plugin->StopSaveImage(m_cameraIndex, false);
+        done(0);
+    } else if (index == 1) {
+        done(0);
+    }
+}
+
+QString CSaveImageInfoDlg::ProgressText() const
+{
+    return m_progress->text();
+}
+
+bool CSaveImageInfoDlg::IsCancelEnabled() const
+{
+    return !cCustomButtons().isEmpty() && cCustomButtons().first()->isEnabled();
 }

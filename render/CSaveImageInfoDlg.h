@@ -1,14 +1,39 @@
 #pragma once
 #include "TVNCustomMainWindow.h"
 
-// Image-saving progress dialog. Stand-in: an empty dialog under the real constructor.
+#include <QTimer>
+
+class TVNCustomLabel;
+class YdControlPluginInterface;
+
+// Progress of the device-control plug-in's local image saving ("written/queued"); closes itself
+// 2 s after the camera stopped saving and the queue is written. Camera -1 = every camera.
 class CSaveImageInfoDlg : public TVNCustomMainWindow
 {
     Q_OBJECT
 
 public:
+    static constexpr int kPollMs = 200;
+    static constexpr int kCloseDelayMs = 2000;
+
     explicit CSaveImageInfoDlg(int cameraIndex, QWidget* parent = nullptr);
+
+    QString ProgressText() const;
+    bool IsCancelEnabled() const;
+    bool IsClosing() const { return m_closeTimer.isActive(); }
+
+    // The device-control plug-in that saves the images; null without it (or after shutdown).
+    static YdControlPluginInterface* SavingPlugin();
+
+private slots:
+    void OnPoll();
+    void OnButtonClicked(int index);
 
 private:
     int m_cameraIndex;
+    QTimer m_pollTimer;
+    QTimer m_closeTimer;
+    TVNCustomLabel* m_icon = nullptr;
+    TVNCustomLabel* m_text = nullptr;
+    TVNCustomLabel* m_progress = nullptr;
 };

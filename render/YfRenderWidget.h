@@ -1,29 +1,89 @@
 #pragma once
+
+#include "TVNCustomWidget.h"
+#include "YdResultTypes.h"
+
 #include <QImage>
 #include <QVariant>
-#include <QWidget>
 
-// Image view. Stand-in: draws the last frame scaled into the widget on a dark background.
-class YfRenderWidget : public QWidget
+class IYdDeviceControl;
+class PLXRenderWidget;
+class QAction;
+class QPrevStatusBar;
+class QPrevTitleBar;
+class TVNCustomMenu;
+
+// The image pane: a render widget with the frames of a camera, the result shapes of the scheme's
+// tools on the result layer and the result mask, between a title bar (zoom, saving) and a status
+// bar (costs, mouse position). Mode 0 is the main window's view, mode 1 a multi-camera cell; one
+// hidden paint-only instance paints results into the pictures the device-control plug-in saves.
+class YfRenderWidget : public TVNCustomWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kResultLayer = 4097;
+
     YfRenderWidget(int nMode, QWidget* parent = nullptr, bool bPaintOnly = false);
+    ~YfRenderWidget() override;
+
+    void SetCameraIndex(int index) { m_cameraIndex = index; }
+    int CameraIndex() const { return m_cameraIndex; }
+    QPrevTitleBar* GetTitleBar() const { return m_titleBar; }
+    QPrevStatusBar* GetStatusBar() const { return m_statusBar; }
+    PLXRenderWidget* GetRenderWidget() const { return m_render; }
+    static YfRenderWidget* GetResultPainter();
+
+    // A frame with its mask and its SOLUTION_RESULT (GUI thread).
     void UpdateImage(const QImage& image, const QImage& maskImage, const QVariant& vecResult);
     void ClearDisplay();
-    QImage CurrentImage() const { return m_image; }
+    // Redraws the result layer from a result (GUI thread, or the painter's caller).
+    void UpdateResult(const SOLUTION_RESULT* result);
+    // Paints the result over a copy of the image into a picture file (through a temporary
+    // file), by the painter's rules: every marked module, the scheme badge. Any thread: no
+    // widget is touched; calls are serialised.
+    bool PaintResultToFile(const QString& path, const QImage& image, const SOLUTION_RESULT* result);
+
+    IYdDeviceControl* GetBoundDevice() const;
+    QImage CurrentImage() const;
+    const SOLUTION_RESULT& CurrentResult() const { return m_result; }
     int Mode() const { return m_mode; }
+    // The central window may squeeze the view to nothing beside the run page.
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    // 1 frames shown, -1 held back.
+    void SetDisplayState(int state) { m_displayState = state; }
 
 signals:
     void SigRunOnce();
 
+public slots:
+    void OnSigZoomIn();
+    void OnSigZoomOut();
+    void OnSigFitToWindow(bool bFitToWindow);
+    void OnSigMouseInImagePosChanged(QPoint point);
+    void OnDeleteShape();
+
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    int m_mode;
+    void SetDisplayImage(const QImage& image);
+    void UpdateZoomState();
+
+    int m_cameraIndex = -1;
+    int m_displayState = 1;
+    QPrevTitleBar* m_titleBar = nullptr;
+    PLXRenderWidget* m_render = nullptr;
+    QPrevStatusBar* m_statusBar = nullptr;
+    int m_imageWidth = 1;
+    int m_imageHeight = 1;
     bool m_paintOnly;
-    QImage m_image;
-    QImage m_mask;
+    SOLUTION_RESULT m_result;
+    int m_mode;
+    TVNCustomMenu* m_menu = nullptr;
+    QAction* m_deleteAction = nullptr;
 };

@@ -990,6 +990,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>No image</source>
         <translation>暂无图像</translation>
     </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>X: %1 Y: %2</source>
+        <translation>X: %1 Y: %2</translation>
+    </message>
+    <message>
+        <source>X: -- Y: --</source>
+        <translation>X: -- Y: --</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginOptWidget</name>
@@ -1501,6 +1513,134 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Refreshing Switch Line Config ...</source>
         <translation>正在刷新切换线配置 ...</translation>
+    </message>
+</context>
+<context>
+    <name>QPrevStatusBar</name>
+    <message>
+        <source>Total Cost: --ms</source>
+        <translation>总耗时: --ms</translation>
+    </message>
+    <message>
+        <source>Total Cost: %1ms</source>
+        <translation>总耗时: %1ms</translation>
+    </message>
+    <message>
+        <source>Algorithm Cost: --ms</source>
+        <translation>算法耗时: --ms</translation>
+    </message>
+    <message>
+        <source>Algorithm Cost: %1ms</source>
+        <translation>算法耗时: %1ms</translation>
+    </message>
+    <message>
+        <source>Tool Cost: --ms</source>
+        <translation>工具耗时: --ms</translation>
+    </message>
+    <message>
+        <source>Tool Cost: %1ms</source>
+        <translation>工具耗时: %1ms</translation>
+    </message>
+    <message>
+        <source>Base Image Cost: --ms</source>
+        <translation>基准图耗时: --ms</translation>
+    </message>
+    <message>
+        <source>Base Image Cost: %1ms</source>
+        <translation>基准图耗时: %1ms</translation>
+    </message>
+    <message>
+        <source>X: -- Y: --</source>
+        <translation>X: -- Y: --</translation>
+    </message>
+</context>
+<context>
+    <name>QPrevTitleBar</name>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>FitSize</source>
+        <translation>适应窗口</translation>
+    </message>
+    <message>
+        <source>ActualSize</source>
+        <translation>实际大小</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>Save Setting</source>
+        <translation>保存设置</translation>
+    </message>
+    <message>
+        <source>Camera Mode</source>
+        <translation>相机模式</translation>
+    </message>
+    <message>
+        <source>Image Mode</source>
+        <translation>图片模式</translation>
+    </message>
+    <message>
+        <source>Base Image</source>
+        <translation>基准图</translation>
+    </message>
+    <message>
+        <source>Camera Image</source>
+        <translation>相机图像</translation>
+    </message>
+    <message>
+        <source>Failed To Create The Save Path.</source>
+        <translation>创建保存路径失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>RenderTitleBar</name>
+    <message>
+        <source>Save Image Status</source>
+        <translation>保存图片状态</translation>
+    </message>
+    <message>
+        <source>Cancel Saving</source>
+        <translation>取消保存</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Saving Images</source>
+        <translation>正在保存图片</translation>
+    </message>
+    <message>
+        <source>Save Image Path</source>
+        <translation>保存图片路径</translation>
+    </message>
+    <message>
+        <source>Not Running</source>
+        <translation>未运行</translation>
+    </message>
+</context>
+<context>
+    <name>CSaveSettingButton</name>
+    <message>
+        <source>Path Setting</source>
+        <translation>路径设置</translation>
+    </message>
+    <message>
+        <source>Saving Status</source>
+        <translation>保存状态</translation>
     </message>
 </context>
 </TS>

@@ -122,6 +122,15 @@ void PLXRenderWidget::SetDisplayType(int type)
         ZoomFitSize();
 }
 
+void PLXRenderWidget::ClearImage()
+{
+    m_image = QImage();
+    m_display = QImage();
+    m_scaled = QPixmap();
+    m_scaledKey = 0;
+    update();
+}
+
 int PLXRenderWidget::SetQImage(const QImage& image)
 {
     if (image.isNull())

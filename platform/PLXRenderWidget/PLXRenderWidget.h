@@ -28,6 +28,7 @@ public:
     int GetDisplayType() const { return m_displayType; }
 
     int SetQImage(const QImage& image); // 0 ok, -1 null image
+    void ClearImage();                  // shows no picture until the next SetQImage
     QImage GetQImage() const;
     void UpdateRender(); // one coalesced repaint
 

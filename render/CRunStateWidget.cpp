@@ -1,0 +1,57 @@
+#include "CRunStateWidget.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+CRunStateWidget::CRunStateWidget(QWidget* parent)
+    : TVNCustomWidget(parent)
+{
+    setFixedSize(70, 40);
+}
+
+void CRunStateWidget::SetState(int state)
+{
+    m_state = state;
+    update();
+}
+
+void CRunStateWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor colour;
+    QString text;
+    QFont font = p.font();
+    font.setPixelSize(24);
+    font.setWeight(QFont::Bold);
+    switch (m_state) {
+    case -1:
+        colour = QColor(QStringLiteral("#72798B"));
+        text = QCoreApplication::translate("RenderTitleBar", "Not Running");
+        font.setPixelSize(14);
+        font.setWeight(QFont::Normal);
+        break;
+    case 0:
+        colour = QColor(QStringLiteral("#22C12A"));
+        text = QStringLiteral("OK");
+        break;
+    case 1:
+        colour = QColor(QStringLiteral("#cf001a"));
+        text = QStringLiteral("NG");
+        break;
+    default:
+        return;
+    }
+    const int w = width(), h = height();
+    QPainterPath body;
+    body.addRoundedRect(QRectF(0, 0, w - 14, h - 1), 4, 4);
+    p.fillPath(body, colour);
+    const QPointF triangle[3] = {QPointF(w, 0), QPointF(w - 13, h), QPointF(w - 13, 0)};
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(triangle, 3);
+    p.setPen(QPen(Qt::white, 1));
+    p.setFont(font);
+    p.drawText(QRect(0, 0, w - 11, h - 1), Qt::AlignCenter | Qt::TextWordWrap, text);
+}

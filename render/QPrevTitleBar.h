@@ -1,0 +1,80 @@
+#pragma once
+#include "IYdListen.h"
+#include "TVNCustomWidget.h"
+
+class CRunStateWidget;
+class CSaveSettingButton;
+class TVNCustomLabel;
+class TVNCustomPushButton;
+class TVNCustomSwitchButton;
+
+// Strip above the image: zoom controls, and either the image-source switch with the saving
+// buttons (main window, mode 0) or an OK/NG badge with two run buttons (multi-camera cell).
+class QPrevTitleBar : public TVNCustomWidget, public IYdListen
+{
+    Q_OBJECT
+
+public:
+    explicit QPrevTitleBar(int mode, QWidget* parent = nullptr);
+    ~QPrevTitleBar() override;
+
+    void SetRunState(int state);
+    TVNCustomPushButton* GetRunButton() const { return m_run; }
+    TVNCustomPushButton* GetRunOnceButton() const { return m_runOnce; }
+    void SetZoomPercent(unsigned percent);
+    void SetZoomButtonsDisabled(bool zoomInDisabled, bool zoomOutDisabled);
+    void SetFitState(bool actualSize);
+    void SetSchematicButtonVisible(bool visible);
+    void ShowModeLabel(bool show);
+    void SetModeLabelText(bool baseImage);
+    void UpdateSaveButton();
+
+    void notify(int messageId, void* param) override;
+
+    // For the view's tests and the multi-camera cell.
+    TVNCustomPushButton* ZoomInButton() const { return m_zoomIn; }
+    TVNCustomPushButton* ZoomOutButton() const { return m_zoomOut; }
+    TVNCustomPushButton* FitButton() const { return m_fit; }
+    TVNCustomPushButton* SaveButton() const { return m_save; }
+    CSaveSettingButton* SaveSettingButton() const { return m_saveSetting; }
+    TVNCustomSwitchButton* RenderModeSwitch() const { return m_switch; }
+    TVNCustomLabel* ModeLabel() const { return m_modeLabel; }
+    QString ZoomText() const;
+    bool IsActualSize() const { return m_actualSize; }
+    int RunState() const;
+
+signals:
+    void SigZoomIn();
+    void SigZoomOut();
+    void SigFitToWindow(bool bFitToWindow);
+    void SigShowSchematic(int nBtnPosX);
+
+public slots:
+    void OnBtnFitToWindow();
+    void OnRenderModeChanged(int nIndex);
+    void OnSaveBtnClicked();
+    void OnSchematicBtnClicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Retranslate();
+    void ShowFitLook();
+
+    int m_mode;
+    TVNCustomSwitchButton* m_switch = nullptr;
+    TVNCustomLabel* m_modeLabel = nullptr;
+    bool m_baseImage = false;
+    TVNCustomPushButton* m_save = nullptr;
+    CSaveSettingButton* m_saveSetting = nullptr;
+    TVNCustomPushButton* m_schematic = nullptr;
+    TVNCustomPushButton* m_zoomIn = nullptr;
+    TVNCustomPushButton* m_zoomOut = nullptr;
+    TVNCustomPushButton* m_fit = nullptr;
+    TVNCustomLabel* m_zoomLabel = nullptr;
+    bool m_actualSize = false;
+    CRunStateWidget* m_badge = nullptr;
+    TVNCustomPushButton* m_runOnce = nullptr;
+    TVNCustomPushButton* m_run = nullptr;
+};

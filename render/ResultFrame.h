@@ -1,0 +1,24 @@
+#pragma once
+
+#include "YdControlTypes.h"
+#include "YdResultTypes.h"
+
+#include <QImage>
+#include <QVariant>
+
+// What a camera's result callback delivers, turned into what the image view takes
+// (YfRenderWidget::UpdateImage): the frame decoded once, the mask overlay of that camera and the
+// result as a variant. Called on the plug-in's callback thread; the arguments are only valid
+// during the call, the outputs are the caller's own.
+class ResultFrame
+{
+public:
+    QImage image;
+    QImage mask;
+    QVariant result;
+
+    // False when the frame is missing or does not decode (the result is still taken).
+    bool FromCallback(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData);
+};
+
+Q_DECLARE_METATYPE(ResultFrame)

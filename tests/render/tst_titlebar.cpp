@@ -1,0 +1,107 @@
+#include <QtTest>
+
+#include "CSaveSettingButton.h"
+#include "QPrevTitleBar.h"
+#include "SimCamera.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSwitchButton.h"
+#include "TVNCustomTest.h"
+#include "YdControlPluginInterface.h"
+#include "YdListenManager.h"
+
+// The title bar following the client's messages, its badge and the looks of the save button.
+class tst_TitleBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable(true);
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("the device-control plug-in is not part of this build");
+        QVERIFY(SimCamera::LoginCurrent(1) != nullptr);
+    }
+    void cleanupTestCase()
+    {
+        if (YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin())
+            plugin->StopSaveImage(-1, false);
+        SimCamera::LogoutAll();
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QList<int>>("messages");
+        QTest::addColumn<int>("viewState");
+        QTest::addColumn<bool>("saveVisible");
+        QTest::addColumn<bool>("labelVisible");
+        QTest::newRow("edit page") << QList<int>{YD_MSG_EDIT_PAGE_ENTERED} << 1 << false << true;
+        QTest::newRow("back on the run page")
+            << QList<int>{YD_MSG_EDIT_PAGE_ENTERED, YD_MSG_VIEW_STATE_CHANGED} << 0 << true << false;
+        QTest::newRow("tool editor keeps the label")
+            << QList<int>{YD_MSG_EDIT_PAGE_ENTERED, YD_MSG_VIEW_STATE_CHANGED} << 1 << false << true;
+    }
+    void messages()
+    {
+        QFETCH(QList<int>, messages);
+        QFETCH(int, viewState);
+        QFETCH(bool, saveVisible);
+        QFETCH(bool, labelVisible);
+        QWidget host;
+        auto* bar = new QPrevTitleBar(0, &host);
+        host.resize(900, 40);
+        host.show();
+        YdUtilInteface::SetViewState(viewState);
+        for (int id : messages)
+            YdListenManager::Instance()->Broadcast(id);
+        QCOMPARE(bar->SaveButton()->isVisible(), saveVisible);
+        QCOMPARE(bar->SaveSettingButton()->isVisible(), saveVisible);
+        QCOMPARE(bar->ModeLabel()->isVisible(), labelVisible);
+        QCOMPARE(bar->RenderModeSwitch()->isVisible(), !labelVisible);
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
+        QCOMPARE(bar->ModeLabel()->text(), QStringLiteral("Base Image"));
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_CURRENT_MODULE);
+        QCOMPARE(bar->ModeLabel()->text(), QStringLiteral("Camera Image"));
+        YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STARTED);
+        QVERIFY(!bar->RenderModeSwitch()->isEnabled());
+        YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
+        QVERIFY(bar->RenderModeSwitch()->isEnabled());
+    }
+
+    void badge()
+    {
+        QPrevTitleBar cell(1);
+        QVERIFY(cell.GetRunButton() != nullptr && cell.GetRunOnceButton() != nullptr);
+        QCOMPARE(cell.RunState(), -1);
+        cell.SetRunState(1);
+        QCOMPARE(cell.RunState(), 1);
+        QPrevTitleBar main(0);
+        QVERIFY(main.GetRunButton() == nullptr);
+        main.SetRunState(1);
+        QCOMPARE(main.RunState(), -1);
+    }
+
+    // Another camera saving disables the button; the current one saving shows it selected.
+    void saveButtonLooks()
+    {
+        QTemporaryDir dir;
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        plugin->SetSaveImagePath(dir.path());
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera->CheckSavePath());
+        QPrevTitleBar bar(0);
+        bar.UpdateSaveButton();
+        QVERIFY(bar.SaveButton()->isEnabled());
+        YdUtilInteface::SetCurrentCameraIndex(2);
+        bar.UpdateSaveButton();
+        QVERIFY(!bar.SaveButton()->isEnabled());
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        plugin->StopSaveImage(1, false);
+        bar.UpdateSaveButton();
+        QVERIFY(bar.SaveButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(tst_TitleBar)
+#include "tst_titlebar.moc"
