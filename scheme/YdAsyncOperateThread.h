@@ -1,16 +1,56 @@
 #pragma once
+
+#include <QElapsedTimer>
 #include <QString>
 #include <QThread>
 
-// Worker for long camera operations. Stand-in: starting it ends at once without an operation.
+#include <atomic>
+
+class IYdDeviceControl;
+
+// Operation types; the same numbers pick the title of the shared progress dialog.
+enum AsyncOperateType
+{
+    ASYNC_OP_SWITCH_SCHEME = 1,
+    ASYNC_OP_SAVE_SCHEME = 2,
+    ASYNC_OP_SAVE_SCHEME_AS = 3,
+    ASYNC_OP_CREATE_SCHEME = 4,
+    ASYNC_OP_IMPORT_SCHEME = 5,
+    ASYNC_OP_SET_TIME = 6,
+    ASYNC_OP_COPY_SCHEME = 7,
+    ASYNC_OP_RENAME_SCHEME = 8,
+    ASYNC_OP_RECOVER_DEVICE = 9,
+    ASYNC_OP_EXPORT_DEVICE_LOG = 10,
+    ASYNC_OP_IMPORT_QUICK_SETTING = 12,
+    ASYNC_OP_SAVE_SCHEME_NO_REFRESH = 13,
+};
+
+// Follows one camera-side operation that its owner has started: polls the camera's progress,
+// reports it in percent and reports the end once, with the type, a text and a success flag.
+// Bound to one camera for its lifetime (-1 = the current camera); reusable one run after another.
 class YdAsyncOperateThread : public QThread
 {
     Q_OBJECT
 
 public:
-    YdAsyncOperateThread(int cameraIndex, QObject* parent = nullptr);
+    // A failed switch after which the camera could not return to the previous scheme.
+    static constexpr quint32 kSwitchBackFailedCode = 0xA000A00F;
+    // Longest time the progress may stay without growing.
+    static constexpr qint64 kDefaultStallLimitMs = 600 * 1000;
+
+    YdAsyncOperateThread(int nCameraIndex, QObject* parent = nullptr);
+    // Stops a run at its next step and waits for it.
     ~YdAsyncOperateThread() override;
-    void SetThreadType(int type);
+
+    // Stores the type only while idle; answers whether a run is in progress.
+    bool SetThreadType(int type);
+    int GetThreadType() const { return m_type.load(); }
+    // True after a run that ended with "Executed.".
+    bool GetResult() const { return m_result.load(); }
+    // Text of a camera error code; empty without a control object.
+    QString GetErrorInfo(uint code);
+    // Stall limit for this object (tests shorten it); ignored while running.
+    void SetStallLimit(qint64 ms);
 
 signals:
     void SigAsyncProgress(qint64 nProgress);
@@ -20,6 +60,14 @@ protected:
     void run() override;
 
 private:
-    int m_cameraIndex;
-    int m_type = 0;
+    // Sleeps in 5 ms steps; false when the stop flag was seen.
+    bool Pause(int ms);
+    bool ReadErrorCode(IYdDeviceControl* device, qint64* code);
+    void Finish(const QString& text, bool result);
+
+    const int m_cameraIndex;
+    std::atomic<int> m_type{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_result{true};
+    qint64 m_stallLimitMs = kDefaultStallLimitMs;
 };

@@ -158,10 +158,152 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
 </context>
 <context>
+    <name>SchemeCopyWidget</name>
+    <message>
+        <source>Copy Project</source>
+        <translation>复制方案</translation>
+    </message>
+    <message>
+        <source>Project name can not be empty.</source>
+        <translation>方案名称不能为空。</translation>
+    </message>
+    <message>
+        <source>Project name exceeded %1 characters.</source>
+        <translation>方案名称超过%1个字符。</translation>
+    </message>
+    <message>
+        <source>Project name can&apos;t be named as Untitled</source>
+        <translation>方案名称不能为Untitled</translation>
+    </message>
+    <message>
+        <source>Project name already exist.</source>
+        <translation>方案名称已存在。</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeExhibitWidget</name>
+    <message>
+        <source>I/O Trigger: %1</source>
+        <translation>I/O触发：%1</translation>
+    </message>
+    <message>
+        <source>Communication Trigger: %1</source>
+        <translation>通信触发：%1</translation>
+    </message>
+    <message>
+        <source>Auto-Switch: Off</source>
+        <translation>自动切换：关闭</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Project Auto-Switch Settings</source>
+        <translation>方案自动切换设置</translation>
+    </message>
+    <message>
+        <source>Current Project</source>
+        <translation>当前方案</translation>
+    </message>
+    <message>
+        <source>Switch</source>
+        <translation>切换</translation>
+    </message>
+    <message>
+        <source>Delete the project?</source>
+        <translation>确定删除该方案？</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Deleting project failed.</source>
+        <translation>删除方案失败。</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeListRefreshThread</name>
+    <message>
+        <source>Refreshing project list...</source>
+        <translation>正在刷新方案列表...</translation>
+    </message>
+</context>
+<context>
     <name>SchemeManagerWidget</name>
     <message>
         <source>Project</source>
         <translation>方案</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeNameDialog</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Project Name</source>
+        <translation>方案名称</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeNamingWidget</name>
+    <message>
+        <source>Saving Project</source>
+        <translation>保存方案</translation>
+    </message>
+    <message>
+        <source>Project name can&apos;t be empty</source>
+        <translation>方案名称不能为空</translation>
+    </message>
+    <message>
+        <source>Project name size is larger than %1</source>
+        <translation>方案名称长度超过%1</translation>
+    </message>
+    <message>
+        <source>Project name can&apos;t be named as Untitled</source>
+        <translation>方案名称不能为Untitled</translation>
+    </message>
+    <message>
+        <source>Project name conflicted.</source>
+        <translation>方案名称冲突。</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeSaveAsWidget</name>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>Project name is required.</source>
+        <translation>请输入方案名称。</translation>
+    </message>
+    <message>
+        <source>Project name exceeded %1 characters.</source>
+        <translation>方案名称超过%1个字符。</translation>
+    </message>
+    <message>
+        <source>Project name can&apos;t be named as Untitled</source>
+        <translation>方案名称不能为Untitled</translation>
+    </message>
+    <message>
+        <source>Project name already exists.</source>
+        <translation>方案名称已存在。</translation>
     </message>
 </context>
 <context>
@@ -428,6 +570,37 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Use Camera Management to log in to a camera.</source>
         <translation>请通过相机管理登录相机。</translation>
+    </message>
+</context>
+<context>
+    <name>YdAsyncOperateThread</name>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>The camera is not connected.</source>
+        <translation>相机未连接。</translation>
+    </message>
+    <message>
+        <source>Sending information to camera failed.</source>
+        <translation>向相机发送信息失败。</translation>
+    </message>
+    <message>
+        <source>Unknown error.</source>
+        <translation>未知错误。</translation>
+    </message>
+    <message>
+        <source>Switch Project Failed And Back Failed</source>
+        <translation>切换方案失败且回退失败</translation>
+    </message>
+    <message>
+        <source>Getting progress failed.</source>
+        <translation>获取进度失败。</translation>
+    </message>
+    <message>
+        <source>Executed.</source>
+        <translation>执行完成。</translation>
     </message>
 </context>
 <context>

@@ -271,6 +271,57 @@ int main(int argc, char* argv[])
         p.drawPath(pencil);
         p.drawLine(QPointF(18, 10), QPointF(22, 14));
     });
+    // Scheme card icons; the card is light, so the normal state is the dark one.
+    const auto cardIcon = [](const QString& base, const Draw& draw) {
+        save(base + "_normal.png", 24, 24, QColor("#4E5969"), draw);
+        save(base + "_click.png", 24, 24, QColor("#447FE2"), draw);
+        save(base + "_disable.png", 24, 24, QColor("#C9CDD4"), draw);
+    };
+    cardIcon("icon_popup_edit", [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        QPainterPath pencil;
+        pencil.moveTo(7, 25);
+        pencil.lineTo(8, 19);
+        pencil.lineTo(20, 7);
+        pencil.lineTo(25, 12);
+        pencil.lineTo(13, 24);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+        p.drawLine(QPointF(17, 10), QPointF(22, 15));
+    });
+    cardIcon("icon_popup_copy", [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawRoundedRect(QRectF(11, 11, 15, 15), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(7, 20), QPointF(6, 20), QPointF(6, 6), QPointF(20, 6), QPointF(20, 7)}));
+    });
+    cardIcon("icon_popup_export", [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawPolyline(QPolygonF({QPointF(6, 16), QPointF(6, 26), QPointF(26, 26), QPointF(26, 16)}));
+        p.drawLine(QPointF(16, 5), QPointF(16, 20));
+        p.drawPolyline(QPolygonF({QPointF(11, 10), QPointF(16, 5), QPointF(21, 10)}));
+    });
+    cardIcon("ic_popup_delete", [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawLine(QPointF(6, 9), QPointF(26, 9));
+        p.drawPolyline(QPolygonF({QPointF(12, 9), QPointF(13, 5), QPointF(19, 5), QPointF(20, 9)}));
+        p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(10, 27), QPointF(22, 27), QPointF(23, 9)}));
+        p.drawLine(QPointF(14, 13), QPointF(14, 23));
+        p.drawLine(QPointF(18, 13), QPointF(18, 23));
+    });
+    {
+        // Card picture of a scheme without base image.
+        QImage none(152, 106, QImage::Format_ARGB32_Premultiplied);
+        none.fill(QColor("#262A2E"));
+        QPainter p(&none);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(52, 29);
+        p.scale(1.5, 1.5);
+        camera(p, QColor("#5C6370"));
+        p.setPen(pen(QColor("#5C6370")));
+        p.drawLine(QPointF(4, 28), QPointF(28, 4));
+        p.end();
+        none.save(g_dir + "/no-video-Big.png");
+    }
     // Role badges.
     save("icon_guanliyuan.png", 24, 24, QColor("#F5B73B"), person);
     save("icon_jishuyuan.png", 24, 24, QColor("#447FE2"), person);

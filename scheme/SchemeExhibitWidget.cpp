@@ -1,0 +1,327 @@
+#include "SchemeExhibitWidget.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <new>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdUtilDefine.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+namespace {
+constexpr int kAllEdges = 4;
+const char* const kFont = "Microsoft YaHei";
+const QSize kImageSize(152, 106);
+
+TVNCustomPushButton* IconButton(const QString& icon, QWidget* parent)
+{
+    auto* button = new TVNCustomPushButton(parent);
+    const QString base = QStringLiteral(":/Client/VextraClient/%1_").arg(icon);
+    button->setFixedSize(24, 24);
+    button->cSetIcon(base + "normal.png", 0);
+    button->cSetIcon(base + "click.png", 1);
+    button->cSetIcon(base + "click.png", 2);
+    button->cSetIcon(base + "disable.png", 3);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+TVNCustomPushButton* WideButton(QWidget* parent)
+{
+    auto* button = new TVNCustomPushButton(parent);
+    button->setFixedSize(152, 32);
+    for (int state : {0, 1, 2})
+        button->cSetBackgroundColor(QStringLiteral("#FFFFFF"), state);
+    button->cSetBackgroundColor(QStringLiteral("#8CC4C7CC"), 3);
+    button->cSetBorderWidth(1, kAllEdges);
+    button->cSetBorderColor(QStringLiteral("#D4D4D4"), kAllEdges, 0);
+    button->cSetBorderColor(QStringLiteral("#447FE2"), kAllEdges, 1);
+    button->cSetBorderColor(QStringLiteral("#447FE2"), kAllEdges, 2);
+    button->cSetBorderColor(QStringLiteral("#C4C7CC"), kAllEdges, 3);
+    button->cSetFontColor(QStringLiteral("#131313"), 0);
+    button->cSetFontColor(QStringLiteral("#447FE2"), 1);
+    button->cSetFontColor(QStringLiteral("#447FE2"), 2);
+    button->cSetFontColor(QStringLiteral("#7F131313"), 3);
+    return button;
+}
+
+TVNCustomLabel* TextLabel(int px, const QString& colour, int height, QWidget* parent)
+{
+    auto* label = new TVNCustomLabel(parent);
+    label->cSetFontFamily(QString::fromLatin1(kFont));
+    label->cSetFontSize(px);
+    label->cSetFontColor(colour);
+    label->setFixedHeight(height);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+} // namespace
+
+SchemeExhibitWidget::SchemeExhibitWidget(int nCameraIndex, const SCHEME_INFO& info, int nMode, QWidget* parent)
+    : TVNCustomWidget(parent)
+    , m_cameraIndex(nCameraIndex)
+    , m_mode(nMode)
+    , m_info(info)
+{
+    if (!Init())
+        throw std::bad_alloc();
+}
+
+bool SchemeExhibitWidget::Init()
+{
+    setFixedSize(kWidth, kHeight);
+    cSetBackgroundColor(QStringLiteral("#F0F2F5"));
+    cSetBorderWidth(1, kAllEdges);
+    cSetBorderRadius(2, kAllEdges);
+
+    m_image = new (std::nothrow) TVNCustomLabel(this);
+    if (m_image == nullptr)
+        return false;
+    m_image->setFixedSize(kImageSize);
+    m_image->setStyleSheet(QStringLiteral("background:#262A2E;"));
+    m_image->setAlignment(Qt::AlignCenter);
+    m_name = TextLabel(16, QStringLiteral("#464B57"), 21, this);
+    m_name->cDisplayElidedText(true);
+    m_time = TextLabel(12, QStringLiteral("#666666"), 16, this);
+    m_edit = IconButton(QStringLiteral("icon_popup_edit"), this);
+    m_copy = IconButton(QStringLiteral("icon_popup_copy"), this);
+    m_export = IconButton(QStringLiteral("icon_popup_export"), this);
+    m_delete = IconButton(QStringLiteral("ic_popup_delete"), this);
+    m_trigger = WideButton(this);
+    m_switch = WideButton(this);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_time->setObjectName(QStringLiteral("time"));
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_copy->setObjectName(QStringLiteral("copy"));
+    m_export->setObjectName(QStringLiteral("export"));
+    m_delete->setObjectName(QStringLiteral("delete"));
+    m_trigger->setObjectName(QStringLiteral("trigger"));
+    m_switch->setObjectName(QStringLiteral("switch"));
+    UpdateBaseImage();
+
+    auto* icons = new QHBoxLayout;
+    icons->setSpacing(6);
+    for (QWidget* w : {m_edit, m_copy, m_export, m_delete})
+        icons->addWidget(w);
+    icons->addStretch();
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(12, 12, 12, 12);
+    texts->setSpacing(0);
+    texts->addWidget(m_name);
+    texts->addSpacing(8);
+    texts->addWidget(m_time);
+    texts->addSpacing(20);
+    texts->addLayout(icons);
+    texts->addStretch();
+    auto* upper = new QHBoxLayout;
+    upper->setContentsMargins(0, 0, 0, 0);
+    upper->setSpacing(0);
+    upper->addWidget(m_image);
+    upper->addSpacing(10);
+    upper->addLayout(texts, 1);
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(12);
+    lower->addWidget(m_trigger);
+    lower->addWidget(m_switch);
+    lower->addStretch();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 13, 16, 21);
+    outer->setSpacing(0);
+    outer->addLayout(upper);
+    outer->addSpacing(13);
+    outer->addLayout(lower);
+
+    connect(m_edit, &QPushButton::clicked, this, &SchemeExhibitWidget::OnBtnEditClicked);
+    connect(m_copy, &QPushButton::clicked, this, &SchemeExhibitWidget::OnBtnCopyClicked);
+    connect(m_export, &QPushButton::clicked, this, &SchemeExhibitWidget::OnBtnExportClicked);
+    connect(m_delete, &QPushButton::clicked, this, &SchemeExhibitWidget::OnBtnDeleteClicked);
+    connect(m_switch, &QPushButton::clicked, this, &SchemeExhibitWidget::OnBtnSwitchSchemeClicked);
+    connect(m_trigger, &QPushButton::clicked, this, &SchemeExhibitWidget::OnBtnTriggerSettingClicked);
+
+    SetCurrentScheme(false);
+    RetranslateUi();
+    UpdatePermissions();
+    if (m_mode == 1) {
+        for (QWidget* w : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_copy),
+                           static_cast<QWidget*>(m_export), static_cast<QWidget*>(m_delete),
+                           static_cast<QWidget*>(m_trigger)})
+            w->hide();
+    }
+    return true;
+}
+
+void SchemeExhibitWidget::UpdateBaseImage()
+{
+    if (m_info.bHasBaseImage && !m_info.imgBaseImage.isNull())
+        m_image->setPixmap(QPixmap::fromImage(
+            m_info.imgBaseImage.scaled(kImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    else
+        m_image->setPixmap(QPixmap(QStringLiteral(":/Client/VextraClient/no-video-Big.png")));
+}
+
+void SchemeExhibitWidget::UpdateSchemeInfo(const SCHEME_INFO& info)
+{
+    const QString name = m_info.strSchemeName;
+    m_info = info;
+    m_info.strSchemeName = name;
+    UpdateBaseImage();
+    RetranslateUi();
+}
+
+QString SchemeExhibitWidget::GetSwitchSummary() const
+{
+    const SCHEME_SWITCH_PARAMS& p = m_info.stSwitchParams;
+    if (p.bSwitchDiFlag)
+        return tr("I/O Trigger: %1").arg(p.strSwitchLineCfg);
+    if (p.bSwitchCommFlag)
+        return tr("Communication Trigger: %1").arg(p.strSwitchString);
+    return tr("Auto-Switch: Off");
+}
+
+void SchemeExhibitWidget::UpdateSummary()
+{
+    const QString text = GetSwitchSummary();
+    m_trigger->setText(m_trigger->fontMetrics().elidedText(text, Qt::ElideRight, m_trigger->width() - 30));
+    m_trigger->setToolTip(text);
+}
+
+void SchemeExhibitWidget::SetSchemeSwitchParams(const SCHEME_SWITCH_PARAMS& params)
+{
+    m_info.stSwitchParams = params;
+    UpdateSummary();
+}
+
+void SchemeExhibitWidget::RetranslateUi()
+{
+    m_name->setText(m_info.strSchemeName);
+    m_name->setToolTip(m_info.strSchemeName);
+    m_time->setText(m_info.strCreateDateTime);
+    m_edit->setToolTip(tr("Edit"));
+    m_copy->setToolTip(tr("Copy"));
+    m_export->setToolTip(tr("Export"));
+    m_delete->setToolTip(tr("Delete"));
+    m_trigger->setToolTip(tr("Project Auto-Switch Settings"));
+    m_switch->setText(m_current ? tr("Current Project") : tr("Switch"));
+    UpdateSummary();
+}
+
+void SchemeExhibitWidget::UpdateCurrentStyle()
+{
+    if (!m_current) {
+        cSetBorderColor(QStringLiteral("#D4DDE9"), kAllEdges);
+        cSetBackgroundColor(QStringLiteral("#F0F2F5"));
+        return;
+    }
+    // A blue triangle in the top-right corner, its hypotenuse at 45 degrees whatever the shape.
+    const double w = width();
+    const double h = height();
+    const double g = w < h ? w / h : 1.0;
+    const double f = w < h ? 0.0 : 1.0 - h / w;
+    cSetBorderColor(QStringLiteral("#447FE2"), kAllEdges);
+    cSetBackgroundColor(QStringLiteral("qlineargradient(x1:1, y1:0, x2:%1, y2:%2, stop:0 #447FE2, stop:0.1 #447FE2, "
+                                       "stop:0.101 #F0F2F5, stop:1 #F0F2F5)")
+                            .arg(f, 0, 'g', 6)
+                            .arg(g, 0, 'g', 6));
+}
+
+void SchemeExhibitWidget::SetCurrentScheme(bool current)
+{
+    m_current = current;
+    m_switch->setText(current ? tr("Current Project") : tr("Switch"));
+    m_switch->setEnabled(!current);
+    m_delete->setEnabled(!current);
+    UpdateCurrentStyle();
+}
+
+void SchemeExhibitWidget::UpdatePermissions()
+{
+    bool edit = true;
+    bool manage = true;
+    switch (YdUtilInteface::GetLoginRole(m_cameraIndex)) {
+    case USER_ROLE_TECHNICIAN: {
+        bool parameters = false, baseImage = false, tools = false, output = false;
+        YdUtilInteface::GetEditPermissions(&parameters, &baseImage, &tools, &output, m_cameraIndex);
+        edit = parameters || baseImage || tools || output;
+        manage = YdUtilInteface::IsFunctionAllowed(TECH_AUTHORITY_CREATE_PROJECT, m_cameraIndex);
+        break;
+    }
+    case USER_ROLE_MAINTAIN:
+    case USER_ROLE_OPERATOR:
+        edit = manage = false;
+        break;
+    default:
+        break;
+    }
+    m_edit->setEnabled(edit);
+    m_copy->setEnabled(manage);
+    m_export->setEnabled(manage);
+    // The camera itself refuses to delete its loaded scheme.
+    m_delete->setEnabled(manage);
+}
+
+void SchemeExhibitWidget::OnBtnEditClicked()
+{
+    emit SigEditScheme(m_info.strSchemeName, m_switch->isEnabled());
+}
+
+void SchemeExhibitWidget::OnBtnCopyClicked()
+{
+    emit SigCopyScheme(m_info.strSchemeName);
+}
+
+void SchemeExhibitWidget::OnBtnExportClicked()
+{
+    emit SigExportScheme(m_info.strSchemeName);
+}
+
+void SchemeExhibitWidget::OnBtnSwitchSchemeClicked()
+{
+    emit SigSwitchScheme(m_info.strSchemeName);
+}
+
+void SchemeExhibitWidget::OnBtnTriggerSettingClicked()
+{
+    emit SigSetSchemeSwitchParams(m_info.strSchemeName, m_info.stSwitchParams);
+}
+
+void SchemeExhibitWidget::OnBtnDeleteClicked()
+{
+    if (TVNCustomMessageBox::ask(this, tr("Delete the project?"), tr("Prompt"), 3) != 1)
+        return;
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;
+    char name[59] = {};
+    ZRNInterface::string2Char(m_info.strSchemeName, name, int(sizeof(name)), "UTF-8");
+    // Without a camera nothing was deleted: the card stays and says so.
+    if (device == nullptr || !device->DeleteScheme(name)) {
+        YD_CORE_LOG(5, "SchemeExhibitWidget::OnBtnDeleteClicked", "Delete Solution Fail %s",
+                    device != nullptr ? device->GetLastErrorText().toUtf8().constData() : "no camera");
+        TVNCustomMessageBox::error(this, tr("Deleting project failed."), tr("Prompt"));
+        return;
+    }
+    emit SigDeleteScheme(m_info.strSchemeName);
+}
+
+void SchemeExhibitWidget::changeEvent(QEvent* event)
+{
+    TVNCustomWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+        RetranslateUi();
+}
+
+void SchemeExhibitWidget::resizeEvent(QResizeEvent* event)
+{
+    TVNCustomWidget::resizeEvent(event);
+    if (m_current)
+        UpdateCurrentStyle();
+}

@@ -1,0 +1,231 @@
+#include "SchemeListRefreshThread.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <new>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "ZRNInterface.h"
+
+namespace {
+IYdDeviceControl* DeviceOf(int cameraIndex)
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr;
+}
+
+QString StringMember(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isString() ? value.toString() : QString();
+}
+
+SCHEME_INFO SchemeFromJson(const QJsonObject& object)
+{
+    SCHEME_INFO info;
+    info.strSchemeName = StringMember(object, "Name");
+    info.strCreateDateTime = StringMember(object, "CreateDateTime");
+    info.strBaseImageName = StringMember(object, "BaseImageName");
+    info.stSwitchParams.strSwitchLineCfg = StringMember(object, "SwitchLineCfg");
+    info.stSwitchParams.strSwitchString = StringMember(object, "SwitchString");
+    info.stSwitchParams.strSwitchRetVal = StringMember(object, "SwitchRetVal");
+    info.stSwitchParams.bSwitchCommFlag = StringMember(object, "SwitchCommFlag") == QLatin1String("True");
+    info.stSwitchParams.bSwitchDiFlag = StringMember(object, "SwitchDiFlag") == QLatin1String("True");
+    return info;
+}
+} // namespace
+
+SchemeListRefreshThread::SchemeListRefreshThread(int nCameraIndex, QObject* parent)
+    : QThread(parent)
+    , m_cameraIndex(nCameraIndex)
+{
+    RegisterSchemeMetaTypes();
+    connect(this, &SchemeListRefreshThread::SigThreadStart, this, &SchemeListRefreshThread::OnSigThreadStart);
+    connect(this, &SchemeListRefreshThread::SigThreadEnd, this, &SchemeListRefreshThread::OnSigThreadEnd);
+}
+
+SchemeListRefreshThread::~SchemeListRefreshThread()
+{
+    quit();
+    wait();
+}
+
+void SchemeListRefreshThread::OnSigThreadStart()
+{
+    if (TVNCustomLoadingDialog::isLoading(0))
+        return;
+    TVNCustomLoadingDialog::showLoading(tr("Refreshing project list..."), 0);
+    m_loading = true;
+}
+
+void SchemeListRefreshThread::OnSigThreadEnd()
+{
+    if (!m_loading)
+        return;
+    if (TVNCustomLoadingDialog::isLoading(0))
+        TVNCustomLoadingDialog::hideLoading(0);
+    m_loading = false;
+}
+
+void SchemeListRefreshThread::run()
+{
+    emit SigThreadStart();
+    if (GetSchemeList()) {
+        ParseSchemeList();
+        emit SigSchemeListRefreshThreadEnd(m_currentSchemeName);
+    } else {
+        emit SigClearSchemeList();
+        emit SigSchemeListRefreshThreadEnd(QString());
+    }
+    emit SigThreadEnd();
+}
+
+bool SchemeListRefreshThread::GetSchemeList()
+{
+    m_listText.clear();
+    IYdDeviceControl* device = DeviceOf(m_cameraIndex);
+    if (device == nullptr)
+        return false;
+    char* text = nullptr;
+    quint32 length = 0;
+    if (!device->GetSchemeList(&text, &length)) {
+        YD_CORE_LOG(5, "SchemeListRefreshThread::GetSchemeList", "GetSchemeList Failed %s",
+                    device->GetLastErrorText().toUtf8().constData());
+        return false;
+    }
+    // The reply buffer belongs to the control object; keep our own copy of this refresh.
+    if (text != nullptr)
+        m_listText = QByteArray(text, int(length));
+    m_currentSchemeName = device->GetCurrentSchemeName();
+    return true;
+}
+
+bool SchemeListRefreshThread::ParseSchemeList()
+{
+    const QJsonDocument document = QJsonDocument::fromJson(m_listText);
+    if (!document.isObject()) {
+        qDebug() << "SchemeList Json Parse Fail";
+        YD_CORE_LOG(5, "SchemeListRefreshThread::ParseSchemeList", "SchemeList Json Parse Fail");
+        return false;
+    }
+    const QJsonObject root = document.object();
+    if (root.isEmpty() || !root.value(QLatin1String("status")).isString()
+        || !root.value(QLatin1String("data")).isArray())
+        return false;
+    const QJsonArray data = root.value(QLatin1String("data")).toArray();
+    if (data.isEmpty()) {
+        emit SigClearAllScheme();
+        return false;
+    }
+
+    QStringList names;
+    for (const QJsonValue& element : data)
+        if (element.isObject())
+            names.append(StringMember(element.toObject(), "Name"));
+    for (int i = m_knownNames.size() - 1; i >= 0; --i) {
+        if (!names.contains(m_knownNames.at(i)))
+            emit SigDelScheme(m_knownNames.takeAt(i));
+    }
+
+    for (const QJsonValue& element : data) {
+        if (!element.isObject())
+            continue;
+        SCHEME_INFO info = SchemeFromJson(element.toObject());
+        UpdateBaseImage(info);
+        const QVariant variant = QVariant::fromValue(info);
+        if (m_knownNames.contains(info.strSchemeName)) {
+            emit SigUpdateScheme(variant);
+        } else {
+            m_knownNames.append(info.strSchemeName);
+            emit SigCreateScheme(variant);
+        }
+    }
+    return true;
+}
+
+void SchemeListRefreshThread::UpdateBaseImage(SCHEME_INFO& info)
+{
+    info.bHasBaseImage = false;
+    if (info.strBaseImageName.isEmpty())
+        return;
+    IYdDeviceControl* device = DeviceOf(m_cameraIndex);
+    if (device == nullptr)
+        return;
+    char name[128] = {};
+    ZRNInterface::string2Char(info.strBaseImageName, name, int(sizeof(name)), "UTF-8");
+
+    const quint32 size = device->GetBaseImageSize(name);
+    YD_CORE_LOG(1, "SchemeListRefreshThread::UpdateBaseImage", "BaseImage %s size %d", name, int(size));
+    info.bHasBaseImage = size != 0;
+    // Nothing to fetch: an empty image would only fail to decode.
+    if (size == 0)
+        return;
+
+    if (m_imageCapacity < size) {
+        m_imageBuffer.reset();
+        m_imageCapacity = 0;
+        m_imageBuffer.reset(new (std::nothrow) char[size]);
+        if (!m_imageBuffer) {
+            YD_CORE_LOG(5, "SchemeListRefreshThread::UpdateBaseImage", "AllocRes Failed");
+            return;
+        }
+        m_imageCapacity = size;
+    }
+
+    if (!device->GetBaseImage(name, m_imageBuffer.get(), m_imageCapacity)) {
+        YD_CORE_LOG(5, "SchemeListRefreshThread::UpdateBaseImage", "GetSchemeBaseImage Failed. ErrorInfo %s ErrorCode %d",
+                    device->GetLastErrorText().toUtf8().constData(), device->GetLastErrorCode());
+        return;
+    }
+    if (!info.imgBaseImage.loadFromData(reinterpret_cast<const uchar*>(m_imageBuffer.get()), int(size))) {
+        YD_CORE_LOG(5, "SchemeListRefreshThread::UpdateBaseImage",
+                    "QImage loadFromData Failed. [SolutionName:%s][BaseImageName:%s]",
+                    info.strSchemeName.toUtf8().constData(), name);
+        DumpImgData(info.strSchemeName, info.strBaseImageName, m_imageBuffer.get(), size);
+    }
+}
+
+QString SchemeListRefreshThread::SafeFileComponent(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name)
+        safe.append(c.category() == QChar::Other_Control || forbidden.contains(c) ? QChar('_') : c);
+    if (safe.isEmpty() || safe == QLatin1String(".") || safe == QLatin1String(".."))
+        return QStringLiteral("unnamed");
+    return safe;
+}
+
+QString SchemeListRefreshThread::DumpFilePath(const QString& schemeName, const QString& baseImageName)
+{
+    return ZRNInterface::userDataPath() + QStringLiteral("/Project_%1_BaseImg_%2")
+                                              .arg(SafeFileComponent(schemeName), SafeFileComponent(baseImageName));
+}
+
+bool SchemeListRefreshThread::DumpImgData(const QString& schemeName, const QString& baseImageName, const char* data,
+                                          quint32 length)
+{
+    if (data == nullptr || length == 0)
+        return false;
+    QFile file(DumpFilePath(schemeName, baseImageName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        YD_CORE_LOG(5, "SchemeListRefreshThread::DumpImgData", "File point is null.");
+        return false;
+    }
+    if (file.write(data, qint64(length)) != qint64(length) || !file.flush()) {
+        YD_CORE_LOG(5, "SchemeListRefreshThread::DumpImgData", "ferror error.");
+        file.close();
+        if (!file.remove())
+            YD_CORE_LOG(5, "SchemeListRefreshThread::DumpImgData", "remove file failed.");
+        return false;
+    }
+    return true;
+}

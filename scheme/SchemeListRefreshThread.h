@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
+
+#include <memory>
+
+#include "SchemeInfo.h"
+
+// Reads one camera's scheme list (JSON) and each scheme's base image, and tells the owner which
+// schemes are new, changed or gone and which one is loaded. One refresh per start.
+class SchemeListRefreshThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // nCameraIndex -1 stands for the current camera.
+    SchemeListRefreshThread(int nCameraIndex, QObject* parent = nullptr);
+    ~SchemeListRefreshThread() override;
+
+    // Steps of a refresh (worker thread).
+    bool GetSchemeList();
+    bool ParseSchemeList();
+    void UpdateBaseImage(SCHEME_INFO& info);
+    // Writes undecodable base-image bytes for diagnosis into the user-data folder; false when
+    // nothing was written.
+    bool DumpImgData(const QString& schemeName, const QString& baseImageName, const char* data, quint32 length);
+
+    // Dump file of a scheme's base image: always directly inside the user-data folder, whatever
+    // the camera calls things.
+    static QString DumpFilePath(const QString& schemeName, const QString& baseImageName);
+    // A camera-supplied name as one harmless file-name component.
+    static QString SafeFileComponent(const QString& name);
+
+signals:
+    void SigCreateScheme(QVariant varSchemeInfo);
+    void SigUpdateScheme(QVariant varSchemeInfo);
+    void SigDelScheme(QString strSchemeName);
+    void SigClearSchemeList();
+    void SigClearAllScheme();
+    void SigSchemeListRefreshThreadEnd(QString strCurSchemeName);
+    void SigThreadStart();
+    void SigThreadEnd();
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    const int m_cameraIndex;
+    QByteArray m_listText;        // copy of the camera's reply of this refresh
+    std::unique_ptr<char[]> m_imageBuffer;   // grows only, reused across schemes and refreshes
+    quint32 m_imageCapacity = 0;
+    QString m_currentSchemeName;
+    QStringList m_knownNames;
+    bool m_loading = false;
+};
