@@ -1,0 +1,220 @@
+#include <QtTest>
+
+#include "IYdDeviceControl.h"
+#include "IYdListen.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdLoginWindow.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+// Records the bus messages in the order they were sent.
+struct BusRecorder : IYdListen
+{
+    QList<int> ids;
+    BusRecorder() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusRecorder() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override { ids.append(messageId); }
+};
+
+// The last registration of a callback as the simulated camera logged it: "set", "null" or "".
+QString LastRegistration(const QString& serial, const QString& operation)
+{
+    QString last;
+    for (const auto& call : YdSimWorld::Instance().CallLog(serial))
+        if (call.operation == operation)
+            last = call.arguments;
+    return last;
+}
+
+QString Serial(int camera) { return QStringLiteral("SIM%1").arg(camera, 7, 10, QLatin1Char('0')); }
+} // namespace
+
+// The current camera of the main window against the simulated cameras: logins one after the
+// other, the camera combo, the callbacks and what the cameras report through them.
+class tst_CurrentCamera : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+    }
+    void cleanup()
+    {
+        SimCameras::LogoutAll();
+        YdUtilInteface::SetMultiCameraMode(0);
+    }
+
+    void secondLoginTakesOverTheCallbacks()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        BusRecorder bus;
+        w.OnSigLogin(2);
+
+        const int changing = bus.ids.indexOf(YD_MSG_CURRENT_CAMERA_CHANGING);
+        const int loggedIn = bus.ids.indexOf(YD_MSG_CAMERA_LOGGED_IN);
+        QVERIFY(changing >= 0);
+        QVERIFY(changing < loggedIn);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+
+        TVNCustomComboBox* combo = w.CameraCombo();
+        QCOMPARE(combo->count(), 2);
+        YdControlManager* manager = YdControlManager::Instance();
+        QCOMPARE(combo->itemText(0), manager->GetDevice(1)->GetDisplayName());
+        QCOMPARE(combo->itemData(0).toInt(), 1);
+        QCOMPARE(combo->itemData(1).toInt(), 2);
+        QCOMPARE(combo->currentIndex(), 1);
+
+        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("null"));
+        QCOMPARE(LastRegistration(Serial(1), "RegisterResultCallback"), QString("null"));
+        QCOMPARE(LastRegistration(Serial(2), "RegisterMessageCallback"), QString("set"));
+        QCOMPARE(LastRegistration(Serial(2), "RegisterExceptionCallback"), QString("set"));
+
+        // Choosing the first camera in the combo makes it current again.
+        combo->setCurrentIndex(0);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QCOMPARE(LastRegistration(Serial(2), "RegisterMessageCallback"), QString("null"));
+        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
+    }
+
+    void branchConditionsOfTheLoadedScheme()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(SimCameras::Login(1, "Admin"));   // loads a scheme with one branch tool
+        w.OnSigLogin(1);
+        const BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
+        QCOMPARE(map->size(), 1);
+        const BRANCH_CONDITION_INFO& info = map->first();
+        QCOMPARE(info.stConditionList.nCount, 2u);
+        QCOMPARE(info.stCondition.nCurValue, 1u);
+        QCOMPARE(info.nJudgeKind, 0);
+        QVERIFY(!info.strSubStatus.isEmpty());
+
+        QVERIFY(SimCameras::Login(2, "Admin"));   // a scheme without one
+        w.OnSigLogin(2);
+        QVERIFY(YdUtilInteface::GetBranchConditionMap()->isEmpty());
+    }
+
+    void logoutOfCurrentAndOtherCamera()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        w.OnSigLogin(2);
+
+        w.OnSigLogout(1);   // not the current one
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        QCOMPARE(w.CameraCombo()->count(), 1);
+        QCOMPARE(w.CameraCombo()->currentIndex(), 0);
+
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        w.OnSigLogout(1);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), -1);
+        QCOMPARE(w.CameraCombo()->count(), 1);
+        QCOMPARE(w.CameraCombo()->currentIndex(), -1);
+        QVERIFY(!w.ToolButton(VextraClient::BtnProject)->isEnabled());
+    }
+
+    // The camera drops off on its own thread; the main window logs it out with the offline text.
+    void disconnectLogsTheCameraOut()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        w.OnSigLogin(2);
+        QSignalSpy loggedOut(&w, &VextraClient::SigLogoutSuc);
+        YdSimWorld::Instance().Disconnect(Serial(2));
+        QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
+        QCOMPARE(loggedOut.first().first().toInt(), 2);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), -1);
+        QVERIFY(!YdControlManager::Instance()->GetDeviceIndexList().contains(2));
+        QCOMPARE(w.CameraCombo()->count(), 0);
+        bool offlineShown = false;
+        for (const auto& e : TVNCustomTest::LoadingEvents())
+            offlineShown |= e.shown && e.text.endsWith(QLatin1String(" : the camera is offline."));
+        QVERIFY(offlineShown);
+    }
+
+    // "DISwitch" twice, then the result: one loading dialog, one hint; results without a switch,
+    // from another camera or while the multi-camera window is open are ignored.
+    void digitalInputSwitchMessages()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        w.OnSigLogin(2);
+
+        // Without a switch in progress the result shows nothing.
+        emit w.SigSchemeSwitched(true);
+        QCOMPARE(TVNCustomTest::ExecLog().size(), 0);
+
+        BusRecorder bus;
+        emit w.SigSchemeSwitching();
+        emit w.SigSchemeSwitching();
+        QCOMPARE(bus.ids.count(YD_MSG_SCHEME_SWITCHING), 2);
+        int shown = 0;
+        for (const auto& e : TVNCustomTest::LoadingEvents())
+            shown += e.shown && e.text == QLatin1String("Scheme switching...") ? 1 : 0;
+        QCOMPARE(shown, 1);
+        emit w.SigSchemeSwitched(true);
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"TVNCustomSaveDoneHintDlg"});
+        emit w.SigSchemeSwitched(true);
+        QCOMPARE(TVNCustomTest::ExecLog().size(), 1);
+
+        emit w.SigSchemeSwitching();
+        emit w.SigSchemeSwitched(false);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QString("Scheme Switch failed."));
+    }
+
+    // A switch made by the camera's inputs arrives on the camera's thread and ends in the hint.
+    void switchByDigitalInputs()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera->SetSwitchConfig(
+            R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));
+        YdSimWorld::Instance().SetInputLevels(Serial(1), 0x2);
+        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::ExecLog(), QStringList{"TVNCustomSaveDoneHintDlg"}, 10000);
+        QCOMPARE(w.CurrentSchemeName(), QString("Count_Parts"));
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    }
+};
+
+QTEST_MAIN(tst_CurrentCamera)
+#include "tst_currentcamera.moc"
