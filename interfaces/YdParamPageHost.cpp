@@ -1,5 +1,6 @@
 #include "YdParamPageHost.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -15,6 +16,10 @@ YdParamPageHost::YdParamPageHost(int moduleId, ActionMap map, QObject* parent)
 
 YdParamPageHost::~YdParamPageHost()
 {
+    // The owning plug-in is unloaded after the application object is gone; widgets can no longer
+    // be destroyed then and are left to the end of the process.
+    if (QCoreApplication::instance() == nullptr)
+        return;
     ReleasePage();
     delete m_widget.data();
 }
@@ -24,6 +29,7 @@ IYdParseUIXmlInterface* YdParamPageHost::Pages()
     if (m_pages == nullptr)
         m_pages = qobject_cast<IYdParseUIXmlInterface*>(
             Yd::LoadPlugin(QStringLiteral("YdParseUIXml"), IYdParseUIXmlInterface_iid));
+    m_pagesRoot = dynamic_cast<QObject*>(m_pages);
     return m_pages;
 }
 
@@ -63,7 +69,7 @@ void YdParamPageHost::SetParent(QWidget* parent)
 
 void YdParamPageHost::ReleasePage()
 {
-    if (!m_handle.isNull() && m_pages != nullptr)
+    if (!m_handle.isNull() && !m_pagesRoot.isNull())
         m_pages->ReleaseParamUI(m_handle);
     m_handle.clear();
 }

@@ -65,6 +65,7 @@ private:
     const ActionMap m_map;
     IYdDeviceControl* m_device = nullptr;
     IYdParseUIXmlInterface* m_pages = nullptr;
+    QPointer<QObject> m_pagesRoot;   // the parameter plug-in may be unloaded first at exit
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_handle;
     QVBoxLayout* m_layout = nullptr;

@@ -1,10 +1,15 @@
 #include "YdIOSettingPlugin.h"
 
+#include <QtCore/QCoreApplication>
+
 #include "YdIOLinePage.h"
 
 YdIOSettingPlugin::~YdIOSettingPlugin()
 {
-    Close();
+    // Plug-ins are unloaded after the application object is gone; a widget can no longer be
+    // destroyed then and is left to the end of the process.
+    if (QCoreApplication::instance() != nullptr)
+        Close();
 }
 
 void YdIOSettingPlugin::SetDevice(IYdDeviceControl* device)

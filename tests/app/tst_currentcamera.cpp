@@ -199,6 +199,51 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().first().text, QString("Scheme Switch failed."));
     }
 
+    // Without the parameter-page plug-in a login still completes: the test runs itself again
+    // from a copy of the application folder that lacks that plug-in.
+    void loginWithoutParameterPagePlugin()
+    {
+        if (qEnvironmentVariableIsSet("QXK_TEST_WITHOUT_PAGES"))
+            QSKIP("runs in the parent only");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDir bin(QCoreApplication::applicationDirPath());
+        for (const QString& name : bin.entryList({QStringLiteral("lib*.so")}, QDir::Files)) {
+            if (name != QLatin1String("libYdParseUIXml.so"))
+                QVERIFY(QFile::link(bin.filePath(name), folder.filePath(name)));
+        }
+        const QString copy = folder.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QXK_TEST_WITHOUT_PAGES"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(copy, {QStringLiteral("loginCompletesWithoutPages"), QStringLiteral("-maxwarnings"),
+                           QStringLiteral("0")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : tst_CurrentCamera::loginCompletesWithoutPages()"), output.constData());
+    }
+    void loginCompletesWithoutPages()
+    {
+        if (!qEnvironmentVariableIsSet("QXK_TEST_WITHOUT_PAGES"))
+            QSKIP("runs in a copy of the application folder without the parameter-page plug-in");
+        QVERIFY(YdUtilInteface::GetParseUIXmlInterface() == nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        BusRecorder bus;
+        w.OnSigLogin(1);
+        QVERIFY(bus.ids.contains(YD_MSG_CAMERA_LOGGED_IN));
+        QCOMPARE(w.CameraCombo()->count(), 1);
+        QCOMPARE(w.CameraCombo()->currentIndex(), 0);
+        QCOMPARE(w.CurrentSchemeName(), QString("Bottle_Cap"));
+        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
+        QVERIFY(w.ToolButton(VextraClient::BtnProject)->isEnabled());
+    }
+
     // A switch made by the camera's inputs arrives on the camera's thread and ends in the hint.
     void switchByDigitalInputs()
     {
