@@ -46,6 +46,7 @@ QWidget* YdParamPageHost::GetWidget()
         m_layout = new QVBoxLayout(m_widget);
         m_layout->setContentsMargins(0, 0, 0, 0);
         auto* bar = new QHBoxLayout;
+        bar->setContentsMargins(8, 4, 8, 8);
         for (const Button& b : m_buttons) {
             auto* button = new QPushButton(b.text, m_widget);
             button->setObjectName(b.name);

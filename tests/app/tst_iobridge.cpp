@@ -146,6 +146,25 @@ private slots:
         QCOMPARE(m_window->WriteIOSettingValue(kind, feature, 2), ok);
     }
 
+    // The IO tool button opens the dialog with the plug-in's page; the page goes back afterwards.
+    void dialogShowsTheLines()
+    {
+        m_window->show();
+        bool shown = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* table = dialog->findChild<QTableWidget*>("tblIOLines");
+            shown = table != nullptr && table->isVisible() && table->rowCount() == 3;
+            const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                dialog->grab().save(folder + "/io-settings.png");
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(Page()->parent() == nullptr);
+        QVERIFY(Page()->isHidden());
+    }
+
     // The IO dialog opens around the plug-in's page; a Technician needs the camera-settings right.
     void roleGate_data()
     {

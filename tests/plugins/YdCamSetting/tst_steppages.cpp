@@ -68,6 +68,16 @@ private slots:
         QVERIFY(m_cam->GetParamHandle() == nullptr);
         m_cam->Refresh();
         QVERIFY(m_cam->GetParamHandle() != nullptr);
+        const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            page->resize(480, 640);
+            page->show();
+            page->grab().save(folder + "/camera-page.png");
+            m_base->SetDevice(m_camera);
+            m_base->GetWidget()->resize(480, 640);
+            m_base->GetWidget()->show();
+            m_base->GetWidget()->grab().save(folder + "/base-image-page.png");
+        }
         m_cam->SetDevice(nullptr);
         QVERIFY(m_cam->GetParamHandle() == nullptr);
         QCOMPARE(m_cam->GetWidget(), page);
