@@ -35,6 +35,15 @@ QString LastRegistration(const QString& serial, const QString& operation)
     return last;
 }
 
+// Logs the camera in as an Administrator and hands it to the window as the login dialog does.
+bool LogIn(VextraClient& w, int camera)
+{
+    if (!SimCameras::Login(camera, QStringLiteral("Admin")))
+        return false;
+    w.OnSigLogin(camera);
+    return true;
+}
+
 QString Serial(int camera) { return QStringLiteral("SIM%1").arg(camera, 7, 10, QLatin1Char('0')); }
 } // namespace
 
@@ -47,11 +56,8 @@ class tst_CurrentCamera : public QObject
 private slots:
     void initTestCase()
     {
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        TVNCustomTest::Enable();
         TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+        if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init()
@@ -70,8 +76,7 @@ private slots:
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
+        QVERIFY(LogIn(w, 1));
         QVERIFY(SimCameras::Login(2, "Admin"));
         BusRecorder bus;
         w.OnSigLogin(2);
@@ -106,8 +111,7 @@ private slots:
     {
         VextraClient w;
         QVERIFY(w.Init());
-        QVERIFY(SimCameras::Login(1, "Admin"));   // loads a scheme with one branch tool
-        w.OnSigLogin(1);
+        QVERIFY(LogIn(w, 1));   // loads a scheme with one branch tool
         const BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
         QCOMPARE(map->size(), 1);
         const BRANCH_CONDITION_INFO& info = map->first();
@@ -116,8 +120,7 @@ private slots:
         QCOMPARE(info.nJudgeKind, 0);
         QVERIFY(!info.strSubStatus.isEmpty());
 
-        QVERIFY(SimCameras::Login(2, "Admin"));   // a scheme without one
-        w.OnSigLogin(2);
+        QVERIFY(LogIn(w, 2));   // a scheme without one
         QVERIFY(YdUtilInteface::GetBranchConditionMap()->isEmpty());
     }
 
@@ -125,18 +128,15 @@ private slots:
     {
         VextraClient w;
         QVERIFY(w.Init());
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
-        QVERIFY(SimCameras::Login(2, "Admin"));
-        w.OnSigLogin(2);
+        QVERIFY(LogIn(w, 1));
+        QVERIFY(LogIn(w, 2));
 
         w.OnSigLogout(1);   // not the current one
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
         QCOMPARE(w.CameraCombo()->count(), 1);
         QCOMPARE(w.CameraCombo()->currentIndex(), 0);
 
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
+        QVERIFY(LogIn(w, 1));
         w.OnSigLogout(1);
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), -1);
         QCOMPARE(w.CameraCombo()->count(), 1);
@@ -150,8 +150,7 @@ private slots:
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        QVERIFY(SimCameras::Login(2, "Admin"));
-        w.OnSigLogin(2);
+        QVERIFY(LogIn(w, 2));
         QSignalSpy loggedOut(&w, &VextraClient::SigLogoutSuc);
         YdSimWorld::Instance().Disconnect(Serial(2));
         QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
@@ -165,16 +164,14 @@ private slots:
         QVERIFY(offlineShown);
     }
 
-    // "DISwitch" twice, then the result: one loading dialog, one hint; results without a switch,
-    // from another camera or while the multi-camera window is open are ignored.
+    // "DISwitch" twice, then the result: one loading dialog, one hint; a result without a switch
+    // is ignored, a failed switch says so.
     void digitalInputSwitchMessages()
     {
         VextraClient w;
         QVERIFY(w.Init());
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
-        QVERIFY(SimCameras::Login(2, "Admin"));
-        w.OnSigLogin(2);
+        QVERIFY(LogIn(w, 1));
+        QVERIFY(LogIn(w, 2));
 
         // Without a switch in progress the result shows nothing.
         emit w.SigSchemeSwitched(true);
@@ -249,8 +246,7 @@ private slots:
     {
         VextraClient w;
         QVERIFY(w.Init());
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
+        QVERIFY(LogIn(w, 1));
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         QVERIFY(camera->SetSwitchConfig(
             R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));

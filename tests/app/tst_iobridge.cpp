@@ -42,10 +42,7 @@ class tst_IOBridge : public QObject
 private slots:
     void initTestCase()
     {
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        TVNCustomTest::Enable();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+        if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init()

@@ -88,10 +88,7 @@ class tst_SchemeSave : public QObject
 private slots:
     void initTestCase()
     {
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        TVNCustomTest::Enable();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+        if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init()
