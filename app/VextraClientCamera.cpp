@@ -312,7 +312,8 @@ void VextraClient::OnMultiClientClosed()
             schemeName = device->GetCurrentSchemeName();
     }
     RefreshCameraCombo();
-    if (camera != YdUtilInteface::GetCurrentCameraIndex()) {
+    // -1: every camera left while monitoring; there is nothing to make current.
+    if (camera != YdUtilInteface::GetCurrentCameraIndex() && camera != -1) {
         OnSigLogin(camera);
     } else if (YdUtilInteface::GetCurrentCameraIndex() != -1) {
         if (schemeName != m_schemeNameAtMonitorEntry) {

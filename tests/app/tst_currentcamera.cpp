@@ -1,6 +1,10 @@
 #include <QtTest>
 
 #include "IYdDeviceControl.h"
+#include "LocalLoginInfo.h"
+#include "YdLoginOptWidget.h"
+#include "YdMultiClient.h"
+#include "YdUtilDefine.h"
 #include "IYdListen.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLoadingDialog.h"
@@ -239,6 +243,48 @@ private slots:
         QCOMPARE(w.CurrentSchemeName(), QString("Bottle_Cap"));
         QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
         QVERIFY(w.ToolButton(VextraClient::BtnProject)->isEnabled());
+    }
+
+    // The role switch logs in again with the new role; the role is remembered under the
+    // camera's serial alone, whatever follows the serial in the record.
+    void newRoleLoginIsRememberedBySerial()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        QEB_STRUCT_DEVICE_INFO record;
+        QVERIFY(YdSimWorld::Instance().GetDeviceRecord(2, &record));
+        w.OnSigNewUserRoleLogin(USER_ROLE_TECHNICIAN, QStringLiteral("tech1234"), record);
+        QTRY_COMPARE_WITH_TIMEOUT(YdUtilInteface::GetCurrentCameraIndex(), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.LoginWindow()->LoginOptWidget()->IsLoginThreadRunning(), 20000);
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(2)), int(USER_ROLE_TECHNICIAN));
+        char key[64] = {};
+        qstrncpy(key, "SIM0000002", sizeof key);
+        QCOMPARE(LocalLoginInfo::GetInstance()->GetLastLoginRole(key), int(USER_ROLE_TECHNICIAN));
+    }
+
+    // Monitoring and back: the main window hides, then takes every camera's callbacks back.
+    void multiCameraWindowAndBack()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(LogIn(w, 1));
+        QVERIFY(LogIn(w, 2));
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::IsMultiCameraMode(), 1);
+        QVERIFY(w.isHidden());
+        QVERIFY(w.MultiClient()->isVisible());
+        YdSimWorld::Instance().ClearCallLog(Serial(1));
+        BusRecorder bus;
+        w.MultiClient()->close();
+        QCOMPARE(YdUtilInteface::IsMultiCameraMode(), 0);
+        QVERIFY(w.isVisible());
+        QVERIFY(bus.ids.contains(YD_MSG_MULTI_CLIENT_CLOSED));
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
+        QCOMPARE(LastRegistration(Serial(1), "RegisterExceptionCallback"), QString("set"));
+        QCOMPARE(w.CameraCombo()->count(), 2);
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
     }
 
     // A switch made by the camera's inputs arrives on the camera's thread and ends in the hint.

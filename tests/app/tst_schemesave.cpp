@@ -5,6 +5,12 @@
 #include <QJsonObject>
 
 #include "IYdDeviceControl.h"
+#include "IYdListen.h"
+#include <QStackedWidget>
+
+#include "SchemeRunWidget.h"
+#include "YdCentralWindow.h"
+#include "YdListenManager.h"
 #include "SchemeNameDialog.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
@@ -53,6 +59,14 @@ void AnswerNameDialog(const QString& name)
         return 1;
     });
 }
+
+struct BusRecorder : IYdListen
+{
+    QList<int> ids;
+    BusRecorder() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusRecorder() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override { ids.append(messageId); }
+};
 
 // The progress dialog stays until the worker's end closes it, as its modal loop would.
 void AnswerProgress()
@@ -145,7 +159,11 @@ private slots:
         AnswerNameDialog(name);
         if (saved)
             AnswerProgress();
-        QCOMPARE(m_window->SaveSchemeFromEditor(true), saved);
+        // asked over the bus as the confirm-save dialogs do: only a real save answers "saved"
+        BusRecorder bus;
+        bool updateList = true;
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_SAVE_SCHEME, &updateList);
+        QCOMPARE(bus.ids.contains(YD_MSG_SCHEME_SAVED), saved);
         QCOMPARE(CountCalls("SaveScheme"), saved ? 1 : 0);
         QCOMPARE(CameraSchemes(m_camera).contains(name), saved);
         if (saved)
@@ -168,6 +186,33 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().text, QString("Saving project failed."));
         QVERIFY(m_camera->IsSchemeModified());
+    }
+
+    // Exit Edit: unmodified leaves at once; modified asks, and leaves only after a save.
+    void exitEdit_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("not modified") << false << 1 << true;
+        QTest::newRow("modified, save") << true << 1 << true;
+        QTest::newRow("modified, cancel") << true << 0 << false;
+    }
+    void exitEdit()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, leaves);
+        m_camera->SetSchemeModified(modified);
+        TVNCustomTest::PushMessageAnswer(answer);
+        if (modified && answer == 1)
+            AnswerProgress();
+        QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+        YdCentralWindow* central = m_window->CentralWindow();
+        QCOMPARE(central->PageStack()->currentWidget() == static_cast<QWidget*>(central->RunPage()), leaves);
+        QCOMPARE(TVNCustomTest::Messages().size(), modified ? 1 : 0);
+        QCOMPARE(CountCalls("SaveScheme"), modified && answer == 1 ? 1 : 0);
+        QCOMPARE(m_camera->IsSchemeModified(), modified && !leaves);
     }
 
     void saveAs_data()
