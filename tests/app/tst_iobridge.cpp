@@ -146,6 +146,10 @@ private slots:
     // The IO tool button opens the dialog with the plug-in's page; the page goes back afterwards.
     void dialogShowsTheLines()
     {
+        if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH")) {
+            ZRNInterface::setLanguage(QStringLiteral("CH"));
+            YdUtilInteface::LoadTranslators();
+        }
         m_window->show();
         bool shown = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
