@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "IYdDeviceControl.h"
+#include "TVNCustomTest.h"
 #include "YdControlManager.h"
 #include "YdSimClock.h"
 #include "YdSimWorld.h"
@@ -65,6 +66,13 @@ IYdDeviceControl* Login(int index, int role)
         return nullptr;
     YdUtilInteface::SetCurrentCameraIndex(index);
     return device;
+}
+
+IYdDeviceControl* FreshCamera()
+{
+    TVNCustomTest::Reset();
+    ResetWorld();
+    return Login(1);
 }
 
 QString Serial(int index)

@@ -14,6 +14,9 @@ namespace SchemeSimFixture {
 bool HasPlugin();
 // Logs every camera out, rebuilds the built-in world and speeds its operations up.
 void ResetWorld();
+// Start of a test: clears the widget kit's test records, rebuilds the world and logs camera 1 in
+// as Admin as the current camera.
+IYdDeviceControl* FreshCamera();
 // Logs camera index in under role (1 Admin .. 4 Operator) and makes it the current camera.
 IYdDeviceControl* Login(int index, int role = 1);
 void LogoutAll();

@@ -79,9 +79,7 @@ private slots:
     }
     void init()
     {
-        TVNCustomTest::Reset();
-        SchemeSimFixture::ResetWorld();
-        m_camera = SchemeSimFixture::Login(1);
+        m_camera = SchemeSimFixture::FreshCamera();
         QVERIFY(m_camera != nullptr);
     }
     void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }

@@ -69,8 +69,7 @@ private slots:
     }
     void init()
     {
-        SchemeSimFixture::ResetWorld();
-        m_camera = SchemeSimFixture::Login(1);
+        m_camera = SchemeSimFixture::FreshCamera();
         QVERIFY(m_camera != nullptr);
         m_serial = SchemeSimFixture::Serial(1);
     }
@@ -130,6 +129,21 @@ private slots:
         QTRY_COMPARE(run.ends.size(), 2);
         QCOMPARE(run.ends.at(1).at(0).toInt(), int(ASYNC_OP_SWITCH_SCHEME));
         QVERIFY(worker.GetResult());
+    }
+
+    // A module list that cannot be refreshed after a switch is only logged.
+    void failedModuleRefreshStillSucceeds()
+    {
+        YdSimWorld::Instance().FailNext(m_serial, "RefreshModules", 0x90006004u, "refresh refused");
+        YdAsyncOperateThread worker(-1);
+        Run run(&worker);
+        QVERIFY(startOperation(ASYNC_OP_SWITCH_SCHEME));
+        follow(worker, &run, ASYNC_OP_SWITCH_SCHEME);
+        QCOMPARE(run.ends.size(), 1);
+        QCOMPARE(run.ends.at(0).at(1).toString(), QStringLiteral("Executed."));
+        QVERIFY(worker.GetResult());
+        // The injected failure was used up by the worker's call.
+        QVERIFY(m_camera->RefreshModules());
     }
 
     void failureEndsOnce_data()
