@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -9,6 +10,7 @@
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
+#include "YdCamSettingInterface.h"
 #include "YdIOSettingInterface.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
@@ -164,6 +166,18 @@ private slots:
         QVERIFY(shown);
         QVERIFY(Page()->parent() == nullptr);
         QVERIFY(Page()->isHidden());
+    }
+
+    // The camera page's "I/O Settings" button asks the main window for the same dialog.
+    void cameraPageOpensTheDialog()
+    {
+        YdCamSettingInterface* cameraPage = YdUtilInteface::GetCamSettingInterface();
+        if (cameraPage == nullptr)
+            QSKIP("The camera-setting plug-in is not part of this build.");
+        auto* button = cameraPage->GetWidget()->findChild<QPushButton*>("btnIOSettings");
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(TVNCustomTest::ExecLog().contains("IOSettings"));
     }
 
     // The IO dialog opens around the plug-in's page; a Technician needs the camera-settings right.
