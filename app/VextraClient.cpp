@@ -344,6 +344,13 @@ void VextraClient::notify(int messageId, void* param)
     case YD_MSG_REQ_LOGOUT_CURRENT_CAMERA:
         OnSigLogOutCamera();
         break;
+    case YD_MSG_REQ_SAVE_SCHEME: {
+        const bool updateList = param != nullptr ? *static_cast<bool*>(param) : true;
+        // Only a save that happened may close the dialogs waiting for it.
+        if (SaveSchemeFromEditor(updateList))
+            YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SAVED, nullptr);
+        break;
+    }
     case YD_MSG_CAMERA_LOGGED_OUT:
         if (param != nullptr)
             OnSigLogout(*static_cast<int*>(param));
@@ -367,49 +374,6 @@ void VextraClient::notify(int messageId, void* param)
 void VextraClient::OnApplicationStateChange(Qt::ApplicationState state) { Q_UNUSED(state); }
 
 void VextraClient::OnDesktopResolutionChange() {}
-
-void VextraClient::OnBtnReturn() {}
-
-void VextraClient::OnSigEditVisible(bool bVisible) { Q_UNUSED(bVisible); }
-
-void VextraClient::OnBtnRename() {}
-
-void VextraClient::OnBtnSave() {}
-
-void VextraClient::OnBtnSaveAs() {}
-
-void VextraClient::OnSigCreateScheme() {}
-
-void VextraClient::OnSigEditScheme() {}
-
-void VextraClient::OnSigUpdateRunInfo() {}
-
-void VextraClient::OnSigRunScheme() {}
-
-void VextraClient::OnSigSwitchScheme(bool bIsNeedEdit) { Q_UNUSED(bIsNeedEdit); }
-
-void VextraClient::OnSigAsyncProgress(qint64 nProgress) { Q_UNUSED(nProgress); }
-
-void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
-{
-    Q_UNUSED(nThreadType);
-    Q_UNUSED(strInfo);
-    Q_UNUSED(bResult);
-}
-
-void VextraClient::OnSchemeSwitching() {}
-
-void VextraClient::OnSchemeSwitched(bool bOK) { Q_UNUSED(bOK); }
-
-void VextraClient::OnSigTestImageEnd() {}
-
-void VextraClient::OnSigIOSetting() {}
-
-void VextraClient::OnUpdateScheme() {}
-
-void VextraClient::OnSaveScheme(bool bUpdateShemeList) { Q_UNUSED(bUpdateShemeList); }
-
-void VextraClient::OnSigShowIOSettingsWidget(int nIndex) { Q_UNUSED(nIndex); }
 
 void VextraClient::OnUpdateCommunication()
 {

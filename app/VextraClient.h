@@ -92,6 +92,20 @@ public:
     void RefreshCameraCombo();
     void UpdateCameraComboText();
     void ShowRunPage(bool restoreRenderMode, bool stopOnCamera);
+    void TurnToSchemeEditWidget(bool fromCreate);
+    bool SaveScheme(bool updateSchemeList);
+    bool SaveSchemeFromEditor(bool updateSchemeList);
+    QString CurrentSchemeName() const { return m_currentSchemeName; }
+    YdLabelEdit* SchemeNameEdit() const { return m_schemeNameEdit; }
+    YdProgressWidget* ProgressDialog() const { return m_progress; }
+
+    // IO settings bridge.
+    bool LoadIOSettingParams();
+    bool RefreshIOSetting() { return LoadIOSettingParams(); }
+    bool WriteIOSettingValue(int kind, const QString& feature, int value);
+    const QList<IO_LINE_INFO>& IOLines() const { return m_ioLines; }
+    YdIOSettingInterface* IOSettingPlugin() const { return m_ioSetting; }
+    IOSettings* LastIOSettings() const { return m_lastIOSettings; }
 
     void Retranslate();
     void notify(int messageId, void* param) override;
@@ -189,9 +203,26 @@ private:
     void InitPluginsForDevice();
     void ResetPlugins();
     void RegisterDeviceCallbacks();
+    void UpdateBranchConditions();
+    void ApplyRunStatus(IYdDeviceControl* device);
+
+    // Run and edit pages, saving and renaming.
+    void FitSchemeNameLabel(const QString& text);
+    bool RunAsyncOperation(int type);
+    bool AskSchemeName(const QString& name);
+    QStringList SchemeNamesOnCamera();
+    void ResumeCameraImageAfterSave();
+    void RefuseSchemeName(const QString& message, const QString& restore);
+
+    // IO settings bridge.
+    bool ReadEnumOptions(const QString& feature, QMap<int, QString>* options, int* current);
+    bool ReadIntRange(const QString& feature, QStringList* range, QString* current);
+    bool SelectIOModule();
+    bool OpenIOSettings(int page, bool checkRole);
 
     static void OnImageCallBack(const QString* path, QImage* image, const SOLUTION_RESULT* result, int flag);
     static void OnCameraDisconnectCallBack(int msgType, int deviceIndex, void* user);
+    static void OnCameraMessageCallBack(const char* message, int deviceIndex, void* user);
     static void OnCamSettingCallBack(int action, void* data, void* user);
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
 

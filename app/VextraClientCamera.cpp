@@ -2,6 +2,19 @@
 // what the device-control plug-in reports.
 #include "VextraClient.h"
 
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <cstring>
+#include <memory>
+
+#include "CommunicationSettingDlg.h"
+#include "IYdParseUIXmlInterface.h"
+#include "LocalLoginInfo.h"
+#include "YdLoginTypes.h"
+#include "ZRNInterface.h"
+
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "QebLog.h"
@@ -28,12 +41,6 @@ void VextraClient::ShowLoginWindow()
     m_loginWindow->exec();
 }
 
-void VextraClient::ShowRunPage(bool restoreRenderMode, bool stopOnCamera)
-{
-    if (m_central != nullptr)
-        m_central->ShowRunPage(restoreRenderMode, stopOnCamera);
-}
-
 void VextraClient::OnSigLogin(int lDevID)
 {
     SetCentralVisible(true);
@@ -50,20 +57,34 @@ void VextraClient::OnSigLogin(int lDevID)
         }
     }
     YdUtilInteface::SetCurrentCameraIndex(lDevID);
-    if (IYdDeviceControl* device = CurrentDevice())
-        m_currentSchemeName = device->GetCurrentSchemeName();
+    if (IYdDeviceControl* device = CurrentDevice()) {
+        QMap<QString, QStringList> names;
+        if (device->GetModuleNameMap(&names)) {
+            // The parameter-UI plug-in is optional: without it only the link rows lose their
+            // names, the rest of the login still has to happen.
+            if (IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface())
+                pages->SetModuleNameMap(names);
+            m_currentSchemeName = device->GetCurrentSchemeName();
+        }
+    }
     UpdateRoleIcon();
     if (m_resMenuBtn != nullptr)
         m_resMenuBtn->setEnabled(true);
     UpdateResUsageVisible();
     InitPluginsForDevice();
     RegisterDeviceCallbacks();
+    UpdateBranchConditions();
     ShowRunPage(false, true);
     int index = lDevID;
     YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_LOGGED_IN, &index);
     RefreshCameraCombo();
     if (m_schemeManager != nullptr)
         m_schemeManager->RefreshSchemeList();
+    {
+        // Its construction starts the FTP server when the settings ask for one.
+        CommunicationSettingDlg ftpStarter(this);
+        ftpStarter.close();
+    }
     if (YdUtilInteface::GetLoginRole(lDevID) == USER_ROLE_OPERATOR)
         OnMultiCameraClicked();
 }
@@ -194,7 +215,55 @@ void VextraClient::RegisterDeviceCallbacks()
     IYdDeviceControl* device = CurrentDevice();
     if (device == nullptr || m_central == nullptr)
         return;
+    CAMERA_RUN_STATE state;
+    state.bImageMode = false;
+    if (device->GetRunStatus(&state)) {
+        YdUtilInteface::SetRenderMode(state.bImageMode ? 1 : 0, true);
+        YdUtilInteface::SaveRenderMode();
+    }
     device->RegisterExceptionCallback(&VextraClient::OnCameraDisconnectCallBack, this);
+    device->RegisterMessageCallback(&VextraClient::OnCameraMessageCallBack, this);
+}
+
+void VextraClient::UpdateBranchConditions()
+{
+    IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(-1) : nullptr;
+    if (toolBox == nullptr || device == nullptr)
+        return;
+    BranchConditionMap conditions;
+    const QList<YdToolBox::BaseToolInfo> tools = toolBox->GetToolList(1);
+    for (const YdToolBox::BaseToolInfo& tool : tools) {
+        if (tool.strToolType != QLatin1String("ifmodule"))
+            continue;
+        BRANCH_CONDITION_INFO info;
+        device->SetCurrentModule(tool.nToolID);
+        IntValueInfo judge;
+        if (device->GetIntValue("IfmoduleIfJudgeIntOrString", &judge, true)) {
+            info.nJudgeKind = int(judge.nCurValue);
+            QString compare;
+            if (device->GetStringValue("IfmoduleIfJudgeCompareString", &compare))
+                info.strCompareString = compare;
+        }
+        QJsonObject subscription;
+        QString subStatus;
+        if (device->GetSubStatusJson(tool.nToolID, "SINGLE_if_sub_status", 1, &subscription))
+            info.strSubStatus = YdUtilInteface::ParseSubscriptionData(subscription);
+        else if (device->GetStringValue("SINGLE_if_sub_status", &subStatus))
+            info.strSubStatus = subStatus;
+        auto entries = std::make_unique<EnumEntryList>();
+        std::memset(entries.get(), 0, sizeof(EnumEntryList));
+        if (device->GetEnumEntries("IfmoduleIfJudgeCondition", entries.get())) {
+            entries->nCount = qMin<quint32>(entries->nCount, EnumEntryList::kMaxEntries);
+            info.stConditionList = *entries;
+        }
+        EnumValueInfo condition;
+        if (device->GetEnumValue("IfmoduleIfJudgeCondition", &condition, true))
+            info.stCondition = condition;
+        conditions.insert(tool.nToolID, info);
+    }
+    YdUtilInteface::SetBranchConditionMap(conditions);
 }
 
 void VextraClient::OnMultiCameraClicked()
@@ -226,23 +295,76 @@ void VextraClient::OnMultiClientClosed()
     const int camera = m_multiClient->GetReturnCameraID();
     show();
     UpdateLanguageCheck();
+    QCoreApplication::processEvents();
+    TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);
+    QCoreApplication::processEvents();
     YdUtilInteface::SetMultiCameraMode(0);
+    QFuture<void> future = m_multiClient->StartExecCameraRunStateProc({camera});
+    QString schemeName;
     for (int index : manager->GetDeviceIndexList()) {
-        if (IYdDeviceControl* device = manager->GetDevice(index))
-            device->RegisterExceptionCallback(&VextraClient::OnCameraDisconnectCallBack, this);
+        IYdDeviceControl* device = manager->GetDevice(index);
+        if (device == nullptr)
+            continue;
+        // The multi-camera window had registered its own.
+        device->RegisterExceptionCallback(&VextraClient::OnCameraDisconnectCallBack, this);
+        device->RegisterMessageCallback(&VextraClient::OnCameraMessageCallBack, this);
+        if (index == camera)
+            schemeName = device->GetCurrentSchemeName();
     }
     RefreshCameraCombo();
-    if (camera != YdUtilInteface::GetCurrentCameraIndex() && camera != -1)
+    // -1: every camera left while monitoring; there is nothing to make current.
+    if (camera != YdUtilInteface::GetCurrentCameraIndex() && camera != -1) {
         OnSigLogin(camera);
+    } else if (YdUtilInteface::GetCurrentCameraIndex() != -1) {
+        if (schemeName != m_schemeNameAtMonitorEntry) {
+            InitPluginsForDevice();
+            UpdateBranchConditions();
+            if (IYdDeviceControl* device = CurrentDevice()) {
+                m_currentSchemeName = device->GetCurrentSchemeName();
+                CAMERA_RUN_STATE state;
+                state.bImageMode = false;
+                device->GetRunStatus(&state);
+                YdUtilInteface::SetRenderMode(state.bImageMode ? 1 : 0, true);
+                YdUtilInteface::SaveRenderMode();
+            }
+            if (m_central != nullptr)
+                m_central->RefreshRunPage();
+        }
+        if (m_central != nullptr)
+            m_central->SyncRunStatus(true);
+    }
     YdListenManager::Instance()->Broadcast(YD_MSG_MULTI_CLIENT_CLOSED, nullptr);
+    DEVICE_RUNTIME_INFO runtime;
+    std::memset(&runtime, 0, sizeof runtime);
+    m_multiClient->GetCameraRuntimeInfo(camera, &runtime);
+    if (runtime.nStatus == 0 && m_central != nullptr)
+        m_central->ResumeRun(&runtime);
     UpdateRoleIcon();
+    while (future.isRunning()) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    TVNCustomLoadingDialog::hideLoading(0);
 }
 
 void VextraClient::OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo)
 {
-    Q_UNUSED(nUserRole);
-    Q_UNUSED(strCode);
-    Q_UNUSED(stDeviceInfo);
+    CAMERA_LOGIN_PARAMS request;
+    request.bRemember = true;
+    request.nLoginRole = nUserRole;
+    request.stDeviceInfo = stDeviceInfo;
+    request.strPassword = strCode;
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    requests.insert(stDeviceInfo.index(), request);
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    if (store == nullptr)
+        return;
+    // The store reads a 64-byte key; the record's serial field is only 16 bytes long.
+    char key[64] = {};
+    ZRNInterface::string2Char(stDeviceInfo.serial(), key, QEB_STRUCT_DEVICE_INFO::SizeSerial + 1, "UTF-8");
+    store->SetLastLoginRole(key, nUserRole);
+    if (m_loginWindow != nullptr)
+        m_loginWindow->StartLogin(requests, QString());
 }
 
 void VextraClient::OnCameraExceptionDisconnect(int nCameraID)
@@ -254,10 +376,38 @@ void VextraClient::OnCameraExceptionDisconnect(int nCameraID)
 // Plug-in threads: only queued signals reach the window.
 void VextraClient::OnImageCallBack(const QString* path, QImage* image, const SOLUTION_RESULT* result, int flag)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(image);
+    // This runs on the plug-in's thread: it touches no widget, only a copy of the picture,
+    // written through a temporary file so that a reader never sees half a picture.
     Q_UNUSED(result);
-    Q_UNUSED(flag);
+    if (flag == 0 || path == nullptr || image == nullptr || image->isNull() || path->isEmpty())
+        return;
+    const QImage copy = image->copy();
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QImageWriter writer(&file, QFileInfo(*path).suffix().toLatin1());
+    if (writer.write(copy))
+        file.commit();
+    else
+        file.cancelWriting();
+}
+
+void VextraClient::OnCameraMessageCallBack(const char* message, int deviceIndex, void* user)
+{
+    if (user == nullptr || message == nullptr || YdUtilInteface::IsMultiCameraMode() != 0
+        || deviceIndex != YdUtilInteface::GetCurrentCameraIndex())
+        return;
+    qDebug() << "camera message" << message;
+    auto* window = static_cast<VextraClient*>(user);
+    const QByteArray text(message);
+    if (text == "DISwitch")
+        emit window->SigSchemeSwitching();
+    else if (text == "DISwitch_OK")
+        emit window->SigSchemeSwitched(true);
+    else if (text == "DISwitch_NG")
+        emit window->SigSchemeSwitched(false);
+    else if (text == "TestImageEnd_OK")
+        emit window->SigTestImageEnd();
 }
 
 void VextraClient::OnCameraDisconnectCallBack(int msgType, int deviceIndex, void* user)
@@ -274,12 +424,4 @@ void VextraClient::OnCamSettingCallBack(int action, void* data, void* user)
     Q_UNUSED(data);
     if (action == 0 && user != nullptr)
         emit static_cast<VextraClient*>(user)->SigIOSetting();
-}
-
-void VextraClient::OnIOSettingValueCallBack(int kind, QString feature, int value, void* user)
-{
-    Q_UNUSED(kind);
-    Q_UNUSED(feature);
-    Q_UNUSED(value);
-    Q_UNUSED(user);
 }

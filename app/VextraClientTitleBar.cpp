@@ -258,15 +258,6 @@ void VextraClient::LoadIOSettingPlugin()
     m_ioSetting->RegisterCallback(&VextraClient::OnIOSettingValueCallBack, this);
 }
 
-bool VextraClient::InitIOSettingWidget()
-{
-    IYdDeviceControl* device = CurrentDevice();
-    if (m_ioSetting == nullptr || device == nullptr)
-        return false;
-    m_ioSetting->SetDevice(device);
-    return m_ioSetting->GetWidget() != nullptr;
-}
-
 TVNCustomPushButton* VextraClient::ToolButton(int id) const
 {
     return m_toolButtonGroup != nullptr ? qobject_cast<TVNCustomPushButton*>(m_toolButtonGroup->button(id))

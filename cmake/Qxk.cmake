@@ -96,3 +96,12 @@ function(qxk_glob_tests)
     target_include_directories(${G_PREFIX}_${n} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   endforeach()
 endfunction()
+
+# qxk_plugin_translation(base): translations/<base>_zh.ts compiled into bin/translation, where the
+# client loads it when it runs in Chinese.
+function(qxk_plugin_translation base)
+  set(_ts ${CMAKE_SOURCE_DIR}/translations/${base}_zh.ts)
+  set_source_files_properties(${_ts} PROPERTIES OUTPUT_LOCATION ${QXK_BIN_DIR}/translation)
+  qt5_add_translation(_qm ${_ts})
+  add_custom_target(${base}_zhTranslation ALL DEPENDS ${_qm})
+endfunction()

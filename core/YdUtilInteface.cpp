@@ -95,7 +95,8 @@ std::mutex s_toolBoxMutex, s_parseUIXmlMutex, s_camSettingMutex, s_baseImageMute
 const char* const kTranslationFiles[] = {
     "./translation/Client_zh_CN.qm",      "./translation/Wendal_zh_CN.qm",
     "./translation/Pluvik_zh_CN.qm",      "./translation/ydbaseimagesetting_zh.qm",
-    "./translation/ydcontrol_zh.qm",      "./translation/ydiosetting_zh.qm",
+    "./translation/ydcamsetting_zh.qm",   "./translation/ydcontrol_zh.qm",
+    "./translation/ydiosetting_zh.qm",
     "./translation/ydparseuixml_zh.qm",   "./translation/ydtoolbox_zh.qm",
     "./translation/qt_zh_CN.qm",
 };

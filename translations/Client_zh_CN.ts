@@ -675,6 +675,90 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Use Camera Management to log in to a camera.</source>
         <translation>请通过相机管理登录相机。</translation>
     </message>
+    <message>
+        <source>Scheme switching...</source>
+        <translation>方案切换中...</translation>
+    </message>
+    <message>
+        <source>Scheme Switch Success.</source>
+        <translation>方案切换成功。</translation>
+    </message>
+    <message>
+        <source>Scheme Switch failed.</source>
+        <translation>方案切换失败。</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Before editing the project or the tools, the running of the project will stop. Continue?</source>
+        <translation>编辑方案或工具前将停止方案运行，是否继续？</translation>
+    </message>
+    <message>
+        <source>The project has been modified. Save it?</source>
+        <translation>方案已修改，是否保存？</translation>
+    </message>
+    <message>
+        <source>Saving project failed.</source>
+        <translation>保存方案失败。</translation>
+    </message>
+    <message>
+        <source>Saving as failed.</source>
+        <translation>另存为失败。</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation>已保存。</translation>
+    </message>
+    <message>
+        <source>Project name can&apos;t be empty</source>
+        <translation>方案名称不能为空</translation>
+    </message>
+    <message>
+        <source>Project name size is larger than %1</source>
+        <translation>方案名称长度超过 %1</translation>
+    </message>
+    <message>
+        <source>Project name is not supported by camera.</source>
+        <translation>相机不支持该方案名称。</translation>
+    </message>
+    <message>
+        <source>Project name can&apos;t be named as Untitled</source>
+        <translation>方案名称不能为 Untitled</translation>
+    </message>
+    <message>
+        <source>Renaming project failed.</source>
+        <translation>方案重命名失败。</translation>
+    </message>
+    <message>
+        <source>Getting I/O polarity failed.</source>
+        <translation>获取 I/O 极性失败。</translation>
+    </message>
+    <message>
+        <source>Get IO SyncTime failed</source>
+        <translation>获取 IO 同步时间失败</translation>
+    </message>
+    <message>
+        <source>Get LineTotalNum failed</source>
+        <translation>获取 IO 线数量失败</translation>
+    </message>
+    <message>
+        <source>Getting LINE%1 mode failed.</source>
+        <translation>获取 LINE%1 模式失败。</translation>
+    </message>
+    <message>
+        <source>Getting triggering event of LINE%1 failed.</source>
+        <translation>获取 LINE%1 触发事件失败。</translation>
+    </message>
+    <message>
+        <source>Getting LINE%1 debounce time failed.</source>
+        <translation>获取 LINE%1 防抖时间失败。</translation>
+    </message>
+    <message>
+        <source>The current role cannot enter the camera setting page.</source>
+        <translation>当前角色无法进入相机设置页面。</translation>
+    </message>
 </context>
 <context>
     <name>YdAsyncOperateThread</name>

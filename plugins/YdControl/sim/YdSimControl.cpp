@@ -121,19 +121,19 @@ QString YdSimControl::GetLastErrorText() { return m_session->ErrorText(); }
 
 void YdSimControl::RegisterResultCallback(YdResultCallback fn, void* user)
 {
-    CallVoid("RegisterResultCallback", Need::Identity, [] { return QString(); },
+    CallVoid("RegisterResultCallback", Need::Identity, [&] { return QString::fromLatin1(fn != nullptr ? "set" : "null"); },
              [&] { m_session->dispatcher.RegisterResult(fn, user); });
 }
 
 void YdSimControl::RegisterMessageCallback(YdMessageCallback fn, void* user)
 {
-    CallVoid("RegisterMessageCallback", Need::Identity, [] { return QString(); },
+    CallVoid("RegisterMessageCallback", Need::Identity, [&] { return QString::fromLatin1(fn != nullptr ? "set" : "null"); },
              [&] { m_session->dispatcher.RegisterMessage(fn, user); });
 }
 
 void YdSimControl::RegisterExceptionCallback(YdExceptionCallback fn, void* user)
 {
-    CallVoid("RegisterExceptionCallback", Need::Identity, [] { return QString(); },
+    CallVoid("RegisterExceptionCallback", Need::Identity, [&] { return QString::fromLatin1(fn != nullptr ? "set" : "null"); },
              [&] { m_session->dispatcher.RegisterException(fn, user); });
 }
 

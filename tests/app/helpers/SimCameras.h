@@ -3,13 +3,27 @@
 // Logging the simulated cameras in and out the way the login worker does.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QString>
 
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
+#include "TVNCustomTest.h"
 #include "YdUtilInteface.h"
+#include "ZRNInterface.h"
 
 namespace SimCameras {
+
+// Test mode, English texts and the application folder as the working folder; false (the test
+// should skip) when the simulated cameras are not part of the build.
+inline bool StartClientTest()
+{
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    TVNCustomTest::Enable();
+    ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    return YdControlManager::Instance()->GetPlugin() != nullptr;
+}
 
 // Logs camera `index` in under `role` ("Admin", "Technician") with its factory password.
 inline bool Login(int index, const QString& role)

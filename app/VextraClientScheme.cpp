@@ -1,0 +1,429 @@
+// Run and edit pages of the current scheme, and saving, saving as and renaming it on the camera.
+#include "VextraClient.h"
+
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
+#include "QebLog.h"
+#include "SchemeManagerWidget.h"
+#include "SchemeNameValidator.h"
+#include "SchemeNamingWidget.h"
+#include "SchemeSaveAsWidget.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTitleBar.h"
+#include "YdAsyncOperateThread.h"
+#include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
+#include "YdLabelEdit.h"
+#include "YdListenManager.h"
+#include "YdProgressWidget.h"
+#include "YdUtilDefine.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+namespace {
+// Never translated: the camera's own name of a scheme that was not saved yet.
+const QString kUntitled = QStringLiteral("Untitled");
+constexpr int kNameBuffer = 59;
+constexpr int kMaxNameBytes = kNameBuffer - 1;
+constexpr int kMaxLabelWidth = 250;
+
+struct NameBuffer
+{
+    char data[kNameBuffer] = {};
+    explicit NameBuffer(const QString& name) { ZRNInterface::string2Char(name, data, kNameBuffer, "UTF-8"); }
+};
+} // namespace
+
+void VextraClient::ShowRunPage(bool restoreRenderMode, bool stopOnCamera)
+{
+    if (m_central == nullptr)
+        return;
+    m_central->SyncRunStatus(false);
+    YdListenManager::Instance()->Broadcast(YD_MSG_RUN_PAGE_ENTERING, nullptr);
+    if (cTitleBar() == nullptr)
+        return;
+    cTitleBar()->cSetCustomTitleWidgetVisible(m_editTitleWidget, true);
+    m_central->ShowRunPage(restoreRenderMode, stopOnCamera);
+    if (restoreRenderMode)
+        m_central->ResetRunPage(stopOnCamera);
+    m_central->UpdateSchemeName();
+    if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
+        toolBox->Close();
+    YdListenManager::Instance()->Broadcast(YD_MSG_RUN_PAGE_SHOWN, nullptr);
+}
+
+void VextraClient::TurnToSchemeEditWidget(bool fromCreate)
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_EDIT_PAGE_ENTERED, nullptr);
+    if (cTitleBar() == nullptr || m_central == nullptr)
+        return;
+    cTitleBar()->cSetCustomTitleWidgetVisible(m_editTitleWidget, false);
+    if (!fromCreate)
+        m_central->ResetRunPage(true);
+    m_central->ShowEditPage(fromCreate);
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    m_currentSchemeName = device->GetCurrentSchemeName();
+    if (!m_currentSchemeName.isEmpty()) {
+        m_schemeNameEdit->SetText(m_currentSchemeName);
+        FitSchemeNameLabel(m_currentSchemeName);
+    } else {
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,GetCurrentSchemeName Failed %d", __LINE__,
+                       __FUNCTION__, device->GetLastErrorCode());
+    }
+    m_btnSaveAs->setEnabled(m_currentSchemeName != kUntitled);
+}
+
+void VextraClient::FitSchemeNameLabel(const QString& text)
+{
+    const int width = QFontMetrics(m_schemeNameEdit->font()).horizontalAdvance(text);
+    m_schemeNameEdit->SetLabelWidth(qMin(width, kMaxLabelWidth));
+}
+
+void VextraClient::OnSigEditScheme()
+{
+    if (YdUtilInteface::GetRunMode() == 2
+        && TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
+                                    QString(), 3) != 1)
+        return;
+    YdControlPluginInterface* plugin = YdControlManager::Instance() != nullptr
+                                           ? YdControlManager::Instance()->GetPlugin()
+                                           : nullptr;
+    if (plugin == nullptr)
+        return;
+    if (plugin->GetSavingDeviceIndex() == YdUtilInteface::GetCurrentCameraIndex()) {
+        plugin->StopSaveImage(YdUtilInteface::GetCurrentCameraIndex(), true);
+        YdListenManager::Instance()->Broadcast(YD_MSG_IMAGE_SAVING_CHANGED, nullptr);
+    }
+    TurnToSchemeEditWidget(false);
+}
+
+void VextraClient::OnBtnReturn()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device != nullptr && device->IsSchemeModified()) {
+        // Leaving keeps the edits only when they were saved or the user dropped them.
+        const int answer = TVNCustomMessageBox::ask(this, tr("The project has been modified. Save it?"), tr("Prompt"), 3);
+        if (answer != 1 || !SaveSchemeFromEditor(true))
+            return;
+        device->SetSchemeModified(false);
+    }
+    m_schemeNameEdit->SetEditVisible(false);
+    OnSigEditVisible(false);
+    ShowRunPage(true, true);
+    if (m_central != nullptr)
+        m_central->ApplyStartMode();
+}
+
+void VextraClient::OnSigRunScheme()
+{
+    m_schemeNameEdit->SetEditVisible(false);
+    OnSigEditVisible(false);
+    if (SaveScheme(true)) {
+        YdUtilInteface::SetCurrentSchemeModified(false);
+        OnBtnReturn();
+    }
+}
+
+void VextraClient::ApplyRunStatus(IYdDeviceControl* device)
+{
+    CAMERA_RUN_STATE state;
+    state.bImageMode = false;
+    if (device->GetRunStatus(&state)) {
+        YdUtilInteface::SetRenderMode(state.bImageMode ? 1 : 0, true);
+        YdUtilInteface::SaveRenderMode();
+    }
+}
+
+void VextraClient::OnSigCreateScheme()
+{
+    InitPluginsForDevice();
+    if (IYdDeviceControl* device = CurrentDevice())
+        ApplyRunStatus(device);
+    if (m_central != nullptr)
+        m_central->RefreshRunPage();
+    if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface()) {
+        toolBox->Reset();
+        toolBox->Close();
+    }
+    TurnToSchemeEditWidget(true);
+}
+
+void VextraClient::OnSigSwitchScheme(bool bIsNeedEdit)
+{
+    InitPluginsForDevice();
+    UpdateBranchConditions();
+    if (IYdDeviceControl* device = CurrentDevice()) {
+        m_currentSchemeName = device->GetCurrentSchemeName();
+        ApplyRunStatus(device);
+    }
+    if (m_central != nullptr)
+        m_central->RefreshRunPage();
+    if (m_schemeManager != nullptr && m_schemeManager->isVisible())
+        m_schemeManager->RefreshSchemeList();
+    YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHED, nullptr);
+    if (bIsNeedEdit)
+        TurnToSchemeEditWidget(false);
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_START_GRABBING, nullptr);
+}
+
+void VextraClient::OnSigUpdateRunInfo()
+{
+    if (m_central != nullptr)
+        m_central->RefreshRunPage();
+}
+
+void VextraClient::OnUpdateScheme()
+{
+    if (m_schemeManager != nullptr)
+        m_schemeManager->RefreshSchemeList();
+}
+
+bool VextraClient::RunAsyncOperation(int type)
+{
+    if (m_asyncThread == nullptr)
+        return true;
+    m_asyncThread->SetThreadType(type);
+    m_asyncThread->start(QThread::InheritPriority);
+    if (m_progress == nullptr)
+        return true;
+    m_progress->SetType(type);
+    m_progress->exec();
+    return m_asyncThread->GetResult();
+}
+
+bool VextraClient::SaveScheme(bool updateSchemeList)
+{
+    m_nameToSave = m_schemeNameEdit->GetText();
+    // A cancelled naming dialog or a missing camera saved nothing: the caller must not act as if.
+    if (m_nameToSave == kUntitled && !AskSchemeName(m_nameToSave))
+        return false;
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return false;
+    int reserved = 0;
+    if (!device->SaveScheme(NameBuffer(m_nameToSave).data, &reserved)) {
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Save project Fail %s", __LINE__, __FUNCTION__,
+                       device->GetLastErrorText().toLocal8Bit().constData());
+        TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"));
+        return false;
+    }
+    return RunAsyncOperation(updateSchemeList ? ASYNC_OP_SAVE_SCHEME : ASYNC_OP_SAVE_SCHEME_NO_REFRESH);
+}
+
+bool VextraClient::AskSchemeName(const QString& name)
+{
+    SchemeNamingWidget dialog(this);
+    if (!dialog.Init()) {
+        dialog.UnInit();
+        return false;
+    }
+    dialog.SetSchemeName(name);
+    dialog.SetSchemeNameList(SchemeNamesOnCamera());
+    if (dialog.exec() != 1)
+        return false;
+    m_nameToSave = dialog.GetSchemeName();
+    return true;
+}
+
+QStringList VextraClient::SchemeNamesOnCamera()
+{
+    QStringList names;
+    IYdDeviceControl* device = CurrentDevice();
+    char* text = nullptr;
+    quint32 length = 0;
+    if (device == nullptr || !device->GetSchemeList(&text, &length) || text == nullptr)
+        return names;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray(text, int(length))).object();
+    for (const QJsonValue& element : root.value(QLatin1String("data")).toArray()) {
+        const QString name = element.toObject().value(QLatin1String("Name")).toString();
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+void VextraClient::OnBtnSave()
+{
+    SaveSchemeFromEditor(true);
+}
+
+bool VextraClient::SaveSchemeFromEditor(bool updateSchemeList)
+{
+    m_schemeNameEdit->SetEditVisible(false);
+    OnSigEditVisible(false);
+    const bool saved = SaveScheme(updateSchemeList);
+    if (saved)
+        YdUtilInteface::SetCurrentSchemeModified(false);
+    return saved;
+}
+
+void VextraClient::OnSaveScheme(bool bUpdateShemeList)
+{
+    bool updateList = bUpdateShemeList;
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_SAVE_SCHEME, &updateList);
+}
+
+void VextraClient::OnBtnSaveAs()
+{
+    m_schemeNameEdit->SetEditVisible(false);
+    OnSigEditVisible(false);
+    SchemeSaveAsWidget dialog(this);
+    if (!dialog.Init()) {
+        dialog.UnInit();
+        return;
+    }
+    dialog.SetSchemeName(m_currentSchemeName);
+    dialog.SetSchemeNameList(SchemeNamesOnCamera());
+    if (dialog.exec() != 1)
+        return;
+    const QString name = dialog.GetSchemeName();
+    IYdDeviceControl* device = CurrentDevice();
+    if (device != nullptr && !device->SaveSchemeAs(NameBuffer(name).data)) {
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,SaveAs project Fail %s", __LINE__, __FUNCTION__,
+                       device->GetLastErrorText().toLocal8Bit().constData());
+        TVNCustomMessageBox::error(this, tr("Saving as failed."), tr("Prompt"));
+        return;
+    }
+    RunAsyncOperation(ASYNC_OP_SAVE_SCHEME_AS);
+}
+
+void VextraClient::OnSigAsyncProgress(qint64 nProgress)
+{
+    if (m_progress != nullptr)
+        m_progress->SetValue(nProgress);
+}
+
+void VextraClient::ResumeCameraImageAfterSave()
+{
+    if (m_central == nullptr || !m_central->IsEditAtCameraStep())
+        return;
+    QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,Recover Camera Img", __LINE__, __FUNCTION__);
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RESUME_CAMERA_IMAGE, nullptr);
+}
+
+void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
+{
+    if (m_progress != nullptr) {
+        m_progress->SetValue(0);
+        m_progress->close();
+    }
+    switch (nThreadType) {
+    case ASYNC_OP_SAVE_SCHEME:
+    case ASYNC_OP_SAVE_SCHEME_NO_REFRESH:
+        QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,SaveScheme Progress End", __LINE__, __FUNCTION__);
+        if (bResult) {
+            ResumeCameraImageAfterSave();
+            m_currentSchemeName = m_nameToSave;
+            if (!m_btnSaveAs->isEnabled())
+                m_btnSaveAs->setEnabled(true);
+            if (nThreadType == ASYNC_OP_SAVE_SCHEME && m_schemeManager != nullptr)
+                m_schemeManager->RefreshSchemeList();
+        } else {
+            TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
+        }
+        m_schemeNameEdit->SetText(m_currentSchemeName);
+        break;
+    case ASYNC_OP_SAVE_SCHEME_AS:
+        QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,SaveAsScheme Progress End", __LINE__, __FUNCTION__);
+        if (bResult) {
+            ResumeCameraImageAfterSave();
+            if (IYdDeviceControl* device = CurrentDevice()) {
+                m_currentSchemeName = device->GetCurrentSchemeName();
+                m_schemeNameEdit->SetText(m_currentSchemeName);
+            }
+            if (m_schemeManager != nullptr)
+                m_schemeManager->RefreshSchemeList();
+            TVNCustomMessageBox::information(this, tr("Saved."), tr("Prompt"));
+        } else {
+            TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
+        }
+        break;
+    case ASYNC_OP_RENAME_SCHEME:
+        QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,RenameScheme Progress End", __LINE__, __FUNCTION__);
+        if (bResult) {
+            m_currentSchemeName = m_schemeNameEdit->GetText();
+        } else {
+            m_schemeNameEdit->SetText(m_currentSchemeName);
+            TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void VextraClient::OnBtnRename()
+{
+    m_schemeNameEdit->SetEditVisible(true);
+    OnSigEditVisible(true);
+}
+
+void VextraClient::RefuseSchemeName(const QString& message, const QString& restore)
+{
+    TVNCustomMessageBox::error(this, message, tr("Prompt"));
+    m_schemeNameEdit->SetText(restore);
+}
+
+void VextraClient::OnSigEditVisible(bool bVisible)
+{
+    m_btnRename->setVisible(!bVisible);
+    if (bVisible) {
+        m_schemeNameEdit->SetLabelWidth(kMaxLabelWidth);
+        return;
+    }
+    const QString text = m_schemeNameEdit->GetText();
+    FitSchemeNameLabel(text);
+    SchemeNameValidator validator;
+    QString probe = text;
+    int pos = 0;
+    const bool invalid = validator.validate(probe, pos) == QValidator::Invalid;
+    const int bytes = text.toUtf8().size();
+    const QString tooLong = tr("Project name size is larger than %1").arg(kMaxNameBytes);
+    const QString unsupported = tr("Project name is not supported by camera.");
+    if (text.isEmpty()) {
+        RefuseSchemeName(tr("Project name can't be empty"), m_currentSchemeName);
+        return;
+    }
+    if (m_currentSchemeName == kUntitled) {
+        // Not on the camera yet: the name is used by the first save.
+        if (bytes > kMaxNameBytes)
+            RefuseSchemeName(tooLong, kUntitled);
+        else if (invalid)
+            RefuseSchemeName(unsupported, kUntitled);
+        return;
+    }
+    if (text == kUntitled) {
+        RefuseSchemeName(tr("Project name can't be named as Untitled"), m_currentSchemeName);
+        return;
+    }
+    if (text == m_currentSchemeName)
+        return;
+    if (bytes > kMaxNameBytes) {
+        RefuseSchemeName(tooLong, m_currentSchemeName);
+        return;
+    }
+    if (invalid) {
+        RefuseSchemeName(unsupported, m_currentSchemeName);
+        return;
+    }
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    if (!device->RenameScheme(NameBuffer(m_currentSchemeName).data, NameBuffer(text).data)) {
+        m_schemeNameEdit->SetText(m_currentSchemeName);
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Renname project Fail %s", __LINE__, __FUNCTION__,
+                       device->GetLastErrorText().toLocal8Bit().constData());
+        TVNCustomMessageBox::error(this, tr("Renaming project failed."), tr("Prompt"));
+        return;
+    }
+    RunAsyncOperation(ASYNC_OP_RENAME_SCHEME);
+}

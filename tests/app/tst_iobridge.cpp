@@ -1,0 +1,205 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "YdCamSettingInterface.h"
+#include "YdIOSettingInterface.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+qint64 IntOf(IYdDeviceControl* camera, const char* feature)
+{
+    IntValueInfo v;
+    return camera->GetIntValue(feature, &v, true) ? v.nCurValue : -1;
+}
+quint32 EnumOf(IYdDeviceControl* camera, const char* feature)
+{
+    EnumValueInfo v;
+    return camera->GetEnumValue(feature, &v, true) ? v.nCurValue : 0xFFFFFFFFu;
+}
+} // namespace
+
+// The IO lines of the current camera handed to the IO-setting plug-in's page, and what a person
+// changes in that page written back to the simulated camera.
+class tst_IOBridge : public QObject
+{
+    Q_OBJECT
+
+    VextraClient* m_window = nullptr;
+    IYdDeviceControl* m_camera = nullptr;
+
+    QWidget* Page() { return m_window->IOSettingPlugin()->GetWidget(); }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        m_window = new VextraClient;
+        QVERIFY(m_window->Init());
+        if (m_window->IOSettingPlugin() == nullptr)
+            QSKIP("The IO-setting plug-in is not part of this build.");
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        m_window->OnSigLogin(1);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+    }
+
+    void linesReadFromTheCamera()
+    {
+        QVERIFY(m_window->LoadIOSettingParams());
+        const QList<IO_LINE_INFO>& lines = m_window->IOLines();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0).strLineName, QString("LINE0"));
+        QCOMPARE(lines.at(0).strModeText, QString("Input"));
+        QCOMPARE(lines.at(0).mapModeOptions.size(), 3);
+        QCOMPARE(lines.at(0).mapTriggerOptions.size(), 4);
+        QCOMPARE(lines.at(0).strTriggerText, QString("Rising Edge"));
+        QCOMPARE(lines.at(0).lstDebounceRange, (QStringList{"0", "5000", "10"}));
+        QCOMPARE(lines.at(0).strDebounceText, QString("0"));
+        // line 2 is an output: its input modes are switched off by their availability features
+        QCOMPARE(lines.at(2).strModeText, QString("Output"));
+        QCOMPARE(lines.at(2).mapModeOptions.values(), QStringList{"Output"});
+        QCOMPARE(lines.at(2).strPolarityText, QString("NPN"));
+        QVERIFY(lines.at(2).strDebounceText.isEmpty());
+
+        auto* table = Page()->findChild<QTableWidget*>("tblIOLines");
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->item(1, 0)->text(), QString("LINE1"));
+        QCOMPARE(Page()->findChild<QComboBox*>("cmbPolarity")->currentText(), QString("NPN"));
+    }
+
+    void failedReadStopsTheLoad()
+    {
+        YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("GetIntValue"), 0x80000001u,
+                                        QStringLiteral("gone"));
+        QVERIFY(!m_window->LoadIOSettingParams());
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QString("Get IO SyncTime failed"));
+        QCOMPARE(TVNCustomTest::Messages().first().title, QString("Prompt"));
+    }
+
+    // Choosing another mode writes it and reloads every line while the combo is still emitting.
+    void modeChangeWritesAndReloads()
+    {
+        QVERIFY(m_window->LoadIOSettingParams());
+        QPointer<QComboBox> mode = Page()->findChild<QComboBox*>("cmbMode0");
+        QVERIFY(mode);
+        QCOMPARE(mode->currentText(), QString("Input"));
+        QTest::keyClick(mode, Qt::Key_Down);
+        QVERIFY(mode);   // the widget that emitted is still there
+        QCOMPARE(EnumOf(m_camera, "Line0Mode"), 1u);
+        QCOMPARE(m_window->IOLines().at(0).strModeText, QString("Encoder Input"));
+        QVERIFY(m_window->IOLines().at(0).strTriggerText.isEmpty());
+        QCOMPARE(mode->currentText(), QString("Encoder Input"));
+        QVERIFY(!Page()->findChild<QComboBox*>("cmbTrigger0")->isEnabled());
+    }
+
+    void debounceChangeWritesTheIntegerOnly()
+    {
+        QVERIFY(m_window->LoadIOSettingParams());
+        auto* spin = Page()->findChild<QSpinBox*>("spnDebounce1");
+        QVERIFY(spin != nullptr);
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(IntOf(m_camera, "Line1DebouncerTime"), 10);
+        // no reload: the lines still show what was read before
+        QCOMPARE(m_window->IOLines().at(1).strDebounceText, QString("0"));
+    }
+
+    void writeKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("enum") << 0 << "Line1TriggerActivation" << true;
+        QTest::newRow("int") << 1 << "LineBackTime" << true;
+        QTest::newRow("unknown kind") << 7 << "LineBackTime" << false;
+        QTest::newRow("unknown feature") << 1 << "NoSuchFeature" << false;
+    }
+    void writeKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, feature);
+        QFETCH(bool, ok);
+        QCOMPARE(m_window->WriteIOSettingValue(kind, feature, 2), ok);
+    }
+
+    // The IO tool button opens the dialog with the plug-in's page; the page goes back afterwards.
+    void dialogShowsTheLines()
+    {
+        if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH")) {
+            ZRNInterface::setLanguage(QStringLiteral("CH"));
+            YdUtilInteface::LoadTranslators();
+        }
+        m_window->show();
+        bool shown = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* table = dialog->findChild<QTableWidget*>("tblIOLines");
+            shown = table != nullptr && table->isVisible() && table->rowCount() == 3;
+            const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                dialog->grab().save(folder + "/io-settings.png");
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QVERIFY(shown);
+        QVERIFY(Page()->parent() == nullptr);
+        QVERIFY(Page()->isHidden());
+    }
+
+    // The camera page's "I/O Settings" button asks the main window for the same dialog.
+    void cameraPageOpensTheDialog()
+    {
+        YdCamSettingInterface* cameraPage = YdUtilInteface::GetCamSettingInterface();
+        if (cameraPage == nullptr)
+            QSKIP("The camera-setting plug-in is not part of this build.");
+        auto* button = cameraPage->GetWidget()->findChild<QPushButton*>("btnIOSettings");
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(TVNCustomTest::ExecLog().contains("IOSettings"));
+    }
+
+    // The IO dialog opens around the plug-in's page; a Technician needs the camera-settings right.
+    void roleGate_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("Admin") << "Admin";
+        QTest::newRow("Technician") << "Technician";
+    }
+    void roleGate()
+    {
+        QFETCH(QString, role);
+        SimCameras::LogoutAll();
+        QVERIFY(SimCameras::Login(2, role));
+        m_window->OnSigLogin(2);
+        const bool opens = role == QLatin1String("Admin")
+                           || YdControlManager::Instance()->GetDevice(2)->GetPermissionList().split(',').contains("1");
+        emit m_window->SigIOSetting();
+        QCOMPARE(TVNCustomTest::ExecLog().contains("IOSettings"), opens);
+        QCOMPARE(TVNCustomTest::Messages().size(), opens ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(tst_IOBridge)
+#include "tst_iobridge.moc"

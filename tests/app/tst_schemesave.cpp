@@ -1,0 +1,275 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "IYdDeviceControl.h"
+#include "IYdListen.h"
+#include <QStackedWidget>
+
+#include "SchemeRunWidget.h"
+#include "YdCentralWindow.h"
+#include "YdListenManager.h"
+#include "SchemeNameDialog.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "YdLabelEdit.h"
+#include "YdLineEditWithButton.h"
+#include "YdProgressWidget.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+QStringList CameraSchemes(IYdDeviceControl* camera)
+{
+    char* text = nullptr;
+    quint32 length = 0;
+    QStringList names;
+    if (!camera->GetSchemeList(&text, &length) || text == nullptr)
+        return names;
+    for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray(text, int(length))).object().value("data").toArray())
+        names.append(v.toObject().value("Name").toString());
+    return names;
+}
+
+int CountCalls(const QString& operation)
+{
+    int n = 0;
+    for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+        n += call.operation == operation ? 1 : 0;
+    return n;
+}
+
+// Answers a scheme name dialog: types the name and presses OK, or cancels (empty name).
+void AnswerNameDialog(const QString& name)
+{
+    TVNCustomTest::PushExecAnswer([name](TVNCustomMainWindow* window) {
+        auto* dialog = qobject_cast<SchemeNameDialog*>(window);
+        if (dialog == nullptr || name.isEmpty())
+            return 0;
+        dialog->GetNameEdit()->clear();
+        QTest::keyClicks(dialog->GetNameEdit(), name);
+        dialog->cOnOKClicked();
+        return 1;
+    });
+}
+
+struct BusRecorder : IYdListen
+{
+    QList<int> ids;
+    BusRecorder() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusRecorder() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override { ids.append(messageId); }
+};
+
+// The progress dialog stays until the worker's end closes it, as its modal loop would.
+void AnswerProgress()
+{
+    TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+        (void)QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+        return 0;
+    });
+}
+} // namespace
+
+// Saving, saving as and renaming the current scheme from the edit page's title bar against a
+// simulated camera, with the asynchronous operation worker and the progress dialog.
+class tst_SchemeSave : public QObject
+{
+    Q_OBJECT
+
+    VextraClient* m_window = nullptr;
+    IYdDeviceControl* m_camera = nullptr;
+
+    TVNCustomPushButton* Button(const char* name) { return m_window->findChild<TVNCustomPushButton*>(name); }
+
+    // Renames in the title bar as a person does: Rename, type, Return.
+    void TypeNewName(const QString& name)
+    {
+        QTest::mouseClick(Button("RenameScheme"), Qt::LeftButton);
+        YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
+        editor->selectAll();
+        editor->insert(name);   // as an input method would; key clicks carry ASCII only
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        YdSimWorld::Instance().SetTimeScale(0.05);
+        m_window = new VextraClient;
+        QVERIFY(m_window->Init());
+        m_window->show();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        m_window->OnSigLogin(1);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        m_window->TurnToSchemeEditWidget(false);
+        QCOMPARE(m_window->SchemeNameEdit()->GetText(), QString("Bottle_Cap"));
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+    }
+
+    void saveUnderTheShownName()
+    {
+        YdUtilInteface::SetCurrentSchemeModified(true);
+        AnswerProgress();
+        QTest::mouseClick(Button("SaveScheme"), Qt::LeftButton);
+        QCOMPARE(CountCalls("SaveScheme"), 1);
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"YdProgressWidget"});
+        QCOMPARE(m_window->CurrentSchemeName(), QString("Bottle_Cap"));
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // An untitled scheme is named first; a cancelled naming dialog saves nothing and is no success.
+    void saveUntitled_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("named") << "Fresh_1" << true;
+        QTest::newRow("cancelled") << QString() << false;
+    }
+    void saveUntitled()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        // a new scheme on the camera, shown on the edit page
+        QVERIFY(m_camera->CreateScheme());
+        QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Untitled"), 10000);
+        m_window->TurnToSchemeEditWidget(true);
+        QCOMPARE(m_window->SchemeNameEdit()->GetText(), QString("Untitled"));
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        AnswerNameDialog(name);
+        if (saved)
+            AnswerProgress();
+        // asked over the bus as the confirm-save dialogs do: only a real save answers "saved"
+        BusRecorder bus;
+        bool updateList = true;
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_SAVE_SCHEME, &updateList);
+        QCOMPARE(bus.ids.contains(YD_MSG_SCHEME_SAVED), saved);
+        QCOMPARE(CountCalls("SaveScheme"), saved ? 1 : 0);
+        QCOMPARE(CameraSchemes(m_camera).contains(name), saved);
+        if (saved)
+            QCOMPARE(m_window->SchemeNameEdit()->GetText(), name);
+    }
+
+    void saveWithoutCameraIsNoSuccess()
+    {
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        QVERIFY(!m_window->SaveScheme(true));
+        YdUtilInteface::SetCurrentCameraIndex(1);
+    }
+
+    void saveFailureKeepsTheSchemeModified()
+    {
+        YdUtilInteface::SetCurrentSchemeModified(true);
+        YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SaveScheme"), 0x80000001u,
+                                        QStringLiteral("disk full"));
+        QVERIFY(!m_window->SaveSchemeFromEditor(true));
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QString("Saving project failed."));
+        QVERIFY(m_camera->IsSchemeModified());
+    }
+
+    // Exit Edit: unmodified leaves at once; modified asks, and leaves only after a save.
+    void exitEdit_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("not modified") << false << 1 << true;
+        QTest::newRow("modified, save") << true << 1 << true;
+        QTest::newRow("modified, cancel") << true << 0 << false;
+    }
+    void exitEdit()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, leaves);
+        m_camera->SetSchemeModified(modified);
+        TVNCustomTest::PushMessageAnswer(answer);
+        if (modified && answer == 1)
+            AnswerProgress();
+        QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+        YdCentralWindow* central = m_window->CentralWindow();
+        QCOMPARE(central->PageStack()->currentWidget() == static_cast<QWidget*>(central->RunPage()), leaves);
+        QCOMPARE(TVNCustomTest::Messages().size(), modified ? 1 : 0);
+        QCOMPARE(CountCalls("SaveScheme"), modified && answer == 1 ? 1 : 0);
+        QCOMPARE(m_camera->IsSchemeModified(), modified && !leaves);
+    }
+
+    void saveAs_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new name") << "Bottle_Cap_2" << "Saved.";
+        QTest::newRow("cancelled") << QString() << QString();
+    }
+    void saveAs()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        AnswerNameDialog(name);
+        if (!name.isEmpty())
+            AnswerProgress();
+        QTest::mouseClick(Button("SaveSchemeAs"), Qt::LeftButton);
+        QCOMPARE(CountCalls("SaveSchemeAs"), name.isEmpty() ? 0 : 1);
+        if (name.isEmpty()) {
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            return;
+        }
+        QVERIFY(CameraSchemes(m_camera).contains(name));
+        QCOMPARE(m_window->CurrentSchemeName(), m_camera->GetCurrentSchemeName());
+        QCOMPARE(TVNCustomTest::Messages().last().text, message);
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("message");
+        // the editor takes 58 characters: ideographs (3 bytes each) make a name too long in bytes
+        const QString fits = QString(19, QChar(0x76D6)) + QLatin1Char('n');
+        QTest::newRow("new name") << "Cap_Line_2" << true << QString();
+        QTest::newRow("58 bytes") << fits << true << QString();
+        QTest::newRow("59 bytes") << fits + "n" << false << "Project name size is larger than 58";
+        QTest::newRow("same name") << "Bottle_Cap" << false << QString();
+        QTest::newRow("Untitled") << "Untitled" << false << "Project name can't be named as Untitled";
+    }
+    void rename()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, sent);
+        QFETCH(QString, message);
+        if (sent)
+            AnswerProgress();
+        TypeNewName(name);
+        QCOMPARE(CountCalls("RenameScheme"), sent ? 1 : 0);
+        QCOMPARE(TVNCustomTest::Messages().isEmpty() ? QString() : TVNCustomTest::Messages().first().text, message);
+        const QString expected = sent ? name : QStringLiteral("Bottle_Cap");
+        QCOMPARE(m_window->CurrentSchemeName(), expected);
+        QCOMPARE(m_window->SchemeNameEdit()->GetText(), expected);
+        QCOMPARE(m_camera->GetCurrentSchemeName(), expected);
+        QVERIFY(!Button("RenameScheme")->isHidden());
+    }
+};
+
+QTEST_MAIN(tst_SchemeSave)
+#include "tst_schemesave.moc"
