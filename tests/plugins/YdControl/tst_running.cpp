@@ -513,9 +513,12 @@ private slots:
         QVERIFY(g.c->StartRun(true));
         QTest::qWait(150);
         QCOMPARE(probe.FrameCount(), 0);
-        for (int i = 0; i < 3; ++i)
+        // One trigger at a time: frames that reach a busy callback replace each other (newest
+        // wins), so three quick triggers may deliver fewer than three frames on a loaded machine.
+        for (int i = 0; i < 3; ++i) {
             QVERIFY(g.c->ExecuteCommand("TriggerSoftware"));
-        QVERIFY(probe.WaitFrames(3));
+            QVERIFY(probe.WaitFrames(i + 1, 20000));
+        }
         QTest::qWait(100);
         QCOMPARE(probe.FrameCount(), 3);
 
