@@ -24,6 +24,8 @@
 #include "YdAsyncOperateThread.h"
 #include "YdCamSettingInterface.h"
 #include "YdCentralWindow.h"
+#include "YdDataExportWidget.h"
+#include "YdLoginOptWidget.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdIOSettingInterface.h"
@@ -92,6 +94,7 @@ VextraClient::~VextraClient()
 bool VextraClient::Init()
 {
     InitLanguage();
+    YdLoginOptWidget::SetLoginSucceededHook(&YdDataExportWidget::InitDataExportProc);
     if (!InitMembers() || !InitMenus() || !InitTitleBar() || !InitLayout() || !InitConnections()) {
         ReleaseMembers();
         return false;

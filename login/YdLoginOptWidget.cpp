@@ -30,6 +30,7 @@ const char* const kEyeClosed[] = {":/Client/VextraClient/ic_see_close_normal.png
 const char* const kEyeOpen[] = {":/Client/VextraClient/ic_see_normal.png", ":/Client/VextraClient/ic_see_hover.png",
                                 ":/Client/VextraClient/ic_see_disable.png"};
 const int kKeySize = 64;
+YdLoginOptWidget::LoginSucceededHook g_loginSucceededHook = nullptr;
 const int kPasswordSize = 16;
 
 // Remembered password of a role as text (the store hands out at most 16 bytes and a zero).
@@ -443,6 +444,11 @@ void YdLoginOptWidget::OnSigThreadEnd()
         m_loadingDialog->hide();
 }
 
+void YdLoginOptWidget::SetLoginSucceededHook(LoginSucceededHook hook)
+{
+    g_loginSucceededHook = hook;
+}
+
 void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strError, uint nErrorCode)
 {
     static const char* const kFunction = "YdLoginOptWidget::OnSigOneCameraLogin";
@@ -475,6 +481,8 @@ void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strEr
     emit SigLogin(info.nCameraID);
     if (!IsShownCamera(info.nCameraID))
         return;
+    if (g_loginSucceededHook != nullptr)
+        g_loginSucceededHook(info.strSerialNumber);
     m_errorLabel->clear();
     SetPasswordErrorStyle(false);
     if (info.bRemember) {

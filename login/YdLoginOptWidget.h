@@ -57,6 +57,11 @@ public:
     static void ShowMessage(QWidget* parent, const QString& text, const QString& detail, const QString& title,
                             int iconStyle);
 
+    // Called after every successful login of the shown camera with its serial number; the run-data
+    // export sits in a library linked after this one, so the program registers it here.
+    using LoginSucceededHook = void (*)(const QString& serialNumber);
+    static void SetLoginSucceededHook(LoginSucceededHook hook);
+
     // Handles YD_MSG_PASSWORD_CHANGED only.
     void notify(int messageId, void* param) override;
 

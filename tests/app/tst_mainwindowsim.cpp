@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QResource>
 
+#include <QtCore/QTemporaryDir>
+
+#include "QDataExportProcess.h"
+#include "QLocalCfg.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMenu.h"
@@ -92,6 +96,13 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
         QFETCH(bool, byReturn);
+        // Every simulated camera exports its run data when it logs in.
+        QTemporaryDir exportFolder;
+        DATA_EXPORT_INFO exportInfo;
+        exportInfo.nState = 2;
+        exportInfo.strFolder = exportFolder.path();
+        for (int i = 1; i <= 5; ++i)
+            QLocalCfg::GetInstance()->SetDataExportInfo(QStringLiteral("SIM000000%1").arg(i), exportInfo);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -130,6 +141,14 @@ private slots:
         QCOMPARE(w.LoginWindow()->LoginOptWidget()->ErrorLabel()->text().isEmpty(), loggedIn);
         if (loggedIn)
             QCOMPARE(w.RoleMenuButton()->toolTip(), QString("Administrator"));
+        // A login takes up the camera's stored run-data export setting.
+        const QString serial = w.LoginWindow()->GetDeviceInfo().serial();
+        QDataExportProcess* process = QDataExportProcess::Find(serial);
+        QCOMPARE(process != nullptr, loggedIn);
+        if (process)
+            QCOMPARE(process->GetFolder(), exportFolder.path());
+        qDeleteAll(QDataExportProcess::Processes());
+        QDataExportProcess::Processes().clear();
     }
 
     void technicianRightsOfSimulatedCamera()
