@@ -51,7 +51,9 @@ bool ZRNFirmwareUpdateWidget::InitUi()
     const QString colour = QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_FirmwareUpd_PathTitle_Text");
     m_fileLabel->cSetFontSize(14);
     m_fileLabel->cSetFontColor(colour);
-    m_fileLabel->setFixedSize(84, 32);
+    // At least the usual 84 pixels, wider when the caption needs it.
+    m_fileLabel->setFixedHeight(32);
+    m_fileLabel->setMinimumWidth(84);
     m_file->setObjectName(QStringLiteral("edtFirmwareFile"));
     m_file->setReadOnly(true);
     m_file->setFixedSize(234, 32);
@@ -76,7 +78,7 @@ bool ZRNFirmwareUpdateWidget::InitLayout()
     m_fileRow->addWidget(m_file);
     m_main = new QVBoxLayout(central);
     m_main->setSpacing(0);
-    m_main->setContentsMargins(40, 32, 40, 24);
+    m_main->setContentsMargins(28, 32, 28, 24);
     m_main->addLayout(m_fileRow);
     m_main->addSpacing(20);
     m_main->addWidget(m_tip);
@@ -97,8 +99,10 @@ bool ZRNFirmwareUpdateWidget::InitConnections()
 void ZRNFirmwareUpdateWidget::Retranslate()
 {
     cSetTitleText(tr("Firmware Upgrade"));
-    if (m_fileLabel != nullptr)
+    if (m_fileLabel != nullptr) {
         m_fileLabel->setText(tr("Upgrade Files:"));
+        m_fileLabel->setFixedWidth(qMax(84, m_fileLabel->sizeHint().width()));
+    }
     if (m_tip != nullptr)
         m_tip->setText(tr("During the upgrade, do not disconnect from the camera or cut off power for the camera."));
 }

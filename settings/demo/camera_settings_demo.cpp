@@ -1,0 +1,97 @@
+// Logs in to a simulated camera as the client does and opens the camera settings dialog over it.
+//   camera_settings_demo [camera index] [--zh] [--page 0|1|2] [--ntp]
+//                        [--dialog password|recover|firmware|progress] [--screenshot file.png]
+// --dialog opens one of the dialogs of "More Settings" over it; --screenshot saves the screen once
+// the windows show and ends the program.
+
+#include <QtCore/QTextStream>
+#include <QtCore/QTimer>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QRadioButton>
+
+#include "CameraSettings.h"
+#include "IYdDeviceControl.h"
+#include "ModifyPassword.h"
+#include "RecoverWidget.h"
+#include "YdControlManager.h"
+#include "YdUtilInteface.h"
+#include "ZRNFirmwareUpdateProgressDialog.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "ZRNInterface.h"
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QStringList args = app.arguments();
+    auto take = [&args](const QString& flag) {
+        const int at = args.indexOf(flag);
+        if (at < 0 || at + 1 >= args.size())
+            return QString();
+        const QString value = args.at(at + 1);
+        args.erase(args.begin() + at, args.begin() + at + 2);
+        return value;
+    };
+    const QString screenshot = take(QStringLiteral("--screenshot"));
+    const QString page = take(QStringLiteral("--page"));
+    const QString sub = take(QStringLiteral("--dialog"));
+    const bool chinese = args.removeAll(QStringLiteral("--zh")) > 0;
+    const bool ntp = args.removeAll(QStringLiteral("--ntp")) > 0;
+    const int index = args.size() > 1 ? args.at(1).toInt() : 1;
+
+    ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG"));
+    if (chinese)
+        YdUtilInteface::LoadTranslators();
+
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(index);
+    YdControlManager::Instance()->LoadPlugin();
+    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+    char user[16] = "Admin";
+    if (camera == nullptr || !camera->Login(user, "admin123", false)) {
+        out << "Camera " << index << " could not be logged in (is the device-control plug-in beside this program?).\n";
+        return 1;
+    }
+    YdUtilInteface::SetCurrentCameraIndex(index);
+
+    int result = 0;
+    {
+        CameraSettings dialog(nullptr);
+        dialog.show();
+        if (auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lstNavigation")); list != nullptr && !page.isEmpty()) {
+            list->setCurrentRow(page.toInt());
+            emit list->itemClicked(list->currentItem());
+        }
+        if (ntp) {
+            if (auto* radio = dialog.findChild<QRadioButton*>(QStringLiteral("rdoNtp")))
+                radio->click();
+        }
+        QWidget* extra = nullptr;
+        if (sub == QLatin1String("password"))
+            extra = new ModifyPassword(&dialog);
+        else if (sub == QLatin1String("recover"))
+            extra = new RecoverWidget(&dialog);
+        else if (sub == QLatin1String("firmware"))
+            extra = new ZRNFirmwareUpdateWidget(&dialog);
+        else if (sub == QLatin1String("progress")) {
+            auto* progress = new ZRNFirmwareUpdateProgressDialog(&dialog);
+            progress->OnUpdateProgress(55);
+            extra = progress;
+        }
+        if (extra != nullptr)
+            extra->show();
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(1500, &app, [&] {
+                QGuiApplication::primaryScreen()->grabWindow(0).save(screenshot);
+                app.quit();
+            });
+        }
+        QObject::connect(qApp, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+        result = app.exec();
+    }
+    camera->Logout();
+    YdControlManager::Instance()->RemoveDevice(index);
+    return result;
+}
