@@ -9,6 +9,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
 
 #include "CameraSettings.h"
 #include "IYdDeviceControl.h"
@@ -25,6 +26,8 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdSimWorld.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "TVNCustomFolderSelectWidget.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -293,6 +296,36 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(d, "btnPasswordSettings"), Qt::LeftButton);
         QCOMPARE(d.PasswordDialog(), first);
         QVERIFY(d.FirmwareDialog() == nullptr);
+    }
+
+    // An upgrade started from "More Settings" runs to 100 % and ends the login (36) and the dialog.
+    void firmwareUpgradeLogsOut()
+    {
+        QTemporaryDir dir;
+        const QString package = dir.filePath(QStringLiteral("fw.dav"));
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("YDSIMFW:SIM-C100:V1.4.0\n");
+        file.close();
+        MessageRecorder bus;
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* upgrade = qobject_cast<ZRNFirmwareUpdateWidget*>(w);
+            if (upgrade == nullptr)
+                return 0;
+            TVNCustomTest::PushFileAnswer(package);
+            QTest::mouseClick(upgrade->FileField()->cSearchButton(), Qt::LeftButton);
+            upgrade->cOnOKClicked();
+            return 0;
+        });
+        QTest::mouseClick(Find<QPushButton>(d, "btnFirmwareUpgrade"), Qt::LeftButton);
+        QVERIFY(d.FirmwareDialog() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA), 20000);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Update firmware success! Please login again."));
+        QCOMPARE(StringValue("DeviceFirmwareVersion"), QStringLiteral("V1.4.0"));
     }
 };
 
