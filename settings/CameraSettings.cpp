@@ -100,6 +100,14 @@ CameraSettings::~CameraSettings()
     CloseAll();
 }
 
+TVNCustomWidget* CameraSettings::NewPage(const char* name)
+{
+    auto* page = new (std::nothrow) TVNCustomWidget(this);
+    if (page != nullptr)
+        page->setObjectName(QLatin1String(name));
+    return page;
+}
+
 TVNCustomLabel* CameraSettings::NewTitle()
 {
     auto* label = new TVNCustomLabel(this);
@@ -178,10 +186,9 @@ bool CameraSettings::InitNavigationList()
 
 bool CameraSettings::InitInfoPage()
 {
-    m_pageInfo = new (std::nothrow) TVNCustomWidget(this);
+    m_pageInfo = NewPage("pageInfo");
     if (m_pageInfo == nullptr)
         return false;
-    m_pageInfo->setObjectName(QStringLiteral("pageInfo"));
     m_infoTitle = NewTitle();
     const int captionWidth = IsChinese() ? 72 : 120;
     for (int row = 0; row < InfoRowCount; ++row) {
@@ -203,12 +210,11 @@ bool CameraSettings::InitInfoPage()
 
 bool CameraSettings::InitTimePage()
 {
-    m_pageTime = new (std::nothrow) TVNCustomWidget(this);
-    m_manualWidget = new (std::nothrow) TVNCustomWidget(this);
-    m_ntpWidget = new (std::nothrow) TVNCustomWidget(this);
+    m_pageTime = NewPage("pageTime");
+    m_manualWidget = NewPage("widgetManualTime");
+    m_ntpWidget = NewPage("widgetNtp");
     if (m_pageTime == nullptr || m_manualWidget == nullptr || m_ntpWidget == nullptr)
         return false;
-    m_pageTime->setObjectName(QStringLiteral("pageTime"));
     m_timeTitle = NewTitle();
     const int captionWidth = IsChinese() ? 100 : 150;
     m_lblMode = NewCaption(captionWidth);
@@ -256,10 +262,9 @@ bool CameraSettings::InitTimePage()
 
 bool CameraSettings::InitMorePage()
 {
-    m_pageMore = new (std::nothrow) TVNCustomWidget(this);
+    m_pageMore = NewPage("pageMore");
     if (m_pageMore == nullptr)
         return false;
-    m_pageMore->setObjectName(QStringLiteral("pageMore"));
     m_quickTitle = NewTitle();
     m_otherTitle = NewTitle();
     m_quickTip = new TVNCustomLabel(this);

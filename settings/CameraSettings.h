@@ -104,6 +104,7 @@ private:
     template <class Dialog>
     void RunSubDialog(Dialog*& dialog);
 
+    TVNCustomWidget* NewPage(const char* name);
     TVNCustomLabel* NewCaption(int width);
     TVNCustomLabel* NewTitle();
     TVNCustomPushButton* NewPageButton(const char* name);

@@ -12,6 +12,7 @@
 #include <QtWidgets/QRadioButton>
 
 #include "CameraSettings.h"
+#include "DemoArguments.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
 #include "RecoverWidget.h"
@@ -25,21 +26,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QStringList args = app.arguments();
-    auto take = [&args](const QString& flag) {
-        const int at = args.indexOf(flag);
-        if (at < 0 || at + 1 >= args.size())
-            return QString();
-        const QString value = args.at(at + 1);
-        args.erase(args.begin() + at, args.begin() + at + 2);
-        return value;
-    };
-    const QString screenshot = take(QStringLiteral("--screenshot"));
-    const QString page = take(QStringLiteral("--page"));
-    const QString sub = take(QStringLiteral("--dialog"));
-    const bool chinese = args.removeAll(QStringLiteral("--zh")) > 0;
-    const bool ntp = args.removeAll(QStringLiteral("--ntp")) > 0;
-    const int index = args.size() > 1 ? args.at(1).toInt() : 1;
+    DemoArguments args(app.arguments());
+    const QString screenshot = args.Take(QStringLiteral("--screenshot"));
+    const QString page = args.Take(QStringLiteral("--page"));
+    const QString sub = args.Take(QStringLiteral("--dialog"));
+    const bool chinese = args.TakeSwitch(QStringLiteral("--zh"));
+    const bool ntp = args.TakeSwitch(QStringLiteral("--ntp"));
+    const int index = args.Index(1);
 
     ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG"));
     if (chinese)

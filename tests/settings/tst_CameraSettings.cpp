@@ -16,6 +16,7 @@
 #include "MessageRecorder.h"
 #include "ModifyPassword.h"
 #include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
 #include "TVNCustomCalendar.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
@@ -91,10 +92,7 @@ class tst_CameraSettings : public QObject
 private slots:
     void initTestCase()
     {
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (!SchemeSimFixture::HasPlugin())
+        if (!PrepareSimulatedCameras())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init()

@@ -9,6 +9,7 @@
 #include "ModifyPassword.h"
 #include "PasswordStrengthWidget.h"
 #include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomTest.h"
 #include "TVNPasswordLineEdit.h"
@@ -41,10 +42,7 @@ class tst_ModifyPassword : public QObject
 private slots:
     void initTestCase()
     {
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (!SchemeSimFixture::HasPlugin())
+        if (!PrepareSimulatedCameras())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init() { QVERIFY(SchemeSimFixture::FreshCamera()); }

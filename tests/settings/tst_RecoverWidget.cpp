@@ -6,6 +6,7 @@
 #include "MessageRecorder.h"
 #include "RecoverWidget.h"
 #include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
 #include "TVNCustomTest.h"
 #include "TVNPasswordLineEdit.h"
 #include "YdMessageDefine.h"
@@ -19,10 +20,7 @@ class tst_RecoverWidget : public QObject
 private slots:
     void initTestCase()
     {
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (!SchemeSimFixture::HasPlugin())
+        if (!PrepareSimulatedCameras())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init() { QVERIFY(SchemeSimFixture::FreshCamera()); }

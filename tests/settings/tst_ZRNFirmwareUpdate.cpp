@@ -8,6 +8,7 @@
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
 #include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomTest.h"
 #include "YdMessageDefine.h"
@@ -66,10 +67,7 @@ class tst_ZRNFirmwareUpdate : public QObject
 private slots:
     void initTestCase()
     {
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
-        if (!SchemeSimFixture::HasPlugin())
+        if (!PrepareSimulatedCameras())
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init() { QVERIFY(SchemeSimFixture::FreshCamera()); }
