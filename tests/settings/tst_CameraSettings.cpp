@@ -4,6 +4,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
@@ -173,6 +174,16 @@ private slots:
         QVERIFY(StringValue("OtDeviceTime").startsWith(QStringLiteral("2031-05-06 07:0")));
         // the page shows the camera's clock within a second
         QTRY_VERIFY(Find<TVNCustomLabel>(d, "lblDeviceTime")->text().startsWith(QStringLiteral("2031-05-06")));
+
+        // "Synchronize with PC": the calendar follows the PC's clock and cannot be edited
+        auto* calendar = Find<TVNCustomCalendar>(d, "calCorrectedTime");
+        auto* sync = Find<QCheckBox>(d, "chkSyncPc");
+        QTest::mouseClick(sync, Qt::LeftButton, Qt::NoModifier, QPoint(8, sync->height() / 2));
+        QVERIFY(sync->isChecked());
+        QVERIFY(!calendar->isEnabled());
+        QVERIFY(qAbs(calendar->cGetStartDateTime().secsTo(QDateTime::currentDateTime())) <= 2);
+        QTest::mouseClick(sync, Qt::LeftButton, Qt::NoModifier, QPoint(8, sync->height() / 2));
+        QVERIFY(calendar->isEnabled());
     }
 
     // NTP: a complete address is written and synchronised under the progress dialog; a partial
