@@ -13,6 +13,7 @@
 
 #include "CameraSettings.h"
 #include "DemoArguments.h"
+#include "DemoCamera.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
 #include "RecoverWidget.h"
@@ -38,16 +39,9 @@ int main(int argc, char** argv)
     if (chinese)
         YdUtilInteface::LoadTranslators();
 
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(index);
-    YdControlManager::Instance()->LoadPlugin();
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    if (camera == nullptr || !camera->Login(user, "admin123", false)) {
-        out << "Camera " << index << " could not be logged in (is the device-control plug-in beside this program?).\n";
+    IYdDeviceControl* camera = LoginDemoCamera(index, out);
+    if (camera == nullptr)
         return 1;
-    }
-    YdUtilInteface::SetCurrentCameraIndex(index);
 
     int result = 0;
     {
@@ -84,7 +78,6 @@ int main(int argc, char** argv)
         QObject::connect(qApp, &QApplication::lastWindowClosed, &app, &QApplication::quit);
         result = app.exec();
     }
-    camera->Logout();
-    YdControlManager::Instance()->RemoveDevice(index);
+    LogoutDemoCamera(camera, index);
     return result;
 }

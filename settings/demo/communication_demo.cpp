@@ -15,6 +15,7 @@
 
 #include "CommunicationSettingDlg.h"
 #include "DemoArguments.h"
+#include "DemoCamera.h"
 #include "FtpServer.h"
 #include "IYdDeviceControl.h"
 #include "QLocalCfg.h"
@@ -45,16 +46,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(index);
-    YdControlManager::Instance()->LoadPlugin();
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    if (camera == nullptr || !camera->Login(user, "admin123", false)) {
-        out << "Camera " << index << " could not be logged in (is the device-control plug-in beside this program?).\n";
+    IYdDeviceControl* camera = LoginDemoCamera(index, out);
+    if (camera == nullptr)
         return 1;
-    }
-    YdUtilInteface::SetCurrentCameraIndex(index);
 
     int result = 0;
     {
@@ -85,7 +79,6 @@ int main(int argc, char** argv)
         result = app.exec();
     }
     ZeFtpServerWidget::StopFtpServer();
-    camera->Logout();
-    YdControlManager::Instance()->RemoveDevice(index);
+    LogoutDemoCamera(camera, index);
     return result;
 }
