@@ -1,10 +1,828 @@
 #include "CameraSettings.h"
 
+#include <new>
+
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QListWidgetItem>
+#include <QRegExpValidator>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "IYdDeviceControl.h"
+#include "ModifyPassword.h"
+#include "RecoverWidget.h"
+#include "TVNCustom.h"
+#include "TVNCustomCalendar.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomLineWidget.h"
+#include "TVNCustomListWidget.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomRadioButton.h"
+#include "TVNCustomSaveDoneHintDlg.h"
+#include "TVNCustomSpinBox.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
+#include "YdAsyncOperateThread.h"
+#include "YdControlManager.h"
+#include "YdFileAccessThread.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdProgressWidget.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+const char* const kTimeFormat = "yyyy-MM-dd HH:mm:ss";
+const int kUserIdMaxBytes = 15;
+
+bool IsChinese()
+{
+    return ZRNInterface::language() == QLatin1String("CH");
+}
+
+IYdDeviceControl* CurrentDevice()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
+}
+
+bool HasImageModule(IYdDeviceControl* device)
+{
+    return device != nullptr && device->FindModuleByType("image") >= 0;
+}
+
+void StyleLabel(TVNCustomLabel* label, const char* colourKey)
+{
+    label->cSetFontSize(14);
+    label->setFixedHeight(32);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->cSetFontColor(QLatin1String(colourKey));
+}
+
+void ShowValue(TVNCustomLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->cDisplayElidedText(true);
+    label->setToolTip(text);
+}
+
+} // namespace
+
 CameraSettings::CameraSettings(QWidget* ioPage, QWidget* parent)
     : TVNCustomMainWindow(parent)
-    , m_ioPage(ioPage)
+{
+    Q_UNUSED(ioPage);
+    if (!InitUi() || !InitLayout() || !InitConnections())
+        return;
+    SetCorrectionModeRows(true);
+    LoadDeviceInfo();
+    LoadTimeSettings();
+    Retranslate();
+    UpdatePageVisibility();
+    cSetEnableButtonBar(false);
+    cTitleBar()->cSetTitleControls(4);
+    YdListenManager::Instance()->AddListener(this, 1);
+    m_listening = true;
+    m_timer->start(1000);
+}
+
+CameraSettings::~CameraSettings()
+{
+    CloseAll();
+}
+
+TVNCustomWidget* CameraSettings::NewPage(const char* name)
+{
+    auto* page = new (std::nothrow) TVNCustomWidget(this);
+    if (page != nullptr)
+        page->setObjectName(QLatin1String(name));
+    return page;
+}
+
+TVNCustomLabel* CameraSettings::NewTitle()
+{
+    auto* label = new TVNCustomLabel(this);
+    label->setFixedHeight(24);
+    label->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_SubPage_Title"));
+    QFont font = label->font();
+    font.setWeight(75);
+    font.setPixelSize(18);
+    label->setFont(font);
+    return label;
+}
+
+TVNCustomLabel* CameraSettings::NewCaption(int width)
+{
+    auto* label = new TVNCustomLabel(this);
+    StyleLabel(label, "TVN_DB_COLOR_Color_CameraSetting_CameraInfo_InfoValue_Text");
+    label->setFixedWidth(width);
+    return label;
+}
+
+TVNCustomPushButton* CameraSettings::NewPageButton(const char* name)
+{
+    auto* button = new TVNCustomPushButton(this, 1);
+    button->cSetStyleSelector(QStringLiteral("OT_Btn_Gray_WhiteBakground"));
+    button->setFixedHeight(30);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+bool CameraSettings::InitUi()
+{
+    if (!InitNavigationList())
+        return false;
+    m_btnSave = new (std::nothrow) TVNCustomPushButton(this);
+    if (m_btnSave == nullptr)
+        return false;
+    m_btnSave->setObjectName(QStringLiteral("btnSave"));
+    m_btnSave->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
+    m_btnSave->setFixedSize(88, 32);
+    if (!InitInfoPage() || !InitTimePage() || !InitMorePage())
+        return false;
+    m_timer = new (std::nothrow) QTimer(this);
+    m_scroll = new (std::nothrow) QScrollArea(this);
+    m_progress = new (std::nothrow) YdProgressWidget(this);
+    m_async = new (std::nothrow) YdAsyncOperateThread(-1, this);
+    m_fileWorker = new (std::nothrow) YdFileAccessThread(-1, this);
+    return m_timer != nullptr && m_scroll != nullptr && m_progress != nullptr && m_async != nullptr
+        && m_fileWorker != nullptr;
+}
+
+bool CameraSettings::InitNavigationList()
+{
+    m_nav = new (std::nothrow) TVNCustomListWidget(this);
+    if (m_nav == nullptr)
+        return false;
+    m_nav->setObjectName(QStringLiteral("lstNavigation"));
+    m_nav->setFixedWidth(165);
+    m_nav->setContentsMargins(16, 10, 50, 10);
+    m_nav->setFrameShape(QFrame::NoFrame);
+    m_nav->setGridSize(QSize(0, 40));
+    m_nav->setStyleSheet(m_nav->styleSheet()
+                         + QStringLiteral("QListWidget::item:selected {color:#447FE2;border:none;border-right:2px solid "
+                                          "#447FE2;background:#F6F6F6;border-left:12px solid transparent;}")
+                         + QStringLiteral("QListWidget::item:hover {color:#447FE2;border-left:12px solid transparent;}")
+                         + QStringLiteral("QListWidget::item {color:#666666; border-left:12px solid transparent;}")
+                         + QStringLiteral("TVNCustomListWidget{background:#FFFFFF;}"));
+    QListWidgetItem** items[] = {&m_itemInfo, &m_itemTime, &m_itemMore};
+    for (QListWidgetItem** item : items) {
+        *item = new QListWidgetItem();
+        (*item)->setSizeHint(QSize(166, 40));
+        m_nav->addItem(*item);
+    }
+    m_nav->setCurrentItem(m_itemInfo);
+    return true;
+}
+
+bool CameraSettings::InitInfoPage()
+{
+    m_pageInfo = NewPage("pageInfo");
+    if (m_pageInfo == nullptr)
+        return false;
+    m_infoTitle = NewTitle();
+    const int captionWidth = IsChinese() ? 72 : 120;
+    for (int row = 0; row < InfoRowCount; ++row) {
+        m_infoCaptions[row] = new TVNCustomLabel(this);
+        StyleLabel(m_infoCaptions[row], "TVN_DB_COLOR_Color_CameraSetting_CameraInfo_Info_Text");
+        m_infoCaptions[row]->setFixedWidth(captionWidth);
+        if (row == RowUserId)
+            continue;
+        m_infoValues[row] = new TVNCustomLabel(this);
+        StyleLabel(m_infoValues[row], "TVN_DB_COLOR_Color_CameraSetting_CameraInfo_InfoValue_Text");
+        m_infoValues[row]->setFixedWidth(300);
+        m_infoValues[row]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    m_edtUserId = new TVNCustomLineEdit(this, 2);
+    m_edtUserId->setObjectName(QStringLiteral("edtUserId"));
+    m_edtUserId->setFixedSize(160, 32);
+    return true;
+}
+
+bool CameraSettings::InitTimePage()
+{
+    m_pageTime = NewPage("pageTime");
+    m_manualWidget = NewPage("widgetManualTime");
+    m_ntpWidget = NewPage("widgetNtp");
+    if (m_pageTime == nullptr || m_manualWidget == nullptr || m_ntpWidget == nullptr)
+        return false;
+    m_timeTitle = NewTitle();
+    const int captionWidth = IsChinese() ? 100 : 150;
+    m_lblMode = NewCaption(captionWidth);
+    m_lblDeviceTime = NewCaption(captionWidth);
+    m_lblCorrected = NewCaption(captionWidth);
+    m_lblServer = NewCaption(captionWidth);
+    m_lblPort = NewCaption(captionWidth);
+    m_lblInterval = NewCaption(captionWidth);
+    for (TVNCustomRadioButton** radio : {&m_rdoManual, &m_rdoNtp}) {
+        *radio = new TVNCustomRadioButton(this);
+        (*radio)->setFixedHeight(32);
+        (*radio)->cSetFontSize(14);
+        (*radio)->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_RadioBox_Text"));
+    }
+    m_rdoManual->setObjectName(QStringLiteral("rdoManual"));
+    m_rdoNtp->setObjectName(QStringLiteral("rdoNtp"));
+    m_valDeviceTime = new TVNCustomLabel(this);
+    StyleLabel(m_valDeviceTime, "TVN_DB_COLOR_Color_CameraSetting_CameraInfo_InfoValue_Text");
+    m_valDeviceTime->setFixedWidth(300);
+    m_valDeviceTime->setObjectName(QStringLiteral("lblDeviceTime"));
+    m_calendar = new TVNCustomCalendar(this, TVNCustomCalendar::StyleSingle);
+    m_calendar->setObjectName(QStringLiteral("calCorrectedTime"));
+    m_calendar->setFixedSize(160, 32);
+    m_calendar->cSetDateTimeSelectRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
+    m_calendar->cSetDateFormat(QLatin1String(kTimeFormat));
+    m_chkSyncPc = new TVNCustomCheckBox(this, 1);
+    m_chkSyncPc->setObjectName(QStringLiteral("chkSyncPc"));
+    m_chkSyncPc->setMinimumSize(112, 32);
+    m_chkSyncPc->setFixedHeight(32);
+    m_chkSyncPc->cSetFontSize(14);
+    m_chkSyncPc->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_CheckBox__Text"));
+    m_edtServer = new TVNCustomLineEdit(this, 2);
+    m_edtServer->setObjectName(QStringLiteral("edtNtpServer"));
+    m_edtServer->setFixedSize(160, 32);
+    m_edtServer->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)")), m_edtServer));
+    m_spnPort = new TVNCustomSpinBox(this, 1);
+    m_spnPort->setObjectName(QStringLiteral("spnNtpPort"));
+    m_spnInterval = new TVNCustomSpinBox(this, 1);
+    m_spnInterval->setObjectName(QStringLiteral("spnNtpInterval"));
+    m_spnPort->setFixedSize(160, 32);
+    m_spnInterval->setFixedSize(160, 32);
+    return true;
+}
+
+bool CameraSettings::InitMorePage()
+{
+    m_pageMore = NewPage("pageMore");
+    if (m_pageMore == nullptr)
+        return false;
+    m_quickTitle = NewTitle();
+    m_otherTitle = NewTitle();
+    m_quickTip = new TVNCustomLabel(this);
+    StyleLabel(m_quickTip, "TVN_DB_COLOR_Color_CameraSetting_QuickSet_Tip_Text");
+    m_btnExport = NewPageButton("btnExportSettings");
+    m_btnImport = NewPageButton("btnImportSettings");
+    m_btnFirmware = NewPageButton("btnFirmwareUpgrade");
+    m_btnPassword = NewPageButton("btnPasswordSettings");
+    m_btnRecover = NewPageButton("btnFactoryReset");
+    m_btnReboot = NewPageButton("btnReboot");
+    return true;
+}
+
+bool CameraSettings::InitLayout()
+{
+    // page 0
+    auto* infoBox = new QVBoxLayout(m_pageInfo);
+    infoBox->setContentsMargins(0, 0, 0, 0);
+    infoBox->setSpacing(0);
+    infoBox->addWidget(m_infoTitle);
+    infoBox->addSpacing(18);
+    auto* infoForm = new QFormLayout();
+    infoForm->setVerticalSpacing(8);
+    infoForm->setHorizontalSpacing(20);
+    for (int row = 0; row < InfoRowCount; ++row)
+        infoForm->addRow(m_infoCaptions[row], row == RowUserId ? static_cast<QWidget*>(m_edtUserId) : m_infoValues[row]);
+    infoBox->addLayout(infoForm);
+
+    // page 1
+    auto* timeBox = new QVBoxLayout(m_pageTime);
+    timeBox->setContentsMargins(0, 0, 0, 0);
+    timeBox->setSpacing(0);
+    timeBox->addWidget(m_timeTitle);
+    timeBox->addSpacing(18);
+    auto* modeRow = new QHBoxLayout();
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    modeRow->setSpacing(0);
+    modeRow->addWidget(m_lblMode);
+    modeRow->addSpacing(22);
+    modeRow->addWidget(m_rdoManual);
+    modeRow->addSpacing(24);
+    modeRow->addWidget(m_rdoNtp);
+    modeRow->addStretch();
+    timeBox->addLayout(modeRow);
+    timeBox->addSpacing(18);
+    auto* manualBox = new QVBoxLayout(m_manualWidget);
+    manualBox->setContentsMargins(0, 0, 0, 0);
+    manualBox->setSpacing(0);
+    auto* manualForm = new QFormLayout();
+    manualForm->setHorizontalSpacing(22);
+    manualForm->setVerticalSpacing(18);
+    manualForm->addRow(m_lblDeviceTime, m_valDeviceTime);
+    manualForm->addRow(m_lblCorrected, m_calendar);
+    manualBox->addLayout(manualForm);
+    auto* syncRow = new QHBoxLayout();
+    syncRow->setContentsMargins(0, 16, 0, 0);
+    syncRow->addWidget(m_chkSyncPc);
+    syncRow->addStretch();
+    manualBox->addLayout(syncRow);
+    manualBox->addStretch();
+    auto* ntpForm = new QFormLayout(m_ntpWidget);
+    ntpForm->setContentsMargins(0, 0, 0, 0);
+    ntpForm->setHorizontalSpacing(22);
+    ntpForm->setVerticalSpacing(18);
+    ntpForm->addRow(m_lblServer, m_edtServer);
+    ntpForm->addRow(m_lblPort, m_spnPort);
+    ntpForm->addRow(m_lblInterval, m_spnInterval);
+    timeBox->addWidget(m_manualWidget);
+    timeBox->addWidget(m_ntpWidget);
+
+    // page 2
+    auto* moreBox = new QVBoxLayout(m_pageMore);
+    moreBox->setContentsMargins(0, 0, 0, 0);
+    moreBox->setSpacing(0);
+    auto* quickRow = new QHBoxLayout();
+    quickRow->setContentsMargins(0, 0, 0, 0);
+    quickRow->setSpacing(0);
+    quickRow->addWidget(m_quickTitle);
+    quickRow->addSpacing(8);
+    quickRow->addWidget(m_quickTip);
+    quickRow->addStretch();
+    moreBox->addLayout(quickRow);
+    moreBox->addSpacing(18);
+    auto* transferRow = new QHBoxLayout();
+    transferRow->addWidget(m_btnExport);
+    transferRow->addSpacing(12);
+    transferRow->addWidget(m_btnImport);
+    transferRow->addStretch();
+    moreBox->addLayout(transferRow);
+    auto* otherRow = new QHBoxLayout();
+    otherRow->setContentsMargins(0, 32, 0, 0);
+    otherRow->addWidget(m_otherTitle);
+    moreBox->addLayout(otherRow);
+    moreBox->addSpacing(18);
+    auto* actionRow = new QHBoxLayout();
+    actionRow->setContentsMargins(0, 16, 0, 0);
+    actionRow->setSpacing(0);
+    actionRow->addWidget(m_btnFirmware);
+    actionRow->addSpacing(12);
+    actionRow->addWidget(m_btnPassword);
+    actionRow->addSpacing(12);
+    actionRow->addWidget(m_btnRecover);
+    actionRow->addSpacing(12);
+    actionRow->addWidget(m_btnReboot);
+    actionRow->addStretch();
+    moreBox->addLayout(actionRow);
+
+    // frame
+    auto* content = new QWidget();
+    content->setStyleSheet(QStringLiteral(".QWidget{background-color:white;}"));
+    auto* contentBox = new QVBoxLayout(content);
+    contentBox->setContentsMargins(42, 28, 64, 47);
+    contentBox->setSpacing(0);
+    contentBox->addWidget(m_pageInfo);
+    contentBox->addWidget(m_pageTime);
+    contentBox->addWidget(m_pageMore);
+    contentBox->addSpacing(24);
+    contentBox->addWidget(m_btnSave, 0, Qt::AlignLeft);
+    contentBox->addStretch();
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea {background-color:white; border:0px;padding:0px;margin:0px;}")
+                            + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss")));
+    m_scroll->setWidget(content);
+
+    auto* central = new QWidget(this);
+    auto* frame = new QHBoxLayout(central);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addWidget(m_nav);
+    auto* line = new TVNCustomLineWidget(this, 0);
+    line->setFixedWidth(1);
+    line->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_SpliteLine_Bg"));
+    frame->addWidget(line);
+    frame->addWidget(m_scroll);
+    cSetCentralWidget(central);
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_Bg"));
+    setFixedSize(850, 600);
+    return true;
+}
+
+bool CameraSettings::InitConnections()
+{
+    return connect(m_btnFirmware, &QPushButton::clicked, this, &CameraSettings::onBtnFirmwareUpdateClicked)
+        && connect(m_btnPassword, &QPushButton::clicked, this, &CameraSettings::onBtnPasswordSettingClicked)
+        && connect(m_btnRecover, &QPushButton::clicked, this, &CameraSettings::onBtnRecoverSettingClicked)
+        && connect(m_btnReboot, &QPushButton::clicked, this, &CameraSettings::onBtnRebootClicked)
+        && connect(m_rdoManual, &QRadioButton::clicked, this, &CameraSettings::OnTimeCalibrationClicked)
+        && connect(m_rdoNtp, &QRadioButton::clicked, this, &CameraSettings::OnTimeCalibrationClicked)
+        && connect(m_timer, &QTimer::timeout, this, &CameraSettings::OnTimeout)
+        && connect(m_async, &YdAsyncOperateThread::SigAsyncProgress, this, &CameraSettings::OnSigAsyncProgress)
+        && connect(m_async, &YdAsyncOperateThread::SigEndAsyncOperate, this, &CameraSettings::OnSigEndAsyncOperate)
+        && connect(m_chkSyncPc, &QCheckBox::stateChanged, this, &CameraSettings::OnSyncToComputer)
+        && connect(m_btnExport, &QPushButton::clicked, this, &CameraSettings::OnOutputQuickSetting)
+        && connect(m_btnImport, &QPushButton::clicked, this, &CameraSettings::OnInputQuickSetting)
+        && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this, &CameraSettings::OnFileAccessThreadEnd)
+        && connect(m_nav, &QListWidget::itemClicked, this, &CameraSettings::OnListWidgetClicked)
+        && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);
+}
+
+void CameraSettings::Retranslate()
 {
     cSetTitleText(tr("Camera Settings"));
-    cSetButtons(2);
-    resize(640, 420);
+    m_itemInfo->setText(tr("Camera Info"));
+    m_itemTime->setText(tr("Check Time"));
+    m_itemMore->setText(tr("More Settings"));
+    m_btnSave->setText(tr("Save"));
+
+    m_infoTitle->setText(tr("Camera Information"));
+    const QString captions[InfoRowCount] = {tr("Model"), tr("Serial No."), tr("User ID"), tr("Firmware Version"),
+                                            tr("Manufacturer"), tr("IP Type"), tr("IP Address"), tr("MAC Address"),
+                                            tr("Subnet Mask"), tr("Gateway")};
+    for (int row = 0; row < InfoRowCount; ++row)
+        m_infoCaptions[row]->setText(captions[row]);
+    m_edtUserId->setToolTip(tr("Maximum number of characters: 15"));
+    QString ipType;
+    if (m_ipConfigBits & 0x1)
+        ipType = tr("Static IP");
+    else if (m_ipConfigBits & 0x2)
+        ipType = tr("DHCP");
+    else if (m_ipConfigBits & 0x4)
+        ipType = tr("LLA");
+    ShowValue(m_infoValues[RowIpType], ipType);
+
+    m_timeTitle->setText(tr("Time Correction"));
+    m_lblMode->setText(tr("Correction Mode"));
+    m_rdoManual->setText(tr("Manually Correct"));
+    m_rdoNtp->setText(tr("NTP"));
+    m_lblDeviceTime->setText(tr("Device Time"));
+    m_lblCorrected->setText(tr("Corrected Time"));
+    m_chkSyncPc->setText(tr("Synchronize with PC"));
+    m_lblServer->setText(tr("Service Address"));
+    m_lblPort->setText(tr("NTP Port"));
+    m_lblInterval->setText(tr("Correcting Interval(H)"));
+
+    m_quickTitle->setText(tr("Quick Settings"));
+    m_quickTip->setText(tr("Include IO Settings, Communication Settings, Check Time Settings"));
+    m_btnExport->setText(tr("Export Settings"));
+    m_btnImport->setText(tr("Import Settings"));
+    m_otherTitle->setText(tr("Other Settings"));
+    m_btnFirmware->setText(tr("Firmware Upgrade"));
+    m_btnPassword->setText(tr("Password Settings"));
+    m_btnRecover->setText(tr("Factory Reset"));
+    m_btnReboot->setText(tr("Reboot"));
+    for (TVNCustomPushButton* button : {m_btnExport, m_btnImport, m_btnFirmware, m_btnPassword, m_btnRecover}) {
+        button->setMinimumWidth(0);
+        button->setMaximumWidth(QWIDGETSIZE_MAX);
+        button->setFixedWidth(button->sizeHint().width() + 16);
+    }
+}
+
+void CameraSettings::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_btnReboot != nullptr)
+        Retranslate();
+}
+
+void CameraSettings::UpdatePageVisibility()
+{
+    m_pageInfo->setVisible(m_page == CAMERA_SETTINGS_PAGE_INFO);
+    m_pageTime->setVisible(m_page == CAMERA_SETTINGS_PAGE_TIME);
+    m_pageMore->setVisible(m_page == CAMERA_SETTINGS_PAGE_MORE);
+    m_btnSave->setVisible(m_page != CAMERA_SETTINGS_PAGE_MORE);
+}
+
+void CameraSettings::OnListWidgetClicked()
+{
+    QListWidgetItem* item = m_nav->currentItem();
+    if (item == m_itemInfo)
+        m_page = CAMERA_SETTINGS_PAGE_INFO;
+    else if (item == m_itemTime)
+        m_page = CAMERA_SETTINGS_PAGE_TIME;
+    else if (item == m_itemMore)
+        m_page = CAMERA_SETTINGS_PAGE_MORE;
+    UpdatePageVisibility();
+}
+
+void CameraSettings::CloseAll()
+{
+    if (m_timer != nullptr)
+        m_timer->stop();
+    if (m_listening) {
+        YdListenManager::Instance()->RemoveListener(this);
+        m_listening = false;
+    }
+    if (m_firmware != nullptr)
+        m_firmware->close();
+    if (m_password != nullptr)
+        m_password->close();
+    if (m_recover != nullptr)
+        m_recover->close();
+}
+
+void CameraSettings::notify(int messageId, void*)
+{
+    if (messageId != YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
+        return;
+    CloseAll();
+    close();
+}
+
+void CameraSettings::cOnOKClicked()
+{
+    if (m_page == CAMERA_SETTINGS_PAGE_INFO)
+        RenameUserId();
+    else if (m_page == CAMERA_SETTINGS_PAGE_TIME)
+        SaveTimeSettings();
+}
+
+// ---- page 0 ----------------------------------------------------------------------------------
+
+void CameraSettings::LoadDeviceInfo()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    QString firmware;
+    if (!device->GetStringValue("DeviceFirmwareVersion", &firmware, nullptr, true))
+        firmware.clear();
+    QEB_STRUCT_DEVICE_INFO info;
+    device->GetDeviceInfo(&info);
+    using R = QEB_STRUCT_DEVICE_INFO;
+    const QString userId = ZRNInterface::uchar2QString(info.field(R::OffUserName), R::SizeUserName);
+    ShowValue(m_infoValues[RowModel], ZRNInterface::uchar2QString(info.field(R::OffModelName), 64));
+    ShowValue(m_infoValues[RowSerial], ZRNInterface::uchar2QString(info.field(R::OffSerial), R::SizeSerial));
+    m_edtUserId->setText(userId);
+    ShowValue(m_infoValues[RowFirmware], firmware);
+    ShowValue(m_infoValues[RowManufacturer], ZRNInterface::uchar2QString(info.field(R::OffManufacturer), R::SizeManufacturer));
+    m_ipConfigBits = info.ipConfigBits();
+    ShowValue(m_infoValues[RowIp], ZRNInterface::numIP2StrIP(info.ip()));
+    ShowValue(m_infoValues[RowMac], ZRNInterface::int2StringMacAddress(info.macHigh(), info.macLow()));
+    ShowValue(m_infoValues[RowMask], ZRNInterface::numIP2StrIP(info.mask()));
+    ShowValue(m_infoValues[RowGateway], ZRNInterface::numIP2StrIP(info.gateway()));
+    m_last.userId = userId;
+}
+
+bool CameraSettings::RenameUserId()
+{
+    const QString text = m_edtUserId->text();
+    if (text == m_last.userId)
+        return true;
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return false;
+    char buffer[256] = {};
+    ZRNInterface::string2Char(text, buffer, 256);
+    if (qstrlen(buffer) > size_t(kUserIdMaxBytes)) {
+        TVNCustomMessageBox::warning(this, tr("User ID should contain less than 15 characters."), tr("Alarm"), 3);
+        return false;
+    }
+    if (device->SetUserId(buffer)) {
+        TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
+        return true;
+    }
+    QEB_STRUCT_DEVICE_INFO info;
+    device->GetDeviceInfo(&info);
+    m_edtUserId->setText(info.userName());
+    TVNCustomMessageBox::warning(this, tr("Renaming user ID failed."), tr("Alarm"), 1);
+    return false;
+}
+
+// ---- page 1 ----------------------------------------------------------------------------------
+
+void CameraSettings::SetCorrectionModeRows(bool manual)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblDeviceTime, m_valDeviceTime, m_lblCorrected, m_calendar,
+                                                      m_chkSyncPc, m_manualWidget})
+        w->setVisible(manual);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblServer, m_edtServer, m_lblPort, m_spnPort, m_lblInterval,
+                                                      m_spnInterval, m_ntpWidget})
+        w->setVisible(!manual);
+}
+
+void CameraSettings::LoadTimeSettings()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (!HasImageModule(device))
+        return;
+    EnumValueInfo type;
+    if (device->GetEnumValue("OtDeviceCalibrationType", &type, true)) {
+        const bool manual = type.nCurValue == 1;
+        (manual ? m_rdoManual : m_rdoNtp)->setChecked(true);
+        SetCorrectionModeRows(manual);
+        m_last.correctionType = int(type.nCurValue);
+    } else {
+        m_rdoManual->setChecked(true);
+    }
+    IntValueInfo value;
+    if (device->GetIntValue("OtDeviceNTPServerIP", &value, true)) {
+        m_last.ntpServer = ZRNInterface::numIP2StrIP(quint32(value.nCurValue));
+        m_edtServer->setText(m_last.ntpServer);
+    }
+    struct
+    {
+        const char* feature;
+        TVNCustomSpinBox* box;
+        int* last;
+    } const spins[] = {{"OtDeviceNTPPort", m_spnPort, &m_last.ntpPort},
+                       {"OtDeviceNTPInterval", m_spnInterval, &m_last.ntpInterval}};
+    for (const auto& spin : spins) {
+        IntValueInfo v;
+        if (!device->GetIntValue(spin.feature, &v, true))
+            continue;
+        spin.box->setRange(int(v.nMin), int(v.nMax));
+        spin.box->setSingleStep(int(v.nInc));
+        spin.box->setValue(int(v.nCurValue));
+        spin.box->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(v.nMin).arg(v.nMax).arg(v.nInc));
+        *spin.last = int(v.nCurValue);
+    }
+    QString text;
+    if (device->GetStringValue("OtDeviceTime", &text, nullptr, true))
+        m_valDeviceTime->setText(text);
+    if (device->GetStringValue("OtDeviceSettingTime", &text, nullptr, true)) {
+        m_calendar->cSetDateTime(text);
+        m_last.settingTime = text;
+    }
+}
+
+void CameraSettings::OnTimeout()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr || m_valDeviceTime == nullptr || m_chkSyncPc == nullptr || m_calendar == nullptr)
+        return;
+    QString text;
+    if (device->GetStringValue("OtDeviceTime", &text, nullptr, true))
+        m_valDeviceTime->setText(text);
+    if (m_chkSyncPc->isChecked())
+        m_calendar->cSetStartDateTime(QDateTime::currentDateTime());
+}
+
+void CameraSettings::OnTimeCalibrationClicked()
+{
+    SetCorrectionModeRows(m_rdoManual->isChecked());
+}
+
+void CameraSettings::OnSyncToComputer(int nState)
+{
+    if (nState == Qt::Checked)
+        m_calendar->cSetStartDateTime(QDateTime::currentDateTime());
+    m_calendar->setEnabled(nState != Qt::Checked);
+}
+
+bool CameraSettings::SaveTimeSettings()
+{
+    const int type = m_rdoManual->isChecked() ? 1 : 2;
+    const QString calendarText = m_calendar->cGetStartDateTime().toString(QLatin1String(kTimeFormat));
+    const QString server = m_edtServer->text();
+    const int port = m_spnPort->value();
+    const int interval = m_spnInterval->value();
+    if (type == m_last.correctionType && calendarText == m_last.settingTime && calendarText == m_valDeviceTime->text()
+        && server == m_last.ntpServer && port == m_last.ntpPort && interval == m_last.ntpInterval)
+        return true;
+    IYdDeviceControl* device = CurrentDevice();
+    if (!HasImageModule(device))
+        return false;
+    auto failed = [this] {
+        TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 3);
+        return false;
+    };
+    // A half-typed address would be written as some other server.
+    if (type == 2 && !m_edtServer->hasAcceptableInput())
+        return failed();
+    if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type)))
+        return failed();
+    if (type == 1) {
+        if (!device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
+            || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
+            return failed();
+        return true;
+    }
+    if (!device->SetIntValue("OtDeviceNTPServerIP", qint64(ZRNInterface::strIP2IntIP(server)))
+        || !device->SetIntValue("OtDeviceNTPPort", port) || !device->SetIntValue("OtDeviceNTPInterval", interval)
+        || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
+        return failed();
+    m_async->SetThreadType(ASYNC_OP_SET_TIME);
+    m_async->start(QThread::InheritPriority);
+    m_progress->SetType(YD_PROGRESS_SET_TIME);
+    m_progress->exec();
+    return true;
+}
+
+void CameraSettings::OnSigAsyncProgress(qlonglong nProgress)
+{
+    if (m_progress != nullptr)
+        m_progress->SetValue(nProgress);
+}
+
+void CameraSettings::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
+{
+    if (m_progress != nullptr) {
+        m_progress->SetValue(0);
+        m_progress->close();
+    }
+    if (nThreadType == ASYNC_OP_SET_TIME && !bResult)
+        TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
+}
+
+// ---- page 2 ----------------------------------------------------------------------------------
+
+void CameraSettings::OnInputQuickSetting()
+{
+    const QString path = ZRNInterface::getOpenFileName(this, tr("Select Setting File"), QString(),
+                                                       tr("Setting File") + QStringLiteral("(*tar.gz)"));
+    if (path.isEmpty() || !path.endsWith(QLatin1String(".tar.gz")))
+        return;
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
+    m_fileWorker->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS, path, QString());
+    m_fileWorker->start(QThread::InheritPriority);
+    m_async->SetThreadType(ASYNC_OP_IMPORT_QUICK_SETTING);
+    m_async->start(QThread::InheritPriority);
+    m_progress->SetType(YD_PROGRESS_IMPORT_QUICK_SETTING);
+    m_progress->exec();
+}
+
+void CameraSettings::OnOutputQuickSetting()
+{
+    const QString path = TVNCustom::getSaveFileName(this, tr("Export Setting"), QString(), QStringLiteral("QuickSetting"),
+                                                    tr("Setting") + QStringLiteral("(*.tar.gz)"), QStringLiteral("tar.gz"));
+    if (path.isEmpty())
+        return;
+    m_exportPath = path;
+    m_fileWorker->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS, path, QString());
+    m_fileWorker->GetExportSchemeSize();
+    m_fileWorker->start(QThread::InheritPriority);
+}
+
+void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError)
+{
+    if (m_progress != nullptr) {
+        m_progress->SetValue(0);
+        m_progress->close();
+    }
+    if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS) {
+        if (!bResult) {
+            TVNCustomMessageBox::error(this, tr("Importing setting file failed."), tr("Prompt"), 1);
+            return;
+        }
+        LoadTimeSettings();
+        IYdDeviceControl* device = CurrentDevice();
+        if (device == nullptr)
+            return;
+        device->ReloadParams();
+        // The main window reads the IO configuration again when this dialog returns.
+        TVNCustomMessageBox::simple(this, tr("Importing setting file Successed."), QString(), tr("Prompt"), 0, true);
+        return;
+    }
+    if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS) {
+        if (bResult) {
+            TVNCustomSaveDoneHintDlg done(this, QString(), QString());
+            done.SetMsgText(tr("Setting file exported."), QDir::toNativeSeparators(m_exportPath), false);
+            done.exec();
+            return;
+        }
+        TVNCustomMessageBox::error(this, strError.isEmpty() ? tr("Exporting failed.") : strError, tr("Prompt"), 1);
+    }
+}
+
+void CameraSettings::onBtnRebootClicked()
+{
+    if (TVNCustomMessageBox::ask(this, tr("Be sure to reboot?"), tr("Prompt"), 3, QString(), false) != 1)
+        return;
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    if (!device->Reboot())
+        TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 3);
+    OnSigLogout();
+}
+
+void CameraSettings::OnSigLogout()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    close();
+}
+
+template <class Dialog>
+void CameraSettings::RunSubDialog(Dialog*& dialog)
+{
+    if (dialog == nullptr) {
+        dialog = new Dialog(this);
+        if (!connect(dialog, SIGNAL(sigLogout()), this, SLOT(OnSigLogout())))
+            return;
+    }
+    dialog->exec();
+}
+
+void CameraSettings::onBtnFirmwareUpdateClicked()
+{
+    RunSubDialog(m_firmware);
+}
+
+void CameraSettings::onBtnPasswordSettingClicked()
+{
+    RunSubDialog(m_password);
+}
+
+void CameraSettings::onBtnRecoverSettingClicked()
+{
+    RunSubDialog(m_recover);
 }

@@ -1,14 +1,172 @@
 #pragma once
+
+#include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
 
-// Camera settings dialog. Stand-in: an empty dialog under the real constructor.
-class CameraSettings : public TVNCustomMainWindow
+class QFormLayout;
+class QListWidgetItem;
+class QScrollArea;
+class QTimer;
+class TVNCustomCalendar;
+class TVNCustomCheckBox;
+class TVNCustomLabel;
+class TVNCustomLineEdit;
+class TVNCustomListWidget;
+class TVNCustomPushButton;
+class TVNCustomRadioButton;
+class TVNCustomSpinBox;
+class TVNCustomWidget;
+class ModifyPassword;
+class RecoverWidget;
+class YdAsyncOperateThread;
+class YdFileAccessThread;
+class YdProgressWidget;
+class ZRNFirmwareUpdateWidget;
+
+enum CameraSettingsPage
+{
+    CAMERA_SETTINGS_PAGE_INFO = 0,
+    CAMERA_SETTINGS_PAGE_TIME = 1,
+    CAMERA_SETTINGS_PAGE_MORE = 2,
+};
+
+// What was read from the camera last; Save compares against it.
+struct CameraSettingsLastRead
+{
+    QString userId;
+    int correctionType = 0;   // 1 manual, 2 NTP, 0 unread
+    QString settingTime;
+    QString ntpServer;
+    int ntpPort = 0;
+    int ntpInterval = 0;
+};
+
+// Settings of the current camera: its information and user ID, its clock (by hand or NTP) and
+// its maintenance (settings packages, firmware, password, factory reset, reboot).
+class CameraSettings : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
 
 public:
+    // The first argument is the IO-setting page of the main window; it is not shown here.
     explicit CameraSettings(QWidget* ioPage, QWidget* parent = nullptr);
+    ~CameraSettings() override;
+
+    void notify(int messageId, void* param) override;
+
+    int CurrentPage() const { return m_page; }
+    const CameraSettingsLastRead& LastRead() const { return m_last; }
+    ZRNFirmwareUpdateWidget* FirmwareDialog() const { return m_firmware; }
+    ModifyPassword* PasswordDialog() const { return m_password; }
+    RecoverWidget* RecoverDialog() const { return m_recover; }
+    YdAsyncOperateThread* AsyncWorker() const { return m_async; }
+    YdFileAccessThread* FileWorker() const { return m_fileWorker; }
+    YdProgressWidget* Progress() const { return m_progress; }
+
+    bool RenameUserId();
+    void SetCorrectionModeRows(bool manual);
+    void LoadTimeSettings();
+    bool SaveTimeSettings();
+
+public slots:
+    void cOnOKClicked() override;
+    void onBtnFirmwareUpdateClicked();
+    void onBtnPasswordSettingClicked();
+    void onBtnRecoverSettingClicked();
+    void OnTimeCalibrationClicked();
+    void OnTimeout();
+    void onBtnRebootClicked();
+    void OnSigAsyncProgress(qlonglong nProgress);
+    void OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult);
+    void OnSigLogout();
+    void OnSyncToComputer(int nState);
+    void OnOutputQuickSetting();
+    void OnInputQuickSetting();
+    void OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
+    void OnListWidgetClicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* m_ioPage;
+    bool InitUi();
+    bool InitNavigationList();
+    bool InitInfoPage();
+    bool InitTimePage();
+    bool InitMorePage();
+    bool InitLayout();
+    bool InitConnections();
+    void LoadDeviceInfo();
+    void Retranslate();
+    void UpdatePageVisibility();
+    void CloseAll();
+    // Runs a sub-dialog created on first use; false when its logout could not be connected.
+    template <class Dialog>
+    void RunSubDialog(Dialog*& dialog);
+
+    TVNCustomWidget* NewPage(const char* name);
+    TVNCustomLabel* NewCaption(int width);
+    TVNCustomLabel* NewTitle();
+    TVNCustomPushButton* NewPageButton(const char* name);
+
+    TVNCustomListWidget* m_nav = nullptr;
+    QListWidgetItem* m_itemInfo = nullptr;
+    QListWidgetItem* m_itemTime = nullptr;
+    QListWidgetItem* m_itemMore = nullptr;
+    TVNCustomPushButton* m_btnSave = nullptr;
+
+    // page 0
+    TVNCustomWidget* m_pageInfo = nullptr;
+    TVNCustomLabel* m_infoTitle = nullptr;
+    enum InfoRow { RowModel, RowSerial, RowUserId, RowFirmware, RowManufacturer, RowIpType, RowIp, RowMac, RowMask,
+                   RowGateway, InfoRowCount };
+    TVNCustomLabel* m_infoCaptions[InfoRowCount] = {};
+    TVNCustomLabel* m_infoValues[InfoRowCount] = {};
+    TVNCustomLineEdit* m_edtUserId = nullptr;
+    int m_ipConfigBits = 0;
+
+    // page 1
+    TVNCustomWidget* m_pageTime = nullptr;
+    TVNCustomLabel* m_timeTitle = nullptr;
+    TVNCustomLabel* m_lblMode = nullptr;
+    TVNCustomRadioButton* m_rdoManual = nullptr;
+    TVNCustomRadioButton* m_rdoNtp = nullptr;
+    TVNCustomLabel* m_lblDeviceTime = nullptr;
+    TVNCustomLabel* m_valDeviceTime = nullptr;
+    TVNCustomLabel* m_lblCorrected = nullptr;
+    TVNCustomCalendar* m_calendar = nullptr;
+    TVNCustomCheckBox* m_chkSyncPc = nullptr;
+    TVNCustomLabel* m_lblServer = nullptr;
+    TVNCustomLineEdit* m_edtServer = nullptr;
+    TVNCustomLabel* m_lblPort = nullptr;
+    TVNCustomSpinBox* m_spnPort = nullptr;
+    TVNCustomLabel* m_lblInterval = nullptr;
+    TVNCustomSpinBox* m_spnInterval = nullptr;
+
+    // page 2
+    TVNCustomWidget* m_pageMore = nullptr;
+    TVNCustomLabel* m_quickTitle = nullptr;
+    TVNCustomLabel* m_quickTip = nullptr;
+    TVNCustomPushButton* m_btnExport = nullptr;
+    TVNCustomPushButton* m_btnImport = nullptr;
+    TVNCustomLabel* m_otherTitle = nullptr;
+    TVNCustomPushButton* m_btnFirmware = nullptr;
+    TVNCustomPushButton* m_btnPassword = nullptr;
+    TVNCustomPushButton* m_btnRecover = nullptr;
+    TVNCustomPushButton* m_btnReboot = nullptr;
+
+    QTimer* m_timer = nullptr;
+    TVNCustomWidget* m_manualWidget = nullptr;
+    TVNCustomWidget* m_ntpWidget = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    CameraSettingsLastRead m_last;
+    YdProgressWidget* m_progress = nullptr;
+    YdAsyncOperateThread* m_async = nullptr;
+    ZRNFirmwareUpdateWidget* m_firmware = nullptr;
+    ModifyPassword* m_password = nullptr;
+    RecoverWidget* m_recover = nullptr;
+    YdFileAccessThread* m_fileWorker = nullptr;
+    QString m_exportPath;
+    int m_page = CAMERA_SETTINGS_PAGE_INFO;
+    bool m_listening = false;
 };

@@ -1,9 +1,191 @@
 #include "ModifyPassword.h"
 
+#include <new>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "IYdDeviceControl.h"
+#include "PasswordStrengthWidget.h"
+#include "TVNCustom.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNPasswordLineEdit.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+
 ModifyPassword::ModifyPassword(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
-    cSetTitleText(tr("Change Password"));
-    cSetButtons(2);
-    resize(640, 420);
+    setFocusPolicy(Qt::StrongFocus);
+    if (!InitUi() || !InitLayout() || !InitConnections())
+        return;
+    setFixedSize(429, 306);
+    cSetButtons(3);
+    cSetEnableButtonBar(true);
+    cTitleBar()->cSetTitleControls(4);
+}
+
+bool ModifyPassword::InitUi()
+{
+    m_tip = new (std::nothrow) TVNCustomLabel(this);
+    m_strength = new (std::nothrow) PasswordStrengthWidget(this);
+    if (m_tip == nullptr || m_strength == nullptr)
+        return false;
+    m_tip->setObjectName(QStringLiteral("lblPasswordTip"));
+    m_tip->hide();
+    m_tip->cSetFontSize(10);
+    m_tip->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_PWDSetting_PassWordTipBox_Text"));
+    m_tip->cSetBackgroundColor(QStringLiteral("#22447FE2"));
+    m_tip->cSetBorderWidth(1, 4);
+    m_tip->cSetBorderColor(QStringLiteral("#66447FE2"), 4);
+    m_tip->setWordWrap(true);
+    m_tip->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_tip->setMargin(4);
+
+    TVNCustomLabel** captions[] = {&m_oldCaption, &m_newCaption, &m_confirmCaption};
+    TVNPasswordLineEdit** edits[] = {&m_old, &m_new, &m_confirm};
+    for (int i = 0; i < 3; ++i) {
+        *captions[i] = new (std::nothrow) TVNCustomLabel(this);
+        *edits[i] = new (std::nothrow) TVNPasswordLineEdit(this, 2);
+        if (*captions[i] == nullptr || *edits[i] == nullptr)
+            return false;
+        (*captions[i])->setFixedHeight(32);
+        (*captions[i])->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        (*captions[i])->cSetFontSize(14);
+        (*captions[i])->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_PWDSetting_PassWordTitle_Text"));
+        (*edits[i])->setFixedSize(235, 32);
+    }
+    m_old->setObjectName(QStringLiteral("edtOldPassword"));
+    m_new->setObjectName(QStringLiteral("edtNewPassword"));
+    m_confirm->setObjectName(QStringLiteral("edtConfirmPassword"));
+    Retranslate();
+    setTabOrder(m_old, m_new);
+    setTabOrder(m_new, m_confirm);
+    return true;
+}
+
+bool ModifyPassword::InitLayout()
+{
+    auto* central = new (std::nothrow) QWidget(this);
+    if (central == nullptr)
+        return false;
+    auto row = [](QWidget* caption, QWidget* field) {
+        auto* layout = new QHBoxLayout();
+        layout->setSpacing(0);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(caption);
+        layout->addStretch();
+        layout->addWidget(field);
+        return layout;
+    };
+    auto* box = new QVBoxLayout(central);
+    box->setContentsMargins(24, 20, 24, 20);
+    box->setSpacing(0);
+    box->addLayout(row(m_oldCaption, m_old));
+    box->addSpacing(17);
+    QHBoxLayout* newRow = row(m_newCaption, m_new);
+    newRow->setContentsMargins(0, 15, 0, 5);
+    box->addLayout(newRow);
+    box->addSpacing(12);
+    box->addWidget(m_strength, 0, Qt::AlignRight);
+    box->addSpacing(17);
+    box->addLayout(row(m_confirmCaption, m_confirm));
+    box->addStretch();
+    cSetCentralWidget(central);
+    return true;
+}
+
+bool ModifyPassword::InitConnections()
+{
+    return connect(m_new, &QLineEdit::textChanged, m_strength, &PasswordStrengthWidget::onPwdChanged)
+        && connect(m_new, &TVNPasswordLineEdit::sigFocusIn, this, &ModifyPassword::ShowPasswordTip)
+        && connect(m_new, &TVNPasswordLineEdit::sigFocusOut, m_tip, &QWidget::hide);
+}
+
+void ModifyPassword::Retranslate()
+{
+    cSetTitleText(tr("Password Settings"));
+    m_oldCaption->setText(tr("Old Password"));
+    m_newCaption->setText(tr("New Password"));
+    m_confirmCaption->setText(tr("Confirm Password"));
+    m_old->setToolTip(tr("Please enter old password"));
+    m_new->setToolTip(tr("Please enter new password"));
+    m_confirm->setToolTip(tr("Confirm new password."));
+}
+
+void ModifyPassword::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_confirm != nullptr)
+        Retranslate();
+}
+
+void ModifyPassword::ShowPasswordTip()
+{
+    m_tip->setText(tr("6-15 characters\nChoose 2 out of 4 for upper and lower case letters, numbers and special "
+                      "characters\n(Special characters include @$!%*#_~?&)"));
+    // Just above the new-password field, over the old-password row; the English text takes a
+    // third line.
+    const QPoint field = m_new->mapTo(this, QPoint(0, 0));
+    const int height = TVNCustom::language() == TVNCustom::LanguageEnglish ? 75 : 56;
+    m_tip->setGeometry(field.x() + 2, field.y() - height - 2, 235, height);
+    m_tip->raise();
+    m_tip->show();
+}
+
+QString ModifyPassword::CheckPasswordRule(const QString& password) const
+{
+    if (password.size() < 6 || password.size() > 15)
+        return tr("Password should be constituted by 6-15 letters, numbers and special characters");
+    if (m_strength->GetLevel() == PASSWORD_STRENGTH_INVALID)
+        return tr("Please choose 2 out of 4 for upper and lower case letters, numbers and special characters");
+    return QString();
+}
+
+void ModifyPassword::ClearFields()
+{
+    m_old->clear();
+    m_new->clear();
+    m_confirm->clear();
+}
+
+void ModifyPassword::cOnOKClicked()
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr)
+        return;
+    const QString oldText = m_old->text();
+    const QString newText = m_new->text();
+    const QString confirmText = m_confirm->text();
+    const QString rule = CheckPasswordRule(newText);
+    if (!rule.isEmpty()) {
+        TVNCustomMessageBox::warning(this, rule, tr("Alarm"), 3);
+        return;
+    }
+    if (!device->CheckPassword(oldText.toLocal8Bit().constData())) {
+        ClearFields();
+        TVNCustomMessageBox::warning(this, tr("Incorrect old password."), tr("Alarm"), 3);
+        return;
+    }
+    if (newText != confirmText) {
+        ClearFields();
+        TVNCustomMessageBox::warning(this, tr("Confirm password is not the same as the new password."), tr("Alarm"), 3);
+        return;
+    }
+    if (!device->ModifyPassword(oldText.toLocal8Bit().constData(), newText.toLocal8Bit().constData())) {
+        ClearFields();
+        QString text = device->GetLastErrorText();
+        if (text.isEmpty())
+            text = tr("Resetting password failed.");
+        TVNCustomMessageBox::warning(this, text, tr("Alarm"), 3);
+        return;
+    }
+    emit sigLogout();
+    YdListenManager::Instance()->Broadcast(YD_MSG_PASSWORD_CHANGED, nullptr);
+    TVNCustomMessageBox::warning(this, tr("Change password success! Please login again"), tr("Alarm"), 1);
+    TVNCustomMainWindow::cOnOKClicked();
 }

@@ -1,7 +1,12 @@
 #pragma once
+
 #include "TVNCustomMainWindow.h"
 
-// Change-password dialog. Stand-in: an empty dialog under the real constructor.
+class PasswordStrengthWidget;
+class TVNCustomLabel;
+class TVNPasswordLineEdit;
+
+// Changes the login password of the current camera; a successful change ends the login.
 class ModifyPassword : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -9,7 +14,40 @@ class ModifyPassword : public TVNCustomMainWindow
 public:
     explicit ModifyPassword(QWidget* parent = nullptr);
 
+    // Empty when the new password keeps the rule, else the warning to show.
+    QString CheckPasswordRule(const QString& password) const;
+
+    TVNPasswordLineEdit* OldEdit() const { return m_old; }
+    TVNPasswordLineEdit* NewEdit() const { return m_new; }
+    TVNPasswordLineEdit* ConfirmEdit() const { return m_confirm; }
+    PasswordStrengthWidget* Strength() const { return m_strength; }
+    TVNCustomLabel* TipBox() const { return m_tip; }
+
 signals:
     void sigLogout();
 
+public slots:
+    void cOnOKClicked() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void ShowPasswordTip();
+
+private:
+    bool InitUi();
+    bool InitLayout();
+    bool InitConnections();
+    void Retranslate();
+    void ClearFields();
+
+    TVNCustomLabel* m_tip = nullptr;
+    TVNCustomLabel* m_oldCaption = nullptr;
+    TVNPasswordLineEdit* m_old = nullptr;
+    TVNCustomLabel* m_newCaption = nullptr;
+    TVNPasswordLineEdit* m_new = nullptr;
+    TVNCustomLabel* m_confirmCaption = nullptr;
+    TVNPasswordLineEdit* m_confirm = nullptr;
+    PasswordStrengthWidget* m_strength = nullptr;
 };

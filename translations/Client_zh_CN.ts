@@ -13,6 +13,230 @@
         <source>Camera Settings</source>
         <translation>相机设置</translation>
     </message>
+    <message>
+        <source>Camera Info</source>
+        <translation>相机信息</translation>
+    </message>
+    <message>
+        <source>Check Time</source>
+        <translation>校时</translation>
+    </message>
+    <message>
+        <source>More Settings</source>
+        <translation>更多设置</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Camera Information</source>
+        <translation>相机信息</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>型号</translation>
+    </message>
+    <message>
+        <source>Serial No.</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>User ID</source>
+        <translation>用户ID</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>固件版本</translation>
+    </message>
+    <message>
+        <source>Manufacturer</source>
+        <translation>厂商</translation>
+    </message>
+    <message>
+        <source>IP Type</source>
+        <translation>IP类型</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Maximum number of characters: 15</source>
+        <translation>最大字符数：15</translation>
+    </message>
+    <message>
+        <source>Static IP</source>
+        <translation>静态IP</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>LLA</source>
+        <translation>LLA</translation>
+    </message>
+    <message>
+        <source>User ID should contain less than 15 characters.</source>
+        <translation>用户ID应少于15个字符。</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>User ID renamed.</source>
+        <translation>用户ID已修改。</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Renaming user ID failed.</source>
+        <translation>修改用户ID失败。</translation>
+    </message>
+    <message>
+        <source>Time Correction</source>
+        <translation>时间校正</translation>
+    </message>
+    <message>
+        <source>Correction Mode</source>
+        <translation>校时方式</translation>
+    </message>
+    <message>
+        <source>Manually Correct</source>
+        <translation>手动校时</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Device Time</source>
+        <translation>设备时间</translation>
+    </message>
+    <message>
+        <source>Corrected Time</source>
+        <translation>校正时间</translation>
+    </message>
+    <message>
+        <source>Synchronize with PC</source>
+        <translation>与电脑同步</translation>
+    </message>
+    <message>
+        <source>Service Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>NTP Port</source>
+        <translation>NTP端口</translation>
+    </message>
+    <message>
+        <source>Correcting Interval(H)</source>
+        <translation>校时间隔(时)</translation>
+    </message>
+    <message>
+        <source>Min:%1; Max:%2; Step Value:%3</source>
+        <translation>最小值:%1; 最大值:%2; 步长:%3</translation>
+    </message>
+    <message>
+        <source>Setting time failed.</source>
+        <translation>设置时间失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Quick Settings</source>
+        <translation>快捷设置</translation>
+    </message>
+    <message>
+        <source>Include IO Settings, Communication Settings, Check Time Settings</source>
+        <translation>包括IO设置、通信设置、校时设置</translation>
+    </message>
+    <message>
+        <source>Export Settings</source>
+        <translation>导出设置</translation>
+    </message>
+    <message>
+        <source>Import Settings</source>
+        <translation>导入设置</translation>
+    </message>
+    <message>
+        <source>Other Settings</source>
+        <translation>其他设置</translation>
+    </message>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Password Settings</source>
+        <translation>密码设置</translation>
+    </message>
+    <message>
+        <source>Factory Reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Select Setting File</source>
+        <translation>选择设置文件</translation>
+    </message>
+    <message>
+        <source>Setting File</source>
+        <translation>设置文件</translation>
+    </message>
+    <message>
+        <source>Export Setting</source>
+        <translation>导出设置</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Importing setting file failed.</source>
+        <translation>导入设置文件失败。</translation>
+    </message>
+    <message>
+        <source>Importing setting file Successed.</source>
+        <translation>导入设置文件成功。</translation>
+    </message>
+    <message>
+        <source>Setting file exported.</source>
+        <translation>设置文件已导出。</translation>
+    </message>
+    <message>
+        <source>Exporting failed.</source>
+        <translation>导出失败。</translation>
+    </message>
+    <message>
+        <source>Be sure to reboot?</source>
+        <translation>确定重启？</translation>
+    </message>
+    <message>
+        <source>Reboot failed!</source>
+        <translation>重启失败！</translation>
+    </message>
 </context>
 <context>
     <name>CommunicationSettingDlg</name>
@@ -57,6 +281,70 @@
     <message>
         <source>Change Password</source>
         <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Password Settings</source>
+        <translation>密码设置</translation>
+    </message>
+    <message>
+        <source>Old Password</source>
+        <translation>旧密码</translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Please enter old password</source>
+        <translation>请输入旧密码</translation>
+    </message>
+    <message>
+        <source>Please enter new password</source>
+        <translation>请输入新密码</translation>
+    </message>
+    <message>
+        <source>Confirm new password.</source>
+        <translation>确认新密码。</translation>
+    </message>
+    <message>
+        <source>6-15 characters
+Choose 2 out of 4 for upper and lower case letters, numbers and special characters
+(Special characters include @$!%*#_~?&amp;)</source>
+        <translation>6-15个字符
+大写字母、小写字母、数字和特殊字符四选二
+（特殊字符包括@$!%*#_~?&amp;）</translation>
+    </message>
+    <message>
+        <source>Password should be constituted by 6-15 letters, numbers and special characters</source>
+        <translation>密码应由6-15位字母、数字和特殊字符组成</translation>
+    </message>
+    <message>
+        <source>Please choose 2 out of 4 for upper and lower case letters, numbers and special characters</source>
+        <translation>请从大写字母、小写字母、数字和特殊字符中选择两种</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Incorrect old password.</source>
+        <translation>旧密码错误。</translation>
+    </message>
+    <message>
+        <source>Confirm password is not the same as the new password.</source>
+        <translation>确认密码与新密码不一致。</translation>
+    </message>
+    <message>
+        <source>Resetting password failed.</source>
+        <translation>修改密码失败。</translation>
+    </message>
+    <message>
+        <source>Change password success! Please login again</source>
+        <translation>修改密码成功！请重新登录</translation>
     </message>
 </context>
 <context>
@@ -712,7 +1000,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>已保存。</translation>
     </message>
     <message>
-        <source>Project name can&apos;t be empty</source>
+        <source>Project name can't be empty</source>
         <translation>方案名称不能为空</translation>
     </message>
     <message>
@@ -724,7 +1012,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>相机不支持该方案名称。</translation>
     </message>
     <message>
-        <source>Project name can&apos;t be named as Untitled</source>
+        <source>Project name can't be named as Untitled</source>
         <translation>方案名称不能为 Untitled</translation>
     </message>
     <message>
@@ -1725,6 +2013,121 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Saving Status</source>
         <translation>保存状态</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordStrengthWidget</name>
+    <message>
+        <source>Password strength</source>
+        <translation>密码强度</translation>
+    </message>
+</context>
+<context>
+    <name>RecoverWidget</name>
+    <message>
+        <source>Factory Reset</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>After you recover the camera, the project will be deleted and you need to connect to the camera again.</source>
+        <translation>恢复相机后，方案将被删除，需要重新连接相机。</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The input password is incorrect.</source>
+        <translation>输入的密码不正确。</translation>
+    </message>
+    <message>
+        <source>Resetting failed.</source>
+        <translation>恢复失败。</translation>
+    </message>
+    <message>
+        <source>Recover success! Please login again</source>
+        <translation>恢复成功！请重新登录</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>ZRNFirmwareUpdateWidget</name>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Upgrade Files:</source>
+        <translation>升级文件：</translation>
+    </message>
+    <message>
+        <source>During the upgrade, do not disconnect from the camera or cut off power for the camera.</source>
+        <translation>升级过程中请勿断开相机连接或切断相机电源。</translation>
+    </message>
+    <message>
+        <source>Select Upgrade File</source>
+        <translation>选择升级文件</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Select the upgrade file.</source>
+        <translation>请选择升级文件。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>ZRNFirmwareUpdateProgressDialog</name>
+    <message>
+        <source>Firmware Upgrade</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>During the upgrade, do not disconnect from the camera or cut off power for the camera.</source>
+        <translation>升级过程中请勿断开相机连接或切断相机电源。</translation>
+    </message>
+</context>
+<context>
+    <name>ZRNFirmwareUpdateThread</name>
+    <message>
+        <source>Select the package for firmware upgrade.</source>
+        <translation>请选择固件升级包。</translation>
+    </message>
+    <message>
+        <source>Upgrading failed.</source>
+        <translation>升级失败。</translation>
+    </message>
+    <message>
+        <source>Update firmware success! Please login again.</source>
+        <translation>固件升级成功！请重新登录。</translation>
+    </message>
+    <message>
+        <source>Firmwares mismatch.</source>
+        <translation>固件不匹配。</translation>
+    </message>
+    <message>
+        <source>Getting upgrade progress failed.</source>
+        <translation>获取升级进度失败。</translation>
+    </message>
+    <message>
+        <source>Getting upgrade progress timed out.</source>
+        <translation>获取升级进度超时。</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,8 @@
 #include <QtWidgets/QListWidget>
 
 #include "CommunicationSettingDlg.h"
+#include "DemoArguments.h"
+#include "DemoCamera.h"
 #include "FtpServer.h"
 #include "IYdDeviceControl.h"
 #include "QLocalCfg.h"
@@ -27,20 +29,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QTextStream out(stdout);
-    QStringList args = app.arguments();
-    auto take = [&args](const QString& flag) {
-        const int at = args.indexOf(flag);
-        if (at < 0 || at + 1 >= args.size())
-            return QString();
-        const QString value = args.at(at + 1);
-        args.erase(args.begin() + at, args.begin() + at + 2);
-        return value;
-    };
-    const QString screenshot = take(QStringLiteral("--screenshot"));
-    const QString row = take(QStringLiteral("--row"));
-    const bool chinese = args.removeAll(QStringLiteral("--zh")) > 0;
-    const bool ftp = args.removeAll(QStringLiteral("--ftp")) > 0;
-    const int index = args.size() > 1 ? args.at(1).toInt() : 2;
+    DemoArguments args(app.arguments());
+    const QString screenshot = args.Take(QStringLiteral("--screenshot"));
+    const QString row = args.Take(QStringLiteral("--row"));
+    const bool chinese = args.TakeSwitch(QStringLiteral("--zh"));
+    const bool ftp = args.TakeSwitch(QStringLiteral("--ftp"));
+    const int index = args.Index(2);
 
     ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG"));
     if (chinese) {
@@ -52,16 +46,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(index);
-    YdControlManager::Instance()->LoadPlugin();
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    if (camera == nullptr || !camera->Login(user, "admin123", false)) {
-        out << "Camera " << index << " could not be logged in (is the device-control plug-in beside this program?).\n";
+    IYdDeviceControl* camera = LoginDemoCamera(index, out);
+    if (camera == nullptr)
         return 1;
-    }
-    YdUtilInteface::SetCurrentCameraIndex(index);
 
     int result = 0;
     {
@@ -92,7 +79,6 @@ int main(int argc, char** argv)
         result = app.exec();
     }
     ZeFtpServerWidget::StopFtpServer();
-    camera->Logout();
-    YdControlManager::Instance()->RemoveDevice(index);
+    LogoutDemoCamera(camera, index);
     return result;
 }

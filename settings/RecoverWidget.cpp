@@ -1,0 +1,129 @@
+#include "RecoverWidget.h"
+
+#include <new>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QRegExpValidator>
+#include <QVBoxLayout>
+
+#include "IYdDeviceControl.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNPasswordLineEdit.h"
+#include "YdAsyncOperateThread.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdProgressWidget.h"
+#include "YdUtilInteface.h"
+
+RecoverWidget::RecoverWidget(QWidget* parent)
+    : TVNCustomMainWindow(parent)
+{
+    m_caption = new (std::nothrow) TVNCustomLabel(this);
+    m_password = new (std::nothrow) TVNPasswordLineEdit(this, 2);
+    m_warning = new (std::nothrow) TVNCustomLabel(this);
+    m_progress = new (std::nothrow) YdProgressWidget(this);
+    m_worker = new (std::nothrow) YdAsyncOperateThread(-1, this);
+    auto* central = new (std::nothrow) QWidget(this);
+    if (m_caption == nullptr || m_password == nullptr || m_warning == nullptr || m_progress == nullptr
+        || m_worker == nullptr || central == nullptr)
+        return;
+    m_caption->setFixedSize(84, 32);
+    m_caption->cSetFontSize(14);
+    m_caption->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_Recover_PWDTitle_Text"));
+    m_password->setObjectName(QStringLiteral("edtRecoverPassword"));
+    m_password->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9$@$!%*#_~?&]{15}")), m_password));
+    m_password->setFixedSize(234, 32);
+    m_warning->setFixedWidth(370);
+    m_warning->cSetFontSize(14);
+    m_warning->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_Recover_Tip_Text"));
+    m_warning->setWordWrap(true);
+    Retranslate();
+
+    m_box = new QVBoxLayout(central);
+    m_box->setContentsMargins(24, 16, 24, 52);
+    m_box->setSpacing(0);
+    auto* warningRow = new QHBoxLayout();
+    warningRow->setContentsMargins(0, 0, 0, 0);
+    warningRow->addWidget(m_warning);
+    m_box->addLayout(warningRow);
+    auto* passwordRow = new QHBoxLayout();
+    passwordRow->setContentsMargins(16, 32, 16, 0);
+    passwordRow->setSpacing(0);
+    passwordRow->addWidget(m_caption);
+    passwordRow->addSpacing(20);
+    passwordRow->addWidget(m_password);
+    m_box->addLayout(passwordRow);
+    m_box->addStretch();
+    cSetCentralWidget(central);
+
+    if (!connect(m_worker, &YdAsyncOperateThread::SigAsyncProgress, this, &RecoverWidget::OnSigAsyncProgress)
+        || !connect(m_worker, &YdAsyncOperateThread::SigEndAsyncOperate, this, &RecoverWidget::OnSigEndAsyncOperate))
+        return;
+    setFixedSize(418, 268);
+    cSetButtons(3);
+    cSetEnableButtonBar(true);
+    cTitleBar()->cSetTitleControls(4);
+}
+
+void RecoverWidget::Retranslate()
+{
+    cSetTitleText(tr("Factory Reset"));
+    m_caption->setText(tr("Password"));
+    m_warning->setText(
+        tr("After you recover the camera, the project will be deleted and you need to connect to the camera again."));
+}
+
+void RecoverWidget::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_warning != nullptr)
+        Retranslate();
+}
+
+void RecoverWidget::cOnOKClicked()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr || m_worker == nullptr)
+        return;
+    const QByteArray password = m_password->text().toLocal8Bit();
+    if (!device->CheckPassword(password.constData())) {
+        m_password->clear();
+        TVNCustomMessageBox::warning(this, tr("The input password is incorrect."), tr("Alarm"), 3);
+        return;
+    }
+    if (!device->FactoryReset(password.constData())) {
+        m_password->clear();
+        TVNCustomMessageBox::warning(this, tr("Resetting failed."), tr("Alarm"), 3);
+        return;
+    }
+    m_worker->SetThreadType(ASYNC_OP_RECOVER_DEVICE);
+    m_worker->start(QThread::InheritPriority);
+    m_progress->SetType(YD_PROGRESS_RECOVER_DEVICE);
+    m_progress->exec();
+}
+
+void RecoverWidget::OnSigAsyncProgress(qlonglong nProgress)
+{
+    m_progress->SetValue(nProgress);
+}
+
+void RecoverWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
+{
+    m_progress->SetValue(0);
+    m_progress->close();
+    if (nThreadType != ASYNC_OP_RECOVER_DEVICE)
+        return;
+    if (bResult) {
+        close();
+        emit sigLogout();
+        TVNCustomMessageBox::information(YdUtilInteface::GetMainWindow(), tr("Recover success! Please login again"),
+                                         tr("Prompt"), 1, QString());
+        return;
+    }
+    TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
+}

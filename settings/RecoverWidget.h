@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TVNCustomMainWindow.h"
+
+class QVBoxLayout;
+class TVNCustomLabel;
+class TVNPasswordLineEdit;
+class YdAsyncOperateThread;
+class YdProgressWidget;
+
+// Restores the current camera to its factory settings once its password is confirmed.
+class RecoverWidget : public TVNCustomMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit RecoverWidget(QWidget* parent = nullptr);
+
+    TVNPasswordLineEdit* PasswordEdit() const { return m_password; }
+    YdAsyncOperateThread* Worker() const { return m_worker; }
+    YdProgressWidget* Progress() const { return m_progress; }
+
+signals:
+    void sigLogout();
+
+public slots:
+    void cOnOKClicked() override;
+    void OnSigAsyncProgress(qlonglong nProgress);
+    void OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Retranslate();
+
+    TVNCustomLabel* m_caption = nullptr;
+    TVNPasswordLineEdit* m_password = nullptr;
+    QVBoxLayout* m_box = nullptr;
+    TVNCustomLabel* m_warning = nullptr;
+    YdProgressWidget* m_progress = nullptr;
+    YdAsyncOperateThread* m_worker = nullptr;
+};

@@ -1,0 +1,113 @@
+#include "ZRNFirmwareUpdateThread.h"
+
+#include <QElapsedTimer>
+
+#include "IYdDeviceControl.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+
+ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent)
+    : QThread(parent)
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr)
+        return;
+    IntValueInfo value;
+    if (device->GetIntValue("UpgradeTime", &value, true)) {
+        const int seconds = int(quint32(quint64(value.nCurValue) & 0xFFFFFFFFu));
+        m_stallLimit = seconds > 0 ? seconds : kStallLimitWhenUnset;
+    }
+}
+
+ZRNFirmwareUpdateThread::~ZRNFirmwareUpdateThread()
+{
+    m_stop = true;
+    wait();
+}
+
+void ZRNFirmwareUpdateThread::SetPackagePath(const QString& path)
+{
+    if (!isRunning())
+        m_path = path;
+}
+
+void ZRNFirmwareUpdateThread::SetStallLimit(int seconds)
+{
+    if (!isRunning())
+        m_stallLimit = seconds;
+}
+
+void ZRNFirmwareUpdateThread::Finish(const QString& message, const QString& detail, bool failed)
+{
+    emit SigUpdateInfo(message, detail, failed);
+    m_busy = false;
+    emit SigEndUpdate();
+}
+
+bool ZRNFirmwareUpdateThread::Pause(int ms)
+{
+    for (int slept = 0; slept < ms; slept += 10) {
+        if (m_stop.load())
+            return false;
+        QThread::msleep(10);
+    }
+    return !m_stop.load();
+}
+
+void ZRNFirmwareUpdateThread::run()
+{
+    m_stop = false;
+    if (m_path.isEmpty() || m_busy.load()) {
+        Finish(tr("Select the package for firmware upgrade."), QString(), false);
+        return;
+    }
+    m_busy = true;
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr) {
+        // Without an end signal the progress window would stay open for good.
+        Finish(tr("Upgrading failed."), QString(), true);
+        return;
+    }
+
+    emit SigUpdateProgress(5);
+    const int code = device->StartUpgrade(m_path.toLocal8Bit().constData());
+    emit SigUpdateProgress(10);
+    if (code != 0) {
+        Finish(tr("Upgrading failed."), QStringLiteral("ErrorCode = %1.").arg(quint32(code), 0, 16), true);
+        return;
+    }
+
+    int percent = 0;
+    int previous = 0;
+    QElapsedTimer sinceRise;
+    sinceRise.start();
+    for (;;) {
+        if (percent == 100) {
+            Finish(tr("Update firmware success! Please login again."), QString(), false);
+            return;
+        }
+        const int result = device->GetUpgradeProgress(&percent);
+        if (result != 0) {
+            YD_CORE_LOG(5, "ZRNFirmwareUpdateThread::run", "ZE_CC_GetUpgradeProcess failed.%x", quint32(result));
+            const QString message = quint32(result) == kFirmwareMismatch ? tr("Firmwares mismatch.")
+                                                                          : tr("Getting upgrade progress failed.");
+            Finish(message, QString(), true);
+            return;
+        }
+        if (quint32(percent) > quint32(previous))
+            sinceRise.restart();
+        emit SigUpdateProgress(int(10u + quint32(percent) * 90u / 100u));
+        const qint64 stalled = sinceRise.elapsed() / 1000;
+        if (percent == previous && stalled > m_stallLimit) {
+            YD_CORE_LOG(5, "ZRNFirmwareUpdateThread::run", "Getting upgrade progress timed out.Cost: %lld",
+                        static_cast<long long>(stalled));
+            Finish(tr("Getting upgrade progress timed out."), QString(), true);
+            return;
+        }
+        if (!Pause(kPollMs)) {
+            Finish(tr("Upgrading failed."), QString(), true);
+            return;
+        }
+        previous = percent;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+// Starts a firmware upgrade on the current camera and follows its percentage until 100, a camera
+// error, or a percentage that has not risen for longer than the stall limit. Every run ends with
+// one SigUpdateInfo followed by SigEndUpdate.
+class ZRNFirmwareUpdateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    // The camera's code for a package that does not fit it.
+    static constexpr quint32 kFirmwareMismatch = 0x90006500u;
+    static constexpr int kDefaultStallLimit = 200;
+    static constexpr int kStallLimitWhenUnset = 600;
+    static constexpr int kPollMs = 200;
+
+    // Reads the stall limit ("UpgradeTime", seconds) from the current camera.
+    explicit ZRNFirmwareUpdateThread(QObject* parent = nullptr);
+    // Stops a run at its next poll and waits for it.
+    ~ZRNFirmwareUpdateThread() override;
+
+    void SetPackagePath(const QString& path);
+    int StallLimit() const { return m_stallLimit; }
+    // Tests shorten the limit; ignored while running.
+    void SetStallLimit(int seconds);
+    bool IsBusy() const { return m_busy.load(); }
+
+signals:
+    void SigUpdateInfo(QString strMsg, QString strDetail, bool bFailed);
+    void SigUpdateProgress(int nPercent);
+    void SigEndUpdate();
+
+protected:
+    void run() override;
+
+private:
+    void Finish(const QString& message, const QString& detail, bool failed);
+    // Sleeps in small steps; false when asked to stop.
+    bool Pause(int ms);
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_stop{false};
+    QString m_path;
+    int m_stallLimit = kDefaultStallLimit;
+};

@@ -1,0 +1,167 @@
+#include "ZRNFirmwareUpdateWidget.h"
+
+#include <new>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomTitleBar.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "ZRNFirmwareUpdateProgressDialog.h"
+#include "ZRNFirmwareUpdateThread.h"
+#include "ZRNInterface.h"
+
+ZRNFirmwareUpdateWidget::ZRNFirmwareUpdateWidget(QWidget* parent)
+    : TVNCustomMainWindow(parent)
+{
+    if (!InitUi() || !InitLayout() || !InitConnections())
+        throw std::bad_alloc();
+    const QString key = QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_FirmwareUpd_Bg");
+    setFixedSize(418, 268);
+    setObjectName(key);
+    cSetBackgroundColor(key);
+    cEnableDefualtShadow();
+    cSetButtons(3);
+    cSetEnableButtonBar(true);
+    cSetStrechEdges(203);
+    cTitleBar()->cSetTitleControls(4);
+    cTitleBar()->setFixedHeight(40);
+    Retranslate();
+}
+
+ZRNFirmwareUpdateWidget::~ZRNFirmwareUpdateWidget()
+{
+    // The worker calls the camera from its own thread: it must end before anything goes.
+    delete m_worker;
+    m_worker = nullptr;
+}
+
+bool ZRNFirmwareUpdateWidget::InitUi()
+{
+    m_fileLabel = new (std::nothrow) TVNCustomLabel(this);
+    m_file = new (std::nothrow) TVNCustomFolderSelectWidget(QString(), this);
+    m_tip = new (std::nothrow) TVNCustomLabel(this);
+    if (m_fileLabel == nullptr || m_file == nullptr || m_tip == nullptr)
+        return false;
+    const QString colour = QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_FirmwareUpd_PathTitle_Text");
+    m_fileLabel->cSetFontSize(14);
+    m_fileLabel->cSetFontColor(colour);
+    // At least the usual 84 pixels, wider when the caption needs it.
+    m_fileLabel->setFixedHeight(32);
+    m_fileLabel->setMinimumWidth(84);
+    m_file->setObjectName(QStringLiteral("edtFirmwareFile"));
+    m_file->setReadOnly(true);
+    m_file->setFixedSize(234, 32);
+    m_tip->cSetFontSize(14);
+    m_tip->cSetFontColor(colour);
+    m_tip->setFixedSize(338, 32 + 24);
+    m_tip->setWordWrap(true);
+    m_worker = new (std::nothrow) ZRNFirmwareUpdateThread();
+    return m_worker != nullptr;
+}
+
+bool ZRNFirmwareUpdateWidget::InitLayout()
+{
+    auto* central = new (std::nothrow) QWidget(this);
+    if (central == nullptr)
+        return false;
+    m_fileRow = new QHBoxLayout();
+    m_fileRow->setSpacing(0);
+    m_fileRow->setContentsMargins(0, 0, 0, 0);
+    m_fileRow->addWidget(m_fileLabel);
+    m_fileRow->addSpacing(20);
+    m_fileRow->addWidget(m_file);
+    m_main = new QVBoxLayout(central);
+    m_main->setSpacing(0);
+    m_main->setContentsMargins(28, 32, 28, 24);
+    m_main->addLayout(m_fileRow);
+    m_main->addSpacing(20);
+    m_main->addWidget(m_tip);
+    m_main->addStretch();
+    cSetCentralWidget(central);
+    return true;
+}
+
+bool ZRNFirmwareUpdateWidget::InitConnections()
+{
+    return connect(m_file, &TVNCustomLineEdit::cSigSearchClicked, this, &ZRNFirmwareUpdateWidget::OnFileSelectBtn)
+        && connect(m_worker, &ZRNFirmwareUpdateThread::SigEndUpdate, this, &ZRNFirmwareUpdateWidget::OnEndThread,
+                   Qt::QueuedConnection)
+        && connect(m_worker, &ZRNFirmwareUpdateThread::SigUpdateInfo, this, &ZRNFirmwareUpdateWidget::OnShowMsg,
+                   Qt::QueuedConnection);
+}
+
+void ZRNFirmwareUpdateWidget::Retranslate()
+{
+    cSetTitleText(tr("Firmware Upgrade"));
+    if (m_fileLabel != nullptr) {
+        m_fileLabel->setText(tr("Upgrade Files:"));
+        m_fileLabel->setFixedWidth(qMax(84, m_fileLabel->sizeHint().width()));
+    }
+    if (m_tip != nullptr)
+        m_tip->setText(tr("During the upgrade, do not disconnect from the camera or cut off power for the camera."));
+}
+
+void ZRNFirmwareUpdateWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+    TVNCustomMainWindow::changeEvent(event);
+}
+
+void ZRNFirmwareUpdateWidget::OnFileSelectBtn()
+{
+    const QString path = ZRNInterface::getOpenFileName(this, tr("Select Upgrade File"), QString(),
+                                                       tr("File") + QStringLiteral("(*.dav *.bin)"));
+    if (!path.isEmpty())
+        m_file->setText(path);
+}
+
+void ZRNFirmwareUpdateWidget::cOnOKClicked()
+{
+    OnBtnUpdate();
+}
+
+void ZRNFirmwareUpdateWidget::OnBtnUpdate()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
+    if (m_file->text().isEmpty()) {
+        TVNCustomMessageBox::simple(this, tr("Select the upgrade file."), QString(), tr("Error"), 2, false);
+        return;
+    }
+    if (m_worker->isRunning())
+        return;
+    m_file->setEnabled(false);
+    m_worker->SetPackagePath(m_file->text());
+    m_worker->start(QThread::InheritPriority);
+    if (m_progress == nullptr) {
+        m_progress = new ZRNFirmwareUpdateProgressDialog(this);
+        connect(m_worker, &ZRNFirmwareUpdateThread::SigUpdateProgress, m_progress,
+                &ZRNFirmwareUpdateProgressDialog::OnUpdateProgress, Qt::QueuedConnection);
+    }
+    m_progress->OnUpdateProgress(0);
+    hide();
+    m_progress->exec();
+}
+
+void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, bool bFailed)
+{
+    const QString title = bFailed ? tr("Error") : tr("Prompt");
+    const QString text = strDetail.isEmpty() ? strContent : strDetail;
+    const QString text2 = strDetail.isEmpty() ? QString() : strContent;
+    if (m_progress == nullptr)
+        return;
+    m_progress->close();
+    TVNCustomMessageBox::simple(this, text, text2, title, 0, true);
+}
+
+void ZRNFirmwareUpdateWidget::OnEndThread()
+{
+    m_file->setEnabled(true);
+    emit sigLogout();
+}

@@ -1,0 +1,342 @@
+// Camera settings dialog against the simulated cameras, driven as a person would: the three
+// pages, the user ID, the clock by hand and by NTP, settings packages, reboot and the
+// sub-dialogs' logout.
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDateTimeEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QToolButton>
+
+#include "CameraSettings.h"
+#include "IYdDeviceControl.h"
+#include "MessageRecorder.h"
+#include "ModifyPassword.h"
+#include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
+#include "TVNCustomCalendar.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomTest.h"
+#include "YdAsyncOperateThread.h"
+#include "YdControlManager.h"
+#include "YdFileAccessThread.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdSimWorld.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "TVNCustomFolderSelectWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+template <class T>
+T* Find(CameraSettings& d, const char* name)
+{
+    return d.findChild<T*>(QLatin1String(name));
+}
+
+QStringList Calls(const QString& operation)
+{
+    QStringList out;
+    for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
+        if (r.operation == operation)
+            out.append(r.arguments);
+    return out;
+}
+
+QString LastMessage()
+{
+    const auto messages = TVNCustomTest::Messages();
+    return messages.isEmpty() ? QString() : messages.last().text;
+}
+
+qint64 IntValue(const char* feature)
+{
+    IntValueInfo v;
+    YdControlManager::Instance()->GetDevice(-1)->GetIntValue(feature, &v, true);
+    return v.nCurValue;
+}
+
+QString StringValue(const char* feature)
+{
+    QString text;
+    YdControlManager::Instance()->GetDevice(-1)->GetStringValue(feature, &text, nullptr, true);
+    return text;
+}
+
+void ClickItem(CameraSettings& d, int row)
+{
+    auto* list = Find<QListWidget>(d, "lstNavigation");
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class tst_CameraSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrepareSimulatedCameras())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        QVERIFY(SchemeSimFixture::FreshCamera());
+        YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
+    }
+    void cleanupTestCase() { SchemeSimFixture::ResetWorld(); }
+
+    // The information page shows the camera; the navigation switches pages and hides Save on
+    // the third.
+    void pagesAndInformation()
+    {
+        CameraSettings d(nullptr);
+        d.show();
+        QCOMPARE(d.CurrentPage(), 0);
+        const QString texts = [&] {
+            QStringList all;
+            for (TVNCustomLabel* l : d.findChildren<TVNCustomLabel*>())
+                all.append(l->text());
+            return all.join(QLatin1Char('|'));
+        }();
+        QVERIFY(texts.contains(QStringLiteral("SIM-C100")));
+        QVERIFY(texts.contains(QStringLiteral("SIM0000001")));
+        QVERIFY(texts.contains(QStringLiteral("127.1.1.101")));
+        QVERIFY(texts.contains(QStringLiteral("V1.2.0 build240501")));
+        auto* save = Find<QPushButton>(d, "btnSave");
+        const struct { int row; const char* page; bool save; } steps[] = {
+            {2, "pageMore", false}, {1, "pageTime", true}, {0, "pageInfo", true}};
+        for (const auto& step : steps) {
+            ClickItem(d, step.row);
+            QCOMPARE(d.CurrentPage(), step.row);
+            QVERIFY(Find<QWidget>(d, step.page)->isVisible());
+            QCOMPARE(save->isVisible(), step.save);
+        }
+    }
+
+    // The limit counts UTF-8 bytes; an unchanged ID sends nothing.
+    void userIdLimits_data()
+    {
+        QTest::addColumn<QString>("userId");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("unchanged") << QString() << QString() << false;
+        QTest::newRow("15 ASCII") << "Line_7_Station1" << "User ID renamed." << true;
+        QTest::newRow("16 ASCII") << "Line_7_Station12" << "User ID should contain less than 15 characters." << false;
+        QTest::newRow("8 two-byte") << QString(8, QChar(0x00E9)) << "User ID should contain less than 15 characters." << false;
+    }
+    void userIdLimits()
+    {
+        QFETCH(QString, userId);
+        QFETCH(QString, message);
+        QFETCH(bool, sent);
+        CameraSettings d(nullptr);
+        d.show();
+        if (!userId.isEmpty())
+            Find<TVNCustomLineEdit>(d, "edtUserId")->setText(userId);
+        QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
+        QCOMPARE(LastMessage(), message);
+        QCOMPARE(Calls(QStringLiteral("SetUserId")).size(), sent ? 1 : 0);
+        if (sent) {
+            QEB_STRUCT_DEVICE_INFO info;
+            QVERIFY(YdControlManager::Instance()->GetDevice(-1)->GetDeviceInfo(&info));
+            QCOMPARE(info.userName(), userId);
+        }
+    }
+
+    // Manual: the calendar's time becomes the camera's clock, without progress.
+    void manualTime()
+    {
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 1);
+        QVERIFY(Find<QRadioButton>(d, "rdoManual")->isChecked());
+        Find<TVNCustomCalendar>(d, "calCorrectedTime")->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
+        QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
+        QCOMPARE(LastMessage(), QString());
+        QVERIFY(StringValue("OtDeviceTime").startsWith(QStringLiteral("2031-05-06 07:0")));
+        // the page shows the camera's clock within a second
+        QTRY_VERIFY(Find<TVNCustomLabel>(d, "lblDeviceTime")->text().startsWith(QStringLiteral("2031-05-06")));
+
+        // "Synchronize with PC": the calendar follows the PC's clock and cannot be edited
+        auto* calendar = Find<TVNCustomCalendar>(d, "calCorrectedTime");
+        auto* sync = Find<QCheckBox>(d, "chkSyncPc");
+        QTest::mouseClick(sync, Qt::LeftButton, Qt::NoModifier, QPoint(8, sync->height() / 2));
+        QVERIFY(sync->isChecked());
+        QVERIFY(!calendar->isEnabled());
+        QVERIFY(qAbs(calendar->cGetStartDateTime().secsTo(QDateTime::currentDateTime())) <= 2);
+        QTest::mouseClick(sync, Qt::LeftButton, Qt::NoModifier, QPoint(8, sync->height() / 2));
+        QVERIFY(calendar->isEnabled());
+    }
+
+    // NTP: a complete address is written and synchronised under the progress dialog; a partial
+    // one is refused before any camera call.
+    void ntpTime()
+    {
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 1);
+        QTest::mouseClick(Find<QRadioButton>(d, "rdoNtp"), Qt::LeftButton);
+        auto* server = Find<TVNCustomLineEdit>(d, "edtNtpServer");
+        QVERIFY(server->isVisible());
+        QVERIFY(!Find<TVNCustomCalendar>(d, "calCorrectedTime")->isVisible());
+
+        Type(server, QStringLiteral("192.168"));
+        QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
+        QCOMPARE(LastMessage(), QStringLiteral("Setting time failed."));
+        QVERIFY(Calls(QStringLiteral("SetEnumValue")).isEmpty());
+        QVERIFY(Calls(QStringLiteral("SetIntValue")).isEmpty());
+
+        Type(server, QStringLiteral("256"));
+        QCOMPARE(server->text(), QStringLiteral("25"));
+        Type(server, QStringLiteral("127.0.0.123"));
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
+        QVERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("YdProgressWidget")));
+        QCOMPARE(IntValue("OtDeviceNTPServerIP"), qint64(0x7F00007B));
+        QTRY_VERIFY_WITH_TIMEOUT(!d.AsyncWorker()->isRunning(), 20000);
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(LastMessage()));
+        EnumValueInfo type;
+        QVERIFY(YdControlManager::Instance()->GetDevice(-1)->GetEnumValue("OtDeviceCalibrationType", &type, true));
+        QCOMPARE(type.nCurValue, 2u);
+    }
+
+    // A package exported and imported again brings the time settings back and re-reads them.
+    void settingsRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+        QVERIFY(camera->SetIntValue("OtDeviceNTPServerIP", 0x7F000005));
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        TVNCustomTest::PushFileAnswer(path);
+        QTest::mouseClick(Find<QPushButton>(d, "btnExportSettings"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path) && !d.FileWorker()->isRunning(), 20000);
+        QTRY_VERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("TVNCustomSaveDoneHintDlg")));
+
+        QVERIFY(camera->SetIntValue("OtDeviceNTPServerIP", 0x7F000009));
+        // a wrong suffix is ignored without a word
+        MessageRecorder bus;
+        TVNCustomTest::PushFileAnswer(dir.filePath(QStringLiteral("backup.TAR.GZ")));
+        QTest::mouseClick(Find<QPushButton>(d, "btnImportSettings"), Qt::LeftButton);
+        QVERIFY(!bus.Has(YD_MSG_REQ_STOP_RUN));
+
+        TVNCustomTest::ClearMessages();
+        TVNCustomTest::PushFileAnswer(path);
+        QTest::mouseClick(Find<QPushButton>(d, "btnImportSettings"), Qt::LeftButton);
+        QVERIFY(bus.Has(YD_MSG_REQ_STOP_RUN));
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), QStringLiteral("Importing setting file Successed."), 20000);
+        QCOMPARE(IntValue("OtDeviceNTPServerIP"), qint64(0x7F000005));
+        QCOMPARE(Find<TVNCustomLineEdit>(d, "edtNtpServer")->text(), QStringLiteral("127.0.0.5"));
+        QTRY_VERIFY_WITH_TIMEOUT(!d.AsyncWorker()->isRunning(), 20000);
+    }
+
+    void exportFailure()
+    {
+        QTemporaryDir dir;
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("ExportSettingsFile"), 0x80000001u,
+                                        QString());
+        TVNCustomTest::PushFileAnswer(dir.filePath(QStringLiteral("x.tar.gz")));
+        QTest::mouseClick(Find<QPushButton>(d, "btnExportSettings"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomTest::Messages().isEmpty(), 20000);
+        QCOMPARE(TVNCustomTest::Messages().last().title, QStringLiteral("Prompt"));
+        QCOMPARE(TVNCustomTest::Messages().last().kind, QStringLiteral("error"));
+    }
+
+    // Cancel does nothing; OK reboots, logs out (36) and closes; the camera comes back.
+    void reboot()
+    {
+        MessageRecorder bus;
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        TVNCustomTest::PushMessageAnswer(2);
+        QTest::mouseClick(Find<QPushButton>(d, "btnReboot"), Qt::LeftButton);
+        QVERIFY(d.isVisible());
+        QVERIFY(Calls(QStringLiteral("Reboot")).isEmpty());
+        QTest::mouseClick(Find<QPushButton>(d, "btnReboot"), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Be sure to reboot?"));
+        QCOMPARE(Calls(QStringLiteral("Reboot")).size(), 1);
+        QVERIFY(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA));
+        QVERIFY(!d.isVisible());
+        SchemeSimFixture::LogoutAll();
+        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
+    }
+
+    // The password dialog is one object; message 35 while it is open closes it and the dialog.
+    void passwordDialogAndLoggedOut()
+    {
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        bool wasOpen = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            wasOpen = w->isVisible() && qobject_cast<ModifyPassword*>(w) != nullptr;
+            YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+            return 0;
+        });
+        QTest::mouseClick(Find<QPushButton>(d, "btnPasswordSettings"), Qt::LeftButton);
+        QVERIFY(wasOpen);
+        QVERIFY(!d.PasswordDialog()->isVisible());
+        QVERIFY(!d.isVisible());
+        ModifyPassword* first = d.PasswordDialog();
+        QTest::mouseClick(Find<QPushButton>(d, "btnPasswordSettings"), Qt::LeftButton);
+        QCOMPARE(d.PasswordDialog(), first);
+        QVERIFY(d.FirmwareDialog() == nullptr);
+    }
+
+    // An upgrade started from "More Settings" runs to 100 % and ends the login (36) and the dialog.
+    void firmwareUpgradeLogsOut()
+    {
+        QTemporaryDir dir;
+        const QString package = dir.filePath(QStringLiteral("fw.dav"));
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("YDSIMFW:SIM-C100:V1.4.0\n");
+        file.close();
+        MessageRecorder bus;
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* upgrade = qobject_cast<ZRNFirmwareUpdateWidget*>(w);
+            if (upgrade == nullptr)
+                return 0;
+            TVNCustomTest::PushFileAnswer(package);
+            QTest::mouseClick(upgrade->FileField()->cSearchButton(), Qt::LeftButton);
+            upgrade->cOnOKClicked();
+            return 0;
+        });
+        QTest::mouseClick(Find<QPushButton>(d, "btnFirmwareUpgrade"), Qt::LeftButton);
+        QVERIFY(d.FirmwareDialog() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA), 20000);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Update firmware success! Please login again."));
+        QCOMPARE(StringValue("DeviceFirmwareVersion"), QStringLiteral("V1.4.0"));
+    }
+};
+
+QTEST_MAIN(tst_CameraSettings)
+#include "tst_CameraSettings.moc"

@@ -1,0 +1,173 @@
+// Change-password dialog against the simulated cameras, typed as a person would: the strength
+// rule, the camera's checks, and the new password at the next login.
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+
+#include "IYdDeviceControl.h"
+#include "MessageRecorder.h"
+#include "ModifyPassword.h"
+#include "PasswordStrengthWidget.h"
+#include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomTest.h"
+#include "TVNPasswordLineEdit.h"
+#include "YdControlManager.h"
+#include "YdMessageDefine.h"
+#include "YdSimWorld.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+QString LastMessage()
+{
+    const auto messages = TVNCustomTest::Messages();
+    return messages.isEmpty() ? QString() : messages.last().text;
+}
+
+} // namespace
+
+class tst_ModifyPassword : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrepareSimulatedCameras())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init() { QVERIFY(SchemeSimFixture::FreshCamera()); }
+    void cleanupTestCase() { SchemeSimFixture::ResetWorld(); }
+
+    void strength_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("level");
+        QTest::newRow("six lower") << "abcdef" << 0;
+        QTest::newRow("four, all classes") << "aA1!" << 0;
+        QTest::newRow("digits only") << "123456" << 0;
+        QTest::newRow("lower and digits") << "abc123" << 1;
+        QTest::newRow("upper and digits") << "ABC123" << 1;
+        QTest::newRow("lower and special") << "abc!@#" << 2;
+        QTest::newRow("digits and special") << "123#_~" << 2;
+        QTest::newRow("lower and upper") << "abcDEF" << 2;
+        QTest::newRow("three classes") << "abcDE1" << 3;
+        QTest::newRow("four classes") << "aB1?xyz" << 3;
+    }
+    void strength()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, level);
+        QCOMPARE(PasswordStrengthWidget::EvaluateStrength(password), level);
+        ModifyPassword d;
+        d.show();
+        Type(d.NewEdit(), password);
+        QCOMPARE(d.Strength()->GetLevel(), level);
+    }
+
+    // Refusals: the rule before any camera call, then the old password, then the confirmation.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("oldPassword");
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("short") << "admin123" << "aA1!" << "aA1!"
+                               << "Password should be constituted by 6-15 letters, numbers and special characters" << false;
+        QTest::newRow("one class") << "admin123" << "abcdefg" << "abcdefg"
+                                   << "Please choose 2 out of 4 for upper and lower case letters, numbers and special characters"
+                                   << false;
+        QTest::newRow("wrong old, mismatch") << "nope1234" << "abc123" << "abc124" << "Incorrect old password." << true;
+        QTest::newRow("mismatch") << "admin123" << "abc123" << "abc124"
+                                  << "Confirm password is not the same as the new password." << true;
+    }
+    void refusals()
+    {
+        QFETCH(QString, oldPassword);
+        QFETCH(QString, fresh);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(bool, cleared);
+        ModifyPassword d;
+        QSignalSpy logout(&d, &ModifyPassword::sigLogout);
+        d.show();
+        Type(d.OldEdit(), oldPassword);
+        Type(d.NewEdit(), fresh);
+        Type(d.ConfirmEdit(), confirm);
+        YdSimWorld::Instance().ClearCallLog(SchemeSimFixture::Serial(1));
+        d.cOnOKClicked();
+        QCOMPARE(LastMessage(), message);
+        QCOMPARE(TVNCustomTest::Messages().last().title, QStringLiteral("Alarm"));
+        QCOMPARE(d.NewEdit()->text().isEmpty(), cleared);
+        QCOMPARE(logout.count(), 0);
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
+            QVERIFY(r.operation != QLatin1String("ModifyPassword"));
+        if (!cleared) {   // the rule never reaches the camera
+            for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
+                QVERIFY(r.operation != QLatin1String("CheckPassword"));
+        }
+    }
+
+    // A refused change shows the camera's text.
+    void cameraRefusesTheChange()
+    {
+        ModifyPassword d;
+        d.show();
+        Type(d.OldEdit(), QStringLiteral("admin123"));
+        Type(d.NewEdit(), QStringLiteral("abc123"));
+        Type(d.ConfirmEdit(), QStringLiteral("abc123"));
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("ModifyPassword"), 0x80000001u,
+                                        QStringLiteral("camera busy"));
+        d.cOnOKClicked();
+        QCOMPARE(LastMessage(), QStringLiteral("camera busy"));
+        QVERIFY(d.OldEdit()->text().isEmpty());
+    }
+
+    // Success: logout signal first, then message 42, then the box; the next login takes the
+    // new password only.
+    void changeAndLogInAgain()
+    {
+        MessageRecorder bus;
+        ModifyPassword d;
+        QList<int> order;
+        connect(&d, &ModifyPassword::sigLogout, this, [&] { order.append(-1); });
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        Type(d.OldEdit(), QStringLiteral("admin123"));
+        QVERIFY(!d.TipBox()->isVisible());
+        QTest::keyClick(d.OldEdit(), Qt::Key_Tab);   // the tip shows while the new password is typed
+        QVERIFY(d.NewEdit()->hasFocus());
+        QVERIFY(d.TipBox()->isVisible());
+        QTest::keyClicks(d.NewEdit(), QStringLiteral("Fresh_pw1"));
+        Type(d.ConfirmEdit(), QStringLiteral("Fresh_pw1"));
+        QVERIFY(!d.TipBox()->isVisible());
+        d.cOnOKClicked();
+        QCOMPARE(order, QList<int>{-1});
+        QVERIFY(bus.Has(YD_MSG_PASSWORD_CHANGED));
+        QCOMPARE(LastMessage(), QStringLiteral("Change password success! Please login again"));
+        QVERIFY(!d.isVisible());
+
+        SchemeSimFixture::LogoutAll();
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+        QVERIFY(camera);
+        char user[16] = "Admin";
+        QVERIFY(!camera->Login(user, "admin123", false));
+        QVERIFY(camera->Login(user, "Fresh_pw1", false));
+    }
+};
+
+QTEST_MAIN(tst_ModifyPassword)
+#include "tst_ModifyPassword.moc"

@@ -1,0 +1,201 @@
+// Firmware upgrade against the simulated cameras: the worker's progress and endings, and the
+// dialog's flow from the package to the logout.
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QProgressBar>
+
+#include "IYdDeviceControl.h"
+#include "MessageRecorder.h"
+#include "SchemeSimFixture.h"
+#include "SimulatedCameraCase.h"
+#include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomTest.h"
+#include "YdMessageDefine.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "ZRNFirmwareUpdateProgressDialog.h"
+#include "ZRNFirmwareUpdateThread.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+struct Info
+{
+    QString message, detail;
+    bool failed = false;
+};
+
+// Everything one run of the worker reported.
+struct RunLog
+{
+    QList<int> progress;
+    QList<Info> infos;
+    int ends = 0;
+};
+
+void Follow(ZRNFirmwareUpdateThread* worker, RunLog* log)
+{
+    QObject::connect(worker, &ZRNFirmwareUpdateThread::SigUpdateProgress, worker,
+                     [log](int p) { log->progress.append(p); }, Qt::DirectConnection);
+    QObject::connect(worker, &ZRNFirmwareUpdateThread::SigUpdateInfo, worker,
+                     [log](const QString& m, const QString& d, bool f) { log->infos.append({m, d, f}); },
+                     Qt::DirectConnection);
+    QObject::connect(worker, &ZRNFirmwareUpdateThread::SigEndUpdate, worker, [log] { ++log->ends; },
+                     Qt::DirectConnection);
+}
+
+QString Package(const QTemporaryDir& dir, const QByteArray& content)
+{
+    const QString path = dir.filePath(QStringLiteral("fw.bin"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(content);
+    return path;
+}
+
+const QByteArray kGoodPackage("YDSIMFW:SIM-C100:V1.3.0 build241001\nbody");
+
+} // namespace
+
+class tst_ZRNFirmwareUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrepareSimulatedCameras())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init() { QVERIFY(SchemeSimFixture::FreshCamera()); }
+    void cleanupTestCase() { SchemeSimFixture::ResetWorld(); }
+
+    // The camera's "UpgradeTime" is the stall limit; without a camera the default stays.
+    void stallLimitFromTheCamera()
+    {
+        ZRNFirmwareUpdateThread withCamera;
+        QCOMPARE(withCamera.StallLimit(), 200);
+        SchemeSimFixture::LogoutAll();
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        ZRNFirmwareUpdateThread without;
+        QCOMPARE(without.StallLimit(), ZRNFirmwareUpdateThread::kDefaultStallLimit);
+    }
+
+    // A package for this model: 5, 10, rising percentages up to 100, then the success text.
+    void upgradeReachesTheEnd()
+    {
+        QTemporaryDir dir;
+        ZRNFirmwareUpdateThread worker;
+        RunLog log;
+        Follow(&worker, &log);
+        worker.SetPackagePath(Package(dir, kGoodPackage));
+        worker.start();
+        QVERIFY(worker.wait(20000));
+        QCOMPARE(log.ends, 1);
+        QCOMPARE(log.infos.size(), 1);
+        QCOMPARE(log.infos.first().message, QStringLiteral("Update firmware success! Please login again."));
+        QVERIFY(!log.infos.first().failed);
+        QCOMPARE(log.progress.mid(0, 2), (QList<int>{5, 10}));
+        QCOMPARE(log.progress.last(), 100);
+        QVERIFY(std::is_sorted(log.progress.begin(), log.progress.end()));
+        QVERIFY(!worker.IsBusy());
+        auto cam = YdSimWorld::Instance().CameraBySerial(SchemeSimFixture::Serial(1));
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        QCOMPARE(cam->firmware, QStringLiteral("V1.3.0 build241001"));
+    }
+
+    // Every way a run can fail ends with one failure text and the end signal.
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<bool>("stall");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("another model") << QByteArray("YDSIMFW:SIM-R50:V9\n") << false << "Firmwares mismatch." << "";
+        QTest::newRow("empty package") << QByteArray() << false << "Upgrading failed." << "ErrorCode = 90006501.";
+        QTest::newRow("stalled") << kGoodPackage << true << "Getting upgrade progress timed out." << "";
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(bool, stall);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        QTemporaryDir dir;
+        ZRNFirmwareUpdateThread worker;
+        worker.SetStallLimit(1);
+        RunLog log;
+        Follow(&worker, &log);
+        YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), stall);
+        worker.SetPackagePath(Package(dir, package));
+        worker.start();
+        QVERIFY(worker.wait(20000));
+        YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), false);
+        QCOMPARE(log.ends, 1);
+        QCOMPARE(log.infos.size(), 1);
+        QCOMPARE(log.infos.first().message, message);
+        QCOMPARE(log.infos.first().detail, detail);
+        QVERIFY(log.infos.first().failed);
+        QVERIFY(!worker.IsBusy());
+    }
+
+    // No path, or no camera at the start: the run still ends with a text and the end signal.
+    void runWithoutPathOrCamera()
+    {
+        ZRNFirmwareUpdateThread worker;
+        RunLog log;
+        Follow(&worker, &log);
+        worker.start();
+        QVERIFY(worker.wait(5000));
+        QCOMPARE(log.infos.first().message, QStringLiteral("Select the package for firmware upgrade."));
+        QCOMPARE(log.ends, 1);
+
+        QTemporaryDir dir;
+        SchemeSimFixture::LogoutAll();
+        worker.SetPackagePath(Package(dir, kGoodPackage));
+        worker.start();
+        QVERIFY(worker.wait(5000));
+        QCOMPARE(log.ends, 2);
+        QCOMPARE(log.infos.last().message, QStringLiteral("Upgrading failed."));
+        QVERIFY(log.infos.last().failed);
+        QVERIFY(!worker.IsBusy());
+    }
+
+    // The dialog: no file refused; a package runs to the end with the progress window, the
+    // message box and the logout signal.
+    void dialogFlow()
+    {
+        QTemporaryDir dir;
+        MessageRecorder bus;
+        ZRNFirmwareUpdateWidget w;
+        QSignalSpy logout(&w, &ZRNFirmwareUpdateWidget::sigLogout);
+        w.show();
+        w.cOnOKClicked();
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Select the upgrade file."));
+        QCOMPARE(TVNCustomTest::Messages().last().title, QStringLiteral("Error"));
+        QVERIFY(bus.Has(YD_MSG_REQ_STOP_RUN));
+        QVERIFY(w.ProgressDialog() == nullptr);
+
+        TVNCustomTest::PushFileAnswer(Package(dir, kGoodPackage));
+        emit w.FileField()->cSigSearchClicked();
+        QCOMPARE(w.FileField()->text(), dir.filePath(QStringLiteral("fw.bin")));
+        TVNCustomTest::ClearMessages();
+        w.cOnOKClicked();
+        QVERIFY(w.ProgressDialog() != nullptr);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.FileField()->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, 20000);
+        QCOMPARE(w.ProgressDialog()->ProgressBar()->value(), 100);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Update firmware success! Please login again."));
+        QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Prompt"));
+        QVERIFY(w.FileField()->isEnabled());
+        QVERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("ZRNFirmwareUpdateProgressDialog")));
+    }
+};
+
+QTEST_MAIN(tst_ZRNFirmwareUpdate)
+#include "tst_ZRNFirmwareUpdate.moc"
