@@ -78,6 +78,7 @@ private:
         int startsAtEnd = -1;       // start signals already emitted when the end signal came
         int startType = 0;
         qint64 polledTotal = 0;     // progress seen by the GUI thread while the worker ran
+        qint64 finalTotal = 0;      // the finished transfer's total, as the progress reports it
     };
 
     // Runs one transfer the way a window does: set, start, poll the progress, wait for the end.
@@ -100,6 +101,9 @@ private:
         }
         if (recorder.ends.isEmpty())
             return outcome;
+        qint64 doneCurrent = -1;
+        if (m_camera->GetFileAccessProgress(&outcome.finalTotal, &doneCurrent) && doneCurrent != outcome.finalTotal)
+            outcome.finalTotal = -1;
         const Recorder::End& end = recorder.ends.first();
         outcome.ended = true;
         outcome.type = end.type;
@@ -185,7 +189,8 @@ private slots:
         QCOMPARE(out.error, QString());
         QCOMPARE(out.starts, 0);
         QVERIFY(worker.GetExportSize() > 0);
-        QVERIFY(out.polledTotal > 0);
+        // A loaded machine may finish the transfer between two polls: then the finished total counts.
+        QVERIFY(out.polledTotal > 0 || out.finalTotal > 0);
         QVERIFY(ReadBytes(file).startsWith("YDSIMSLN1\n"));
 
         out = Run(worker, YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME, file, QString());
