@@ -10,7 +10,7 @@
 
 namespace {
 
-const QPixmap& EditButtonImage(int state)
+QPixmap EditButtonImage(int state)
 {
     // Loaded once per process; state 2 (hover) looks like the normal button.
     static const QHash<int, QPixmap> images = {
@@ -18,8 +18,7 @@ const QPixmap& EditButtonImage(int state)
         {1, QPixmap(QStringLiteral(":Client/VextraClient/ic_toolsettings_click.png"))},
         {3, QPixmap(QStringLiteral(":Client/VextraClient/ic_toolsettings_disable.png"))},
     };
-    auto it = images.constFind(state == 2 ? 0 : state);
-    return it != images.constEnd() ? *it : images[0];
+    return images.value(state == 2 ? 0 : state, images.value(0));
 }
 
 QString Background(int mode, bool selected, int result)

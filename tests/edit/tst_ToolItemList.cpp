@@ -103,6 +103,8 @@ private slots:
     void initTestCase()
     {
         TVNCustomTest::Enable();
+        QVERIFY(YdControlManager::Instance()->GetPlugin() != nullptr);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
         QVERIFY(Box() != nullptr);
     }
     void init()
@@ -213,6 +215,33 @@ private slots:
         branch->Tree()->collapseItem(branch->RootItem());
         QCOMPARE(branch->height(), 81);
         QCOMPARE(list->item(3)->sizeHint().height(), 81);
+
+        // QXK_SCREENSHOT_DIR=<dir>: pictures of both pages' lists with a few results.
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            ToolItemListWidget run(true);
+            run.resize(470, 700);
+            run.UpdateToolList(true);
+            run.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&run));
+            QVector<MODULE_RESULT> results;
+            for (int r = 0; r < 3; ++r) {
+                MODULE_RESULT m = Result(list->CardAt(r)->GetToolID(), 1, r == 1 ? 0 : 1, r + 2);
+                m.stStatistics.stNumber.nNumber = 12;
+                m.stStatistics.stNumber.nLimitHigh = 50;
+                m.stStatistics.stSimilarity.nValue = 1200;
+                m.stStatistics.stSimilarity.nLimitLow = 60;
+                m.stStatistics.stSimilarity.nLimitHigh = 100;
+                m.stStatistics.stMeasure.fValue = 4.5f;
+                m.stStatistics.stMeasure.fLimitHigh = 9;
+                results.append(m);
+            }
+            list->SelectItem(list->item(1), false, false);
+            list->UpdateRunResult(results);
+            run.UpdateRunResult(results);
+            QVERIFY(list->grab().save(shots + QStringLiteral("/toollist-edit.png")));
+            QVERIFY(run.grab().save(shots + QStringLiteral("/toollist-run.png")));
+        }
 
         // The selected module survives a rebuild.
         YdUtilInteface::SetCurrentModuleID(tools.at(1).nToolID);
@@ -365,7 +394,7 @@ private slots:
     void operatorCannotEdit()
     {
         camera->Logout();
-        QVERIFY(camera->Login("Operator", "oper1234", false));
+        QVERIFY(camera->Login("Operator", YdUtilInteface::EncryptString(QStringLiteral("oper1234")).toLatin1().constData(), true));
         auto list = EditList();
         QVERIFY(list);
         ToolBasicItem* card = list->CardAt(0);
