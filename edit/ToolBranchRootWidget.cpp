@@ -70,12 +70,14 @@ void ToolBranchRootWidget::InitControls()
 {
     m_pNameLabel = new TVNCustomLabel(this);
     m_pNameLabel->setObjectName(QStringLiteral("lblBranchName"));
-    m_pNameLabel->setFixedSize(220, 20);
+    m_pNameLabel->setFixedHeight(20);
+    m_pNameLabel->cDisplayElidedText(true);
     m_pNameLabel->cSetFontSize(20);
     m_pNameLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_Name_Text"));
     m_pConditionLabel = new TVNCustomLabel(this);
     m_pConditionLabel->setObjectName(QStringLiteral("lblBranchCondition"));
-    m_pConditionLabel->setFixedSize(220, 15);
+    m_pConditionLabel->setFixedHeight(15);
+    m_pConditionLabel->cDisplayElidedText(true);
     m_pConditionLabel->cSetFontSize(12);
     m_pConditionLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_ConditionResultDes_Text"));
     m_pEditBtn = new TVNCustomPushButton(this);
@@ -160,15 +162,18 @@ void ToolBranchRootWidget::SetPageMode(bool editPage)
         setStyleSheet(QStringLiteral("ToolBranchRootWidget{background-image:url(:/Client/VextraClient/bg_branch_title.png); "
                                      "background-position:top right; background-repeat:no-repeat;}"));
     const int width = editPage ? 220 : 290;
-    m_pNameLabel->setFixedWidth(width);
-    m_pConditionLabel->setFixedWidth(width);
+    // At most this wide: a narrow tree shrinks the texts (elided) rather than clipping the buttons.
+    m_pNameLabel->setMaximumWidth(width);
+    m_pConditionLabel->setMaximumWidth(width);
+    m_pNameLabel->setMinimumWidth(0);
+    m_pConditionLabel->setMinimumWidth(0);
     RefreshName();
     UpdateConditionText();
 }
 
-static void SetElided(QLabel* label, const QString& text)
+static void SetElided(TVNCustomLabel* label, const QString& text)
 {
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+    label->setText(text); // painted elided to the label's width
     label->setToolTip(text);
 }
 

@@ -11,6 +11,7 @@
 #include "ActionData.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomTest.h"
@@ -105,6 +106,7 @@ private slots:
         TVNCustomTest::Enable();
         QVERIFY(YdControlManager::Instance()->GetPlugin() != nullptr);
         QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml")); // the shipped look
         QVERIFY(Box() != nullptr);
     }
     void init()
