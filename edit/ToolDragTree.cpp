@@ -1,25 +1,16 @@
 #include "ToolDragTree.h"
 
-#include <QDataStream>
-#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QPainter>
 
+#include "ToolCardDrag.h"
 #include "ToolItemWidget.h"
 
 const char* const ToolDragTree::kDragFormat = "OTZRNDragBranchWidgetFormat";
 
 QMimeData* ToolDragTree::mimeData(const QList<QTreeWidgetItem*> items) const
 {
-    if (items.size() != 1)
-        return nullptr;
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out << qint64(reinterpret_cast<quintptr>(items.first()));
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(kDragFormat), payload);
-    return data;
+    return items.size() == 1 ? ToolCardDrag::MakeData(kDragFormat, items.first()) : nullptr;
 }
 
 void ToolDragTree::startDrag(Qt::DropActions)
@@ -30,19 +21,8 @@ void ToolDragTree::startDrag(Qt::DropActions)
     QMimeData* data = mimeData({current});
     if (data == nullptr)
         return;
-    auto* drag = new QDrag(this);
-    if (auto* card = qobject_cast<ToolBasicItem*>(itemWidget(current, 0))) {
-        QPixmap picture(card->size());
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setOpacity(0.3);
-        card->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        p.end();
-        drag->setPixmap(picture);
-    }
-    drag->setMimeData(data);
-    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - visualItemRect(current).topLeft());
-    drag->exec(Qt::MoveAction);
+    ToolCardDrag::Exec(this, data, itemWidget(current, 0),
+                       viewport()->mapFromGlobal(QCursor::pos()) - visualItemRect(current).topLeft());
 }
 
 void ToolDragTree::dragEnterEvent(QDragEnterEvent* event)

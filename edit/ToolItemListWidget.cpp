@@ -1,10 +1,7 @@
 #include "ToolItemListWidget.h"
 
-#include <QDataStream>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QPainter>
 #include <QScrollBar>
 
 #include "IYdDeviceControl.h"
@@ -12,6 +9,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
 #include "ToolBranchItemWidget.h"
+#include "ToolCardDrag.h"
 #include "ToolItemListDelegate.h"
 #include "ToolItemWidget.h"
 #include "YdControlManager.h"
@@ -306,14 +304,7 @@ void ToolItemListWidget::notify(int messageId, void* param)
 
 QMimeData* ToolItemListWidget::mimeData(const QList<QListWidgetItem*> items) const
 {
-    if (items.size() != 1)
-        return nullptr;
-    QByteArray payload;
-    QDataStream out(&payload, QIODevice::WriteOnly);
-    out << qint64(reinterpret_cast<quintptr>(items.first()));
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(kDragFormat), payload);
-    return data;
+    return items.size() == 1 ? ToolCardDrag::MakeData(kDragFormat, items.first()) : nullptr;
 }
 
 void ToolItemListWidget::startDrag(Qt::DropActions)
@@ -328,18 +319,7 @@ void ToolItemListWidget::startDrag(Qt::DropActions)
         return;
     }
     SelectItem(current, true, false);
-    QPixmap picture(card->size());
-    picture.fill(Qt::transparent);
-    {
-        QPainter p(&picture);
-        p.setOpacity(0.3);
-        card->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
-    auto* drag = new QDrag(this);
-    drag->setPixmap(picture);
-    drag->setMimeData(data);
-    drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - visualItemRect(current).topLeft());
-    drag->exec(Qt::MoveAction);
+    ToolCardDrag::Exec(this, data, card, viewport()->mapFromGlobal(QCursor::pos()) - visualItemRect(current).topLeft());
 }
 
 void ToolItemListWidget::dragEnterEvent(QDragEnterEvent* event)
