@@ -2130,4 +2130,53 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>获取升级进度超时。</translation>
     </message>
 </context>
+<context>
+    <name>ToolBasicItem</name>
+    <message>
+        <source>Not Exist = OK</source>
+        <translation>不存在 = OK</translation>
+    </message>
+    <message>
+        <source>Exist = OK</source>
+        <translation>存在 = OK</translation>
+    </message>
+    <message>
+        <source>OK Range:%1-%2</source>
+        <translation>OK范围:%1-%2</translation>
+    </message>
+    <message>
+        <source>Before editing the project or the tools, the running of the project will stop. Continue?</source>
+        <translation>编辑方案或工具前将停止方案运行，是否继续？</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBranchRootWidget</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Add a condition for running the branch.</source>
+        <translation>请添加分支运行条件。</translation>
+    </message>
+    <message>
+        <source>null string</source>
+        <translation>空字符串</translation>
+    </message>
+    <message>
+        <source>Running the branch when the result of condition %1 is %2</source>
+        <translation>条件%1的结果为%2时运行分支</translation>
+    </message>
+</context>
+<context>
+    <name>ToolItemListWidget</name>
+    <message>
+        <source>The tool could not be moved: %1</source>
+        <translation>无法移动工具：%1</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,246 @@
+#include "ToolBranchRootWidget.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+#include "ActionData.h"
+#include "IYdDeviceControl.h"
+#include "TVNCustom.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "YdControlManager.h"
+#include "YdParamMenuBuilder.h"
+#include "YdUtilInteface.h"
+
+namespace {
+
+void SetButtonImages(TVNCustomPushButton* button, const QString& normal, const QString& click, const QString& disable)
+{
+    button->setFixedSize(32, 32);
+    button->cSetBorderWidth(0, TVNCustom::EdgeAll);
+    button->cSetControlClickEvent(true);
+    button->cSetBackgroundImage(normal, TVNCustom::StateNormal);
+    button->cSetBackgroundImage(click, TVNCustom::StateHover);
+    button->cSetBackgroundImage(click, TVNCustom::StatePressed);
+    button->cSetBackgroundImage(disable, TVNCustom::StateDisabled);
+}
+
+QString ActionName(const QList<QAction*>& actions, const QString& key, bool english, bool* found)
+{
+    for (QAction* action : actions) {
+        const QVariant v = action->data();
+        if (v.canConvert<ACTION_DATA>()) {
+            const ACTION_DATA data = v.value<ACTION_DATA>();
+            if (data.strKeyPath == key) {
+                *found = true;
+                return english ? data.strEnPath : data.strChPath;
+            }
+        }
+        if (action->menu() != nullptr && !action->menu()->actions().isEmpty()) {
+            const QString name = ActionName(action->menu()->actions(), key, english, found);
+            if (*found)
+                return name;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+ToolBranchRootWidget::ToolBranchRootWidget(const YdToolBox::BaseToolInfo& tool, QWidget* parent)
+    : TVNCustomWidget(parent), m_stToolInfo(tool)
+{
+    cSetBorderRadius(2, TVNCustom::CornerAll, TVNCustom::StateNormal);
+    InitControls();
+    InitLayout();
+    connect(m_pAddBtn, &QPushButton::clicked, this, &ToolBranchRootWidget::SigAddBranchSubItemClicked);
+    connect(m_pEditBtn, &QPushButton::clicked, this, &ToolBranchRootWidget::SigEditBranchSubItemClicked);
+    m_bValid = BuildParamMenu();
+    RetranslateUi();
+    setMouseTracking(true);
+}
+
+ToolBranchRootWidget::~ToolBranchRootWidget() { delete m_pMenuBuilder; }
+
+void ToolBranchRootWidget::InitControls()
+{
+    m_pNameLabel = new TVNCustomLabel(this);
+    m_pNameLabel->setObjectName(QStringLiteral("lblBranchName"));
+    m_pNameLabel->setFixedHeight(20);
+    m_pNameLabel->cDisplayElidedText(true);
+    m_pNameLabel->cSetFontSize(20);
+    m_pNameLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_Name_Text"));
+    m_pConditionLabel = new TVNCustomLabel(this);
+    m_pConditionLabel->setObjectName(QStringLiteral("lblBranchCondition"));
+    m_pConditionLabel->setFixedHeight(15);
+    m_pConditionLabel->cDisplayElidedText(true);
+    m_pConditionLabel->cSetFontSize(12);
+    m_pConditionLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_ConditionResultDes_Text"));
+    m_pEditBtn = new TVNCustomPushButton(this);
+    m_pEditBtn->setObjectName(QStringLiteral("btnBranchEdit"));
+    SetButtonImages(m_pEditBtn, QStringLiteral(":/Client/VextraClient/ic_toolsettings_normal.png"),
+                    QStringLiteral(":/Client/VextraClient/ic_toolsettings_click.png"),
+                    QStringLiteral(":/Client/VextraClient/ic_toolsettings_disable.png"));
+    m_pAddBtn = new TVNCustomPushButton(this);
+    m_pAddBtn->setObjectName(QStringLiteral("btnBranchAdd"));
+    SetButtonImages(m_pAddBtn, QStringLiteral(":/Client/VextraClient/ic_toolbranch_add_normal.png"),
+                    QStringLiteral(":/Client/VextraClient/ic_toolbranch_add_click.png"),
+                    QStringLiteral(":/Client/VextraClient/ic_toolbranch_add_disable.png"));
+    m_pResultLabel = new TVNCustomLabel(this);
+    m_pResultLabel->setObjectName(QStringLiteral("lblBranchResult"));
+    m_pResultLabel->setFixedSize(55, 40);
+    QFont f = m_pResultLabel->font();
+    f.setPixelSize(24);
+    f.setWeight(75);
+    m_pResultLabel->setFont(f);
+    m_pParamMenu = new TVNCustomMenu(this);
+    m_pMenuBuilder = new YdParamMenuBuilder(QStringLiteral("OT_Menu_GrayWhite"));
+}
+
+void ToolBranchRootWidget::InitLayout()
+{
+    auto* texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(10);
+    texts->addWidget(m_pNameLabel);
+    texts->addWidget(m_pConditionLabel);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(18, 13, 0, 8);
+    row->setSpacing(0);
+    row->addLayout(texts);
+    row->addStretch();
+    row->addWidget(m_pEditBtn);
+    row->addSpacing(10);
+    row->addWidget(m_pAddBtn);
+    row->addWidget(m_pResultLabel);
+}
+
+bool ToolBranchRootWidget::BuildParamMenu()
+{
+    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    if (camera == nullptr || m_pMenuBuilder == nullptr)
+        return false;
+    QJsonObject json;
+    if (!camera->GetModuleParamJson(QStringLiteral("int"), 1, m_stToolInfo.nToolID, &json))
+        return false;
+    QMap<QString, QStringList> names;
+    if (!camera->GetModuleNameMap(&names))
+        return false;
+    const bool english = TVNCustom::language() == TVNCustom::LanguageEnglish;
+    m_pMenuBuilder->BuildModuleParamMenu(json, m_pParamMenu, &names, english, false, false);
+    QJsonObject communication;
+    if (camera->GetModuleParamJson(QStringLiteral("COMMUNICATION"), 1, m_stToolInfo.nToolID, &communication))
+        m_pMenuBuilder->AddModuleMenus(communication, m_pParamMenu, &names, english, false, false);
+    return true;
+}
+
+void ToolBranchRootWidget::RetranslateUi()
+{
+    m_pAddBtn->setToolTip(tr("Add"));
+    m_pEditBtn->setToolTip(tr("Edit"));
+    RefreshName();
+    UpdateConditionText();
+}
+
+void ToolBranchRootWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    TVNCustomWidget::changeEvent(event);
+}
+
+void ToolBranchRootWidget::SetPageMode(bool editPage)
+{
+    m_pAddBtn->setVisible(editPage);
+    m_pEditBtn->setVisible(editPage);
+    m_pResultLabel->setVisible(!editPage);
+    if (!editPage)
+        setStyleSheet(QStringLiteral("ToolBranchRootWidget{background-image:url(:/Client/VextraClient/bg_branch_title.png); "
+                                     "background-position:top right; background-repeat:no-repeat;}"));
+    const int width = editPage ? 220 : 290;
+    // At most this wide: a narrow tree shrinks the texts (elided) rather than clipping the buttons.
+    m_pNameLabel->setMaximumWidth(width);
+    m_pConditionLabel->setMaximumWidth(width);
+    m_pNameLabel->setMinimumWidth(0);
+    m_pConditionLabel->setMinimumWidth(0);
+    RefreshName();
+    UpdateConditionText();
+}
+
+static void SetElided(TVNCustomLabel* label, const QString& text)
+{
+    label->setText(text); // painted elided to the label's width
+    label->setToolTip(text);
+}
+
+void ToolBranchRootWidget::RefreshName()
+{
+    QString name = m_stToolInfo.strCustomName;
+    if (name.isEmpty())
+        name = TVNCustom::language() == TVNCustom::LanguageEnglish ? m_stToolInfo.strNameEN : m_stToolInfo.strNameCN;
+    SetElided(m_pNameLabel, QStringLiteral("%1 %2").arg(name).arg(m_stToolInfo.nToolID));
+}
+
+void ToolBranchRootWidget::UpdateConditionText() { SetElided(m_pConditionLabel, GetConditionText()); }
+
+void ToolBranchRootWidget::SetResultText(const QColor& colour, const QString& text)
+{
+    m_pResultLabel->cSetFontColor(colour.name());
+    m_pResultLabel->setText(text);
+}
+
+void ToolBranchRootWidget::SlotUpdateBranchCondition()
+{
+    m_bValid = BuildParamMenu() || m_bValid;
+    UpdateConditionText();
+}
+
+QString ToolBranchRootWidget::GetParamDisplayName(const QString& key, bool english) const
+{
+    if (m_pParamMenu == nullptr)
+        return QString();
+    bool found = false;
+    return ActionName(m_pParamMenu->actions(), key, english, &found);
+}
+
+QString ToolBranchRootWidget::GetConditionText() const
+{
+    const QString fallback = tr("Add a condition for running the branch.");
+    if (YdControlManager::Instance()->GetDevice(-1) == nullptr)
+        return fallback;
+    const BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
+    if (map == nullptr || !map->contains(m_stToolInfo.nToolID))
+        return fallback;
+    const BRANCH_CONDITION_INFO& info = (*map)[m_stToolInfo.nToolID];
+    const QString param = GetParamDisplayName(info.strSubStatus, TVNCustom::language() == TVNCustom::LanguageEnglish);
+    QString expected;
+    if (info.nJudgeKind != 0) {
+        expected = info.strCompareString.isEmpty() ? tr("null string") : info.strCompareString;
+    } else {
+        const quint32 n = qMin<quint32>(info.stConditionList.nCount, EnumEntryList::kMaxEntries);
+        for (quint32 i = 0; i < n; ++i)
+            if (info.stConditionList.nValues[i] == info.stCondition.nCurValue) {
+                expected = QString::fromUtf8(info.stConditionList.szDisplayName[i],
+                                             int(qstrnlen(info.stConditionList.szDisplayName[i], EnumEntryList::kDisplaySize)));
+                if (expected.isEmpty())
+                    expected = QString::fromUtf8(info.stConditionList.szSymbolic[i],
+                                                 int(qstrnlen(info.stConditionList.szSymbolic[i], EnumEntryList::kNameSize)));
+                break;
+            }
+    }
+    if (param.isEmpty() || expected.isEmpty())
+        return fallback;
+    return tr("Running the branch when the result of condition %1 is %2").arg(param, expected);
+}
+
+void ToolBranchRootWidget::paintEvent(QPaintEvent*)
+{
+    QStyleOption option;
+    option.initFrom(this);
+    QPainter p(this);
+    style()->drawPrimitive(QStyle::PE_Widget, &option, &p, this);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QVector>
+
+#include "BaseToolInfo.h"
+#include "IYdListen.h"
+#include "TVNCustomListWidget.h"
+#include "YdResultTypes.h"
+
+class ToolBasicItem;
+
+// The tools of the current camera's scheme in run order, one card per tool (a branch card for
+// each "ifmodule"). Keeps one card selected as the client's current module, hands run results to
+// the cards and, on the editing page, writes a dragged new order to the camera.
+class ToolItemListWidget : public TVNCustomListWidget, public IYdListen
+{
+    Q_OBJECT
+public:
+    static const char* const kDragFormat;
+
+    explicit ToolItemListWidget(bool bRunPage, QWidget* parent = nullptr);
+    ~ToolItemListWidget() override;
+
+    void UpdateToolList(bool forceRunPageReset);
+    QListWidgetItem* AddItem(const YdToolBox::BaseToolInfo& tool, bool select);
+    void SelectItem(QListWidgetItem* item, bool notify, bool forceRunPageReset);
+    int GetSelectedToolID() const;
+    int DeleteSelectedTool();
+    void ClearAll();
+    void ResetAllResults();
+    void SetResultEnabled(bool enabled) { m_bResultEnabled = enabled; }
+    void UpdateRunResult(const QVector<MODULE_RESULT>& results);
+    void RefreshBranchConditions();
+    // Moves the dragged row to newRow and writes the move to the camera; a refused move reloads
+    // the camera's order and tells the user.
+    void MoveTool(QListWidgetItem* item, int newRow);
+
+    ToolBasicItem* CardAt(int row) const;
+    void notify(int messageId, void* param) override;
+
+signals:
+    void SigCopyToolBtnEnable(bool enable);
+    void SigDelToolBtnEnable(bool enable);
+
+public slots:
+    void OnItemClicked(QListWidgetItem* item);
+
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*> items) const override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ToolBasicItem* Card(QListWidgetItem* item) const;
+    QListWidgetItem* ItemOf(const ToolBasicItem* card) const;
+    ToolBasicItem* MakeCard(QListWidgetItem* item, const YdToolBox::BaseToolInfo& tool);
+    void ResetCurrentModule(bool forceRunPageReset);
+    // Takes the card off its row; it leaves the bus now and is deleted later.
+    void DetachCard(QListWidgetItem* item);
+    void MoveItem(int oldRow, int newRow, const YdToolBox::BaseToolInfo& tool, const MODULE_RESULT& result);
+
+    bool m_bRunPage = false;
+    bool m_bResultEnabled = true;
+};

@@ -1,0 +1,114 @@
+#include "ToolItemWidget.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+#include "TVNCustom.h"
+#include "YdListenManager.h"
+
+namespace {
+
+QPixmap EditButtonImage(int state)
+{
+    // Loaded once per process; state 2 (hover) looks like the normal button.
+    static const QHash<int, QPixmap> images = {
+        {0, QPixmap(QStringLiteral(":Client/VextraClient/ic_toolsettings_normal.png"))},
+        {1, QPixmap(QStringLiteral(":Client/VextraClient/ic_toolsettings_click.png"))},
+        {3, QPixmap(QStringLiteral(":Client/VextraClient/ic_toolsettings_disable.png"))},
+    };
+    return images.value(state == 2 ? 0 : state, images.value(0));
+}
+
+QString Background(int mode, bool selected, int result)
+{
+    if (mode == 1)
+        return selected ? QStringLiteral(":/Client/VextraClient/bg_toolbar_click.png")
+                        : QStringLiteral(":/Client/VextraClient/bg_toolbar.png");
+    const char* state = result == 1 ? "ok" : (result == 0 ? "ng" : "not");
+    return QStringLiteral(":/Client/VextraClient/card_%1_%2_shadow.png")
+        .arg(QLatin1String(state), selected ? QLatin1String("click") : QLatin1String("normal"));
+}
+
+QColor TextColour(const char* key, const QColor& fallback)
+{
+    const QBrush b = TVNCustom::getDataBaseColor(QLatin1String(key));
+    return b.style() == Qt::NoBrush ? fallback : b.color();
+}
+
+} // namespace
+
+ToolItemWidget::ToolItemWidget(const YdToolBox::BaseToolInfo& tool, QWidget* parent, int mode)
+    : ToolBasicItem(tool, parent, mode)
+{
+    connect(this, &ToolBasicItem::SigUpdate, this, &ToolBasicItem::OnUpdate);
+    YdListenManager::Instance()->AddListener(this, 1);
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_ToolItem_Bg_Dafault"), TVNCustom::StateNormal);
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_ToolItem_Bg_Hover"), TVNCustom::StateHover);
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_ToolItem_Bg_Pressed"), TVNCustom::StatePressed);
+    m_rectName = QRect(102, 17, 190, 30);
+    setMouseTracking(true);
+}
+
+ToolItemWidget::~ToolItemWidget() { YdListenManager::Instance()->RemoveListener(this); }
+
+void ToolItemWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int runMode = (m_nMode & 1) ? 1 : 2;
+    m_rectEditBtn = QRect(QPoint(295, 26), QPoint(326, 57));
+    p.drawPixmap(-5, 0, QPixmap(Background(runMode, m_bSelected, m_nResult)));
+    p.drawPixmap(m_rectEditBtn, EditButtonImage(m_nEditBtnState));
+    const QRect icon = runMode == 1 ? QRect(QPoint(33, 26), QPoint(68, 61)) : QRect(QPoint(37, 24), QPoint(72, 59));
+    p.drawPixmap(icon, QPixmap(QStringLiteral(":Client/ToolBox/toolbar_popovers_ic_") + m_stToolInfo.strToolType
+                               + QStringLiteral(".png")));
+
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(20);
+    font.setWeight(50);
+    p.setFont(font);
+    QPalette pal = palette();
+    auto drawText = [&](const QRect& r, int align, const QString& text, const QColor& colour) {
+        pal.setColor(QPalette::WindowText, colour);
+        style()->drawItemText(&p, r, align, pal, true, text, QPalette::WindowText);
+    };
+    const QString full = DisplayName() + QLatin1Char(' ') + QString::number(m_stToolInfo.nToolID);
+    const QString name = p.fontMetrics().elidedText(full, Qt::ElideRight, m_rectName.width());
+    m_bNameElided = name != full;
+    drawText(m_rectName, Qt::AlignLeft | Qt::AlignTop, name, TextColour("Color_ToolItem_ToolInfo_Text", Qt::white));
+
+    m_rectRange = QRect(QPoint(102, m_rectName.top() + 33), QPoint(301, m_rectName.top() + 56));
+    font.setPixelSize(12);
+    p.setFont(font);
+    drawText(m_rectRange, Qt::AlignLeft | Qt::AlignTop, p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, 140),
+             TextColour("Color_ToolItem_CondRange_Text", Qt::lightGray));
+
+    if (runMode != 1)
+        return;
+    const QColor colour = m_nResult == 1 ? QColor(Qt::green) : (m_nResult == 0 ? QColor(Qt::red) : QColor());
+    if (m_nResult == 1 || m_nResult == 0)
+        p.drawPixmap(338, 0, QPixmap(m_nResult == 1 ? QStringLiteral(":/Client/VextraClient/bg_line_ok.png")
+                                                     : QStringLiteral(":/Client/VextraClient/bg_line_ng.png")));
+    font.setWeight(75);
+    const int h = height() - 1;
+    const int centred = Qt::AlignLeft | Qt::AlignVCenter;
+    if (m_strValue.contains(QLatin1String("..."))) {
+        // "999...%": large digits, small dots, large percent sign.
+        font.setPixelSize(22);
+        p.setFont(font);
+        drawText(QRect(QPoint(367, 0), QPoint(466, h)), centred, QStringLiteral("999"), colour);
+        font.setPixelSize(15);
+        p.setFont(font);
+        drawText(QRect(QPoint(409, 0), QPoint(466, h)), centred, QStringLiteral("..."), colour);
+        font.setPixelSize(22);
+        p.setFont(font);
+        drawText(QRect(QPoint(419, 0), QPoint(466, h)), centred, QStringLiteral("%"), colour);
+        return;
+    }
+    m_rectValue = QRect(QPoint(367, 0), QPoint(441, h));
+    font.setPixelSize(m_strValue.contains(QLatin1String("Exist")) ? 16 : 22);
+    p.setFont(font);
+    drawText(m_rectValue, Qt::AlignCenter, p.fontMetrics().elidedText(m_strValue, Qt::ElideRight, 75), colour);
+}

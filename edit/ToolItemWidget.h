@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ToolBasicItem.h"
+
+// The card of one ordinary tool: a shadowed card on the editing page whose frame shows the last
+// result, a flat bar with the value at its right end on the run page.
+class ToolItemWidget : public ToolBasicItem
+{
+    Q_OBJECT
+public:
+    ToolItemWidget(const YdToolBox::BaseToolInfo& tool, QWidget* parent, int mode);
+    ~ToolItemWidget() override;
+
+    bool IsNameElided() const { return m_bNameElided; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

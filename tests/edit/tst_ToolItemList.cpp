@@ -1,0 +1,459 @@
+// Tool cards, the tool list and branch cards against the simulated cameras: the list follows the
+// tool box in the camera's order, drops reorder the camera's modules (a refused move restores the
+// camera's order), branch heights and condition texts, a card's texts per judge type, and the
+// editor opened from a card.
+
+#include <QtTest>
+
+#include <QMimeData>
+#include <QTreeWidget>
+
+#include "ActionData.h"
+#include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
+#include "TVNCustom.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomTest.h"
+#include "ToolBranchItemWidget.h"
+#include "ToolBranchRootWidget.h"
+#include "ToolDragTree.h"
+#include "ToolItemListWidget.h"
+#include "ToolItemWidget.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+
+using YdToolBox::BaseToolInfo;
+
+Q_DECLARE_METATYPE(MODULE_RESULT)
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIM0000001");
+
+QStringList Types(const QList<BaseToolInfo>& tools)
+{
+    QStringList t;
+    for (const BaseToolInfo& i : tools)
+        t.append(i.strToolType);
+    return t;
+}
+
+QStringList ListTypes(const ToolItemListWidget& list)
+{
+    QStringList t;
+    for (int r = 0; r < list.count(); ++r)
+        t.append(list.CardAt(r) != nullptr ? list.CardAt(r)->GetToolType() : QString());
+    return t;
+}
+
+QStringList BranchTypes(const ToolBranchItemWidget* branch)
+{
+    QStringList t;
+    for (int r = 0; r < branch->SubToolCount(); ++r)
+        t.append(branch->SubCard(r)->GetToolType());
+    return t;
+}
+
+// Ends a drag of data in format on the view at pos. The drag comes from outside the view as far
+// as QDropEvent::source() tells (no drag of this process is running).
+void Drop(QAbstractItemView* view, const char* format, const QPoint& pos)
+{
+    QMimeData data;
+    data.setData(QLatin1String(format), QByteArray(8, '\0'));
+    QDragEnterEvent enter(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &enter);
+    QCoreApplication::sendEvent(view->viewport(), &drop);
+}
+
+MODULE_RESULT Result(int id, int status, int ok, int type)
+{
+    MODULE_RESULT r;
+    r.nModuleID = id;
+    r.nSingleStatus = status;
+    r.nModuleResult = ok;
+    r.stStatistics.nStatisticsType = type;
+    return r;
+}
+
+} // namespace
+
+class TestToolItemList : public QObject
+{
+    Q_OBJECT
+    IYdDeviceControl* camera = nullptr;
+
+    IYdToolBoxInterface* Box() { return YdUtilInteface::GetToolBoxInterface(); }
+
+    // The editing page's list, filled from the tool box and shown at its card width.
+    std::unique_ptr<ToolItemListWidget> EditList()
+    {
+        auto list = std::make_unique<ToolItemListWidget>(false);
+        list->resize(400, 700);
+        list->UpdateToolList(false);
+        list->show();
+        if (!QTest::qWaitForWindowExposed(list.get()))
+            return nullptr;
+        return list;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        QVERIFY(YdControlManager::Instance()->GetPlugin() != nullptr);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml")); // the shipped look
+        QVERIFY(Box() != nullptr);
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        camera = YdControlManager::Instance()->CreateDevice(&record);
+        QVERIFY(camera != nullptr);
+        QVERIFY(camera->Login("Admin", "admin123", false));
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        YdUtilInteface::SetCurrentModuleID(-1);
+        Box()->SetDevice(camera);
+    }
+    void cleanup()
+    {
+        Box()->Reset();
+        Box()->SetDevice(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        camera->Logout();
+        YdControlManager::Instance()->RemoveDevice(1);
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        YdUtilInteface::GetBranchConditionMap()->clear();
+    }
+
+    void cardTexts_data()
+    {
+        QTest::addColumn<MODULE_RESULT>("result");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("verdict");
+
+        MODULE_RESULT exist = Result(5, 1, 0, 1);
+        exist.stStatistics.stExist.nNotExistOK = 1;
+        QTest::newRow("exist NG, fixed text") << exist << "NG" << "Not Exist = OK" << 0;
+        exist.stStatistics.stExist.strJudgeEN = QStringLiteral("Edge present");
+        exist.nModuleResult = 1;
+        QTest::newRow("exist OK, own text") << exist << "OK" << "Edge present" << 1;
+
+        MODULE_RESULT number = Result(5, 1, 1, 2);
+        number.stStatistics.stNumber.nNumber = 10000;
+        number.stStatistics.stNumber.nLimitLow = 1;
+        number.stStatistics.stNumber.nLimitHigh = 20;
+        QTest::newRow("number capped") << number << "9999" << "OK Range:1-20" << 1;
+        number.nSingleStatus = 0;
+        QTest::newRow("no value keeps range") << number << "--" << "OK Range:1-20" << 1;
+
+        MODULE_RESULT similar = Result(5, 1, 0, 3);
+        similar.stStatistics.stSimilarity.nValue = 1000;
+        similar.stStatistics.stSimilarity.nLimitHigh = 100;
+        QTest::newRow("similarity capped") << similar << "999...%" << "OK Range:0-100" << 0;
+        similar.stStatistics.stSimilarity.strValueType = QStringLiteral("float");
+        similar.stStatistics.stSimilarity.nValue = 87;
+        similar.stStatistics.stSimilarity.fValue = 12.5f;
+        QTest::newRow("similarity 'float' reads the int") << similar << "87%" << "OK Range:0-100" << 0;
+        similar.stStatistics.stSimilarity.strValueType = QStringLiteral("FLOAT");
+        QTest::newRow("similarity FLOAT") << similar << "12.50%" << "OK Range:0-100" << 0;
+
+        MODULE_RESULT measure = Result(5, 1, 1, 4);
+        measure.stStatistics.stMeasure.fValue = 3.14159f;
+        measure.stStatistics.stMeasure.fLimitLow = 1.5f;
+        measure.stStatistics.stMeasure.fLimitHigh = 4;
+        QTest::newRow("measure") << measure << "3.14" << "OK Range:1.50-4.00" << 1;
+
+        MODULE_RESULT skipped = measure;
+        skipped.nSingleStatus = 2;
+        QTest::newRow("not executed empties") << skipped << "" << "" << -1;
+    }
+    void cardTexts()
+    {
+        QFETCH(MODULE_RESULT, result);
+        QFETCH(QString, value);
+        QFETCH(QString, range);
+        QFETCH(int, verdict);
+        BaseToolInfo tool;
+        tool.nToolID = 5;
+        tool.strToolType = QStringLiteral("blob");
+        ToolItemWidget card(tool, nullptr, 1);
+        MODULE_RESULT older = Result(5, 1, 1, 2);
+        older.stStatistics.stNumber.nNumber = 7;
+        card.SetRunResult(older);
+        card.SetRunResult(Result(6, 1, 0, 1)); // another module's result changes nothing
+        QCOMPARE(card.GetValueText(), QStringLiteral("7"));
+        card.SetRunResult(result);
+        QCOMPARE(card.GetValueText(), value);
+        QCOMPARE(card.GetRangeText(), range);
+        QCOMPARE(card.GetResult(), verdict);
+        card.resize(card.GetCardSize());
+        QVERIFY(!card.grab().isNull()); // paints every kind of value (also "999...%")
+    }
+
+    void listFollowsTheToolBox()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        const QList<BaseToolInfo> tools = Box()->GetToolList(1);
+        QCOMPARE(ListTypes(*list), Types(tools));
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        QVERIFY(branch != nullptr);
+        QCOMPARE(branch->GetMode(), 6);
+        QCOMPARE(BranchTypes(branch), Types(tools.at(3).lstChildren));
+        QCOMPARE(branch->SubCard(0)->GetMode(), 6);
+
+        // Expanded: header row plus one row per sub-tool; collapsed: the header only.
+        QCOMPARE(branch->GetCardSize(), QSize(366, 81 + 2 * 88));
+        QCOMPARE(branch->height(), 81 + 2 * 88);
+        branch->Tree()->collapseItem(branch->RootItem());
+        QCOMPARE(branch->height(), 81);
+        QCOMPARE(list->item(3)->sizeHint().height(), 81);
+
+        // QXK_SCREENSHOT_DIR=<dir>: pictures of both pages' lists with a few results.
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            ToolItemListWidget run(true);
+            run.resize(470, 700);
+            run.UpdateToolList(true);
+            run.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&run));
+            QVector<MODULE_RESULT> results;
+            for (int r = 0; r < 3; ++r) {
+                MODULE_RESULT m = Result(list->CardAt(r)->GetToolID(), 1, r == 1 ? 0 : 1, r + 2);
+                m.stStatistics.stNumber.nNumber = 12;
+                m.stStatistics.stNumber.nLimitHigh = 50;
+                m.stStatistics.stSimilarity.nValue = 1200;
+                m.stStatistics.stSimilarity.nLimitLow = 60;
+                m.stStatistics.stSimilarity.nLimitHigh = 100;
+                m.stStatistics.stMeasure.fValue = 4.5f;
+                m.stStatistics.stMeasure.fLimitHigh = 9;
+                results.append(m);
+            }
+            list->SelectItem(list->item(1), false, false);
+            list->UpdateRunResult(results);
+            run.UpdateRunResult(results);
+            QVERIFY(list->grab().save(shots + QStringLiteral("/toollist-edit.png")));
+            QVERIFY(run.grab().save(shots + QStringLiteral("/toollist-run.png")));
+        }
+
+        // The selected module survives a rebuild.
+        YdUtilInteface::SetCurrentModuleID(tools.at(1).nToolID);
+        list->UpdateToolList(false);
+        QCOMPARE(list->GetSelectedToolID(), tools.at(1).nToolID);
+        QVERIFY(list->CardAt(1)->IsSelected());
+    }
+
+    void clickSelectsAndOffersActions()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        QSignalSpy copy(list.get(), &ToolItemListWidget::SigCopyToolBtnEnable);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center() - QPoint(100, 0));
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), list->CardAt(1)->GetToolID());
+        QCOMPARE(copy.last().at(0).toBool(), true);
+        // A second click deselects and resets the module.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center() - QPoint(100, 0));
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
+        QVERIFY(!list->CardAt(1)->IsSelected());
+
+        // A sub-tool of the branch: Delete but no Copy.
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        QTreeWidgetItem* sub = branch->RootItem()->child(1);
+        QTest::mouseClick(branch->Tree()->viewport(), Qt::LeftButton, {},
+                          branch->Tree()->visualItemRect(sub).center() - QPoint(100, 0));
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), branch->SubCard(1)->GetToolID());
+        QCOMPARE(copy.last().at(0).toBool(), false);
+        QCOMPARE(list->currentRow(), 3);
+    }
+
+    void dropReordersTheCamera_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to"); // -1: below the last card
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("up to the top") << 2 << 0 << QStringList{"coderecog", "blob", "patmatch", "ifmodule"};
+        QTest::newRow("below the last card") << 0 << -1 << QStringList{"patmatch", "coderecog", "ifmodule", "blob"};
+        QTest::newRow("onto itself") << 1 << 1 << QStringList{"blob", "patmatch", "coderecog", "ifmodule"};
+    }
+    void dropReordersTheCamera()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, order);
+        auto list = EditList();
+        QVERIFY(list);
+        list->setCurrentRow(from);
+        QPoint at = to < 0 ? QPoint(50, list->viewport()->height() - 3) : list->visualItemRect(list->item(to)).center();
+        Drop(list.get(), ToolItemListWidget::kDragFormat, at);
+        QCOMPARE(ListTypes(*list), order);
+        QCOMPARE(Types(Box()->GetToolList(1)), order);
+        const int newRow = to < 0 ? list->count() - 1 : to;
+        QCOMPARE(list->GetSelectedToolID(), list->CardAt(newRow)->GetToolID());
+
+        // A drop of another format (a branch's sub-tool) is refused.
+        list->setCurrentRow(0);
+        Drop(list.get(), ToolDragTree::kDragFormat, list->visualItemRect(list->item(2)).center());
+        QCOMPARE(ListTypes(*list), order);
+    }
+
+    void refusedMoveRestoresTheCameraOrder()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        const QStringList before = ListTypes(*list);
+        YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("ExecuteCommand"), 0x80000003u,
+                                        QStringLiteral("Module order locked."));
+        list->setCurrentRow(0);
+        Drop(list.get(), ToolItemListWidget::kDragFormat, list->visualItemRect(list->item(2)).center());
+        QCOMPARE(Types(Box()->GetToolList(1)), before);
+        QCOMPARE(ListTypes(*list), before);
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("Module order locked.")), qPrintable(shown.first().text));
+        // The replaced cards have left the bus.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int cards = 0;
+        for (int level = 0; level < YdListenManager::LevelCount; ++level)
+            for (IYdListen* l : YdListenManager::Instance()->Listeners(level))
+                cards += dynamic_cast<ToolBasicItem*>(l) != nullptr ? 1 : 0;
+        QCOMPARE(cards, list->count() + 2); // top-level cards and the branch's two sub-tools
+    }
+
+    void resultsReachTheCards()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        const int blob = list->CardAt(0)->GetToolID();
+        SOLUTION_RESULT frame;
+        MODULE_RESULT r = Result(blob, 1, 1, 2);
+        r.stStatistics.stNumber.nNumber = 3;
+        frame.vecModuleResults.append(r);
+        // No module selected on the editing page: the frame changes nothing.
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &frame);
+        QCOMPARE(list->CardAt(0)->GetValueText(), QString());
+        list->SelectItem(list->item(0), false, false);
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &frame);
+        QCOMPARE(list->CardAt(0)->GetValueText(), QStringLiteral("3"));
+        // A frame without this module keeps the card's result on the editing page.
+        frame.vecModuleResults[0].nModuleID = list->CardAt(1)->GetToolID();
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &frame);
+        QCOMPARE(list->CardAt(0)->GetValueText(), QStringLiteral("3"));
+
+        // The run page's list resets a card the frame does not mention.
+        ToolItemListWidget run(true);
+        run.UpdateToolList(true);
+        frame.vecModuleResults[0].nModuleID = blob;
+        run.UpdateRunResult(frame.vecModuleResults);
+        QCOMPARE(run.CardAt(0)->GetValueText(), QStringLiteral("3"));
+        frame.vecModuleResults[0].nModuleID = 999;
+        run.UpdateRunResult(frame.vecModuleResults);
+        QCOMPARE(run.CardAt(0)->GetValueText(), QString());
+    }
+
+    void editorFlagClearedHoweverTheEditorCloses_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("closed") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void editorFlagClearedHoweverTheEditorCloses()
+    {
+        QFETCH(bool, destroy);
+        auto list = EditList();
+        QVERIFY(list);
+        ToolBasicItem* card = list->CardAt(1);
+        QVERIFY(!card->GetEditBtnRect().isEmpty());
+        QTest::mousePress(card, Qt::LeftButton, {}, card->GetEditBtnRect().center());
+        QCOMPARE(card->GetEditBtnState(), 1);
+        QTest::mouseRelease(card, Qt::LeftButton, {}, card->GetEditBtnRect().center());
+        QVERIFY(card->IsEditorOpen());
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), card->GetToolID());
+        QCOMPARE(Box()->GetCurrentTool(), card->GetToolID());
+        QWidget* editor = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != list.get() && w->inherits("TVNCustomMainWindow"))
+                editor = w;
+        QVERIFY(editor != nullptr);
+        // While the editor is open the card ignores clicks.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center() - QPoint(100, 0));
+        QVERIFY(card->IsSelected());
+        if (destroy)
+            delete editor;
+        else
+            editor->close();
+        QVERIFY(!card->IsEditorOpen());
+    }
+
+    void operatorCannotEdit()
+    {
+        camera->Logout();
+        QVERIFY(camera->Login("Operator", YdUtilInteface::EncryptString(QStringLiteral("oper1234")).toLatin1().constData(), true));
+        auto list = EditList();
+        QVERIFY(list);
+        ToolBasicItem* card = list->CardAt(0);
+        QCOMPARE(card->GetEditBtnState(), 3);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->GetEditBtnRect().center());
+        QTest::mouseDClick(card, Qt::LeftButton, {}, card->rect().center());
+        QVERIFY(!card->IsEditorOpen());
+    }
+
+    void branchConditionText()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        ToolBranchRootWidget* header = branch->RootWidget();
+        QVERIFY(header != nullptr);
+        QCOMPARE(header->GetConditionText(), QStringLiteral("Add a condition for running the branch."));
+
+        // A string condition on a parameter of the menu, with an empty compare string.
+        ACTION_DATA leaf;
+        for (QAction* a : header->findChild<TVNCustomMenu*>()->findChildren<QAction*>())
+            if (a->data().canConvert<ACTION_DATA>() && !a->data().value<ACTION_DATA>().strType.isEmpty()) {
+                leaf = a->data().value<ACTION_DATA>();
+                break;
+            }
+        QVERIFY(!leaf.strKeyPath.isEmpty());
+        BRANCH_CONDITION_INFO info;
+        info.strSubStatus = leaf.strKeyPath;
+        info.nJudgeKind = 1;
+        (*YdUtilInteface::GetBranchConditionMap())[branch->GetToolID()] = info;
+        list->RefreshBranchConditions();
+        QCOMPARE(header->GetConditionText(),
+                 QStringLiteral("Running the branch when the result of condition %1 is null string").arg(leaf.strEnPath));
+        QCOMPARE(header->ConditionLabel()->toolTip(), header->GetConditionText());
+    }
+
+    void branchTreeMovesOnlyItsOwnSubTools()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        ToolDragTree* tree = branch->Tree();
+        const QStringList before = BranchTypes(branch);
+        tree->setCurrentItem(branch->RootItem()->child(0));
+        // A card of the tool list, or a sub-tool dragged from elsewhere, is refused.
+        Drop(tree, ToolItemListWidget::kDragFormat, tree->visualItemRect(branch->RootItem()->child(1)).center());
+        Drop(tree, ToolDragTree::kDragFormat, tree->visualItemRect(branch->RootItem()->child(1)).center());
+        QCOMPARE(BranchTypes(branch), before);
+        // Its own sub-tool moves (the cards only; the camera keeps the order).
+        tree->MoveCurrentTo(1);
+        QCOMPARE(BranchTypes(branch), (QStringList{before.at(1), before.at(0)}));
+        QCOMPARE(Types(Box()->GetToolList(1).at(3).lstChildren), before);
+        // A rebuilt card still selects its row.
+        emit branch->SubCard(1)->SigSelectItem();
+        QCOMPARE(tree->currentItem(), branch->RootItem()->child(1));
+    }
+};
+
+QTEST_MAIN(TestToolItemList)
+#include "tst_ToolItemList.moc"
