@@ -340,6 +340,41 @@ private slots:
                  QString(mode.isEmpty() ? "on the way out" : "with the application object"));
     }
 
+    // Threads that queried still ending or blocked at exit, a store that never opens, and one
+    // application object after another: the process ends cleanly and keeps what it could store.
+    void exitOrders_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("threads that queried") << "threads" << QStringList{"queried from threads"};
+        QTest::newRow("threads that queried, application object")
+            << "threads-app" << QStringList{"queried from threads"};
+        QTest::newRow("store that never opens") << "unopenable" << QStringList{};
+        QTest::newRow("second application object")
+            << "two-apps" << QStringList{"first application object", "second application object"};
+    }
+
+    void exitOrders()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, stored);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        probe.start(QCoreApplication::applicationDirPath() + "/qeblog_exitprobe", {m_dir->path(), mode});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        if (stored.isEmpty())
+            return;
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("exit.db").toUtf8().constData()), 0);
+        const Reply r = findAll("Probe");
+        QCOMPARE(r.rc, 0);
+        QStringList msgs;
+        for (const QJsonValue& v : r.results)
+            msgs << v.toObject().value("MSG").toString();
+        QCOMPARE(msgs, stored);
+    }
+
     void queryErrors_data()
     {
         QTest::addColumn<QByteArray>("begin");
