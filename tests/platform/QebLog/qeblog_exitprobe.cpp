@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QtConcurrent>
 
 #include <cstring>
 #include <mutex>
@@ -26,7 +25,8 @@ bool query()
     return QEB_LOG_DataBaseFind(&q, &r) == 0 && r.nTotalCount >= 1;
 }
 
-// Threads that query and end just as the process does, one that stays blocked, and the pool's.
+// Threads that query and end just as the process does, and one that stays blocked. Plain
+// threads: the thread checker cannot follow the hand-over to the pool's.
 bool queryFromThreads()
 {
     QEB_LOG_Format(3, "Probe", "queried from threads");
@@ -37,10 +37,8 @@ bool queryFromThreads()
         query();
         std::lock_guard<std::mutex> l(g_never);
     }).detach();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 8; ++i)
         std::thread(query).detach();
-    for (int i = 0; i < 4; ++i)
-        QtConcurrent::run(query);
     return true;
 }
 
