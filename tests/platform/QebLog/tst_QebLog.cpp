@@ -10,8 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
+
+#include <thread>
+#include <vector>
 
 namespace {
 struct Reply
@@ -441,24 +443,28 @@ private slots:
             }
             return true;
         };
-        QFuture<bool> a = QtConcurrent::run(worker, 10);
-        QFuture<bool> b = QtConcurrent::run(worker, 25);
-        QVERIFY(a.result());
-        QVERIFY(b.result());
+        // Plain threads: the thread checker follows their hand-over, not the pool's.
+        bool a = false, b = false;
+        std::thread ta([&] { a = worker(10); });
+        std::thread tb([&] { b = worker(25); });
+        ta.join();
+        tb.join();
+        QVERIFY(a);
+        QVERIFY(b);
     }
 
     void nothingLostUnderConcurrentWriters()
     {
         const int threads = 4, lines = 1000;
-        QList<QFuture<void>> all;
+        std::vector<std::thread> all;
         for (int t = 0; t < threads; ++t) {
-            all << QtConcurrent::run([t] {
+            all.emplace_back([t] {
                 for (int n = 0; n < lines; ++n)
                     QEB_LOG_Format(n % 5 + 1, "QX-Kavrin", "<%d>\t<%s>,t%d n%d", __LINE__, "Writer::run", t, n);
             });
         }
-        for (auto& f : all)
-            f.waitForFinished();
+        for (std::thread& t : all)
+            t.join();
         QCOMPARE(QEB_LOG_Flush(10000), 0);
         const Reply r = findAll();
         QCOMPARE(r.rc, 0);
