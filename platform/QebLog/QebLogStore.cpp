@@ -153,9 +153,9 @@ struct PageCache
 
 struct Reader;
 
-// The readers' connections. A thread closes its own when it ends, unless the store has closed
-// them all at process exit: a thread may end after Qt's table of connections is gone (the
-// pool's end while the main thread runs the static destructors).
+// The readers' connections. A thread closes its own when it ends, unless the process exit has
+// begun: a thread may end after Qt's table of connections is gone (the pool's end while the main
+// thread runs the static destructors).
 struct ReaderSet
 {
     std::mutex lock;
@@ -172,7 +172,7 @@ ReaderSet& readerSet()
 
 struct Reader
 {
-    // Held while the thread queries; the store takes it to close the connection at exit.
+    // Held while the thread queries; the exit handler takes it to wait for the query.
     std::mutex use;
     bool listed = false;
     QString name;
