@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <QHash>
+#include <QReadWriteLock>
 #include <QThread>
 
 #include <atomic>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <set>
 #include <string>
 
 namespace {
@@ -33,28 +35,48 @@ const char* const kOwnModule = "QX-Kavrin";
 const char* const kOwnAlias = "OTZRN";
 
 std::atomic<int> g_connectionSerial{0};
-std::once_flag g_exitHook;
-// Set at process exit, before Qt's table of connections is destroyed; threads ending later (the
-// pool's, during static destruction) leave their connection to the end of the process.
-std::atomic<bool> g_exiting{false};
 
 void stopAtAppExit()
 {
-    QebLogStore::Instance().Shutdown();
+    QebLogStore::Instance().StopForApplicationExit();
 }
 
 void stopAtProcessExit()
 {
-    g_exiting = true;
     QebLogStore::Instance().Shutdown();
 }
 
-// Qt's table of connections exists once one was opened; a handler registered after it runs
-// before it goes, so neither the writer nor a reader outlives it. A process may log before or
-// without an application object, whose post routine would stop the writer otherwise.
-void hookProcessExit()
+// Qt's SQL layer makes its table of connections, the driver and their shared parts on first use.
+// Made here, before the store registers its exit handler, they are destroyed only after that
+// handler ran: handlers and static destructors run in the reverse order of their making.
+void prepareSqlLayer()
 {
-    std::call_once(g_exitHook, [] { std::atexit(stopAtProcessExit); });
+    const QString name = QStringLiteral("qeblog_prepare");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (db.open() && db.transaction()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (q.prepare(QStringLiteral("SELECT :v"))) {
+                q.bindValue(QStringLiteral(":v"), 1);
+                if (q.exec() && q.next())
+                    q.value(0);
+            }
+            q.finish();
+            db.commit();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    // Qt's read-write locks (the table of connections has one) keep their waiters in a list
+    // made at the first contention: one contention now, so the list outlives the handler too.
+    QReadWriteLock contended;
+    contended.lockForWrite();
+    std::thread([&contended] {
+        if (contended.tryLockForRead(1))
+            contended.unlock();
+    }).join();
+    contended.unlock();
 }
 
 bool prepareSchema(QSqlDatabase& db)
@@ -121,24 +143,70 @@ struct Key
 // learnt about its last filters: the match count and the first key of pages it has served. Rows
 // are appended with growing ids and removed oldest first, so both stay true while the oldest id
 // is unchanged and no row appended since sorts before a known key.
-struct Reader
+struct PageCache
 {
-    QString name;
-    QString file;
-    bool open = false;
     Filter filter;
     bool known = false;
     qint64 minId = 0, maxId = 0, total = 0;
     QHash<qint64, Key> pageStart;
+};
+
+struct Reader;
+
+// The readers' connections. A thread closes its own when it ends, unless the process exit has
+// begun: a thread may end after Qt's table of connections is gone (the pool's end while the main
+// thread runs the static destructors).
+struct ReaderSet
+{
+    std::mutex lock;
+    std::set<Reader*> live;
+    std::atomic<bool> closed{false};
+};
+
+ReaderSet& readerSet()
+{
+    // Never destroyed: ending threads reach it after the static destructors ran.
+    static ReaderSet* set = new ReaderSet;
+    return *set;
+}
+
+struct Reader
+{
+    // Held while the thread queries; the exit handler takes it to wait for the query.
+    std::mutex use;
+    bool listed = false;
+    QString name;
+    QString file;
+    bool open = false;
+    PageCache cache;
 
     ~Reader()
     {
-        if (open && !g_exiting)
+        if (!listed)
+            return;
+        ReaderSet& set = readerSet();
+        std::lock_guard<std::mutex> l(set.lock);
+        set.live.erase(this);
+        if (open && !set.closed)
             closeStore(name);
     }
 };
 
 thread_local Reader t_reader;
+
+// At process exit: waits for the queries under way, after which no thread touches its
+// connection again; Qt closes the connections left when its table goes, after every thread's
+// last use of them.
+void closeReaders()
+{
+    ReaderSet& set = readerSet();
+    std::lock_guard<std::mutex> l(set.lock);
+    set.closed = true;
+    for (Reader* r : set.live) {
+        r->use.lock();
+        r->use.unlock();
+    }
+}
 
 // "yyyy-MM-dd HH:mm:ss.zzz" without QLocale, whose data may already be gone when the last
 // lines are stored at process exit.
@@ -180,13 +248,14 @@ thread_local std::string t_json;
 
 QebLogStore& QebLogStore::Instance()
 {
-    static QebLogStore store;
-    return store;
-}
-
-QebLogStore::~QebLogStore()
-{
-    Shutdown();
+    // The store is never destroyed: threads may log while the process ends.
+    static QebLogStore* store = [] {
+        prepareSqlLayer();
+        auto* s = new QebLogStore;
+        std::atexit(stopAtProcessExit);
+        return s;
+    }();
+    return *store;
 }
 
 void QebLogStore::StartWriterLocked()
@@ -201,21 +270,24 @@ void QebLogStore::StartWriterLocked()
     m_writer = std::thread([this] { WriterLoop(); });
 }
 
-void QebLogStore::WatchApplicationLocked()
+bool QebLogStore::FollowApplicationLocked()
 {
-    // Qt's database connections stop working when the application object goes: the store is
-    // drained and closed just before, also when the application object came after the first line.
+    // Qt's database connections stop working when the application object goes: the writer is
+    // drained and stopped just before, also when the application object came after the first
+    // line, and starts again with the next application object.
     QCoreApplication* app = QCoreApplication::instance();
-    if (app && app != m_watchedApp) {
+    if (app && m_watchedApp.isNull()) {
         m_watchedApp = app;
+        m_appEnded = false;
         qAddPostRoutine(stopAtAppExit);
     }
+    return !m_appEnded;
 }
 
 void QebLogStore::Enqueue(Record r)
 {
     std::lock_guard<std::mutex> l(m_lock);
-    if (m_shutdown)
+    if (m_shutdown || !FollowApplicationLocked())
         return;
     if (m_queue.size() >= kQueueCap) {
         m_queue.pop_front();
@@ -225,7 +297,6 @@ void QebLogStore::Enqueue(Record r)
     m_queue.push_back(std::move(r));
     ++m_enqueued;
     StartWriterLocked();
-    WatchApplicationLocked();
     if (m_queue.size() >= kBatch)
         m_wake.notify_one();
 }
@@ -285,18 +356,36 @@ void QebLogStore::SetMaxRows(qint64 rows)
     m_maxRows = rows > 0 ? rows : 500000;
 }
 
-void QebLogStore::Shutdown()
+void QebLogStore::StopWriter()
 {
     std::thread writer;
     {
         std::lock_guard<std::mutex> l(m_lock);
-        m_shutdown = true;
         m_stopping = true;
         m_wake.notify_all();
         writer = std::move(m_writer);
     }
     if (writer.joinable())
         writer.join();
+}
+
+void QebLogStore::StopForApplicationExit()
+{
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_appEnded = true;
+    }
+    StopWriter();
+}
+
+void QebLogStore::Shutdown()
+{
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_shutdown = true;
+    }
+    StopWriter();
+    closeReaders();
 }
 
 void QebLogStore::SetPaused(bool paused)
@@ -345,8 +434,6 @@ void QebLogStore::WriterLoop()
                 closeStore(connection);
             open = openStore(connection, file);
             openFile = file;
-            if (open)
-                hookProcessExit();
         }
         bool ok = open;
         if (open) {
@@ -414,19 +501,30 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     Flush(1000);
 
     Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel};
-    Reader& reader = t_reader;
-    if (!reader.open || reader.file != filter.file) {
-        if (reader.open)
-            closeStore(reader.name);
-        reader = Reader{};
-        reader.name = QStringLiteral("qeblog_query_%1").arg(++g_connectionSerial);
-        reader.open = openStore(reader.name, filter.file);
-        reader.file = filter.file;
-        if (!reader.open)
+    Reader& thread = t_reader;
+    ReaderSet& set = readerSet();
+    if (!thread.listed) {
+        std::lock_guard<std::mutex> l(set.lock);
+        if (set.closed)
             return QEB_LOG_E_STORE;
-        hookProcessExit();
+        set.live.insert(&thread);
+        thread.listed = true;
     }
-    QSqlDatabase db = QSqlDatabase::database(reader.name, false);
+    std::lock_guard<std::mutex> use(thread.use);
+    if (set.closed)
+        return QEB_LOG_E_STORE;
+    if (!thread.open || thread.file != filter.file) {
+        if (thread.open)
+            closeStore(thread.name);
+        thread.cache = PageCache{};
+        thread.name = QStringLiteral("qeblog_query_%1").arg(++g_connectionSerial);
+        thread.open = openStore(thread.name, filter.file);
+        thread.file = filter.file;
+        if (!thread.open)
+            return QEB_LOG_E_STORE;
+    }
+    PageCache& reader = thread.cache;
+    QSqlDatabase db = QSqlDatabase::database(thread.name, false);
     if (!(reader.filter == filter))
         reader.known = false;
 

@@ -2,7 +2,9 @@
 
 #include "QebLog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include <condition_variable>
@@ -37,16 +39,20 @@ public:
     int StoreLevel() const;
     void SetMaxRows(qint64 rows);
     int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
+    // Drains the queue and stops the writer; lines logged until a new application object
+    // exists are dropped.
+    void StopForApplicationExit();
+    // The end of the process: drains and stops the writer and closes every connection while
+    // Qt's table of connections still exists. Nothing is stored or read afterwards.
     void Shutdown();
     // Test hook: while paused the writer stores nothing and the queue fills.
     void SetPaused(bool paused);
 
-    ~QebLogStore();
-
 private:
     QebLogStore() = default;
     void StartWriterLocked();
-    void WatchApplicationLocked();
+    bool FollowApplicationLocked();
+    void StopWriter();
     void WriterLoop();
 
     mutable std::mutex m_lock;
@@ -62,7 +68,9 @@ private:
     bool m_lastWriteFailed = false;
     bool m_paused = false;
     std::thread m_writer;
-    const void* m_watchedApp = nullptr;
+    // Cleared when the object goes, so a later one made at the same address counts as new.
+    QPointer<QCoreApplication> m_watchedApp;
+    bool m_appEnded = false;
     QString m_file;
     int m_storeLevel = 1;
     qint64 m_maxRows = 500000;

@@ -10,8 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
+
+#include <thread>
+#include <vector>
 
 namespace {
 struct Reply
@@ -340,6 +342,41 @@ private slots:
                  QString(mode.isEmpty() ? "on the way out" : "with the application object"));
     }
 
+    // Threads that queried still ending or blocked at exit, a store that never opens, and one
+    // application object after another: the process ends cleanly and keeps what it could store.
+    void exitOrders_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("threads that queried") << "threads" << QStringList{"queried from threads"};
+        QTest::newRow("threads that queried, application object")
+            << "threads-app" << QStringList{"queried from threads"};
+        QTest::newRow("store that never opens") << "unopenable" << QStringList{};
+        QTest::newRow("second application object")
+            << "two-apps" << QStringList{"first application object", "second application object"};
+    }
+
+    void exitOrders()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, stored);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        probe.start(QCoreApplication::applicationDirPath() + "/qeblog_exitprobe", {m_dir->path(), mode});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        if (stored.isEmpty())
+            return;
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("exit.db").toUtf8().constData()), 0);
+        const Reply r = findAll("Probe");
+        QCOMPARE(r.rc, 0);
+        QStringList msgs;
+        for (const QJsonValue& v : r.results)
+            msgs << v.toObject().value("MSG").toString();
+        QCOMPARE(msgs, stored);
+    }
+
     void queryErrors_data()
     {
         QTest::addColumn<QByteArray>("begin");
@@ -406,24 +443,28 @@ private slots:
             }
             return true;
         };
-        QFuture<bool> a = QtConcurrent::run(worker, 10);
-        QFuture<bool> b = QtConcurrent::run(worker, 25);
-        QVERIFY(a.result());
-        QVERIFY(b.result());
+        // Plain threads: the thread checker follows their hand-over, not the pool's.
+        bool a = false, b = false;
+        std::thread ta([&] { a = worker(10); });
+        std::thread tb([&] { b = worker(25); });
+        ta.join();
+        tb.join();
+        QVERIFY(a);
+        QVERIFY(b);
     }
 
     void nothingLostUnderConcurrentWriters()
     {
         const int threads = 4, lines = 1000;
-        QList<QFuture<void>> all;
+        std::vector<std::thread> all;
         for (int t = 0; t < threads; ++t) {
-            all << QtConcurrent::run([t] {
+            all.emplace_back([t] {
                 for (int n = 0; n < lines; ++n)
                     QEB_LOG_Format(n % 5 + 1, "QX-Kavrin", "<%d>\t<%s>,t%d n%d", __LINE__, "Writer::run", t, n);
             });
         }
-        for (auto& f : all)
-            f.waitForFinished();
+        for (std::thread& t : all)
+            t.join();
         QCOMPARE(QEB_LOG_Flush(10000), 0);
         const Reply r = findAll();
         QCOMPARE(r.rc, 0);
