@@ -61,9 +61,11 @@ private slots:
             QAboutDlg* about = qobject_cast<QAboutDlg*>(w);
             if (!about)
                 return -1;
-            const QString expected =
-                QAboutDlg::VersionLine(QAboutDlg::BuildDate(QStringLiteral(__DATE__)), QAboutDlg::SdkVersionText());
-            if (about->VersionLineText() != expected)
+            // The build date is the library's own, which need not be the day this test was compiled.
+            const QString line = about->VersionLineText();
+            const QString date = line.mid(line.indexOf(QStringLiteral("build")) + 5, 8);
+            if (line != QAboutDlg::VersionLine(date, QAboutDlg::SdkVersionText())
+                || !QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid())
                 return 11;
             if (about->ProgramVersionText() != ZRNInterface::curExeVersion())
                 return 12;
