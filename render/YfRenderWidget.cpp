@@ -8,8 +8,18 @@
 #include "PLXRenderWidget.h"
 #include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
+#include "ImageROIParamValue.h"
+#include "AreaFocusParamValue.h"
+#include "ParamNode.h"
+#include "ROIParamValue.h"
 #include "ResultRenderer.h"
+#include "RoiShapeExchange.h"
 #include "TVNCustomMenu.h"
+#include "TVNCustomMessageBox.h"
+#include "YdBaseImageInterface.h"
+#include "YdCamSettingInterface.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
 
@@ -69,6 +79,11 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     connect(m_titleBar, &QPrevTitleBar::SigFitToWindow, this, &YfRenderWidget::OnSigFitToWindow);
     connect(m_render, &PLXRenderWidget::SigMouseInImagePosChanged, this, &YfRenderWidget::OnSigMouseInImagePosChanged);
     connect(m_deleteAction, &QAction::triggered, this, &YfRenderWidget::OnDeleteShape);
+    connect(m_render, &PLXRenderWidget::SigShapeChanged, this, &YfRenderWidget::OnDrawShapeDone);
+    // The tool box keeps the view guarded: a destroyed view is handed on as null.
+    if (nMode == 0 && !bPaintOnly)
+        if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
+            toolBox->RegisterActionCallback(&YfRenderWidget::OnToolBoxAction, this);
 
     if (nMode == 1)
         m_statusBar->hide();
@@ -347,4 +362,577 @@ void YfRenderWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && !m_paintOnly)
         UpdateResult(&m_result);
     TVNCustomWidget::changeEvent(event);
+}
+
+// ---- ROI editing -------------------------------------------------------------------------
+
+using YdParseUIXml::ParamNode;
+using YdParseUIXml::ROIParamValue;
+using YdParseUIXml::ROITypeData;
+
+namespace {
+constexpr int kEditLayers[] = {4098, 4099, 4100, 4101, 4102, 4103, 4104};
+} // namespace
+
+int YfRenderWidget::EditLayerOf(const ParamNode* node, int* styleOut) const
+{
+    return RoiShapeExchange::EditLayerOf(node, styleOut);
+}
+
+void YfRenderWidget::SetShapeStyleForLayer(int layer, int style)
+{
+    RoiShapeExchange::SetShapeStyleForLayer(layer, style);
+}
+
+bool YfRenderWidget::IsCoderecog(IYdDeviceControl* device) const
+{
+    return device != nullptr
+           && device->GetModuleInfo(YdUtilInteface::GetCurrentModuleID()).strModuleName == QLatin1String("coderecog");
+}
+
+void YfRenderWidget::StopMouseDrawing()
+{
+    m_render->SetAdjustShapeAvailable(true, 0);
+    m_render->SetMouseDrawShape(DZS_None);
+    m_render->SetDragImageAvailable(true);
+}
+
+void YfRenderWidget::StartRoiEdit(int owner, ParamNode* node)
+{
+    auto* roi = node ? dynamic_cast<ROIParamValue*>(node->value) : nullptr;
+    IYdDeviceControl* device = GetBoundDevice();
+    if (roi == nullptr || device == nullptr)
+        return;
+    const bool coderecog = IsCoderecog(device);
+    m_render->SetDragImageAvailable(false);
+    m_render->SetAdjustShapeAvailable(false, 0);
+    m_roiNode = node;
+    m_roiOwner = owner;
+    int style = 0;
+    const int layer = EditLayerOf(node, &style);
+    m_render->SetCurrentEditType(layer);
+    SetShapeStyleForLayer(layer, style);
+    const int shape = RoiShapeExchange::DrawShapeFor(*roi, coderecog);
+    if (shape != DZS_None)
+        m_render->SetMouseDrawShape(DrawZoomShape(shape));
+}
+
+void YfRenderWidget::DrawExistROI(int owner, ParamNode* node)
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return;
+    const bool coderecog = IsCoderecog(device);
+    int style = 0;
+    const int layer = EditLayerOf(node, &style);
+    SetShapeStyleForLayer(layer, style);
+    if (node == nullptr)
+        return;
+    m_roiOwner = owner;
+    if (owner == 2) {
+        m_roiNode = node;
+        auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
+        if (node->nodeType == ParamNode::AreaFocus || image == nullptr)
+            return;
+        m_render->ClearShapes(false, 4103);
+        m_render->SetCurrentEditType(4103);
+        RectShape r;
+        r.x = image->edit[0];
+        r.y = image->edit[1];
+        r.w = image->edit[2];
+        r.h = image->edit[3];
+        r.madeForShownImage = m_imageWidth == image->recordedWidth && m_imageHeight == image->recordedHeight;
+        r.tailA = image->passA;
+        r.tailB = image->passB;
+        m_render->AddRect(r, true, 4103, true);
+        m_render->SetAdjustRectEnable(true);
+        return;
+    }
+    auto* roi = dynamic_cast<ROIParamValue*>(node->value);
+    if (roi == nullptr)
+        return;
+    m_render->ClearShapes(false, layer);
+    m_render->ClearStrings(RoiShapeExchange::kHintLayer);
+    if (layer == 4101)
+        m_render->ClearShapes(false, 4100);
+    if (node == m_roiNode)
+        StopMouseDrawing();
+    if (roi->singlePoint)
+        return;
+    RoiShapeExchange exchange(m_render, YdUtilInteface::GetParseUIXmlInterface(), m_imageWidth, m_imageHeight,
+                              coderecog);
+    exchange.DrawRoiEntries(*roi, layer);
+    if (layer == 4101 && roi->partner != nullptr) {
+        SetShapeStyleForLayer(4100, roi->partner->styleValue);
+        exchange.DrawRoiEntries(*roi->partner, 4100);
+        SetShapeStyleForLayer(layer, style);
+    }
+    exchange.DrawRoiPoints(*roi, layer);
+    m_render->UpdateRender();
+    if (!roi->dragLockList.isEmpty()) {
+        m_render->SetDragImageAvailable(false);
+        m_render->SetAdjustShapeAvailable(false, 0);
+    }
+}
+
+void YfRenderWidget::ResetRoiEdit(int layer)
+{
+    m_roiOwner = -1;
+    m_roiNode = nullptr;
+    m_render->SetCurrentEditType(-1);
+    StopMouseDrawing();
+    if (layer == -1) {
+        for (int l : kEditLayers) {
+            m_render->ClearShapes(false, l);
+            m_render->ClearStrings(l);
+        }
+    } else if (layer > 0) {
+        m_render->ClearShapes(false, layer);
+        m_render->ClearStrings(layer);
+    }
+    m_render->UpdateRender();
+}
+
+QWidget* YfRenderWidget::OwnerHandle(int owner) const
+{
+    switch (owner) {
+    case 0:
+        if (YdBaseImageInterface* page = YdUtilInteface::GetBaseImageInterface())
+            return page->GetParamHandle();
+        return nullptr;
+    case 1:
+        if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
+            return toolBox->GetCurrentParamHandle();
+        return nullptr;
+    case 2:
+        if (YdCamSettingInterface* page = YdUtilInteface::GetCamSettingInterface())
+            return page->GetParamHandle();
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void YfRenderWidget::ApplyToOwner()
+{
+    // The handle is asked for afresh: a page that closed meanwhile answers none, which the
+    // parameter plug-in refuses, so a released page is never written through.
+    IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
+    if (parseUi != nullptr && m_roiNode != nullptr)
+        parseUi->ApplyParamValue(OwnerHandle(m_roiOwner), m_roiNode);
+}
+
+void YfRenderWidget::RefreshImageRoiParam(ParamNode* node)
+{
+    IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
+    YdCamSettingInterface* page = YdUtilInteface::GetCamSettingInterface();
+    if (parseUi != nullptr && page != nullptr)
+        parseUi->ApplyParamValue(page->GetParamHandle(), node);
+}
+
+void YfRenderWidget::OnDrawShapeDone(int nShapeType, int nIndex)
+{
+    m_render->ClearStrings(RoiShapeExchange::kHintLayer);
+    IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
+    if (m_roiNode == nullptr || parseUi == nullptr)
+        return;
+    ParamNode* node = m_roiNode;
+    if (m_roiOwner == 2) {
+        QVector<RectShape> rects;
+        m_render->GetRects(rects, 4103);
+        auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
+        if (node->nodeType == ParamNode::AreaFocus || rects.isEmpty()) {
+            RefreshImageRoiParam(node);
+        } else if (m_render->GetQImage().isNull()) {
+            TVNCustomMessageBox::error(this, tr("No image."));
+            RefreshImageRoiParam(node);
+        } else if (image != nullptr && YdUtilInteface::GetCamSettingInterface() != nullptr) {
+            const RectShape& r = rects.first();
+            image->edit[0] = r.x;
+            image->edit[1] = r.y;
+            image->edit[2] = r.w;
+            image->edit[3] = r.h;
+            parseUi->UpdateParamUI(OwnerHandle(2), node);
+            DrawExistROI(2, node);
+        }
+        return;
+    }
+    auto* roi = dynamic_cast<ROIParamValue*>(node->value);
+    if (roi == nullptr)
+        return;
+    const int layer = EditLayerOf(node, nullptr);
+    int count = roi->entryCount();
+    RoiShapeExchange exchange(m_render, parseUi, m_imageWidth, m_imageHeight, IsCoderecog(GetBoundDevice()));
+
+    if (roi->singlePoint && nShapeType == DZS_Point) {
+        QVector<PointShape> points;
+        m_render->GetPoints(points, layer);
+        if (points.isEmpty())
+            return;
+        exchange.ResizeRoiEntryList(*roi, ROITypeData::Box, 1, nIndex, count);
+        auto* box = dynamic_cast<YdParseUIXml::ROIBoxTypeData*>(roi->entries[ROITypeData::Box].value(0));
+        if (box == nullptr)
+            return;
+        box->w = 5.0f / float(m_imageWidth);
+        box->h = 5.0f / float(m_imageHeight);
+        box->cx = float(points.first().x);
+        box->cy = float(points.first().y);
+        box->angle = 0;
+        box->flag = 1;
+        m_render->ClearPoints(layer);
+    } else if ((roi->roiTypeMask & (ROITypeData::LineSearch | ROITypeData::PointSearch)) != 0) {
+        TakeSearchShapes(nShapeType, layer);
+    } else if (roi->paired && roi->regionFlag && roi->pickPoint) {
+        QVector<PointShape> points;
+        m_render->GetPoints(points, layer);
+        roi->pointX = points.isEmpty() ? 0.0f : float(m_imageWidth * points.first().x);
+        roi->pointY = points.isEmpty() ? 0.0f : float(m_imageHeight * points.first().y);
+        m_render->SetPoints({}, true, layer);
+    } else {
+        TakeRegionShapes(nShapeType, nIndex, layer, count);
+    }
+    if (!roi->singlePoint)
+        StopMouseDrawing();
+    ApplyToOwner();
+}
+
+void YfRenderWidget::TakeSearchShapes(int nShapeType, int layer)
+{
+    auto* roi = static_cast<ROIParamValue*>(m_roiNode->value);
+    IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
+    RoiShapeExchange exchange(m_render, parseUi, m_imageWidth, m_imageHeight, false);
+    QVector<RectShape> rects;
+    QVector<LineShape> lines;
+    QVector<PointShape> points;
+    QVector<AnnulusShape> annuli;
+    m_render->GetRects(rects, layer);
+    m_render->GetLines(lines, layer);
+    m_render->GetPoints(points, layer);
+    m_render->GetAnnuluses(annuli, layer);
+    QList<ROITypeData*>& lineList = roi->entries[ROITypeData::LineSearch];
+    QList<ROITypeData*>& pointList = roi->entries[ROITypeData::PointSearch];
+    auto clearBoth = [&]() {
+        qDeleteAll(lineList);
+        lineList.clear();
+        qDeleteAll(pointList);
+        pointList.clear();
+    };
+    const int bit = nShapeType == DZS_Line ? ROITypeData::LineSearch : ROITypeData::PointSearch;
+    if ((nShapeType == DZS_Line && lines.size() == 1) || (nShapeType == DZS_Point && points.size() == 1)) {
+        if (bit == ROITypeData::LineSearch && lineList.size() >= roi->maxSearchCount)
+            clearBoth();
+        ROITypeData* e = parseUi->CreateROITypeData(bit);
+        if (e == nullptr || e->typeBit() != bit) {
+            delete e;
+            return;
+        }
+        e->flag = roi->regionFlag;
+        e->number = roi->entryCount();
+        roi->entries[bit].append(e);
+        if (bit == ROITypeData::LineSearch) {
+            auto* l = static_cast<YdParseUIXml::ROILineSearchTypeData*>(e);
+            l->x1 = float(lines.first().x1);
+            l->y1 = float(lines.first().y1);
+            l->x2 = float(lines.first().x2);
+            l->y2 = float(lines.first().y2);
+        } else {
+            auto* p = static_cast<YdParseUIXml::ROIPointSearchTypeData*>(e);
+            p->px = float(points.first().x);
+            p->py = float(points.first().y);
+        }
+        QPointF anchor;
+        if (layer == RoiShapeExchange::kHintLayer && exchange.HintAnchor(*e, &anchor))
+            exchange.ShowRoiHintText(anchor, unsigned(e->number));
+        return;
+    }
+    if (nShapeType != DZS_Rect && nShapeType != DZS_RotRect && nShapeType != DZS_Annulus)
+        return;
+    if (rects.size() + annuli.size() < lineList.size() + pointList.size()) {
+        clearBoth();
+        m_render->ClearShapes(true, layer);
+    }
+    const int lines0 = lineList.size();
+    for (int i = 0; i < lineList.size() && i < rects.size(); ++i) {
+        auto* l = dynamic_cast<YdParseUIXml::ROILineSearchTypeData*>(lineList.at(i));
+        if (l == nullptr)
+            break;
+        const RectShape& r = rects.at(i);
+        l->bcx = float(r.x + r.w / 2);
+        l->bcy = float(r.y + r.h / 2);
+        l->bw = float(r.w);
+        l->bh = float(r.h);
+        l->bangle = r.angle;
+    }
+    for (int j = 0; j < pointList.size(); ++j) {
+        auto* p = dynamic_cast<YdParseUIXml::ROIPointSearchTypeData*>(pointList.at(j));
+        if (p == nullptr)
+            break;
+        if (lines0 + j < rects.size()) {
+            const RectShape& r = rects.at(lines0 + j);
+            p->bcx = float(r.x + r.w / 2);
+            p->bcy = float(r.y + r.h / 2);
+            p->bw = float(r.w);
+            p->bh = float(r.h);
+            p->bangle = r.angle;
+        }
+        if (j < annuli.size()) {
+            const AnnulusShape& a = annuli.at(j);
+            p->acx = float(a.cx);
+            p->acy = float(a.cy);
+            p->arIn = a.innerRadius;
+            p->arOut = a.outerRadius;
+            p->astart = a.startAngle;
+            p->aspan = RoiShapeExchange::SpanOf(a);
+        }
+    }
+    if (layer != RoiShapeExchange::kHintLayer)
+        return;
+    for (QList<ROITypeData*>* list : {&lineList, &pointList})
+        for (ROITypeData* e : *list) {
+            QPointF anchor;
+            if (exchange.HintAnchor(*e, &anchor))
+                exchange.ShowRoiHintText(anchor, unsigned(e->number));
+        }
+}
+
+void YfRenderWidget::TakeRegionShapes(int nShapeType, int nIndex, int layer, int& count)
+{
+    auto* roi = static_cast<ROIParamValue*>(m_roiNode->value);
+    RoiShapeExchange exchange(m_render, YdUtilInteface::GetParseUIXmlInterface(), m_imageWidth, m_imageHeight,
+                              IsCoderecog(GetBoundDevice()));
+    QVector<RectShape> rects;
+    QVector<CircleShape> circles;
+    QVector<AnnulusShape> annuli;
+    QVector<PolygonShape> polygons;
+    m_render->GetRects(rects, layer);
+    m_render->GetCircles(circles, layer);
+    m_render->GetAnnuluses(annuli, layer);
+    m_render->GetPolygons(polygons, layer);
+    const int rectBit = RoiShapeExchange::RectBitOf(*roi);
+    const QList<ROITypeData*> boxes = roi->entries.value(ROITypeData::Box);
+    if (!rects.isEmpty() && !(layer == 4100 && rects.size() == boxes.size())) {
+        // A locked box cannot be replaced by a drawing.
+        for (int j = 0; j < rects.size() && j < boxes.size(); ++j) {
+            auto* b = dynamic_cast<YdParseUIXml::ROIBoxTypeData*>(boxes.at(j));
+            if (b != nullptr && b->locked) {
+                rects.removeAt(j);
+                m_render->SetRects(rects, true, layer, true);
+                break;
+            }
+        }
+        exchange.ResizeRoiEntryList(*roi, rectBit, rects.size(), nIndex, count);
+    }
+    const bool over = rects.size() + circles.size() + annuli.size() + polygons.size() > roi->maxShapeCount;
+    // Keeps a kind within the limit: its own oldest shape goes, or one of another kind.
+    auto limit = [&](auto& shapes, auto replace, int bit) {
+        int removeAt = nIndex;
+        if (over) {
+            if (shapes.size() >= 2) {
+                shapes.removeFirst();
+                replace(shapes);
+                removeAt = 0;
+            } else {
+                exchange.RemoveOldestOtherShape(*roi, nShapeType, layer, count);
+            }
+        }
+        exchange.ResizeRoiEntryList(*roi, bit, shapes.size(), removeAt, count);
+    };
+    switch (nShapeType) {
+    case DZS_Circle:
+        limit(circles, [&](const QVector<CircleShape>& v) { m_render->SetCircles(v, true, layer); }, ROITypeData::Circle);
+        break;
+    case DZS_Rect:
+    case DZS_RotRect:
+        limit(rects, [&](const QVector<RectShape>& v) { m_render->SetRects(v, true, layer, true); }, rectBit);
+        break;
+    case DZS_Polygon:
+        m_render->GetPolygons(polygons, layer);
+        limit(polygons, [&](const QVector<PolygonShape>& v) { m_render->SetPolygons(v, true, layer); },
+              ROITypeData::Polygon);
+        break;
+    case DZS_Annulus:
+        limit(annuli, [&](const QVector<AnnulusShape>& v) { m_render->SetAnnuluses(v, true, layer); },
+              ROITypeData::Annular);
+        break;
+    default:
+        return;
+    }
+    // Another kind may have lost a shape: write back what the layer now holds.
+    rects.clear();
+    circles.clear();
+    annuli.clear();
+    polygons.clear();
+    m_render->GetRects(rects, layer);
+    m_render->GetCircles(circles, layer);
+    m_render->GetAnnuluses(annuli, layer);
+    m_render->GetPolygons(polygons, layer);
+    exchange.ReadBackRectangles(*roi, rects, layer);
+    exchange.ReadBackCircles(*roi, circles, layer);
+    exchange.ReadBackPolygons(*roi, polygons, layer);
+    exchange.ReadBackAnnuli(*roi, annuli, layer);
+}
+
+void YfRenderWidget::OnImageROIFinish()
+{
+    auto* image = m_roiNode ? dynamic_cast<YdParseUIXml::ImageROIParamValue*>(m_roiNode->value) : nullptr;
+    if (m_roiOwner != 2 || image == nullptr)
+        return;
+    QVector<RectShape> rects;
+    m_render->GetRects(rects, 4103);
+    if (rects.size() == 1) {
+        image->committed[0] = rects.first().x;
+        image->committed[1] = rects.first().y;
+        image->committed[2] = rects.first().w;
+        image->committed[3] = rects.first().h;
+    }
+    RefreshImageRoiParam(m_roiNode);
+}
+
+void YfRenderWidget::OnImageROICancel()
+{
+    if (m_roiOwner == 2 && m_roiNode != nullptr)
+        RefreshImageRoiParam(m_roiNode);
+}
+
+// ---- actions of the editing pages --------------------------------------------------------
+
+void YfRenderWidget::AdjustNode(ParamNode* node)
+{
+    m_roiNode = node;
+    m_render->SetCurrentEditType(EditLayerOf(node, nullptr));
+    StopMouseDrawing();
+}
+
+void YfRenderWidget::ClearRoi(ParamNode* node)
+{
+    const int layer = EditLayerOf(node, nullptr);
+    ResetRoiEdit(layer);
+    if (layer == 4101)
+        ResetRoiEdit(4100);
+}
+
+bool YfRenderWidget::ConfirmSetBaseImage()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_ONCE);
+    if (TVNCustomMessageBox::ask(this, tr("Set the current image as base image?"), QString(), 3) != 1) {
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
+        return false;
+    }
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return false;
+    bool ok = device->SetBaseImageFromCurrent();
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &ok);
+    if (!ok)
+        TVNCustomMessageBox::warning(this, tr("Setting base image failed."), QString(), 1);
+    return ok;
+}
+
+void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
+{
+    qDebug("ToolBoxAction:%u", action);
+    YdListenManager* bus = YdListenManager::Instance();
+    switch (action) {
+    case 1: DrawExistROI(1, node); break;
+    case 2: AdjustNode(node); break;
+    case 3:
+        if (node != nullptr && node->value != nullptr && node->value->drawFlag)
+            DrawExistROI(1, node);
+        break;
+    case 4: StartRoiEdit(1, node); break;
+    case 5: ClearRoi(node); break;
+    case 6:
+        bus->Broadcast(YD_MSG_REQ_STOP_RUN);
+        YdUtilInteface::RestoreRenderMode();
+        if (YdUtilInteface::GetViewState() == 2)
+            YdUtilInteface::SetViewState(0);
+        break;
+    case 12:
+    case 13: break; // drawing hints: no animations ship with the client yet
+    case 14:
+        if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
+            toolBox->GetToolList(1);
+        m_titleBar->SetSchematicButtonVisible(false);
+        bus->Broadcast(YD_MSG_TOOL_LIST_CHANGED);
+        break;
+    case 15:
+    case 16: {
+        int mode = action == 15 ? 0 : 1;
+        bus->Broadcast(YD_MSG_TOOL_ADD_MODE, &mode);
+        break;
+    }
+    case 19: bus->Broadcast(YD_MSG_REQ_SAVE_SCHEME); break;
+    case 22: {
+        bool again = true;
+        bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
+        break;
+    }
+    default: break;
+    }
+}
+
+void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)
+{
+    switch (action) {
+    case 0: ConfirmSetBaseImage(); break;
+    case 1:
+    case 3: DrawExistROI(0, node); break;
+    case 2: AdjustNode(node); break;
+    case 4: StartRoiEdit(0, node); break;
+    case 5: ClearRoi(node); break;
+    case 8: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_CURRENT_MODULE); break;
+    case 9: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE); break;
+    default: break;
+    }
+}
+
+void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
+{
+    const bool noImage = m_render->GetQImage().isNull();
+    switch (action) {
+    case 1:
+        if (noImage) {
+            TVNCustomMessageBox::error(this, tr("No image."));
+            m_roiOwner = 2;
+            m_roiNode = node;
+            RefreshImageRoiParam(node);
+        } else {
+            DrawExistROI(2, node);
+        }
+        break;
+    case 2: DrawExistROI(2, node); break;
+    case 3: ResetRoiEdit(4103); break;
+    case 4:
+        if (noImage) {
+            TVNCustomMessageBox::error(this, tr("No image."));
+            m_roiOwner = 2;
+            m_roiNode = node;
+            if (auto* focus = node ? dynamic_cast<YdParseUIXml::AreaFocusParamValue*>(node->value) : nullptr) {
+                focus->state = 2;
+                RefreshImageRoiParam(node);
+            }
+        } else {
+            StartRoiEdit(2, node);
+        }
+        break;
+    default: break;
+    }
+}
+
+void YfRenderWidget::OnToolBoxAction(unsigned action, ParamNode* node, void* view)
+{
+    if (view != nullptr)
+        static_cast<YfRenderWidget*>(view)->ExecToolBoxAction(action, node);
+}
+
+void YfRenderWidget::OnBaseImagePageAction(int action, void* node, void* view)
+{
+    if (view != nullptr)
+        static_cast<YfRenderWidget*>(view)->ExecBaseImageAction(action, static_cast<ParamNode*>(node));
+}
+
+void YfRenderWidget::OnCamSettingPageAction(int action, void* node, void* view)
+{
+    if (view != nullptr)
+        static_cast<YfRenderWidget*>(view)->ExecCamSettingAction(action, static_cast<ParamNode*>(node));
 }

@@ -13,6 +13,10 @@ class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
 
+namespace YdParseUIXml {
+class ParamNode;
+}
+
 // The image pane: a render widget with the frames of a camera, the result shapes of the scheme's
 // tools on the result layer and the result mask, between a title bar (zoom, saving) and a status
 // bar (costs, mouse position). Mode 0 is the main window's view, mode 1 a multi-camera cell; one
@@ -53,6 +57,25 @@ public:
     // 1 frames shown, -1 held back.
     void SetDisplayState(int state) { m_displayState = state; }
 
+    // ROI editing. Owners: 0 base-image page, 1 tool editor, 2 camera settings, -1 nothing.
+    int EditLayerOf(const YdParseUIXml::ParamNode* node, int* styleOut) const;
+    void SetShapeStyleForLayer(int layer, int style);
+    void StartRoiEdit(int owner, YdParseUIXml::ParamNode* node);
+    void DrawExistROI(int owner, YdParseUIXml::ParamNode* node);
+    // Ends the edit and clears `layer` (-1: every edit layer).
+    void ResetRoiEdit(int layer);
+    int RoiEditOwner() const { return m_roiOwner; }
+    YdParseUIXml::ParamNode* RoiEditNode() const { return m_roiNode; }
+
+    // Actions of the pages that edit on the image.
+    void ExecToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node);
+    void ExecBaseImageAction(int action, YdParseUIXml::ParamNode* node);
+    void ExecCamSettingAction(int action, YdParseUIXml::ParamNode* node);
+    // Callback forms for the plug-ins (user: the view; a null view does nothing).
+    static void OnToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node, void* view);
+    static void OnBaseImagePageAction(int action, void* node, void* view);
+    static void OnCamSettingPageAction(int action, void* node, void* view);
+
 signals:
     void SigRunOnce();
 
@@ -62,6 +85,9 @@ public slots:
     void OnSigFitToWindow(bool bFitToWindow);
     void OnSigMouseInImagePosChanged(QPoint point);
     void OnDeleteShape();
+    void OnDrawShapeDone(int nShapeType, int nIndex);
+    void OnImageROIFinish();
+    void OnImageROICancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +99,16 @@ protected:
 private:
     void SetDisplayImage(const QImage& image);
     void UpdateZoomState();
+    bool IsCoderecog(IYdDeviceControl* device) const;
+    QWidget* OwnerHandle(int owner) const;
+    void ApplyToOwner();
+    void RefreshImageRoiParam(YdParseUIXml::ParamNode* node);
+    void AdjustNode(YdParseUIXml::ParamNode* node);
+    void ClearRoi(YdParseUIXml::ParamNode* node);
+    void StopMouseDrawing();
+    void TakeSearchShapes(int nShapeType, int layer);
+    void TakeRegionShapes(int nShapeType, int nIndex, int layer, int& count);
+    bool ConfirmSetBaseImage();
 
     int m_cameraIndex = -1;
     int m_displayState = 1;
@@ -86,4 +122,6 @@ private:
     int m_mode;
     TVNCustomMenu* m_menu = nullptr;
     QAction* m_deleteAction = nullptr;
+    int m_roiOwner = -1;
+    YdParseUIXml::ParamNode* m_roiNode = nullptr;
 };
