@@ -18,6 +18,7 @@
 #include "TVNCustomMessageBox.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
+#include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdControlManager.h"
@@ -80,6 +81,8 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     connect(m_render, &PLXRenderWidget::SigMouseInImagePosChanged, this, &YfRenderWidget::OnSigMouseInImagePosChanged);
     connect(m_deleteAction, &QAction::triggered, this, &YfRenderWidget::OnDeleteShape);
     connect(m_render, &PLXRenderWidget::SigShapeChanged, this, &YfRenderWidget::OnDrawShapeDone);
+    if (!bPaintOnly)
+        m_histogram = new YdHisrogramGrphic(m_render);
     // The tool box keeps the view guarded: a destroyed view is handed on as null.
     if (nMode == 0 && !bPaintOnly)
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
@@ -846,6 +849,24 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
         YdUtilInteface::RestoreRenderMode();
         if (YdUtilInteface::GetViewState() == 2)
             YdUtilInteface::SetViewState(0);
+        break;
+    case 7:
+    case 8:
+    case 18:
+        if (m_histogram)
+            m_histogram->SetWindowsEnabled(action == 8);
+        bus->Broadcast(action == 7 ? YD_MSG_REQ_RUN_CURRENT_MODULE
+                                   : action == 8 ? YD_MSG_REQ_RUN_BASE_IMAGE : YD_MSG_REQ_RUN_ONCE);
+        break;
+    case 9:
+        if (m_histogram) {
+            IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+            m_histogram->ShowHistogram(toolBox ? toolBox->GetCurrentParamHandle() : nullptr, node);
+        }
+        break;
+    case 10:
+        if (m_histogram)
+            m_histogram->CloseHistogram(node);
         break;
     case 12:
     case 13: break; // drawing hints: no animations ship with the client yet

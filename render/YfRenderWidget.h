@@ -12,6 +12,7 @@ class QAction;
 class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
+class YdHisrogramGrphic;
 
 namespace YdParseUIXml {
 class ParamNode;
@@ -64,6 +65,7 @@ public:
     void DrawExistROI(int owner, YdParseUIXml::ParamNode* node);
     // Ends the edit and clears `layer` (-1: every edit layer).
     void ResetRoiEdit(int layer);
+    YdHisrogramGrphic* GetHistogram() const { return m_histogram; }
     int RoiEditOwner() const { return m_roiOwner; }
     YdParseUIXml::ParamNode* RoiEditNode() const { return m_roiNode; }
 
@@ -122,6 +124,7 @@ private:
     int m_mode;
     TVNCustomMenu* m_menu = nullptr;
     QAction* m_deleteAction = nullptr;
+    YdHisrogramGrphic* m_histogram = nullptr;
     int m_roiOwner = -1;
     YdParseUIXml::ParamNode* m_roiNode = nullptr;
 };
