@@ -20,6 +20,9 @@
 #include "YdCamSettingInterface.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
+#include "YdROIInfoWidget.h"
+#include "YdRoiOperateWidget.h"
+#include "ZRNInterface.h"
 #include "YdMessageDefine.h"
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
@@ -81,8 +84,12 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     connect(m_render, &PLXRenderWidget::SigMouseInImagePosChanged, this, &YfRenderWidget::OnSigMouseInImagePosChanged);
     connect(m_deleteAction, &QAction::triggered, this, &YfRenderWidget::OnDeleteShape);
     connect(m_render, &PLXRenderWidget::SigShapeChanged, this, &YfRenderWidget::OnDrawShapeDone);
-    if (!bPaintOnly)
+    if (!bPaintOnly) {
         m_histogram = new YdHisrogramGrphic(m_render);
+        m_roiHint = new YdROIInfoWidget(this);
+        m_roiOperate = new YdRoiOperateWidget(this);
+        connect(m_roiOperate, &YdRoiOperateWidget::sigAction, this, &YfRenderWidget::OnROIOperateAction);
+    }
     // The tool box keeps the view guarded: a destroyed view is handed on as null.
     if (nMode == 0 && !bPaintOnly)
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
@@ -439,6 +446,8 @@ void YfRenderWidget::DrawExistROI(int owner, ParamNode* node)
             return;
         m_render->ClearShapes(false, 4103);
         m_render->SetCurrentEditType(4103);
+        if (m_roiOperate)
+            m_roiOperate->SetImageSize(image->recordedWidth, image->recordedHeight);
         RectShape r;
         r.x = image->edit[0];
         r.y = image->edit[1];
@@ -775,6 +784,26 @@ void YfRenderWidget::TakeRegionShapes(int nShapeType, int nIndex, int layer, int
     exchange.ReadBackAnnuli(*roi, annuli, layer);
 }
 
+void YfRenderWidget::OnROIOperateAction(int nAction)
+{
+    if (nAction == 0)
+        OnImageROIFinish();
+    else if (nAction == 1)
+        OnImageROICancel();
+}
+
+void YfRenderWidget::ToggleDrawingHint(const QString& name)
+{
+    if (m_roiHint == nullptr)
+        return;
+    const QString file = ZRNInterface::language() == QLatin1String("CH") ? name : name + QStringLiteral("_en");
+    m_roiHint->move(1, 37);
+    m_roiHint->setFixedSize(260, 204);
+    m_roiHint->SetGif(QStringLiteral(":/Client/VextraClient/%1.gif").arg(file));
+    m_roiHint->Start();
+    m_roiHint->setVisible(!m_roiHint->isVisible());
+}
+
 void YfRenderWidget::OnImageROIFinish()
 {
     auto* image = m_roiNode ? dynamic_cast<YdParseUIXml::ImageROIParamValue*>(m_roiNode->value) : nullptr;
@@ -869,7 +898,13 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
             m_histogram->CloseHistogram(node);
         break;
     case 12:
-    case 13: break; // drawing hints: no animations ship with the client yet
+        if (node != nullptr)
+            ToggleDrawingHint(node->attrs.value(QStringLiteral("ui_hint_type")));
+        break;
+    case 13:
+        if (m_roiHint && m_roiHint->isVisible())
+            m_roiHint->hide();
+        break;
     case 14:
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
             toolBox->GetToolList(1);
@@ -918,11 +953,17 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
             m_roiNode = node;
             RefreshImageRoiParam(node);
         } else {
+            if (m_roiOperate)
+                m_roiOperate->show();
             DrawExistROI(2, node);
         }
         break;
     case 2: DrawExistROI(2, node); break;
-    case 3: ResetRoiEdit(4103); break;
+    case 3:
+        if (m_roiOperate)
+            m_roiOperate->hide();
+        ResetRoiEdit(4103);
+        break;
     case 4:
         if (noImage) {
             TVNCustomMessageBox::error(this, tr("No image."));
@@ -933,6 +974,8 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
                 RefreshImageRoiParam(node);
             }
         } else {
+            if (m_roiOperate)
+                m_roiOperate->hide();
             StartRoiEdit(2, node);
         }
         break;

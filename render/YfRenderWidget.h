@@ -13,6 +13,8 @@ class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
 class YdHisrogramGrphic;
+class YdROIInfoWidget;
+class YdRoiOperateWidget;
 
 namespace YdParseUIXml {
 class ParamNode;
@@ -66,6 +68,10 @@ public:
     // Ends the edit and clears `layer` (-1: every edit layer).
     void ResetRoiEdit(int layer);
     YdHisrogramGrphic* GetHistogram() const { return m_histogram; }
+    YdROIInfoWidget* GetRoiHint() const { return m_roiHint; }
+    YdRoiOperateWidget* GetRoiOperate() const { return m_roiOperate; }
+    // Shows the named drawing animation, or hides it when it is showing.
+    void ToggleDrawingHint(const QString& name);
     int RoiEditOwner() const { return m_roiOwner; }
     YdParseUIXml::ParamNode* RoiEditNode() const { return m_roiNode; }
 
@@ -88,6 +94,7 @@ public slots:
     void OnSigMouseInImagePosChanged(QPoint point);
     void OnDeleteShape();
     void OnDrawShapeDone(int nShapeType, int nIndex);
+    void OnROIOperateAction(int nAction);
     void OnImageROIFinish();
     void OnImageROICancel();
 
@@ -125,6 +132,8 @@ private:
     TVNCustomMenu* m_menu = nullptr;
     QAction* m_deleteAction = nullptr;
     YdHisrogramGrphic* m_histogram = nullptr;
+    YdROIInfoWidget* m_roiHint = nullptr;
+    YdRoiOperateWidget* m_roiOperate = nullptr;
     int m_roiOwner = -1;
     YdParseUIXml::ParamNode* m_roiNode = nullptr;
 };

@@ -10,7 +10,10 @@
 #include "PLXRenderWidget.h"
 #include "ParamNode.h"
 #include "ParamValueCodec.h"
+#include "ImageROIParamValue.h"
 #include "ROIParamValue.h"
+#include "YdROIInfoWidget.h"
+#include "YdRoiOperateWidget.h"
 #include "RoiShapeExchange.h"
 #include "SimCamera.h"
 #include "TVNCustomTest.h"
@@ -372,6 +375,70 @@ private slots:
         R()->GetCircles(circles, 4098);
         QCOMPARE(circles.size(), 1);
         m_view->ResetRoiEdit(-1);
+    }
+
+    void drawingHintPlaysOnceAndToggles()
+    {
+        ParamNode node;
+        node.attrs.insert(QStringLiteral("ui_hint_type"), QStringLiteral("rect_roi"));
+        YdROIInfoWidget* hint = m_view->GetRoiHint();
+        m_view->ExecToolBoxAction(12, &node);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->FrameCount(), 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!hint->isVisible(), 10000);   // closed after its last frame
+        m_view->ExecToolBoxAction(12, &node);
+        QVERIFY(hint->isVisible());
+        m_view->ExecToolBoxAction(12, &node);   // a second request while shown hides it
+        QVERIFY(!hint->isVisible());
+        m_view->ExecToolBoxAction(12, &node);
+        m_view->ExecToolBoxAction(13, nullptr);
+        QVERIFY(!hint->isVisible());
+    }
+
+    // The camera settings' image ROI: Finish takes the one rectangle, Cancel and a second
+    // rectangle leave the committed ROI as it was.
+    void imageRoiFinishAndCancel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("rects");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("finish") << "btnFinish" << 1 << true;
+        QTest::newRow("finish with two") << "btnFinish" << 2 << false;
+        QTest::newRow("cancel") << "btnCancel" << 1 << false;
+    }
+    void imageRoiFinishAndCancel()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, rects);
+        QFETCH(bool, taken);
+        ParamNode node;
+        node.nodeType = ParamNode::ImageRoi;
+        auto* v = new ImageROIParamValue;
+        node.value = v;
+        v->edit[2] = v->edit[3] = v->committed[2] = v->committed[3] = 1;
+        v->recordedWidth = 640;
+        v->recordedHeight = 480;
+        m_view->ExecCamSettingAction(1, &node);
+        YdRoiOperateWidget* bar = m_view->GetRoiOperate();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->GetImageWidth(), 640);
+        QCOMPARE(bar->pos(), m_view->mapToGlobal(QPoint(10, 2)));
+        QVector<RectShape> shown = Rects(4103);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].madeForShownImage);
+        RectShape r;
+        r.x = 0.1;
+        r.y = 0.2;
+        r.w = 0.5;
+        r.h = 0.4;
+        R()->SetRects(QVector<RectShape>(rects, r), false, 4103, true);
+        QTest::mouseClick(bar->findChild<QWidget*>(button), Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(v->committed[0] == 0.1, taken);
+        QCOMPARE(v->committed[2], taken ? 0.5 : 1.0);
+        m_view->ExecCamSettingAction(3, &node);
+        QVERIFY(Rects(4103).isEmpty());
+        QCOMPARE(m_view->RoiEditOwner(), -1);
     }
 };
 
