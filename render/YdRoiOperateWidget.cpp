@@ -21,6 +21,7 @@ YdRoiOperateWidget::YdRoiOperateWidget(QWidget* parent)
         b->setFixedSize(60, 28);
         b->cSetFontSize(14);
         b->cSetFontColor(QStringLiteral("#E0E0E0"));
+        b->cSetBackgroundColor(QStringLiteral("#3D3F42"));
         b->cSetUserData(action);
         connect(b, &QPushButton::clicked, this, &YdRoiOperateWidget::onBtnClicked);
         return b;

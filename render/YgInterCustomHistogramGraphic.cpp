@@ -155,34 +155,7 @@ void YgInterCustomHistogramGraphic::paintEvent(QPaintEvent* e)
     if (m_secondShown && m_secondKey >= 0)
         p.drawLine(KeyToPos(m_secondKey), r.top(), KeyToPos(m_secondKey), r.bottom() + 1);
 
-    QFont f(QStringLiteral("Microsoft YaHei"));
-    f.setPixelSize(11);
-    p.setFont(f);
-    p.setPen(QPen(QColor(QStringLiteral("#E0E0E0")), 1));
-    int vmin = 0, vmax = 0, kmin = 0, kmax = 0;
-    GetValueRange(&vmin, &vmax);
-    GetValidRange(&kmin, &kmax);
-    const int w = width(), h = height();
-    const QString kmaxText = QString::number(kmax);
-    const int kx = w - 7 * kmaxText.size();
-    auto text = [&](int x, int y, int n) { p.drawText(QPoint(x, y), QString::number(n)); };
-    if (vmin < 0 && vmax > 0) {
-        text(3, 14, vmax);
-        text(3, h - 8, vmin);
-        text(3, h / 2 + 14, kmin);
-        text(kx, h / 2 + 14, kmax);
-    } else if (vmin == 0 && vmax > 0) {
-        text(3, 14, vmax);
-        text(3, h - 8, kmin);
-        text(kx, h - 8, kmax);
-    } else if (vmin < 0 && vmax == 0) {
-        text(3, h - 8, vmin);
-        text(3, 14, kmin);
-        text(kx, 14, kmax);
-    } else {
-        text(3, h / 2 + 14, kmin);
-        text(kx, h / 2 + 14, kmax);
-    }
+    // The base already labels both axes with the value and key ranges.
 }
 
 void YgInterCustomHistogramGraphic::mousePressEvent(QMouseEvent* e)

@@ -1002,6 +1002,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>X: -- Y: --</source>
         <translation>X: -- Y: --</translation>
     </message>
+    <message>
+        <source>No image.</source>
+        <translation>暂无图像。</translation>
+    </message>
+    <message>
+        <source>Set the current image as base image?</source>
+        <translation>是否将当前图像设为基准图像？</translation>
+    </message>
+    <message>
+        <source>Setting base image failed.</source>
+        <translation>设置基准图像失败。</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginOptWidget</name>
@@ -1641,6 +1653,17 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Saving Status</source>
         <translation>保存状态</translation>
+    </message>
+</context>
+<context>
+    <name>YdRoiOperateWidget</name>
+    <message>
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 #include "ResultFrame.h"
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
+#include "YdRoiOperateWidget.h"
 #include "YfRenderWidget.h"
 
 namespace {
@@ -138,6 +139,12 @@ int main(int argc, char** argv)
                 ClickRowButton(editor, QStringLiteral("btnDraw"));
                 Drag(feed.view->GetRenderWidget(), {0.08, 0.1}, {0.42, 0.55});
                 runOnce->click();
+                // The pop-ups of the view, for the picture: a drawing hint, the histogram of a
+                // tool that has one, the image ROI's Finish/Cancel bar.
+                feed.view->ToggleDrawingHint(QStringLiteral("rect_roi"));
+                ClickRowButton(editor, QStringLiteral("btnShowHist"));
+                if (QWidget* bar = feed.view->GetRoiOperate())
+                    bar->show();
                 step = 1;
             } else if (step == 1 && feed.frames >= 2) {
                 poll->stop();
