@@ -16,7 +16,10 @@
 #include "RoiShapeExchange.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomMessageBox.h"
+#include "RegImgGallMangParamValue.h"
+#include "TemplateTrainParamValue.h"
 #include "YdBaseImageInterface.h"
+#include "YdCoreLog.h"
 #include "YdCamSettingInterface.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
@@ -918,6 +921,10 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
         break;
     }
     case 19: bus->Broadcast(YD_MSG_REQ_SAVE_SCHEME); break;
+    case 20:
+    case 21:
+    case 23:
+    case 25: UseCurrentImage(action, node); break;
     case 22: {
         bool again = true;
         bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
@@ -925,6 +932,60 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
     }
     default: break;
     }
+}
+
+void YfRenderWidget::UseCurrentImage(unsigned action, ParamNode* node)
+{
+    const QString question = action == 20   ? tr("Set the current image as exception detect image?")
+                             : action == 21 ? tr("Set the current image as model image?")
+                                            : tr("Add this image to the image collection of the classification?");
+    YdListenManager* bus = YdListenManager::Instance();
+    if (TVNCustomMessageBox::ask(this, question, QString(), 3) != 1) {
+        bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
+        return;
+    }
+    IYdDeviceControl* device = GetBoundDevice();
+    auto* gallery = node ? dynamic_cast<YdParseUIXml::RegImgGallMangParamValue*>(node->value) : nullptr;
+    auto* train = node ? dynamic_cast<YdParseUIXml::TemplateTrainParamValue*>(node->value) : nullptr;
+    if (device == nullptr || (action == 21 ? train == nullptr : gallery == nullptr))
+        return;
+    bool ok = false;
+    switch (action) {
+    case 20: ok = device->SetEnumValue(gallery->enumFeature.toUtf8().constData(), quint32(gallery->enumValue)); break;
+    case 21: ok = device->ExecuteCommand(train->commandFeature.toUtf8().constData()); break;
+    case 23: {
+        const QString name = gallery->className;
+        gallery->className.clear();
+        if (device->SetStringValue("OLClassifyCurrentClass", name)) {
+            gallery->lastClassName = name;
+            ok = device->ExecuteCommand(gallery->commandFeature.toUtf8().constData());
+        } else {
+            YD_CORE_LOG(1, "YfRenderWidget::UseCurrentImage", "Set OLClassifyCurrentClass = %s failed.",
+                        name.toUtf8().constData());
+        }
+        break;
+    }
+    default: ok = device->ExecuteCommand(gallery->commandFeature.toUtf8().constData()); break;
+    }
+    if (train)
+        train->result = ok;
+    else
+        gallery->result = ok;
+    const QString error = device->GetLastErrorText();
+    bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &ok);
+    if (ok)
+        return;
+    const char* what = action == 20   ? "Abn model import current image failed. %0x."
+                       : action == 21 ? "Template train import current image failed. %0x."
+                       : action == 23 ? "Classification Registration import current image failed. %0x."
+                                      : "Olodt model import current image failed. %0x.";
+    const QByteArray line = QString::asprintf(what, unsigned(device->GetLastErrorCode())).toUtf8();
+    YD_CORE_LOG(5, "YfRenderWidget::UseCurrentImage", "%s", line.constData());
+    const QVariant message = error.isEmpty() ? tr("Importing current image failed.") : error;
+    if (train)
+        train->message = message;
+    else
+        gallery->message = message;
 }
 
 void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)

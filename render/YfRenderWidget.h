@@ -118,6 +118,8 @@ private:
     void TakeSearchShapes(int nShapeType, int layer);
     void TakeRegionShapes(int nShapeType, int nIndex, int layer, int& count);
     bool ConfirmSetBaseImage();
+    // Actions 20, 21, 23, 25: the shown image becomes a model, template or collection image.
+    void UseCurrentImage(unsigned action, YdParseUIXml::ParamNode* node);
 
     int m_cameraIndex = -1;
     int m_displayState = 1;

@@ -11,6 +11,7 @@
 #include "ParamNode.h"
 #include "ParamValueCodec.h"
 #include "ImageROIParamValue.h"
+#include "TemplateTrainParamValue.h"
 #include "ROIParamValue.h"
 #include "YdROIInfoWidget.h"
 #include "YdRoiOperateWidget.h"
@@ -375,6 +376,34 @@ private slots:
         R()->GetCircles(circles, 4098);
         QCOMPARE(circles.size(), 1);
         m_view->ResetRoiEdit(-1);
+    }
+
+    // "Train" in the template tool's editor: a yes trains on the camera and asks for a run on
+    // the base image; a no only asks for the run.
+    void currentImageBecomesTheModel_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QVariant>("param");
+        QTest::newRow("yes") << 1 << QVariant(true);
+        QTest::newRow("no") << 2 << QVariant();
+    }
+    void currentImageBecomesTheModel()
+    {
+        QFETCH(int, answer);
+        QFETCH(QVariant, param);
+        QWidget* editor = OpenEditor(QStringLiteral("patmatch"));
+        QVERIFY(editor);
+        // The tool being edited is the camera's current module, as the main window makes it.
+        QVERIFY(m_camera->SetCurrentModule(m_camera->FindModuleByType("patmatch")));
+        TVNCustomTest::PushMessageAnswer(answer);
+        Recorder rec;
+        YdListenManager::Instance()->AddListener(&rec, 2);
+        Click(editor, "PatmatchTemplate", "btnTrain");
+        YdListenManager::Instance()->RemoveListener(&rec);
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Set the current image as model image?"));
+        QCOMPARE(rec.got.size(), 1);
+        QCOMPARE(rec.got.first().first, int(YD_MSG_REQ_RUN_BASE_IMAGE));
+        QCOMPARE(rec.got.first().second, param);
     }
 
     void drawingHintPlaysOnceAndToggles()
