@@ -1014,6 +1014,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Setting base image failed.</source>
         <translation>设置基准图像失败。</translation>
     </message>
+    <message>
+        <source>Set the current image as exception detect image?</source>
+        <translation>是否将当前图像设为异常检测图像？</translation>
+    </message>
+    <message>
+        <source>Set the current image as model image?</source>
+        <translation>是否将当前图像设为模板图像？</translation>
+    </message>
+    <message>
+        <source>Add this image to the image collection of the classification?</source>
+        <translation>是否将此图像加入分类的图像集？</translation>
+    </message>
+    <message>
+        <source>Importing current image failed.</source>
+        <translation>导入当前图像失败。</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginOptWidget</name>

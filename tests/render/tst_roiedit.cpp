@@ -221,6 +221,50 @@ private slots:
         m_view->ResetRoiEdit(-1);
     }
 
+    void singlePointBecomesASmallBoxAndDrawingStaysOn()
+    {
+        ParamNode node;
+        node.nodeType = ParamNode::Roi;
+        auto* v = new ROIParamValue;
+        node.value = v;
+        v->singlePoint = 1;
+        v->roiTypeMask = 1 | 2;
+        m_view->StartRoiEdit(1, &node);
+        QCOMPARE(R()->GetCurrentEditType(), 4102);
+        QTest::mouseClick(R(), Qt::LeftButton, Qt::NoModifier, R()->MapImageToWidget({0.5, 0.25}));
+        QCOMPARE(v->entries.value(2).size(), 1);
+        auto* b = static_cast<ROIBoxTypeData*>(v->entries[2].first());
+        QCOMPARE(b->w, 5.0f / 640);
+        QCOMPARE(b->h, 5.0f / 480);
+        QVERIFY(qAbs(b->cx - 0.5f) < 0.01f && qAbs(b->cy - 0.25f) < 0.01f);
+        QCOMPARE(b->flag, quint8(1));
+        QCOMPARE(int(R()->GetMouseDrawShape()), int(DZS_Point));   // ready for the next point
+        m_view->ResetRoiEdit(-1);
+    }
+
+    // With room for one search entry, a new line replaces every search entry.
+    void searchLineBeyondTheLimit()
+    {
+        ParamNode node;
+        node.nodeType = ParamNode::Roi;
+        auto* v = new ROIParamValue;
+        node.value = v;
+        v->regionFlag = 1;
+        v->roiTypeMask = 128 | 256;
+        v->drawType = 128;
+        v->maxSearchCount = 1;
+        Add<ROILineSearchTypeData>(*v, 128);
+        Add<ROIPointSearchTypeData>(*v, 256);
+        m_view->StartRoiEdit(1, &node);
+        QCOMPARE(int(R()->GetMouseDrawShape()), int(DZS_Line));
+        Drag(R(), {0.2, 0.5}, {0.6, 0.5});
+        QCOMPARE(v->entries.value(128).size(), 1);
+        QVERIFY(v->entries.value(256).isEmpty());
+        auto* l = static_cast<ROILineSearchTypeData*>(v->entries[128].first());
+        QVERIFY(qAbs(l->x1 - 0.2f) < 0.01f && qAbs(l->x2 - 0.6f) < 0.01f);
+        m_view->ResetRoiEdit(-1);
+    }
+
     void resizeRenumbersAndEndsOnAnyIndex_data()
     {
         QTest::addColumn<int>("index");
