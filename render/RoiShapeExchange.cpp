@@ -250,12 +250,7 @@ void RoiShapeExchange::ReadBackBoxes(ROIParamValue& value, const QVector<RectSha
         auto* b = EntryAt<ROIBoxTypeData>(value, ROITypeData::Box, i);
         if (b == nullptr)
             break;
-        const RectShape& r = rects.at(i);
-        b->cx = float(r.x + r.w / 2);
-        b->cy = float(r.y + r.h / 2);
-        b->w = float(r.w);
-        b->h = float(r.h);
-        b->angle = r.angle;
+        BoxOf(rects.at(i), &b->cx, &b->cy, &b->w, &b->h, &b->angle);
         b->flag = 0;
         b->rotatable = 1;
         QPointF anchor;
@@ -309,19 +304,33 @@ float RoiShapeExchange::SpanOf(const AnnulusShape& a)
     return qMin(360.0f, a.endAngle - a.startAngle);
 }
 
+void RoiShapeExchange::BoxOf(const RectShape& r, float* cx, float* cy, float* w, float* h, float* angle)
+{
+    *cx = float(r.x + r.w / 2);
+    *cy = float(r.y + r.h / 2);
+    *w = float(r.w);
+    *h = float(r.h);
+    *angle = r.angle;
+}
+
+void RoiShapeExchange::RingOf(const AnnulusShape& a, float* cx, float* cy, float* rIn, float* rOut, float* start,
+                              float* span)
+{
+    *cx = float(a.cx);
+    *cy = float(a.cy);
+    *rIn = a.innerRadius;
+    *rOut = a.outerRadius;
+    *start = a.startAngle;
+    *span = SpanOf(a);
+}
+
 void RoiShapeExchange::ReadBackAnnuli(ROIParamValue& value, const QVector<AnnulusShape>& annuli, int layer)
 {
     for (int i = 0; i < annuli.size(); ++i) {
         auto* a = EntryAt<ROIAnnularTypeData>(value, ROITypeData::Annular, i);
         if (a == nullptr)
             break;
-        const AnnulusShape& s = annuli.at(i);
-        a->cx = float(s.cx);
-        a->cy = float(s.cy);
-        a->rIn = s.innerRadius;
-        a->rOut = s.outerRadius;
-        a->start = s.startAngle;
-        a->span = SpanOf(s);
+        RingOf(annuli.at(i), &a->cx, &a->cy, &a->rIn, &a->rOut, &a->start, &a->span);
         QPointF anchor;
         if (layer == kHintLayer && HintAnchor(*a, &anchor))
             ShowRoiHintText(anchor, unsigned(a->number));

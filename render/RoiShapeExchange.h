@@ -59,6 +59,10 @@ public:
 
     // Span of an annulus from its shape's angles, at most a full turn.
     static float SpanOf(const AnnulusShape& a);
+    // A rectangle shape as a box: centre, size, angle.
+    static void BoxOf(const RectShape& r, float* cx, float* cy, float* w, float* h, float* angle);
+    // An annulus shape as entry members: centre, radii, start, span.
+    static void RingOf(const AnnulusShape& a, float* cx, float* cy, float* rIn, float* rOut, float* start, float* span);
 
 private:
     void DrawBox(double cx, double cy, double w, double h, double angle, bool rotatable, int layer, bool numbered,

@@ -671,34 +671,16 @@ void YfRenderWidget::TakeSearchShapes(int nShapeType, int layer)
         auto* l = dynamic_cast<YdParseUIXml::ROILineSearchTypeData*>(lineList.at(i));
         if (l == nullptr)
             break;
-        const RectShape& r = rects.at(i);
-        l->bcx = float(r.x + r.w / 2);
-        l->bcy = float(r.y + r.h / 2);
-        l->bw = float(r.w);
-        l->bh = float(r.h);
-        l->bangle = r.angle;
+        RoiShapeExchange::BoxOf(rects.at(i), &l->bcx, &l->bcy, &l->bw, &l->bh, &l->bangle);
     }
     for (int j = 0; j < pointList.size(); ++j) {
         auto* p = dynamic_cast<YdParseUIXml::ROIPointSearchTypeData*>(pointList.at(j));
         if (p == nullptr)
             break;
-        if (lines0 + j < rects.size()) {
-            const RectShape& r = rects.at(lines0 + j);
-            p->bcx = float(r.x + r.w / 2);
-            p->bcy = float(r.y + r.h / 2);
-            p->bw = float(r.w);
-            p->bh = float(r.h);
-            p->bangle = r.angle;
-        }
-        if (j < annuli.size()) {
-            const AnnulusShape& a = annuli.at(j);
-            p->acx = float(a.cx);
-            p->acy = float(a.cy);
-            p->arIn = a.innerRadius;
-            p->arOut = a.outerRadius;
-            p->astart = a.startAngle;
-            p->aspan = RoiShapeExchange::SpanOf(a);
-        }
+        if (lines0 + j < rects.size())
+            RoiShapeExchange::BoxOf(rects.at(lines0 + j), &p->bcx, &p->bcy, &p->bw, &p->bh, &p->bangle);
+        if (j < annuli.size())
+            RoiShapeExchange::RingOf(annuli.at(j), &p->acx, &p->acy, &p->arIn, &p->arOut, &p->astart, &p->aspan);
     }
     if (layer != RoiShapeExchange::kHintLayer)
         return;

@@ -12,36 +12,15 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <atomic>
 
-#include "IYdDeviceControl.h"
+#include "DemoFeed.h"
 #include "IYdToolBoxInterface.h"
 #include "PLXRenderWidget.h"
-#include "ResultFrame.h"
-#include "YdControlManager.h"
 #include "YdUtilInteface.h"
 #include "YdRoiOperateWidget.h"
 #include "YfRenderWidget.h"
 
 namespace {
-
-struct Feed
-{
-    YfRenderWidget* view = nullptr;
-    int camera = 1;
-    std::atomic<int> frames{0};
-};
-
-void OnResult(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* mask, void* user)
-{
-    auto* feed = static_cast<Feed*>(user);
-    ResultFrame f;
-    if (!f.FromCallback(feed->camera, frame, result, mask))
-        return;
-    QMetaObject::invokeMethod(
-        feed->view, [feed, f] { feed->view->UpdateImage(f.image, f.mask, f.result); ++feed->frames; },
-        Qt::QueuedConnection);
-}
 
 void Send(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
 {
@@ -74,28 +53,20 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    Feed feed;
+    DemoFeed feed;
     feed.camera = args.size() > 1 ? args.at(1).toInt() : 1;
     const QString type = args.size() > 2 ? args.at(2) : QStringLiteral("blob");
     const QString shot = args.size() > 3 ? args.at(3) : QString();
 
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(feed.camera);
-    YdControlManager::Instance()->LoadPlugin();
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    char password[17] = "admin123";
-    if (camera == nullptr || !camera->Login(user, password, false)) {
-        qWarning("The simulated camera %d could not be logged in.", feed.camera);
+    IYdDeviceControl* camera = feed.Login();
+    if (camera == nullptr)
         return 1;
-    }
     IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
     const int tool = camera->FindModuleByType(type.toUtf8().constData());
     if (toolBox == nullptr || tool < 0) {
         qWarning("No tool box plug-in or no tool of type %s.", qPrintable(type));
         return 1;
     }
-    YdUtilInteface::SetCurrentCameraIndex(feed.camera);
     YdUtilInteface::SetViewState(2);
     YdUtilInteface::SetCurrentModuleID(tool);
     toolBox->SetDevice(camera);
@@ -117,7 +88,7 @@ int main(int argc, char** argv)
     window.resize(QGuiApplication::primaryScreen()->availableSize());
     window.show();
 
-    camera->RegisterResultCallback(&OnResult, &feed);
+    camera->RegisterResultCallback(&DemoFeed::OnResult, &feed);
     QObject::connect(runOnce, &QPushButton::clicked, [camera] { camera->RunOnce(); });
     column->addStretch(1);
     // The editor is a window of its own; it goes over the side column.
@@ -160,9 +131,6 @@ int main(int argc, char** argv)
     const int rc = app.exec();
     toolBox->Reset();
     toolBox->SetDevice(nullptr);
-    camera->StopRun();
-    camera->RegisterResultCallback(nullptr, nullptr);
-    camera->Logout();
-    YdControlManager::Instance()->RemoveDevice(feed.camera);
+    feed.Logout(camera);
     return rc;
 }
