@@ -419,8 +419,7 @@ void YfRenderWidget::StartRoiEdit(int owner, ParamNode* node)
     const bool coderecog = IsCoderecog(device);
     m_render->SetDragImageAvailable(false);
     m_render->SetAdjustShapeAvailable(false, 0);
-    m_roiNode = node;
-    m_roiOwner = owner;
+    SetRoiNode(owner, node);
     int style = 0;
     const int layer = EditLayerOf(node, &style);
     m_render->SetCurrentEditType(layer);
@@ -443,7 +442,7 @@ void YfRenderWidget::DrawExistROI(int owner, ParamNode* node)
         return;
     m_roiOwner = owner;
     if (owner == 2) {
-        m_roiNode = node;
+        SetRoiNode(2, node);
         auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
         if (node->nodeType == ParamNode::AreaFocus || image == nullptr)
             return;
@@ -508,6 +507,19 @@ void YfRenderWidget::ResetRoiEdit(int layer)
     m_render->UpdateRender();
 }
 
+void YfRenderWidget::SetRoiNode(int owner, ParamNode* node)
+{
+    m_roiOwner = owner;
+    m_roiNode = node;
+    m_roiPage = OwnerHandle(owner);
+    m_roiPaged = !m_roiPage.isNull();
+}
+
+bool YfRenderWidget::RoiNodeAlive() const
+{
+    return !m_roiPaged || !m_roiPage.isNull();
+}
+
 QWidget* YfRenderWidget::OwnerHandle(int owner) const
 {
     switch (owner) {
@@ -551,6 +563,10 @@ void YfRenderWidget::OnDrawShapeDone(int nShapeType, int nIndex)
     IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
     if (m_roiNode == nullptr || parseUi == nullptr)
         return;
+    if (!RoiNodeAlive()) {
+        ResetRoiEdit(-1);
+        return;
+    }
     ParamNode* node = m_roiNode;
     if (m_roiOwner == 2) {
         QVector<RectShape> rects;
@@ -791,7 +807,8 @@ void YfRenderWidget::ToggleDrawingHint(const QString& name)
 
 void YfRenderWidget::OnImageROIFinish()
 {
-    auto* image = m_roiNode ? dynamic_cast<YdParseUIXml::ImageROIParamValue*>(m_roiNode->value) : nullptr;
+    auto* image = m_roiNode && RoiNodeAlive() ? dynamic_cast<YdParseUIXml::ImageROIParamValue*>(m_roiNode->value)
+                                              : nullptr;
     if (m_roiOwner != 2 || image == nullptr)
         return;
     QVector<RectShape> rects;
@@ -807,15 +824,15 @@ void YfRenderWidget::OnImageROIFinish()
 
 void YfRenderWidget::OnImageROICancel()
 {
-    if (m_roiOwner == 2 && m_roiNode != nullptr)
+    if (m_roiOwner == 2 && m_roiNode != nullptr && RoiNodeAlive())
         RefreshImageRoiParam(m_roiNode);
 }
 
 // ---- actions of the editing pages --------------------------------------------------------
 
-void YfRenderWidget::AdjustNode(ParamNode* node)
+void YfRenderWidget::AdjustNode(int owner, ParamNode* node)
 {
-    m_roiNode = node;
+    SetRoiNode(owner, node);
     m_render->SetCurrentEditType(EditLayerOf(node, nullptr));
     StopMouseDrawing();
 }
@@ -851,7 +868,7 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
     YdListenManager* bus = YdListenManager::Instance();
     switch (action) {
     case 1: DrawExistROI(1, node); break;
-    case 2: AdjustNode(node); break;
+    case 2: AdjustNode(1, node); break;
     case 3:
         if (node != nullptr && node->value != nullptr && node->value->drawFlag)
             DrawExistROI(1, node);
@@ -976,7 +993,7 @@ void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)
     case 0: ConfirmSetBaseImage(); break;
     case 1:
     case 3: DrawExistROI(0, node); break;
-    case 2: AdjustNode(node); break;
+    case 2: AdjustNode(0, node); break;
     case 4: StartRoiEdit(0, node); break;
     case 5: ClearRoi(node); break;
     case 8: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_CURRENT_MODULE); break;
@@ -992,8 +1009,7 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
     case 1:
         if (noImage) {
             TVNCustomMessageBox::error(this, tr("No image."));
-            m_roiOwner = 2;
-            m_roiNode = node;
+            SetRoiNode(2, node);
             RefreshImageRoiParam(node);
         } else {
             if (m_roiOperate)
@@ -1010,8 +1026,7 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
     case 4:
         if (noImage) {
             TVNCustomMessageBox::error(this, tr("No image."));
-            m_roiOwner = 2;
-            m_roiNode = node;
+            SetRoiNode(2, node);
             if (auto* focus = node ? dynamic_cast<YdParseUIXml::AreaFocusParamValue*>(node->value) : nullptr) {
                 focus->state = 2;
                 RefreshImageRoiParam(node);

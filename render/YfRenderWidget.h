@@ -4,6 +4,7 @@
 #include "YdResultTypes.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QVariant>
 
 class IYdDeviceControl;
@@ -112,12 +113,14 @@ private:
     QWidget* OwnerHandle(int owner) const;
     void ApplyToOwner();
     void RefreshImageRoiParam(YdParseUIXml::ParamNode* node);
-    void AdjustNode(YdParseUIXml::ParamNode* node);
+    void AdjustNode(int owner, YdParseUIXml::ParamNode* node);
     void ClearRoi(YdParseUIXml::ParamNode* node);
     void StopMouseDrawing();
     void TakeSearchShapes(int nShapeType, int layer);
     void TakeRegionShapes(int nShapeType, int nIndex, int layer, int& count);
     bool ConfirmSetBaseImage();
+    void SetRoiNode(int owner, YdParseUIXml::ParamNode* node);
+    bool RoiNodeAlive() const;
     // Actions 20, 21, 23, 25: the shown image becomes a model, template or collection image.
     void UseCurrentImage(unsigned action, YdParseUIXml::ParamNode* node);
 
@@ -138,4 +141,7 @@ private:
     YdRoiOperateWidget* m_roiOperate = nullptr;
     int m_roiOwner = -1;
     YdParseUIXml::ParamNode* m_roiNode = nullptr;
+    // The page that owns m_roiNode, when it had one: once it is gone the node is too.
+    QPointer<QWidget> m_roiPage;
+    bool m_roiPaged = false;
 };

@@ -161,6 +161,23 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(roi.x()).arg(roi.y()).arg(roi.width()).arg(roi.height())));
     }
 
+    // The tool box closes its editor without telling the view: the parameter went with it, and
+    // a shape drawn afterwards ends the edit instead of writing into it.
+    void editorGoneMidDrawing()
+    {
+        QWidget* editor = OpenEditor(QStringLiteral("blob"));
+        QVERIFY(editor);
+        Click(editor, "BlobRoi", "btnDraw");
+        QVERIFY(m_view->RoiEditNode() != nullptr);
+        const QRectF before = CameraRoi(QStringLiteral("blob"), QStringLiteral("BlobRoi"));
+        m_box->Reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Drag(R(), {0.1, 0.2}, {0.4, 0.6});
+        QVERIFY(m_view->RoiEditNode() == nullptr);
+        QCOMPARE(m_view->RoiEditOwner(), -1);
+        QCOMPARE(CameraRoi(QStringLiteral("blob"), QStringLiteral("BlobRoi")), before);
+    }
+
     void rectanglesBeyondTheLimitDropTheOldest()
     {
         QWidget* editor = OpenEditor(QStringLiteral("blob"));   // at most 4 shapes
