@@ -21,6 +21,7 @@
 #include "YdBaseImageInterface.h"
 #include "YdCoreLog.h"
 #include "YdCamSettingInterface.h"
+#include "YdFileAccessThread.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdROIInfoWidget.h"
@@ -31,6 +32,8 @@
 #include "YdUtilInteface.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QThread>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QCursor>
@@ -987,6 +990,46 @@ void YfRenderWidget::UseCurrentImage(unsigned action, ParamNode* node)
         gallery->message = message;
 }
 
+void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
+{
+    if (node == nullptr || GetBoundDevice() == nullptr)
+        return;
+    const QString path = ZRNInterface::getOpenFileName(nullptr, tr("Select Local Image"), QString(),
+                                                       QStringLiteral("image(*.jpg *.bmp *.png)"));
+    if (path.isEmpty())
+        return;
+    // The camera takes the name in a 128-byte field: a longer one would be cut to another name.
+    constexpr int kMaxName = 128;
+    const QString name = QFileInfo(path).fileName();
+    if (name.toUtf8().size() > kMaxName) {
+        TVNCustomMessageBox::error(this, tr("Image name length is larger than %1").arg(kMaxName), tr("Prompt"));
+        return;
+    }
+    if (m_fileAccess == nullptr) {
+        m_fileAccess = new YdFileAccessThread(-1, this);
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadStart, this, [](int type) {
+            if (type != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
+                return;
+            bool again = true;
+            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
+        });
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this, [this](int type, bool ok, QString) {
+            if (type == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !ok)
+                TVNCustomMessageBox::error(this, tr("Importing base image from PC failed."));
+        });
+    }
+    if (m_fileAccess->isRunning())
+        return;
+    m_fileAccess->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE, path, name);
+    m_fileAccess->start();
+    while (!m_fileAccess->isFinished()) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    // The worker's last signals are queued: let them arrive before the caller goes on.
+    QCoreApplication::processEvents();
+}
+
 void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)
 {
     switch (action) {
@@ -996,6 +1039,7 @@ void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)
     case 2: AdjustNode(0, node); break;
     case 4: StartRoiEdit(0, node); break;
     case 5: ClearRoi(node); break;
+    case 7: SelectLocalBaseImage(node); break;
     case 8: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_CURRENT_MODULE); break;
     case 9: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE); break;
     default: break;

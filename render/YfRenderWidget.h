@@ -13,6 +13,7 @@ class QAction;
 class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
+class YdFileAccessThread;
 class YdHisrogramGrphic;
 class YdROIInfoWidget;
 class YdRoiOperateWidget;
@@ -71,6 +72,8 @@ public:
     YdHisrogramGrphic* GetHistogram() const { return m_histogram; }
     YdROIInfoWidget* GetRoiHint() const { return m_roiHint; }
     YdRoiOperateWidget* GetRoiOperate() const { return m_roiOperate; }
+    // Base-image page action 7: a picture of the PC becomes the base image.
+    void SelectLocalBaseImage(YdParseUIXml::ParamNode* node);
     // Shows the named drawing animation, or hides it when it is showing.
     void ToggleDrawingHint(const QString& name);
     int RoiEditOwner() const { return m_roiOwner; }
@@ -137,6 +140,7 @@ private:
     TVNCustomMenu* m_menu = nullptr;
     QAction* m_deleteAction = nullptr;
     YdHisrogramGrphic* m_histogram = nullptr;
+    YdFileAccessThread* m_fileAccess = nullptr;
     YdROIInfoWidget* m_roiHint = nullptr;
     YdRoiOperateWidget* m_roiOperate = nullptr;
     int m_roiOwner = -1;

@@ -1030,6 +1030,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Importing current image failed.</source>
         <translation>导入当前图像失败。</translation>
     </message>
+    <message>
+        <source>Select Local Image</source>
+        <translation>选择本地图像</translation>
+    </message>
+    <message>
+        <source>Image name length is larger than %1</source>
+        <translation>图像名称长度大于%1</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Importing base image from PC failed.</source>
+        <translation>从电脑导入基准图像失败。</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginOptWidget</name>

@@ -467,6 +467,42 @@ private slots:
         QCOMPARE(rec.got.first().second, param);
     }
 
+    // A picture of the PC as base image: its name must fit the camera's 128-byte field.
+    void localBaseImageNameLength_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("127") << 127 << true;
+        QTest::newRow("129") << 129 << false;
+    }
+    void localBaseImageNameLength()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, imported);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString(length - 4, QLatin1Char('b')) + QStringLiteral(".png"));
+        QImage picture(64, 48, QImage::Format_RGB888);
+        picture.fill(Qt::gray);
+        QVERIFY(picture.save(path));
+        TVNCustomTest::PushFileAnswer(path);
+        TVNCustomTest::ClearMessages();
+        ParamNode node;
+        Recorder rec;
+        YdListenManager::Instance()->AddListener(&rec, 2);
+        YfRenderWidget::OnBaseImagePageAction(7, &node, m_view);
+        YdListenManager::Instance()->RemoveListener(&rec);
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        if (imported) {
+            QVERIFY2(shown.isEmpty(), shown.isEmpty() ? "" : qPrintable(shown.first().text));
+            QCOMPARE(rec.got.size(), 1);
+            QCOMPARE(rec.got.first().second, QVariant(true));
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().text, QStringLiteral("Image name length is larger than 128"));
+            QVERIFY(rec.got.isEmpty());
+        }
+    }
+
     void drawingHintPlaysOnceAndToggles()
     {
         ParamNode node;
