@@ -4,6 +4,7 @@
 #include "YdResultTypes.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QVariant>
 
 class IYdDeviceControl;
@@ -12,6 +13,14 @@ class QAction;
 class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
+class YdFileAccessThread;
+class YdHisrogramGrphic;
+class YdROIInfoWidget;
+class YdRoiOperateWidget;
+
+namespace YdParseUIXml {
+class ParamNode;
+}
 
 // The image pane: a render widget with the frames of a camera, the result shapes of the scheme's
 // tools on the result layer and the result mask, between a title bar (zoom, saving) and a status
@@ -53,6 +62,32 @@ public:
     // 1 frames shown, -1 held back.
     void SetDisplayState(int state) { m_displayState = state; }
 
+    // ROI editing. Owners: 0 base-image page, 1 tool editor, 2 camera settings, -1 nothing.
+    int EditLayerOf(const YdParseUIXml::ParamNode* node, int* styleOut) const;
+    void SetShapeStyleForLayer(int layer, int style);
+    void StartRoiEdit(int owner, YdParseUIXml::ParamNode* node);
+    void DrawExistROI(int owner, YdParseUIXml::ParamNode* node);
+    // Ends the edit and clears `layer` (-1: every edit layer).
+    void ResetRoiEdit(int layer);
+    YdHisrogramGrphic* GetHistogram() const { return m_histogram; }
+    YdROIInfoWidget* GetRoiHint() const { return m_roiHint; }
+    YdRoiOperateWidget* GetRoiOperate() const { return m_roiOperate; }
+    // Base-image page action 7: a picture of the PC becomes the base image.
+    void SelectLocalBaseImage(YdParseUIXml::ParamNode* node);
+    // Shows the named drawing animation, or hides it when it is showing.
+    void ToggleDrawingHint(const QString& name);
+    int RoiEditOwner() const { return m_roiOwner; }
+    YdParseUIXml::ParamNode* RoiEditNode() const { return m_roiNode; }
+
+    // Actions of the pages that edit on the image.
+    void ExecToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node);
+    void ExecBaseImageAction(int action, YdParseUIXml::ParamNode* node);
+    void ExecCamSettingAction(int action, YdParseUIXml::ParamNode* node);
+    // Callback forms for the plug-ins (user: the view; a null view does nothing).
+    static void OnToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node, void* view);
+    static void OnBaseImagePageAction(int action, void* node, void* view);
+    static void OnCamSettingPageAction(int action, void* node, void* view);
+
 signals:
     void SigRunOnce();
 
@@ -62,6 +97,10 @@ public slots:
     void OnSigFitToWindow(bool bFitToWindow);
     void OnSigMouseInImagePosChanged(QPoint point);
     void OnDeleteShape();
+    void OnDrawShapeDone(int nShapeType, int nIndex);
+    void OnROIOperateAction(int nAction);
+    void OnImageROIFinish();
+    void OnImageROICancel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +112,20 @@ protected:
 private:
     void SetDisplayImage(const QImage& image);
     void UpdateZoomState();
+    bool IsCoderecog(IYdDeviceControl* device) const;
+    QWidget* OwnerHandle(int owner) const;
+    void ApplyToOwner();
+    void RefreshImageRoiParam(YdParseUIXml::ParamNode* node);
+    void AdjustNode(int owner, YdParseUIXml::ParamNode* node);
+    void ClearRoi(YdParseUIXml::ParamNode* node);
+    void StopMouseDrawing();
+    void TakeSearchShapes(int nShapeType, int layer);
+    void TakeRegionShapes(int nShapeType, int nIndex, int layer, int& count);
+    bool ConfirmSetBaseImage();
+    void SetRoiNode(int owner, YdParseUIXml::ParamNode* node);
+    bool RoiNodeAlive() const;
+    // Actions 20, 21, 23, 25: the shown image becomes a model, template or collection image.
+    void UseCurrentImage(unsigned action, YdParseUIXml::ParamNode* node);
 
     int m_cameraIndex = -1;
     int m_displayState = 1;
@@ -86,4 +139,13 @@ private:
     int m_mode;
     TVNCustomMenu* m_menu = nullptr;
     QAction* m_deleteAction = nullptr;
+    YdHisrogramGrphic* m_histogram = nullptr;
+    YdFileAccessThread* m_fileAccess = nullptr;
+    YdROIInfoWidget* m_roiHint = nullptr;
+    YdRoiOperateWidget* m_roiOperate = nullptr;
+    int m_roiOwner = -1;
+    YdParseUIXml::ParamNode* m_roiNode = nullptr;
+    // The page that owns m_roiNode, when it had one: once it is gone the node is too.
+    QPointer<QWidget> m_roiPage;
+    bool m_roiPaged = false;
 };

@@ -1374,6 +1374,50 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>X: -- Y: --</source>
         <translation>X: -- Y: --</translation>
     </message>
+    <message>
+        <source>No image.</source>
+        <translation>暂无图像。</translation>
+    </message>
+    <message>
+        <source>Set the current image as base image?</source>
+        <translation>是否将当前图像设为基准图像？</translation>
+    </message>
+    <message>
+        <source>Setting base image failed.</source>
+        <translation>设置基准图像失败。</translation>
+    </message>
+    <message>
+        <source>Set the current image as exception detect image?</source>
+        <translation>是否将当前图像设为异常检测图像？</translation>
+    </message>
+    <message>
+        <source>Set the current image as model image?</source>
+        <translation>是否将当前图像设为模板图像？</translation>
+    </message>
+    <message>
+        <source>Add this image to the image collection of the classification?</source>
+        <translation>是否将此图像加入分类的图像集？</translation>
+    </message>
+    <message>
+        <source>Importing current image failed.</source>
+        <translation>导入当前图像失败。</translation>
+    </message>
+    <message>
+        <source>Select Local Image</source>
+        <translation>选择本地图像</translation>
+    </message>
+    <message>
+        <source>Image name length is larger than %1</source>
+        <translation>图像名称长度大于%1</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Importing base image from PC failed.</source>
+        <translation>从电脑导入基准图像失败。</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginOptWidget</name>
@@ -2177,6 +2221,17 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>The tool could not be moved: %1</source>
         <translation>无法移动工具：%1</translation>
+    </message>
+</context>
+<context>
+    <name>YdRoiOperateWidget</name>
+    <message>
+        <source>Finish</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

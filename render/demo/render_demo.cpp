@@ -9,59 +9,24 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <atomic>
 
 #include "CSaveImageInfoDlg.h"
 #include "CSaveImagePath.h"
-#include "IYdDeviceControl.h"
-#include "ResultFrame.h"
-#include "YdControlManager.h"
+#include "DemoFeed.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
-
-namespace {
-
-struct Feed
-{
-    YfRenderWidget* view = nullptr;
-    int camera = 1;
-    std::atomic<int> frames{0};
-};
-
-// Plug-in callback thread: decode once, build the mask, hand the frame to the GUI thread.
-void OnResult(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* mask, void* user)
-{
-    auto* feed = static_cast<Feed*>(user);
-    ResultFrame f;
-    if (!f.FromCallback(feed->camera, frame, result, mask))
-        return;
-    QMetaObject::invokeMethod(
-        feed->view, [feed, f] { feed->view->UpdateImage(f.image, f.mask, f.result); }, Qt::QueuedConnection);
-    ++feed->frames;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    Feed feed;
+    DemoFeed feed;
     feed.camera = args.size() > 1 ? args.at(1).toInt() : 1;
     const QString shot = args.size() > 2 ? args.at(2) : QString();
 
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(feed.camera);
-    YdControlManager::Instance()->LoadPlugin();
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    char password[17] = "admin123";
-    if (camera == nullptr || !camera->Login(user, password, false)) {
-        qWarning("The simulated camera %d could not be logged in (%s).", feed.camera,
-                 camera ? qPrintable(camera->GetLastErrorText()) : "no device-control plug-in");
+    IYdDeviceControl* camera = feed.Login();
+    if (camera == nullptr)
         return 1;
-    }
-    YdUtilInteface::SetCurrentCameraIndex(feed.camera);
     YdUtilInteface::SetViewState(0);
     YdUtilInteface::SetCurrentModuleID(-2);
 
@@ -72,7 +37,7 @@ int main(int argc, char** argv)
     window.resize(QGuiApplication::primaryScreen()->availableSize() * 0.85);
     window.show();
 
-    camera->RegisterResultCallback(&OnResult, &feed);
+    camera->RegisterResultCallback(&DemoFeed::OnResult, &feed);
     camera->StartRun(true);
 
     if (!shot.isEmpty()) {
@@ -97,9 +62,6 @@ int main(int argc, char** argv)
         QTimer::singleShot(20000, &app, &QApplication::quit);
     }
     const int rc = app.exec();
-    camera->StopRun();
-    camera->RegisterResultCallback(nullptr, nullptr);
-    camera->Logout();
-    YdControlManager::Instance()->RemoveDevice(feed.camera);
+    feed.Logout(camera);
     return rc;
 }

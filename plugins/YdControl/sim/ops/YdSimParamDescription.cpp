@@ -95,7 +95,8 @@ const QVector<Special>& Specials(const QString& type)
            QString()}}},
         {"intensitymeasure",
          {Roi("IntensitymeasureRoi", 1 | 4, 4),
-          {"IntensitymeasureHist", "histogram", QJsonObject{{"Window", 8}}, QString()}}},
+          {"IntensitymeasureHist", "histogram", QJsonObject{{"Window", 8}},
+           QStringLiteral("{\"kind\":2,\"first\":true,\"key\":64,\"width\":96,\"thr\":10}")}}},
         {"anglemeasure", {Roi("AnglemeasureRoi", 128, 128, 2, 2, 1, 0, 1, "line_search")}},
         {"edgeexist", {Roi("EdgeexistRoi", 64 | 256, 256, 1, 1, 0, 1, 0, "point_search")}},
     };
