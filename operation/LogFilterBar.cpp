@@ -54,9 +54,10 @@ bool LogFilterBar::Build(QWidget* page, int tableKind)
     typeCombo->setFixedSize(88, 32);
 
     searchButton = MakeButton(page, tr("Search"), "OT_Btn_Orangle_Main");
-    searchButton->setFixedSize(66, 32);
+    // 66 wide unless the text (translated, or in a wider font) needs more.
+    searchButton->setFixedSize(qMax(66, searchButton->sizeHint().width()), 32);
     exportButton = MakeButton(page, tr("Export"), "OT_Btn_White_Sub");
-    exportButton->setFixedSize(66, 32);
+    exportButton->setFixedSize(qMax(66, exportButton->sizeHint().width()), 32);
     extendButton = MakeButton(page, QString(), "OT_Btn_WhiteBakground");
     extendButton->setFixedHeight(32);
     SetExtended(false);

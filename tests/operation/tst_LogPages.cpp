@@ -18,7 +18,10 @@
 #include "YdClientLogWidget.h"
 #include "YdDeviceLogWidget.h"
 #include "YdLogOperateThread.h"
+#include "YdRunningMgrWindow.h"
 #include "YdSimWorld.h"
+#include <QStackedWidget>
+#include "TVNCustomListWidget.h"
 
 namespace {
 const char kSerial[] = "SIM0000001";
@@ -70,6 +73,7 @@ private slots:
     {
         TVNCustomTest::Reset();
         YdUtilInteface::SetCurrentCameraIndex(1);
+        YdUtilInteface::SetCurrentDeviceModelType(0);
     }
 
     void cameraSearchAndPaging()
@@ -227,6 +231,38 @@ private slots:
         QTest::mouseClick(bar.exportButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(Shown("error: Exporting software logs failed."), 20000);
         QVERIFY(!QFile::exists(bad));
+    }
+
+    // The two pages inside the dialog, listed, extended, and empty; with QXK_SCREENSHOT_DIR set
+    // their pictures are written there.
+    void pagesInTheDialog()
+    {
+        YdRunningMgrWindow dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        const auto shoot = [&](const QString& name) {
+            if (!shots.isEmpty())
+                QVERIFY(dialog.grab().save(shots + "/" + name + ".png"));
+        };
+        for (const char* name : {"camera", "software"}) {
+            const QString entry = qstrcmp(name, "camera") == 0 ? "Camera Logs" : "Software Logs";
+            const QList<QListWidgetItem*> items = dialog.List()->findItems(entry, Qt::MatchEndsWith);
+            QCOMPARE(items.size(), 1);
+            QTest::mouseClick(dialog.List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              dialog.List()->visualItemRect(items.first()).center());
+            QWidget* current = dialog.Stack()->currentWidget();
+            QVERIFY(qobject_cast<YdDeviceLogWidget*>(current) || qobject_cast<YdClientLogWidget*>(current));
+            auto* cam = qobject_cast<YdDeviceLogWidget*>(current);
+            const LogFilterBar& bar = cam ? cam->Bar() : qobject_cast<YdClientLogWidget*>(current)->Bar();
+            shoot(QString(name) + "_empty");
+            QTest::mouseClick(bar.extendButton, Qt::LeftButton);
+            QTest::mouseClick(bar.searchButton, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(bar.table->model()->rowCount() > 0 || !TVNCustomTest::Messages().isEmpty(), 20000);
+            QVERIFY(bar.table->isVisible());
+            shoot(QString(name) + "_listed");
+            QTest::mouseClick(bar.extendButton, Qt::LeftButton);
+        }
     }
 };
 
