@@ -42,12 +42,13 @@ double Ms(const std::function<void()>& f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-LOG_SEARCH_PARAMS Page(int page)
+// Every entry: type 3 for the camera, level 0 for the client's log.
+LOG_SEARCH_PARAMS Page(int page, int everything)
 {
     LOG_SEARCH_PARAMS q;
     q.dtStart = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
     q.dtEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
-    q.nLogType = 0;
+    q.nLogType = everything;
     q.nPageNo = page;
     q.nPageSize = kPageSize;
     return q;
@@ -81,6 +82,10 @@ int main(int argc, char** argv)
     // Camera log
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(1);
+    if (!YdControlManager::Instance()->GetPlugin()) {
+        std::fprintf(stderr, "the camera plug-in %s cannot be loaded\n", qPrintable(YdControlManager::Instance()->PluginBaseName()));
+        return 1;
+    }
     IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
     char user[16] = "Admin";
     if (!camera || !camera->Login(user, "admin123", false)) {
@@ -94,7 +99,7 @@ int main(int argc, char** argv)
     LogRecordStore store;
     LogUpdateThread parser(LOG_UPDATE_DEVICE, &store);
     for (int i = 0; i < turns; ++i) {
-        const LOG_SEARCH_PARAMS q = Page(1 + (i * 37) % (pages - 1));
+        const LOG_SEARCH_PARAMS q = Page(1 + (i * 37) % (pages - 1), 3);
         char* text = nullptr;
         quint32 length = 0;
         source.push_back(Ms([&] { camera->GetDeviceLogJson(&q, &text, &length); }));
@@ -132,7 +137,7 @@ int main(int argc, char** argv)
     LogTableView clientTable(nullptr, LOG_UPDATE_CLIENT);
     LogUpdateThread clientParser(LOG_UPDATE_CLIENT, &store);
     for (int i = 0; i < turns; ++i) {
-        const LOG_SEARCH_PARAMS q = Page(1 + (i * 37) % (pages - 1));
+        const LOG_SEARCH_PARAMS q = Page(1 + (i * 37) % (pages - 1), 0);
         const QByteArray begin = q.dtStart.toString("yyyy-MM-dd HH:mm:ss").toUtf8();
         const QByteArray end = q.dtEnd.toString("yyyy-MM-dd HH:mm:ss").toUtf8();
         QEB_LOG_QUERY query{begin.constData(), end.constData(), "OTZRN", 0, kPageSize, q.nPageNo - 1};
