@@ -7,6 +7,7 @@
 #include "TVNCustomCalendar.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomPagingCtrl.h"
 #include "TVNCustomPushButton.h"
 
@@ -134,4 +135,24 @@ QDateTime LogFilterBar::End() const
 int LogFilterBar::CurrentType() const
 {
     return typeCombo->currentIndex() < 0 ? 0 : typeCombo->currentData().toInt();
+}
+
+void LogFilterBar::StartSearch(LOG_SEARCH_PARAMS* query, int* currentPage)
+{
+    *currentPage = 1;
+    pagingCtrl->setCurrentPage(1);
+    query->dtStart = Start();
+    query->dtEnd = End();
+    query->nLogType = CurrentType();
+}
+
+void LogFilterBar::ShowTotal(QWidget* page, int total)
+{
+    if (total >= 1) {
+        pagingCtrl->setTotalCount(total);
+        pagingCtrl->setVisible(true);
+        return;
+    }
+    pagingCtrl->setVisible(false);
+    TVNCustomMessageBox::information(page, tr("No data."), tr("Prompt"));
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include "YdControlTypes.h"
+
 class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
@@ -32,6 +34,10 @@ public:
     QDateTime End() const;
     // Item data of the combo's current entry (0 without one).
     int CurrentType() const;
+    // Search: page 1 of the filters as they stand now (paging keeps them until the next Search).
+    void StartSearch(LOG_SEARCH_PARAMS* query, int* currentPage);
+    // A total from the table: paging for 1 or more, otherwise no paging and "No data.".
+    void ShowTotal(QWidget* page, int total);
     // Deletes the main layout (a failed construction).
     void DropLayout();
 

@@ -147,34 +147,31 @@ void LogUpdateThread::run()
 
 bool LogUpdateThread::updateDeviceLog()
 {
-    if (!getDeviceLogJson()) {
-        YD_CORE_LOG(5, "LogUpdateThread::updateDeviceLog", "Getting device logs failed.");
-        emit SigEndThread(LOG_UPDATE_DEVICE, false, tr("Getting device logs failed."));
-        return false;
-    }
-    if (!parseDeviceLogJson()) {
-        YD_CORE_LOG(5, "LogUpdateThread::updateDeviceLog", "Parsing device logs failed.");
-        emit SigEndThread(LOG_UPDATE_DEVICE, false, tr("Parsing device logs failed."));
-        return false;
-    }
-    if (m_store->UpdateWindow(true) && !IsStopped())
-        emit SigEndThread(m_nType, true, QString());
-    m_store->TrimRecords();
-    return true;
+    if (!getDeviceLogJson())
+        return Fail("LogUpdateThread::updateDeviceLog", "Getting device logs failed.", tr("Getting device logs failed."));
+    if (!parseDeviceLogJson())
+        return Fail("LogUpdateThread::updateDeviceLog", "Parsing device logs failed.", tr("Parsing device logs failed."));
+    return Finish();
 }
 
 bool LogUpdateThread::updateClientLog()
 {
-    if (!getClientLogJson()) {
-        YD_CORE_LOG(5, "LogUpdateThread::updateClientLog", "getClientLogJson fail");
-        emit SigEndThread(LOG_UPDATE_CLIENT, false, tr("Getting software logs failed."));
-        return false;
-    }
-    if (!parseClientLogJson()) {
-        YD_CORE_LOG(5, "LogUpdateThread::updateClientLog", "parseClientLogJson fail");
-        emit SigEndThread(LOG_UPDATE_CLIENT, false, tr("Parsing software logs failed."));
-        return false;
-    }
+    if (!getClientLogJson())
+        return Fail("LogUpdateThread::updateClientLog", "getClientLogJson fail", tr("Getting software logs failed."));
+    if (!parseClientLogJson())
+        return Fail("LogUpdateThread::updateClientLog", "parseClientLogJson fail", tr("Parsing software logs failed."));
+    return Finish();
+}
+
+bool LogUpdateThread::Fail(const char* function, const char* line, const QString& error)
+{
+    YD_CORE_LOG(5, function, "%s", line);
+    emit SigEndThread(m_nType, false, error);
+    return false;
+}
+
+bool LogUpdateThread::Finish()
+{
     if (m_store->UpdateWindow(true) && !IsStopped())
         emit SigEndThread(m_nType, true, QString());
     m_store->TrimRecords();

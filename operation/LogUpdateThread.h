@@ -63,6 +63,9 @@ private:
     bool parseClientLogJson();
     void dumpLogJson(const char* data, uint length);
     void ReportTotal(int total, bool always);
+    // End of a pass: a failure with its log line and text, or the window extended.
+    bool Fail(const char* function, const char* line, const QString& error);
+    bool Finish();
 
     bool m_stop = false;
     const int m_nType;

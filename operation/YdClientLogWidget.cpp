@@ -74,11 +74,7 @@ void YdClientLogWidget::OnBtnExtendClicked()
 
 void YdClientLogWidget::OnSearchBtnClicked()
 {
-    m_currentPage = 1;
-    m_bar.pagingCtrl->setCurrentPage(1);
-    m_query.dtStart = m_bar.Start();
-    m_query.dtEnd = m_bar.End();
-    m_query.nLogType = m_bar.CurrentType();
+    m_bar.StartSearch(&m_query, &m_currentPage);
     RefreshClientLog();
 }
 
@@ -101,13 +97,7 @@ void YdClientLogWidget::OnPageNumberChange(int nPageNumber)
 void YdClientLogWidget::OnSigLogTotalNumChanged(int nLogTotalNum)
 {
     qDebug("LogTotalNumChanged %d", nLogTotalNum);
-    if (nLogTotalNum >= 1) {
-        m_bar.pagingCtrl->setTotalCount(nLogTotalNum);
-        m_bar.pagingCtrl->setVisible(true);
-        return;
-    }
-    m_bar.pagingCtrl->setVisible(false);
-    TVNCustomMessageBox::information(this, tr("No data."), tr("Prompt"));
+    m_bar.ShowTotal(this, nLogTotalNum);
 }
 
 void YdClientLogWidget::OnSigLogUpdateError(QString strError)

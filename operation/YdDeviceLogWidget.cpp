@@ -130,11 +130,7 @@ void YdDeviceLogWidget::OnBtnExtendClicked()
 
 void YdDeviceLogWidget::OnSearchBtnClicked()
 {
-    m_currentPage = 1;
-    m_bar.pagingCtrl->setCurrentPage(1);
-    m_query.dtStart = m_bar.Start();
-    m_query.dtEnd = m_bar.End();
-    m_query.nLogType = m_bar.CurrentType();
+    m_bar.StartSearch(&m_query, &m_currentPage);
     RefreshDeviceLog();
 }
 
@@ -157,13 +153,7 @@ void YdDeviceLogWidget::OnPageNumberChange(int nPageNumber)
 void YdDeviceLogWidget::OnSigLogTotalNumChanged(int nLogTotalNum)
 {
     YD_CORE_LOG(1, "YdDeviceLogWidget::OnSigLogTotalNumChanged", "LogTotalNumChanged %d", nLogTotalNum);
-    if (nLogTotalNum >= 1) {
-        m_bar.pagingCtrl->setTotalCount(nLogTotalNum);
-        m_bar.pagingCtrl->setVisible(true);
-        return;
-    }
-    m_bar.pagingCtrl->setVisible(false);
-    TVNCustomMessageBox::information(this, tr("No data."), tr("Prompt"));
+    m_bar.ShowTotal(this, nLogTotalNum);
 }
 
 void YdDeviceLogWidget::OnSigLogUpdateError(QString strError)

@@ -1725,6 +1725,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Extend</source>
         <translation>展开</translation>
     </message>
+    <message>
+        <source>No data.</source>
+        <translation>暂无数据。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
 </context>
 <context>
     <name>YdDeviceLogWidget</name>
@@ -1743,10 +1751,6 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>All</source>
         <translation>全部</translation>
-    </message>
-    <message>
-        <source>No data.</source>
-        <translation>暂无数据。</translation>
     </message>
     <message>
         <source>Prompt</source>
@@ -1794,10 +1798,6 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Error</source>
         <translation>错误</translation>
-    </message>
-    <message>
-        <source>No data.</source>
-        <translation>暂无数据。</translation>
     </message>
     <message>
         <source>Prompt</source>
