@@ -230,19 +230,9 @@ void LogUpdateThread::ReportTotal(int total, bool always)
 bool LogUpdateThread::parseDeviceLogJson()
 {
     const char* fn = "LogUpdateThread::parseDeviceLogJson";
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        QByteArray::fromRawData(m_deviceReply ? m_deviceReply : "", m_deviceReply ? int(m_deviceReplyLength) : 0), &error);
-    if (doc.isNull() || !doc.isObject()) {
-        YD_CORE_LOG(5, fn, "Parse DeviceLog Json Failed %s", error.errorString().toUtf8().constData());
-        dumpLogJson(m_deviceReply, m_deviceReply ? m_deviceReplyLength : 0);
+    QJsonObject root;
+    if (!ParseRoot(m_deviceReply, m_deviceReply ? m_deviceReplyLength : 0, "DeviceLog", fn, &root))
         return false;
-    }
-    const QJsonObject root = doc.object();
-    if (root.isEmpty()) {
-        YD_CORE_LOG(5, fn, "jsonObj is Empty");
-        return false;
-    }
     const QJsonValue totalValue = root.value(QStringLiteral("TotleNum"));
     if (!totalValue.isString()) {
         YD_CORE_LOG(5, fn, "TotleNum type error");
@@ -294,18 +284,9 @@ bool LogUpdateThread::parseClientLogJson()
         YD_CORE_LOG(5, fn, "Client Log Json Buf Len <= 0");
         return false;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(text, int(length)), &error);
-    if (doc.isNull() || !doc.isObject()) {
-        YD_CORE_LOG(5, fn, "Parse ClientLog Json Failed %s", error.errorString().toUtf8().constData());
-        dumpLogJson(text, length);
+    QJsonObject root;
+    if (!ParseRoot(text, length, "ClientLog", fn, &root))
         return false;
-    }
-    const QJsonObject root = doc.object();
-    if (root.isEmpty()) {
-        YD_CORE_LOG(5, fn, "jsonObj is Empty");
-        return false;
-    }
     const QJsonValue list = root.value(QStringLiteral("Results"));
     if (!list.isArray()) {
         YD_CORE_LOG(5, fn, "Results type error");
@@ -333,6 +314,23 @@ bool LogUpdateThread::parseClientLogJson()
         record->strLevel = Text(o, "LEVEL");
         record->strTime = Text(o, "TIME");
         record->strContent = comma < 0 ? message : message.mid(comma + 1);
+    }
+    return true;
+}
+
+bool LogUpdateThread::ParseRoot(const char* data, uint length, const char* what, const char* function, QJsonObject* root)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(data ? data : "", data ? int(length) : 0), &error);
+    if (doc.isNull() || !doc.isObject()) {
+        YD_CORE_LOG(5, function, "Parse %s Json Failed %s", what, error.errorString().toUtf8().constData());
+        dumpLogJson(data, data ? length : 0);
+        return false;
+    }
+    *root = doc.object();
+    if (root->isEmpty()) {
+        YD_CORE_LOG(5, function, "jsonObj is Empty");
+        return false;
     }
     return true;
 }

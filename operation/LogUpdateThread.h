@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMutex>
 #include <QThread>
 
@@ -61,6 +62,8 @@ private:
     bool getClientLogJson();
     bool parseDeviceLogJson();
     bool parseClientLogJson();
+    // The reply's object; a reply that is no object is kept for diagnosis, an empty one refused.
+    bool ParseRoot(const char* data, uint length, const char* what, const char* function, QJsonObject* root);
     void dumpLogJson(const char* data, uint length);
     void ReportTotal(int total, bool always);
     // End of a pass: a failure with its log line and text, or the window extended.
