@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "IYdDeviceControl.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv)
     source.clear();
     turn.clear();
     parse.clear();
+    std::vector<double> freshThread;
     LogTableView clientTable(nullptr, LOG_UPDATE_CLIENT);
     LogUpdateThread clientParser(LOG_UPDATE_CLIENT, &store);
     for (int i = 0; i < turns; ++i) {
@@ -143,6 +145,9 @@ int main(int argc, char** argv)
         QEB_LOG_QUERY query{begin.constData(), end.constData(), "OTZRN", 0, kPageSize, q.nPageNo - 1};
         QEB_LOG_RESULT result{};
         source.push_back(Ms([&] { QEB_LOG_DataBaseFind(&query, &result); }));
+        // The worker asks from a new thread on every turn: the library's answer there.
+        QEB_LOG_RESULT fresh{};
+        freshThread.push_back(Ms([&] { std::thread([&] { QEB_LOG_DataBaseFind(&query, &fresh); }).join(); }));
         const QByteArray reply(result.szJson ? result.szJson : "");
         const int total = result.nTotalCount;
         parse.push_back(Ms([&] {
@@ -160,6 +165,8 @@ int main(int argc, char** argv)
         }
     }
     Report("software", Median(source), Median(turn), Median(parse));
+    std::printf("software  source asked from a new thread %8.3f ms (x%.2f)\n", Median(freshThread),
+                Median(freshThread) / Median(source));
     camera->Logout();
     YdControlManager::Instance()->RemoveDevice(1);
     return 0;
