@@ -1,6 +1,230 @@
 #include "YdDeviceLogWidget.h"
 
+#include <QDir>
+#include <QEvent>
+#include <memory>
+#include <new>
+
+#include "IYdDeviceControl.h"
+#include "LogTableView.h"
+#include "TVNCustom.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPagingCtrl.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSaveDoneHintDlg.h"
+#include "YdAsyncOperateThread.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdLogOperateThread.h"
+#include "YdProgressWidget.h"
+
+namespace {
+IYdDeviceControl* Camera()
+{
+    return YdControlManager::Instance()->GetDevice(-1);
+}
+
+// The entries of a camera enumeration; false without a camera or when it refuses.
+bool EnumEntries(const char* feature, std::unique_ptr<EnumEntryList>* out)
+{
+    IYdDeviceControl* device = Camera();
+    if (!device)
+        return false;
+    out->reset(new EnumEntryList());
+    return device->GetEnumEntries(feature, out->get());
+}
+} // namespace
+
 YdDeviceLogWidget::YdDeviceLogWidget(QWidget* parent)
     : QWidget(parent)
 {
+    if (!InitUI() || !m_bar.Layout(this) || !InitConnect()) {
+        m_bar.DropLayout();
+        throw std::bad_alloc();
+    }
+    InitLogTypes();
+}
+
+YdDeviceLogWidget::~YdDeviceLogWidget()
+{
+    // The threads are children: the table waits for its worker, the others for their run.
+}
+
+bool YdDeviceLogWidget::InitUI()
+{
+    if (!m_bar.Build(this, 0))
+        return false;
+    InitPageSizes();
+    m_operateThread = new YdLogOperateThread(this);
+    m_progress = new YdProgressWidget(this);
+    m_asyncThread = new YdAsyncOperateThread(-1, this);
+    return m_asyncThread != nullptr;
+}
+
+void YdDeviceLogWidget::InitPageSizes()
+{
+    QList<int> sizes;
+    std::unique_ptr<EnumEntryList> entries;
+    if (EnumEntries("LogPageNumber", &entries)) {
+        const int count = int(qMin<quint32>(entries->nCount, EnumEntryList::kMaxEntries));
+        for (int i = 0; i < count; ++i)
+            sizes << int(entries->nValues[i]);
+    }
+    // A camera without usable sizes gets the usual ones.
+    if (sizes.isEmpty())
+        sizes = {20, 50, 100};
+    m_bar.pagingCtrl->setPageSizes(sizes);
+    m_bar.pagingCtrl->setPageSizeIndex(0);
+    m_bar.pagingCtrl->setCurrentPage(1);
+    m_pageSize = sizes.first();
+    m_currentPage = 1;
+    m_bar.pagingCtrl->hide();
+}
+
+void YdDeviceLogWidget::InitLogTypes()
+{
+    if (!Camera())
+        return;
+    m_bar.typeCombo->clear();
+    std::unique_ptr<EnumEntryList> entries;
+    if (!EnumEntries("LogType", &entries))
+        return;
+    m_bar.typeCombo->addItem(tr("Info"), 0);
+    m_bar.typeCombo->addItem(tr("Warning"), 1);
+    m_bar.typeCombo->addItem(tr("Error"), 2);
+    m_bar.typeCombo->addItem(tr("All"), 3);
+    // The camera's last entry is "All"; a camera reporting more or fewer entries still selects one.
+    m_bar.typeCombo->setCurrentIndex(qBound(0, int(entries->nCount) - 1, m_bar.typeCombo->count() - 1));
+}
+
+bool YdDeviceLogWidget::InitConnect()
+{
+    return connect(m_bar.pagingCtrl, SIGNAL(currentChange(int, int)), this, SLOT(OnCurrentPageChange(int, int)))
+        && connect(m_bar.pagingCtrl, SIGNAL(pageNumberChange(int)), this, SLOT(OnPageNumberChange(int)))
+        && connect(m_bar.table, SIGNAL(SigLogTotalNumChanged(int)), this, SLOT(OnSigLogTotalNumChanged(int)))
+        && connect(m_bar.table, SIGNAL(SigLogUpdateError(QString)), this, SLOT(OnSigLogUpdateError(QString)))
+        && connect(m_bar.searchButton, SIGNAL(clicked()), this, SLOT(OnSearchBtnClicked()))
+        && connect(m_bar.exportButton, SIGNAL(clicked()), this, SLOT(OnExportBtnClicked()))
+        && connect(m_operateThread, SIGNAL(SigLogOperateThreadEnd(int, bool, QString)), this,
+                   SLOT(OnSigLogOperateThreadEnd(int, bool, QString)))
+        && connect(m_bar.extendButton, SIGNAL(clicked()), this, SLOT(OnBtnExtendClicked()))
+        && connect(m_asyncThread, SIGNAL(SigAsyncProgress(qint64)), this, SLOT(OnSigAsyncProgress(qlonglong)))
+        && connect(m_asyncThread, SIGNAL(SigEndAsyncOperate(int, QString, bool)), this,
+                   SLOT(OnSigEndAsyncOperate(int, QString, bool)));
+}
+
+void YdDeviceLogWidget::RefreshDeviceLog()
+{
+    m_query.nPageNo = m_currentPage;
+    m_query.nPageSize = m_pageSize;
+    YD_CORE_LOG(1, "YdDeviceLogWidget::RefreshDeviceLog", "Search DeviceLog Page %d PageSize %d LogType %d",
+                m_currentPage, m_pageSize, m_query.nLogType);
+    m_bar.table->SearchLog(&m_query);
+}
+
+void YdDeviceLogWidget::OnBtnExtendClicked()
+{
+    m_bar.SetExtended(!m_bar.IsExtended());
+}
+
+void YdDeviceLogWidget::OnSearchBtnClicked()
+{
+    m_bar.StartSearch(&m_query, &m_currentPage);
+    RefreshDeviceLog();
+}
+
+void YdDeviceLogWidget::OnCurrentPageChange(int nCurPage, int nPrePage)
+{
+    m_currentPage = nCurPage;
+    if (nPrePage > m_bar.pagingCtrl->pageCount()) {
+        YD_CORE_LOG(1, "YdDeviceLogWidget::OnCurrentPageChange", "PrePage > PageCount");
+        return;
+    }
+    RefreshDeviceLog();
+}
+
+void YdDeviceLogWidget::OnPageNumberChange(int nPageNumber)
+{
+    m_pageSize = nPageNumber;
+    RefreshDeviceLog();
+}
+
+void YdDeviceLogWidget::OnSigLogTotalNumChanged(int nLogTotalNum)
+{
+    YD_CORE_LOG(1, "YdDeviceLogWidget::OnSigLogTotalNumChanged", "LogTotalNumChanged %d", nLogTotalNum);
+    m_bar.ShowTotal(this, nLogTotalNum);
+}
+
+void YdDeviceLogWidget::OnSigLogUpdateError(QString strError)
+{
+    TVNCustomMessageBox::error(this, strError, tr("Prompt"));
+}
+
+void YdDeviceLogWidget::ShowExportFailure(const QString& reason)
+{
+    TVNCustomMessageBox::error(this, reason.isEmpty() ? tr("Exporting device logs failed.") : reason, tr("Prompt"));
+}
+
+void YdDeviceLogWidget::OnExportBtnClicked()
+{
+    const QString path = TVNCustom::getSaveFileName(this, tr("Export Log"), QString(), QStringLiteral("device_log"),
+                                                    tr("Log") + QStringLiteral("(*.json)"), QStringLiteral("json"));
+    if (path.isEmpty())
+        return;
+    m_exportPath = path;
+    const QDateTime period[2] = {m_bar.Start(), m_bar.End()};
+    IYdDeviceControl* device = Camera();
+    if (!device) {
+        ShowExportFailure(QString());
+        return;
+    }
+    if (!device->PrepareDeviceLogExport(period)) {
+        ShowExportFailure(device->GetLastErrorText());
+        return;
+    }
+    m_asyncThread->SetThreadType(ASYNC_OP_EXPORT_DEVICE_LOG);
+    m_asyncThread->start(QThread::InheritPriority);
+    m_progress->SetType(YD_PROGRESS_EXPORT_CAMERA_LOG);
+    m_progress->exec();
+}
+
+void YdDeviceLogWidget::OnSigAsyncProgress(qlonglong nProgress)
+{
+    m_progress->SetValue(nProgress);
+}
+
+void YdDeviceLogWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
+{
+    m_progress->SetValue(0);
+    m_progress->close();
+    if (nThreadType != ASYNC_OP_EXPORT_DEVICE_LOG)
+        return;
+    if (!bResult) {
+        TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
+        return;
+    }
+    m_operateThread->SetThreadType(LOG_OPERATE_EXPORT_DEVICE_LOG);
+    m_operateThread->SetFilePath(m_exportPath);
+    m_operateThread->start(QThread::InheritPriority);
+}
+
+void YdDeviceLogWidget::OnSigLogOperateThreadEnd(int nThreadType, bool bResult, QString strError)
+{
+    if (nThreadType != LOG_OPERATE_EXPORT_DEVICE_LOG)
+        return;
+    if (!bResult) {
+        ShowExportFailure(strError);
+        return;
+    }
+    TVNCustomSaveDoneHintDlg dialog(this, QString(), QString());
+    dialog.SetMsgText(tr("Exporting device logs succeed."), QDir::toNativeSeparators(m_exportPath), false);
+    dialog.exec();
+}
+
+void YdDeviceLogWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        InitLogTypes();
 }

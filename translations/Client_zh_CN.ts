@@ -2234,4 +2234,181 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>LogTableViewModel</name>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+</context>
+<context>
+    <name>LogTableView</name>
+    <message>
+        <source>Content is null</source>
+        <translation>内容为空</translation>
+    </message>
+</context>
+<context>
+    <name>LogUpdateThread</name>
+    <message>
+        <source>Refreshing logs...</source>
+        <translation>正在刷新日志...</translation>
+    </message>
+    <message>
+        <source>Getting device logs failed.</source>
+        <translation>获取相机日志失败。</translation>
+    </message>
+    <message>
+        <source>Parsing device logs failed.</source>
+        <translation>解析相机日志失败。</translation>
+    </message>
+    <message>
+        <source>Getting software logs failed.</source>
+        <translation>获取软件日志失败。</translation>
+    </message>
+    <message>
+        <source>Parsing software logs failed.</source>
+        <translation>解析软件日志失败。</translation>
+    </message>
+</context>
+<context>
+    <name>YdLogOperateThread</name>
+    <message>
+        <source>Executing...</source>
+        <translation>正在执行...</translation>
+    </message>
+</context>
+<context>
+    <name>LogFilterBar</name>
+    <message>
+        <source>Time Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Pick up</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Extend</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>No data.</source>
+        <translation>暂无数据。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdDeviceLogWidget</name>
+    <message>
+        <source>Info</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Exporting device logs failed.</source>
+        <translation>导出相机日志失败。</translation>
+    </message>
+    <message>
+        <source>Export Log</source>
+        <translation>导出日志</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>Exporting device logs succeed.</source>
+        <translation>导出相机日志成功。</translation>
+    </message>
+</context>
+<context>
+    <name>YdClientLogWidget</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>跟踪</translation>
+    </message>
+    <message>
+        <source>Debug</source>
+        <translation>调试</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>告警</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Export Log</source>
+        <translation>导出日志</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+    <message>
+        <source>Exporting software logs failed.</source>
+        <translation>导出软件日志失败。</translation>
+    </message>
+    <message>
+        <source>Exporting software logs succeed.</source>
+        <translation>导出软件日志成功。</translation>
+    </message>
+</context>
 </TS>

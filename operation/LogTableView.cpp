@@ -1,0 +1,154 @@
+#include "LogTableView.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
+
+#include "LogRecordStore.h"
+#include "LogTableViewModel.h"
+#include "LogUpdateThread.h"
+#include "TVNCustom.h"
+#include "TVNCustomSortHeaderView.h"
+
+namespace {
+const int kPlaceholderTop = 156;
+const char kPlaceholder[] = ":/Client/VextraClient/bg_Null_Content.png";
+} // namespace
+
+LogTableView::LogTableView(QWidget* parent, int nType)
+    : QTableView(parent)
+    , TVNCustomQssHelper(this)
+{
+    m_store = new LogRecordStore;
+    m_model = new LogTableViewModel(m_store, this);
+    m_worker = new LogUpdateThread(nType, m_store, this);
+    setModel(m_model);
+    InitTable();
+    if (auto* header = qobject_cast<TVNCustomSortHeaderView*>(horizontalHeader()))
+        connect(header, &TVNCustomSortHeaderView::SigSortByColumn, this, &LogTableView::onSortTableWidget);
+    connect(m_worker, &LogUpdateThread::SigEndThread, this, &LogTableView::onEndUpdateThread);
+    connect(m_worker, &LogUpdateThread::SigLogTotalNumChanged, this, &LogTableView::SigLogTotalNumChanged);
+    setAlternatingRowColors(true);
+}
+
+LogTableView::~LogTableView()
+{
+    m_model->DetachStore();
+    delete m_worker;
+    m_worker = nullptr;
+    m_store->Clear();
+    delete m_store;
+    m_store = nullptr;
+}
+
+void LogTableView::InitTable()
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    auto* header = new TVNCustomSortHeaderView(this);
+    header->setFixedHeight(32);
+    header->enableSort(2, true);
+    header->setSortRule(2, false);
+    header->setDefaultAlignment(Qt::AlignCenter);
+    setHorizontalHeader(header);
+    verticalHeader()->hide();
+    setWordWrap(false);
+
+    const QString tableSheet = TVNCustom::styleSheet(9) + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/LogViewALtColorAppend.qss"));
+    verticalScrollBar()->setStyleSheet(TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss")));
+    header->setStyleSheet(TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/LogHeaderAppend.qss")));
+    setStyleSheet(tableSheet);
+
+    const int widths[] = {70, 100, 160, 438};
+    for (int column = 0; column < 4; ++column)
+        setColumnWidth(column, widths[column]);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    header->showSortIcon(2);
+}
+
+void LogTableView::AdjustColumnModes()
+{
+    QHeaderView* header = horizontalHeader();
+    int last = -1;
+    for (int section = 1; section <= 3; ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        header->setSectionResizeMode(section, QHeaderView::Interactive);
+        last = section;
+    }
+    if (last >= 0)
+        header->setSectionResizeMode(last, QHeaderView::Stretch);
+}
+
+void LogTableView::SearchLog(const LOG_SEARCH_PARAMS* params)
+{
+    onClearLog();
+    if (m_worker) {
+        m_worker->SetSearchParams(params);
+        m_worker->Restart();
+    }
+}
+
+void LogTableView::onClearLog()
+{
+    if (!m_worker || !m_model)
+        return;
+    m_worker->SetStopFlag(true);
+    m_model->ClearRecords();
+    m_worker->SetStopFlag(false);
+}
+
+void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
+{
+    if (!bResult) {
+        emit SigLogUpdateError(strError);
+        return;
+    }
+    // The end of an earlier pass may arrive while a newer one fills the store: let it finish
+    // before its records are published (the store has no lock).
+    if (m_worker->isRunning())
+        m_worker->wait();
+    const QModelIndex current = currentIndex();
+    const auto* record = static_cast<const LOG_RECORD*>(current.internalPointer());
+    const int column = current.column();
+    m_model->PublishRecords();
+    const int row = record ? m_store->RowOf(record) : -1;
+    if (row >= 0)
+        setCurrentIndex(m_model->index(row, column));
+}
+
+void LogTableView::onSortTableWidget(int, bool bAscending)
+{
+    m_model->SortRecords(bAscending);
+}
+
+void LogTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (verticalHeader()->count() > 0)
+        return;
+    const QPixmap picture(QString::fromLatin1(kPlaceholder));
+    const int x = (width() - picture.width()) / 2;
+    QPainter painter(viewport());
+    painter.drawPixmap(x, kPlaceholderTop, picture);
+    QFont font(TVNCustom::globalFontFamily());
+    font.setPixelSize(14);
+    painter.setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#B3B3B3")));
+    const QRect rect(QPoint(x, picture.height() + kPlaceholderTop),
+                     QPoint(x + picture.width() - 1, picture.height() + 175));
+    style()->drawItemText(&painter, rect, Qt::AlignCenter, palette, true, tr("Content is null"), QPalette::WindowText);
+}
+
+void LogTableView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        cLanguageChange();
+        if (m_model)
+            m_model->RetranslateHeaders();
+    }
+    QTableView::changeEvent(event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QTableView>
+
+#include "TVNCustomQssHelper.h"
+#include "YdControlTypes.h"
+
+class LogRecordStore;
+class LogTableViewModel;
+class LogUpdateThread;
+
+// Table of a log page: runs one query at a time in its worker and shows the page of entries,
+// with a placeholder while empty. Clicking "Time" reverses the row order.
+class LogTableView : public QTableView, public TVNCustomQssHelper
+{
+    Q_OBJECT
+    Q_PROPERTY(QString LanguageString READ cLanguageString)
+
+public:
+    LogTableView(QWidget* parent, int nType);
+    ~LogTableView() override;
+
+    // Waits for a running pass, empties the table and starts the query.
+    void SearchLog(const LOG_SEARCH_PARAMS* params);
+    void AdjustColumnModes();
+
+    LogTableViewModel* Model() const { return m_model; }
+    LogRecordStore* Store() const { return m_store; }
+    LogUpdateThread* Worker() const { return m_worker; }
+
+signals:
+    void SigLogTotalNumChanged(int nLogTotalNum);
+    void SigLogUpdateError(QString strErr);
+
+public slots:
+    void onEndUpdateThread(int nThreadType, bool bResult, QString strError);
+    void onSortTableWidget(int nColumn, bool bAscending);
+    void onClearLog();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void InitTable();
+
+    LogTableViewModel* m_model = nullptr;
+    LogRecordStore* m_store = nullptr;
+    LogUpdateThread* m_worker = nullptr;
+};

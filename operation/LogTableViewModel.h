@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+class LogRecordStore;
+
+// The four columns of a log table over a LogRecordStore's published rows.
+class LogTableViewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    LogTableViewModel(LogRecordStore* store, QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void RetranslateHeaders();
+    void DetachStore();
+    void ClearRecords();
+    void PublishRecords();
+    void SortRecords(bool bAscending);
+
+private:
+    LogRecordStore* m_store = nullptr;
+    QStringList m_titles;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QThread>
+
+#include "QebLog.h"
+#include "YdControlTypes.h"
+
+class LogRecordStore;
+
+enum LogUpdateType
+{
+    LOG_UPDATE_DEVICE = 0, // the current camera's log
+    LOG_UPDATE_CLIENT = 1, // the client's own log
+};
+
+// Fetches one page of a log per start into the table's store: the camera's log through its control
+// object, or the client's log through the logging library. A new query stops a running pass first.
+class LogUpdateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    LogUpdateThread(int nType, LogRecordStore* store, QObject* parent = nullptr);
+    ~LogUpdateThread() override;
+
+    void SetSearchParams(const LOG_SEARCH_PARAMS* params);
+    const LOG_SEARCH_PARAMS& SearchParams() const { return m_query; }
+    // true: waits for a running pass and leaves the flag set; false: clears it.
+    void SetStopFlag(bool bStop);
+    bool IsStopped();
+    void Restart();
+
+    // Parse a reply fetched elsewhere into the store, as a pass does after fetching (tests and
+    // benchmarks separate the client's cost from the source's). The total of a client reply comes
+    // with it, as the logging library hands it over.
+    bool ParseDeviceReply(const QByteArray& reply);
+    bool ParseClientReply(const QByteArray& reply, int total);
+
+    // "Info", "Warning" or "Error" for a camera type text.
+    static QString LogTypeText(const QString& type);
+
+signals:
+    void SigEndThread(int nType, bool bResult, QString strError);
+    void SigLogTotalNumChanged(int nTotalNum);
+    void SigThreadStart();
+    void SigThreadEnd();
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    bool updateDeviceLog();
+    bool updateClientLog();
+    bool getDeviceLogJson();
+    bool getClientLogJson();
+    bool parseDeviceLogJson();
+    bool parseClientLogJson();
+    // The reply's object; a reply that is no object is kept for diagnosis, an empty one refused.
+    bool ParseRoot(const char* data, uint length, const char* what, const char* function, QJsonObject* root);
+    void dumpLogJson(const char* data, uint length);
+    void ReportTotal(int total, bool always);
+    // End of a pass: a failure with its log line and text, or the window extended.
+    bool Fail(const char* function, const char* line, const QString& error);
+    bool Finish();
+
+    bool m_stop = false;
+    const int m_nType;
+    QMutex m_mutex;
+    LogRecordStore* m_store;
+    char* m_deviceReply = nullptr;
+    quint32 m_deviceReplyLength = 0;
+    int m_lastTotal = 0;
+    LOG_SEARCH_PARAMS m_query;
+    QEB_LOG_RESULT m_clientResult{};
+};

@@ -1,0 +1,130 @@
+#include "YdLogOperateThread.h"
+
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <cstring>
+
+#include "IYdDeviceControl.h"
+#include "QebLog.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdFileAccessProgressWidget.h"
+#include "YdProgressEasyWidget.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+YdLogOperateThread::YdLogOperateThread(QObject* parent)
+    : QThread(parent)
+{
+    if (connect(this, &YdLogOperateThread::SigThreadStart, this, &YdLogOperateThread::OnSigThreadStart))
+        connect(this, &YdLogOperateThread::SigThreadEnd, this, &YdLogOperateThread::OnSigThreadEnd);
+}
+
+YdLogOperateThread::~YdLogOperateThread()
+{
+    quit();
+    wait();
+}
+
+void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
+{
+    if (!params)
+        return;
+    m_start = params->dtStart;
+    m_end = params->dtEnd;
+    m_level = params->nLogType;
+}
+
+void YdLogOperateThread::OnSigThreadStart()
+{
+    if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG) {
+        if (IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1))
+            YdProgressEasyWidget::ShowProgress(YdUtilInteface::GetMainWindow(), device);
+    } else {
+        TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
+    }
+}
+
+void YdLogOperateThread::OnSigThreadEnd()
+{
+    if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG)
+        YdProgressEasyWidget::HideProgress();
+    else
+        TVNCustomLoadingDialog::hideLoading(0);
+}
+
+void YdLogOperateThread::run()
+{
+    emit SigThreadStart();
+    QString error;
+    bool result = false;
+    if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG)
+        result = ExportDeviceLog(&error);
+    else if (m_nThreadType == LOG_OPERATE_EXPORT_CLIENT_LOG)
+        result = ExportClientLog();
+    emit SigThreadEnd();
+    emit SigLogOperateThreadEnd(m_nThreadType, result, error);
+}
+
+bool YdLogOperateThread::ExportDeviceLog(QString* error)
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (!device)
+        return false;
+    if (!device->ExportDeviceLog(&m_deviceData, &m_deviceDataLength)) {
+        *error = device->GetLastErrorText();
+        YD_CORE_LOG(5, "YdLogOperateThread::ExportDeviceLog", "ExportDeviceLog Failed %s", error->toUtf8().constData());
+        return false;
+    }
+    return WriteFile(m_deviceData, m_deviceData ? qint64(m_deviceDataLength) : 0, "YdLogOperateThread::ExportDeviceLog");
+}
+
+bool YdLogOperateThread::ExportClientLog()
+{
+    const char* fn = "YdLogOperateThread::ExportClientLog";
+    char begin[256] = {};
+    char end[256] = {};
+    char module[256] = {};
+    ZRNInterface::string2Char(m_start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), begin, sizeof begin, "UTF-8");
+    ZRNInterface::string2Char(m_end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), end, sizeof end, "UTF-8");
+    std::strncpy(module, "OTZRN", sizeof module - 1);
+    QEB_LOG_QUERY query;
+    std::memset(&query, 0, sizeof query);
+    query.szBegingTime = begin;
+    query.szEndTime = end;
+    query.szModule = module;
+    query.enLogLevel = m_level;
+    query.nPageSize = 0;
+    query.nPageIndex = -1;
+    QEB_LOG_RESULT result;
+    std::memset(&result, 0, sizeof result);
+    const int code = QEB_LOG_DataBaseFind(&query, &result);
+    if (code != 0 || !result.szJson) {
+        YD_CORE_LOG(5, fn, "QEB_LOG_DataBaseFind Failed %0x", static_cast<unsigned>(code));
+        return false;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(result.szJson), &error);
+    if (doc.isNull() || !doc.isObject()) {
+        YD_CORE_LOG(5, fn, "Parse ClientLog Json Failed %s", error.errorString().toUtf8().constData());
+        return false;
+    }
+    const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
+    return WriteFile(bytes.constData(), bytes.size(), fn);
+}
+
+bool YdLogOperateThread::WriteFile(const char* data, qint64 length, const char* function)
+{
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        YD_CORE_LOG(5, function, "File point is null.");
+        return false;
+    }
+    if ((length > 0 && file.write(data, length) != length) || !file.commit()) {
+        YD_CORE_LOG(5, function, "ferror error.");
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QThread>
+
+#include "YdControlTypes.h"
+
+enum LogOperateType
+{
+    LOG_OPERATE_EXPORT_DEVICE_LOG = 1, // the camera's packed log, written as it comes
+    LOG_OPERATE_EXPORT_CLIENT_LOG = 2, // the client's log of a period and level, as indented JSON
+};
+
+// Writes a log to the file the user chose, one export per start.
+class YdLogOperateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit YdLogOperateThread(QObject* parent = nullptr);
+    ~YdLogOperateThread() override;
+
+    void SetThreadType(int type) { m_nThreadType = type; }
+    int ThreadType() const { return m_nThreadType; }
+    void SetFilePath(const QString& path) { m_filePath = path; }
+    QString FilePath() const { return m_filePath; }
+    void SetSearchParams(const LOG_SEARCH_PARAMS* params);
+    QDateTime StartTime() const { return m_start; }
+    QDateTime EndTime() const { return m_end; }
+    int Level() const { return m_level; }
+
+signals:
+    void SigThreadStart();
+    void SigThreadEnd();
+    void SigLogOperateThreadEnd(int nThreadType, bool bResult, QString strError);
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    bool ExportDeviceLog(QString* error);
+    bool ExportClientLog();
+    // Through a temporary file, so a failed export leaves nothing behind and an old file intact.
+    bool WriteFile(const char* data, qint64 length, const char* function);
+
+    int m_nThreadType = 0;
+    QString m_filePath;
+    char* m_deviceData = nullptr;
+    quint32 m_deviceDataLength = 0;
+    QDateTime m_start;
+    QDateTime m_end;
+    int m_level = 0;
+};

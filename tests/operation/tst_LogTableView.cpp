@@ -1,0 +1,328 @@
+#include <QtTest/QtTest>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "LogRecordStore.h"
+#include "LogTableView.h"
+#include "LogTableViewModel.h"
+#include "LogUpdateThread.h"
+#include "QebLog.h"
+#include "QebLogTest.h"
+#include "SimExportCamera.h"
+#include "TVNCustomSortHeaderView.h"
+#include "TVNCustomTest.h"
+#include "YdSimWorld.h"
+#include "ZRNInterface.h"
+
+namespace {
+const char kSerial[] = "SIM0000001";
+
+QStringList Column(const LogTableView& table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        texts << table.model()->index(row, column).data().toString();
+    return texts;
+}
+
+LOG_SEARCH_PARAMS Query(int page, int size, int type)
+{
+    LOG_SEARCH_PARAMS q;
+    q.dtStart = QDateTime(QDate(1970, 1, 1), QTime(0, 0));
+    q.dtEnd = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+    q.nLogType = type;
+    q.nPageNo = page;
+    q.nPageSize = size;
+    return q;
+}
+} // namespace
+
+// The log table with its worker: reply parsing, queries against the simulated camera and the
+// client's log store, ordering, tool tips and failures.
+class TestLogTableView : public QObject
+{
+    Q_OBJECT
+
+    IYdDeviceControl* m_camera = nullptr;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        const QByteArray db = m_dir.filePath("client.db").toUtf8();
+        QEB_LOG_SetDatabaseFile(db.constData());
+        m_camera = SimExportCamera::Login(1);
+        if (!m_camera)
+            QSKIP("the simulated cameras are not part of this build");
+        YdUtilInteface::SetCurrentCameraIndex(1);
+    }
+    void cleanupTestCase() { SimExportCamera::LogoutAll(); }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdUtilInteface::SetCurrentCameraIndex(1);
+    }
+
+    void deviceReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<QStringList>("levels");
+        QTest::addColumn<QList<int>>("totals");
+        const auto entry = [](const QJsonValue& type) {
+            return QJsonObject{{"strLogIndex", "7"}, {"strLogDate", "2024-05-01 08:00:00"}, {"nLogType", type},
+                               {"strLogInfo", "text"}};
+        };
+        const auto reply = [](const QJsonValue& total, const QJsonArray& list) {
+            return QJsonDocument(QJsonObject{{"TotleNum", total}, {"stLogParamList", list}}).toJson();
+        };
+        QTest::newRow("type texts") << reply("5", {entry("1"), entry("2"), entry("0"), entry(""), entry("abc"), entry("5")})
+                                    << true << QStringList{"Warning", "Error", "Info", "Info", "Info", ""}
+                                    << QList<int>{5};
+        QTest::newRow("non-string type is Info") << reply("1", {entry(2)}) << true << QStringList{"Info"} << QList<int>{1};
+        QTest::newRow("total 0 is empty") << reply("0", {entry("1")}) << true << QStringList() << QList<int>{0};
+        QTest::newRow("total as number") << reply(3, {entry("1")}) << false << QStringList() << QList<int>();
+        QTest::newRow("empty list") << reply("3", {}) << false << QStringList() << QList<int>{3};
+        QTest::newRow("non-objects skipped") << reply("2", {QJsonValue(4), entry("1")}) << true << QStringList{"Warning"}
+                                             << QList<int>{2};
+        QTest::newRow("not json") << QByteArray("<log/>") << false << QStringList() << QList<int>();
+        QTest::newRow("empty object") << QByteArray("{}") << false << QStringList() << QList<int>();
+    }
+    void deviceReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, parsed);
+        QFETCH(QStringList, levels);
+        QFETCH(QList<int>, totals);
+        LogRecordStore store;
+        LogUpdateThread worker(LOG_UPDATE_DEVICE, &store);
+        QSignalSpy total(&worker, &LogUpdateThread::SigLogTotalNumChanged);
+        QCOMPARE(worker.ParseDeviceReply(reply), parsed);
+        QList<int> seen;
+        for (const QList<QVariant>& args : total)
+            seen << args.at(0).toInt();
+        QCOMPARE(seen, totals);
+        store.UpdateWindow(true);
+        store.Publish();
+        QStringList got;
+        for (int row = 0; row < store.RowCount(); ++row)
+            got << store.RecordAt(row)->strLevel;
+        QCOMPARE(got, levels);
+        if (!levels.isEmpty()) {
+            QCOMPARE(store.RecordAt(0)->strIndex, QStringLiteral("7"));
+            QCOMPARE(store.RecordAt(0)->strContent, QStringLiteral("text"));
+        }
+    }
+
+    void deviceReplyUnreadableIsKept()
+    {
+        // A reply the client cannot read is kept byte for byte for diagnosis, replacing the last one.
+        const QString dump = ZRNInterface::userDataPath() + "/DeviceLog.json";
+        LogRecordStore store;
+        LogUpdateThread worker(LOG_UPDATE_DEVICE, &store);
+        QVERIFY(!worker.ParseDeviceReply("first \x01 bad"));
+        QVERIFY(!worker.ParseDeviceReply(QByteArray("second\0bad", 10)));
+        QFile file(dump);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("second\0bad", 10));
+    }
+
+    void clientReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("parsed");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QStringList>("events");
+        const auto reply = [](const QJsonArray& list) { return QJsonDocument(QJsonObject{{"Results", list}}).toJson(); };
+        const auto row = [](const QString& msg) {
+            return QJsonObject{{"TIME", "2026-01-01 00:00:00"}, {"LEVEL", "Alarm"}, {"MSG", msg}};
+        };
+        QTest::newRow("prefix cut at first comma")
+            << reply({row("<12>\t<A::b>,one, two"), row("no comma")}) << 3 << true << QStringList{"41", "42"}
+            << QStringList{"one, two", "no comma"};
+        QTest::newRow("nothing matches: empty page") << reply({}) << 1 << true << QStringList() << QStringList();
+        QTest::newRow("results not an array") << QByteArray("{\"Results\":1}") << 1 << false << QStringList() << QStringList();
+        QTest::newRow("not json") << QByteArray("[") << 1 << false << QStringList() << QStringList();
+        QTest::newRow("empty text") << QByteArray() << 1 << false << QStringList() << QStringList();
+    }
+    void clientReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, page);
+        QFETCH(bool, parsed);
+        QFETCH(QStringList, numbers);
+        QFETCH(QStringList, events);
+        LogRecordStore store;
+        LogUpdateThread worker(LOG_UPDATE_CLIENT, &store);
+        const LOG_SEARCH_PARAMS q = Query(page, 20, 0);
+        worker.SetSearchParams(&q);
+        QCOMPARE(worker.ParseClientReply(reply, numbers.size()), parsed);
+        store.UpdateWindow(true);
+        store.Publish();
+        QStringList gotNumbers, gotEvents;
+        for (int row = 0; row < store.RowCount(); ++row) {
+            gotNumbers << store.RecordAt(row)->strIndex;
+            gotEvents << store.RecordAt(row)->strContent;
+        }
+        QCOMPARE(gotNumbers, numbers);
+        QCOMPARE(gotEvents, events);
+    }
+
+    void totalReportedWhenItChanges()
+    {
+        LogRecordStore store;
+        LogUpdateThread worker(LOG_UPDATE_CLIENT, &store);
+        QSignalSpy total(&worker, &LogUpdateThread::SigLogTotalNumChanged);
+        const QByteArray empty = "{\"Results\":[]}";
+        const QByteArray one = "{\"Results\":[{\"TIME\":\"t\",\"LEVEL\":\"Debug\",\"MSG\":\"m\"}]}";
+        worker.ParseClientReply(one, 7);
+        worker.ParseClientReply(one, 7);
+        QCOMPARE(total.count(), 1);
+        // Nothing matching is announced on every pass, so the page can say so.
+        worker.ParseClientReply(empty, 0);
+        worker.ParseClientReply(empty, 0);
+        QCOMPARE(total.count(), 3);
+    }
+
+    void cameraPagesAndOrder()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 0, 0, 100000);
+        LogTableView table(nullptr, LOG_UPDATE_DEVICE);
+        QSignalSpy total(&table, &LogTableView::SigLogTotalNumChanged);
+        const LOG_SEARCH_PARAMS q = Query(2, 50, 3);
+        table.SearchLog(&q);
+        QTRY_COMPARE_WITH_TIMEOUT(table.model()->rowCount(), 50, 20000);
+        QVERIFY(!total.isEmpty());
+        QVERIFY(total.last().at(0).toInt() >= 100000);
+        const QStringList ascending = Column(table, 0);
+
+        // "Time" reverses the reply order, the other headers sort nothing; the order stays for later queries.
+        auto* header = qobject_cast<TVNCustomSortHeaderView*>(table.horizontalHeader());
+        QVERIFY(header);
+        table.resize(800, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const auto click = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        };
+        click(0);
+        click(3);
+        QCOMPARE(Column(table, 0), ascending);
+        click(2);
+        QStringList reversed = ascending;
+        std::reverse(reversed.begin(), reversed.end());
+        const QStringList first = Column(table, 0);
+        if (first == ascending)
+            click(2);
+        QCOMPARE(Column(table, 0), reversed);
+        table.SearchLog(&q);
+        QTRY_COMPARE_WITH_TIMEOUT(table.model()->rowCount(), 50, 20000);
+        QCOMPARE(Column(table, 0), reversed);
+        click(2);
+        QCOMPARE(Column(table, 0), ascending);
+
+        // Only "Event" has a tool tip, the whole text.
+        const QModelIndex event = table.model()->index(0, 3);
+        QCOMPARE(event.data(Qt::ToolTipRole).toString(), event.data().toString());
+        QVERIFY(!event.data().toString().isEmpty());
+        QCOMPARE(table.model()->index(0, 2).data(Qt::ToolTipRole).toString(), QString());
+        QCOMPARE(table.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("No."));
+        QCOMPARE(table.model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Event"));
+    }
+
+    void secondQueryWaitsForFirst()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 0, 0, 100000);
+        LogTableView table(nullptr, LOG_UPDATE_DEVICE);
+        const LOG_SEARCH_PARAMS first = Query(1, 100, 3);
+        const LOG_SEARCH_PARAMS second = Query(3, 20, 3);
+        table.SearchLog(&first);
+        table.SearchLog(&second);
+        QTRY_COMPARE_WITH_TIMEOUT(table.model()->rowCount(), 20, 20000);
+        // Let any late signal of the first pass arrive: the rows stay those of the second.
+        QTRY_VERIFY(!table.Worker()->isRunning());
+        QCoreApplication::processEvents();
+        QCOMPARE(table.model()->rowCount(), 20);
+        QCOMPARE(table.Worker()->SearchParams().nPageNo, 3);
+    }
+
+    void cameraFailures_data()
+    {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<bool>("corrupt");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no current camera") << 99 << false << "Getting device logs failed.";
+        QTest::newRow("unreadable reply") << 1 << true << "Parsing device logs failed.";
+    }
+    void cameraFailures()
+    {
+        QFETCH(int, camera);
+        QFETCH(bool, corrupt);
+        QFETCH(QString, error);
+        YdUtilInteface::SetCurrentCameraIndex(camera);
+        if (corrupt)
+            YdSimWorld::Instance().CorruptNextReply(kSerial, "GetDeviceLogJson");
+        LogTableView table(nullptr, LOG_UPDATE_DEVICE);
+        QSignalSpy failed(&table, &LogTableView::SigLogUpdateError);
+        const LOG_SEARCH_PARAMS q = Query(1, 20, 3);
+        table.SearchLog(&q);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+        QCOMPARE(failed.at(0).at(0).toString(), error);
+        QCOMPARE(table.model()->rowCount(), 0);
+    }
+
+    void cameraNothingMatches()
+    {
+        LogTableView table(nullptr, LOG_UPDATE_DEVICE);
+        QSignalSpy total(&table, &LogTableView::SigLogTotalNumChanged);
+        QSignalSpy failed(&table, &LogTableView::SigLogUpdateError);
+        LOG_SEARCH_PARAMS q = Query(1, 20, 3);
+        q.dtStart = QDateTime(QDate(2099, 1, 1), QTime(0, 0));
+        table.SearchLog(&q);
+        QTRY_COMPARE_WITH_TIMEOUT(total.count(), 1, 20000);
+        QCOMPARE(total.at(0).at(0).toInt(), 0);
+        QTRY_VERIFY(!table.Worker()->isRunning());
+        QCoreApplication::processEvents();
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(table.model()->rowCount(), 0);
+    }
+
+    void clientLogPage()
+    {
+        const QDateTime base(QDate(2031, 3, 1), QTime(10, 0));
+        for (int i = 0; i < 30; ++i)
+            QebLogTest::Insert(base.addSecs(i), i % 2 ? 5 : 3, QStringLiteral("QX-Kavrin"),
+                               QStringLiteral("<1>\t<T::f>,entry %1, tail").arg(i));
+        QEB_LOG_Flush(10000);
+        LogTableView table(nullptr, LOG_UPDATE_CLIENT);
+        QSignalSpy total(&table, &LogTableView::SigLogTotalNumChanged);
+        LOG_SEARCH_PARAMS q = Query(2, 10, 5);
+        q.dtStart = base;
+        q.dtEnd = base.addSecs(60);
+        table.SearchLog(&q);
+        QTRY_COMPARE_WITH_TIMEOUT(table.model()->rowCount(), 5, 20000);
+        QCOMPARE(total.last().at(0).toInt(), 15);
+        QCOMPARE(Column(table, 0).first(), QStringLiteral("11"));
+        for (const QString& event : Column(table, 3))
+            QVERIFY2(event.startsWith("entry ") && event.endsWith(", tail"), qPrintable(event));
+    }
+
+    void retranslatesHeaders()
+    {
+        LogTableView table(nullptr, LOG_UPDATE_CLIENT);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&table, &change);
+        QCOMPARE(table.model()->columnCount(), 4);
+        QCOMPARE(table.model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Time"));
+        QCOMPARE(table.model()->headerData(4, Qt::Vertical).toString(), QStringLiteral("5"));
+    }
+};
+
+QTEST_MAIN(TestLogTableView)
+#include "tst_LogTableView.moc"
