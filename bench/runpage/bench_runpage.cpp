@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 
@@ -52,6 +53,22 @@ struct Collect
         if (f != nullptr && c->jpegs.size() < 16)
             c->jpegs << QByteArray(reinterpret_cast<const char*>(f->pData), f->nDataLen);
     }
+};
+
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool handled = QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return handled;
+    }
+
+private:
+    std::function<void()> m_onPaint;
 };
 
 void RunFor(double seconds)
@@ -138,17 +155,25 @@ int main(int argc, char** argv)
     int paintDelayMs = 0;
     double lagSum = 0;
     int lagMax = 0;
+    int pendingTotal = -1;  // total count of the frame handed to the view and not yet painted
     QObject::connect(&page, &SchemeRunWidget::SigImageUpdated, &view,
                      [&](QImage image, QImage mask, QVariant result) {
                          view.UpdateImage(image, mask, result);
-                         view.GetRenderWidget()->repaint();
-                         if (paintDelayMs > 0)
-                             QThread::msleep(paintDelayMs);
-                         const int lag = newest - result.value<SOLUTION_RESULT>().nTotalNum;
-                         lagSum += lag;
-                         lagMax = qMax(lagMax, lag);
-                         ++shown;
+                         pendingTotal = result.value<SOLUTION_RESULT>().nTotalNum;
                      });
+    // A frame counts as shown when the view paints it; the lag is taken at that moment.
+    PaintCounter counter([&] {
+        if (pendingTotal < 0)
+            return;
+        const int lag = newest - pendingTotal;
+        lagSum += lag;
+        lagMax = qMax(lagMax, lag);
+        ++shown;
+        pendingTotal = -1;
+        if (paintDelayMs > 0)
+            QThread::msleep(paintDelayMs);  // a slow screen: every paint takes this much longer
+    });
+    view.GetRenderWidget()->installEventFilter(&counter);
 
     // (a) the camera as fast as it goes; the screen keeps up or takes the newest frame.
     YdSimWorld::Instance().SetFrameRate(serial, 1000);
@@ -168,7 +193,7 @@ int main(int argc, char** argv)
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f)\n", shownRate, shownRate / decodeRate);
 
-    // (b) overload: camera at 25 fps, painting takes 100 ms on top of the real work.
+    // (b) overload: camera at 25 fps, every paint takes 100 ms more than the real work.
     const double fps = 25;
     YdSimWorld::Instance().SetFrameRate(serial, fps);
     paintDelayMs = 100;

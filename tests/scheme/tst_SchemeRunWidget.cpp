@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QHBoxLayout>
+#include <QScreen>
 #include <QThread>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include "YdMessageDefine.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -358,6 +361,33 @@ private slots:
         QVERIFY(page.ReplacedFrames() >= delivered - 2);
         QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(m_camera)));
         page.OnRunMode(RUN_MODE_STOP, false, false);
+    }
+    // QXK_SCREENSHOT_DIR=<folder>: the run page beside the image view while running, at the size
+    // of the screen (run under Xvfb with the screen size to look at).
+    void lookWhileRunning()
+    {
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR not set");
+        QWidget host;
+        auto* layout = new QHBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* page = new SchemeRunWidget(&host);
+        auto* view = new YfRenderWidget(0, &host);
+        layout->addWidget(page);
+        layout->addWidget(view, 1);
+        connect(page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
+        host.resize(QGuiApplication::primaryScreen()->size());
+        host.show();
+        QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 3, 15000);
+        QTest::qWait(200);
+        const QSize size = host.size();
+        host.grab().save(shots + QStringLiteral("/run_page_%1x%2.png").arg(size.width()).arg(size.height()));
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        host.grab().save(shots + QStringLiteral("/run_page_stopped_%1x%2.png").arg(size.width()).arg(size.height()));
     }
 };
 
