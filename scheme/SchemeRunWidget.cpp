@@ -545,6 +545,18 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain) { Q_UNUSED(selectAgain); }
 
+// The camera's run-time record, logged as read; false when the camera gave none.
+static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info, const char* function)
+{
+    std::memset(info, 0, sizeof(*info));
+    if (!camera->GetRuntimeInfo(info))
+        return false;
+    YD_CORE_LOG(1, function, "RuntimeInfo From Features:Total[%lld],NG[%lld],Result[%d],Status[%d]",
+                static_cast<long long>(info->nTotalNum), static_cast<long long>(info->nNGNum), info->nCurResult,
+                info->nStatus);
+    return true;
+}
+
 void SchemeRunWidget::UpdateRuntimeInfo()
 {
     IYdDeviceControl* camera = Camera();
@@ -552,30 +564,19 @@ void SchemeRunWidget::UpdateRuntimeInfo()
         return;
     static const char kFunction[] = "SchemeRunWidget::UpdateRuntimeInfo";
     DEVICE_RUNTIME_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    if (!camera->GetRuntimeInfo(&info)) {
+    if (!ReadRuntimeInfo(camera, &info, kFunction)) {
         YD_CORE_LOG(5, kFunction, "GetRuntimeInfo Failed");
         return;
     }
-    YD_CORE_LOG(1, kFunction, "RuntimeInfo From Features:Total[%lld],NG[%lld],Result[%d],Status[%d]",
-                static_cast<long long>(info.nTotalNum), static_cast<long long>(info.nNGNum), info.nCurResult,
-                info.nStatus);
     emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
 void SchemeRunWidget::UpdateSchemeName()
 {
     IYdDeviceControl* camera = Camera();
-    if (camera == nullptr)
-        return;
     DEVICE_RUNTIME_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    if (!camera->GetRuntimeInfo(&info))
+    if (camera == nullptr || !ReadRuntimeInfo(camera, &info, "SchemeRunWidget::UpdateSchemeName"))
         return;
-    YD_CORE_LOG(1, "SchemeRunWidget::UpdateSchemeName",
-                "RuntimeInfo From Features:Total[%lld],NG[%lld],Result[%d],Status[%d]",
-                static_cast<long long>(info.nTotalNum), static_cast<long long>(info.nNGNum), info.nCurResult,
-                info.nStatus);
     m_runInfo->SetSchemeName(
         QString::fromUtf8(info.szSchemeName, int(qstrnlen(info.szSchemeName, sizeof(info.szSchemeName)))));
 }

@@ -230,6 +230,19 @@ private slots:
         }
     }
 
+    void schemeNameFromCameraAndCut()
+    {
+        SchemeRunWidget page;
+        page.UpdateSchemeName();
+        QCOMPARE(page.RunInfo()->SchemeNameText(), m_camera->GetCurrentSchemeName());
+        // 30 three-byte characters: the record keeps whole characters within 59 bytes.
+        SOLUTION_RESULT result;
+        result.strSchemeName = QString(30, QChar(0x65B9));
+        result.nTotalNum = 1;
+        page.BuildRuntimeInfo(&result);
+        QCOMPARE(page.RunInfo()->SchemeNameText(), QString(19, QChar(0x65B9)));
+    }
+
     void stopRequestClearsView()
     {
         SchemeRunWidget page;
