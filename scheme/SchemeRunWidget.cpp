@@ -1,27 +1,753 @@
 #include "SchemeRunWidget.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <QtDebug>
+
+#include <cstring>
+#include <new>
+
+#include "IYdDeviceControl.h"
+#include "QLocalCfg.h"
+#include "RunInfoWidget.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineWidget.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+namespace {
+const char kFont[] = "Microsoft YaHei";
+const char kIcons[] = ":/Client/VextraClient/";
+
+QString Icon(const char* name) { return QLatin1String(kIcons) + QLatin1String(name) + QStringLiteral(".png"); }
+
+void SetButtonIcons(TVNCustomPushButton* button, const char* normal, const char* disabled)
+{
+    button->cSetIcon(Icon(normal), 0);
+    button->cSetIcon(Icon(disabled), 3);
+}
+
+// The scheme name in the record's zero-terminated 59-byte UTF-8 form, cut on a character edge.
+void WriteName(const QString& name, char (&out)[60])
+{
+    std::memset(out, 0, sizeof(out));
+    QByteArray utf8 = name.toUtf8();
+    if (utf8.size() > 59) {
+        int cut = 59;
+        while (cut > 0 && (uchar(utf8.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        utf8.truncate(cut);
+    }
+    std::memcpy(out, utf8.constData(), size_t(utf8.size()));
+}
+} // namespace
+
 SchemeRunWidget::SchemeRunWidget(QWidget* parent)
-    : QWidget(parent)
+    : TVNCustomWidget(parent)
 {
     setObjectName(QStringLiteral("SchemeRunWidget"));
+    if (!Init()) {
+        UnInit();
+        throw std::bad_alloc();
+    }
     setFixedWidth(FixedWidth);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#SchemeRunWidget{background-color:#181B20;}"));
+    cSetBackgroundColor(QStringLiteral("#181B20"));
+    YdListenManager::Instance()->AddListener(this, 1);
+}
+
+SchemeRunWidget::~SchemeRunWidget()
+{
+    UnInit();
+    YdListenManager::Instance()->RemoveListener(this);
+    m_infoTimer.stop();
+}
+
+bool SchemeRunWidget::Init()
+{
+    if (!InitUI() || !InitLayout() || !InitConnections())
+        return false;
+    RetranslateUi();
+    return true;
+}
+
+void SchemeRunWidget::UnInit()
+{
+    if (IYdDeviceControl* camera = Camera())
+        camera->RegisterResultCallback(nullptr, nullptr);
+}
+
+IYdDeviceControl* SchemeRunWidget::Camera() { return YdControlManager::Instance()->GetDevice(-1); }
+
+bool SchemeRunWidget::HasEditPermission()
+{
+    bool parameters = false, baseImage = false, tools = false, output = false;
+    YdUtilInteface::GetEditPermissions(&parameters, &baseImage, &tools, &output, -1);
+    return parameters || baseImage || tools || output;
+}
+
+bool SchemeRunWidget::InitUI()
+{
+    m_toolList = new (std::nothrow) QWidget(this);
+    m_toolItemList = new (std::nothrow) QWidget(this);
+    m_runInfo = new (std::nothrow) RunInfoWidget(this);
+    m_buttonBar = new (std::nothrow) QWidget(this);
+    m_lblTools = new (std::nothrow) TVNCustomLabel(this);
+    m_btnShowCfgResult = new (std::nothrow) TVNCustomPushButton(this, 0);
+    m_btnShowPlot = new (std::nothrow) TVNCustomPushButton(this, 0);
+    m_btnRunOnce = new (std::nothrow) TVNCustomPushButton(m_buttonBar, 1);
+    m_btnRun = new (std::nothrow) TVNCustomPushButton(m_buttonBar, 1);
+    m_btnRunAll = new (std::nothrow) TVNCustomPushButton(m_buttonBar, 1);
+    m_btnEdit = new (std::nothrow) TVNCustomPushButton(m_buttonBar, 1);
+    m_separator = new (std::nothrow) TVNCustomLineWidget(this, 1);
+    if (m_toolList == nullptr || m_toolItemList == nullptr || m_runInfo == nullptr || m_buttonBar == nullptr
+        || m_lblTools == nullptr || m_btnShowCfgResult == nullptr || m_btnShowPlot == nullptr || m_btnRunOnce == nullptr
+        || m_btnRun == nullptr || m_btnRunAll == nullptr || m_btnEdit == nullptr || m_separator == nullptr)
+        return false;
+
+    m_toolList->setObjectName(QStringLiteral("RunToolList"));
+    m_toolList->setFixedWidth(466);
+    m_toolList->hide();
+    m_toolItemList->setObjectName(QStringLiteral("RunToolItemList"));
+    m_toolItemList->setFixedWidth(466);
+    m_runInfo->setFixedSize(446, 104);
+
+    QFont labelFont{QString::fromLatin1(kFont)};
+    labelFont.setPixelSize(13);
+    m_lblTools->setFont(labelFont);
+    m_lblTools->cSetFontColor(QStringLiteral("rgba(240,242,245,245)"));
+    m_lblTools->setFixedHeight(17);
+    m_lblTools->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblTools->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    m_btnShowCfgResult->setObjectName(QStringLiteral("ShowResultConfig"));
+    m_btnShowCfgResult->setFixedSize(24, 24);
+    m_btnShowCfgResult->cSetBackgroundImage(Icon("ic_eye_normal"), 0);
+    m_btnShowCfgResult->cSetBackgroundImage(Icon("ic_eye_click"), 1);
+    m_btnShowCfgResult->cSetBackgroundImage(Icon("ic_eye_click"), 2);
+    m_btnShowCfgResult->cSetControlClickEvent(true);
+    m_btnShowPlot->setObjectName(QStringLiteral("ShowStatistics"));
+    m_btnShowPlot->setFixedSize(24, 24);
+    m_btnShowPlot->setCheckable(true);
+    m_btnShowPlot->cSetBackgroundImage(Icon("ic_displaymode_normal"), 0);
+    m_btnShowPlot->cSetControlClickEvent(true);
+
+    m_btnRunOnce->setObjectName(QStringLiteral("RunOnce"));
+    SetButtonIcons(m_btnRunOnce, "ic_singlerun_normal", "ic_singlerun_disable");
+    m_btnRun->setObjectName(QStringLiteral("Run"));
+    SetButtonIcons(m_btnRun, "ic_continuousoperation_normal", "ic_continuousoperation_disable");
+    m_btnRunAll->setObjectName(QStringLiteral("RunAll"));
+    SetButtonIcons(m_btnRunAll, "ic_singlerunall_normal", "ic_singlerunall_disable");
+    m_btnRunAll->hide();
+    m_btnEdit->setObjectName(QStringLiteral("EditScheme"));
+    SetButtonIcons(m_btnEdit, "ic_editscheme_normal", "ic_editscheme_disable");
+    m_btnEdit->setEnabled(HasEditPermission());
+    for (TVNCustomPushButton* b : {m_btnRun, m_btnRunOnce, m_btnRunAll, m_btnEdit})
+        ApplyIdleButtonStyle(b);
+
+    m_separator->cSetBackgroundColor(QStringLiteral("#979797"));
+    m_separator->setFixedHeight(1);
+    return true;
+}
+
+bool SchemeRunWidget::InitLayout()
+{
+    m_mainLayout = new (std::nothrow) QVBoxLayout(this);
+    m_buttonLayout = new (std::nothrow) QHBoxLayout(m_buttonBar);
+    m_toolsLayout = new (std::nothrow) QHBoxLayout;
+    if (m_mainLayout == nullptr || m_buttonLayout == nullptr || m_toolsLayout == nullptr)
+        return false;
+    m_buttonLayout->setContentsMargins(0, 0, 0, 0);
+    m_buttonLayout->setSpacing(16);
+    for (TVNCustomPushButton* b : {m_btnRunOnce, m_btnRun, m_btnRunAll, m_btnEdit})
+        m_buttonLayout->addWidget(b);
+    m_toolsLayout->setContentsMargins(0, 0, 24, 0);
+    m_toolsLayout->addWidget(m_lblTools);
+    m_toolsLayout->addStretch();
+    m_toolsLayout->addWidget(m_btnShowCfgResult);
+    m_toolsLayout->addSpacing(7);
+    m_toolsLayout->addWidget(m_btnShowPlot);
+
+    m_mainLayout->setContentsMargins(24, 16, 4, 10);
+    m_mainLayout->setSpacing(0);
+    m_mainLayout->addWidget(m_runInfo, 0, Qt::AlignLeft);
+    m_mainLayout->addSpacing(14);
+    m_mainLayout->addWidget(m_buttonBar, 0, Qt::AlignLeft);
+    m_mainLayout->addSpacing(24);
+    m_mainLayout->addWidget(m_separator);
+    m_mainLayout->addSpacing(20);
+    m_mainLayout->addLayout(m_toolsLayout);
+    m_mainLayout->addWidget(m_toolItemList, 1);
+    m_mainLayout->addWidget(m_toolList, 1);
+    return true;
+}
+
+bool SchemeRunWidget::InitConnections()
+{
+    return connect(m_btnShowCfgResult, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnShowCfgResultClicked)
+           && connect(m_btnShowPlot, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnShowPlotClicked)
+           && connect(m_btnRun, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnRunClicked)
+           && connect(m_btnRunOnce, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnRunOnceClicked)
+           && connect(m_btnRunAll, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnRunAllClicked)
+           && connect(m_btnEdit, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnEditSchemeClicked)
+           && connect(m_runInfo, &RunInfoWidget::SigReset, this, qOverload<>(&SchemeRunWidget::OnSigReset))
+           && connect(this, &SchemeRunWidget::SigNotifySchemeResult, this, &SchemeRunWidget::OnSigNotifySchemeResult)
+           && connect(&m_infoTimer, &QTimer::timeout, this, &SchemeRunWidget::OnUpdateRunInfoTimeout);
+}
+
+void SchemeRunWidget::ApplyButtonStyle(TVNCustomPushButton* button, const QString& normalBackground)
+{
+    button->setFixedSize(138, 44);
+    button->setIconSize(QSize(32, 32));
+    QFont font{QString::fromLatin1(kFont)};
+    font.setPixelSize(14);
+    button->setFont(font);
+    button->cSetFontColor(QStringLiteral("#FFFFFF"), 0);
+    button->cSetFontColor(QStringLiteral("#9599A6"), 3);
+    const QString pressed = QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #445886, stop:1 #3F5E95)");
+    button->cSetBackgroundColor(normalBackground, 0);
+    button->cSetBackgroundColor(pressed, 1);
+    button->cSetBackgroundColor(pressed, 2);
+    button->cSetBackgroundColor(QStringLiteral("#565A66"), 3);
+    button->cSetBorderRadius(2);
+    button->cSetIconAlign(Qt::AlignLeft);
+    button->cSetControlClickEvent(true);
+}
+
+void SchemeRunWidget::ApplyIdleButtonStyle(TVNCustomPushButton* button)
+{
+    ApplyButtonStyle(button, QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #818894, stop:1 #666D7A)"));
+}
+
+void SchemeRunWidget::ApplyActiveButtonStyle(TVNCustomPushButton* button)
+{
+    ApplyButtonStyle(button, QStringLiteral("#447FE2"));
+}
+
+void SchemeRunWidget::SetRunButtonRunning(bool running)
+{
+    m_runActive = running;
+    const QString text = running ? tr("Stop") : tr("Run");
+    m_btnRun->setText(text);
+    m_btnRun->setToolTip(text);
+    if (running)
+        SetButtonIcons(m_btnRun, "ic_stop_normal", "ic_stop_disable");
+    else
+        SetButtonIcons(m_btnRun, "ic_continuousoperation_normal", "ic_continuousoperation_disable");
+}
+
+void SchemeRunWidget::ShowStoppedButtons()
+{
+    m_btnRunOnce->setEnabled(true);
+    m_btnRunAll->setEnabled(true);
+    SetRunButtonRunning(false);
+    ApplyIdleButtonStyle(m_btnRun);
+    ApplyActiveButtonStyle(m_btnEdit);
+}
+
+void SchemeRunWidget::ShowRunningButtons()
+{
+    if (m_imageMode)
+        m_btnEdit->setEnabled(false);
+    m_btnRunOnce->setEnabled(false);
+    m_btnRunAll->setEnabled(false);
+    SetRunButtonRunning(true);
+    ApplyIdleButtonStyle(m_btnEdit);
+    ApplyActiveButtonStyle(m_btnRun);
+}
+
+void SchemeRunWidget::SetResultsEnabled(bool enabled)
+{
+    m_runInfo->SetUpdateEnabled(enabled);
+}
+
+void SchemeRunWidget::AttachResultCallback(IYdDeviceControl* camera)
+{
+    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+    YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STARTED);
+}
+
+void SchemeRunWidget::BroadcastCameraKey(int messageId, IYdDeviceControl* camera)
+{
+    QByteArray key = camera->GetDeviceKey().toLocal8Bit();
+    YdListenManager::Instance()->Broadcast(messageId, key.data());
+}
+
+void SchemeRunWidget::StartInfoTimer()
+{
+    m_remainingTicks = 6;
+    m_infoTimer.start(500);
+}
+
+void SchemeRunWidget::ShowStartFailed()
+{
+    TVNCustomMessageBox::error(this, tr("Start Continue Grabbing Failed."), QString(), 3, QString());
+}
+
+void SchemeRunWidget::OnRunMode(int mode, bool stateOnly, bool restartInfoTimer)
+{
+    m_lastRunMode = mode;
+    ChangeRunMode(mode, stateOnly, restartInfoTimer);
+}
+
+void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTimer)
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    SetResultsEnabled(true);
+    const int previous = YdUtilInteface::GetRunMode();
+    if (mode == previous && previous != RUN_MODE_STOP) {
+        camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+        return;
+    }
+    YdUtilInteface::SetRunMode(mode);
+    m_btnEdit->setEnabled(HasEditPermission());
+    static const char kFunction[] = "SchemeRunWidget::OnRunMode";
+    switch (mode) {
+    case RUN_MODE_STOP:
+        if (!stateOnly)
+            camera->StopRunMode();
+        ShowStoppedButtons();
+        YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
+        BroadcastCameraKey(YD_MSG_CAMERA_RUN_STOPPED, camera);
+        break;
+    case RUN_MODE_ONCE:
+        camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+        if (!stateOnly && !camera->RunOnce())
+            YD_CORE_LOG(5, kFunction, "RunOnce Failed %0x", unsigned(camera->GetLastErrorCode()));
+        YdListenManager::Instance()->Broadcast(YD_MSG_RUN_ONCE_DONE);
+        BroadcastCameraKey(YD_MSG_CAMERA_RUN_ONCE, camera);
+        YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+        m_btnRunOnce->setEnabled(true);
+        m_btnRunAll->setEnabled(true);
+        SetRunButtonRunning(false);
+        break;
+    case RUN_MODE_CONTINUOUS:
+        AttachResultCallback(camera);
+        if (stateOnly || camera->StartRun(true)) {
+            ShowRunningButtons();
+            BroadcastCameraKey(YD_MSG_CAMERA_RUN_CONTINUOUS, camera);
+        } else {
+            ShowStartFailed();
+            ChangeRunMode(RUN_MODE_STOP, false, true);
+        }
+        break;
+    case RUN_MODE_CURRENT_MODULE:
+        AttachResultCallback(camera);
+        if (!stateOnly && !camera->RunSingleModule())
+            YD_CORE_LOG(5, kFunction, "RunSingleModule Failed %0x", unsigned(camera->GetLastErrorCode()));
+        break;
+    case RUN_MODE_BASE_IMAGE:
+        OnSigReset(true);
+        AttachResultCallback(camera);
+        if (!stateOnly && !camera->RunBaseImageMode())
+            YD_CORE_LOG(5, kFunction, "RunBaseImageMode Failed %0x", unsigned(camera->GetLastErrorCode()));
+        break;
+    case RUN_MODE_PAUSE:
+        camera->StopGrabbing();
+        break;
+    default:
+        break;
+    }
+    if (restartInfoTimer && previous == RUN_MODE_CONTINUOUS && YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
+        StartInfoTimer();
+}
+
+void SchemeRunWidget::OnBtnRunClicked()
+{
+    if (Camera() == nullptr)
+        return;
+    ChangeRunMode(YdUtilInteface::GetRunMode() != RUN_MODE_STOP ? RUN_MODE_STOP : RUN_MODE_CONTINUOUS, false, true);
+}
+
+void SchemeRunWidget::OnBtnRunOnceClicked() { ChangeRunMode(RUN_MODE_ONCE, false, true); }
+
+void SchemeRunWidget::OnBtnRunAllClicked()
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    SetResultsEnabled(true);
+    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+    if (camera->StartRunAll()) {
+        YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
+        SetRunButtonRunning(true);
+        m_btnRunAll->setEnabled(false);
+        m_btnEdit->setEnabled(false);
+        YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STARTED);
+    } else {
+        TVNCustomMessageBox::error(this, tr("Run All Test Images Failed"), tr("Prompt"), 1);
+    }
+}
+
+void SchemeRunWidget::OnBtnEditSchemeClicked() { emit SigEditScheme(); }
+
+void SchemeRunWidget::OnBtnShowCfgResultClicked()
+{
+    // The result-display dialog lists the scheme's tools; without the tool box there is nothing.
+    if (YdUtilInteface::GetToolBoxInterface() == nullptr) {
+        qCritical() << "Get show result err!";
+        return;
+    }
+}
+
+void SchemeRunWidget::OnBtnShowPlotClicked()
+{
+    m_statisticsShown = !m_statisticsShown;
+    m_btnShowPlot->setToolTip(m_statisticsShown ? tr("Hide Statistics") : tr("Show Statistics"));
+    m_btnShowPlot->setChecked(m_statisticsShown);
+    m_btnShowPlot->cSetBackgroundImage(Icon(m_statisticsShown ? "ic_displaymode_select" : "ic_displaymode_normal"), 0);
+    m_toolItemList->setVisible(!m_statisticsShown);
+    m_toolList->setVisible(m_statisticsShown);
+}
+
+void SchemeRunWidget::OnSigReset() { OnSigReset(true); }
+
+void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    if (bNeedStopCamera && !camera->ResetRunCounters())
+        return;
+    if (YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
+        SetResultsEnabled(false);
+    m_runInfo->ResetDisplay();
+}
+
+void SchemeRunWidget::OnRenderModeChanged()
+{
+    ChangeRunMode(RUN_MODE_STOP, false, true);
+    m_imageMode = YdUtilInteface::GetRenderMode() == RENDER_MODE_IMAGE;
+    UpdateRuntimeInfo();
+    m_btnRunOnce->setVisible(!m_imageMode);
+    m_btnRunAll->setVisible(m_imageMode);
+}
+
+void SchemeRunWidget::OnUpdateRunInfoTimeout()
+{
+    if (--m_remainingTicks <= 0)
+        m_infoTimer.stop();
+    UpdateRuntimeInfo();
+}
+
+void SchemeRunWidget::StartGrabbing()
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    SetResultsEnabled(true);
+    const int previous = YdUtilInteface::GetRunMode();
+    YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
+    m_btnEdit->setEnabled(HasEditPermission());
+    AttachResultCallback(camera);
+    if (camera->StartRun(false)) {
+        ShowRunningButtons();
+    } else {
+        ShowStartFailed();
+        ChangeRunMode(RUN_MODE_STOP, false, true);
+    }
+    if (previous == RUN_MODE_CONTINUOUS && YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
+        StartInfoTimer();
+}
+
+void SchemeRunWidget::StopRunning()
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    camera->StopRun();
+    m_btnRunOnce->setEnabled(true);
+    m_btnRunAll->setEnabled(true);
+    SetRunButtonRunning(false);
+    YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
+    YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+    m_btnEdit->setEnabled(HasEditPermission());
+    ApplyIdleButtonStyle(m_btnRun);
+    ApplyActiveButtonStyle(m_btnEdit);
+    StartInfoTimer();
+}
+
+void SchemeRunWidget::SyncRunStatus(bool resetCounters)
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    DEVICE_RUNTIME_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    camera->GetRuntimeInfo(&info);
+    qDebug("CurrentStatus %d", info.nStatus);
+    if (YdUtilInteface::GetRenderMode() == RENDER_MODE_CAMERA && (info.nStatus == 1 || info.nStatus == 3)) {
+        m_runInfo->ResetDisplay();
+        ChangeRunMode(RUN_MODE_CONTINUOUS, true, true);
+        emit m_runInfo->SigUpdateRuntimeInfo(info);
+        emit SigNotifySchemeResult(QVariant::fromValue(camera->GetLastFrameResult()));
+    } else {
+        ChangeRunMode(RUN_MODE_STOP, true, true);
+        if (resetCounters) {
+            m_runInfo->ResetDisplay();
+            camera->RunAllTestImages();
+            emit m_runInfo->SigUpdateRuntimeInfo(info);
+        }
+    }
+}
+
+void SchemeRunWidget::ApplyStartMode()
+{
+    switch (QLocalCfg::GetInstance()->GetCameraStartMode()) {
+    case 0:
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_STOP)
+            ChangeRunMode(RUN_MODE_STOP, false, true);
+        break;
+    case 1:
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_CONTINUOUS) {
+            if (m_imageMode)
+                OnBtnRunAllClicked();
+            else
+                ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        }
+        break;
+    case 2:
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_ONCE)
+            ChangeRunMode(RUN_MODE_ONCE, false, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    DEVICE_RUNTIME_INFO record;
+    if (info != nullptr)
+        record = *info;
+    else
+        std::memset(&record, 0, sizeof(record));
+    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+    WriteName(camera->GetCurrentSchemeName(), record.szSchemeName);
+    m_runInfo->ResetDisplay();
+    YdListenManager::Instance()->Broadcast(YD_MSG_RUN_ONCE_DONE);
+    camera->RunAllTestImages();
+    emit m_runInfo->SigUpdateRuntimeInfo(record);
 }
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain) { Q_UNUSED(selectAgain); }
-void SchemeRunWidget::UpdateRuntimeInfo() {}
-void SchemeRunWidget::UpdateSchemeName() {}
-void SchemeRunWidget::SyncRunStatus(bool resetCounters) { Q_UNUSED(resetCounters); }
-void SchemeRunWidget::ApplyStartMode() {}
-void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info) { Q_UNUSED(info); }
-void SchemeRunWidget::StopRunning() {}
 
-void SchemeRunWidget::OnRunMode(int RunMode, bool stateOnly, bool restartInfoTimer)
+// The camera's run-time record, logged as read; false when the camera gave none.
+static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info, const char* function)
 {
-    Q_UNUSED(stateOnly);
-    Q_UNUSED(restartInfoTimer);
-    m_lastRunMode = RunMode;
+    std::memset(info, 0, sizeof(*info));
+    if (!camera->GetRuntimeInfo(info))
+        return false;
+    YD_CORE_LOG(1, function, "RuntimeInfo From Features:Total[%lld],NG[%lld],Result[%d],Status[%d]",
+                static_cast<long long>(info->nTotalNum), static_cast<long long>(info->nNGNum), info->nCurResult,
+                info->nStatus);
+    return true;
 }
 
-void SchemeRunWidget::OnSigReset(bool resetCamera) { Q_UNUSED(resetCamera); }
+void SchemeRunWidget::UpdateRuntimeInfo()
+{
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    static const char kFunction[] = "SchemeRunWidget::UpdateRuntimeInfo";
+    DEVICE_RUNTIME_INFO info;
+    if (!ReadRuntimeInfo(camera, &info, kFunction)) {
+        YD_CORE_LOG(5, kFunction, "GetRuntimeInfo Failed");
+        return;
+    }
+    emit m_runInfo->SigUpdateRuntimeInfo(info);
+}
+
+void SchemeRunWidget::UpdateSchemeName()
+{
+    IYdDeviceControl* camera = Camera();
+    DEVICE_RUNTIME_INFO info;
+    if (camera == nullptr || !ReadRuntimeInfo(camera, &info, "SchemeRunWidget::UpdateSchemeName"))
+        return;
+    m_runInfo->SetSchemeName(
+        QString::fromUtf8(info.szSchemeName, int(qstrnlen(info.szSchemeName, sizeof(info.szSchemeName)))));
+}
+
+void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
+                                       void* user)
+{
+    if (user != nullptr)
+        static_cast<SchemeRunWidget*>(user)->GetDisplayFrameInfo(frame, result, maskData);
+}
+
+void SchemeRunWidget::PostFrame(const ResultFrame& frame)
+{
+    if (m_latest.Put(frame))
+        QMetaObject::invokeMethod(this, "OnLatestFrameReady", Qt::QueuedConnection);
+}
+
+void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData)
+{
+    static const char kFunction[] = "SchemeRunWidget::GetDisplayFrameInfo";
+    if (m_runInfo == nullptr)
+        return;
+    if (frame == nullptr) {
+        // Clears the view: replaces whatever frame still waits.
+        PostFrame(ResultFrame());
+        return;
+    }
+    if (frame->nPixelType != PIXEL_TYPE_JPEG) {
+        YD_CORE_LOG(4, kFunction, "Unsupport PixelType %0x", unsigned(frame->nPixelType));
+        return;
+    }
+    const SOLUTION_RESULT copy = result != nullptr ? *result : SOLUTION_RESULT();
+    BuildRuntimeInfo(&copy);
+    ResultFrame shown;
+    if (!shown.FromCallback(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData)) {
+        YD_CORE_LOG(5, kFunction, "QImage loadFromData Failed [TotalNum %d]", copy.nTotalNum);
+        if (frame->pData != nullptr && frame->nDataLen > 0)
+            DumpFrameData(copy.nTotalNum, reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
+    }
+    PostFrame(shown);
+}
+
+void SchemeRunWidget::OnLatestFrameReady()
+{
+    ResultFrame frame;
+    if (!m_latest.Take(&frame))
+        return;
+    if (!frame.result.isValid()) {
+        // The missing frame: empty result and empty images clear the cards and the view.
+        emit SigNotifySchemeResult(QVariant::fromValue(SOLUTION_RESULT()));
+        emit SigImageUpdated(QImage(), QImage(), QVariant());
+        return;
+    }
+    // The result first, so the cards and the view agree on the frame they show.
+    emit SigNotifySchemeResult(frame.result);
+    if (!frame.image.isNull())
+        emit SigImageUpdated(frame.image, frame.mask, frame.result);
+}
+
+void SchemeRunWidget::BuildRuntimeInfo(const SOLUTION_RESULT* result)
+{
+    DEVICE_RUNTIME_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    info.nTotalNum = result->nTotalNum;
+    info.nNGNum = result->nNGNum;
+    info.nCurResult = result->nResult;
+    WriteName(result->strSchemeName, info.szSchemeName);
+    if (m_runInfo != nullptr)
+        emit m_runInfo->SigUpdateRuntimeInfo(info);
+}
+
+void SchemeRunWidget::DumpFrameData(int totalCount, const char* data, int length)
+{
+    static const char kFunction[] = "SchemeRunWidget::DumpFrameData";
+    const QString path = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(totalCount);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        YD_CORE_LOG(5, kFunction, "File point is null.");
+        return;
+    }
+    if (file.write(data, length) != length || !file.commit()) {
+        YD_CORE_LOG(5, kFunction, "ferror error.");
+        file.cancelWriting();
+    }
+}
+
+void SchemeRunWidget::OnSigNotifySchemeResult(QVariant vecResult)
+{
+    SOLUTION_RESULT result = vecResult.value<SOLUTION_RESULT>();
+    YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &result);
+}
+
+void SchemeRunWidget::notify(int messageId, void* param)
+{
+    switch (messageId) {
+    case YD_MSG_REQ_RUN_BASE_IMAGE: {
+        const bool again = param != nullptr && *static_cast<bool*>(param);
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_BASE_IMAGE)
+            ChangeRunMode(RUN_MODE_BASE_IMAGE, false, true);
+        else if (again)
+            if (IYdDeviceControl* camera = Camera())
+                camera->RunBaseImageMode();
+        break;
+    }
+    case YD_MSG_REQ_RUN_CAMERA_IMAGE:
+        ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        break;
+    case YD_MSG_REQ_RUN_ONCE:
+        ChangeRunMode(RUN_MODE_ONCE, false, true);
+        break;
+    case YD_MSG_REQ_STOP_RUN:
+        ChangeRunMode(RUN_MODE_STOP, false, true);
+        GetDisplayFrameInfo(nullptr, nullptr, nullptr);
+        OnSigReset(true);
+        break;
+    case YD_MSG_REQ_RUN_CURRENT_MODULE:
+        ChangeRunMode(RUN_MODE_CURRENT_MODULE, false, true);
+        break;
+    case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
+        YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+        m_runInfo->ResetDisplay();
+        break;
+    case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
+        ChangeRunMode(RUN_MODE_STOP, false, false);
+        ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        break;
+    case YD_MSG_SCHEME_SWITCH_STARTED: {
+        if (param == nullptr)
+            break;
+        const int index = *static_cast<int*>(param);
+        if (index != -1 && index != YdUtilInteface::GetCurrentCameraIndex())
+            break;
+        ChangeRunMode(RUN_MODE_STOP, false, false);
+        break;
+    }
+    case YD_MSG_REQ_START_GRABBING:
+        StartGrabbing();
+        break;
+    case YD_MSG_RENDER_MODE_CHANGED:
+        OnRenderModeChanged();
+        break;
+    case YD_MSG_REQ_STOP_CONTINUOUS_RUN:
+        ChangeRunMode(RUN_MODE_STOP, false, true);
+        break;
+    case YD_MSG_CURRENT_CAMERA_CHANGING:
+        m_runInfo->ResetDisplay();
+        ChangeRunMode(RUN_MODE_PAUSE, false, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void SchemeRunWidget::RetranslateUi()
+{
+    if (m_btnRun == nullptr || m_btnRunOnce == nullptr || m_btnRunAll == nullptr || m_btnEdit == nullptr
+        || m_lblTools == nullptr)
+        return;
+    SetRunButtonRunning(YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS);
+    m_btnRunOnce->setText(tr("Run Once"));
+    m_btnRunOnce->setToolTip(tr("Run Once"));
+    m_btnRunAll->setText(tr("Run All"));
+    m_btnRunAll->setToolTip(tr("Run All"));
+    m_btnEdit->setText(tr("Edit"));
+    m_btnEdit->setToolTip(tr("Edit"));
+    m_lblTools->setText(tr("Tools"));
+}
+
+void SchemeRunWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        RetranslateUi();
+    TVNCustomWidget::changeEvent(event);
+}

@@ -1,18 +1,38 @@
 #pragma once
-#include <QImage>
-#include <QVariant>
-#include <QWidget>
-#include "YdControlTypes.h"
 
-// Run page. Stand-in: a plain panel of the run page's width with the operations the central
-// window forwards to.
-class SchemeRunWidget : public QWidget
+#include <QImage>
+#include <QTimer>
+#include <QVariant>
+
+#include "IYdListen.h"
+#include "LatestFrameSlot.h"
+#include "TVNCustomWidget.h"
+#include "YdControlTypes.h"
+#include "YdResultTypes.h"
+
+class IYdDeviceControl;
+class QHBoxLayout;
+class QVBoxLayout;
+class RunInfoWidget;
+class TVNCustomLabel;
+class TVNCustomLineWidget;
+class TVNCustomPushButton;
+
+// Run page: runs the scheme of the current camera (once, continuously, test images, single
+// module, base image, paused), shows the statistics panel and the buttons, and is the only
+// writer of the process-wide run mode and the only sender of the run-state messages.
+//
+// The camera calls OnResultCallBack on its own thread for every frame. The counters go to the
+// statistics panel for every frame; a frame's result and image go to the GUI thread through a
+// one-frame slot, so a screen slower than the camera never builds a queue of frames.
+class SchemeRunWidget : public TVNCustomWidget, public IYdListen
 {
     Q_OBJECT
 
 public:
     enum { FixedWidth = 494 };
     explicit SchemeRunWidget(QWidget* parent = nullptr);
+    ~SchemeRunWidget() override;
 
     void UpdateToolList(bool selectAgain);
     void UpdateRuntimeInfo();
@@ -21,16 +41,101 @@ public:
     void ApplyStartMode();
     void ResumeRun(const DEVICE_RUNTIME_INFO* info);
     void StopRunning();
+    void StartGrabbing();
+    // Last mode another window asked of OnRunMode, -1 before the first.
     int LastRunMode() const { return m_lastRunMode; }
+
+    void notify(int messageId, void* param) override;
+
+    static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
+                                 void* user);
+    void GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
+    void BuildRuntimeInfo(const SOLUTION_RESULT* result);
+    void DumpFrameData(int totalCount, const char* data, int length);
+
+    // Widgets, for the central window's tests and the page's own.
+    RunInfoWidget* RunInfo() const { return m_runInfo; }
+    TVNCustomPushButton* RunButton() const { return m_btnRun; }
+    TVNCustomPushButton* RunOnceButton() const { return m_btnRunOnce; }
+    TVNCustomPushButton* RunAllButton() const { return m_btnRunAll; }
+    TVNCustomPushButton* EditButton() const { return m_btnEdit; }
+    TVNCustomPushButton* PlotButton() const { return m_btnShowPlot; }
+    TVNCustomPushButton* ResultDisplayButton() const { return m_btnShowCfgResult; }
+    QWidget* ToolItemList() const { return m_toolItemList; }
+    QWidget* ToolList() const { return m_toolList; }
+    bool IsRunButtonActive() const { return m_runActive; }
+    bool IsInfoTimerActive() const { return m_infoTimer.isActive(); }
+    // Frames a newer one replaced before the GUI thread took them.
+    int ReplacedFrames() const { return m_latest.Replaced(); }
 
 public slots:
     void OnRunMode(int RunMode, bool stateOnly, bool restartInfoTimer);
-    void OnSigReset(bool resetCamera);
+    void OnSigReset(bool bNeedStopCamera);
+    void OnSigReset();
+    void OnBtnRunClicked();
+    void OnBtnRunOnceClicked();
+    void OnBtnRunAllClicked();
+    void OnBtnEditSchemeClicked();
+    void OnBtnShowCfgResultClicked();
+    void OnBtnShowPlotClicked();
+    void OnRenderModeChanged();
+    void OnSigNotifySchemeResult(QVariant vecResult);
+    void OnUpdateRunInfoTimeout();
 
 signals:
     void SigEditScheme();
     void SigImageUpdated(QImage image, QImage maskImage, QVariant vecResult);
+    void SigNotifySchemeResult(QVariant vecResult);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void OnLatestFrameReady();
 
 private:
+    bool Init();
+    void ChangeRunMode(int mode, bool stateOnly, bool restartInfoTimer);
+    bool InitUI();
+    bool InitLayout();
+    bool InitConnections();
+    void UnInit();
+    void RetranslateUi();
+    static IYdDeviceControl* Camera();
+    static bool HasEditPermission();
+    void ApplyIdleButtonStyle(TVNCustomPushButton* button);
+    void ApplyActiveButtonStyle(TVNCustomPushButton* button);
+    void ApplyButtonStyle(TVNCustomPushButton* button, const QString& normalBackground);
+    void SetRunButtonRunning(bool running);
+    void ShowStoppedButtons();
+    void ShowRunningButtons();
+    void SetResultsEnabled(bool enabled);
+    void AttachResultCallback(IYdDeviceControl* camera);
+    void BroadcastCameraKey(int messageId, IYdDeviceControl* camera);
+    void StartInfoTimer();
+    void PostFrame(const ResultFrame& frame);
+    void ShowStartFailed();
+
+    QVBoxLayout* m_mainLayout = nullptr;
+    QHBoxLayout* m_buttonLayout = nullptr;
+    QHBoxLayout* m_toolsLayout = nullptr;
+    QWidget* m_toolList = nullptr;
+    QWidget* m_toolItemList = nullptr;
+    RunInfoWidget* m_runInfo = nullptr;
+    QWidget* m_buttonBar = nullptr;
+    TVNCustomLabel* m_lblTools = nullptr;
+    TVNCustomPushButton* m_btnShowCfgResult = nullptr;
+    TVNCustomPushButton* m_btnShowPlot = nullptr;
+    TVNCustomPushButton* m_btnRunOnce = nullptr;
+    TVNCustomPushButton* m_btnRun = nullptr;
+    TVNCustomPushButton* m_btnRunAll = nullptr;
+    TVNCustomPushButton* m_btnEdit = nullptr;
+    TVNCustomLineWidget* m_separator = nullptr;
+    bool m_statisticsShown = false;
+    bool m_imageMode = false;
+    bool m_runActive = false;
+    QTimer m_infoTimer;
+    int m_remainingTicks = 0;
     int m_lastRunMode = -1;
+    LatestFrameSlot m_latest;
 };

@@ -2411,4 +2411,66 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>导出软件日志成功。</translation>
     </message>
 </context>
+<context>
+    <name>RunInfoWidget</name>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation>总数: %1</translation>
+    </message>
+    <message>
+        <source>NG: %1</source>
+        <translation>NG: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeRunWidget</name>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Run Once</source>
+        <translation>单次运行</translation>
+    </message>
+    <message>
+        <source>Run All</source>
+        <translation>全部运行</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Hide Statistics</source>
+        <translation>隐藏统计</translation>
+    </message>
+    <message>
+        <source>Show Statistics</source>
+        <translation>显示统计</translation>
+    </message>
+    <message>
+        <source>Start Continue Grabbing Failed.</source>
+        <translation>启动连续采集失败。</translation>
+    </message>
+    <message>
+        <source>Run All Test Images Failed</source>
+        <translation>运行全部测试图像失败</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
 </TS>

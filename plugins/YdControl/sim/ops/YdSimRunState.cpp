@@ -412,6 +412,18 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok,
                                                int(YdSimResultBuilder::ModuleValue(saveModule, QStringLiteral("SaveimageFormat")).toLongLong()));
 
+    // test faults of the next frame: raw pixels instead of a JPEG, or data that do not decode
+    const bool rawPixels = YdSimWorld::Instance().TakeCorrupt(serialNo, QStringLiteral("FramePixelType"));
+    const bool damaged = YdSimWorld::Instance().TakeCorrupt(serialNo, QStringLiteral("FrameData"));
+    auto applyFaults = [&](std::shared_ptr<YdSimFramePayload> p) {
+        if (damaged) {
+            p->data = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(256, '\x55');
+            p->Finalize();
+        }
+        if (rawPixels)
+            p->info.nPixelType = 0x01080001u;  // 8-bit mono, not a JPEG file
+        return std::shared_ptr<const YdSimFramePayload>(p);
+    };
     // payloads: full size, and reduced when a session asks for it
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto makePayload = [&](bool reduced) {
@@ -429,7 +441,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             p->maskModuleIds.append(m.moduleId);
         }
         p->Finalize();
-        return std::shared_ptr<const YdSimFramePayload>(p);
+        return applyFaults(p);
     };
     std::shared_ptr<const YdSimFramePayload> full, small;
     for (const auto& s : cam->Sessions()) {

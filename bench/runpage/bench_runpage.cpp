@@ -1,0 +1,223 @@
+// The run page's frame path, offscreen, against the real simulated camera at 1280 x 1024 with
+// results and masks:
+//  (a) frames shown per second (decoded, result and mask rendered, painted) against the raw JPEG
+//      decode rate of the same frames on one thread of the same machine, and their ratio;
+//  (b) overload: the camera faster than a deliberately slowed paint; display lag in frame periods
+//      (newest counted frame minus shown frame when it is painted) and resident memory at the
+//      start and the end.
+//
+//   QT_QPA_PLATFORM=offscreen bench_runpage [seconds for (a), default 5] [seconds for (b), default 60]
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+#include <cstdio>
+#include <mutex>
+
+#include "IYdDeviceControl.h"
+#include "PLXRenderWidget.h"
+#include "RunInfoWidget.h"
+#include "SchemeRunWidget.h"
+#include "YdControlManager.h"
+#include "YdSimCamera.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+
+namespace {
+
+long ResidentKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Raw JPEGs of the camera, taken by a callback of our own before the page is attached.
+struct Collect
+{
+    std::mutex mutex;
+    QList<QByteArray> jpegs;
+    static void OnResult(const FrameInfo* f, const SOLUTION_RESULT*, const void*, void* user)
+    {
+        auto* c = static_cast<Collect*>(user);
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (f != nullptr && c->jpegs.size() < 16)
+            c->jpegs << QByteArray(reinterpret_cast<const char*>(f->pData), f->nDataLen);
+    }
+};
+
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool handled = QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return handled;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
+void RunFor(double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? atof(argv[1]) : 5.0;
+    const double overloadSeconds = argc > 2 ? atof(argv[2]) : 60.0;
+    YdControlManager::Instance()->LoadPlugin();
+    QEB_STRUCT_DEVICE_INFO record;
+    record.setIndex(1);
+    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+    char user[16] = "Admin";
+    char password[17] = "admin123";
+    if (camera == nullptr || !camera->Login(user, password, false)) {
+        std::printf("The simulated camera could not be logged in.\n");
+        return 1;
+    }
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    YdUtilInteface::SetViewState(0);
+    std::shared_ptr<YdSimCamera> sim = YdSimWorld::Instance().CameraByIndex(1);
+    QString serial;
+    {
+        std::lock_guard<std::mutex> lock(sim->mutex);
+        sim->imageWidth = 1280;
+        sim->imageHeight = 1024;
+        serial = sim->serial;
+    }
+
+    // Raw decode rate of the camera's own frames.
+    YdSimWorld::Instance().SetFrameRate(serial, 30);
+    Collect collect;
+    camera->RegisterResultCallback(&Collect::OnResult, &collect);
+    camera->StartRun(true);
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(collect.mutex);
+            if (collect.jpegs.size() >= 16)
+                break;
+        }
+        QThread::msleep(10);
+    }
+    camera->StopRunMode();
+    camera->RegisterResultCallback(nullptr, nullptr);
+    QList<QByteArray> jpegs;
+    {
+        std::lock_guard<std::mutex> lock(collect.mutex);
+        jpegs = collect.jpegs;
+    }
+    if (jpegs.isEmpty()) {
+        std::printf("No frame from the simulated camera.\n");
+        return 1;
+    }
+    QElapsedTimer t;
+    t.start();
+    int decoded = 0;
+    QSize size;
+    while (t.elapsed() < seconds * 1000) {
+        QImage image;
+        image.loadFromData(jpegs.at(decoded % jpegs.size()), "JPG");
+        size = image.size();
+        ++decoded;
+    }
+    const double decodeRate = decoded * 1000.0 / double(t.elapsed());
+
+    SchemeRunWidget page;
+    YfRenderWidget view(0);
+    view.resize(1280, 900);
+    view.show();
+    page.show();
+    std::atomic<int> newest{0};  // total count of the newest frame the camera delivered
+    QObject::connect(page.RunInfo(), &RunInfoWidget::SigUpdateRuntimeInfo, page.RunInfo(),
+                     [&newest](DEVICE_RUNTIME_INFO info) { newest = int(info.nTotalNum); }, Qt::DirectConnection);
+    int shown = 0;
+    int paintDelayMs = 0;
+    double lagSum = 0;
+    int lagMax = 0;
+    int pendingTotal = -1;  // total count of the frame handed to the view and not yet painted
+    QObject::connect(&page, &SchemeRunWidget::SigImageUpdated, &view,
+                     [&](QImage image, QImage mask, QVariant result) {
+                         view.UpdateImage(image, mask, result);
+                         pendingTotal = result.value<SOLUTION_RESULT>().nTotalNum;
+                     });
+    // A frame counts as shown when the view paints it; the lag is taken at that moment.
+    PaintCounter counter([&] {
+        if (pendingTotal < 0)
+            return;
+        const int lag = newest - pendingTotal;
+        lagSum += lag;
+        lagMax = qMax(lagMax, lag);
+        ++shown;
+        pendingTotal = -1;
+        if (paintDelayMs > 0)
+            QThread::msleep(paintDelayMs);  // a slow screen: every paint takes this much longer
+    });
+    view.GetRenderWidget()->installEventFilter(&counter);
+
+    // (a) the camera as fast as it goes; the screen keeps up or takes the newest frame.
+    YdSimWorld::Instance().SetFrameRate(serial, 1000);
+    page.OnRunMode(RUN_MODE_CONTINUOUS, false, false);
+    RunFor(1.0);
+    const int startCount = newest;
+    shown = 0;
+    t.restart();
+    RunFor(seconds);
+    const double elapsed = t.elapsed() / 1000.0;
+    const double shownRate = shown / elapsed;
+    const double cameraRate = (newest - startCount) / elapsed;
+    page.OnRunMode(RUN_MODE_STOP, false, false);
+    RunFor(0.5);
+    std::printf("frame %dx%d\n", size.width(), size.height());
+    std::printf("raw JPEG decode, one thread: %.1f fps\n", decodeRate);
+    std::printf("camera delivered: %.1f fps\n", cameraRate);
+    std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f)\n", shownRate, shownRate / decodeRate);
+
+    // (b) overload: camera at 25 fps, every paint takes 100 ms more than the real work.
+    const double fps = 25;
+    YdSimWorld::Instance().SetFrameRate(serial, fps);
+    paintDelayMs = 100;
+    page.OnRunMode(RUN_MODE_CONTINUOUS, false, false);
+    RunFor(2.0);
+    shown = 0;
+    lagSum = 0;
+    lagMax = 0;
+    const long rssStart = ResidentKb();
+    const int overloadStart = newest;
+    t.restart();
+    RunFor(overloadSeconds / 2);
+    const long rssMiddle = ResidentKb();
+    RunFor(overloadSeconds / 2);
+    const double overloadElapsed = t.elapsed() / 1000.0;
+    const long rssEnd = ResidentKb();
+    page.OnRunMode(RUN_MODE_STOP, false, false);
+    std::printf("overload %.0f s: camera %.1f fps, shown %.1f fps, frames replaced before showing %d\n", overloadElapsed,
+                (newest - overloadStart) / overloadElapsed, shown / overloadElapsed, page.ReplacedFrames());
+    std::printf("display lag in frame periods: mean %.2f, max %d\n", shown > 0 ? lagSum / shown : 0.0, lagMax);
+    std::printf("resident memory: start %ld kB, middle %ld kB, end %ld kB (end - start %+ld kB)\n", rssStart, rssMiddle,
+                rssEnd, rssEnd - rssStart);
+    camera->RegisterResultCallback(nullptr, nullptr);
+    camera->Logout();
+    YdControlManager::Instance()->RemoveDevice(1);
+    return 0;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "IYdListen.h"
+#include "TVNCustomWidget.h"
+#include "YdControlTypes.h"
+
+class TVNCustomLabel;
+class TVNCustomPushButton;
+class QHBoxLayout;
+class QVBoxLayout;
+
+// Statistics panel at the top of the run page: scheme name, OK/NG badge of the last result,
+// total and NG counts, and a Reset button that asks the run page to clear the camera's counters.
+class RunInfoWidget : public TVNCustomWidget, public IYdListen
+{
+    Q_OBJECT
+
+public:
+    explicit RunInfoWidget(QWidget* parent = nullptr);
+    ~RunInfoWidget() override;
+
+    void ResetDisplay();
+    void SetUpdateEnabled(bool enabled);
+    bool IsUpdateEnabled() const { return m_updateEnabled; }
+    void SetSchemeName(const QString& name);
+    void notify(int messageId, void* param) override;
+
+    // Read by tests and the run page.
+    TVNCustomPushButton* ResetButton() const { return m_btnReset; }
+    QString SchemeNameText() const;
+    QString TotalText() const;
+    QString NgText() const;
+    // The badge image path now shown.
+    QString BadgeImage() const { return m_badgeImage; }
+
+signals:
+    void SigReset();
+    void SigUpdateRuntimeInfo(DEVICE_RUNTIME_INFO stRuntimeInfo);
+
+public slots:
+    void OnBtnResetClicked();
+    void OnUpdateRuntimeInfo(DEVICE_RUNTIME_INFO stRuntimeInfo);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool InitUI();
+    bool InitLayout();
+    bool InitConnections();
+    void RetranslateUi();
+    void SetBadge(const QString& image, const QString& text);
+    void ShowCounts(quint64 total, quint64 ng);
+    static QString NoResultImage();
+
+    bool m_updateEnabled = true;
+    QHBoxLayout* m_mainLayout = nullptr;
+    QHBoxLayout* m_countLayout = nullptr;
+    QVBoxLayout* m_rightLayout = nullptr;
+    TVNCustomPushButton* m_btnReset = nullptr;
+    TVNCustomLabel* m_badge = nullptr;
+    TVNCustomLabel* m_schemeName = nullptr;
+    TVNCustomLabel* m_total = nullptr;
+    TVNCustomLabel* m_ng = nullptr;
+    int m_lastTotal = 0;
+    int m_lastNg = 0;
+    quint64 m_shownTotal = 0;
+    quint64 m_shownNg = 0;
+    QString m_badgeImage;
+};

@@ -1,0 +1,408 @@
+#include <QtTest>
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QThread>
+
+#include <atomic>
+
+#include "IYdDeviceControl.h"
+#include "RunInfoWidget.h"
+#include "SchemeRunWidget.h"
+#include "SchemeSimFixture.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+// Bus messages as they arrive, with the frame results of YD_MSG_SCHEME_RESULT.
+class BusProbe : public IYdListen
+{
+public:
+    BusProbe() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusProbe() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void* param) override
+    {
+        ids << messageId;
+        if (messageId == YD_MSG_SCHEME_RESULT && param != nullptr)
+            results << *static_cast<SOLUTION_RESULT*>(param);
+        if ((messageId == YD_MSG_CAMERA_RUN_STOPPED || messageId == YD_MSG_CAMERA_RUN_CONTINUOUS
+             || messageId == YD_MSG_CAMERA_RUN_ONCE)
+            && param != nullptr)
+            keys << QString::fromLocal8Bit(static_cast<const char*>(param));
+    }
+    QList<int> ids;
+    QList<SOLUTION_RESULT> results;
+    QStringList keys;
+};
+
+// Counts the panel's records where they are emitted (the camera's callback thread).
+struct RecordCounter
+{
+    std::atomic<int> count{0};
+    explicit RecordCounter(RunInfoWidget* panel)
+    {
+        QObject::connect(panel, &RunInfoWidget::SigUpdateRuntimeInfo, panel, [this](DEVICE_RUNTIME_INFO) { ++count; },
+                         Qt::DirectConnection);
+    }
+};
+
+qint64 CameraTotal(IYdDeviceControl* camera)
+{
+    DEVICE_RUNTIME_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    camera->GetRuntimeInfo(&info);
+    return info.nTotalNum;
+}
+
+} // namespace
+
+class tst_SchemeRunWidget : public QObject
+{
+    Q_OBJECT
+
+    IYdDeviceControl* m_camera = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable(true);
+        if (!SchemeSimFixture::HasPlugin())
+            QSKIP("the device-control plug-in is not built");
+    }
+
+    void init()
+    {
+        m_camera = SchemeSimFixture::FreshCamera();
+        QVERIFY(m_camera != nullptr);
+        YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+        YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
+    }
+
+    void cleanup()
+    {
+        if (m_camera != nullptr) {
+            m_camera->RegisterResultCallback(nullptr, nullptr);
+            m_camera->StopRun();
+        }
+        SchemeSimFixture::LogoutAll();
+    }
+
+    void runOnceShowsOneFrameWithItsResult()
+    {
+        SchemeRunWidget page;
+        page.show();
+        BusProbe bus;
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        QSignalSpy results(&page, &SchemeRunWidget::SigNotifySchemeResult);
+        QTest::mouseClick(page.RunOnceButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QVERIFY(bus.ids.contains(YD_MSG_RUN_ONCE_DONE));
+        QCOMPARE(bus.keys, QStringList{m_camera->GetDeviceKey()});
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 10000);
+        QCOMPARE(results.count(), 1);
+        const QImage image = images.at(0).at(0).value<QImage>();
+        QVERIFY(!image.isNull());
+        const SOLUTION_RESULT shown = images.at(0).at(2).value<SOLUTION_RESULT>();
+        QVERIFY(!shown.vecModuleResults.isEmpty());
+        // The cards got the same frame's result on the bus before the image went out.
+        QCOMPARE(bus.results.size(), 1);
+        QCOMPARE(bus.results.first().nTotalNum, shown.nTotalNum);
+        QCOMPARE(bus.results.first().vecModuleResults.size(), shown.vecModuleResults.size());
+        QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(shown.nTotalNum));
+        QCOMPARE(page.RunInfo()->SchemeNameText(), shown.strSchemeName);
+    }
+
+    void continuousRunCountsAndStops_data()
+    {
+        QTest::addColumn<bool>("fromBus");
+        QTest::newRow("Run button") << false;
+        QTest::newRow("bus request") << true;
+    }
+    void continuousRunCountsAndStops()
+    {
+        QFETCH(bool, fromBus);
+        SchemeRunWidget page;
+        page.show();
+        BusProbe bus;
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_CONTINUOUS));
+        QVERIFY(m_camera->IsRunning());
+        QCOMPARE(page.RunButton()->text(), QStringLiteral("Stop"));
+        QVERIFY(!page.RunOnceButton()->isEnabled());
+        QVERIFY(bus.ids.contains(YD_MSG_RUN_STARTED));
+        QVERIFY(bus.ids.contains(YD_MSG_CAMERA_RUN_CONTINUOUS));
+        // Three frames counted on the panel.
+        QTRY_VERIFY_WITH_TIMEOUT(page.RunInfo()->TotalText().mid(7).toInt() >= 3, 15000);
+        QVERIFY(images.count() >= 1);
+
+        bus.ids.clear();
+        if (fromBus)
+            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_CONTINUOUS_RUN);
+        else
+            QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QVERIFY(!m_camera->IsRunning());
+        QCOMPARE(page.RunButton()->text(), QStringLiteral("Run"));
+        QVERIFY(page.RunOnceButton()->isEnabled());
+        bus.ids.removeAll(YD_MSG_REQ_STOP_CONTINUOUS_RUN);
+        QCOMPARE(bus.ids, (QList<int>{YD_MSG_RUN_STOPPED, YD_MSG_CAMERA_RUN_STOPPED}));
+        // A stop from continuous running polls the camera's counters a few times.
+        QVERIFY(page.IsInfoTimerActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.IsInfoTimerActive(), 10000);
+        QCOMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(m_camera)));
+    }
+
+    void sameRunningModeOnlyRegistersAgain()
+    {
+        SchemeRunWidget page;
+        page.OnRunMode(RUN_MODE_CONTINUOUS, false, true);
+        BusProbe bus;
+        page.OnRunMode(RUN_MODE_CONTINUOUS, false, true);
+        QVERIFY(bus.ids.isEmpty());
+        // Stop from stopped still runs the full stop.
+        page.OnRunMode(RUN_MODE_STOP, false, true);
+        page.OnRunMode(RUN_MODE_STOP, false, true);
+        QCOMPARE(bus.ids.count(YD_MSG_RUN_STOPPED), 2);
+        QVERIFY(page.IsInfoTimerActive()); // only the first stop came from continuous running
+    }
+
+    void failedStartReturnsToStopped()
+    {
+        SchemeRunWidget page;
+        BusProbe bus;
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("StartRun"), 0x80000001u,
+                                        QStringLiteral("busy"));
+        QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QCOMPARE(page.RunButton()->text(), QStringLiteral("Run"));
+        QVERIFY(bus.ids.contains(YD_MSG_RUN_STOPPED));
+        QVERIFY(bus.ids.contains(YD_MSG_CAMERA_RUN_STOPPED));
+        QVERIFY(!bus.ids.contains(YD_MSG_CAMERA_RUN_CONTINUOUS));
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Start Continue Grabbing Failed."));
+    }
+
+    void faultyFrame_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("other pixel type") << QStringLiteral("FramePixelType") << false;
+        QTest::newRow("undecodable") << QStringLiteral("FrameData") << true;
+    }
+    void faultyFrame()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, counted);
+        SchemeRunWidget page;
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        QSignalSpy results(&page, &SchemeRunWidget::SigNotifySchemeResult);
+        RecordCounter records(page.RunInfo());
+        YdSimWorld::Instance().CorruptNextReply(SchemeSimFixture::Serial(1), fault);
+        const qint64 before = CameraTotal(m_camera);
+        page.OnRunMode(RUN_MODE_ONCE, false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(CameraTotal(m_camera) > before, 10000);
+        if (counted)
+            QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
+        const qint64 faultyTotal = CameraTotal(m_camera);
+        const QString dump = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(faultyTotal);
+        // A sound frame after it: once its image is here, the faulty one has been handled.
+        page.OnRunMode(RUN_MODE_ONCE, false, true);
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 10000);
+        QCOMPARE(results.count(), counted ? 2 : 1);
+        QTRY_COMPARE(records.count.load(), counted ? 2 : 1);
+        QCOMPARE(QFile::exists(dump), counted);
+        if (counted) {
+            QCOMPARE(results.at(0).at(0).value<SOLUTION_RESULT>().nTotalNum, int(faultyTotal));
+            QFile file(dump);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().startsWith("\xFF\xD8"));
+            file.remove();
+        }
+    }
+
+    void schemeNameFromCameraAndCut()
+    {
+        SchemeRunWidget page;
+        page.UpdateSchemeName();
+        QCOMPARE(page.RunInfo()->SchemeNameText(), m_camera->GetCurrentSchemeName());
+        // 30 three-byte characters: the record keeps whole characters within 59 bytes.
+        SOLUTION_RESULT result;
+        result.strSchemeName = QString(30, QChar(0x65B9));
+        result.nTotalNum = 1;
+        page.BuildRuntimeInfo(&result);
+        QCOMPARE(page.RunInfo()->SchemeNameText(), QString(19, QChar(0x65B9)));
+    }
+
+    void stopRequestClearsView()
+    {
+        SchemeRunWidget page;
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        QSignalSpy results(&page, &SchemeRunWidget::SigNotifySchemeResult);
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
+        QTRY_COMPARE(images.count(), 1);
+        QVERIFY(images.at(0).at(0).value<QImage>().isNull());
+        QVERIFY(!images.at(0).at(2).isValid());
+        const SOLUTION_RESULT empty = results.at(0).at(0).value<SOLUTION_RESULT>();
+        QVERIFY(empty.strSchemeName.isEmpty());
+        QCOMPARE(empty.nXDivisor, 1);
+        QVERIFY(empty.vecModuleResults.isEmpty());
+    }
+
+    void buttonsByRoleAndState_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("runText");
+        QTest::addColumn<bool>("runOnceEnabled");
+        QTest::addColumn<bool>("editEnabled");
+        QTest::newRow("admin stopped") << 1 << false << "Run" << true << true;
+        QTest::newRow("admin running") << 1 << true << "Stop" << false << true;
+        QTest::newRow("operator stopped") << 4 << false << "Run" << true << false;
+        QTest::newRow("operator running") << 4 << true << "Stop" << false << false;
+    }
+    void buttonsByRoleAndState()
+    {
+        QFETCH(int, role);
+        QFETCH(bool, running);
+        QFETCH(QString, runText);
+        QFETCH(bool, runOnceEnabled);
+        QFETCH(bool, editEnabled);
+        SchemeSimFixture::LogoutAll();
+        m_camera = SchemeSimFixture::Login(1, role);
+        QVERIFY(m_camera != nullptr);
+        SchemeRunWidget page;
+        page.OnRunMode(RUN_MODE_STOP, true, false);
+        if (running)
+            QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+        QCOMPARE(page.RunButton()->text(), runText);
+        QCOMPARE(page.IsRunButtonActive(), running);
+        QCOMPARE(page.RunOnceButton()->isEnabled(), runOnceEnabled);
+        QCOMPARE(page.EditButton()->isEnabled(), editEnabled);
+        QVERIFY(page.RunOnceButton()->isVisibleTo(&page));
+        QVERIFY(!page.RunAllButton()->isVisibleTo(&page));
+    }
+
+    void imageModeSwapsRunOnceForRunAll()
+    {
+        SchemeRunWidget page;
+        YdUtilInteface::SetRenderMode(RENDER_MODE_IMAGE, false);
+        YdListenManager::Instance()->Broadcast(YD_MSG_RENDER_MODE_CHANGED);
+        QVERIFY(!page.RunOnceButton()->isVisibleTo(&page));
+        QVERIFY(page.RunAllButton()->isVisibleTo(&page));
+        YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
+        YdListenManager::Instance()->Broadcast(YD_MSG_RENDER_MODE_CHANGED);
+        QVERIFY(page.RunOnceButton()->isVisibleTo(&page));
+    }
+
+    void statisticsToggleSwapsLists()
+    {
+        SchemeRunWidget page;
+        QTest::mouseClick(page.PlotButton(), Qt::LeftButton);
+        QVERIFY(page.ToolList()->isVisibleTo(&page));
+        QVERIFY(!page.ToolItemList()->isVisibleTo(&page));
+        QCOMPARE(page.PlotButton()->toolTip(), QStringLiteral("Hide Statistics"));
+        QTest::mouseClick(page.PlotButton(), Qt::LeftButton);
+        QVERIFY(!page.ToolList()->isVisibleTo(&page));
+        QVERIFY(page.ToolItemList()->isVisibleTo(&page));
+    }
+
+    void resetWhileStoppedSwitchesResultsOff()
+    {
+        SchemeRunWidget page;
+        page.OnRunMode(RUN_MODE_ONCE, false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(page.RunInfo()->TotalText() != QStringLiteral("Total: 0"), 10000);
+        QTest::mouseClick(page.RunInfo()->ResetButton(), Qt::LeftButton);
+        QCOMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: 0"));
+        QVERIFY(!page.RunInfo()->IsUpdateEnabled());
+        QCOMPARE(CameraTotal(m_camera), qint64(0));
+    }
+
+    // The camera's callback may stop the run from its own thread; nothing in the frame path holds
+    // a lock the stop waits for.
+    void stopFromInsideResultCallback()
+    {
+        SchemeRunWidget page;
+        std::atomic<int> stops{0};
+        IYdDeviceControl* camera = m_camera;
+        connect(page.RunInfo(), &RunInfoWidget::SigUpdateRuntimeInfo, page.RunInfo(),
+                [camera, &stops](DEVICE_RUNTIME_INFO) {
+                    if (QThread::currentThread() != qApp->thread() && stops++ == 0)
+                        camera->StopRunMode();
+                },
+                Qt::DirectConnection);
+        QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(stops.load() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_camera->IsRunning(), 10000);
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        QTest::mouseClick(page.RunButton(), Qt::LeftButton); // the page still believes it runs: stop
+        QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 1, 10000);
+        QTest::mouseClick(page.RunButton(), Qt::LeftButton);
+    }
+
+    // A GUI thread busy elsewhere gets the newest frame when it comes back, not a backlog; every
+    // frame's counters still arrive.
+    void busyScreenGetsOnlyTheNewestFrame()
+    {
+        SchemeRunWidget page;
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        QSignalSpy results(&page, &SchemeRunWidget::SigNotifySchemeResult);
+        RecordCounter records(page.RunInfo());
+        YdSimWorld::Instance().SetFrameRate(SchemeSimFixture::Serial(1), 30);
+        page.OnRunMode(RUN_MODE_CONTINUOUS, false, true);
+        // Busy without handling events until the callback has delivered several frames.
+        QElapsedTimer t;
+        t.start();
+        while (records.count < 5 && t.elapsed() < 15000)
+            QThread::msleep(5);
+        QVERIFY(records.count >= 5);
+        m_camera->StopRunMode();
+        const int delivered = records.count;
+        QCoreApplication::processEvents();
+        QVERIFY(images.count() <= 2);
+        QCOMPARE(results.count(), images.count());
+        QVERIFY(page.ReplacedFrames() >= delivered - 2);
+        QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(m_camera)));
+        page.OnRunMode(RUN_MODE_STOP, false, false);
+    }
+    // QXK_SCREENSHOT_DIR=<folder>: the run page beside the image view while running, at the size
+    // of the screen (run under Xvfb with the screen size to look at).
+    void lookWhileRunning()
+    {
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR not set");
+        QWidget host;
+        auto* layout = new QHBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* page = new SchemeRunWidget(&host);
+        auto* view = new YfRenderWidget(0, &host);
+        layout->addWidget(page);
+        layout->addWidget(view, 1);
+        connect(page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
+        host.resize(QGuiApplication::primaryScreen()->size());
+        host.show();
+        QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 3, 15000);
+        QTest::qWait(200);
+        const QSize size = host.size();
+        host.grab().save(shots + QStringLiteral("/run_page_%1x%2.png").arg(size.width()).arg(size.height()));
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        host.grab().save(shots + QStringLiteral("/run_page_stopped_%1x%2.png").arg(size.width()).arg(size.height()));
+    }
+};
+
+QTEST_MAIN(tst_SchemeRunWidget)
+#include "tst_SchemeRunWidget.moc"
