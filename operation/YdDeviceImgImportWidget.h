@@ -25,9 +25,11 @@ public:
     YdDeviceImgWidget* AcquiredPage() const { return m_pAcquiredPage; }
     YdDeviceTestImgWidget* ImportedPage() const { return m_pImportedPage; }
 
+    // OK: refused with a warning while nothing is selected.
+    void cOnOKClicked() override;
+
 protected:
     void changeEvent(QEvent* event) override;
-    void cOnOKClicked() override;
 
 private:
     bool InitPages();
