@@ -182,7 +182,7 @@ private slots:
         w.show();
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
         QSignalSpy names(w.NameQueryThread(), &ImgUpdateThread::SigEndThread);
-        QTest::mouseClick(w.SelectAllCheck(), Qt::LeftButton);
+        w.SelectAllCheck()->click();
         QVERIFY(names.wait(10000));
         QTRY_COMPARE(w.GetSelectedImages().size(), 75);
         QVERIFY(w.SelectedCountLabel()->text().contains(">75<"));
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(GoToPage(&w, 4));
         const QStringList doomed = w.ListView()->GetAllImgNames();
         QCOMPARE(doomed.size(), 15);
-        QTest::mouseClick(w.CurPageAllCheck(), Qt::LeftButton);
+        w.CurPageAllCheck()->click();
         QCOMPARE(w.GetSelectedImages().size(), 15);
         TVNCustomTest::PushMessageAnswer(1);
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.DeleteButton(), Qt::LeftButton); }));
