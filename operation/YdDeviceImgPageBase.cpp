@@ -35,6 +35,13 @@
 namespace {
 const char* const kArrowDown = ":/Client/VextraClient/icon_arrow_down_normal.png";
 const char* const kArrowUp = ":/Client/VextraClient/icon_arrow_up_normal.png";
+
+// 32 high, at least 66 wide; wider when the styled text (or its translation) needs it
+void FitButton(QPushButton* button)
+{
+    button->setFixedHeight(32);
+    button->setMinimumWidth(66);
+}
 }
 
 YdDeviceImgPageBase::YdDeviceImgPageBase(QWidget* parent, int selectionMode, int kind)
@@ -118,7 +125,7 @@ bool YdDeviceImgPageBase::InitUI()
     m_pFilterSeparator->cSetBackgroundColor(QStringLiteral("#D1CFCF"), 0, QStringList());
     m_pFilterSeparator->setFixedHeight(1);
     m_pSearchBtn = new TVNCustomPushButton(tr("Search"), this, 1);
-    m_pSearchBtn->setFixedSize(66, 32);
+    FitButton(m_pSearchBtn);
     m_pSearchBtn->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
     m_pExtendBtn = new TVNCustomPushButton(tr("Extend"), this, 1);
     m_pExtendBtn->setFixedHeight(32);
@@ -148,11 +155,11 @@ bool YdDeviceImgPageBase::InitUI()
     m_pSelectedCountLabel->setFixedHeight(32);
     UpdateSelectedCountLabel();
     m_pDeleteBtn = new TVNCustomPushButton(tr("Delete"), this, 1);
-    m_pDeleteBtn->setFixedSize(66, 32);
+    FitButton(m_pDeleteBtn);
     m_pDeleteBtn->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
     m_pDeleteBtn->setEnabled(false);
     m_pExportBtn = new TVNCustomPushButton(tr("Export"), this, 1);
-    m_pExportBtn->setFixedSize(66, 32);
+    FitButton(m_pExportBtn);
     m_pExportBtn->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
     m_pExportBtn->setEnabled(false);
     m_pImgOperateThread = new YdImgOperateThread(this);
