@@ -7,6 +7,7 @@ ImgRecordStore::~ImgRecordStore()
 
 IMAGE_RECORD* ImgRecordStore::CreateRecord()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     auto* record = new IMAGE_RECORD;
     record->nId = m_nNextId++;
     m_recordMap.insert(record->nId, record);
@@ -15,6 +16,7 @@ IMAGE_RECORD* ImgRecordStore::CreateRecord()
 
 bool ImgRecordStore::UpdateWindow(bool bFill)
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     const int n = m_recordMap.size();
     if (n == 0)
         return false;
@@ -27,7 +29,7 @@ bool ImgRecordStore::UpdateWindow(bool bFill)
     m_nWindowCount = count;
     if (changed && bFill) {
         for (int id = qMax(first, oldEnd); id < first + count; ++id) {
-            m_fillList.append(RecordById(id));
+            m_fillList.append(m_recordMap.value(id, nullptr));
             if (m_fillList.size() > kWindowMax)
                 m_fillList.removeFirst();
         }
@@ -37,6 +39,7 @@ bool ImgRecordStore::UpdateWindow(bool bFill)
 
 void ImgRecordStore::TrimRecords()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     if (m_recordMap.size() <= kTrimAbove)
         return;
     auto it = m_recordMap.begin();
@@ -48,6 +51,7 @@ void ImgRecordStore::TrimRecords()
 
 void ImgRecordStore::Clear()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_nWindowFirst = 0;
     m_nWindowCount = 0;
     m_displayList.clear();
@@ -59,11 +63,13 @@ void ImgRecordStore::Clear()
 
 void ImgRecordStore::Publish()
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     m_displayList = m_fillList;
 }
 
 int ImgRecordStore::RowOf(const IMAGE_RECORD* record) const
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     for (int i = 0; i < m_displayList.size(); ++i)
         if (m_displayList.at(i) == record)
             return i;
@@ -72,5 +78,36 @@ int ImgRecordStore::RowOf(const IMAGE_RECORD* record) const
 
 IMAGE_RECORD* ImgRecordStore::RecordAt(int row) const
 {
+    std::lock_guard<std::mutex> lock(m_lock);
     return row >= 0 && row < m_displayList.size() ? m_displayList.at(row) : nullptr;
+}
+
+int ImgRecordStore::RowCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_displayList.size();
+}
+
+int ImgRecordStore::WindowCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_nWindowCount;
+}
+
+IMAGE_RECORD* ImgRecordStore::RecordById(int nId) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_recordMap.value(nId, nullptr);
+}
+
+int ImgRecordStore::RecordCount() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_recordMap.size();
+}
+
+QList<IMAGE_RECORD*> ImgRecordStore::FillList() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_fillList;
 }

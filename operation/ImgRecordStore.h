@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <mutex>
 
 // One image of an image list. The thumbnail is a QImage so that the worker thread can make it;
 // pixmaps are made on the GUI thread only.
@@ -20,7 +21,7 @@ struct IMAGE_RECORD
 
 // Records behind one image list: the worker creates them and extends a window over the newest
 // 1000; the GUI thread publishes that window as the rows to show. Each store numbers its own
-// records from 0 (reset by Clear), so the window never holds gaps.
+// records from 0 (reset by Clear), so the window never holds gaps. Every call is thread-safe.
 class ImgRecordStore
 {
 public:
@@ -38,13 +39,16 @@ public:
     void Publish();
     int RowOf(const IMAGE_RECORD* record) const;
     IMAGE_RECORD* RecordAt(int row) const;
-    int RowCount() const { return m_displayList.size(); }
-    int WindowCount() const { return m_nWindowCount; }
-    IMAGE_RECORD* RecordById(int nId) const { return m_recordMap.value(nId, nullptr); }
-    int RecordCount() const { return m_recordMap.size(); }
-    const QList<IMAGE_RECORD*>& FillList() const { return m_fillList; }
+    int RowCount() const;
+    int WindowCount() const;
+    IMAGE_RECORD* RecordById(int nId) const;
+    int RecordCount() const;
+    QList<IMAGE_RECORD*> FillList() const;
 
 private:
+    // The worker fills while the GUI thread reads the published rows; the lock makes each
+    // hand-over (records written, then the window, then Publish) an ordered one.
+    mutable std::mutex m_lock;
     int m_nWindowFirst = 0;
     int m_nWindowCount = 0;
     QList<IMAGE_RECORD*> m_displayList;

@@ -41,19 +41,20 @@ void ImgUpdateThread::SetStopFlag(bool bStop)
 {
     if (bStop) {
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_bStop = true;
         }
         quit();
         wait();
+        std::lock_guard<std::mutex> pass(m_passMutex);
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_bStop = bStop;
 }
 
 bool ImgUpdateThread::IsStopped()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_bStop;
 }
 
@@ -95,6 +96,7 @@ QImage ImgUpdateThread::MakeThumbnail(const QImage& image)
 
 void ImgUpdateThread::run()
 {
+    std::lock_guard<std::mutex> pass(m_passMutex);
     if (IsStopped())
         return;
     emit SigThreadStart();

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
+#include <mutex>
 
 #include "ImgFetchBuffer.h"
 #include "YdControlTypes.h"
@@ -58,8 +59,11 @@ private:
     Parse parseImgList(IYdDeviceControl* device, int* total);
     void dumpFile(const QString& fileName, const char* data, quint32 length);
 
+    // held for the whole pass; taken after wait() so the hand-over back to the GUI thread is a
+    // visible synchronisation, not only Qt's internal one
+    std::mutex m_passMutex;
     bool m_bStop = false;
-    QMutex m_mutex;
+    std::mutex m_mutex; // guards the stop flag only
     int m_nType;
     ImgRecordStore* m_pStore;
     char* m_pReply = nullptr;

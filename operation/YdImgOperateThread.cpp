@@ -22,6 +22,7 @@ YdImgOperateThread::~YdImgOperateThread()
 {
     quit();
     wait();
+    std::lock_guard<std::mutex> pass(m_passMutex);
 }
 
 void YdImgOperateThread::OnSigThreadStart()
@@ -36,6 +37,7 @@ void YdImgOperateThread::OnSigThreadEnd()
 
 void YdImgOperateThread::run()
 {
+    std::lock_guard<std::mutex> pass(m_passMutex);
     emit SigThreadStart();
     QString text;
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QThread>
+#include <mutex>
 
 #include "ImgFetchBuffer.h"
 
@@ -44,6 +45,7 @@ private:
     bool ExportImages(QString* strError);
     bool ExportOneImage(IYdDeviceControl* device, const QString& name, QString* strError);
 
+    std::mutex m_passMutex; // held for the whole pass, taken after wait()
     int m_nOperateType = 0;
     QStringList m_imageNames;
     QString m_strExportFolder;

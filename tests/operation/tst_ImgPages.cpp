@@ -62,6 +62,19 @@ class TestImgPages : public QObject
 {
     Q_OBJECT
 
+    // The worker's end reports, taken on the GUI thread as the pages take them.
+    struct OperateEnd
+    {
+        int type;
+        bool ok;
+        QString text;
+    };
+    void CollectEnds(YdImgOperateThread* t, QList<OperateEnd>* ends)
+    {
+        connect(t, &YdImgOperateThread::SigImgOperateThreadEnd, this,
+                [ends](int type, bool ok, QString text) { ends->append({type, ok, text}); }, Qt::QueuedConnection);
+    }
+
     IYdDeviceControl* m_camera = nullptr;
 
 private slots:
@@ -167,10 +180,8 @@ private slots:
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
         TVNCustomTest::ClearMessages();
         YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("GetImageListJson"), 7, QStringLiteral("busy"));
-        QSignalSpy names(w.NameQueryThread(), &ImgUpdateThread::SigEndThread);
         w.SelectAllCheck()->setChecked(true);
-        QVERIFY(names.wait(10000));
-        QTRY_COMPARE(TVNCustomTest::Messages().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::Messages().size(), 1, 10000);
         QCOMPARE(w.GetSelectedImages().size(), 0);
         QVERIFY(!w.DeleteButton()->isEnabled());
     }
@@ -181,10 +192,8 @@ private slots:
         YdDeviceImgWidget w(nullptr, 2);
         w.show();
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
-        QSignalSpy names(w.NameQueryThread(), &ImgUpdateThread::SigEndThread);
         w.SelectAllCheck()->click();
-        QVERIFY(names.wait(10000));
-        QTRY_COMPARE(w.GetSelectedImages().size(), 75);
+        QTRY_COMPARE_WITH_TIMEOUT(w.GetSelectedImages().size(), 75, 10000);
         QVERIFY(w.SelectedCountLabel()->text().contains(">75<"));
         QVERIFY(w.CurPageAllCheck()->isChecked());
         QCOMPARE(w.GetSelectedImages(), Sorted(w.GetSelectedImages()));
@@ -195,7 +204,6 @@ private slots:
         QVERIFY(!w.CurPageAllCheck()->isChecked());
         QCOMPARE(w.ListView()->selectionModel()->selectedIndexes().size(), 19);
         QVERIFY(w.DeleteButton()->isEnabled());
-        QCOMPARE(names.size(), 1);
 
         // another page keeps the selection of every image
         QVERIFY(GoToPage(&w, 2));
@@ -240,11 +248,12 @@ private slots:
         const QStringList chosen = w.GetSelectedImages();
         QCOMPARE(chosen.size(), 2);
         TVNCustomTest::PushFileAnswer(dir.path());
-        QSignalSpy end(w.OperateThread(), &YdImgOperateThread::SigImgOperateThreadEnd);
+        QList<OperateEnd> ends;
+        CollectEnds(w.OperateThread(), &ends);
         QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
-        QVERIFY(end.wait(10000));
-        QCOMPARE(end.at(0).at(1).toBool(), true);
-        QCOMPARE(end.at(0).at(2).toString(), chosen.last());
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QCOMPARE(ends.at(0).ok, true);
+        QCOMPARE(ends.at(0).text, chosen.last());
         for (const QString& name : chosen) {
             QImage img(dir.path() + "/" + name);
             QVERIFY2(!img.isNull(), qPrintable(name));
@@ -273,13 +282,15 @@ private slots:
         t.SetOperateType(2);
         t.SetExportFolder(dir.path() + "/inner");
         t.SetImageNames({name});
-        QSignalSpy end(&t, &YdImgOperateThread::SigImgOperateThreadEnd);
-        QSignalSpy hide(&t, &YdImgOperateThread::SigThreadEnd);
+        QList<OperateEnd> ends;
+        CollectEnds(&t, &ends);
+        int hides = 0;
+        connect(&t, &YdImgOperateThread::SigThreadEnd, this, [&] { ++hides; }, Qt::QueuedConnection);
         t.start();
-        QVERIFY(end.wait(10000));
-        QCOMPARE(end.at(0).at(1).toBool(), false);
-        QCOMPARE(end.at(0).at(2).toString(), error);
-        QCOMPARE(hide.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QCOMPARE(ends.at(0).ok, false);
+        QCOMPARE(ends.at(0).text, error);
+        QCOMPARE(hides, 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
         QCOMPARE(QDir(dir.path() + "/inner").entryList(QDir::Files).size(), 0);
         QVERIFY(YdImgOperateThread::CheckExportName(dir.path(), QString(124, 'a') + ".jpg").isEmpty());
@@ -322,9 +333,8 @@ private slots:
 
         picker.show();
         QVERIFY(Search(page, [&] { QTest::mouseClick(page->SearchButton(), Qt::LeftButton); }));
-        QSignalSpy names(page->NameQueryThread(), &ImgUpdateThread::SigEndThread);
         page->SelectAllCheck()->click();
-        QVERIFY(names.wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(picker.GetSelectedImages().size(), 30, 10000);
         QVERIFY(GoToPage(page, 2));
         picker.cOnOKClicked();
         QCOMPARE(picker.result(), 1);
