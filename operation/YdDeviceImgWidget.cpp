@@ -1,7 +1,6 @@
 #include "YdDeviceImgWidget.h"
 
 YdDeviceImgWidget::YdDeviceImgWidget(QWidget* parent, int selectionMode)
-    : QWidget(parent)
-    , m_selectionMode(selectionMode)
+    : YdDeviceImgPageBase(parent, selectionMode, Acquired)
 {
 }

@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "YdDeviceImgPageBase.h"
 
-// Page of the operation-management dialog showing the images the camera saved while running. Its content is not built yet;
-// the selection mode (1 single, 2 multiple) is kept for it.
-class YdDeviceImgWidget : public QWidget
+// "Acquired Image" page: the images the camera saved while running.
+class YdDeviceImgWidget : public YdDeviceImgPageBase
 {
     Q_OBJECT
 
 public:
     YdDeviceImgWidget(QWidget* parent, int selectionMode);
-    int SelectionMode() const { return m_selectionMode; }
-
-private:
-    int m_selectionMode;
 };

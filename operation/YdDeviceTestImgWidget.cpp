@@ -1,7 +1,6 @@
 #include "YdDeviceTestImgWidget.h"
 
 YdDeviceTestImgWidget::YdDeviceTestImgWidget(QWidget* parent, int selectionMode)
-    : QWidget(parent)
-    , m_selectionMode(selectionMode)
+    : YdDeviceImgPageBase(parent, selectionMode, Imported)
 {
 }

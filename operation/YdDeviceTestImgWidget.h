@@ -1,17 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "YdDeviceImgPageBase.h"
 
-// Page of the operation-management dialog showing the images imported to the camera. Its content is not built yet;
-// the selection mode (1 single, 2 multiple) is kept for it.
-class YdDeviceTestImgWidget : public QWidget
+// "Imported Image" page: the test images imported to the camera.
+class YdDeviceTestImgWidget : public YdDeviceImgPageBase
 {
     Q_OBJECT
 
 public:
     YdDeviceTestImgWidget(QWidget* parent, int selectionMode);
-    int SelectionMode() const { return m_selectionMode; }
-
-private:
-    int m_selectionMode;
 };

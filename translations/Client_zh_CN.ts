@@ -2473,4 +2473,152 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>提示</translation>
     </message>
 </context>
+<context>
+    <name>YdDeviceImgPageBase</name>
+    <message>
+        <source>Time Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Image State Type</source>
+        <translation>图像状态类型</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Keywords</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Extend</source>
+        <translation>展开</translation>
+    </message>
+    <message>
+        <source>Pick up</source>
+        <translation>收起</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Select Current Page All</source>
+        <translation>全选当前页</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>%1 Selected</source>
+        <translation>已选 %1</translation>
+    </message>
+    <message>
+        <source>No data.</source>
+        <translation>无数据。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Delete the saved images?</source>
+        <translation>删除保存的图像？</translation>
+    </message>
+    <message>
+        <source>Delete the test images?</source>
+        <translation>删除测试图像？</translation>
+    </message>
+    <message>
+        <source>Export Image</source>
+        <translation>导出图像</translation>
+    </message>
+    <message>
+        <source>Deleting acquired image(s) failed.</source>
+        <translation>删除采集图像失败。</translation>
+    </message>
+    <message>
+        <source>Deleting imported image(s) failed.</source>
+        <translation>删除导入图像失败。</translation>
+    </message>
+    <message>
+        <source>Exporting acquired image(s) succeed.</source>
+        <translation>导出采集图像成功。</translation>
+    </message>
+    <message>
+        <source>Exporting imported image(s) succeed.</source>
+        <translation>导出导入图像成功。</translation>
+    </message>
+    <message>
+        <source>Exporting acquired image(s) failed.</source>
+        <translation>导出采集图像失败。</translation>
+    </message>
+    <message>
+        <source>Exporting imported image(s) failed.</source>
+        <translation>导出导入图像失败。</translation>
+    </message>
+</context>
+<context>
+    <name>ImgUpdateThread</name>
+    <message>
+        <source>Refreshing image list...</source>
+        <translation>正在刷新图像列表...</translation>
+    </message>
+    <message>
+        <source>Getting image list failed.</source>
+        <translation>获取图像列表失败。</translation>
+    </message>
+    <message>
+        <source>Parsing image list failed.</source>
+        <translation>解析图像列表失败。</translation>
+    </message>
+</context>
+<context>
+    <name>YdImgOperateThread</name>
+    <message>
+        <source>Executing...</source>
+        <translation>正在执行...</translation>
+    </message>
+    <message>
+        <source>The file path is too long.</source>
+        <translation>文件路径过长。</translation>
+    </message>
+    <message>
+        <source>The file name length is too long.</source>
+        <translation>文件名过长。</translation>
+    </message>
+    <message>
+        <source>The file name contains special characters.</source>
+        <translation>文件名包含特殊字符。</translation>
+    </message>
+</context>
+<context>
+    <name>YdDeviceImgImportWidget</name>
+    <message>
+        <source>Import Acquired Image</source>
+        <translation>导入采集图像</translation>
+    </message>
+    <message>
+        <source>No selected image.</source>
+        <translation>未选择图像。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
 </TS>

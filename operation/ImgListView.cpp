@@ -1,0 +1,149 @@
+#include "ImgListView.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "ImgListViewItemDelegate.h"
+#include "ImgListViewModel.h"
+#include "ImgRecordStore.h"
+#include "ImgUpdateThread.h"
+#include "TVNCustom.h"
+
+ImgListView::ImgListView(QWidget* parent, int nType, int selectionMode)
+    : QListView(parent)
+    , m_pModel(nullptr)
+    , m_pStore(new ImgRecordStore)
+    , m_pWorker(nullptr)
+{
+    m_pModel = new ImgListViewModel(m_pStore, this);
+    m_pWorker = new ImgUpdateThread(nType, m_pStore, this);
+    setModel(m_pModel);
+    setDragEnabled(false);
+    setMovement(QListView::Static);
+    setAcceptDrops(false);
+    setViewMode(QListView::IconMode);
+    setIconSize(QSize(174, 112));
+    setGridSize(QSize(186, 124));
+    setContentsMargins(0, 0, 0, 0);
+    setUniformItemSizes(true);
+    setItemDelegate(new ImgListViewItemDelegate(this));
+    setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    verticalScrollBar()->setStyleSheet(
+        TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss")));
+    setStyleSheet(QStringLiteral("QListView{border:0px;}"));
+    setMouseTracking(true);
+    connect(m_pWorker, &ImgUpdateThread::SigEndThread, this, &ImgListView::onEndUpdateThread);
+    connect(m_pWorker, &ImgUpdateThread::SigImgTotalNumChanged, this, &ImgListView::SigImgTotalNumChanged);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ImgListView::onSelectChange);
+    connect(this, &QAbstractItemView::doubleClicked, this, &ImgListView::onDoubleClicked);
+    connect(this, &QAbstractItemView::clicked, this, &ImgListView::onClicked);
+}
+
+ImgListView::~ImgListView()
+{
+    m_pModel->DetachStore();
+    delete m_pWorker;
+    delete m_pStore;
+}
+
+void ImgListView::onClearImg()
+{
+    m_pWorker->SetStopFlag(true);
+    m_pModel->ClearRecords();
+    m_pWorker->SetStopFlag(false);
+}
+
+void ImgListView::SearchImg(const IMAGE_SEARCH_PARAMS* params)
+{
+    onClearImg();
+    if (params == nullptr || params->nPageNo < 1)
+        return;
+    m_pWorker->SetSearchParams(params);
+    m_pWorker->Restart();
+}
+
+void ImgListView::SetSelectAll(bool bSelectAll)
+{
+    m_bSelectAll = bSelectAll;
+    if (bSelectAll)
+        selectAll();
+    else
+        clearSelection();
+}
+
+void ImgListView::SetImgSelectState(const QMap<QString, bool>& states)
+{
+    QItemSelectionModel* selection = selectionModel();
+    disconnect(selection, &QItemSelectionModel::selectionChanged, this, &ImgListView::onSelectChange);
+    for (int row = 0; row < m_pStore->WindowCount(); ++row) {
+        const IMAGE_RECORD* record = m_pStore->RecordAt(row);
+        if (record == nullptr || !states.contains(record->strName))
+            continue;
+        selection->select(m_pModel->index(row, 0), states.value(record->strName) ? QItemSelectionModel::Select
+                                                                                  : QItemSelectionModel::Deselect);
+    }
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &ImgListView::onSelectChange);
+}
+
+QStringList ImgListView::GetAllImgNames() const
+{
+    QStringList names;
+    for (int row = 0; row < m_pStore->WindowCount(); ++row)
+        if (const IMAGE_RECORD* record = m_pStore->RecordAt(row))
+            names << record->strName;
+    return names;
+}
+
+int ImgListView::GetImgCount() const
+{
+    return m_pStore->WindowCount();
+}
+
+void ImgListView::onEndUpdateThread(int, bool bResult, QString strError)
+{
+    if (bResult) {
+        const QModelIndex current = currentIndex();
+        const IMAGE_RECORD* currentRecord = ImgListViewItemDelegate::RecordOf(current);
+        const int column = current.column();
+        m_pModel->PublishRecords();
+        const int row = currentRecord ? m_pStore->RowOf(currentRecord) : -1;
+        if (row >= 0)
+            setCurrentIndex(m_pModel->index(row, column));
+        if (m_bSelectAll)
+            selectAll();
+    }
+    emit SigImgUpdateFinished(bResult, strError);
+}
+
+void ImgListView::onSelectChange(const QItemSelection&, const QItemSelection&)
+{
+    QStringList names;
+    for (const QModelIndex& index : selectionModel()->selectedIndexes())
+        if (const IMAGE_RECORD* record = ImgListViewItemDelegate::RecordOf(index))
+            names << record->strName;
+    emit SigSelectChange(names);
+}
+
+void ImgListView::onDoubleClicked(const QModelIndex& index)
+{
+    if (const IMAGE_RECORD* record = ImgListViewItemDelegate::RecordOf(index))
+        emit SigDoubleClicked(QPixmap::fromImage(record->thumbnail));
+}
+
+void ImgListView::onClicked(const QModelIndex& index)
+{
+    const IMAGE_RECORD* record = ImgListViewItemDelegate::RecordOf(index);
+    if (record && selectionModel())
+        emit SigItemClicked(record->strName, selectionModel()->isSelected(index));
+}
+
+void ImgListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pModel->rowCount() > 0) {
+        QWidget::mouseMoveEvent(event);
+        const IMAGE_RECORD* record = ImgListViewItemDelegate::RecordOf(indexAt(event->pos()));
+        setToolTip(record ? record->strName : QString());
+    } else {
+        setToolTip(QString());
+    }
+}

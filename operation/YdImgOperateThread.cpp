@@ -1,0 +1,134 @@
+#include "YdImgOperateThread.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include "IYdDeviceControl.h"
+#include "QebLog.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdControlManager.h"
+
+#define OP_LOG(fmt, ...) \
+    QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, "YdImgOperateThread::run", ##__VA_ARGS__)
+
+YdImgOperateThread::YdImgOperateThread(QObject* parent)
+    : QThread(parent)
+{
+    if (connect(this, &YdImgOperateThread::SigThreadStart, this, &YdImgOperateThread::OnSigThreadStart))
+        connect(this, &YdImgOperateThread::SigThreadEnd, this, &YdImgOperateThread::OnSigThreadEnd);
+}
+
+YdImgOperateThread::~YdImgOperateThread()
+{
+    quit();
+    wait();
+    std::lock_guard<std::mutex> pass(m_passMutex);
+}
+
+void YdImgOperateThread::OnSigThreadStart()
+{
+    TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
+}
+
+void YdImgOperateThread::OnSigThreadEnd()
+{
+    TVNCustomLoadingDialog::hideLoading(0);
+}
+
+void YdImgOperateThread::run()
+{
+    std::lock_guard<std::mutex> pass(m_passMutex);
+    emit SigThreadStart();
+    QString text;
+    bool ok = false;
+    if (m_nOperateType == 1 || m_nOperateType == 3)
+        ok = DeleteImages(&text);
+    else if (m_nOperateType == 2 || m_nOperateType == 4)
+        ok = ExportImages(&text);
+    // also after a delete, so the loading dialog never outlives the operation
+    emit SigThreadEnd();
+    emit SigImgOperateThreadEnd(m_nOperateType, ok, text);
+}
+
+bool YdImgOperateThread::DeleteImages(QString* strError)
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr)
+        return false;
+    int deleted = 0;
+    bool ok = true;
+    for (const QString& name : qAsConst(m_imageNames)) {
+        char buf[ImgFetchBuffer::kNameBytes];
+        if (!ImgFetchBuffer::NameBuffer(name, buf)) {
+            *strError = tr("The file name length is too long.");
+            ok = false;
+            break;
+        }
+        if (!(m_nOperateType == 1 ? device->DeleteDeviceImg(buf) : device->DeleteTestImage(buf))) {
+            *strError = device->GetLastErrorText();
+            OP_LOG("Delete Img Name %s Failed %s", name.toUtf8().constData(), strError->toUtf8().constData());
+            ok = false;
+            break;
+        }
+        ++deleted;
+    }
+    emit SigDeleteImageNum(deleted);
+    return ok;
+}
+
+bool YdImgOperateThread::ExportImages(QString* strError)
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    for (const QString& name : qAsConst(m_imageNames)) {
+        if (!ExportOneImage(device, name, strError)) {
+            OP_LOG("ExportOneImage Failed %s", name.toUtf8().constData());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString YdImgOperateThread::CheckExportName(const QString& folder, const QString& name)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    if (path.toUtf8().size() > kMaxPathBytes)
+        return tr("The file path is too long.");
+    if (name.toUtf8().size() > kMaxNameBytes)
+        return tr("The file name length is too long.");
+    // the whole camera-supplied name is checked, so it can never leave the chosen folder
+    static const QRegularExpression special(QStringLiteral("[\\\\/:*?\"<>|]+"));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(special))
+        return tr("The file name contains special characters.");
+    return QString();
+}
+
+bool YdImgOperateThread::ExportOneImage(IYdDeviceControl* device, const QString& name, QString* strError)
+{
+    strError->clear();
+    if (device == nullptr)
+        return false;
+    // refused before any camera call or file is touched
+    *strError = CheckExportName(m_strExportFolder, name);
+    if (!strError->isEmpty())
+        return false;
+    if (!m_fetch.Fetch(device, m_nOperateType == 4, name, strError)) {
+        OP_LOG("%s %s", m_nOperateType == 4 ? "GetDeviceTestImg Failed" : "GetDeviceImg Failed",
+               strError->toUtf8().constData());
+        return false;
+    }
+    QFile file(m_strExportFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        OP_LOG("File point is null.");
+        return false;
+    }
+    if (file.write(m_fetch.Data(), qint64(m_fetch.Length())) != qint64(m_fetch.Length()) || !file.flush()) {
+        OP_LOG("ferror error.");
+        file.close();
+        if (!file.remove())
+            OP_LOG("remove file failed.");
+        return false;
+    }
+    file.close();
+    *strError = name;
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <QThread>
+#include <mutex>
+
+#include "ImgFetchBuffer.h"
+
+class IYdDeviceControl;
+
+// Deletes images on the camera or exports them into a folder of the PC.
+// Operations: 1 delete saved, 2 export saved, 3 delete test, 4 export test images.
+class YdImgOperateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum { kMaxPathBytes = 256, kMaxNameBytes = 128 };
+
+    explicit YdImgOperateThread(QObject* parent = nullptr);
+    ~YdImgOperateThread() override;
+
+    void SetOperateType(int nType) { m_nOperateType = nType; }
+    void SetImageNames(const QStringList& names) { m_imageNames = names; }
+    void SetExportFolder(const QString& folder) { m_strExportFolder = folder; }
+
+    // Empty when the image may be written into the folder under its name, else the reason.
+    static QString CheckExportName(const QString& folder, const QString& name);
+
+signals:
+    void SigThreadStart();
+    void SigThreadEnd();
+    void SigImgOperateThreadEnd(int nThreadType, bool bResult, QString strError);
+    void SigDeleteImageNum(int nDeletedImageNum);
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    bool DeleteImages(QString* strError);
+    bool ExportImages(QString* strError);
+    bool ExportOneImage(IYdDeviceControl* device, const QString& name, QString* strError);
+
+    std::mutex m_passMutex; // held for the whole pass, taken after wait()
+    int m_nOperateType = 0;
+    QStringList m_imageNames;
+    QString m_strExportFolder;
+    ImgFetchBuffer m_fetch;
+};

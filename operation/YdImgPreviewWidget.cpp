@@ -1,0 +1,49 @@
+#include "YdImgPreviewWidget.h"
+
+#include <QHBoxLayout>
+
+#include "PLXRenderWidget.h"
+
+YdImgPreviewWidget::YdImgPreviewWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    if (InitRenderWidget())
+        InitLayout();
+    setObjectName(QStringLiteral("YdImgPreviewWidget"));
+    setFixedSize(616, 512);
+}
+
+bool YdImgPreviewWidget::InitRenderWidget()
+{
+    m_pRenderWidget = new PLXRenderWidget(this, false);
+    m_pRenderWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pRenderWidget->SetDisplayType(1);
+    m_pRenderWidget->setStyleSheet(QStringLiteral("QLabel{background-color:rgb(0,0,0);}"));
+    m_pRenderWidget->SetImageZoomRange(0.1f, 16.0f);
+    return true;
+}
+
+bool YdImgPreviewWidget::InitLayout()
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pRenderWidget);
+    return true;
+}
+
+void YdImgPreviewWidget::ShowPreview(const QPixmap& pixmap)
+{
+    if (m_pRenderWidget == nullptr)
+        return;
+    const QImage image = pixmap.toImage();
+    if (image.isNull())
+        m_pRenderWidget->ClearImage();
+    else
+        m_pRenderWidget->SetQImage(image);
+    m_pRenderWidget->ZoomRawSize();
+}
+
+void YdImgPreviewWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    hide();
+}

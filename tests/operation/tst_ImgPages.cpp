@@ -1,0 +1,392 @@
+// The camera image pages, their workers, the preview and the import picker, driven as a person
+// uses them against the simulated cameras.
+
+#include <QtTest/QtTest>
+#include <QTemporaryDir>
+#include <atomic>
+
+#include "ImgListView.h"
+#include "ImgRecordStore.h"
+#include "ImgUpdateThread.h"
+#include "PLXRenderWidget.h"
+#include "SimExportCamera.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomPagingCtrl.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+#include "YdDeviceImgImportWidget.h"
+#include "YdDeviceImgWidget.h"
+#include "YdDeviceTestImgWidget.h"
+#include "YdImgOperateThread.h"
+#include "YdImgPreviewWidget.h"
+#include "YdSimWorld.h"
+
+namespace {
+const QString kSerial = QStringLiteral("SIM0000001");
+
+// Waits for the page's list to finish one query.
+bool Search(YdDeviceImgPageBase* page, const std::function<void()>& action)
+{
+    QSignalSpy done(page->ListView(), &ImgListView::SigImgUpdateFinished);
+    QSignalSpy total(page->ListView(), &ImgListView::SigImgTotalNumChanged);
+    action();
+    return done.wait(10000) || (!total.isEmpty() && total.last().at(0).toInt() == 0);
+}
+
+// Pages forward with the bar's ">" button, one query per step.
+bool GoToPage(YdDeviceImgPageBase* page, int target)
+{
+    while (page->PagingCtrl()->currentPage() < target)
+        if (!Search(page, [&] { QTest::mouseClick(page->PagingCtrl()->NextButton(), Qt::LeftButton); }))
+            return false;
+    return page->CurrentPage() == target;
+}
+
+void ClickRow(ImgListView* view, int row)
+{
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+QStringList Sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+} // namespace
+
+class TestImgPages : public QObject
+{
+    Q_OBJECT
+
+    // The worker's end reports, taken on the GUI thread as the pages take them.
+    struct OperateEnd
+    {
+        int type;
+        bool ok;
+        QString text;
+    };
+    void CollectEnds(YdImgOperateThread* t, QList<OperateEnd>* ends)
+    {
+        connect(t, &YdImgOperateThread::SigImgOperateThreadEnd, this,
+                [ends](int type, bool ok, QString text) { ends->append({type, ok, text}); }, Qt::QueuedConnection);
+    }
+
+    IYdDeviceControl* m_camera = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable();
+        TVNCustomTest::UseFixedFont();
+    }
+    void init()
+    {
+        SimExportCamera::LogoutAll();
+        YdSimWorld::Instance().Reset();
+        m_camera = SimExportCamera::Login(1);
+        if (!m_camera)
+            QSKIP("the simulated cameras are not part of this build");
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        TVNCustomTest::Reset();
+    }
+    void cleanupTestCase() { SimExportCamera::LogoutAll(); }
+
+    void pagesOfTheAcquiredImages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("first") << 1 << 20;
+        QTest::newRow("middle") << 2 << 20;
+        QTest::newRow("last") << 4 << 15;
+    }
+    void pagesOfTheAcquiredImages()
+    {
+        QFETCH(int, page);
+        QFETCH(int, shown);
+        YdSimWorld::Instance().SeedStores(kSerial, 45, 0, 0); // 75 with the camera's own 30
+        YdDeviceImgWidget w(nullptr, 2);
+        QVERIFY(!w.SelectAllCheck()->isEnabled());
+        QCOMPARE(w.ListView()->GetImgCount(), 0); // nothing before Search
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        QCOMPARE(w.PagingCtrl()->totalCount(), 75);
+        QCOMPARE(w.PagingCtrl()->pageCount(), 4);
+        if (page != 1)
+            QVERIFY(GoToPage(&w, page));
+        QCOMPARE(w.ListView()->GetImgCount(), shown);
+        const QStringList names = w.ListView()->GetAllImgNames();
+        QCOMPARE(names.size(), shown);
+        QCOMPARE(names.toSet().size(), shown);
+        // every cell has its thumbnail, made off the GUI thread
+        for (int row = 0; row < shown; ++row)
+            QVERIFY(!w.ListView()->Store()->RecordAt(row)->thumbnail.isNull());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // Past the end the camera answers a total with an empty page: the page reports no data.
+    void pastTheEndAndFilters_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("all") << 0 << QString() << 1 << 30;
+        QTest::newRow("OK only") << 1 << QString() << 1 << 23;
+        QTest::newRow("NG only") << 2 << QString() << 1 << 7;
+        QTest::newRow("keyword") << 0 << QStringLiteral("0810") << 1 << 1;
+        QTest::newRow("past the end") << 0 << QString() << 5 << 0;
+    }
+    void pastTheEndAndFilters()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, keyword);
+        QFETCH(int, page);
+        QFETCH(int, expected);
+        ImgListView view(nullptr, 0, 2);
+        QSignalSpy total(&view, &ImgListView::SigImgTotalNumChanged);
+        QSignalSpy done(&view, &ImgListView::SigImgUpdateFinished);
+        IMAGE_SEARCH_PARAMS q;
+        q.nResultType = result;
+        q.strKeyword = keyword;
+        q.nPageNo = page;
+        q.nPageSize = 50;
+        view.SearchImg(&q);
+        QVERIFY(total.wait(10000));
+        QTRY_VERIFY(!view.Worker()->isRunning());
+        QCOMPARE(view.GetImgCount(), expected);
+        QCOMPARE(total.last().at(0).toInt(), page == 1 ? expected : 0);
+        if (expected > 0)
+            QVERIFY(!done.isEmpty() || done.wait(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(done.size(), expected > 0 ? 1 : 0);
+        for (const QString& name : view.GetAllImgNames())
+            QVERIFY(name.contains(keyword));
+    }
+
+    void failedQuerySaysSo()
+    {
+        YdDeviceImgWidget w(nullptr, 2);
+        YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("GetImageListJson"), 7, QStringLiteral("busy"));
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().at(0).kind, QStringLiteral("error"));
+        QCOMPARE(TVNCustomTest::Messages().at(0).text, QStringLiteral("Getting image list failed."));
+        QCOMPARE(w.ListView()->GetImgCount(), 0);
+
+        // the names-only query of Select All reports its failure too
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("GetImageListJson"), 7, QStringLiteral("busy"));
+        w.SelectAllCheck()->setChecked(true);
+        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::Messages().size(), 1, 10000);
+        QCOMPARE(w.GetSelectedImages().size(), 0);
+        QVERIFY(!w.DeleteButton()->isEnabled());
+    }
+
+    void selectAllAcrossPages()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 45, 0, 0);
+        YdDeviceImgWidget w(nullptr, 2);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        w.SelectAllCheck()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.GetSelectedImages().size(), 75, 10000);
+        QVERIFY(w.SelectedCountLabel()->text().contains(">75<"));
+        QVERIFY(w.CurPageAllCheck()->isChecked());
+        QCOMPARE(w.GetSelectedImages(), Sorted(w.GetSelectedImages()));
+
+        // unchecking one image of the page: 74, and the page is no longer all selected
+        ClickRow(w.ListView(), 3);
+        QCOMPARE(w.GetSelectedImages().size(), 74);
+        QVERIFY(!w.CurPageAllCheck()->isChecked());
+        QCOMPARE(w.ListView()->selectionModel()->selectedIndexes().size(), 19);
+        QVERIFY(w.DeleteButton()->isEnabled());
+
+        // another page keeps the selection of every image
+        QVERIFY(GoToPage(&w, 2));
+        QCOMPARE(w.ListView()->selectionModel()->selectedIndexes().size(), 20);
+        QCOMPARE(w.GetSelectedImages().size(), 74);
+    }
+
+    // Deleting the last page's images goes one page back; nothing says "No data." after it.
+    void deleteTheLastPage()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 45, 0, 0);
+        YdDeviceImgWidget w(nullptr, 2);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        QVERIFY(GoToPage(&w, 4));
+        const QStringList doomed = w.ListView()->GetAllImgNames();
+        QCOMPARE(doomed.size(), 15);
+        w.CurPageAllCheck()->click();
+        QCOMPARE(w.GetSelectedImages().size(), 15);
+        TVNCustomTest::PushMessageAnswer(1);
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.DeleteButton(), Qt::LeftButton); }));
+        QCOMPARE(w.SearchParams().nPageNo, 3);
+        QCOMPARE(w.ListView()->GetImgCount(), 20);
+        QTRY_COMPARE(w.PagingCtrl()->totalCount(), 60);
+        for (const QString& name : doomed) {
+            QByteArray n = name.toUtf8();
+            quint32 len = 0;
+            QVERIFY(!m_camera->GetDeviceImg(n.constData(), nullptr, 0, &len));
+        }
+        QCOMPARE(TVNCustomTest::Messages().size(), 1); // the question only
+        QVERIFY(!TVNCustomTest::IsEnabled() || !w.DeleteButton()->isEnabled());
+    }
+
+    void exportIntoAFolder()
+    {
+        QTemporaryDir dir;
+        YdDeviceImgWidget w(nullptr, 2);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        ClickRow(w.ListView(), 0);
+        ClickRow(w.ListView(), 1);
+        const QStringList chosen = w.GetSelectedImages();
+        QCOMPARE(chosen.size(), 2);
+        TVNCustomTest::PushFileAnswer(dir.path());
+        QList<OperateEnd> ends;
+        CollectEnds(w.OperateThread(), &ends);
+        QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QCOMPARE(ends.at(0).ok, true);
+        QCOMPARE(ends.at(0).text, chosen.last());
+        for (const QString& name : chosen) {
+            QImage img(dir.path() + "/" + name);
+            QVERIFY2(!img.isNull(), qPrintable(name));
+        }
+    }
+
+    // A name from the camera can never write outside the chosen folder.
+    void exportNamesAreChecked_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        const QString special = "The file name contains special characters.";
+        QTest::newRow("parent") << "../escape.jpg" << special;
+        QTest::newRow("dot dot") << ".." << special;
+        QTest::newRow("absolute") << "/tmp/x.jpg" << special;
+        QTest::newRow("colon") << "a:b.jpg" << special;
+        QTest::newRow("129 bytes") << QString(125, 'a') + ".jpg" << "The file name length is too long.";
+    }
+    void exportNamesAreChecked()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.path() + "/inner");
+        YdImgOperateThread t;
+        t.SetOperateType(2);
+        t.SetExportFolder(dir.path() + "/inner");
+        t.SetImageNames({name});
+        QList<OperateEnd> ends;
+        CollectEnds(&t, &ends);
+        int hides = 0;
+        connect(&t, &YdImgOperateThread::SigThreadEnd, this, [&] { ++hides; }, Qt::QueuedConnection);
+        t.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QCOMPARE(ends.at(0).ok, false);
+        QCOMPARE(ends.at(0).text, error);
+        QCOMPARE(hides, 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+        QCOMPARE(QDir(dir.path() + "/inner").entryList(QDir::Files).size(), 0);
+        QVERIFY(YdImgOperateThread::CheckExportName(dir.path(), QString(124, 'a') + ".jpg").isEmpty());
+    }
+
+    void previewOfARecord()
+    {
+        YdDeviceImgWidget w(nullptr, 2);
+        w.resize(818, 640);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        const QRect cell = w.ListView()->visualRect(w.ListView()->model()->index(2, 0));
+        QTest::mouseClick(w.ListView()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(w.ListView()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QVERIFY(w.PreviewWidget()->isVisible());
+        QCOMPARE(w.PreviewWidget()->geometry(), QRect(100, 50, 616, 512));
+        QCOMPARE(w.PreviewWidget()->RenderWidget()->GetQImage().size(),
+                 w.ListView()->Store()->RecordAt(2)->thumbnail.size());
+        const QStringList shown = w.ListView()->GetAllImgNames();
+        QTest::mouseDClick(w.PreviewWidget(), Qt::LeftButton);
+        QVERIFY(!w.PreviewWidget()->isVisible());
+        QCOMPARE(w.ListView()->GetAllImgNames(), shown);
+    }
+
+    void pickerReturnsTheSelection()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 0, 25, 0); // 30 test images
+        YdDeviceImgImportWidget picker(nullptr, 2, 1);
+        QCOMPARE(picker.cTitleBar()->cTitleText(), QStringLiteral("Import Acquired Image"));
+        YdDeviceTestImgWidget* page = picker.ImportedPage();
+        QVERIFY(page && !picker.AcquiredPage()->isVisibleTo(&picker) && page->isVisibleTo(&picker));
+        QVERIFY(!page->DeleteButton()->isVisibleTo(&picker));
+        QVERIFY(page->SelectAllCheck()->isVisibleTo(&picker));
+
+        // OK before any search warns and keeps the dialog open
+        picker.cOnOKClicked();
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().at(0).text, QStringLiteral("No selected image."));
+        QCOMPARE(picker.result(), 0);
+
+        picker.show();
+        QVERIFY(Search(page, [&] { QTest::mouseClick(page->SearchButton(), Qt::LeftButton); }));
+        page->SelectAllCheck()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(picker.GetSelectedImages().size(), 30, 10000);
+        QVERIFY(GoToPage(page, 2));
+        picker.cOnOKClicked();
+        QCOMPARE(picker.result(), 1);
+        const QStringList chosen = picker.GetSelectedImages();
+        QCOMPARE(chosen.size(), 30);
+        QCOMPARE(chosen, Sorted(chosen));
+    }
+
+    void singlePickOfAnAcquiredImage()
+    {
+        YdDeviceImgImportWidget picker(nullptr, 1, 0);
+        YdDeviceImgWidget* page = picker.AcquiredPage();
+        QVERIFY(!page->SelectAllCheck()->isVisibleTo(&picker));
+        QVERIFY(!page->SelectedCountLabel()->isVisibleTo(&picker));
+        picker.show();
+        QVERIFY(Search(page, [&] { QTest::mouseClick(page->SearchButton(), Qt::LeftButton); }));
+        ClickRow(page->ListView(), 0);
+        ClickRow(page->ListView(), 4);
+        QCOMPARE(picker.GetSelectedImages(), QStringList{page->ListView()->GetAllImgNames().at(4)});
+    }
+
+    // A newer query stops a running pass, which then reports nothing.
+    void newerQueryOvertakesARunningOne()
+    {
+        ImgListView view(nullptr, 0, 2);
+        ImgUpdateThread* worker = view.Worker();
+        std::atomic<bool> held{true};
+        // the first pass waits until the GUI thread asks it to stop
+        connect(worker, &ImgUpdateThread::SigThreadStart, worker, [&] {
+            if (held.exchange(false))
+                while (!worker->IsStopped())
+                    QThread::yieldCurrentThread();
+        }, Qt::DirectConnection);
+        QSignalSpy total(&view, &ImgListView::SigImgTotalNumChanged);
+        QSignalSpy done(&view, &ImgListView::SigImgUpdateFinished);
+        IMAGE_SEARCH_PARAMS first;
+        first.nPageNo = 1;
+        first.nPageSize = 10;
+        view.SearchImg(&first);
+        QTRY_VERIFY(!held);
+        IMAGE_SEARCH_PARAMS second = first;
+        second.nResultType = 2;
+        view.SearchImg(&second);
+        QVERIFY(done.wait(10000));
+        QTRY_VERIFY(!worker->isRunning());
+        QCoreApplication::processEvents();
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(total.size(), 1);
+        QCOMPARE(total.at(0).at(0).toInt(), 7);
+        QCOMPARE(view.GetImgCount(), 7);
+    }
+};
+
+QTEST_MAIN(TestImgPages)
+#include "tst_ImgPages.moc"
