@@ -1,5 +1,6 @@
 #include "QPrevStatusBar.h"
 
+#include "BarFitter.h"
 #include "TVNCustomLabel.h"
 
 #include <QApplication>
@@ -100,6 +101,20 @@ void QPrevStatusBar::Retranslate()
     m_tool->setText(CostText(QT_TR_NOOP("Tool Cost: --ms"), QT_TR_NOOP("Tool Cost: %1ms"), m_toolMs, true));
     m_baseImage->setText(
         CostText(QT_TR_NOOP("Base Image Cost: --ms"), QT_TR_NOOP("Base Image Cost: %1ms"), m_baseImageMs, false));
+    FitToWidth();
+}
+
+void QPrevStatusBar::FitToWidth()
+{
+    if (m_twoRows)
+        return;
+    const int hidden = BarFitter::Fit(this, {{m_baseImage}, {m_tool}, {m_algorithm}, {m_color}, {m_position}});
+    QStringList texts;
+    if (hidden > 0) {
+        for (TVNCustomLabel* label : {m_total, m_algorithm, m_tool, m_baseImage, m_position, m_color})
+            texts << label->text();
+    }
+    setToolTip(texts.join(QLatin1Char('\n')));
 }
 
 void QPrevStatusBar::SetTotalCost(int ms)
@@ -130,11 +145,13 @@ void QPrevStatusBar::SetBaseImageCost(int ms)
 void QPrevStatusBar::SetPositionText(const QString& text)
 {
     m_position->setText(text);
+    FitToWidth();
 }
 
 void QPrevStatusBar::SetPixelColor(int r, int g, int b)
 {
     m_color->setText(QStringLiteral("R: %1 G: %2 B: %3").arg(r).arg(g).arg(b));
+    FitToWidth();
 }
 
 QString QPrevStatusBar::TotalCostText() const { return m_total->text(); }
@@ -143,6 +160,12 @@ QString QPrevStatusBar::ToolCostText() const { return m_tool->text(); }
 QString QPrevStatusBar::BaseImageCostText() const { return m_baseImage->text(); }
 QString QPrevStatusBar::PositionText() const { return m_position->text(); }
 QString QPrevStatusBar::PixelColorText() const { return m_color->text(); }
+
+void QPrevStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitToWidth();
+}
 
 void QPrevStatusBar::changeEvent(QEvent* event)
 {

@@ -33,9 +33,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Retranslate();
+    // In one row, the least needed texts are hidden when the view is narrow; all stay in the tool tip.
+    void FitToWidth();
 
     TVNCustomLabel* m_total = nullptr;
     TVNCustomLabel* m_algorithm = nullptr;

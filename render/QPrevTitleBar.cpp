@@ -1,5 +1,7 @@
 #include "QPrevTitleBar.h"
 
+#include "BarFitter.h"
+
 #include "CRunStateWidget.h"
 #include "CSaveImageInfoDlg.h"
 #include "CSaveSettingButton.h"
@@ -113,9 +115,10 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
     m_fit = MakeIconButton(this, {});
     row->addWidget(m_zoomOut);
     row->addSpacing(6);
-    row->addWidget(MakeDash(this));
+    m_zoomDashes = {MakeDash(this), MakeDash(this)};
+    row->addWidget(m_zoomDashes[0]);
     row->addWidget(m_zoomLabel);
-    row->addWidget(MakeDash(this));
+    row->addWidget(m_zoomDashes[1]);
     row->addWidget(m_zoomIn);
     row->addWidget(m_fit);
 
@@ -156,6 +159,28 @@ void QPrevTitleBar::Retranslate()
     }
     if (m_modeLabel)
         SetModeLabelText(m_baseImage);
+    FitToWidth();
+}
+
+void QPrevTitleBar::FitToWidth()
+{
+    QList<QList<QWidget*>> dropOrder{QList<QWidget*>{m_zoomLabel} + m_zoomDashes, {m_fit}};
+    if (m_save != nullptr) {
+        if (m_saveWanted) {
+            dropOrder << QList<QWidget*>{m_saveSetting} << QList<QWidget*>{m_save};
+        } else {
+            m_save->hide();
+            m_saveSetting->hide();
+        }
+    }
+    dropOrder << QList<QWidget*>{m_zoomOut} << QList<QWidget*>{m_zoomIn};
+    BarFitter::Fit(this, dropOrder);
+}
+
+void QPrevTitleBar::resizeEvent(QResizeEvent* event)
+{
+    TVNCustomWidget::resizeEvent(event);
+    FitToWidth();
 }
 
 void QPrevTitleBar::ShowFitLook()
@@ -300,8 +325,8 @@ void QPrevTitleBar::notify(int messageId, void*)
         break;
     case YD_MSG_EDIT_PAGE_ENTERED:
         ShowModeLabel(true);
-        m_save->hide();
-        m_saveSetting->hide();
+        m_saveWanted = false;
+        FitToWidth();
         break;
     case YD_MSG_RUN_PAGE_ENTERING:
         ShowModeLabel(false);
@@ -324,8 +349,8 @@ void QPrevTitleBar::notify(int messageId, void*)
     }
     case YD_MSG_VIEW_STATE_CHANGED: {
         const int state = YdUtilInteface::GetViewState();
-        m_save->setVisible(state == 0);
-        m_saveSetting->setVisible(state == 0);
+        m_saveWanted = state == 0;
+        FitToWidth();
         ShowModeLabel(state == 1 || state == 2);
         break;
     }

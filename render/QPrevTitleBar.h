@@ -57,9 +57,12 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Retranslate();
+    // A narrow view drops the zoom percentage, then the fit button, before anything overlaps.
+    void FitToWidth();
     void ShowFitLook();
 
     int m_mode;
@@ -73,6 +76,8 @@ private:
     TVNCustomPushButton* m_zoomOut = nullptr;
     TVNCustomPushButton* m_fit = nullptr;
     TVNCustomLabel* m_zoomLabel = nullptr;
+    QList<QWidget*> m_zoomDashes;
+    bool m_saveWanted = true;   // the save buttons belong to the run view only
     bool m_actualSize = false;
     CRunStateWidget* m_badge = nullptr;
     TVNCustomPushButton* m_runOnce = nullptr;

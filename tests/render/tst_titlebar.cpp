@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "CSaveSettingButton.h"
+#include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
 #include "SimCamera.h"
 #include "TVNCustomLabel.h"
@@ -83,6 +84,66 @@ private slots:
     }
 
     // Another camera saving disables the button; the current one saving shows it selected.
+    // A narrow view (the main window at 1280x720 leaves the view about 360 px) hides the least
+    // needed controls; nothing is squeezed below its size or drawn over a neighbour.
+    void narrowBarsHideInsteadOfOverlapping_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("everythingShown");
+        QTest::newRow("narrow") << 360 << false;
+        QTest::newRow("wide") << 900 << true;
+    }
+    void narrowBarsHideInsteadOfOverlapping()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, everythingShown);
+        auto readable = [](QWidget* bar) {
+            QList<QWidget*> shown;
+            for (QWidget* w : bar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (w->isVisible())
+                    shown << w;
+            }
+            for (QWidget* w : shown) {
+                if (w->width() < qMin(w->sizeHint().width(), w->maximumWidth())) {
+                    qWarning() << "squeezed" << w << w->geometry() << w->sizeHint();
+                    return false;
+                }
+                for (QWidget* other : shown) {
+                    if (other != w && w->geometry().intersects(other->geometry())) {
+                        qWarning() << "overlap" << w << w->geometry() << other << other->geometry();
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        QWidget host;
+        QPrevTitleBar title(0, &host);
+        QPrevStatusBar status(&host, 1920);
+        status.SetTotalCost(12);
+        status.SetPixelColor(115, 122, 135);
+        title.setGeometry(0, 0, width, title.height());
+        status.setGeometry(0, 40, width, status.height());
+        host.resize(width, 100);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCoreApplication::processEvents();
+        QVERIFY(readable(&title));
+        QVERIFY(readable(&status));
+        if (everythingShown)
+            QVERIFY(title.ZoomInButton()->isVisible() && title.SaveButton()->isVisible());
+        QLabel* zoom = nullptr;
+        for (QLabel* l : title.findChildren<QLabel*>()) {
+            if (l->text() == title.ZoomText())
+                zoom = l;
+        }
+        QVERIFY(zoom);
+        QCOMPARE(zoom->isVisible(), everythingShown);
+        // Whatever is hidden stays readable in the tool tip.
+        QCOMPARE(status.toolTip().contains(status.ToolCostText()), !everythingShown);
+        QVERIFY(status.findChildren<QLabel*>().first()->isVisible());
+    }
+
     void saveButtonLooks()
     {
         QTemporaryDir dir;
