@@ -205,7 +205,9 @@ StringShape MakeBadge(bool ok)
     badge.pixelSize = 24;
     badge.weight = 75;
     badge.color = Qt::white;
-    badge.textOffset = QPointF(36, 29);
+    // 29 is where the text's baseline sits in the badge picture; the render layer places the
+    // text by its top-left corner, a pixel size above the baseline at most.
+    badge.textOffset = QPointF(36, 29 - badge.pixelSize);
     badge.background = QImage(ok ? QStringLiteral(":/Client/VextraClient/test_ok_bg.png")
                                  : QStringLiteral(":/Client/VextraClient/test_ng_bg.png"));
     badge.backgroundRect = QRectF(QPointF(0, 0), QSizeF(badge.background.size()));

@@ -76,6 +76,19 @@ private slots:
         QLocalCfg::GetInstance()->SetResultTransparency(50);
     }
 
+    // The verdict's text sits inside its badge picture, not under it.
+    void badgeTextInsideItsPicture()
+    {
+        for (bool ok : {true, false}) {
+            const StringShape& badge = ResultRenderer::GetResultBadge(ok);
+            QVERIFY(!badge.background.isNull());
+            // The line's top and a pixel size of glyphs below it stay within the picture.
+            const QRectF text(badge.textOffset, QSizeF(2 * badge.pixelSize, badge.pixelSize));
+            QVERIFY2(badge.backgroundRect.contains(text), qPrintable(QStringLiteral("%1,%2 in %3x%4")
+                     .arg(text.x()).arg(text.y()).arg(badge.backgroundRect.width()).arg(badge.backgroundRect.height())));
+        }
+    }
+
     void carriageReturns_data()
     {
         QTest::addColumn<QString>("text");
