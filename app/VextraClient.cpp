@@ -22,6 +22,7 @@
 #include "TVNCustomTitleBar.h"
 #include "VextraClientRules.h"
 #include "YdAsyncOperateThread.h"
+#include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdCentralWindow.h"
 #include "YdDataExportWidget.h"
@@ -82,8 +83,21 @@ VextraClient::~VextraClient()
     m_multiClient = nullptr;
     if (m_ioSetting != nullptr)
         m_ioSetting->Close();
-    if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+    // The editing-step plug-ins are unloaded after the application object, too late to free
+    // the pages they built for this window; pages nobody embedded go with the window.
+    if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface()) {
         camSetting->RegisterCallback(nullptr, this);
+        camSetting->Reset();
+        camSetting->SetDevice(nullptr);   // its camera may be gone already: build nothing more
+        if (QWidget* page = camSetting->GetWidget(); page != nullptr && page->parent() == nullptr)
+            delete page;
+    }
+    if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface()) {
+        baseImage->Reset();
+        baseImage->SetDevice(nullptr);
+        if (QWidget* page = baseImage->GetWidget(); page != nullptr && page->parent() == nullptr)
+            delete page;
+    }
     // The image callback must not reach a destroyed window.
     YdControlManager* manager = YdControlManager::Instance();
     if (YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr)

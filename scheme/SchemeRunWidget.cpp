@@ -85,7 +85,12 @@ void SchemeRunWidget::UnInit()
         camera->RegisterResultCallback(nullptr, nullptr);
 }
 
-IYdDeviceControl* SchemeRunWidget::Camera() { return YdControlManager::Instance()->GetDevice(-1); }
+IYdDeviceControl* SchemeRunWidget::Camera()
+{
+    // The manager is gone once the program shuts down, before the last windows are.
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
+}
 
 bool SchemeRunWidget::HasEditPermission()
 {
