@@ -1,5 +1,6 @@
 #include "ResultFrame.h"
 
+#include "JpegCodec.h"
 #include "MaskOverlayCache.h"
 
 bool ResultFrame::FromCallback(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution,
@@ -11,7 +12,7 @@ bool ResultFrame::FromCallback(int cameraIndex, const FrameInfo* frame, const SO
     if (frame == nullptr || frame->pData == nullptr || frame->nDataLen <= 0)
         return false;
     if (frame->nPixelType == PIXEL_TYPE_JPEG)
-        image.loadFromData(frame->pData, frame->nDataLen, "JPG");
+        JpegCodec::Decode(frame->pData, frame->nDataLen, &image);
     else
         image.loadFromData(frame->pData, frame->nDataLen);
     if (image.isNull())
