@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <vector>
 #include <new>
 
 namespace {
@@ -77,6 +79,17 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     int alpha = kAlpha;
     bool drawn = false;
     int width = 0, height = 0;
+    // The masks to draw, in the record's order.
+    struct Pending
+    {
+        const uchar* data = nullptr;
+        int length = 0;
+        bool colorCount = false;
+        bool gray = false;
+        bool ok = false;
+        QImage picture;
+    };
+    std::vector<Pending> pending;
     YdControlManager* manager = YdControlManager::Instance();
     for (quint32 i = 0; i < header->nCount; ++i) {
         const YdMaskEntry& entry = entries[i];
@@ -90,13 +103,32 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
             continue;
         if (entry.nLength == 0 || entry.pData == nullptr)
             continue;
-        const uchar* data = static_cast<const uchar*>(entry.pData);
-        const int length = int(qMin<quint64>(entry.nLength, quint64(INT_MAX)));
-        // Grey masks are read as grey pixels; a colour one goes through its grey value.
-        QImage picture;
-        const bool grayJpeg = JpegCodec::Components(data, length) == 1;
-        if (grayJpeg ? !JpegCodec::DecodeGray(data, length, &picture) : !picture.loadFromData(data, length, "jpg"))
+        Pending p;
+        p.data = static_cast<const uchar*>(entry.pData);
+        p.length = int(qMin<quint64>(entry.nLength, quint64(INT_MAX)));
+        p.colorCount = info.strModuleName == QLatin1String("colorcount");
+        pending.push_back(std::move(p));
+    }
+    // Grey masks are read as grey pixels; a colour one goes through its grey value. Each mask is
+    // a full-size picture: the masks of one frame decode side by side.
+    auto decode = [](Pending* p) {
+        p->gray = JpegCodec::Components(p->data, p->length) == 1;
+        p->ok = p->gray ? JpegCodec::DecodeGray(p->data, p->length, &p->picture)
+                        : p->picture.loadFromData(p->data, p->length, "jpg");
+    };
+    std::vector<std::future<void>> helpers;
+    for (size_t k = 1; k < pending.size(); ++k)
+        helpers.push_back(std::async(std::launch::async, decode, &pending[k]));
+    if (!pending.empty())
+        decode(&pending[0]);
+    for (std::future<void>& h : helpers)
+        h.wait();
+
+    for (Pending& p : pending) {
+        if (!p.ok)
             continue;
+        const QImage& picture = p.picture;
+        const bool grayJpeg = p.gray;
         const quint64 need = quint64(picture.width()) * quint64(picture.height()) * 4;
         if (need > 0xffffffffu)
             continue;
@@ -113,7 +145,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         width = picture.width();
         height = picture.height();
         drawn = true;
-        if (info.strModuleName == QLatin1String("colorcount"))
+        if (p.colorCount)
             alpha = kColorCountAlpha;
         const QRgb paint = qPremultiply(qRgba(13, 225, 13, alpha));
         QRgb* pixels = reinterpret_cast<QRgb*>(buffer->bytes.get());
