@@ -1,12 +1,18 @@
 #include "MaskOverlayCache.h"
 
+#include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "JpegCodec.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
 #include "YdUtilInteface.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <future>
+#include <vector>
 #include <new>
 
 namespace {
@@ -63,12 +69,27 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     Buffer*& buffer = m_buffers[displayIndex];
     if (buffer == nullptr)
         buffer = new Buffer;
-    if (buffer->bytes)
-        std::memset(buffer->bytes.get(), 0, buffer->length);
+    // Only what the last frame lit needs clearing.
+    if (buffer->bytes && buffer->dirtyEnd > buffer->dirtyBegin)
+        std::memset(buffer->bytes.get() + buffer->dirtyBegin * 4, 0, (buffer->dirtyEnd - buffer->dirtyBegin) * 4);
+    buffer->dirtyBegin = buffer->dirtyEnd = 0;
+    QRect lit;             // lit pixels, in the coordinates of pictures of the last one's size
+    bool sameSize = true;  // all pictures of the frame had one size
 
     int alpha = kAlpha;
     bool drawn = false;
     int width = 0, height = 0;
+    // The masks to draw, in the record's order.
+    struct Pending
+    {
+        const uchar* data = nullptr;
+        int length = 0;
+        bool colorCount = false;
+        bool gray = false;
+        bool ok = false;
+        QImage picture;
+    };
+    std::vector<Pending> pending;
     YdControlManager* manager = YdControlManager::Instance();
     for (quint32 i = 0; i < header->nCount; ++i) {
         const YdMaskEntry& entry = entries[i];
@@ -82,9 +103,32 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
             continue;
         if (entry.nLength == 0 || entry.pData == nullptr)
             continue;
-        QImage picture;
-        if (!picture.loadFromData(static_cast<const uchar*>(entry.pData), int(entry.nLength), "jpg"))
+        Pending p;
+        p.data = static_cast<const uchar*>(entry.pData);
+        p.length = int(qMin<quint64>(entry.nLength, quint64(INT_MAX)));
+        p.colorCount = info.strModuleName == QLatin1String("colorcount");
+        pending.push_back(std::move(p));
+    }
+    // Grey masks are read as grey pixels; a colour one goes through its grey value. Each mask is
+    // a full-size picture: the masks of one frame decode side by side.
+    auto decode = [](Pending* p) {
+        p->gray = JpegCodec::Components(p->data, p->length) == 1;
+        p->ok = p->gray ? JpegCodec::DecodeGray(p->data, p->length, &p->picture)
+                        : p->picture.loadFromData(p->data, p->length, "jpg");
+    };
+    std::vector<std::future<void>> helpers;
+    for (size_t k = 1; k < pending.size(); ++k)
+        helpers.push_back(std::async(std::launch::async, decode, &pending[k]));
+    if (!pending.empty())
+        decode(&pending[0]);
+    for (std::future<void>& h : helpers)
+        h.wait();
+
+    for (Pending& p : pending) {
+        if (!p.ok)
             continue;
+        const QImage& picture = p.picture;
+        const bool grayJpeg = p.gray;
         const quint64 need = quint64(picture.width()) * quint64(picture.height()) * 4;
         if (need > 0xffffffffu)
             continue;
@@ -96,34 +140,81 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
                 return false;
             std::memset(buffer->bytes.get(), 0, need);
         }
+        if (drawn && picture.size() != QSize(width, height))
+            sameSize = false;
         width = picture.width();
         height = picture.height();
         drawn = true;
-        if (info.strModuleName == QLatin1String("colorcount"))
+        if (p.colorCount)
             alpha = kColorCountAlpha;
-        const QImage gray = picture.convertToFormat(QImage::Format_RGB32);
-        uchar* bytes = buffer->bytes.get();
+        const QRgb paint = qPremultiply(qRgba(13, 225, 13, alpha));
+        QRgb* pixels = reinterpret_cast<QRgb*>(buffer->bytes.get());
+        const QImage rgb = grayJpeg ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(gray.constScanLine(y));
-            uchar* px = bytes + size_t(y) * size_t(width) * 4;
-            for (int x = 0; x < width; ++x, px += 4) {
-                if (qGray(line[x]) > 128) {
-                    px[0] = 13;
-                    px[1] = 225;
-                    px[2] = 13;
-                    px[3] = uchar(alpha);
+            QRgb* px = pixels + size_t(y) * size_t(width);
+            int first = -1, last = -1;
+            auto light = [&](int x) {
+                px[x] = paint;
+                if (first < 0)
+                    first = x;
+                last = x;
+            };
+            if (grayJpeg) {
+                const uchar* line = picture.constScanLine(y);
+                int x = 0;
+                // Most of a mask is background: skip eight dark pixels at a time.
+                for (; x + 8 <= width; x += 8) {
+                    quint64 word;
+                    std::memcpy(&word, line + x, sizeof word);
+                    if ((word & 0x8080808080808080ULL) == 0)
+                        continue;
+                    for (int k = x; k < x + 8; ++k)
+                        if (line[k] > 128)
+                            light(k);
                 }
+                for (; x < width; ++x)
+                    if (line[x] > 128)
+                        light(x);
+            } else {
+                const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+                for (int x = 0; x < width; ++x)
+                    if (qGray(line[x]) > 128)
+                        light(x);
+            }
+            if (first < 0)
+                continue;
+            lit |= QRect(first, y, last - first + 1, 1);
+            const size_t begin = size_t(y) * size_t(width) + size_t(first);
+            const size_t end = size_t(y) * size_t(width) + size_t(last) + 1;
+            if (buffer->dirtyEnd == buffer->dirtyBegin) {
+                buffer->dirtyBegin = begin;
+                buffer->dirtyEnd = end;
+            } else {
+                buffer->dirtyBegin = qMin(buffer->dirtyBegin, begin);
+                buffer->dirtyEnd = qMax(buffer->dirtyEnd, end);
             }
         }
     }
     if (!drawn)
         return false;
-    buffer->image = QImage(buffer->bytes.get(), width, height, width * 4, QImage::Format_ARGB32);
+    buffer->image = QImage(buffer->bytes.get(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
     if (buffer->image.isNull())
         return false;
     // The caller queues or shows the overlay while the next frame rebuilds the buffer: it gets
-    // its own pixels, in the form the render widget draws without converting again.
-    *out = buffer->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // its own pixels, already in the form the render widget draws without converting. Only the
+    // lit part is copied into zeroed memory the system hands out untouched.
+    const QRect covered = sameSize ? lit : buffer->image.rect();
+    void* zeroed = std::calloc(size_t(width) * size_t(height), 4);
+    if (zeroed == nullptr)
+        return false;
+    QImage own(static_cast<uchar*>(zeroed), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+               [](void* p) { std::free(p); }, zeroed);
+    for (int y = covered.top(); y <= covered.bottom() && !covered.isEmpty(); ++y)
+        std::memcpy(own.scanLine(y) + covered.left() * 4, buffer->image.constScanLine(y) + covered.left() * 4,
+                    size_t(covered.width()) * 4);
+    own.setText(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey), QStringLiteral("%1 %2 %3 %4").arg(covered.x()).arg(covered.y())
+                                                .arg(covered.width()).arg(covered.height()));
+    *out = own;
     return true;
 }
 

@@ -32,6 +32,8 @@ private:
         QImage image;
         std::unique_ptr<uchar[]> bytes;
         quint32 length = 0;
+        size_t dirtyBegin = 0;  // pixels the last frame lit, [begin, end)
+        size_t dirtyEnd = 0;
     };
 
     std::mutex m_mutex;

@@ -1,6 +1,9 @@
 #include "ResultFrame.h"
 
+#include "JpegCodec.h"
 #include "MaskOverlayCache.h"
+
+#include <future>
 
 bool ResultFrame::FromCallback(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution,
                                const void* maskData)
@@ -10,13 +13,23 @@ bool ResultFrame::FromCallback(int cameraIndex, const FrameInfo* frame, const SO
     mask = QImage();
     if (frame == nullptr || frame->pData == nullptr || frame->nDataLen <= 0)
         return false;
+    // The masks are full-size pictures of their own: they are read while the frame decodes. The
+    // mask record lives only during the callback, so the build is awaited on every path.
+    MaskOverlayCache* cache = maskData != nullptr ? MaskOverlayCache::Instance() : nullptr;
+    std::future<bool> masked;
+    if (cache != nullptr)
+        masked = std::async(std::launch::async, [this, cache, cameraIndex, maskData] {
+            return cache->BuildMask(cameraIndex, maskData, &mask);
+        });
     if (frame->nPixelType == PIXEL_TYPE_JPEG)
-        image.loadFromData(frame->pData, frame->nDataLen, "JPG");
+        JpegCodec::Decode(frame->pData, frame->nDataLen, &image);
     else
         image.loadFromData(frame->pData, frame->nDataLen);
-    if (image.isNull())
+    if (masked.valid())
+        masked.wait();
+    if (image.isNull()) {
+        mask = QImage();
         return false;
-    if (MaskOverlayCache* cache = MaskOverlayCache::Instance())
-        cache->BuildMask(cameraIndex, maskData, &mask);
+    }
     return true;
 }

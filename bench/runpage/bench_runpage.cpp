@@ -10,15 +10,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <cstdio>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "IYdDeviceControl.h"
+#include "JpegCodec.h"
 #include "PLXRenderWidget.h"
 #include "RunInfoWidget.h"
 #include "SchemeRunWidget.h"
@@ -39,6 +47,24 @@ long ResidentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// CPU time (ms) of each thread of the process so far, by thread id.
+QMap<int, double> ThreadCpuMs()
+{
+    QMap<int, double> out;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = f.readAll();
+        // fields after the command name in parentheses: utime and stime are the 12th and 13th
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            out.insert(tid.toInt(), (fields.at(11).toDouble() + fields.at(12).toDouble()) * tick);
+    }
+    return out;
 }
 
 // Raw JPEGs of the camera, taken by a callback of our own before the page is attached.
@@ -71,12 +97,12 @@ private:
     std::function<void()> m_onPaint;
 };
 
+// The event loop as the application runs it: blocked until there is something to do.
 void RunFor(double seconds)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace
@@ -142,6 +168,16 @@ int main(int argc, char** argv)
         ++decoded;
     }
     const double decodeRate = decoded * 1000.0 / double(t.elapsed());
+    // the same frames through the client's own decoder, for comparison
+    t.restart();
+    int ownDecoded = 0;
+    while (t.elapsed() < seconds * 1000) {
+        const QByteArray& jpeg = jpegs.at(ownDecoded % jpegs.size());
+        QImage image;
+        JpegCodec::Decode(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size(), &image);
+        ++ownDecoded;
+    }
+    const double ownDecodeRate = ownDecoded * 1000.0 / double(t.elapsed());
 
     SchemeRunWidget page;
     YfRenderWidget view(0);
@@ -181,17 +217,29 @@ int main(int argc, char** argv)
     RunFor(1.0);
     const int startCount = newest;
     shown = 0;
+    const QMap<int, double> cpuBefore = ThreadCpuMs();
     t.restart();
     RunFor(seconds);
     const double elapsed = t.elapsed() / 1000.0;
+    const QMap<int, double> cpuAfter = ThreadCpuMs();
     const double shownRate = shown / elapsed;
     const double cameraRate = (newest - startCount) / elapsed;
     page.OnRunMode(RUN_MODE_STOP, false, false);
     RunFor(0.5);
     std::printf("frame %dx%d\n", size.width(), size.height());
-    std::printf("raw JPEG decode, one thread: %.1f fps\n", decodeRate);
+    std::printf("raw JPEG decode, one thread: %.1f fps (the client's decoder: %.1f fps)\n", decodeRate, ownDecodeRate);
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f)\n", shownRate, shownRate / decodeRate);
+    // Where the time goes: the busiest threads (camera engine, result callback, GUI), as the share
+    // of one core and CPU time per frame shown. A thread near 100 % is the limit.
+    QList<QPair<double, int>> busy;
+    for (auto it = cpuAfter.cbegin(); it != cpuAfter.cend(); ++it)
+        busy.append({it.value() - cpuBefore.value(it.key()), it.key()});
+    std::sort(busy.begin(), busy.end(), [](const QPair<double, int>& a, const QPair<double, int>& b) { return a.first > b.first; });
+    for (int i = 0; i < qMin(3, busy.size()); ++i)
+        std::printf("  thread %d: %.0f %% of a core, %.2f ms CPU per frame shown%s\n", busy.at(i).second,
+                    busy.at(i).first / (elapsed * 10.0), shown > 0 ? busy.at(i).first / shown : 0.0,
+                    busy.at(i).second == int(getpid()) ? " (GUI)" : "");
 
     // (b) overload: camera at 25 fps, every paint takes 100 ms more than the real work.
     const double fps = 25;

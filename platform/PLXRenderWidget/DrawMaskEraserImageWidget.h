@@ -9,13 +9,20 @@ class DrawMaskEraserImageWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Text of a mask picture that already knows its lit part: "x y width height".
+    static constexpr const char* kCoveredKey = "Covered";
+
     explicit DrawMaskEraserImageWidget(QWidget* parent = nullptr);
 
     // An empty image clears the overlay.
     void ReplaceImage(const QImage& image);
     bool IsNull() const;
     const QImage& Image() const { return m_image; }
+    // The part of the picture that has any covering pixel (empty when none): painting the rest
+    // would blend nothing.
+    QRect OpaqueRect() const { return m_opaque; }
 
 private:
     QImage m_image;
+    QRect m_opaque;
 };

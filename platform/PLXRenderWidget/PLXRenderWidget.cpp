@@ -472,6 +472,9 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     m_lastPaintKey = key;
     m_lastPaintZoom = m_zoom;
     const QImage mask = m_eraser->IsNull() ? QImage() : m_eraser->Image();
+    // one pixel of margin: a scaled draw samples the neighbours of the covered edge
+    const QRect opaque = mask.isNull() ? QRect() : m_eraser->OpaqueRect();
+    const QRect maskCovered = opaque.isEmpty() ? QRect() : opaque.adjusted(-1, -1, 1, 1).intersected(mask.rect());
     auto drawFrame = [&](const QRect& area) {
         const QRectF visible = target.intersected(QRectF(area));
         if (visible.isEmpty())
@@ -483,11 +486,16 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
             p.drawPixmap(visible, m_scaled, QRectF(visible.topLeft() - m_offset, visible.size()));
         else
             p.drawImage(visible, m_display, source);
-        if (!mask.isNull()) {
-            // The mask covers the picture whatever its own size.
+        if (!mask.isNull() && !maskCovered.isEmpty()) {
+            // The mask covers the picture whatever its own size; only its covered part is blended.
             const double sx = mask.width() / target.width(), sy = mask.height() / target.height();
-            const QPointF at = visible.topLeft() - m_offset;
-            p.drawImage(visible, mask, QRectF(at.x() * sx, at.y() * sy, visible.width() * sx, visible.height() * sy));
+            const QRectF covered(m_offset.x() + maskCovered.x() / sx, m_offset.y() + maskCovered.y() / sy,
+                                 maskCovered.width() / sx, maskCovered.height() / sy);
+            const QRectF blend = visible.intersected(covered);
+            if (!blend.isEmpty()) {
+                const QPointF at = blend.topLeft() - m_offset;
+                p.drawImage(blend, mask, QRectF(at.x() * sx, at.y() * sy, blend.width() * sx, blend.height() * sy));
+            }
         }
     };
 

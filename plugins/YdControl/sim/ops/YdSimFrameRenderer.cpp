@@ -4,7 +4,12 @@
 #include <QtCore/QHash>
 #include <QtGui/QPainter>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -102,12 +107,61 @@ double YdSimFrameRenderer::Brightness(double exposureUs, double gainDb)
     return qBound(0.02, exposureUs / kDefaultExposureUs * std::pow(10.0, gainDb / 20.0), 3.0);
 }
 
+namespace {
+
+struct JpegFailure
+{
+    jpeg_error_mgr mgr;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void JumpBack(j_common_ptr c)
+{
+    std::longjmp(reinterpret_cast<JpegFailure*>(c->err)->back, 1);
+}
+
+} // namespace
+
+// Straight through libjpeg from the 32-bit pixels (a camera compresses in hardware; the
+// simulation should not spend its time widening and narrowing pixels on the way).
 QByteArray YdSimFrameRenderer::Encode(const QImage& image, int quality)
 {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    image.save(&buf, "JPG", quality);
+    if (image.isNull())
+        return QByteArray();
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage src = grey || image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    jpeg_compress_struct c;
+    JpegFailure failure;
+    c.err = jpeg_std_error(&failure.mgr);
+    failure.mgr.error_exit = JumpBack;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    if (setjmp(failure.back)) {
+        jpeg_destroy_compress(&c);
+        std::free(out);
+        return QByteArray();
+    }
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &out, &outSize);
+    c.image_width = JDIMENSION(src.width());
+    c.image_height = JDIMENSION(src.height());
+    c.input_components = grey ? 1 : 4;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGRX;
+#else
+    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_XRGB;
+#endif
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, qBound(1, quality, 100), TRUE);
+    jpeg_start_compress(&c, TRUE);
+    for (int y = 0; y < src.height(); ++y) {
+        JSAMPROW line = const_cast<uchar*>(src.constScanLine(y));
+        jpeg_write_scanlines(&c, &line, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    const QByteArray bytes(reinterpret_cast<const char*>(out), int(outSize));
+    std::free(out);
     return bytes;
 }
 

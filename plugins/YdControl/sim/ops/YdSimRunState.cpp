@@ -235,6 +235,29 @@ QByteArray YdSimRunState::Fitted(const QString& key, const QByteArray& picture, 
     return jpeg;
 }
 
+QByteArray YdSimRunState::TakeAhead(qint64 frameNo, int width, int height, double brightness)
+{
+    if (!m_ahead.jpeg.valid())
+        return QByteArray();
+    QByteArray jpeg = m_ahead.jpeg.get();
+    const bool same = m_ahead.frameNo == frameNo && m_ahead.width == width && m_ahead.height == height
+                      && m_ahead.brightness == brightness;
+    return same ? jpeg : QByteArray();
+}
+
+void YdSimRunState::StartAhead(qint64 frameNo, int width, int height, double brightness)
+{
+    if (m_ahead.jpeg.valid())
+        m_ahead.jpeg.wait();
+    m_ahead.frameNo = frameNo;
+    m_ahead.width = width;
+    m_ahead.height = height;
+    m_ahead.brightness = brightness;
+    m_ahead.jpeg = std::async(std::launch::async, [frameNo, width, height, brightness] {
+        return YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, width, height, brightness));
+    });
+}
+
 void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
 {
     std::shared_ptr<YdSimCamera> cam = weak.lock();
@@ -321,7 +344,11 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         in.testRunPos = position;
     } else {
         in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
-        jpeg = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h, brightness));
+        jpeg = TakeAhead(frameNo, w, h, brightness);
+        if (jpeg.isEmpty())
+            jpeg = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h, brightness));
+        if (job.kind == Live || job.kind == Single)
+            StartAhead(frameNo + 1, w, h, brightness);
     }
     if (jpeg.isEmpty()) {
         // the test image went away or cannot be read: the run ends

@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,4 +93,19 @@ private:
     float m_rateLimit = 0;
     int m_triggers = 0;              // triggers not yet served by a frame
     QHash<QString, QByteArray> m_fitted;
+
+    // The next picture of a continuous run, drawn and compressed while this frame's results are
+    // built and delivered (the sensor and the compressor of a camera work side by side). Only the
+    // engine thread touches it.
+    struct Ahead
+    {
+        qint64 frameNo = -1;
+        int width = 0;
+        int height = 0;
+        double brightness = 1;
+        std::future<QByteArray> jpeg;
+    };
+    QByteArray TakeAhead(qint64 frameNo, int width, int height, double brightness);
+    void StartAhead(qint64 frameNo, int width, int height, double brightness);
+    Ahead m_ahead;
 };

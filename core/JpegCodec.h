@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+// JPEG straight through libjpeg: colour frames come out as 32-bit pixels in one pass (no 24-bit
+// stage to widen afterwards), grey ones as 8-bit. Used on the frame path, where a frame is
+// decoded many times a second; a damaged picture is a false return, never an exit.
+class JpegCodec
+{
+public:
+    // fitInto: when valid, the decoder may shrink by 1/2, 1/4 or 1/8 while the result still
+    // covers that size (the picture of a small cell needs no full-size decode).
+    static bool Decode(const uchar* data, int length, QImage* out, const QSize& fitInto = QSize());
+    // Grey pixels of any JPEG (the luminance of a colour one).
+    static bool DecodeGray(const uchar* data, int length, QImage* out);
+    // Components of the picture (1 grey, 3 colour), 0 when the header does not read.
+    static int Components(const uchar* data, int length);
+    static QByteArray Encode(const QImage& image, int quality = 80);
+};

@@ -1,0 +1,113 @@
+#include <QtTest>
+
+#include "JpegCodec.h"
+
+// The frame path's JPEG codec: what it decodes must match the standard decoder, and damaged
+// data must come back as a failure instead of ending the process.
+class tst_JpegCodec : public QObject
+{
+    Q_OBJECT
+
+    static QImage Scene(int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x + y) % 256));
+        return img;
+    }
+
+    static int MaxDifference(const QImage& a, const QImage& b)
+    {
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = qMax(worst, qMax(qAbs(qRed(p) - qRed(q)), qMax(qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)))));
+            }
+        return worst;
+    }
+
+private slots:
+    void colourRoundTripMatchesTheStandardDecoder()
+    {
+        const QByteArray jpeg = JpegCodec::Encode(Scene(64, 48), 90);
+        QVERIFY(jpeg.startsWith("\xFF\xD8"));
+        QCOMPARE(JpegCodec::Components(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size()), 3);
+        QImage ours, standard;
+        QVERIFY(JpegCodec::Decode(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size(), &ours));
+        QVERIFY(standard.loadFromData(jpeg, "JPG"));
+        QCOMPARE(ours.format(), QImage::Format_RGB32);
+        QCOMPARE(ours.size(), QSize(64, 48));
+        QVERIFY(MaxDifference(ours, standard.convertToFormat(QImage::Format_RGB32)) <= 2);
+    }
+
+    void greyPictures()
+    {
+        QImage grey(32, 16, QImage::Format_Grayscale8);
+        grey.fill(200);
+        const QByteArray jpeg = JpegCodec::Encode(grey, 100);
+        const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
+        QCOMPARE(JpegCodec::Components(data, jpeg.size()), 1);
+        QImage out;
+        QVERIFY(JpegCodec::Decode(data, jpeg.size(), &out));
+        QCOMPARE(out.format(), QImage::Format_Grayscale8);
+        QCOMPARE(int(out.constScanLine(5)[7]), 200);
+        // the grey reading of a colour picture is its luminance
+        const QByteArray colour = JpegCodec::Encode(Scene(16, 16));
+        QVERIFY(JpegCodec::DecodeGray(reinterpret_cast<const uchar*>(colour.constData()), colour.size(), &out));
+        QCOMPARE(out.format(), QImage::Format_Grayscale8);
+        QCOMPARE(out.size(), QSize(16, 16));
+    }
+
+    void scaledDecodeStillCoversTheTarget_data()
+    {
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("none") << QSize() << QSize(640, 480);
+        QTest::newRow("larger than the picture") << QSize(1000, 1000) << QSize(640, 480);
+        QTest::newRow("half") << QSize(320, 240) << QSize(320, 240);
+        QTest::newRow("a bit below half") << QSize(300, 200) << QSize(320, 240);
+        QTest::newRow("one side decides") << QSize(100, 400) << QSize(640, 480);
+        QTest::newRow("at most an eighth") << QSize(10, 10) << QSize(80, 60);
+    }
+    void scaledDecodeStillCoversTheTarget()
+    {
+        QFETCH(QSize, fit);
+        QFETCH(QSize, expected);
+        const QByteArray jpeg = JpegCodec::Encode(Scene(640, 480));
+        QImage out;
+        QVERIFY(JpegCodec::Decode(reinterpret_cast<const uchar*>(jpeg.constData()), jpeg.size(), &out, fit));
+        QCOMPARE(out.size(), expected);
+    }
+
+    void damagedDataFails_data()
+    {
+        const QByteArray good = JpegCodec::Encode(Scene(64, 64));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a JPEG") << QByteArray("BM this is a bitmap header");
+        QTest::newRow("header only") << good.left(20);
+        QTest::newRow("start marker and noise") << (QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(256, '\x55'));
+    }
+    void damagedDataFails()
+    {
+        QFETCH(QByteArray, bytes);
+        QImage out(4, 4, QImage::Format_RGB32);
+        QVERIFY(!JpegCodec::Decode(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), &out));
+        QVERIFY(out.isNull());
+    }
+
+    // A truncated stream decodes what it has (libjpeg fills the rest), like the standard decoder.
+    void truncatedPictureStillDecodes()
+    {
+        const QByteArray good = JpegCodec::Encode(Scene(64, 64));
+        const QByteArray cut = good.left(good.size() * 2 / 3);
+        QImage out;
+        QVERIFY(JpegCodec::Decode(reinterpret_cast<const uchar*>(cut.constData()), cut.size(), &out));
+        QCOMPARE(out.size(), QSize(64, 64));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_JpegCodec)
+#include "tst_JpegCodec.moc"
