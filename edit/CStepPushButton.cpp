@@ -58,6 +58,9 @@ bool CStepPushButton::cDrawContent(QPainter* painter, QStyleOption* option)
 
     QFont f = font();
     f.setPixelSize(14);
+    // A wide font or a long translation shrinks rather than being cut at the button's edges.
+    while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(button->text) > width() - 4)
+        f.setPixelSize(f.pixelSize() - 1);
     painter->setFont(f);
     const QColor colour(m_bSelected ? QStringLiteral("#447FE2") : QStringLiteral("#E1E1E1"));
     button->palette.setColor(QPalette::All, QPalette::ButtonText, colour);

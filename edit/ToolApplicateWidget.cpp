@@ -56,12 +56,17 @@ ToolApplicateWidget::ToolApplicateWidget(QWidget* parent)
     m_pBtnClearAll = new TVNCustomPushButton(this);
     m_pBtnClearAll->setObjectName(QStringLiteral("btnToolClearAll"));
     m_pBtnClearAll->cSetFontSize(14);
+    m_pBtnClearAll->cSetBackgroundColor(QStringLiteral("transparent"));
+    m_pBtnClearAll->cSetBorderWidth(0, TVNCustom::EdgeAll);
     m_pBtnClearAll->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolApplication_ClearAll_BtnText_Default"),
                                   TVNCustom::StateNormal);
     m_pBtnClearAll->cSetFontColor(QStringLiteral("#447FE2"), TVNCustom::StateHover);
     m_pBtnClearAll->cSetFontColor(QStringLiteral("#447FE2"), TVNCustom::StatePressed);
     m_pList = new ToolItemListWidget(false, this);
     m_pList->setFixedWidth(385);
+    // The cards sit on the page's own background.
+    m_pList->setFrameShape(QFrame::NoFrame);
+    m_pList->setStyleSheet(QStringLiteral("QListWidget{background:transparent;border:none;}"));
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 20, 0);

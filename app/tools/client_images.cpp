@@ -507,6 +507,11 @@ int main(int argc, char* argv[])
         p.drawLine(QPointF(14, 14), QPointF(14, 21));
         p.drawLine(QPointF(18, 14), QPointF(18, 21));
     };
+    save("icon_tool_add.png", 32, 32, QColor("#FFFFFF"), [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.2));
+        p.drawLine(QPointF(16, 9), QPointF(16, 23));
+        p.drawLine(QPointF(9, 16), QPointF(23, 16));
+    });
     save("icon_tool_copy.png", 32, 32, QColor("#C9CDD4"), copy);
     save("icon_tool_copy_dis.png", 32, 32, QColor("#4E5969"), copy);
     save("ic_delete_normal.png", 32, 32, QColor("#C9CDD4"), bin);

@@ -20,6 +20,8 @@
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
 #include "ToolItemListWidget.h"
+#include "YdBaseImageInterface.h"
+#include "YdCamSettingInterface.h"
 #include "YdEditStepWidget.h"
 
 using namespace EditTest;
@@ -233,6 +235,12 @@ private slots:
         }
         camera = Login(QStringLiteral("Admin"));
         QVERIFY(camera != nullptr);
+        YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface();
+        YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface();
+        if (camSetting != nullptr)
+            camSetting->SetDevice(camera);
+        if (baseImage != nullptr)
+            baseImage->SetDevice(camera);
         QWidget window;
         auto* row = new QHBoxLayout(&window);
         row->setContentsMargins(0, 0, 0, 0);
@@ -275,6 +283,14 @@ private slots:
         }
         QCoreApplication::removeTranslator(&chinese);
         TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+        if (camSetting != nullptr) {
+            camSetting->Reset();
+            camSetting->SetDevice(nullptr);
+        }
+        if (baseImage != nullptr) {
+            baseImage->Reset();
+            baseImage->SetDevice(nullptr);
+        }
     }
 };
 
