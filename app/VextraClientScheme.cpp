@@ -114,14 +114,18 @@ void VextraClient::OnBtnReturn()
         // Leave without saving, save and leave, or stay.
         ConfirmSaveSchemeDlg dialog(ConfirmSaveSchemeDlg::CONFIRM_SAVE_EXIT, this);
         dialog.SetUpdateSchemeList(true);
-        const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog, device](bool update) {
+        const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog](bool update) {
             OnSaveScheme(update);
             // A failed save has told the user why; the dialog must not wait for a save that
             // will not come.
-            if (device->IsSchemeModified())
+            IYdDeviceControl* current = CurrentDevice();
+            if (current == nullptr || current->IsSchemeModified())
                 dialog.done(0);
         }));
         if (!connected || dialog.exec() == 0)
+            return;
+        device = CurrentDevice();
+        if (device == nullptr)
             return;
         device->SetSchemeModified(false);
     }

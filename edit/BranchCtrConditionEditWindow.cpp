@@ -577,8 +577,10 @@ void BranchCtrConditionEditWindow::OnCustomNameEditFinished()
         return;
     const QString current = DisplayName();
     const QString text = m_pNameEdit->text().trimmed();
-    if (text == current)
+    if (text == current) {
+        YdUtilInteface::SetCurrentSchemeModified(true);
         return;
+    }
     char buffer[64];
     std::memset(buffer, 0, sizeof(buffer));
     const QByteArray utf8 = text.toUtf8();

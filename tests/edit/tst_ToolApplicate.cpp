@@ -85,6 +85,20 @@ private slots:
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->contains(id), branchEntry);
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->size(), entries + (branchEntry ? 1 : 0));
         Box()->Close();
+
+        // The camera's next frame carries a result of the new tool.
+        const auto frameHasTool = [&] {
+            SOLUTION_RESULT r;
+            if (!camera->GetLastSolutionResult(&r))
+                return false;
+            for (const MODULE_RESULT& m : r.vecModuleResults)
+                if (m.nModuleID == id)
+                    return true;
+            return false;
+        };
+        QVERIFY(!frameHasTool());
+        QVERIFY(camera->RunOnce());
+        QTRY_VERIFY_WITH_TIMEOUT(frameHasTool(), 20000);
     }
 
     void addCancelledChangesNothing()
