@@ -197,6 +197,36 @@ private slots:
         QVERIFY(opened >= 1);
     }
 
+    // A language change turns the caption, the step texts and Next into the new language; Next
+    // reads Done only on the last step.
+    void languageChange()
+    {
+        camera = Login(QStringLiteral("Admin"));
+        QVERIFY(camera != nullptr);
+        SchemeEditWidget wizard;
+        wizard.show();
+        wizard.StartEdit(true);
+        QTranslator chinese;
+        QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translation/Client_zh_CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        QCoreApplication::processEvents();
+        const QString number = wizard.Caption()->NumberLabel()->text();
+        QVERIFY2(number.contains(QStringLiteral(">第<")) && number.contains(QStringLiteral("color:#447FE2; font-size:18px;font-family:Microsoft YaHei\">1<")),
+                 qPrintable(number));
+        QCOMPARE(wizard.NextButton()->text(), QStringLiteral("下一步"));
+        QCOMPARE(wizard.StepBar()->StepButton(2)->text(), QStringLiteral("工具"));
+        wizard.StepBar()->SetCurrentStep(3);
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::installTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(wizard.NextButton()->text(), QStringLiteral("完成"));
+        QCOMPARE(wizard.NextButton()->cStyleSelector(), QStringLiteral("OT_Btn_Orangle_Main"));
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::processEvents();
+        QCOMPARE(wizard.NextButton()->text(), QStringLiteral("Done"));
+        QVERIFY(wizard.Caption()->NumberLabel()->text().contains(QStringLiteral(">Step <")));
+    }
+
     void caption_data()
     {
         QTest::addColumn<int>("step");
