@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "ConfirmSaveSchemeDlg.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "QebLog.h"
@@ -110,9 +111,21 @@ void VextraClient::OnBtnReturn()
 {
     IYdDeviceControl* device = CurrentDevice();
     if (device != nullptr && device->IsSchemeModified()) {
-        // Leaving keeps the edits only when they were saved or the user dropped them.
-        const int answer = TVNCustomMessageBox::ask(this, tr("The project has been modified. Save it?"), tr("Prompt"), 3);
-        if (answer != 1 || !SaveSchemeFromEditor(true))
+        // Leave without saving, save and leave, or stay.
+        ConfirmSaveSchemeDlg dialog(ConfirmSaveSchemeDlg::CONFIRM_SAVE_EXIT, this);
+        dialog.SetUpdateSchemeList(true);
+        const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog](bool update) {
+            OnSaveScheme(update);
+            // A failed save has told the user why; the dialog must not wait for a save that
+            // will not come.
+            IYdDeviceControl* current = CurrentDevice();
+            if (current == nullptr || current->IsSchemeModified())
+                dialog.done(0);
+        }));
+        if (!connected || dialog.exec() == 0)
+            return;
+        device = CurrentDevice();
+        if (device == nullptr)
             return;
         device->SetSchemeModified(false);
     }

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include "BranchCtrConditionEditWindow.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "TVNCustom.h"
@@ -143,9 +144,23 @@ void ToolBranchItemWidget::OnAddBranchSubItem()
 
 void ToolBranchItemWidget::OnEdit()
 {
-    // The condition dialog belongs to the editing wizard; until it exists the branch only
-    // becomes the current module.
+    auto* dialog = new BranchCtrConditionEditWindow(m_stToolInfo, this);
+    QPointer<BranchCtrConditionEditWindow> guard(dialog);
     YdUtilInteface::SetCurrentModuleID(m_stToolInfo.nToolID);
+    const bool named = connect(dialog, &BranchCtrConditionEditWindow::SigNameChanged, this,
+                               &ToolBranchItemWidget::OnCustomNameChanged);
+    const bool updated = m_pRootWidget != nullptr
+                         && connect(dialog, &BranchCtrConditionEditWindow::SigUpdateBranchCondition, m_pRootWidget,
+                                    &ToolBranchRootWidget::SlotUpdateBranchCondition);
+    if (named && updated) {
+        // The dialog hides itself for the position-correction dialog and asks to come back.
+        dialog->exec();
+        while (!guard.isNull() && guard->ShowAgainRequested()) {
+            guard->ClearShowAgain();
+            guard->exec();
+        }
+    }
+    delete guard.data();
 }
 
 void ToolBranchItemWidget::OnCustomNameChanged(QString strName)

@@ -201,10 +201,16 @@ void ToolBranchRootWidget::SlotUpdateBranchCondition()
 
 QString ToolBranchRootWidget::GetParamDisplayName(const QString& key, bool english) const
 {
-    if (m_pParamMenu == nullptr)
-        return QString();
     bool found = false;
-    return ActionName(m_pParamMenu->actions(), key, english, &found);
+    return FindParamDisplayName(m_pParamMenu, key, english, &found);
+}
+
+QString ToolBranchRootWidget::FindParamDisplayName(const QMenu* menu, const QString& key, bool english, bool* found)
+{
+    *found = false;
+    if (menu == nullptr)
+        return QString();
+    return ActionName(menu->actions(), key, english, found);
 }
 
 QString ToolBranchRootWidget::GetConditionText() const

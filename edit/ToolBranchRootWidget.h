@@ -3,6 +3,7 @@
 #include "BaseToolInfo.h"
 #include "TVNCustomWidget.h"
 
+class QMenu;
 class TVNCustomLabel;
 class TVNCustomMenu;
 class TVNCustomPushButton;
@@ -25,6 +26,9 @@ public:
     void SetResultText(const QColor& colour, const QString& text);
     QString GetConditionText() const;
     QString GetParamDisplayName(const QString& key, bool english) const;
+    // Depth-first search of a module-parameter menu for the leaf whose key path is key; its
+    // English or Chinese path.
+    static QString FindParamDisplayName(const QMenu* menu, const QString& key, bool english, bool* found);
     void SetCustomName(const QString& name) { m_stToolInfo.strCustomName = name; }
 
     TVNCustomLabel* NameLabel() const { return m_pNameLabel; }

@@ -2621,4 +2621,171 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>提示</translation>
     </message>
 </context>
+<context>
+    <name>SchemeEditWidget</name>
+    <message>
+        <source>Step %1</source>
+        <translation>第%1步</translation>
+    </message>
+    <message>
+        <source>Set trigger method and adjust imaging parameters.</source>
+        <translation>设置触发方式并调整成像参数。</translation>
+    </message>
+    <message>
+        <source>Set base image and correct position.</source>
+        <translation>设置基准图并校正位置。</translation>
+    </message>
+    <message>
+        <source>Add tools.</source>
+        <translation>添加工具。</translation>
+    </message>
+    <message>
+        <source>Set project output parameters.</source>
+        <translation>设置方案输出参数。</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>上一步</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>The output settings are not available.</source>
+        <translation>输出设置暂不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>YdEditStepWidget</name>
+    <message>
+        <source>Camera</source>
+        <translation>相机</translation>
+    </message>
+    <message>
+        <source>Base Image</source>
+        <translation>基准图</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>输出</translation>
+    </message>
+</context>
+<context>
+    <name>ToolApplicateWidget</name>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Clear All</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Is Clear All Tools</source>
+        <translation>是否清空所有工具？</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>加载中...</translation>
+    </message>
+</context>
+<context>
+    <name>BranchCtrConditionEditWindow</name>
+    <message>
+        <source>Basic Settings</source>
+        <translation>基本设置</translation>
+    </message>
+    <message>
+        <source>Custom Name</source>
+        <translation>自定义名称</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>条件</translation>
+    </message>
+    <message>
+        <source>If Subscribed</source>
+        <translation>订阅类型</translation>
+    </message>
+    <message>
+        <source>If</source>
+        <translation>如果</translation>
+    </message>
+    <message>
+        <source>Result Is</source>
+        <translation>结果为</translation>
+    </message>
+    <message>
+        <source>Run Branch</source>
+        <translation>运行分支</translation>
+    </message>
+    <message>
+        <source>Fixture</source>
+        <translation>位置修正</translation>
+    </message>
+    <message>
+        <source>Enable Fixture</source>
+        <translation>启用位置修正</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Module Status</source>
+        <translation>模块状态</translation>
+    </message>
+    <message>
+        <source>Communication String</source>
+        <translation>通信字符串</translation>
+    </message>
+    <message>
+        <source>Max. Length: %1</source>
+        <translation>最大长度：%1</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>BranchPosCorrectionWidget</name>
+    <message>
+        <source>Fixture</source>
+        <translation>位置修正</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+</context>
 </TS>

@@ -448,6 +448,92 @@ int main(int argc, char* argv[])
         p.end();
         left.save(g_dir + "/bg_login_left.png");
     }
+    // Editing wizard: the step bar's icons and number badges, the tools step's buttons.
+    states("ic_cameraparameters", {"_normal", "_sel", "", "_disable"}, 34, camera);
+    states("ic_kavrinmap", {"_normal", "_sel", "", "_disable"}, 34, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawRect(QRectF(5, 7, 22, 18));
+        p.drawLine(QPointF(5, 21), QPointF(12, 14));
+        p.drawLine(QPointF(12, 14), QPointF(17, 19));
+        p.drawLine(QPointF(17, 19), QPointF(21, 15));
+        p.drawLine(QPointF(21, 15), QPointF(27, 21));
+        p.drawEllipse(QPointF(21, 11.5), 1.5, 1.5);
+    });
+    states("ic_toolapplication", {"_normal", "_sel", "", "_disable"}, 34, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawRoundedRect(QRectF(5, 5, 9, 9), 2, 2);
+        p.drawRoundedRect(QRectF(18, 5, 9, 9), 2, 2);
+        p.drawRoundedRect(QRectF(5, 18, 9, 9), 2, 2);
+        p.drawLine(QPointF(22.5, 18), QPointF(22.5, 27));
+        p.drawLine(QPointF(18, 22.5), QPointF(27, 22.5));
+    });
+    states("ic_outputconfiguration", {"_normal", "_sel", "", "_disable"}, 34, [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c));
+        p.drawRoundedRect(QRectF(5, 8, 14, 16), 2, 2);
+        p.drawLine(QPointF(14, 16), QPointF(27, 16));
+        p.drawLine(QPointF(22, 11), QPointF(27, 16));
+        p.drawLine(QPointF(22, 21), QPointF(27, 16));
+    });
+    const QStringList badgeNormal = {"1_normal", "2_normal", "3_normal", "4_nomal"};
+    for (int i = 0; i < 4; ++i) {
+        for (bool selected : {false, true}) {
+            const QString name = (selected ? QString::number(i + 1) + "_click" : badgeNormal.at(i)) + ".png";
+            save(name, 20, 20, QColor(selected ? "#447FE2" : "#4E5969"), [i](QPainter& p, const QColor& c) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(c);
+                p.drawEllipse(QRectF(2, 2, 28, 28));
+                QFont f("DejaVu Sans");
+                f.setPixelSize(20);
+                f.setBold(true);
+                p.setFont(f);
+                p.setPen(Qt::white);
+                p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, QString::number(i + 1));
+            });
+        }
+    }
+    const Draw copy = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 1.6));
+        p.drawRoundedRect(QRectF(9, 12, 11, 12), 1.5, 1.5);
+        p.drawLine(QPointF(13, 8), QPointF(23, 8));
+        p.drawLine(QPointF(23, 8), QPointF(23, 20));
+    };
+    const Draw bin = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 1.6));
+        p.drawLine(QPointF(8, 10), QPointF(24, 10));
+        p.drawLine(QPointF(13, 10), QPointF(14, 7));
+        p.drawLine(QPointF(14, 7), QPointF(18, 7));
+        p.drawLine(QPointF(18, 7), QPointF(19, 10));
+        p.drawRoundedRect(QRectF(10, 10, 12, 15), 1.5, 1.5);
+        p.drawLine(QPointF(14, 14), QPointF(14, 21));
+        p.drawLine(QPointF(18, 14), QPointF(18, 21));
+    };
+    save("icon_tool_add.png", 32, 32, QColor("#FFFFFF"), [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.2));
+        p.drawLine(QPointF(16, 9), QPointF(16, 23));
+        p.drawLine(QPointF(9, 16), QPointF(23, 16));
+    });
+    save("icon_tool_copy.png", 32, 32, QColor("#C9CDD4"), copy);
+    save("icon_tool_copy_dis.png", 32, 32, QColor("#4E5969"), copy);
+    save("ic_delete_normal.png", 32, 32, QColor("#C9CDD4"), bin);
+    save("ic_delete_disable.png", 32, 32, QColor("#4E5969"), bin);
+    // Test and Stop of the position-correction dialog.
+    QDir().mkpath(root + "/ParameterWidget");
+    g_dir = root + "/ParameterWidget";
+    const Draw play = [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(10, 7), QPointF(25, 16), QPointF(10, 25)}));
+    };
+    const Draw stop = [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(9, 9, 14, 14), 2, 2);
+    };
+    save("btn_test_run.png", 24, 24, QColor("#C9CDD4"), play);
+    save("btn_test_run_sel.png", 24, 24, QColor("#447FE2"), play);
+    save("btn_stop_run.png", 24, 24, QColor("#C9CDD4"), stop);
+    save("btn_stop_run_sel.png", 24, 24, QColor("#447FE2"), stop);
+
     // Application icon and logo.
     g_dir = root + "/AppIcon";
     for (int size : {80})

@@ -100,7 +100,7 @@ private slots:
         QVERIFY(w.Init());
         YdUtilInteface::SetRenderMode(RENDER_MODE_IMAGE, false);
         w.ShowEditPage(fromCreate);
-        QCOMPARE(w.EditPage()->LastStartEditFlag(), !fromCreate);
+        QVERIFY(w.EditPage()->IsCameraStep()); // no camera: the role reads as Administrator
         QCOMPARE(w.PageStack()->currentWidget(), static_cast<QWidget*>(w.EditPage()));
         QCOMPARE(YdUtilInteface::GetViewState(), int(VIEW_STATE_EDIT));
         QCOMPARE(YdUtilInteface::GetRenderMode(), int(RENDER_MODE_CAMERA));

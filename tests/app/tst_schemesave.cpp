@@ -188,30 +188,43 @@ private slots:
         QVERIFY(m_camera->IsSchemeModified());
     }
 
-    // Exit Edit: unmodified leaves at once; modified asks, and leaves only after a save.
+    // Exit Edit: unmodified leaves at once; modified asks which way: leave without saving,
+    // save and leave (only after the save), or stay. A failed save stays too.
     void exitEdit_data()
     {
         QTest::addColumn<bool>("modified");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("saveFails");
         QTest::addColumn<bool>("leaves");
-        QTest::newRow("not modified") << false << 1 << true;
-        QTest::newRow("modified, save") << true << 1 << true;
-        QTest::newRow("modified, cancel") << true << 0 << false;
+        QTest::newRow("not modified") << false << -1 << false << true;
+        QTest::newRow("modified, leave") << true << 1 << false << true;
+        QTest::newRow("modified, save") << true << 2 << false << true;
+        QTest::newRow("modified, save refused") << true << 2 << true << false;
+        QTest::newRow("modified, cancel") << true << 0 << false << false;
     }
     void exitEdit()
     {
         QFETCH(bool, modified);
-        QFETCH(int, answer);
+        QFETCH(int, button);
+        QFETCH(bool, saveFails);
         QFETCH(bool, leaves);
         m_camera->SetSchemeModified(modified);
-        TVNCustomTest::PushMessageAnswer(answer);
-        if (modified && answer == 1)
+        if (button >= 0)
+            TVNCustomTest::PushExecAnswer([button](TVNCustomMainWindow* window) {
+                emit window->cSigButtonClick(button);
+                return -1;
+            });
+        if (button == 2 && saveFails)
+            YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SaveScheme"), 0x90006001, QStringLiteral("Disk full."));
+        else if (button == 2)
             AnswerProgress();
         QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
         YdCentralWindow* central = m_window->CentralWindow();
         QCOMPARE(central->PageStack()->currentWidget() == static_cast<QWidget*>(central->RunPage()), leaves);
-        QCOMPARE(TVNCustomTest::Messages().size(), modified ? 1 : 0);
-        QCOMPARE(CountCalls("SaveScheme"), modified && answer == 1 ? 1 : 0);
+        const QStringList asked = modified ? QStringList{"ConfirmSaveSchemeDlg"} : QStringList();
+        QCOMPARE(TVNCustomTest::ExecLog().mid(0, asked.size()), asked);
+        if (!saveFails)
+            QCOMPARE(CountCalls("SaveScheme"), button == 2 ? 1 : 0);
         QCOMPARE(m_camera->IsSchemeModified(), modified && !leaves);
     }
 

@@ -130,6 +130,9 @@ bool YdSimModuleOps::MayReference(const YdSimScheme& s, int moduleId, int source
         return false;
     if (IsOutputOrProtocol(*m))
         return true;
+    // A protocol's received string is there before any tool runs: a branch may judge it.
+    if (YdSimCatalog::IsProtocolType(src->type))
+        return true;
     return s.IndexOf(sourceId) < s.IndexOf(moduleId);
 }
 
