@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QStyle>
 
 // Places its items left to right at their size hints and wraps to a new row where the next item
 // would cross the right edge.
