@@ -116,7 +116,6 @@ bool ToolExhibitWidget::InitWidgets()
     m_resultLabel->setObjectName(QStringLiteral("ToolResult"));
     m_resultLabel->setForegroundRole(QPalette::WindowText);
     m_resultLabel->cSetFont(font);
-    m_resultLabel->setFont(font); // measured before the style sheet is polished
     m_resultLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_resultLabel->cDisplayElidedText(true);
 
@@ -205,7 +204,9 @@ void ToolExhibitWidget::UpdateTexts()
         m_resultLabel->setFixedWidth(row);
         m_rangeLabel->setFixedWidth(0);
     } else {
-        const int w = QFontMetrics(m_resultLabel->font()).horizontalAdvance(m_resultText);
+        m_resultLabel->ensurePolished(); // the font the label paints with comes from its style sheet
+        // The advance leaves out the last glyph's overhang, which the elision counts.
+        const int w = m_resultLabel->fontMetrics().horizontalAdvance(m_resultText) + 4;
         if (row - w > 50) {
             m_resultLabel->setFixedWidth(w);
             m_rangeLabel->setFixedWidth(row - w);

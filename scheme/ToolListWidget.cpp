@@ -32,8 +32,11 @@ ToolListWidget::ToolListWidget(QWidget* parent)
     setFlow(QListView::LeftToRight);
     if (!connect(this, &QListWidget::itemClicked, this, &ToolListWidget::SelectItem))
         throw std::bad_alloc();
+    // The shared list look pads its rows for text; cards sit flush, two to a row, on the page.
     setStyleSheet(TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomListView_OT.qss"))
-                  + QStringLiteral("QListWidget::item:selected,QListWidget::item:hover{  background-color: transparent;}"));
+                  + QStringLiteral("QListWidget::item:selected,QListWidget::item:hover{  background-color: transparent;}")
+                  + QStringLiteral("QListWidget{ background: transparent; border: none; padding: 0px; }"
+                                   "QListWidget::item{ padding: 0px; margin: 0px; }"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     verticalScrollBar()->setStyleSheet(

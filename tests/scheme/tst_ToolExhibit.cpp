@@ -5,6 +5,9 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QScrollBar>
+#include <QHBoxLayout>
+#include <QScreen>
 
 #include "ActionData.h"
 #include "IYdDeviceControl.h"
@@ -15,6 +18,7 @@
 #include "SchemeSimFixture.h"
 #include "TVNCustom.h"
 #include "TVNCustomLabel.h"
+#include "TVNCustomMainWindow.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -28,6 +32,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
 
 using YdToolBox::BaseToolInfo;
 
@@ -251,6 +256,7 @@ private slots:
         QTEST(card.ResultLabel()->text(), "value");
         QTEST(card.RangeLabel()->text(), "range");
         QCOMPARE(card.ResultLabel()->toolTip(), card.ResultLabel()->text());
+        QCOMPARE(card.ResultLabel()->cDisplayedText(), card.ResultLabel()->text()); // never cut
         QFETCH(int, lower);
         QCOMPARE(card.PlotPanel()->isVisible(), lower == 1);
         QCOMPARE(card.Histogram()->isVisible(), lower == 2);
@@ -826,6 +832,42 @@ private slots:
         list->show();
         QVERIFY(first->IsSelected());
         QVERIFY(!sub->IsSelected() || branch->GetSelectedSubID() == sub->GetToolID());
+    }
+
+    void lookWhileRunning()
+    {
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR not set");
+        QWidget host;
+        auto* layout = new QHBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* page = new SchemeRunWidget(&host);
+        auto* view = new YfRenderWidget(0, &host);
+        layout->addWidget(page);
+        layout->addWidget(view, 1);
+        connect(page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
+        host.resize(QGuiApplication::primaryScreen()->size());
+        host.show();
+        page->UpdateToolList(true);
+        QTest::mouseClick(page->PlotButton(), Qt::LeftButton);
+        QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 12, 30000);
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        QTest::qWait(200);
+        YdUtilInteface::SetCurrentModuleID(CardOfType(page->ToolList(), "patmatch")->GetToolID());
+        page->ToolList()->SyncSelection();
+        const QSize size = host.size();
+        host.grab().save(shots + QStringLiteral("/tool_cards_%1x%2.png").arg(size.width()).arg(size.height()));
+        page->ToolList()->verticalScrollBar()->setValue(page->ToolList()->verticalScrollBar()->maximum());
+        host.grab().save(shots + QStringLiteral("/tool_cards_scrolled_%1x%2.png").arg(size.width()).arg(size.height()));
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            w->grab().save(shots + QStringLiteral("/result_display.png"));
+            return 0;
+        });
+        QTest::mouseClick(page->ResultDisplayButton(), Qt::LeftButton);
     }
 };
 
