@@ -6,8 +6,6 @@
 
 #include <QAction>
 #include <QScrollBar>
-#include <QHBoxLayout>
-#include <QScreen>
 
 #include "ActionData.h"
 #include "IYdDeviceControl.h"
@@ -32,7 +30,6 @@
 #include "YdSimWorld.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
-#include "YfRenderWidget.h"
 
 using YdToolBox::BaseToolInfo;
 
@@ -839,16 +836,9 @@ private slots:
         const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
         if (shots.isEmpty())
             QSKIP("QXK_SCREENSHOT_DIR not set");
-        QWidget host;
-        auto* layout = new QHBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* page = new SchemeRunWidget(&host);
-        auto* view = new YfRenderWidget(0, &host);
-        layout->addWidget(page);
-        layout->addWidget(view, 1);
-        connect(page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
-        host.resize(QGuiApplication::primaryScreen()->size());
+        SchemeRunWidget* page = nullptr;
+        std::unique_ptr<QWidget> shown(SchemeSimFixture::RunPageBesideView(&page));
+        QWidget& host = *shown;
         host.show();
         page->UpdateToolList(true);
         QTest::mouseClick(page->PlotButton(), Qt::LeftButton);
