@@ -405,6 +405,49 @@ private slots:
         YdUtilInteface::SetViewState(VIEW_STATE_RUN);
     }
 
+    void editorAsksBeforeStoppingARun_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("continue") << 1;
+        QTest::newRow("cancel") << 0;
+    }
+
+    void editorAsksBeforeStoppingARun()
+    {
+        QFETCH(int, answer);
+        const int blob = ModuleOfType("blob");
+        ToolExhibitWidget card(Tool(blob, "blob"), nullptr, false);
+        card.show();
+        YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
+        TVNCustomTest::PushMessageAnswer(answer);
+        QSignalSpy edits(&card, &ToolExhibitBaseWidget::SigEditTool);
+        QTest::mouseClick(card.SettingsButton(), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("ask"));
+        QCOMPARE(edits.count(), answer);
+        QCOMPARE(Box()->GetCurrentTool(), answer == 1 ? blob : -1);
+        Box()->Close();
+        YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+        YdUtilInteface::SetViewState(VIEW_STATE_RUN);
+    }
+
+    void renamedCurrentToolShowsItsNewName()
+    {
+        auto list = FilledList();
+        QVERIFY(list);
+        ToolExhibitBranchWidget* branch = BranchOf(list.get());
+        ToolExhibitWidget* sub = branch->SubCards().first();
+        ToolExhibitWidget* first = qobject_cast<ToolExhibitWidget*>(list->CardAt(0));
+        for (ToolExhibitWidget* card : {sub, first}) {
+            char name[64] = "Cap edge";
+            QVERIFY(m_camera->SetModuleCustomName(card->GetToolID(), name));
+            YdUtilInteface::SetCurrentModuleID(card->GetToolID());
+            YdListenManager::Instance()->Broadcast(YD_MSG_TOOL_LIST_CHANGED);
+            QCOMPARE(card->NameLabel()->text(), QStringLiteral("Cap edge %1").arg(card->GetToolID()));
+        }
+        // Only the current module's card listens for its new name.
+        QVERIFY(!branch->SubCards().last()->NameLabel()->text().startsWith(QStringLiteral("Cap edge")));
+    }
+
     void rangeWritesByToolType_data()
     {
         QTest::addColumn<QString>("type");
