@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QScrollBar>
+#include <QTranslator>
 
 #include "ActionData.h"
 #include "IYdDeviceControl.h"
@@ -871,7 +872,8 @@ private slots:
         list->hide();
         list->show();
         QVERIFY(first->IsSelected());
-        QVERIFY(!sub->IsSelected() || branch->GetSelectedSubID() == sub->GetToolID());
+        QVERIFY(!sub->IsSelected());
+        QVERIFY(!branch->IsSelected());
     }
 
     void lookWhileRunning()
@@ -893,6 +895,14 @@ private slots:
         YdUtilInteface::SetCurrentModuleID(CardOfType(page->ToolList(), "patmatch")->GetToolID());
         page->ToolList()->SyncSelection();
         const QSize size = host.size();
+        // QXK_SCREENSHOT_LANGUAGE=zh_CN: the same in the client's Chinese texts.
+        QTranslator chinese;
+        if (qEnvironmentVariable("QXK_SCREENSHOT_LANGUAGE") == QLatin1String("zh_CN")
+            && chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translation/Client_zh_CN.qm"))) {
+            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+            QCoreApplication::installTranslator(&chinese);
+            QCoreApplication::processEvents();
+        }
         host.grab().save(shots + QStringLiteral("/tool_cards_%1x%2.png").arg(size.width()).arg(size.height()));
         page->ToolList()->verticalScrollBar()->setValue(page->ToolList()->verticalScrollBar()->maximum());
         host.grab().save(shots + QStringLiteral("/tool_cards_scrolled_%1x%2.png").arg(size.width()).arg(size.height()));
