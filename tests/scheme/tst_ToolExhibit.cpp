@@ -101,6 +101,7 @@ MODULE_RESULT Exist(int id, int status, int ok, int notExistOk, const QString& r
     r.stStatistics.stExist.nOKNum = 7;
     r.stStatistics.stExist.nNGNum = 2;
     r.stStatistics.stExist.strJudgeEN = ruleEN;
+    r.stStatistics.stExist.strJudgeCN = ruleEN; // whichever language the client's settings name
     return r;
 }
 
@@ -639,6 +640,11 @@ private slots:
         QVERIFY(branch != nullptr);
         QCOMPARE(branch->SubCards().size(), 2);
         QCOMPARE(list->item(3)->sizeHint(), QSize(447, 272));
+        // Reloading replaces the cards instead of adding to them.
+        page.UpdateToolList(false);
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->findChildren<ToolExhibitBaseWidget*>().size(), 4 + 2);
+        branch = BranchOf(list);
 
         QList<SOLUTION_RESULT> frames;
         struct Probe : IYdListen {
