@@ -797,6 +797,17 @@ private slots:
         QCOMPARE(flow->takeAt(-1), nullptr);
     }
 
+    void branchWithoutItsParameterMenuIsLeftOut()
+    {
+        YdSimWorld::Instance().FailNext(m_serial, "GetModuleParamJson", 0x80000006, "busy");
+        auto list = FilledList();
+        QVERIFY(list);
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(BranchOf(list.get()), nullptr);
+        list->UpdateToolList();
+        QCOMPARE(list->count(), 4);
+    }
+
     void branchConditionText()
     {
         auto list = FilledList();
