@@ -185,6 +185,15 @@ class tst_ToolExhibit : public QObject
         return list;
     }
 
+    std::unique_ptr<ToolListWidget> m_list;
+
+    // Fills m_list from the tool box and answers its branch card (null when there is none).
+    ToolExhibitBranchWidget* ListedBranch()
+    {
+        m_list = FilledList();
+        return m_list ? BranchOf(m_list.get()) : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -209,6 +218,7 @@ private slots:
 
     void cleanup()
     {
+        m_list.reset();
         if (m_camera != nullptr) {
             m_camera->RegisterResultCallback(nullptr, nullptr);
             m_camera->StopRun();
@@ -434,9 +444,9 @@ private slots:
 
     void renamedCurrentToolShowsItsNewName()
     {
-        auto list = FilledList();
-        QVERIFY(list);
-        ToolExhibitBranchWidget* branch = BranchOf(list.get());
+        ToolExhibitBranchWidget* branch = ListedBranch();
+        QVERIFY(branch != nullptr);
+        ToolListWidget* list = m_list.get();
         ToolExhibitWidget* sub = branch->SubCards().first();
         ToolExhibitWidget* first = qobject_cast<ToolExhibitWidget*>(list->CardAt(0));
         for (ToolExhibitWidget* card : {sub, first}) {
@@ -731,9 +741,9 @@ private slots:
         QFETCH(int, extra);
         for (int i = 0; i < extra; ++i)
             QVERIFY(m_camera->CreateModuleIn(QStringLiteral("blob"), branchId, 0).nModuleID > 0);
-        auto list = FilledList();
-        QVERIFY(list);
-        ToolExhibitBranchWidget* branch = BranchOf(list.get());
+        ToolExhibitBranchWidget* branch = ListedBranch();
+        QVERIFY(branch != nullptr);
+        ToolListWidget* list = m_list.get();
         QVERIFY(branch != nullptr);
         QFETCH(QSize, hint);
         QCOMPARE(branch->GetSizeHint(), hint);
@@ -810,9 +820,8 @@ private slots:
 
     void branchConditionText()
     {
-        auto list = FilledList();
-        QVERIFY(list);
-        ToolExhibitBranchWidget* branch = BranchOf(list.get());
+        ToolExhibitBranchWidget* branch = ListedBranch();
+        QVERIFY(branch != nullptr);
         QCOMPARE(branch->ConditionLabel()->text(), QStringLiteral("Add a condition for running the branch."));
         ACTION_DATA leaf;
         for (QAction* a : branch->findChild<TVNCustomMenu*>()->findChildren<QAction*>())
@@ -838,9 +847,8 @@ private slots:
 
     void branchResultsAndLanguage()
     {
-        auto list = FilledList();
-        QVERIFY(list);
-        ToolExhibitBranchWidget* branch = BranchOf(list.get());
+        ToolExhibitBranchWidget* branch = ListedBranch();
+        QVERIFY(branch != nullptr);
         ToolExhibitWidget* sub = branch->SubCards().first();
         QSignalSpy updates(branch, &ToolExhibitBaseWidget::SigUpdate);
         branch->SetRunResult(Result(branch->GetToolID(), 0, 1, 0), branch->GetToolID());
@@ -857,9 +865,9 @@ private slots:
 
     void selectionFollowsClicksAndTheEditedTool()
     {
-        auto list = FilledList();
-        QVERIFY(list);
-        ToolExhibitBranchWidget* branch = BranchOf(list.get());
+        ToolExhibitBranchWidget* branch = ListedBranch();
+        QVERIFY(branch != nullptr);
+        ToolListWidget* list = m_list.get();
         ToolExhibitWidget* sub = branch->SubCards().last();
         ToolExhibitWidget* first = qobject_cast<ToolExhibitWidget*>(list->CardAt(0));
 
