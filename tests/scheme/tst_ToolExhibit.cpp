@@ -138,6 +138,14 @@ ToolExhibitWidget* CardOfType(ToolListWidget* list, const QString& type)
     return nullptr;
 }
 
+// The run page's statistics view: the cards of the scheme's tools.
+ToolListWidget* ShowCards(SchemeRunWidget* page)
+{
+    page->UpdateToolList(true);
+    QTest::mouseClick(page->PlotButton(), Qt::LeftButton);
+    return page->ToolList();
+}
+
 ToolExhibitBranchWidget* BranchOf(ToolListWidget* list)
 {
     for (int row = 0; row < list->count(); ++row)
@@ -607,9 +615,7 @@ private slots:
         SchemeRunWidget page;
         page.resize(494, 1000);
         page.show();
-        page.UpdateToolList(true);
-        QTest::mouseClick(page.PlotButton(), Qt::LeftButton);
-        ToolListWidget* list = page.ToolList();
+        ToolListWidget* list = ShowCards(&page);
         QVERIFY(list->isVisible());
         ToolExhibitWidget* blob = CardOfType(list, "blob");
         QVERIFY(blob != nullptr);
@@ -641,9 +647,7 @@ private slots:
         SchemeRunWidget page;
         page.resize(494, 1000);
         page.show();
-        page.UpdateToolList(true);
-        QTest::mouseClick(page.PlotButton(), Qt::LeftButton);
-        ToolListWidget* list = page.ToolList();
+        ToolListWidget* list = ShowCards(&page);
         // Bottle_Cap: blob, patmatch, coderecog and a branch with two tools.
         QCOMPARE(list->count(), 4);
         ToolExhibitBranchWidget* branch = BranchOf(list);
@@ -910,8 +914,7 @@ private slots:
         std::unique_ptr<QWidget> shown(SchemeSimFixture::RunPageBesideView(&page));
         QWidget& host = *shown;
         host.show();
-        page->UpdateToolList(true);
-        QTest::mouseClick(page->PlotButton(), Qt::LeftButton);
+        ShowCards(page);
         QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
         QTest::mouseClick(page->RunButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 12, 30000);
