@@ -8,6 +8,7 @@
 #include "IYdToolBoxInterface.h"
 #include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
+#include "ToolLimitFeatures.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdListenManager.h"
@@ -17,15 +18,6 @@
 namespace {
 
 bool IsBranchType(const QString& type) { return type == QLatin1String("ifmodule"); }
-
-QString FeaturePrefix(const QString& type)
-{
-    if (type == QLatin1String("imagecount"))
-        return QStringLiteral("ImageCount");
-    if (type.isEmpty())
-        return type;
-    return type.left(1).toUpper() + type.mid(1);
-}
 
 } // namespace
 
@@ -165,7 +157,8 @@ void ToolBasicItem::RefreshLimits()
     IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
     if (camera == nullptr)
         return;
-    const QString prefix = FeaturePrefix(m_stToolInfo.strToolType);
+    // The names the run page's cards write the limits under.
+    const QString prefix = ToolLimitFeatures::Prefix(m_stToolInfo.strToolType);
     auto readInt = [&](const char* format, int* out) {
         IntValueInfo info;
         if (camera->GetIntValue(QString::fromLatin1(format).arg(prefix).toLatin1().constData(), &info))

@@ -7,6 +7,7 @@
 #include <QStyleOption>
 
 #include "ActionData.h"
+#include "BranchCondition.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustom.h"
 #include "TVNCustomLabel.h"
@@ -27,26 +28,6 @@ void SetButtonImages(TVNCustomPushButton* button, const QString& normal, const Q
     button->cSetBackgroundImage(click, TVNCustom::StateHover);
     button->cSetBackgroundImage(click, TVNCustom::StatePressed);
     button->cSetBackgroundImage(disable, TVNCustom::StateDisabled);
-}
-
-QString ActionName(const QList<QAction*>& actions, const QString& key, bool english, bool* found)
-{
-    for (QAction* action : actions) {
-        const QVariant v = action->data();
-        if (v.canConvert<ACTION_DATA>()) {
-            const ACTION_DATA data = v.value<ACTION_DATA>();
-            if (data.strKeyPath == key) {
-                *found = true;
-                return english ? data.strEnPath : data.strChPath;
-            }
-        }
-        if (action->menu() != nullptr && !action->menu()->actions().isEmpty()) {
-            const QString name = ActionName(action->menu()->actions(), key, english, found);
-            if (*found)
-                return name;
-        }
-    }
-    return QString();
 }
 
 } // namespace
@@ -121,21 +102,8 @@ void ToolBranchRootWidget::InitLayout()
 
 bool ToolBranchRootWidget::BuildParamMenu()
 {
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
-    if (camera == nullptr || m_pMenuBuilder == nullptr)
-        return false;
-    QJsonObject json;
-    if (!camera->GetModuleParamJson(QStringLiteral("int"), 1, m_stToolInfo.nToolID, &json))
-        return false;
-    QMap<QString, QStringList> names;
-    if (!camera->GetModuleNameMap(&names))
-        return false;
-    const bool english = TVNCustom::language() == TVNCustom::LanguageEnglish;
-    m_pMenuBuilder->BuildModuleParamMenu(json, m_pParamMenu, &names, english, false, false);
-    QJsonObject communication;
-    if (camera->GetModuleParamJson(QStringLiteral("COMMUNICATION"), 1, m_stToolInfo.nToolID, &communication))
-        m_pMenuBuilder->AddModuleMenus(communication, m_pParamMenu, &names, english, false, false);
-    return true;
+    return BranchCondition::BuildParamMenu(YdControlManager::Instance()->GetDevice(-1), m_pMenuBuilder, m_pParamMenu,
+                                           m_stToolInfo.nToolID, TVNCustom::language() == TVNCustom::LanguageEnglish);
 }
 
 void ToolBranchRootWidget::RetranslateUi()
@@ -201,16 +169,12 @@ void ToolBranchRootWidget::SlotUpdateBranchCondition()
 
 QString ToolBranchRootWidget::GetParamDisplayName(const QString& key, bool english) const
 {
-    bool found = false;
-    return FindParamDisplayName(m_pParamMenu, key, english, &found);
+    return BranchCondition::ParamName(m_pParamMenu, key, english);
 }
 
 QString ToolBranchRootWidget::FindParamDisplayName(const QMenu* menu, const QString& key, bool english, bool* found)
 {
-    *found = false;
-    if (menu == nullptr)
-        return QString();
-    return ActionName(menu->actions(), key, english, found);
+    return BranchCondition::ParamName(menu, key, english, found);
 }
 
 QString ToolBranchRootWidget::GetConditionText() const
@@ -227,16 +191,7 @@ QString ToolBranchRootWidget::GetConditionText() const
     if (info.nJudgeKind != 0) {
         expected = info.strCompareString.isEmpty() ? tr("null string") : info.strCompareString;
     } else {
-        const quint32 n = qMin<quint32>(info.stConditionList.nCount, EnumEntryList::kMaxEntries);
-        for (quint32 i = 0; i < n; ++i)
-            if (info.stConditionList.nValues[i] == info.stCondition.nCurValue) {
-                expected = QString::fromUtf8(info.stConditionList.szDisplayName[i],
-                                             int(qstrnlen(info.stConditionList.szDisplayName[i], EnumEntryList::kDisplaySize)));
-                if (expected.isEmpty())
-                    expected = QString::fromUtf8(info.stConditionList.szSymbolic[i],
-                                                 int(qstrnlen(info.stConditionList.szSymbolic[i], EnumEntryList::kNameSize)));
-                break;
-            }
+        expected = BranchCondition::CurrentEntryName(info);
     }
     if (param.isEmpty() || expected.isEmpty())
         return fallback;

@@ -7,15 +7,20 @@
 #include <QtDebug>
 
 #include <cstring>
+#include <functional>
 #include <new>
 
+#include "CfgResultShowDialog.h"
 #include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
 #include "QLocalCfg.h"
 #include "RunInfoWidget.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
+#include "ToolListWidget.h"
+#include "TVNCustom.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
@@ -101,7 +106,11 @@ bool SchemeRunWidget::HasEditPermission()
 
 bool SchemeRunWidget::InitUI()
 {
-    m_toolList = new (std::nothrow) QWidget(this);
+    try {
+        m_toolList = new ToolListWidget(this);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     m_toolItemList = new (std::nothrow) QWidget(this);
     m_runInfo = new (std::nothrow) RunInfoWidget(this);
     m_buttonBar = new (std::nothrow) QWidget(this);
@@ -272,6 +281,7 @@ void SchemeRunWidget::ShowRunningButtons()
 void SchemeRunWidget::SetResultsEnabled(bool enabled)
 {
     m_runInfo->SetUpdateEnabled(enabled);
+    m_toolList->SetResultEnabled(enabled);
 }
 
 void SchemeRunWidget::AttachResultCallback(IYdDeviceControl* camera)
@@ -396,13 +406,42 @@ void SchemeRunWidget::OnBtnRunAllClicked()
 
 void SchemeRunWidget::OnBtnEditSchemeClicked() { emit SigEditScheme(); }
 
+bool SchemeRunWidget::CollectResultDisplayItems(QList<RESULT_DISPLAY_ITEM>* items)
+{
+    IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
+    if (box == nullptr)
+        return false;
+    const bool chinese = TVNCustom::language() == TVNCustom::LanguageChinese;
+    std::function<void(const QList<YdToolBox::BaseToolInfo>&)> walk = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
+        for (const YdToolBox::BaseToolInfo& tool : tools) {
+            RESULT_DISPLAY_ITEM item;
+            item.bChecked = tool.nResultShown != 0;
+            item.nToolID = tool.nToolID;
+            item.nParentID = tool.nParentID;
+            item.strIconPath = QStringLiteral(":Client/ToolBox/popup_ic_black_%1.png").arg(tool.strToolType);
+            QString name = tool.strCustomName;
+            if (name.isEmpty())
+                name = chinese ? tool.strNameCN : tool.strNameEN;
+            item.strText = name + QLatin1Char(' ') + QString::number(tool.nToolID);
+            items->append(item);
+            walk(tool.lstChildren);
+        }
+    };
+    walk(box->GetToolList(1));
+    return true;
+}
+
 void SchemeRunWidget::OnBtnShowCfgResultClicked()
 {
-    // The result-display dialog lists the scheme's tools; without the tool box there is nothing.
-    if (YdUtilInteface::GetToolBoxInterface() == nullptr) {
+    QList<RESULT_DISPLAY_ITEM> items;
+    if (!CollectResultDisplayItems(&items)) {
         qCritical() << "Get show result err!";
         return;
     }
+    auto* dialog = new CfgResultShowDialog(this);
+    dialog->SetItems(items);
+    dialog->exec();
+    delete dialog;
 }
 
 void SchemeRunWidget::OnBtnShowPlotClicked()
@@ -427,6 +466,7 @@ void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
     if (YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         SetResultsEnabled(false);
     m_runInfo->ResetDisplay();
+    m_toolList->ResetAllResults();
 }
 
 void SchemeRunWidget::OnRenderModeChanged()
@@ -548,7 +588,11 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
     emit m_runInfo->SigUpdateRuntimeInfo(record);
 }
 
-void SchemeRunWidget::UpdateToolList(bool selectAgain) { Q_UNUSED(selectAgain); }
+void SchemeRunWidget::UpdateToolList(bool selectAgain)
+{
+    Q_UNUSED(selectAgain) // the editing list's reselection; the run-view cards follow the current module
+    m_toolList->UpdateToolList();
+}
 
 // The camera's run-time record, logged as read; false when the camera gave none.
 static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info, const char* function)

@@ -6,6 +6,7 @@
 
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
+#include "ResultDisplayItem.h"
 #include "TVNCustomWidget.h"
 #include "YdControlTypes.h"
 #include "YdResultTypes.h"
@@ -17,6 +18,7 @@ class RunInfoWidget;
 class TVNCustomLabel;
 class TVNCustomLineWidget;
 class TVNCustomPushButton;
+class ToolListWidget;
 
 // Run page: runs the scheme of the current camera (once, continuously, test images, single
 // module, base image, paused), shows the statistics panel and the buttons, and is the only
@@ -35,6 +37,8 @@ public:
     ~SchemeRunWidget() override;
 
     void UpdateToolList(bool selectAgain);
+    // One row per tool of the scheme, sub-tools after their branch; false without the tool box.
+    static bool CollectResultDisplayItems(QList<RESULT_DISPLAY_ITEM>* items);
     void UpdateRuntimeInfo();
     void UpdateSchemeName();
     void SyncRunStatus(bool resetCounters);
@@ -62,7 +66,7 @@ public:
     TVNCustomPushButton* PlotButton() const { return m_btnShowPlot; }
     TVNCustomPushButton* ResultDisplayButton() const { return m_btnShowCfgResult; }
     QWidget* ToolItemList() const { return m_toolItemList; }
-    QWidget* ToolList() const { return m_toolList; }
+    ToolListWidget* ToolList() const { return m_toolList; }
     bool IsRunButtonActive() const { return m_runActive; }
     bool IsInfoTimerActive() const { return m_infoTimer.isActive(); }
     // Frames a newer one replaced before the GUI thread took them.
@@ -119,7 +123,7 @@ private:
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_buttonLayout = nullptr;
     QHBoxLayout* m_toolsLayout = nullptr;
-    QWidget* m_toolList = nullptr;
+    ToolListWidget* m_toolList = nullptr;
     QWidget* m_toolItemList = nullptr;
     RunInfoWidget* m_runInfo = nullptr;
     QWidget* m_buttonBar = nullptr;

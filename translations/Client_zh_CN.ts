@@ -2788,4 +2788,69 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>停止</translation>
     </message>
 </context>
+<context>
+    <name>ToolExhibitWidget</name>
+    <message>
+        <source>OK Range:%1-%2</source>
+        <translation>OK范围:%1-%2</translation>
+    </message>
+    <message>
+        <source>Not Exist = OK</source>
+        <translation>不存在 = OK</translation>
+    </message>
+    <message>
+        <source>Exist = OK</source>
+        <translation>存在 = OK</translation>
+    </message>
+    <message>
+        <source>Before editing the project or the tools, the running of the project will stop. Continue?</source>
+        <translation>编辑方案或工具前将停止方案运行，是否继续？</translation>
+    </message>
+    <message>
+        <source>SetCurrentModule failed.</source>
+        <translation>设置当前模块失败。</translation>
+    </message>
+    <message>
+        <source>Set %1 failed.</source>
+        <translation>设置%1失败。</translation>
+    </message>
+    <message>
+        <source>Don't change limit high.</source>
+        <translation>请勿修改上限。</translation>
+    </message>
+</context>
+<context>
+    <name>ToolExhibitBranchWidget</name>
+    <message>
+        <source>Add a condition for running the branch.</source>
+        <translation>请添加分支运行条件。</translation>
+    </message>
+    <message>
+        <source>null string</source>
+        <translation>空字符串</translation>
+    </message>
+    <message>
+        <source>Running the branch when the result of condition %1 is %2</source>
+        <translation>条件%1的结果为%2时运行分支</translation>
+    </message>
+</context>
+<context>
+    <name>CfgResultShowDialog</name>
+    <message>
+        <source>Result Display</source>
+        <translation>结果显示</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Configuring result display failed.</source>
+        <translation>配置结果显示失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
 </TS>

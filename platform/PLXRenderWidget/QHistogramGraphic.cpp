@@ -147,7 +147,8 @@ void QHistogramGraphic::paintEvent(QPaintEvent*)
     const double zeroY = ValueToY(0);
     if (m_quickStyle == 1) {
         const int n = qMax(1, m_displayMax - m_displayMin + 1);
-        const double bw = qMax(1.0, double(r.width()) / n);
+        // A span of one or two keys would give bars as wide as the plot; keep them bars.
+        const double bw = qBound(1.0, double(r.width()) / n, r.width() / 10.0);
         for (auto it = m_bins.cbegin(); it != m_bins.cend(); ++it) {
             if (it.key() < m_displayMin || it.key() > m_displayMax)
                 continue;

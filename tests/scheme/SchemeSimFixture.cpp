@@ -4,15 +4,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
 #include <QThread>
 
 #include "IYdDeviceControl.h"
+#include "SchemeRunWidget.h"
 #include "TVNCustomTest.h"
 #include "YdControlManager.h"
 #include "YdSimClock.h"
 #include "YdSimWorld.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
 
 namespace SchemeSimFixture {
 
@@ -117,6 +122,21 @@ bool WaitOperation(IYdDeviceControl* device, int timeoutMs)
         QThread::msleep(2);
     }
     return false;
+}
+
+QWidget* RunPageBesideView(SchemeRunWidget** page)
+{
+    auto* host = new QWidget;
+    auto* layout = new QHBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    *page = new SchemeRunWidget(host);
+    auto* view = new YfRenderWidget(0, host);
+    layout->addWidget(*page);
+    layout->addWidget(view, 1);
+    QObject::connect(*page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
+    host->resize(QGuiApplication::primaryScreen()->size());
+    return host;
 }
 
 } // namespace SchemeSimFixture

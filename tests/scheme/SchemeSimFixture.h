@@ -5,6 +5,8 @@
 #include <QStringList>
 
 class IYdDeviceControl;
+class QWidget;
+class SchemeRunWidget;
 
 // Cameras of the simulated world logged in through the client's control manager, the way the
 // login window does, so that the scheme classes find them by index (-1 = the current camera).
@@ -27,5 +29,9 @@ QStringList CameraSchemes(int index);
 QByteArray Name59(const QString& name);
 // Runs a camera-side operation to its end without the worker; false when it failed.
 bool WaitOperation(IYdDeviceControl* device, int timeoutMs = 10000);
+
+// The run page beside the image view, as the central window places them, at the screen's size;
+// the page's frames reach the view. The caller owns the returned host.
+QWidget* RunPageBesideView(SchemeRunWidget** page);
 
 } // namespace SchemeSimFixture

@@ -13,6 +13,7 @@
 #include "SchemeSimFixture.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "ToolListWidget.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -382,16 +383,9 @@ private slots:
         const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
         if (shots.isEmpty())
             QSKIP("QXK_SCREENSHOT_DIR not set");
-        QWidget host;
-        auto* layout = new QHBoxLayout(&host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* page = new SchemeRunWidget(&host);
-        auto* view = new YfRenderWidget(0, &host);
-        layout->addWidget(page);
-        layout->addWidget(view, 1);
-        connect(page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
-        host.resize(QGuiApplication::primaryScreen()->size());
+        SchemeRunWidget* page = nullptr;
+        std::unique_ptr<QWidget> shown(SchemeSimFixture::RunPageBesideView(&page));
+        QWidget& host = *shown;
         host.show();
         QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
         QTest::mouseClick(page->RunButton(), Qt::LeftButton);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ResultDisplayItem.h"
+#include "TVNCustomWidget.h"
+
+class TVNCustomCheckBox;
+class TVNCustomLabel;
+
+// A check row of the result display settings: check box, the tool's icon and its name.
+// The row's first check state stays in the user data, so the dialog can tell what changed.
+class CfgSelectItemWidget : public TVNCustomWidget
+{
+    Q_OBJECT
+public:
+    explicit CfgSelectItemWidget(QWidget* parent = nullptr);
+
+    void SetItem(const RESULT_DISPLAY_ITEM& item);
+    RESULT_DISPLAY_ITEM GetItem() const;
+    // Sets the check state without SigSelected.
+    void SetChecked(bool checked);
+    TVNCustomCheckBox* CheckBox() const { return m_checkBox; }
+    TVNCustomLabel* TextLabel() const { return m_textLabel; }
+
+signals:
+    void SigSelected(int nState);
+
+public slots:
+    void OnItemSelected(int nState);
+
+private:
+    bool Init();
+
+    TVNCustomCheckBox* m_checkBox = nullptr;
+    TVNCustomLabel* m_iconLabel = nullptr;
+    TVNCustomLabel* m_textLabel = nullptr;
+    RESULT_DISPLAY_ITEM m_item;
+};
