@@ -87,6 +87,11 @@ bool QImageManagerWidget::InitWidgets()
         button->cSetBackgroundImage(base.arg(QStringLiteral("click")), 1);
         button->cSetBackgroundImage(base.arg(QStringLiteral("click")), 2);
         button->cSetBackgroundImage(base.arg(QStringLiteral("disable")), 3);
+        // the bar's own colour behind the line icons
+        for (int state = 0; state < 4; ++state) {
+            button->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"), state);
+            button->cSetAttributeValue(QStringLiteral("border"), QStringLiteral("none"), state);
+        }
         button->setFixedSize(32, 32);
         *b.slot = button;
     }

@@ -154,6 +154,8 @@ private slots:
             QSKIP("the device-control plug-in is not part of this build");
         m_camera = SimCamera::LoginCurrent(1);
         QVERIFY(m_camera != nullptr);
+        // uploads and runs take the simulated camera's time: shortened
+        YdSimWorld::Instance().SetTimeScale(0.05);
         YdUtilInteface::SetMultiCameraMode(0);
         YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
         m_view = new YfRenderWidget(0);
