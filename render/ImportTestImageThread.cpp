@@ -104,6 +104,11 @@ bool ImportTestImageThread::ImportLocalImage(const QString& path)
         emit SigImportTestImageErr(tr("Import Test Image Failed :%1").arg(error));
         return false;
     }
+    return DeliverThumbnail(name);
+}
+
+bool ImportTestImageThread::DeliverThumbnail(const QString& name)
+{
     QImage thumbnail;
     if (!GetTestImgData(name, thumbnail)) {
         emit SigImportTestImageErr(tr("Get Test Image Failed :%1").arg(name));
@@ -128,12 +133,8 @@ bool ImportTestImageThread::ImportCameraImages()
             emit SigImportTestImageErr(tr("Import test image from camera failed :%1").arg(device->GetLastErrorText()));
             return false;
         }
-        QImage thumbnail;
-        if (!GetTestImgData(name, thumbnail)) {
-            emit SigImportTestImageErr(tr("Get Test Image Failed :%1").arg(name));
+        if (!DeliverThumbnail(name))
             return false;
-        }
-        emit SigImportTestImage(name, thumbnail);
     }
     return true;
 }

@@ -44,6 +44,8 @@ private:
     bool ImportLocalImage(const QString& path);
     bool ImportCameraImages();
     bool GetTestImgData(const QString& name, QImage& out);
+    // The new test image read back and handed on as a thumbnail (or the error reported).
+    bool DeliverThumbnail(const QString& name);
 
     QString m_loadingText;
     QString m_localPath;

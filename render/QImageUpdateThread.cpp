@@ -27,22 +27,25 @@ QImageUpdateThread::~QImageUpdateThread()
     SetStopped(true);
 }
 
-void QImageUpdateThread::SetStopped(bool stop)
+void QImageUpdateThread::SetFlag(bool stop)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop = stop;
-    }
-    if (!stop)
-        return;
+    QMutexLocker lock(&m_mutex);
+    m_stop = stop;
+}
+
+void QImageUpdateThread::StopAndWait()
+{
+    SetFlag(true);
     quit();
     wait();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop = false;
-    }
-    QMutexLocker lock(&m_mutex);
-    m_stop = true;
+}
+
+void QImageUpdateThread::SetStopped(bool stop)
+{
+    if (stop)
+        StopAndWait();
+    else
+        SetFlag(false);
 }
 
 bool QImageUpdateThread::IsStopped()
@@ -53,18 +56,9 @@ bool QImageUpdateThread::IsStopped()
 
 void QImageUpdateThread::Restart()
 {
-    if (isRunning()) {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_stop = true;
-        }
-        quit();
-        wait();
-    }
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop = false;
-    }
+    if (isRunning())
+        StopAndWait();
+    SetFlag(false);
     start(QThread::InheritPriority);
 }
 

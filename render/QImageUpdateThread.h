@@ -47,6 +47,8 @@ protected:
 
 private:
     bool IsStopped();
+    void SetFlag(bool stop);
+    void StopAndWait();
     void UpdateImageList();
     bool parseImgList(const QByteArray& text);
     bool getImgData(const QString& name);
