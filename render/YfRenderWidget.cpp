@@ -24,6 +24,7 @@
 #include "YdBaseImageInterface.h"
 #include "YdCoreLog.h"
 #include "YdCamSettingInterface.h"
+#include "YdFileAccessProgressWidget.h"
 #include "YdFileAccessThread.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
@@ -37,6 +38,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QCursor>
@@ -1030,16 +1032,12 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
     }
     if (m_fileAccess == nullptr) {
         m_fileAccess = new YdFileAccessThread(-1, this);
-        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadStart, this, [](int type) {
-            if (type != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
-                return;
-            bool again = true;
-            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
-        });
-        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this, [this](int type, bool ok, QString) {
-            if (type == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !ok)
-                TVNCustomMessageBox::error(this, tr("Importing base image from PC failed."));
-        });
+        m_progressTimer = new QTimer(this);
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadStart, this,
+                &YfRenderWidget::OnSigFileAccessThreadStart);
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this,
+                &YfRenderWidget::OnSigFileAccessThreadEnd);
+        connect(m_progressTimer, &QTimer::timeout, this, &YfRenderWidget::OnUpdateFileAccessProgress);
     }
     if (m_fileAccess->isRunning())
         return;
@@ -1402,4 +1400,53 @@ void YfRenderWidget::MarkTestImageResult(const SOLUTION_RESULT& result)
         }
         break;
     }
+}
+
+// ---- base image from the PC ----
+
+void YfRenderWidget::OnSigFileAccessThreadStart(int nThreadType)
+{
+    if (nThreadType != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
+        return;
+    ShowFileAccessProgress(1);
+    bool again = true;
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
+}
+
+void YfRenderWidget::ShowFileAccessProgress(int importing)
+{
+    if (m_fileProgress == nullptr)
+        m_fileProgress = new YdFileAccessProgressWidget(importing != 0, this);
+    else
+        m_fileProgress->SetAccessType(importing != 0);
+    if (m_progressTimer)
+        m_progressTimer->start(200);
+    m_fileProgress->exec();
+}
+
+void YfRenderWidget::OnUpdateFileAccessProgress()
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    qint64 total = 0;
+    qint64 current = 0;
+    if (device == nullptr || !device->GetFileAccessProgress(&total, &current))
+        return;
+    qDebug("Total %lld Cur %lld", total, current);
+    if (m_fileProgress) {
+        m_fileProgress->SetTotalSize(total);
+        m_fileProgress->SetCurrentSize(current);
+    }
+}
+
+void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString)
+{
+    if (m_fileProgress) {
+        m_fileProgress->SetTotalSize(0);
+        m_fileProgress->SetCurrentSize(0);
+        m_fileProgress->close();
+    }
+    if (m_progressTimer)
+        m_progressTimer->stop();
+    if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !bResult)
+        TVNCustomMessageBox::error(this, tr("Importing base image from PC failed."), QString());
 }

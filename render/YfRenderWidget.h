@@ -16,6 +16,8 @@ class QAction;
 class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
+class QTimer;
+class YdFileAccessProgressWidget;
 class YdFileAccessThread;
 class YdHisrogramGrphic;
 class YdROIInfoWidget;
@@ -84,6 +86,9 @@ public:
     bool ImportTestImagesFromPC(const QStringList& paths);
     bool ImportTestImagesFromCamera(const QStringList& names);
     bool TestImagesLoaded() const { return m_testImagesLoaded; }
+    // Modal progress of a base image sent from the PC, polled every 200 ms.
+    void ShowFileAccessProgress(int importing);
+    YdFileAccessProgressWidget* FileAccessProgress() const { return m_fileProgress; }
 
     // ROI editing. Owners: 0 base-image page, 1 tool editor, 2 camera settings, -1 nothing.
     int EditLayerOf(const YdParseUIXml::ParamNode* node, int* styleOut) const;
@@ -126,6 +131,9 @@ public slots:
     void OnImageROICancel();
     void OnSigImportTestImage(QString strName, QImage img);
     void OnSigImportTestImageErr(QString strError);
+    void OnSigFileAccessThreadStart(int nThreadType);
+    void OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
+    void OnUpdateFileAccessProgress();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -174,6 +182,8 @@ private:
     QAction* m_deleteAction = nullptr;
     YdHisrogramGrphic* m_histogram = nullptr;
     YdFileAccessThread* m_fileAccess = nullptr;
+    YdFileAccessProgressWidget* m_fileProgress = nullptr;
+    QTimer* m_progressTimer = nullptr;
     YdROIInfoWidget* m_roiHint = nullptr;
     YdRoiOperateWidget* m_roiOperate = nullptr;
     int m_roiOwner = -1;
