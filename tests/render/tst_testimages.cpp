@@ -601,6 +601,25 @@ private slots:
         QCOMPARE(m_list->currentIndex().row(), 2);
     }
 
+    void toolEditorShowsTheSchematic_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("edge presence") << QByteArray("edgeexist") << true;
+        QTest::newRow("blob") << QByteArray("blob") << false;
+    }
+    void toolEditorShowsTheSchematic()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, shown);
+        const int module = m_camera->FindModuleByType(type.constData());
+        QVERIFY(module >= 0);
+        YdUtilInteface::SetCurrentModuleID(module);
+        YdListenManager::Instance()->Broadcast(YD_MSG_TOOL_EDITOR_OPENED);
+        YdUtilInteface::SetCurrentModuleID(-2);
+        QCOMPARE(m_view->GetTitleBar()->SchematicButton()->isVisibleTo(m_view->GetTitleBar()), shown);
+    }
+
     void cellIgnoresMessages()
     {
         YfRenderWidget cell(1);
