@@ -40,10 +40,37 @@ void ImportTestImageThread::OnSigThreadEnd()
     TVNCustomLoadingDialog::hideLoading();
 }
 
+void ImportTestImageThread::SetImportMode(int mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mode = mode;
+}
+
+void ImportTestImageThread::SetLocalPath(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_localPath = path;
+}
+
+void ImportTestImageThread::SetLocalPaths(const QStringList& paths)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_localPaths = paths;
+}
+
+void ImportTestImageThread::SetCameraImageNames(const QStringList& names)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cameraNames = names;
+}
+
 void ImportTestImageThread::run()
 {
     emit SigThreadStart();
-    DoImport();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        DoImport();
+    }
     emit SigThreadEnd();
 }
 

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <mutex>
+
 #include "ImgFetchBuffer.h"
 
 // Makes test images on the current camera: pictures of the PC (fitted to the camera's image size
@@ -21,10 +23,10 @@ public:
 
     // GUI thread, before start.
     void SetLoadingText(const QString& text) { m_loadingText = text; }
-    void SetImportMode(int mode) { m_mode = mode; }
-    void SetLocalPath(const QString& path) { m_localPath = path; }
-    void SetLocalPaths(const QStringList& paths) { m_localPaths = paths; }
-    void SetCameraImageNames(const QStringList& names) { m_cameraNames = names; }
+    void SetImportMode(int mode);
+    void SetLocalPath(const QString& path);
+    void SetLocalPaths(const QStringList& paths);
+    void SetCameraImageNames(const QStringList& names);
 
 signals:
     void SigThreadStart();
@@ -48,6 +50,8 @@ private:
     bool DeliverThumbnail(const QString& name);
 
     QString m_loadingText;
+    // The request (set on the GUI thread between runs) and the buffer a run leaves to the next.
+    std::mutex m_mutex;
     QString m_localPath;
     QStringList m_localPaths;
     QStringList m_cameraNames;

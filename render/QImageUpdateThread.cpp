@@ -29,7 +29,7 @@ QImageUpdateThread::~QImageUpdateThread()
 
 void QImageUpdateThread::SetFlag(bool stop)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = stop;
 }
 
@@ -50,7 +50,7 @@ void QImageUpdateThread::SetStopped(bool stop)
 
 bool QImageUpdateThread::IsStopped()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_stop;
 }
 
@@ -64,6 +64,7 @@ void QImageUpdateThread::Restart()
 
 void QImageUpdateThread::ClearCache()
 {
+    std::lock_guard<std::mutex> lock(m_runMutex);
     m_lastTotal = 0;
     m_cache.clear();
 }
@@ -82,6 +83,7 @@ void QImageUpdateThread::run()
 {
     if (IsStopped())
         return;
+    std::lock_guard<std::mutex> pass(m_runMutex);
     emit SigThreadStart();
     UpdateImageList();
     emit SigThreadEnd();

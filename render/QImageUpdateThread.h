@@ -2,8 +2,10 @@
 
 #include <QImage>
 #include <QMap>
-#include <QMutex>
 #include <QThread>
+
+#include <atomic>
+#include <mutex>
 
 #include "ImgFetchBuffer.h"
 
@@ -28,7 +30,7 @@ public:
     void Restart();
     void ClearCache();
     // Camera image fetches since construction (the cache saves the others).
-    int FetchCount() const { return m_fetchCount; }
+    int FetchCount() const { return m_fetchCount.load(); }
 
     static QImage MakeThumbnail(const QImage& image);
 
@@ -55,10 +57,13 @@ private:
     void dumpImgData(const QString& name);
 
     bool m_stop = false;
-    QMutex m_mutex;
+    std::mutex m_mutex; // the stop flag
+    // Held by a pass from start to end and by ClearCache: one pass's buffer and cache reach the
+    // next pass (another thread) in order.
+    std::mutex m_runMutex;
     QImageListViewData* m_store;
     ImgFetchBuffer m_fetch;
     int m_lastTotal = 0;
     QMap<QString, QImage> m_cache;
-    int m_fetchCount = 0;
+    std::atomic<int> m_fetchCount{0};
 };
