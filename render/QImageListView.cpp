@@ -54,7 +54,9 @@ QImageListView::QImageListView(QWidget* parent)
     setProperty("StyleSelector", QStringLiteral("OT_Default"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
+    // the close icon shows under the mouse
     setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover, true);
 
     connect(m_thread, &QImageUpdateThread::SigEndThread, this, &QImageListView::onEndUpdateThread);
     connect(m_thread, &QImageUpdateThread::SigImgTotalNumChanged, this, &QImageListView::SigImgTotalNumChanged);

@@ -130,15 +130,11 @@ class tst_TestImages : public QObject
         const QRect r = m_list->visualRect(m_list->model()->index(row, 0));
         return QPoint(r.right() - 14, r.top() + 14);
     }
-    void ClickRow(int row, const QPoint& at)
-    {
-        Q_UNUSED(row);
-        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    }
+    void Click(const QPoint& at) { QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::NoModifier, at); }
     // A click on a thumbnail; the run position follows after the strip's pause.
     bool MakeCurrent(int row)
     {
-        ClickRow(row, CellCentre(row));
+        Click(CellCentre(row));
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 5000 && RunPosition(m_camera) != row + 1)
@@ -215,8 +211,8 @@ private slots:
     {
         Bus bus;
         QSignalSpy runOnce(m_view, &YfRenderWidget::SigRunOnce);
-        ClickRow(0, CellCentre(0));
-        ClickRow(2, CellCentre(2));
+        Click(CellCentre(0));
+        Click(CellCentre(2));
         QCOMPARE(m_list->currentIndex().row(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(runOnce.count(), 1, 5000);
         QCOMPARE(RunPosition(m_camera), 3);
@@ -363,7 +359,7 @@ private slots:
         if (refused)
             YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("DeleteTestImage"), 0x9000600B, QStringLiteral("busy"));
         Bus bus;
-        ClickRow(deleted, CloseIcon(deleted));
+        Click(CloseIcon(deleted));
         QCOMPARE(bus.ids, messages);
         QCOMPARE(RunPosition(m_camera), position);
         QStringList expected = m_names;
@@ -386,7 +382,7 @@ private slots:
         QVERIFY(Reload());
         QVERIFY(MakeCurrent(0));
         Bus bus;
-        ClickRow(0, CloseIcon(0));
+        Click(CloseIcon(0));
         m_names = QStringList{"t1.png", "t2.png", "t3.png", "t4.png"};
         QCOMPARE(bus.ids, (QList<int>{YD_MSG_DELETE_TEST_IMAGE, YD_MSG_TEST_IMAGES_EMPTY}));
         QVERIFY(CameraNames(m_camera).isEmpty());
