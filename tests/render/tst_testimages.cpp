@@ -10,6 +10,7 @@
 #include "PLXRenderWidget.h"
 #include "QImageListView.h"
 #include "QImageManagerWidget.h"
+#include "QImageUpdateThread.h"
 #include "QPrevTitleBar.h"
 #include "SimCamera.h"
 #include "TVNCustomLabel.h"
@@ -205,6 +206,19 @@ private slots:
         QCOMPARE(m_strip->CounterText(), QStringLiteral("(0/4)"));
         QVERIFY(m_strip->CounterLabel()->text().endsWith(QStringLiteral("(0/4)")));
         QVERIFY(m_strip->ClearButton()->isEnabled());
+    }
+
+    // A list whose total is a JSON number breaks the camera's format: nothing is taken from it.
+    void malformedListLeavesTheStripEmpty()
+    {
+        QSignalSpy total(m_list, &QImageListView::SigImgTotalNumChanged);
+        YdSimWorld::Instance().CorruptNextReply(kSerial, QStringLiteral("GetTestImageListJson"));
+        YdListenManager::Instance()->Broadcast(YD_MSG_RELOAD_TEST_IMAGES);
+        QVERIFY(m_list->UpdateThread()->wait(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_list->ImageCount(), 0);
+        QVERIFY(total.isEmpty());
+        QTRY_VERIFY(!TVNCustomTest::LoadingEvents().isEmpty() && !TVNCustomTest::LoadingEvents().last().shown);
     }
 
     void clickSetsRunPositionOnce()
