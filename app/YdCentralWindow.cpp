@@ -5,7 +5,9 @@
 #include <QStackedWidget>
 #include <new>
 
+#include "QImageManagerWidget.h"
 #include "SchemeEditWidget.h"
+#include "YdDeviceImgImportWidget.h"
 #include "SchemeRunWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
@@ -24,6 +26,14 @@ bool YdCentralWindow::Init()
 
 bool YdCentralWindow::CreatePages()
 {
+    // The strip's "Import from Camera" picks among the images the camera saved.
+    QImageManagerWidget::SetCameraImagePicker([](QWidget* parent, QStringList* names) {
+        YdDeviceImgImportWidget picker(parent, 2, 0);
+        const int answer = picker.exec();
+        if (answer == 1)
+            *names = picker.GetSelectedImages();
+        return answer;
+    });
     m_render = new (std::nothrow) YfRenderWidget(0, this, false);
     if (m_render == nullptr)
         return false;

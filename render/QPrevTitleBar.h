@@ -25,6 +25,7 @@ public:
     void SetZoomButtonsDisabled(bool zoomInDisabled, bool zoomOutDisabled);
     void SetFitState(bool actualSize);
     void SetSchematicButtonVisible(bool visible);
+    TVNCustomPushButton* SchematicButton() const { return m_schematic; }
     void ShowModeLabel(bool show);
     void SetModeLabelText(bool baseImage);
     void UpdateSaveButton();

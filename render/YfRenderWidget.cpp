@@ -4,6 +4,9 @@
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
 #include "IYdToolBoxInterface.h"
+#include "ImgFetchBuffer.h"
+#include "ImportTestImageThread.h"
+#include "QImageManagerWidget.h"
 #include "PLXRender.h"
 #include "PLXRenderWidget.h"
 #include "QPrevStatusBar.h"
@@ -21,6 +24,7 @@
 #include "YdBaseImageInterface.h"
 #include "YdCoreLog.h"
 #include "YdCamSettingInterface.h"
+#include "YdFileAccessProgressWidget.h"
 #include "YdFileAccessThread.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
@@ -34,6 +38,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QCursor>
@@ -83,6 +88,16 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     column->addWidget(m_titleBar);
     column->addWidget(m_render, 1);
     column->addWidget(m_statusBar);
+    if (nMode == 0 && !bPaintOnly) {
+        m_imageManager = new QImageManagerWidget(this);
+        m_imageManager->hide();
+        m_imageManager->setFixedHeight(166);
+        column->addWidget(m_imageManager);
+        m_import = new ImportTestImageThread(this);
+        connect(m_import, &ImportTestImageThread::SigImportTestImage, this, &YfRenderWidget::OnSigImportTestImage);
+        connect(m_import, &ImportTestImageThread::SigImportTestImageErr, this,
+                &YfRenderWidget::OnSigImportTestImageErr);
+    }
 
     connect(m_titleBar, &QPrevTitleBar::SigZoomIn, this, &YfRenderWidget::OnSigZoomIn);
     connect(m_titleBar, &QPrevTitleBar::SigZoomOut, this, &YfRenderWidget::OnSigZoomOut);
@@ -101,12 +116,21 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
             toolBox->RegisterActionCallback(&YfRenderWidget::OnToolBoxAction, this);
 
+    if (!bPaintOnly) {
+        YdListenManager::Instance()->AddListener(this, 0);
+        m_listening = true;
+    }
     if (nMode == 1)
         m_statusBar->hide();
 }
 
 YfRenderWidget::~YfRenderWidget()
 {
+    if (m_listening)
+        YdListenManager::Instance()->RemoveListener(this);
+    // the import worker reports to this view: it ends before the view goes
+    delete m_import;
+    m_import = nullptr;
     YfRenderWidget* self = this;
     g_painter.compare_exchange_strong(self, nullptr);
 }
@@ -223,6 +247,7 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     m_render->SetStrings(out.strings, false, kResultLayer);
     if (painter)
         return;
+    MarkTestImageResult(*result);
     const int runMode = ctx.runMode;
     m_statusBar->SetTotalCost(runMode == 3 || runMode == 4 ? -1 : result->nTotalCost);
     m_statusBar->SetAlgorithmCost(out.algorithmCost);
@@ -1007,16 +1032,12 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
     }
     if (m_fileAccess == nullptr) {
         m_fileAccess = new YdFileAccessThread(-1, this);
-        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadStart, this, [](int type) {
-            if (type != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
-                return;
-            bool again = true;
-            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
-        });
-        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this, [this](int type, bool ok, QString) {
-            if (type == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !ok)
-                TVNCustomMessageBox::error(this, tr("Importing base image from PC failed."));
-        });
+        m_progressTimer = new QTimer(this);
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadStart, this,
+                &YfRenderWidget::OnSigFileAccessThreadStart);
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this,
+                &YfRenderWidget::OnSigFileAccessThreadEnd);
+        connect(m_progressTimer, &QTimer::timeout, this, &YfRenderWidget::OnUpdateFileAccessProgress);
     }
     if (m_fileAccess->isRunning())
         return;
@@ -1101,4 +1122,331 @@ void YfRenderWidget::OnCamSettingPageAction(int action, void* node, void* view)
 {
     if (view != nullptr)
         static_cast<YfRenderWidget*>(view)->ExecCamSettingAction(action, static_cast<ParamNode*>(node));
+}
+
+// ---- messages and test images ----
+
+void YfRenderWidget::EmptyView()
+{
+    ResetRoiEdit(-1);
+    m_render->ClearShapes(false, kResultLayer);
+    m_render->ClearStrings(kResultLayer);
+    m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+    SetDisplayImage(QImage());
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::notify(int messageId, void* param)
+{
+    switch (messageId) {
+    case YD_MSG_RUN_ONCE_DONE:
+    case YD_MSG_RUN_STARTED:
+    case YD_MSG_REQ_RUN_BASE_IMAGE:
+    case YD_MSG_REQ_RUN_CAMERA_IMAGE:
+    case YD_MSG_REQ_RUN_CURRENT_MODULE:
+        // a run starts or ends: its frames are shown again
+        if (m_mode == 0)
+            m_displayState = 1;
+        break;
+    default:
+        break;
+    }
+    if (m_mode != 0 || m_paintOnly)
+        return;
+
+    switch (messageId) {
+    case YD_MSG_DELETE_TEST_IMAGE:
+        if (param != nullptr)
+            DeleteTestImage(*static_cast<int*>(param));
+        break;
+    case YD_MSG_RESET_IMAGE_VIEW:
+        ClearDisplay();
+        break;
+    case YD_MSG_RELOAD_TEST_IMAGES:
+        if (m_imageManager)
+            m_imageManager->ReloadImages();
+        EmptyView();
+        break;
+    case YD_MSG_CLEAR_TEST_IMAGES:
+        m_displayState = -1;
+        ClearTestImages();
+        break;
+    case YD_MSG_IMPORT_TEST_IMAGE:
+        if (param != nullptr)
+            ImportTestImage(*static_cast<QString*>(param));
+        break;
+    case YD_MSG_IMPORT_TEST_IMAGES_FROM_PC:
+        if (param != nullptr)
+            ImportTestImagesFromPC(*static_cast<QStringList*>(param));
+        break;
+    case YD_MSG_IMPORT_TEST_IMAGES_FROM_CAMERA:
+        if (param != nullptr)
+            ImportTestImagesFromCamera(*static_cast<QStringList*>(param));
+        break;
+    case YD_MSG_SHOW_IMAGE:
+        if (param != nullptr)
+            SetDisplayImage(*static_cast<QImage*>(param));
+        break;
+    case YD_MSG_SET_TEST_IMAGE_RUN_POS:
+        if (param != nullptr)
+            SetCurRunIndex(*static_cast<int*>(param));
+        break;
+    case YD_MSG_TOOL_EDITOR_OPENED:
+        OnToolEditorOpened();
+        break;
+    case YD_MSG_CURRENT_MODULE_CHANGED:
+        OnCurrentModuleChanged();
+        break;
+    case YD_MSG_RUN_PAGE_ENTERING:
+        if (m_roiHint && m_roiHint->isVisible())
+            m_roiHint->hide();
+        break;
+    case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
+    case YD_MSG_CURRENT_CAMERA_CHANGING:
+        m_testImagesLoaded = false;
+        m_displayState = -1;
+        if (m_histogram)
+            m_histogram->CloseAll();
+        if (m_roiOperate)
+            m_roiOperate->close();
+        EmptyView();
+        if (m_roiHint && m_roiHint->isVisible())
+            m_roiHint->hide();
+        break;
+    case YD_MSG_RENDER_MODE_CHANGED:
+        if (param != nullptr)
+            OnRenderModeChanged(*static_cast<bool*>(param));
+        m_displayState = -1;
+        break;
+    case YD_MSG_MULTI_CLIENT_CLOSED:
+        if (m_imageManager && m_imageManager->isVisible()) {
+            if (IYdDeviceControl* device = GetBoundDevice()) {
+                int position = 1;
+                if (device->GetTestImgCurrentRunPos(&position))
+                    m_imageManager->SetRunPosition(position);
+            }
+        }
+        break;
+    case YD_MSG_TEST_IMAGES_EMPTY:
+        m_displayState = -1;
+        if (m_imageManager)
+            m_imageManager->ClearImages();
+        ClearDisplay();
+        break;
+    default:
+        break;
+    }
+}
+
+void YfRenderWidget::OnRenderModeChanged(bool switchCamera)
+{
+    EmptyView();
+    const bool testImages = YdUtilInteface::GetRenderMode() == RENDER_MODE_IMAGE;
+    if (m_imageManager == nullptr)
+        return;
+    if (switchCamera && !SetTestImageMode(testImages)) {
+        TVNCustomMessageBox::error(this, tr("Set run mode failed"), tr("Prompt"));
+        return;
+    }
+    if (switchCamera)
+        EmptyView();
+    m_imageManager->setVisible(testImages);
+    if (!testImages)
+        return;
+    if (!switchCamera) {
+        m_imageManager->ClearSelection();
+    } else if (!m_testImagesLoaded) {
+        m_imageManager->ReloadImages();
+        m_testImagesLoaded = true;
+    }
+}
+
+bool YfRenderWidget::SetTestImageMode(bool on)
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return true;
+    return device->SetTestImageMode(on);
+}
+
+void YfRenderWidget::OnCurrentModuleChanged()
+{
+    const int module = YdUtilInteface::GetCurrentModuleID();
+    if (module == -1 || (YdUtilInteface::GetViewState() == 1 && module == -2)) {
+        m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+        const SOLUTION_RESULT empty;
+        UpdateResult(&empty);
+        return;
+    }
+    const int runMode = YdUtilInteface::GetRunMode();
+    const bool show = runMode == 0 || runMode == 2;
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return;
+    const QString header = device->GetDataExportHeader();
+    DEVICE_RUNTIME_INFO info;
+    const bool haveInfo = device->GetRuntimeInfo(&info);
+    const QString scheme = QString::fromUtf8(info.szSchemeName, int(qstrnlen(info.szSchemeName, sizeof info.szSchemeName)));
+    if (!haveInfo || header.isEmpty() || header == scheme)
+        device->SetShowResult(show);
+}
+
+void YfRenderWidget::OnToolEditorOpened()
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr || m_titleBar == nullptr)
+        return;
+    static const QStringList kSchematic = {QStringLiteral("lineexist"), QStringLiteral("linetool"),
+                                           QStringLiteral("edgecount"), QStringLiteral("edgeexist")};
+    const MODULE_INFO info = device->GetModuleInfo(YdUtilInteface::GetCurrentModuleID());
+    m_titleBar->SetSchematicButtonVisible(kSchematic.contains(info.strModuleName));
+}
+
+void YfRenderWidget::SetCurRunIndex(int index)
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return;
+    if (device->SetTestImgCurrentRunPos(index))
+        emit SigRunOnce();
+    else
+        YD_CORE_LOG(5, "YfRenderWidget::SetCurRunIndex", "SetTestImgCurrentRunPos failed");
+}
+
+bool YfRenderWidget::DeleteTestImage(int index)
+{
+    static const char* kFunction = "YfRenderWidget::DeleteTestImage";
+    IYdDeviceControl* device = GetBoundDevice();
+    if (m_imageManager == nullptr || device == nullptr)
+        return false;
+    const QString name = m_imageManager->GetImageName(index);
+    QByteArray utf8;
+    // a name cut to fit would delete another image
+    if (!ImgFetchBuffer::NameUtf8(name, &utf8) || !device->DeleteTestImage(utf8.constData())) {
+        YD_CORE_LOG(5, kFunction, "Delete Img Name %s Failed %s", name.toUtf8().constData(),
+                    device->GetLastErrorText().toUtf8().constData());
+        return false;
+    }
+    m_imageManager->RemoveImage(index);
+    m_imageManager->ChangeImageCount(-1);
+    return true;
+}
+
+bool YfRenderWidget::ClearTestImages()
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr || !device->ClearTestImages())
+        return false;
+    if (m_imageManager)
+        m_imageManager->ClearImages();
+    ClearDisplay();
+    return true;
+}
+
+bool YfRenderWidget::StartImport(int mode, const QString& path, const QStringList& list)
+{
+    if (m_import == nullptr || m_import->isRunning())
+        return false;
+    m_import->SetLoadingText(tr("Importing..."));
+    m_import->SetImportMode(mode);
+    if (mode == ImportTestImageThread::kOneLocal)
+        m_import->SetLocalPath(path);
+    else if (mode == ImportTestImageThread::kLocalList)
+        m_import->SetLocalPaths(list);
+    else
+        m_import->SetCameraImageNames(list);
+    m_import->start(QThread::InheritPriority);
+    return true;
+}
+
+bool YfRenderWidget::ImportTestImage(const QString& path)
+{
+    return StartImport(ImportTestImageThread::kOneLocal, path, QStringList());
+}
+
+bool YfRenderWidget::ImportTestImagesFromPC(const QStringList& paths)
+{
+    return StartImport(ImportTestImageThread::kLocalList, QString(), paths);
+}
+
+bool YfRenderWidget::ImportTestImagesFromCamera(const QStringList& names)
+{
+    return StartImport(ImportTestImageThread::kCameraNames, QString(), names);
+}
+
+void YfRenderWidget::OnSigImportTestImage(QString strName, QImage img)
+{
+    if (m_imageManager == nullptr)
+        return;
+    m_imageManager->ChangeImageCount(1);
+    m_imageManager->AddTestImage(strName, img);
+}
+
+void YfRenderWidget::OnSigImportTestImageErr(QString strError)
+{
+    TVNCustomMessageBox::error(this, strError, QString());
+}
+
+void YfRenderWidget::MarkTestImageResult(const SOLUTION_RESULT& result)
+{
+    if (m_imageManager == nullptr || !m_imageManager->isVisible())
+        return;
+    for (const MODULE_RESULT& m : result.vecModuleResults) {
+        if (m.nModuleID != 0)
+            continue;
+        if (m.nTestRunPos > 0) {
+            m_imageManager->SetRunResult(unsigned(m.nTestRunPos), result.nResult == 0 ? 0 : 1);
+            YD_CORE_LOG(2, "YfRenderWidget::UpdateResult", "m_nTestRunPos:%d", int(m.nTestRunPos));
+        }
+        break;
+    }
+}
+
+// ---- base image from the PC ----
+
+void YfRenderWidget::OnSigFileAccessThreadStart(int nThreadType)
+{
+    if (nThreadType != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
+        return;
+    ShowFileAccessProgress(1);
+    bool again = true;
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
+}
+
+void YfRenderWidget::ShowFileAccessProgress(int importing)
+{
+    if (m_fileProgress == nullptr)
+        m_fileProgress = new YdFileAccessProgressWidget(importing != 0, this);
+    else
+        m_fileProgress->SetAccessType(importing != 0);
+    if (m_progressTimer)
+        m_progressTimer->start(200);
+    m_fileProgress->exec();
+}
+
+void YfRenderWidget::OnUpdateFileAccessProgress()
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    qint64 total = 0;
+    qint64 current = 0;
+    if (device == nullptr || !device->GetFileAccessProgress(&total, &current))
+        return;
+    qDebug("Total %lld Cur %lld", total, current);
+    if (m_fileProgress) {
+        m_fileProgress->SetTotalSize(total);
+        m_fileProgress->SetCurrentSize(current);
+    }
+}
+
+void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString)
+{
+    if (m_fileProgress) {
+        m_fileProgress->SetTotalSize(0);
+        m_fileProgress->SetCurrentSize(0);
+        m_fileProgress->close();
+    }
+    if (m_progressTimer)
+        m_progressTimer->stop();
+    if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !bResult)
+        TVNCustomMessageBox::error(this, tr("Importing base image from PC failed."), QString());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IYdListen.h"
 #include "TVNCustomWidget.h"
 #include "YdResultTypes.h"
 
@@ -8,11 +9,15 @@
 #include <QVariant>
 
 class IYdDeviceControl;
+class ImportTestImageThread;
+class QImageManagerWidget;
 class PLXRenderWidget;
 class QAction;
 class QPrevStatusBar;
 class QPrevTitleBar;
 class TVNCustomMenu;
+class QTimer;
+class YdFileAccessProgressWidget;
 class YdFileAccessThread;
 class YdHisrogramGrphic;
 class YdROIInfoWidget;
@@ -26,7 +31,8 @@ class ParamNode;
 // tools on the result layer and the result mask, between a title bar (zoom, saving) and a status
 // bar (costs, mouse position). Mode 0 is the main window's view, mode 1 a multi-camera cell; one
 // hidden paint-only instance paints results into the pictures the device-control plug-in saves.
-class YfRenderWidget : public TVNCustomWidget
+// The main window's view also carries the test-image strip and acts on the bus's messages.
+class YfRenderWidget : public TVNCustomWidget, public IYdListen
 {
     Q_OBJECT
 
@@ -61,6 +67,28 @@ public:
     QSize minimumSizeHint() const override { return QSize(0, 0); }
     // 1 frames shown, -1 held back.
     void SetDisplayState(int state) { m_displayState = state; }
+    int DisplayState() const { return m_displayState; }
+
+    // Bus messages (registered first, level 0). A multi-camera cell only ever shows frames.
+    void notify(int messageId, void* param) override;
+    void OnRenderModeChanged(bool switchCamera);
+    void OnCurrentModuleChanged();
+    void OnToolEditorOpened();
+
+    // Test images of the bound camera; the strip follows what the camera did.
+    QImageManagerWidget* GetImageManager() const { return m_imageManager; }
+    ImportTestImageThread* GetImportThread() const { return m_import; }
+    bool SetTestImageMode(bool on);
+    void SetCurRunIndex(int index);
+    bool DeleteTestImage(int index);
+    bool ClearTestImages();
+    bool ImportTestImage(const QString& path);
+    bool ImportTestImagesFromPC(const QStringList& paths);
+    bool ImportTestImagesFromCamera(const QStringList& names);
+    bool TestImagesLoaded() const { return m_testImagesLoaded; }
+    // Modal progress of a base image sent from the PC, polled every 200 ms.
+    void ShowFileAccessProgress(int importing);
+    YdFileAccessProgressWidget* FileAccessProgress() const { return m_fileProgress; }
 
     // ROI editing. Owners: 0 base-image page, 1 tool editor, 2 camera settings, -1 nothing.
     int EditLayerOf(const YdParseUIXml::ParamNode* node, int* styleOut) const;
@@ -101,6 +129,11 @@ public slots:
     void OnROIOperateAction(int nAction);
     void OnImageROIFinish();
     void OnImageROICancel();
+    void OnSigImportTestImage(QString strName, QImage img);
+    void OnSigImportTestImageErr(QString strError);
+    void OnSigFileAccessThreadStart(int nThreadType);
+    void OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
+    void OnUpdateFileAccessProgress();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,12 +159,20 @@ private:
     bool RoiNodeAlive() const;
     // Actions 20, 21, 23, 25: the shown image becomes a model, template or collection image.
     void UseCurrentImage(unsigned action, YdParseUIXml::ParamNode* node);
+    // ROI edit reset on every layer, result layer, mask and image emptied.
+    void EmptyView();
+    bool StartImport(int mode, const QString& path, const QStringList& list);
+    void MarkTestImageResult(const SOLUTION_RESULT& result);
 
     int m_cameraIndex = -1;
     int m_displayState = 1;
     QPrevTitleBar* m_titleBar = nullptr;
     PLXRenderWidget* m_render = nullptr;
     QPrevStatusBar* m_statusBar = nullptr;
+    QImageManagerWidget* m_imageManager = nullptr;
+    ImportTestImageThread* m_import = nullptr;
+    bool m_testImagesLoaded = false;
+    bool m_listening = false;
     int m_imageWidth = 1;
     int m_imageHeight = 1;
     bool m_paintOnly;
@@ -141,6 +182,8 @@ private:
     QAction* m_deleteAction = nullptr;
     YdHisrogramGrphic* m_histogram = nullptr;
     YdFileAccessThread* m_fileAccess = nullptr;
+    YdFileAccessProgressWidget* m_fileProgress = nullptr;
+    QTimer* m_progressTimer = nullptr;
     YdROIInfoWidget* m_roiHint = nullptr;
     YdRoiOperateWidget* m_roiOperate = nullptr;
     int m_roiOwner = -1;

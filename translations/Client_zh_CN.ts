@@ -1418,6 +1418,110 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Importing base image from PC failed.</source>
         <translation>从电脑导入基准图像失败。</translation>
     </message>
+    <message>
+        <source>Set run mode failed</source>
+        <translation>设置运行模式失败</translation>
+    </message>
+    <message>
+        <source>Importing...</source>
+        <translation>正在导入...</translation>
+    </message>
+</context>
+<context>
+    <name>QImageManagerWidget</name>
+    <message>
+        <source>Images</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>Add Image</source>
+        <translation>添加图像</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>添加文件夹</translation>
+    </message>
+    <message>
+        <source>Import from Camera</source>
+        <translation>从相机导入</translation>
+    </message>
+    <message>
+        <source>Clear Image</source>
+        <translation>清空图像</translation>
+    </message>
+    <message>
+        <source>Select Image</source>
+        <translation>选择图像</translation>
+    </message>
+    <message>
+        <source>The file path is too long.</source>
+        <translation>文件路径过长。</translation>
+    </message>
+    <message>
+        <source>The file name length is too long.</source>
+        <translation>文件名过长。</translation>
+    </message>
+    <message>
+        <source>Exist the same name in camera.</source>
+        <translation>相机中已存在同名图像。</translation>
+    </message>
+    <message>
+        <source>Exist the same name in camera:%1</source>
+        <translation>相机中已存在同名图像：%1</translation>
+    </message>
+    <message>
+        <source>Import test image  from camera failed :no image</source>
+        <translation>从相机导入测试图像失败：未选择图像</translation>
+    </message>
+    <message>
+        <source>Be sure to clear test images?</source>
+        <translation>确定清空测试图像？</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>QImageListView</name>
+    <message>
+        <source>Change image position failed.</source>
+        <translation>调整图像位置失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>QImageUpdateThread</name>
+    <message>
+        <source>Refresh Image List</source>
+        <translation>刷新图像列表</translation>
+    </message>
+</context>
+<context>
+    <name>ImportTestImageThread</name>
+    <message>
+        <source>The file name length is too long.</source>
+        <translation>文件名过长。</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Import Test Image Failed :%1</source>
+        <translation>导入测试图像失败：%1</translation>
+    </message>
+    <message>
+        <source>Get Test Image Failed :%1</source>
+        <translation>获取测试图像失败：%1</translation>
+    </message>
+    <message>
+        <source>Import test image from camera failed :%1</source>
+        <translation>从相机导入测试图像失败：%1</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginOptWidget</name>

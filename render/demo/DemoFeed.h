@@ -3,7 +3,10 @@
 // Shared by the image-view demos: a simulated camera logged in as the client does it, and its
 // frames handed to a view on the GUI thread.
 
+#include <QGuiApplication>
+#include <QMainWindow>
 #include <QMetaObject>
+#include <QScreen>
 
 #include <atomic>
 
@@ -47,6 +50,27 @@ struct DemoFeed
         }
         YdUtilInteface::SetCurrentCameraIndex(camera);
         return device;
+    }
+
+    // Arguments [camera index] [screenshot path]: the camera logged in, the run page's view state.
+    IYdDeviceControl* Start(const QStringList& args, QString* shot)
+    {
+        camera = args.size() > 1 ? args.at(1).toInt() : 1;
+        *shot = args.size() > 2 ? args.at(2) : QString();
+        IYdDeviceControl* device = Login();
+        YdUtilInteface::SetViewState(0);
+        YdUtilInteface::SetCurrentModuleID(-2);
+        return device;
+    }
+
+    // A main-window view filling the window, shown at most of the screen's size.
+    void ShowView(QMainWindow* window, const QString& title)
+    {
+        window->setWindowTitle(title);
+        view = new YfRenderWidget(0, window, false);
+        window->setCentralWidget(view);
+        window->resize(QGuiApplication::primaryScreen()->availableSize() * 0.85);
+        window->show();
     }
 
     void Logout(IYdDeviceControl* device)

@@ -21,21 +21,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     DemoFeed feed;
-    feed.camera = args.size() > 1 ? args.at(1).toInt() : 1;
-    const QString shot = args.size() > 2 ? args.at(2) : QString();
-
-    IYdDeviceControl* camera = feed.Login();
+    QString shot;
+    IYdDeviceControl* camera = feed.Start(args, &shot);
     if (camera == nullptr)
         return 1;
-    YdUtilInteface::SetViewState(0);
-    YdUtilInteface::SetCurrentModuleID(-2);
-
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Image view"));
-    feed.view = new YfRenderWidget(0, &window, false);
-    window.setCentralWidget(feed.view);
-    window.resize(QGuiApplication::primaryScreen()->availableSize() * 0.85);
-    window.show();
+    feed.ShowView(&window, QStringLiteral("Image view"));
 
     camera->RegisterResultCallback(&DemoFeed::OnResult, &feed);
     camera->StartRun(true);

@@ -19,6 +19,7 @@
 #include "SimCamera.h"
 #include "TVNCustomTest.h"
 #include "YdListenManager.h"
+#include "YdSimWorld.h"
 #include "YfRenderWidget.h"
 
 using namespace YdParseUIXml;
@@ -467,18 +468,25 @@ private slots:
         QCOMPARE(rec.got.first().second, param);
     }
 
-    // A picture of the PC as base image: its name must fit the camera's 128-byte field.
+    // A picture of the PC as base image: its name must fit the camera's 128-byte field; the
+    // transfer runs under a progress dialog and a refusal is reported.
     void localBaseImageNameLength_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("imported");
-        QTest::newRow("127") << 127 << true;
-        QTest::newRow("129") << 129 << false;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("127") << 127 << true << false;
+        QTest::newRow("129") << 129 << false << false;
+        QTest::newRow("refused by the camera") << 20 << true << true;
     }
     void localBaseImageNameLength()
     {
         QFETCH(int, length);
         QFETCH(bool, imported);
+        QFETCH(bool, refused);
+        if (refused)
+            YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SetPCBaseImage"), 0x90006004,
+                                            QStringLiteral("busy"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QString(length - 4, QLatin1Char('b')) + QStringLiteral(".png"));
         QImage picture(64, 48, QImage::Format_RGB888);
@@ -492,7 +500,11 @@ private slots:
         YfRenderWidget::OnBaseImagePageAction(7, &node, m_view);
         YdListenManager::Instance()->RemoveListener(&rec);
         const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
-        if (imported) {
+        QCOMPARE(TVNCustomTest::ExecLog().contains(QStringLiteral("YdFileAccessProgressWidget")), imported);
+        if (refused) {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().text, QStringLiteral("Importing base image from PC failed."));
+        } else if (imported) {
             QVERIFY2(shown.isEmpty(), shown.isEmpty() ? "" : qPrintable(shown.first().text));
             QCOMPARE(rec.got.size(), 1);
             QCOMPARE(rec.got.first().second, QVariant(true));

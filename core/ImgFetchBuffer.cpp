@@ -20,6 +20,12 @@ bool ImgFetchBuffer::NameBuffer(const QString& name, char (&buf)[kNameBytes])
     return true;
 }
 
+bool ImgFetchBuffer::NameUtf8(const QString& name, QByteArray* utf8)
+{
+    *utf8 = name.toUtf8();
+    return !utf8->isEmpty() && utf8->size() <= kNameBytes;
+}
+
 QString ImgFetchBuffer::SafeFileName(const QString& name)
 {
     QString safe = name;
@@ -43,8 +49,9 @@ bool ImgFetchBuffer::Fetch(IYdDeviceControl* device, bool bTest, const QString& 
     strError->clear();
     if (device == nullptr)
         return false;
-    char nameBuf[kNameBytes];
-    if (!NameBuffer(name, nameBuf)) {
+    // one byte more than the camera reads, always zero: a name of exactly 128 bytes stays terminated
+    char nameBuf[kNameBytes + 1] = {};
+    if (!NameBuffer(name, reinterpret_cast<char(&)[kNameBytes]>(nameBuf))) {
         *strError = QStringLiteral("The file name length is too long.");
         return false;
     }

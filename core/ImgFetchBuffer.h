@@ -6,7 +6,7 @@
 class IYdDeviceControl;
 
 // Fetches image bytes from the camera into one buffer that grows to the largest image met and is
-// reused. Shared by the image query and the image operation workers.
+// reused. Shared by the image pages' workers and the test-image workers of the image view.
 class ImgFetchBuffer
 {
 public:
@@ -27,6 +27,8 @@ public:
     // The name as the zero-filled 128-byte UTF-8 buffer the camera reads; false when its UTF-8
     // form does not fit (a cut name could name another image).
     static bool NameBuffer(const QString& name, char (&buf)[kNameBytes]);
+    // The same check for callers that pass the name as a zero-terminated UTF-8 text.
+    static bool NameUtf8(const QString& name, QByteArray* utf8);
     // One safe path component for diagnostic copies: separators, forbidden and control
     // characters become "_"; "", "." and ".." become a fixed name.
     static QString SafeFileName(const QString& name);

@@ -1,0 +1,187 @@
+#include "ImportTestImageThread.h"
+
+#include <QFile>
+
+#include "IYdDeviceControl.h"
+#include "QImageUpdateThread.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdFileAccessThread.h"
+
+namespace {
+IYdDeviceControl* CurrentDevice()
+{
+    return YdControlManager::Instance()->GetDevice(-1);
+}
+} // namespace
+
+ImportTestImageThread::ImportTestImageThread(QObject* parent)
+    : QThread(parent)
+    , m_loadingText(QStringLiteral("Loading..."))
+{
+    connect(this, &ImportTestImageThread::SigThreadStart, this, &ImportTestImageThread::OnSigThreadStart);
+    connect(this, &ImportTestImageThread::SigThreadEnd, this, &ImportTestImageThread::OnSigThreadEnd);
+}
+
+ImportTestImageThread::~ImportTestImageThread()
+{
+    quit();
+    wait();
+}
+
+void ImportTestImageThread::OnSigThreadStart()
+{
+    TVNCustomLoadingDialog::showLoading(m_loadingText);
+}
+
+void ImportTestImageThread::OnSigThreadEnd()
+{
+    TVNCustomLoadingDialog::hideLoading();
+}
+
+void ImportTestImageThread::SetImportMode(int mode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_mode = mode;
+}
+
+void ImportTestImageThread::SetLocalPath(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_localPath = path;
+}
+
+void ImportTestImageThread::SetLocalPaths(const QStringList& paths)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_localPaths = paths;
+}
+
+void ImportTestImageThread::SetCameraImageNames(const QStringList& names)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cameraNames = names;
+}
+
+void ImportTestImageThread::run()
+{
+    emit SigThreadStart();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        DoImport();
+    }
+    emit SigThreadEnd();
+}
+
+void ImportTestImageThread::DoImport()
+{
+    switch (m_mode) {
+    case kOneLocal:
+        ImportLocalImage(m_localPath);
+        break;
+    case kLocalList:
+        for (const QString& path : qAsConst(m_localPaths))
+            if (!ImportLocalImage(path))
+                break;
+        break;
+    case kCameraNames:
+        ImportCameraImages();
+        break;
+    default:
+        break;
+    }
+}
+
+bool ImportTestImageThread::ImportLocalImage(const QString& path)
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return false;
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    QByteArray nameUtf8;
+    if (!ImgFetchBuffer::NameUtf8(name, &nameUtf8)) {
+        // a cut name would name another image
+        emit SigImportTestImageErr(tr("The file name length is too long."));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    QByteArray data = file.readAll();
+    if (data.size() != size || data.isEmpty())
+        return false;
+
+    QByteArray fitted;
+    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    const YdFileAccessThread::FitResult fit = YdFileAccessThread::FitImageToCamera(extension, data, &fitted, nullptr);
+    if (fit == YdFileAccessThread::FitFailed)
+        return false;
+    if (fit == YdFileAccessThread::FitConverted)
+        data = fitted;
+
+    const bool uploaded = device->UploadTestImage(nameUtf8.constData(), data.constData(), quint32(data.size()));
+    data.clear();
+    file.close();
+    if (!uploaded) {
+        QString error = device->GetLastErrorText();
+        if (error.isEmpty())
+            error = tr("Unknow Error");
+        emit SigImportTestImageErr(tr("Import Test Image Failed :%1").arg(error));
+        return false;
+    }
+    return DeliverThumbnail(name);
+}
+
+bool ImportTestImageThread::DeliverThumbnail(const QString& name)
+{
+    QImage thumbnail;
+    if (!GetTestImgData(name, thumbnail)) {
+        emit SigImportTestImageErr(tr("Get Test Image Failed :%1").arg(name));
+        return false;
+    }
+    emit SigImportTestImage(name, thumbnail);
+    return true;
+}
+
+bool ImportTestImageThread::ImportCameraImages()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return false;
+    for (const QString& name : qAsConst(m_cameraNames)) {
+        QByteArray nameUtf8;
+        if (!ImgFetchBuffer::NameUtf8(name, &nameUtf8)) {
+            emit SigImportTestImageErr(tr("The file name length is too long."));
+            return false;
+        }
+        if (!device->PrepareTestImage(nameUtf8.constData())) {
+            emit SigImportTestImageErr(tr("Import test image from camera failed :%1").arg(device->GetLastErrorText()));
+            return false;
+        }
+        if (!DeliverThumbnail(name))
+            return false;
+    }
+    return true;
+}
+
+bool ImportTestImageThread::GetTestImgData(const QString& name, QImage& out)
+{
+    static const char* kFunction = "ImportTestImageThread::GetTestImgData";
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return false;
+    QString error;
+    if (!m_fetch.Fetch(device, true, name, &error)) {
+        YD_CORE_LOG(5, kFunction, "GetDeviceTestImg Failed %s", error.toUtf8().constData());
+        return false;
+    }
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(m_fetch.Data()), int(m_fetch.Length()));
+    if (picture.isNull()) {
+        YD_CORE_LOG(5, kFunction, "QImage loadFromData Failed. %s", name.toUtf8().constData());
+        return false;
+    }
+    out = QImageUpdateThread::MakeThumbnail(picture);
+    return true;
+}

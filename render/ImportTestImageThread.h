@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+#include <QThread>
+
+#include <mutex>
+
+#include "ImgFetchBuffer.h"
+
+// Makes test images on the current camera: pictures of the PC (fitted to the camera's image size
+// first) or images the camera keeps; each new test image is read back as a thumbnail.
+class ImportTestImageThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum { kOneLocal = 1, kLocalList = 2, kCameraNames = 3 };
+
+    explicit ImportTestImageThread(QObject* parent = nullptr);
+    // Waits for a running import.
+    ~ImportTestImageThread() override;
+
+    // GUI thread, before start.
+    void SetLoadingText(const QString& text) { m_loadingText = text; }
+    void SetImportMode(int mode);
+    void SetLocalPath(const QString& path);
+    void SetLocalPaths(const QStringList& paths);
+    void SetCameraImageNames(const QStringList& names);
+
+signals:
+    void SigThreadStart();
+    void SigThreadEnd();
+    void SigImportTestImage(QString strName, QImage img);
+    void SigImportTestImageErr(QString strError);
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    void DoImport();
+    bool ImportLocalImage(const QString& path);
+    bool ImportCameraImages();
+    bool GetTestImgData(const QString& name, QImage& out);
+    // The new test image read back and handed on as a thumbnail (or the error reported).
+    bool DeliverThumbnail(const QString& name);
+
+    QString m_loadingText;
+    // The request (set on the GUI thread between runs) and the buffer a run leaves to the next.
+    std::mutex m_mutex;
+    QString m_localPath;
+    QStringList m_localPaths;
+    QStringList m_cameraNames;
+    int m_mode = 0;
+    ImgFetchBuffer m_fetch;
+};

@@ -1,0 +1,200 @@
+#include "QImageUpdateThread.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "IYdDeviceControl.h"
+#include "QImageListViewData.h"
+#include "QImageListViewItem.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "ZRNInterface.h"
+
+QImageUpdateThread::QImageUpdateThread(QImageListViewData* store, QObject* parent)
+    : QThread(parent)
+    , m_store(store)
+{
+    connect(this, &QImageUpdateThread::SigThreadStart, this, &QImageUpdateThread::OnSigThreadStart);
+    connect(this, &QImageUpdateThread::SigThreadEnd, this, &QImageUpdateThread::OnSigThreadEnd);
+}
+
+QImageUpdateThread::~QImageUpdateThread()
+{
+    SetStopped(true);
+}
+
+void QImageUpdateThread::SetFlag(bool stop)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stop = stop;
+}
+
+void QImageUpdateThread::StopAndWait()
+{
+    SetFlag(true);
+    quit();
+    wait();
+}
+
+void QImageUpdateThread::SetStopped(bool stop)
+{
+    if (stop)
+        StopAndWait();
+    else
+        SetFlag(false);
+}
+
+bool QImageUpdateThread::IsStopped()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stop;
+}
+
+void QImageUpdateThread::Restart()
+{
+    if (isRunning())
+        StopAndWait();
+    SetFlag(false);
+    start(QThread::InheritPriority);
+}
+
+void QImageUpdateThread::ClearCache()
+{
+    std::lock_guard<std::mutex> lock(m_runMutex);
+    m_lastTotal = 0;
+    m_cache.clear();
+}
+
+void QImageUpdateThread::OnSigThreadStart()
+{
+    TVNCustomLoadingDialog::showLoading(tr("Refresh Image List"));
+}
+
+void QImageUpdateThread::OnSigThreadEnd()
+{
+    TVNCustomLoadingDialog::hideLoading();
+}
+
+void QImageUpdateThread::run()
+{
+    if (IsStopped())
+        return;
+    std::lock_guard<std::mutex> pass(m_runMutex);
+    emit SigThreadStart();
+    UpdateImageList();
+    emit SigThreadEnd();
+}
+
+QImage QImageUpdateThread::MakeThumbnail(const QImage& image)
+{
+    if (image.width() > kThumbWidth || image.height() > kThumbHeight)
+        return image.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image;
+}
+
+void QImageUpdateThread::UpdateImageList()
+{
+    qDebug() << "Get Image List Json";
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    char* text = nullptr;
+    quint32 length = 0;
+    if (device == nullptr || !device->GetTestImageListJson(&text, &length) || text == nullptr)
+        return;
+    // the text belongs to the control object: take a copy before the next camera call
+    const QByteArray json(text, int(qMin<quint32>(length, quint32(INT_MAX))));
+    qDebug() << "Parse Image List Json";
+    parseImgList(json);
+    qDebug() << "Parse Image List Json End";
+    if (m_store->UpdateWindow(true) && !IsStopped())
+        emit SigEndThread();
+    m_store->TrimOldest();
+}
+
+bool QImageUpdateThread::parseImgList(const QByteArray& text)
+{
+    static const char* kFunction = "QImageUpdateThread::parseImgList";
+    const QJsonDocument doc = QJsonDocument::fromJson(text);
+    const QJsonObject root = doc.object();
+    if (!doc.isObject() || root.isEmpty())
+        return false;
+    const QJsonValue totalValue = root.value(QStringLiteral("TotleNum"));
+    if (!totalValue.isString())
+        return false;
+    const int total = totalValue.toString().toInt();
+    if (total != m_lastTotal || m_lastTotal == 0) {
+        m_lastTotal = total;
+        emit SigImgTotalNumChanged(total);
+        qDebug("ImgTotalNum:%d", total);
+    }
+    const QJsonValue listValue = root.value(QStringLiteral("stImageParamList"));
+    const QJsonArray list = listValue.toArray();
+    if (!listValue.isArray() || list.isEmpty())
+        return false;
+    for (const QJsonValue& element : list) {
+        if (IsStopped())
+            return false;
+        if (!element.isObject())
+            continue;
+        const QJsonObject o = element.toObject();
+        QImageListViewItem* item = m_store->NewItem();
+        item->indexText = o.value(QStringLiteral("strImageIndex")).toString();
+        item->name = o.value(QStringLiteral("strImageName")).toString();
+        item->dateText = o.value(QStringLiteral("strImageDate")).toString();
+        item->typeText = o.value(QStringLiteral("strImageType")).toString();
+        // a missing run status reads as 0 and shows as OK, as the camera's list has always done
+        item->state = o.value(QStringLiteral("strImageRunStatus")).toString().toInt();
+        const auto cached = m_cache.constFind(item->name);
+        if (cached != m_cache.constEnd()) {
+            item->thumbnail = cached.value();
+            continue;
+        }
+        if (!getImgData(item->name))
+            continue;
+        const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(m_fetch.Data()), int(m_fetch.Length()));
+        if (picture.isNull()) {
+            YD_CORE_LOG(5, kFunction, "QImage loadFromData Failed. %s", item->name.toUtf8().constData());
+            dumpImgData(item->name);
+            continue;
+        }
+        item->thumbnail = MakeThumbnail(picture);
+        m_cache.insert(item->name, item->thumbnail);
+    }
+    return true;
+}
+
+bool QImageUpdateThread::getImgData(const QString& name)
+{
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    if (device == nullptr)
+        return false;
+    ++m_fetchCount;
+    QString error;
+    if (m_fetch.Fetch(device, true, name, &error))
+        return true;
+    YD_CORE_LOG(5, "QImageUpdateThread::getImgData", "GetDeviceTestImg failed.");
+    return false;
+}
+
+void QImageUpdateThread::dumpImgData(const QString& name)
+{
+    static const char* kFunction = "QImageUpdateThread::dumpImgData";
+    if (m_fetch.Length() == 0)
+        return;
+    // the name comes from the camera: one safe file name inside the user-data folder
+    QFile file(ZRNInterface::userDataPath() + QLatin1Char('/') + ImgFetchBuffer::SafeFileName(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        YD_CORE_LOG(5, kFunction, "File point is null.");
+        return;
+    }
+    const qint64 written = file.write(m_fetch.Data(), qint64(m_fetch.Length()));
+    if (written != qint64(m_fetch.Length()) || !file.flush()) {
+        YD_CORE_LOG(5, kFunction, "ferror error.");
+        file.close();
+        if (!file.remove())
+            YD_CORE_LOG(5, kFunction, "remove file failed.");
+    }
+}

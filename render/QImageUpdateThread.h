@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QMap>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+
+#include "ImgFetchBuffer.h"
+
+class QImageListViewData;
+
+// Reads the current camera's test-image list into the strip's store, one item per image with its
+// thumbnail (made as a QImage here; the strip makes the pixmap on the GUI thread).
+class QImageUpdateThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum { kThumbWidth = 128, kThumbHeight = 94 };
+
+    QImageUpdateThread(QImageListViewData* store, QObject* parent = nullptr);
+    // Stops and waits for the thread.
+    ~QImageUpdateThread() override;
+
+    // true: the running pass ends at its next image and is waited for; the flag stays set until
+    // SetStopped(false).
+    void SetStopped(bool stop);
+    void Restart();
+    void ClearCache();
+    // Camera image fetches since construction (the cache saves the others).
+    int FetchCount() const { return m_fetchCount.load(); }
+
+    static QImage MakeThumbnail(const QImage& image);
+
+signals:
+    void SigEndThread();
+    void SigImgTotalNumChanged(int nTotalNum);
+    void SigThreadStart();
+    void SigThreadEnd();
+
+public slots:
+    void OnSigThreadStart();
+    void OnSigThreadEnd();
+
+protected:
+    void run() override;
+
+private:
+    bool IsStopped();
+    void SetFlag(bool stop);
+    void StopAndWait();
+    void UpdateImageList();
+    bool parseImgList(const QByteArray& text);
+    bool getImgData(const QString& name);
+    void dumpImgData(const QString& name);
+
+    bool m_stop = false;
+    std::mutex m_mutex; // the stop flag
+    // Held by a pass from start to end and by ClearCache: one pass's buffer and cache reach the
+    // next pass (another thread) in order.
+    std::mutex m_runMutex;
+    QImageListViewData* m_store;
+    ImgFetchBuffer m_fetch;
+    int m_lastTotal = 0;
+    QMap<QString, QImage> m_cache;
+    std::atomic<int> m_fetchCount{0};
+};
