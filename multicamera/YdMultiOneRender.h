@@ -67,6 +67,9 @@ public:
     // Frames that a newer one replaced before the screen took them.
     int ReplacedFrames() const { return m_latest.Replaced(); }
 
+    // A JPEG as a cell of that view size decodes it (0 x 0: at its own size).
+    static QImage DecodeForView(const char* data, int size, int maxWidth, int maxHeight);
+
     // Callbacks registered on the camera (user: the cell).
     static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user);
     static void OnMessageCallBack(const char* message, int deviceIndex, void* user);

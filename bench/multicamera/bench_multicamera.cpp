@@ -6,9 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_multicamera [seconds, default 10]
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,20 +90,15 @@ void RunFor(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-double DecodeRate(const QList<QByteArray>& jpegs, const QSize& target, double seconds, QSize* decoded)
+// Decodes the frames one after another as a cell of that view size does.
+double DecodeRate(const QList<QByteArray>& jpegs, const QSize& view, double seconds, QSize* decoded)
 {
     QElapsedTimer t;
     t.start();
     int n = 0;
     while (t.elapsed() < seconds * 1000) {
-        QByteArray bytes = jpegs.at(n % jpegs.size());
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpg");
-        const QSize size = reader.size();
-        if (target.isValid() && (size.width() > target.width() || size.height() > target.height()))
-            reader.setScaledSize(size.scaled(target, Qt::KeepAspectRatio));
-        *decoded = reader.read().size();
+        const QByteArray& bytes = jpegs.at(n % jpegs.size());
+        *decoded = YdMultiOneRender::DecodeForView(bytes.constData(), bytes.size(), view.width(), view.height()).size();
         ++n;
     }
     return n * 1000.0 / double(t.elapsed());
@@ -194,9 +187,7 @@ int main(int argc, char** argv)
     RunFor(0.5);
     const QSize viewSize = static_cast<YdMultiOneRender*>(grid.FindRender(1))->GetRenderView()->GetRenderWidget()->size();
 
-    QSize reducedSize;
     QSize cellDecodeSize;
-    const double reducedRate = DecodeRate(jpegs, QSize(), 2.0, &reducedSize);
     const double cellRate = DecodeRate(jpegs, viewSize, 2.0, &cellDecodeSize);
 
     for (int i = 0; i < kCameras; ++i)
@@ -229,11 +220,10 @@ int main(int argc, char** argv)
     std::sort(painted.begin(), painted.end());
 
     std::printf("cores: %d\n", cores);
-    std::printf("frames from the cameras %dx%d (reduced), cell view %dx%d, decoded in the cell at %dx%d\n",
-                reducedSize.width(), reducedSize.height(), viewSize.width(), viewSize.height(), cellDecodeSize.width(),
-                cellDecodeSize.height());
-    std::printf("decode on one thread: reduced frame %.1f fps, scaled to the cell %.1f fps (%.1f fps per cell for nine)\n",
-                reducedRate, cellRate, cellRate / kCameras);
+    std::printf("cell view %dx%d, the cameras' reduced frames decoded at %dx%d\n", viewSize.width(), viewSize.height(),
+                cellDecodeSize.width(), cellDecodeSize.height());
+    std::printf("decode of the same frames on one thread: %.1f fps (%.1f fps per cell for nine cells)\n", cellRate,
+                cellRate / kCameras);
     std::printf("cameras delivered: %.1f fps per camera (mean)\n", delivered / kCameras);
     std::printf("frames painted per cell: lowest %.1f fps, median %.1f fps, highest %.1f fps (target 25)\n",
                 painted.front(), painted[painted.size() / 2], painted.back());

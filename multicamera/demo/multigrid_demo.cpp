@@ -6,6 +6,7 @@
 // With --screenshot the window is pictured after a few frames and the program ends.
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 
 #include "IYdDeviceControl.h"
@@ -45,8 +46,8 @@ int main(int argc, char** argv)
     }
     YdMultiRenderWidget grid;
     grid.setWindowTitle(QStringLiteral("Monitoring grid"));
-    grid.resize(1280, 800);
-    grid.showMaximized();
+    grid.resize(QGuiApplication::primaryScreen()->availableSize());
+    grid.show();
     QMap<YdMultiRenderWidget::CeilIndex, int> layout;
     const QList<YdMultiRenderWidget::CeilIndex> cells = grid.ceilIndexs();
     for (int i = 0; i < cameras.size() && i < cells.size(); ++i)
