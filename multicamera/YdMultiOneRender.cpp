@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <cstring>
 
@@ -123,8 +122,9 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
 YdMultiOneRender::~YdMultiOneRender()
 {
     YdListenManager::Instance()->RemoveListener(this);
-    // A run worker on the pool still reports to this cell.
-    m_runFuture.waitForFinished();
+    // A run worker may still report to this cell.
+    if (m_runWorker.joinable())
+        m_runWorker.join();
     if (m_asyncThread != nullptr)
         m_asyncThread->wait();
 }
@@ -381,7 +381,7 @@ void YdMultiOneRender::OnRunOnceClicked()
     else
         text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
     TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
-    m_runFuture = QtConcurrent::run([this] { ExecRunOpt(true, true); });
+    StartRunWorker(true);
 }
 
 void YdMultiOneRender::OnRunContinueClicked()
@@ -401,9 +401,17 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
     TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
     if (bAsync)
-        m_runFuture = QtConcurrent::run([this, bOnce] { ExecRunOpt(bOnce, true); });
+        StartRunWorker(bOnce);
     else
         ExecRunOpt(bOnce, false);
+}
+
+void YdMultiOneRender::StartRunWorker(bool bOnce)
+{
+    // The previous worker has reported its end (the loading dialog was hidden): joining is at once.
+    if (m_runWorker.joinable())
+        m_runWorker.join();
+    m_runWorker = std::thread([this, bOnce] { ExecRunOpt(bOnce, true); });
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFuture>
 #include <QImage>
 #include <QTimer>
 #include <QVariant>
 
 #include <atomic>
+#include <thread>
 
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
@@ -114,6 +114,7 @@ private:
     void UpdateDecodeSize();
     void ReplaceHeader();
     void StartPolling();
+    void StartRunWorker(bool bOnce);
 
     std::atomic<bool> m_testImageEnd{false};
     int m_lastResult = -1;
@@ -130,8 +131,8 @@ private:
     int m_pollCount = 0;
     YdProgressWidget* m_progress = nullptr;
     YdAsyncOperateThread* m_asyncThread = nullptr;
-    // The run worker on the pool; waited for before the cell goes.
-    QFuture<void> m_runFuture;
+    // The run worker of the last asynchronous run operation; joined before the cell goes.
+    std::thread m_runWorker;
     // The newest frame for the GUI thread; one waits at most.
     LatestFrameSlot m_latest;
     // Size the view shows a frame at (device pixels); a larger JPEG is decoded scaled down. 0: full size.

@@ -8,6 +8,7 @@
 #include "IYdListen.h"
 #include "MultiCameraSim.h"
 #include "QPrevTitleBar.h"
+#include "SchemeListRefreshThread.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
 #include "TVNCustomLabel.h"
@@ -330,10 +331,10 @@ private slots:
         QCOMPARE(TVNCustomTest::LoadingEvents().value(0).text, loading);
         QTRY_VERIFY(!enabledAfterStart.isEmpty());
         QCOMPARE(enabledAfterStart, (QList<bool>{false, false}));
-        QCOMPARE(MultiCameraSim::CountCalls(kCamera, all ? "StartRunAll" : "StartRun"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!Running(kCamera), 15000);
         QTRY_VERIFY(m_cell->GetRunOnceButton()->isEnabled() && m_cell->GetRunButton()->isEnabled());
         QVERIFY(m_cell->IsPolling());
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, all ? "StartRunAll" : "StartRun"), 1);
         QVERIFY(MultiCameraSim::CountCalls(kCamera, "StopRun") >= 1);
         QVERIFY(Header()->GetTotalCount() >= 1);
     }
@@ -500,7 +501,10 @@ private slots:
         // The scheme manager is made at the first Switch Project.
         QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);
         QVERIFY(m_cell->GetSchemeManager() != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->GetSchemeNameList().contains("Bottle_Cap"), 10000);
+        // The list is read by the manager's own thread; the test goes on once all of it arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->RefreshThread()->isFinished(), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(m_cell->GetSchemeManager()->GetSchemeNameList().contains("Bottle_Cap"));
         TVNCustomTest::Reset();
         YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(kCamera));
 
