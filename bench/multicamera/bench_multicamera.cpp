@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,6 +83,33 @@ public:
         return handled;
     }
 };
+
+// CPU time in clock ticks of the GUI thread and of the whole process (the simulated cameras'
+// frame production runs in the process too).
+struct CpuTicks
+{
+    long long gui = 0;
+    long long all = 0;
+};
+
+long long TaskTicks(const QString& statPath)
+{
+    QFile f(statPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    // Fields after the command name in parentheses: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+}
+
+CpuTicks ReadCpu()
+{
+    CpuTicks t;
+    t.gui = TaskTicks(QStringLiteral("/proc/self/task/%1/stat").arg(QCoreApplication::applicationPid()));
+    t.all = TaskTicks(QStringLiteral("/proc/self/stat"));
+    return t;
+}
 
 void RunFor(double seconds)
 {
@@ -201,10 +230,12 @@ int main(int argc, char** argv)
         cameras[size_t(i)]->GetRuntimeInfo(&info);
         before[size_t(i)] = info.nTotalNum;
     }
+    const CpuTicks cpuBefore = ReadCpu();
     QElapsedTimer t;
     t.start();
     RunFor(seconds);
     const double elapsed = t.elapsed() / 1000.0;
+    const CpuTicks cpuAfter = ReadCpu();
     std::vector<double> painted;
     double delivered = 0;
     int replaced = 0;
@@ -228,6 +259,12 @@ int main(int argc, char** argv)
     std::printf("frames painted per cell: lowest %.1f fps, median %.1f fps, highest %.1f fps (target 25)\n",
                 painted.front(), painted[painted.size() / 2], painted.back());
     std::printf("frames replaced before the screen took them: %d\n", replaced);
+    const long long allTicks = qMax(1LL, cpuAfter.all - cpuBefore.all);
+    std::printf("CPU while running: %.2f cores in all, GUI thread %.0f %%, the other threads (simulated cameras' frame "
+                "production, cells' decoding) %.0f %%\n",
+                double(allTicks) / double(sysconf(_SC_CLK_TCK)) / elapsed,
+                100.0 * double(cpuAfter.gui - cpuBefore.gui) / double(allTicks),
+                100.0 * double(allTicks - (cpuAfter.gui - cpuBefore.gui)) / double(allTicks));
 
     grid.DetachAllRenders();
     for (int i = 0; i < kCameras; ++i) {
