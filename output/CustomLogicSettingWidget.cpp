@@ -85,7 +85,8 @@ bool CustomLogicSettingWidget::InitWidgets()
 {
     m_content = new QScrollArea(this);
     m_content->setObjectName(QStringLiteral("CustomLogicContent"));
-    m_content->setStyleSheet(QStringLiteral("background-color:rgb(57,61,71);border:none"));
+    // scoped: a bare rule would reach every button inside and hide its style selector
+    m_content->setStyleSheet(QStringLiteral("QScrollArea#CustomLogicContent{background-color:rgb(57,61,71);border:none}"));
     cSetBackgroundColor(QStringLiteral("#393d47"));
     cSetBorderWidth(0, 4, 0);
     m_typeLabel = MakeSectionLabel(m_content);
@@ -100,6 +101,7 @@ bool CustomLogicSettingWidget::InitWidgets()
     m_addButton->setObjectName(QStringLiteral("btnAddLogicData"));
     m_addButton->setFixedSize(32, 32);
     m_addButton->cSetStyleSelector(QStringLiteral("OT_Btn_Add"));
+    m_addButton->setText(QStringLiteral("+"));
     m_menu = new TVNCustomMenu(this);
     m_menu->cSetStyleSelector(QStringLiteral("OT_Menu_DarkBlack"));
     m_menuBuilder = new YdParamMenuBuilder(QStringLiteral("OT_Menu_DarkBlack"));

@@ -35,6 +35,8 @@ OutputEditorFrame::OutputEditorFrame(QWidget* parent, const QString& moduleName)
     connect(m_closeButton, SIGNAL(clicked()), this, SLOT(onCloseClicked()));
     cSetButtons(0);
     cSetBorderWidth(0, 4, 0);
+    // room for the type buttons and seven rows of logic data, the most a list shows unscrolled
+    setMinimumSize(640, 600);
     RetranslateFrame();
     YdListenManager::Instance()->AddListener(this, 1);
 }

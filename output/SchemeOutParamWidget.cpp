@@ -18,7 +18,8 @@ SchemeOutParamWidget::SchemeOutParamWidget(QWidget* parent) : TVNCustomWidget(pa
     options.emptyText = QT_TR_NOOP("No supported communication modes.");
     m_link = new ModuleParamLink(this, options);
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    // rows start under the section title and stay clear of the dialog's edge
+    m_layout->setContentsMargins(22, 12, 30, 0);
     if (!m_link->InitMenu())
         return;
     PlacePage(m_link->BuildPage());

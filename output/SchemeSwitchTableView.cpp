@@ -25,7 +25,8 @@ bool IsAssigned(const QString& name) { return !name.isEmpty() && name != kNone; 
 SchemeSwitchTableView::SchemeSwitchTableView(QWidget* parent) : TVNCustomTableWidget(parent)
 {
     setObjectName(QStringLiteral("tblSchemeSwitch"));
-    setStyleSheet(TVNCustom::styleSheet(9) + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/LogViewALtColorAppend.qss")));
+    setStyleSheet(TVNCustom::styleSheet(9) + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/LogViewALtColorAppend.qss"))
+                  + QStringLiteral("QTableView::item{border:0px;padding-left:12px;}"));   // patterns under their caption
     const QString bars = TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss"));
     verticalScrollBar()->setStyleSheet(bars);
     horizontalScrollBar()->setStyleSheet(bars);
@@ -45,6 +46,7 @@ SchemeSwitchTableView::SchemeSwitchTableView(QWidget* parent) : TVNCustomTableWi
     header->setFixedHeight(32);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
+    header->setStretchLastSection(true);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(RowHeight);
 

@@ -5,6 +5,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "TVNCustomListWidget.h"
+
 #include "IOSettings.h"
 #include "IYdDeviceControl.h"
 #include "SchemeEditWidget.h"
@@ -161,8 +163,16 @@ private slots:
             auto* table = dialog->findChild<QTableWidget*>("tblIOLines");
             shown = table != nullptr && table->isVisible() && table->rowCount() == 3;
             const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
-            if (!folder.isEmpty())
-                dialog->grab().save(folder + "/io-settings.png");
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (!folder.isEmpty() && io != nullptr) {
+                for (int page : {2, 1, 0}) {
+                    QListWidget* list = io->PageList();
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualItemRect(io->PageItem(page)).center());
+                    QCoreApplication::processEvents();
+                    dialog->grab().save(folder + QStringLiteral("/io-settings-%1.png").arg(page));
+                }
+            }
             return 0;
         });
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "SchemeSimFixture.h"
 #include "TVNCustomTest.h"
@@ -46,6 +48,16 @@ inline QStringList MessageTexts()
     for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
         out.append(m.text);
     return out;
+}
+
+// Saves a picture of the window into $QXK_SCREENSHOT_DIR when that is set.
+inline void Screenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+    if (folder.isEmpty() || window == nullptr)
+        return;
+    QCoreApplication::processEvents();   // pending layouts
+    window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace OutputSimCalls

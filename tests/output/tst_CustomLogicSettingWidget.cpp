@@ -107,6 +107,7 @@ private slots:
         QCOMPARE(w->TypeButton(4)->cStyleSelector(), QString("OT_Btn_Orangle_Main"));
         QCOMPARE(w->TypeButton(2)->cStyleSelector(), QString("OT_Btn_Black_Sub"));
         QCOMPARE(CameraLogic(m_camera).first, 2);   // nothing written before OK
+        Screenshot(w, QStringLiteral("custom-logic"));
 
         QTest::mouseClick(w->OkButton(), Qt::LeftButton);
         QVERIFY(TVNCustomTest::Messages().isEmpty());

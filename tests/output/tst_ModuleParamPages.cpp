@@ -211,6 +211,8 @@ private slots:
         QCOMPARE(editor->Title(), title);
         if (module == QLatin1String("format"))
             return;   // the parameter plug-in describes no page for it
+        editor->show();
+        Screenshot(editor, QStringLiteral("output-param-") + module);
         QVERIFY(editor->OkButton()->isHidden());
         QCOMPARE(editor->CloseButton()->text(), QString("Close"));
     }
