@@ -18,7 +18,6 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
 #include "YdControlManager.h"
-#include "YdListenManager.h"
 #include "YdParamMenuBuilder.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -303,9 +302,7 @@ void CustomLogicSettingWidget::onOKClicked()
 {
     if (!ApplySettings())
         return;
-    YdUtilInteface::SetCurrentModuleID(-1);
-    bool runAgain = true;
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &runAgain);
+    ReturnToBaseImageRun();
     accept();
 }
 

@@ -37,13 +37,18 @@ IYdDeviceControl* CurrentDevice()
     return manager != nullptr ? manager->GetDevice(-1) : nullptr;
 }
 
+QFont DialogFont(int pixelSize, int weight)
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
 TVNCustomLabel* MakeTitle(QWidget* parent)
 {
     auto* title = new TVNCustomLabel(parent);
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(18);
-    font.setWeight(75);
-    title->setFont(font);
+    title->setFont(DialogFont(18, 75));
     title->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_IOSetting_TitleText"));
     title->setFixedWidth(300);
     return title;
@@ -137,10 +142,7 @@ bool IOSettings::InitWidgets()
     m_switchSection->setObjectName(QStringLiteral("IOSwitchSection"));
     m_switchTitle = MakeTitle(m_switchSection);
     m_syncTimeLabel = new TVNCustomLabel(m_switchSection);
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(14);
-    font.setWeight(50);
-    m_syncTimeLabel->setFont(font);
+    m_syncTimeLabel->setFont(DialogFont(14, 50));
     m_syncTimeLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_IOSetting_ContentText"));
     m_syncTimeLabel->setFixedWidth(160);
     m_syncTime = new TVNCustomSliderSpinBox(m_switchSection, 1);

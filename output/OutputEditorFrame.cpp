@@ -120,21 +120,24 @@ void OutputEditorFrame::notify(int messageId, void* param)
         close();
 }
 
-void OutputEditorFrame::onOKClicked()
+void OutputEditorFrame::ReturnToBaseImageRun()
 {
-    YdUtilInteface::SetCurrentSchemeModified(true);
     YdUtilInteface::SetCurrentModuleID(-1);
     bool runAgain = true;
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &runAgain);
+}
+
+void OutputEditorFrame::onOKClicked()
+{
+    YdUtilInteface::SetCurrentSchemeModified(true);
+    ReturnToBaseImageRun();
     close();
 }
 
 void OutputEditorFrame::onCloseClicked()
 {
     // nothing is written and the scheme stays as it was
-    YdUtilInteface::SetCurrentModuleID(-1);
-    bool runAgain = true;
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &runAgain);
+    ReturnToBaseImageRun();
     close();
 }
 

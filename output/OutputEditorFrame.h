@@ -44,6 +44,8 @@ public slots:
 protected:
     void changeEvent(QEvent* event) override;
     void RetranslateFrame();
+    // Leaves the module: no current module, and the scheme runs on the base image again.
+    void ReturnToBaseImageRun();
 
 private:
     bool WritesOnOk() const;

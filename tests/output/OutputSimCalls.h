@@ -8,9 +8,20 @@
 #include "SchemeSimFixture.h"
 #include "TVNCustomTest.h"
 #include "YdSimWorld.h"
+#include "ZRNInterface.h"
 
 // What reached a simulated camera, from its call log.
 namespace OutputSimCalls {
+
+// Start of a page test: the kit in test mode with a fixed font, English texts. False (the test
+// should skip) without the device-control plug-in.
+inline bool StartPageTest()
+{
+    TVNCustomTest::Enable();
+    TVNCustomTest::UseFixedFont();
+    ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    return SchemeSimFixture::HasPlugin();
+}
 
 // Arguments of every call of operation on camera index, oldest first.
 inline QStringList Arguments(int index, const QString& operation)

@@ -75,10 +75,8 @@ class tst_CustomLogicSettingWidget : public QObject
 private slots:
     void initTestCase()
     {
-        if (!SchemeSimFixture::HasPlugin())
+        if (!StartPageTest())
             QSKIP("device-control plug-in not built");
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
     }
     void init()
     {

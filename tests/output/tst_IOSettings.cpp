@@ -93,11 +93,8 @@ class tst_IOSettings : public QObject
 private slots:
     void initTestCase()
     {
-        if (!SchemeSimFixture::HasPlugin())
+        if (!StartPageTest())
             QSKIP("device-control plug-in not built");
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
     }
     void init()
     {

@@ -57,11 +57,8 @@ class tst_ModuleParamPages : public QObject
 private slots:
     void initTestCase()
     {
-        if (!SchemeSimFixture::HasPlugin())
+        if (!StartPageTest())
             QSKIP("device-control plug-in not built");
-        TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
     }
     void init()
     {
