@@ -190,6 +190,19 @@ private slots:
         QVERIFY(page->ParamPage() != nullptr);
     }
 
+    // The state the output step shows after the editor: unfinished until a parameter of the
+    // enabled module is written; nothing without a camera.
+    void moduleState()
+    {
+        auto* editor = new OutputParamWidget(nullptr, "iomodule", 1);
+        m_page = editor;
+        QCOMPARE(editor->GetModuleState(), 0);
+        RequestLink(editor->Link(), "Count");
+        QCOMPARE(editor->GetModuleState(), 1);
+        SchemeSimFixture::LogoutAll();
+        QCOMPARE(editor->GetModuleState(), 0);
+    }
+
     // The editor's frame: a title per module, no OK button, "Close" instead of "Cancel".
     void editorFrame_data()
     {
