@@ -42,6 +42,8 @@ bool OutputParamWidget::InitUi()
     if (auto* styled = dynamic_cast<TVNCustomObject*>(page))
         styled->cSetBackgroundColor(QStringLiteral("#393D47"));
     auto* content = new QWidget(this);
+    // the plug-in's captions are drawn for light pages
+    content->setStyleSheet(QStringLiteral("QLabel{color:#C9CDD4;}"));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
