@@ -227,10 +227,10 @@ bool VextraClient::OpenIOSettings(int page, bool checkRole)
         return false;
     }
     m_ioPageWidget = m_ioSetting->GetWidget();
-    IOSettings dialog(m_ioPageWidget, this);
-    m_lastIOSettings = &dialog;
-    dialog.SetCurrentPage(page);
-    dialog.exec();
+    // the dialog deletes itself when it closes
+    m_lastIOSettings = new IOSettings(m_ioPageWidget, this);
+    m_lastIOSettings->SetCurrentPage(page);
+    m_lastIOSettings->exec();
     m_lastIOSettings = nullptr;
     if (m_ioSetting->GetWidget() != nullptr)
         m_ioSetting->Refresh();

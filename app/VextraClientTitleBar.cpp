@@ -369,9 +369,9 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
             break;
         if (InitIOSettingWidget())
             m_ioPageWidget = m_ioSetting->GetWidget();
-        IOSettings dialog(m_ioPageWidget, this);
-        m_lastIOSettings = &dialog;
-        dialog.exec();
+        // the dialog deletes itself when it closes
+        m_lastIOSettings = new IOSettings(m_ioPageWidget, this);
+        m_lastIOSettings->exec();
         m_lastIOSettings = nullptr;
         if (m_ioPageWidget != nullptr)
             m_ioSetting->Refresh();

@@ -1,29 +1,426 @@
 #include "IOSettings.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QJsonObject>
+#include <QListWidgetItem>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent)
-    : TVNCustomMainWindow(parent)
-    , m_ioWidget(ioPluginWidget)
+#include "IYdDeviceControl.h"
+#include "SchemeOutParamWidget.h"
+#include "SchemeSwitchConfig.h"
+#include "SchemeSwitchTableView.h"
+#include "TVNCustom.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineWidget.h"
+#include "TVNCustomListWidget.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSliderSpinBox.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdListenManager.h"
+#include "YdUtilInteface.h"
+
+namespace {
+const char* const kSyncTimeFeature = "LineBackTime";
+
+IYdDeviceControl* CurrentDevice()
 {
-    cSetTitleText(tr("IO Settings"));
-    cSetButtons(2);
-    resize(640, 420);
-    // The IO-setting plug-in's page is lent for the dialog's life only.
-    if (m_ioWidget != nullptr) {
-        auto* body = new QWidget(this);
-        auto* layout = new QVBoxLayout(body);
-        layout->setContentsMargins(12, 12, 12, 12);
-        layout->addWidget(m_ioWidget);
-        m_ioWidget->show();
-        cSetCentralWidget(body);
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
+}
+
+QFont DialogFont(int pixelSize, int weight)
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+TVNCustomLabel* MakeTitle(QWidget* parent)
+{
+    auto* title = new TVNCustomLabel(parent);
+    title->setFont(DialogFont(18, 75));
+    title->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_IOSetting_TitleText"));
+    title->setFixedWidth(300);
+    return title;
+}
+}
+
+IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent)
+    : TVNCustomMainWindow(parent), m_pluginWidget(ioPluginWidget)
+{
+    setObjectName(QStringLiteral("IOSettings"));
+    TVNCustomLoadingDialog::showLoading(tr("Loading IO settings..."));
+    QCoreApplication::processEvents();
+    if (!InitWidgets() || !InitLayout() || !InitConnections()) {
+        TVNCustomLoadingDialog::hideLoading();
+        return;
     }
+    LoadIOSyncTime();
+    LoadSwitchConfig();
+    EnableIoModule();
+    Retranslate();
+    ShowCurrentPage();
+    cSetEnableButtonBar(false);
+    cTitleBar()->cSetTitleControls(4);
+    cSetFontColor(QStringLiteral("#FFFFFF"));
+    TVNCustomLoadingDialog::hideLoading();
+    YdListenManager::Instance()->AddListener(this, 1);
 }
 
 IOSettings::~IOSettings()
 {
-    if (m_ioWidget != nullptr) {
-        m_ioWidget->hide();
-        m_ioWidget->setParent(nullptr);
+    YdListenManager::Instance()->RemoveListener(this);
+    ReturnPluginWidget();
+}
+
+void IOSettings::ReturnPluginWidget()
+{
+    // the plug-in's page outlives the dialog and is shown again by the next one
+    if (m_pluginWidget.isNull())
+        return;
+    m_pluginWidget->setParent(nullptr);
+    m_pluginWidget->hide();
+}
+
+QListWidgetItem* IOSettings::PageItem(int page) const
+{
+    return page >= 0 && page < 3 ? m_pageItems[page] : nullptr;
+}
+
+QWidget* IOSettings::SwitchSection() const
+{
+    return m_switchSection;
+}
+
+QWidget* IOSettings::OutputSection() const
+{
+    return m_outputSection;
+}
+
+bool IOSettings::InitPageList()
+{
+    m_pageList = new TVNCustomListWidget(this);
+    m_pageList->setObjectName(QStringLiteral("lstIOPages"));
+    m_pageList->setFixedWidth(165);
+    m_pageList->setContentsMargins(16, 10, 50, 10);
+    m_pageList->setFrameShape(QFrame::NoFrame);
+    m_pageList->setGridSize(QSize(0, 40));
+    for (QListWidgetItem*& item : m_pageItems) {
+        item = new QListWidgetItem(m_pageList);
+        item->setSizeHint(QSize(166, 40));
     }
+    m_pageList->setCurrentItem(m_pageItems[0]);
+    m_pageList->setStyleSheet(
+        m_pageList->styleSheet()
+        + QStringLiteral("QListWidget::item:selected {color:#447FE2;border:none;border-right:2px solid #447FE2;"
+                         "background:#F6F6F6;border-left:12px solid transparent;}")
+        + QStringLiteral("QListWidget::item:hover {color:#447FE2;border-left:12px solid transparent;}")
+        + QStringLiteral("QListWidget::item {color:#666666; border-left:12px solid transparent;}")
+        + QStringLiteral("TVNCustomListWidget{background:#FFFFFF;}"));
+    return true;
+}
+
+bool IOSettings::InitWidgets()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(860, 600);
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_IOSetting_Bg"));
+    if (!InitPageList())
+        return false;
+
+    m_switchSection = new TVNCustomWidget(this);
+    m_switchSection->setObjectName(QStringLiteral("IOSwitchSection"));
+    m_switchTitle = MakeTitle(m_switchSection);
+    m_syncTimeLabel = new TVNCustomLabel(m_switchSection);
+    m_syncTimeLabel->setFont(DialogFont(14, 50));
+    m_syncTimeLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_IOSetting_ContentText"));
+    m_syncTimeLabel->setFixedWidth(160);
+    m_syncTime = new TVNCustomSliderSpinBox(m_switchSection, 1);
+    m_syncTime->setObjectName(QStringLiteral("sldIOSyncTime"));
+    m_syncTime->setFixedSize(366, 32);
+    m_syncTime->spinBox()->setFixedWidth(100);
+    m_syncTime->cSetBackgroundColor(QStringLiteral("#ffffff"));
+    m_switchTable = new SchemeSwitchTableView(m_switchSection);
+    m_switchTable->setFixedHeight(338);
+    m_enableButton = new TVNCustomPushButton(m_switchSection);
+    m_enableButton->setObjectName(QStringLiteral("btnEnableSwitch"));
+    m_enableButton->setFixedSize(88, 32);
+    m_enableButton->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
+
+    m_outputSection = new TVNCustomWidget(this);
+    m_outputSection->setObjectName(QStringLiteral("IOOutputSection"));
+    m_outputTitle = MakeTitle(m_outputSection);
+    m_outputTitle->setContentsMargins(34, 28, 0, 0);
+    m_outputPage = new SchemeOutParamWidget(m_outputSection);
+    m_outputPage->setFixedSize(690, 474);
+    return true;
+}
+
+bool IOSettings::InitLayout()
+{
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_pageList);
+    auto* line = new TVNCustomLineWidget(central, TVNCustomLineWidget::Vertical);
+    line->setFixedWidth(1);
+    line->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_IOSetting_SpliteLine_Bg"));
+    centralLayout->addWidget(line);
+
+    m_scrollArea = new QScrollArea(central);
+    m_scrollArea->setObjectName(QStringLiteral("IOSettingsScroll"));
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setStyleSheet(
+        QStringLiteral("QScrollArea {background-color:white; border:0px;padding:0px;margin:0px;}")
+        + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss")));
+    auto* pages = new QWidget(m_scrollArea);
+    pages->setStyleSheet(QStringLiteral(".QWidget{background-color:white;}"));
+    m_pageLayout = new QVBoxLayout(pages);
+    m_pageLayout->setSpacing(0);
+    m_pageLayout->setContentsMargins(42, 28, 0, 47);
+    if (!m_pluginWidget.isNull())
+        m_pageLayout->addWidget(m_pluginWidget);
+
+    auto* switchLayout = new QVBoxLayout(m_switchSection);
+    switchLayout->setContentsMargins(0, 0, 0, 0);
+    switchLayout->addWidget(m_switchTitle);
+    switchLayout->addSpacing(17);
+    auto* grid = new QGridLayout;
+    grid->setAlignment(Qt::AlignLeft);
+    grid->setContentsMargins(0, 0, 0, 12);
+    grid->setSpacing(12);
+    grid->addWidget(m_syncTimeLabel, 0, 0);
+    grid->addWidget(m_syncTime, 0, 1);
+    switchLayout->addLayout(grid);
+    switchLayout->addSpacing(17);
+    switchLayout->addWidget(m_switchTable);
+    switchLayout->addSpacing(17);
+    switchLayout->addWidget(m_enableButton, 0, Qt::AlignLeft);
+    m_pageLayout->addWidget(m_switchSection);
+
+    auto* outputLayout = new QVBoxLayout(m_outputSection);
+    outputLayout->setContentsMargins(0, 0, 0, 0);
+    outputLayout->addWidget(m_outputTitle);
+    outputLayout->addWidget(m_outputPage);
+    m_pageLayout->addWidget(m_outputSection);
+    m_pageLayout->addSpacing(24);
+    m_pageLayout->addStretch(1);
+
+    m_scrollArea->setWidget(pages);
+    centralLayout->addWidget(m_scrollArea, 1);
+    cSetCentralWidget(central);
+    return true;
+}
+
+bool IOSettings::InitConnections()
+{
+    return connect(m_pageList, &QListWidget::itemClicked, this, &IOSettings::OnListWidgetClicked)
+           && connect(m_syncTime, SIGNAL(sigReleaseValueChanged(qint64)), this, SLOT(OnIOSyncTimeChange()))
+           && connect(m_enableButton, &QPushButton::clicked, this, &IOSettings::OnEnableClicked)
+           && connect(m_switchTable, &SchemeSwitchTableView::SigSendSchemeSwitchValue, this,
+                      &IOSettings::OnSchemeSwitchValue, Qt::DirectConnection);
+}
+
+void IOSettings::Retranslate()
+{
+    cSetTitleText(tr("IO Settings"));
+    m_switchTitle->setText(tr("Project Switch"));
+    m_outputTitle->setText(tr("Project Output"));
+    m_pageItems[0]->setText(tr("IO Allocation"));
+    m_pageItems[1]->setText(tr("Project Switch"));
+    m_pageItems[2]->setText(tr("Project Output"));
+    m_syncTimeLabel->setText(tr("IO Sync Time (%1s)").arg(QChar(0x00B5)));
+    m_enableButton->setText(tr("Enable"));
+}
+
+void IOSettings::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_enableButton != nullptr)
+        Retranslate();
+}
+
+void IOSettings::cOnOKClicked()
+{
+    // no button bar: nothing to confirm
+}
+
+void IOSettings::ShowCurrentPage()
+{
+    if (m_pageList == nullptr || m_switchSection == nullptr || m_outputSection == nullptr)
+        return;
+    if (!m_pluginWidget.isNull())
+        m_pluginWidget->setVisible(m_currentPage == PageIOAllocation);
+    m_switchSection->setVisible(m_currentPage == PageProjectSwitch);
+    m_outputSection->setVisible(m_currentPage == PageProjectOutput);
+}
+
+void IOSettings::SetPageMargins(int page)
+{
+    if (page == PageProjectOutput) {
+        m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_pageLayout->setContentsMargins(8, 0, 0, 0);
+    } else {
+        m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_pageLayout->setContentsMargins(42, 28, 0, 47);
+    }
+}
+
+void IOSettings::SetCurrentPage(int page)
+{
+    if (page < PageIOAllocation || page > PageProjectOutput || m_pageList == nullptr || m_scrollArea == nullptr
+        || m_pageLayout == nullptr || m_pageItems[page] == nullptr)
+        return;
+    SetPageMargins(page);
+    m_currentPage = page;
+    m_pageList->setCurrentItem(m_pageItems[page]);
+    ShowCurrentPage();
+}
+
+void IOSettings::OnListWidgetClicked(QListWidgetItem* item)
+{
+    if (m_outputPage == nullptr)
+        return;
+    const int page = m_pageList->row(item);
+    if (page < PageIOAllocation || page > PageProjectOutput)
+        return;
+    m_currentPage = page;
+    if (page == PageProjectSwitch)
+        LoadSwitchConfig();   // the table is read again on every visit
+    else if (page == PageProjectOutput)
+        m_outputPage->RefreshParamUI();
+    SetPageMargins(page);
+    ShowCurrentPage();
+}
+
+bool IOSettings::GetIntFeature(const char* feature, QString* value, QStringList* limits)
+{
+    limits->clear();
+    IYdDeviceControl* device = CurrentDevice();
+    IntValueInfo info;
+    if (device == nullptr || !device->GetIntValue(feature, &info, true))
+        return false;
+    *value = QString::number(info.nCurValue);
+    *limits << QString::number(info.nMin) << QString::number(info.nMax) << QString::number(info.nInc);
+    return true;
+}
+
+void IOSettings::SetIOSyncTimeRange(const QStringList& limits, const QString& value)
+{
+    if (m_syncTime == nullptr || limits.size() < 3)
+        return;
+    m_syncTime->setRange(limits.at(0).toLongLong(), limits.at(1).toLongLong());
+    m_syncTime->setSingleStep(limits.at(2).toLongLong());
+    m_syncTime->setValue(value.toLongLong());
+    m_syncTime->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(limits.at(0), limits.at(1), limits.at(2)));
+}
+
+void IOSettings::LoadIOSyncTime()
+{
+    QString value;
+    QStringList limits;
+    if (GetIntFeature(kSyncTimeFeature, &value, &limits))
+        SetIOSyncTimeRange(limits, value);
+}
+
+void IOSettings::ShowFailure(const QString& what)
+{
+    IYdDeviceControl* device = CurrentDevice();
+    const QString reason = device != nullptr ? device->GetLastErrorText() : QString();
+    YD_CORE_LOG(5, "IOSettings::ShowFailure", "%s %s", what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+    TVNCustomMessageBox::warning(this, reason.isEmpty() ? what : what + QLatin1Char('\n') + reason, tr("Prompt"), 1);
+}
+
+void IOSettings::OnIOSyncTimeChange()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr || m_syncTime == nullptr)
+        return;
+    if (device->SetIntValue(kSyncTimeFeature, m_syncTime->value()))
+        return;
+    // a refused value must not stay on screen as if the camera had it
+    ShowFailure(tr("Set IO sync time failed!"));
+    LoadIOSyncTime();
+}
+
+void IOSettings::EnableIoModule()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    bool on = true;
+    device->SetModuleBoolParam(QStringLiteral("iomodule"), QStringLiteral("iomodule_enable"), &on);
+}
+
+void IOSettings::LoadSwitchConfig()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    QJsonObject reply;
+    if (!device->GetSwitchConfigJson(&reply))
+        return;
+    QList<SCHEME_SWITCH_CONTROL_INFO> rows;
+    if (!SchemeSwitchConfig::ParseRows(reply, &rows) || m_switchTable == nullptr)
+        return;
+    m_loadedRows = rows;
+    m_switchTable->SetRowCount(rows.size());
+    m_switchTable->SetSwitchInfo(m_loadedRows);
+}
+
+void IOSettings::OnSchemeSwitchValue(QList<SCHEME_SWITCH_CONTROL_INFO> rows)
+{
+    m_editedRows = rows;
+}
+
+bool IOSettings::ApplySwitchConfig()
+{
+    const QString json = SchemeSwitchConfig::BuildJson(m_editedRows);
+    IYdDeviceControl* device = CurrentDevice();
+    return json.isEmpty() || device == nullptr || device->SetSwitchConfig(json);
+}
+
+void IOSettings::OnEnableClicked()
+{
+    TVNCustomLoadingDialog::showLoading(tr("Enable settings..."));
+    QCoreApplication::processEvents();
+    QString failed;
+    IYdDeviceControl* device = CurrentDevice();
+    if (!ApplySwitchConfig())
+        failed = tr("Set project switch failed!");
+    else if (device != nullptr && !device->ExecuteCommand("CommandTriConfirm"))
+        failed = tr("Enable project switch failed!");
+    TVNCustomLoadingDialog::hideLoading();
+    if (!failed.isEmpty())
+        ShowFailure(failed);
+}
+
+void IOSettings::notify(int messageId, void* param)
+{
+    Q_UNUSED(param);
+    if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT) {
+        YdListenManager::Instance()->RemoveListener(this);
+        ReturnPluginWidget();
+        close();
+    } else if (messageId == YD_MSG_SCHEME_SWITCHED && m_outputPage != nullptr) {
+        m_outputPage->RefreshParamUI();
+    }
+}
+
+void IOSettings::OnSigLogout()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    close();
 }

@@ -1,20 +1,98 @@
 #pragma once
-#include <QPointer>
 
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+#include "IYdListen.h"
+#include "SchemeSwitchControlInfo.h"
 #include "TVNCustomMainWindow.h"
 
-// IO settings dialog. Stand-in: the IO-setting plug-in's page under the real constructor.
-class IOSettings : public TVNCustomMainWindow
+class QListWidgetItem;
+class QScrollArea;
+class QVBoxLayout;
+class SchemeOutParamWidget;
+class SchemeSwitchTableView;
+class TVNCustomLabel;
+class TVNCustomListWidget;
+class TVNCustomPushButton;
+class TVNCustomSliderSpinBox;
+class TVNCustomWidget;
+
+// Modal "IO Settings" of the current camera: the IO-setting plug-in's page (lent, never owned),
+// the IO sync time with the scheme switch table, and the IO output module's parameters. Deletes
+// itself when closed.
+class IOSettings : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
 
 public:
+    enum Page { PageIOAllocation = 0, PageProjectSwitch = 1, PageProjectOutput = 2 };
+
     explicit IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr);
     ~IOSettings() override;
-    void SetCurrentPage(int page) { m_page = page; }
-    int CurrentPage() const { return m_page; }
+
+    // 0..2; unlike a click in the list it reloads nothing.
+    void SetCurrentPage(int page);
+    int CurrentPage() const { return m_currentPage; }
+
+    void notify(int messageId, void* param) override;
+
+    TVNCustomListWidget* PageList() const { return m_pageList; }
+    QListWidgetItem* PageItem(int page) const;
+    TVNCustomSliderSpinBox* SyncTimeControl() const { return m_syncTime; }
+    SchemeSwitchTableView* SwitchTable() const { return m_switchTable; }
+    TVNCustomPushButton* EnableButton() const { return m_enableButton; }
+    SchemeOutParamWidget* OutputPage() const { return m_outputPage; }
+    QScrollArea* ScrollArea() const { return m_scrollArea; }
+    QWidget* SwitchSection() const;
+    QWidget* OutputSection() const;
+    QList<SCHEME_SWITCH_CONTROL_INFO> LoadedRows() const { return m_loadedRows; }
+    QList<SCHEME_SWITCH_CONTROL_INFO> EditedRows() const { return m_editedRows; }
+
+public slots:
+    void cOnOKClicked() override;
+    void OnListWidgetClicked(QListWidgetItem* item);
+    void OnIOSyncTimeChange();
+    void OnSigLogout();
+    virtual void OnEnableClicked();
+    void OnSchemeSwitchValue(QList<SCHEME_SWITCH_CONTROL_INFO> rows);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    QPointer<QWidget> m_ioWidget;
-    int m_page = 0;
+    bool InitWidgets();
+    bool InitPageList();
+    bool InitLayout();
+    bool InitConnections();
+    void LoadIOSyncTime();
+    bool GetIntFeature(const char* feature, QString* value, QStringList* limits);
+    void SetIOSyncTimeRange(const QStringList& limits, const QString& value);
+    void LoadSwitchConfig();
+    bool ApplySwitchConfig();
+    void EnableIoModule();
+    void Retranslate();
+    void ShowCurrentPage();
+    void SetPageMargins(int page);
+    void ReturnPluginWidget();
+    void ShowFailure(const QString& what);
+
+    TVNCustomListWidget* m_pageList = nullptr;
+    QListWidgetItem* m_pageItems[3] = {};
+    QPointer<QWidget> m_pluginWidget;
+    TVNCustomWidget* m_switchSection = nullptr;
+    TVNCustomLabel* m_switchTitle = nullptr;
+    TVNCustomLabel* m_syncTimeLabel = nullptr;
+    TVNCustomPushButton* m_enableButton = nullptr;
+    TVNCustomSliderSpinBox* m_syncTime = nullptr;
+    SchemeSwitchTableView* m_switchTable = nullptr;
+    QList<SCHEME_SWITCH_CONTROL_INFO> m_loadedRows;
+    QList<SCHEME_SWITCH_CONTROL_INFO> m_editedRows;
+    TVNCustomWidget* m_outputSection = nullptr;
+    TVNCustomLabel* m_outputTitle = nullptr;
+    SchemeOutParamWidget* m_outputPage = nullptr;
+    QVBoxLayout* m_pageLayout = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    int m_currentPage = PageIOAllocation;
 };

@@ -275,6 +275,54 @@
         <source>IO Settings</source>
         <translation>IO设置</translation>
     </message>
+    <message>
+        <source>Loading IO settings...</source>
+        <translation>正在加载IO设置...</translation>
+    </message>
+    <message>
+        <source>Project Switch</source>
+        <translation>方案切换</translation>
+    </message>
+    <message>
+        <source>Project Output</source>
+        <translation>方案输出</translation>
+    </message>
+    <message>
+        <source>IO Allocation</source>
+        <translation>IO分配</translation>
+    </message>
+    <message>
+        <source>IO Sync Time (%1s)</source>
+        <translation>IO同步时间(%1s)</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Min:%1; Max:%2; Step Value:%3</source>
+        <translation>最小值:%1; 最大值:%2; 步长:%3</translation>
+    </message>
+    <message>
+        <source>Set IO sync time failed!</source>
+        <translation>设置IO同步时间失败！</translation>
+    </message>
+    <message>
+        <source>Set project switch failed!</source>
+        <translation>设置方案切换失败！</translation>
+    </message>
+    <message>
+        <source>Enable project switch failed!</source>
+        <translation>启用方案切换失败！</translation>
+    </message>
+    <message>
+        <source>Enable settings...</source>
+        <translation>正在启用设置...</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
 </context>
 <context>
     <name>ModifyPassword</name>
@@ -3041,6 +3089,142 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Prompt</source>
         <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeSwitchTableView</name>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>1. "0" represents low level, "1" represents high level, and "*" represents 
+that this LINE has not been configured as a scheme switching source.
+2.  The "0", "1" and "*" symbols in the table are arranged in order from right to left
+according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</source>
+        <translation>1. “0”表示低电平，“1”表示高电平，“*”表示
+该LINE未配置为方案切换源。
+2. 表中的“0”、“1”和“*”按I/O中的线路分配从右到左排列，
+顺序为...LINE2、LINE1、LINE0。</translation>
+    </message>
+</context>
+<context>
+    <name>YdIOSettingWidget</name>
+    <message>
+        <source>Switch Trigger Source</source>
+        <translation>切换触发源</translation>
+    </message>
+    <message>
+        <source>Project Name</source>
+        <translation>方案名称</translation>
+    </message>
+</context>
+<context>
+    <name>SchemeOutParamWidget</name>
+    <message>
+        <source>No supported communication modes.</source>
+        <translation>没有支持的通信方式。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>OutputParamWidget</name>
+    <message>
+        <source>No measure item.</source>
+        <translation>没有测量项。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图像</translation>
+    </message>
+    <message>
+        <source>IO Output</source>
+        <translation>IO输出</translation>
+    </message>
+</context>
+<context>
+    <name>CustomLogicSettingWidget</name>
+    <message>
+        <source>All OK</source>
+        <translation>全部OK</translation>
+    </message>
+    <message>
+        <source>Any One OK</source>
+        <translation>任一OK</translation>
+    </message>
+    <message>
+        <source>All NG</source>
+        <translation>全部NG</translation>
+    </message>
+    <message>
+        <source>Any One NG</source>
+        <translation>任一NG</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>No measure item.</source>
+        <translation>没有测量项。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>The maximum number of data is %1!</source>
+        <translation>数据数量最多为%1！</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The camera's custom logic could not be read, so it is left unchanged.</source>
+        <translation>无法读取相机的自定义逻辑，因此保持不变。</translation>
+    </message>
+    <message>
+        <source>Set logic data failed!</source>
+        <translation>设置逻辑数据失败！</translation>
+    </message>
+    <message>
+        <source>Logic Type</source>
+        <translation>逻辑类型</translation>
+    </message>
+    <message>
+        <source>Logic Data</source>
+        <translation>逻辑数据</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Custom Logic</source>
+        <translation>自定义逻辑</translation>
+    </message>
+</context>
+<context>
+    <name>OutputEditorFrame</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,9 @@ YdIOLinePage::YdIOLinePage(QWidget* parent)
     m_table->setObjectName(QStringLiteral("tblIOLines"));
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // the long captions take their width, the other columns share the rest
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_table, 1);
     connect(m_polarityBox, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {

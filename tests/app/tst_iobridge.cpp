@@ -5,7 +5,12 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include "TVNCustomListWidget.h"
+
+#include "IOSettings.h"
 #include "IYdDeviceControl.h"
+#include "SchemeEditWidget.h"
+#include "YdCentralWindow.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
@@ -158,14 +163,69 @@ private slots:
             auto* table = dialog->findChild<QTableWidget*>("tblIOLines");
             shown = table != nullptr && table->isVisible() && table->rowCount() == 3;
             const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
-            if (!folder.isEmpty())
-                dialog->grab().save(folder + "/io-settings.png");
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (!folder.isEmpty() && io != nullptr) {
+                for (int page : {2, 1, 0}) {
+                    QListWidget* list = io->PageList();
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualItemRect(io->PageItem(page)).center());
+                    QCoreApplication::processEvents();
+                    dialog->grab().save(folder + QStringLiteral("/io-settings-%1.png").arg(page));
+                }
+            }
             return 0;
         });
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
         QVERIFY(shown);
         QVERIFY(Page()->parent() == nullptr);
         QVERIFY(Page()->isHidden());
+    }
+
+    // A line's mode chosen in the page the dialog hosts is written to the camera.
+    void modeChangeInsideTheDialog()
+    {
+        m_window->show();
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* mode = dialog->findChild<QComboBox*>("cmbMode1");
+            if (mode == nullptr || !mode->isVisible())
+                return 0;
+            QTest::keyClick(mode, Qt::Key_Down);   // "Input" -> "Encoder Input"
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QCOMPARE(EnumOf(m_camera, "Line1Mode"), 1u);
+        QVERIFY(m_window->LastIOSettings() == nullptr);
+    }
+
+    // The edit page's output step asks for the output page, the scheme switch settings for the
+    // switch table; the dialog opens on that page.
+    void requestedPage_data()
+    {
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("page");
+        QTest::newRow("output step") << 2 << int(IOSettings::PageProjectOutput);
+        QTest::newRow("scheme switch settings") << 1 << int(IOSettings::PageProjectSwitch);
+    }
+    void requestedPage()
+    {
+        QFETCH(int, request);
+        QFETCH(int, page);
+        int shown = -1;
+        bool sectionVisible = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (io != nullptr) {
+                shown = io->CurrentPage();
+                QWidget* section = page == IOSettings::PageProjectOutput ? io->OutputSection() : io->SwitchSection();
+                sectionVisible = !section->isHidden();
+            }
+            return 0;
+        });
+        emit m_window->CentralWindow()->EditPage()->SigShowIOSettingsWidget(request);
+        QCOMPARE(TVNCustomTest::ExecLog().count("IOSettings"), 1);
+        QCOMPARE(shown, page);
+        QVERIFY(sectionVisible);
+        QVERIFY(Page()->parent() == nullptr);
     }
 
     // The camera page's "I/O Settings" button asks the main window for the same dialog.

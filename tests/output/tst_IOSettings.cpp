@@ -1,0 +1,345 @@
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPointer>
+#include <QScrollArea>
+#include <QSpinBox>
+
+#include "IOSettings.h"
+#include "IYdDeviceControl.h"
+#include "OutputSimCalls.h"
+#include "SchemeOutParamWidget.h"
+#include "SchemeSimFixture.h"
+#include "SchemeSwitchTableView.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomListWidget.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomSliderSpinBox.h"
+#include "TVNCustomTest.h"
+#include "YdListenManager.h"
+#include "YdSimWorld.h"
+#include "ZRNInterface.h"
+
+using namespace OutputSimCalls;
+
+namespace {
+QStringList ComboTexts(TVNCustomComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; combo != nullptr && i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+qint64 SyncTimeOnCamera(IYdDeviceControl* camera)
+{
+    IntValueInfo v;
+    return camera->GetIntValue("LineBackTime", &v, true) ? v.nCurValue : -1;
+}
+
+// Pattern -> assigned scheme, as the camera reports it now.
+QMap<QString, QString> CameraAssignments(IYdDeviceControl* camera)
+{
+    QJsonObject reply;
+    QMap<QString, QString> out;
+    if (camera->GetSwitchConfigJson(&reply))
+        for (const QJsonValue& v : reply.value("data").toArray())
+            out.insert(v.toObject().value("SwitchLineCfg").toString(), v.toObject().value("Name").toString());
+    return out;
+}
+
+int RowOf(SchemeSwitchTableView* table, const QString& pattern)
+{
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0) != nullptr && table->item(r, 0)->text() == pattern)
+            return r;
+    return -1;
+}
+
+void Choose(SchemeSwitchTableView* table, const QString& pattern, const QString& text)
+{
+    TVNCustomComboBox* combo = table->RowCombo(RowOf(table, pattern));
+    QVERIFY(combo != nullptr);
+    const int at = combo->findText(text);
+    QVERIFY2(at >= 0, qPrintable(text));
+    combo->setCurrentIndex(at);
+}
+}
+
+// The IO settings dialog against a simulated camera: its pages, the IO sync time, the scheme
+// switch table written as JSON, and what happens to the IO plug-in's page it hosts.
+class tst_IOSettings : public QObject
+{
+    Q_OBJECT
+
+    IYdDeviceControl* m_camera = nullptr;
+    QPointer<IOSettings> m_dialog;
+    QPointer<QWidget> m_pluginPage;
+
+    IOSettings* Open(bool withPluginPage = true)
+    {
+        if (withPluginPage && m_pluginPage.isNull()) {
+            m_pluginPage = new QWidget;
+            m_pluginPage->setObjectName(QStringLiteral("pluginPage"));
+        }
+        m_dialog = new IOSettings(withPluginPage ? m_pluginPage.data() : nullptr);
+        return m_dialog;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!StartPageTest())
+            QSKIP("device-control plug-in not built");
+    }
+    void init()
+    {
+        m_camera = SchemeSimFixture::FreshCamera();
+        QVERIFY(m_camera != nullptr);
+    }
+    void cleanup()
+    {
+        delete m_dialog.data();
+        delete m_pluginPage.data();
+    }
+    void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }
+
+    // One section per page; the plug-in's page only on the first, nothing there without it.
+    void pages_data()
+    {
+        QTest::addColumn<bool>("withPluginPage");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("shown");   // page whose section is visible
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("IO allocation") << true << 0 << 0 << true;
+        QTest::newRow("project switch") << true << 1 << 1 << true;
+        QTest::newRow("project output") << true << 2 << 2 << false;
+        QTest::newRow("no such page") << true << 3 << 0 << true;
+        QTest::newRow("negative") << true << -1 << 0 << true;
+        QTest::newRow("IO allocation without plug-in page") << false << 0 << 0 << true;
+        QTest::newRow("project switch without plug-in page") << false << 1 << 1 << true;
+    }
+    void pages()
+    {
+        QFETCH(bool, withPluginPage);
+        QFETCH(int, page);
+        QFETCH(int, shown);
+        QFETCH(bool, scrolls);
+        IOSettings* d = Open(withPluginPage);
+        d->SetCurrentPage(page);
+        QCOMPARE(d->CurrentPage(), shown);
+        QCOMPARE(d->PageList()->currentRow(), shown);
+        if (withPluginPage)
+            QCOMPARE(!m_pluginPage->isHidden(), shown == 0);
+        QCOMPARE(!d->SwitchSection()->isHidden(), shown == 1);
+        QCOMPARE(!d->OutputSection()->isHidden(), shown == 2);
+        QCOMPARE(d->ScrollArea()->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, scrolls);
+        QCOMPARE(d->PageItem(1)->text(), QString("Project Switch"));
+        QVERIFY(d->OutputPage()->ParamPage() != nullptr);
+    }
+
+    void syncTimeFollowsTheCamera()
+    {
+        QVERIFY(m_camera->SetIntValue("LineBackTime", 40));
+        IOSettings* d = Open();
+        TVNCustomSliderSpinBox* control = d->SyncTimeControl();
+        QCOMPARE(control->minimum(), 0);
+        QCOMPARE(control->maximum(), 1000);
+        QCOMPARE(control->value(), 40);
+        QCOMPARE(control->toolTip(), QString("Min:0; Max:1000; Step Value:1"));
+
+        // typed into the spin box and confirmed: one write of that value
+        Clear(1);
+        QSpinBox* spin = control->spinBox();
+        spin->selectAll();
+        QTest::keyClicks(spin, "250");
+        QTest::keyClick(spin, Qt::Key_Return);
+        QCOMPARE(Arguments(1, "SetIntValue"), QStringList{"LineBackTime,250"});
+        QCOMPARE(SyncTimeOnCamera(m_camera), 250);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // A refused value is reported with the camera's reason and the control shows the camera's again.
+    void refusedSyncTimeIsShownAndReread()
+    {
+        IOSettings* d = Open();
+        FailNext(1, "SetIntValue", "line is busy");
+        d->SyncTimeControl()->setValue(700);
+        emit d->SyncTimeControl()->sigReleaseValueChanged(700);
+        QCOMPARE(MessageTexts(), QStringList{"Set IO sync time failed!\nline is busy"});
+        QCOMPARE(d->SyncTimeControl()->value(), 0);
+        QCOMPARE(SyncTimeOnCamera(m_camera), 0);
+    }
+
+    // The camera's four patterns; every combo offers its own scheme, "--" and the unassigned ones.
+    void switchTableFromTheCamera()
+    {
+        IOSettings* d = Open();
+        SchemeSwitchTableView* table = d->SwitchTable();
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->height(), 4 * 38 + 34);
+        QCOMPARE(d->LoadedRows().size(), 4);
+        QCOMPARE(d->EditedRows().size(), 4);
+        QCOMPARE(ComboTexts(table->RowCombo(RowOf(table, "*01"))),
+                 (QStringList{"Bottle_Cap", "--", "Count_Parts", "Label_Check"}));
+        QCOMPARE(table->RowCombo(RowOf(table, "*01"))->currentText(), QString("Bottle_Cap"));
+        QCOMPARE(ComboTexts(table->RowCombo(RowOf(table, "*10"))), (QStringList{"--", "Count_Parts", "Label_Check"}));
+        QCOMPARE(table->RowCombo(RowOf(table, "*10"))->currentText(), QString("--"));
+    }
+
+    void choicesStayExclusive()
+    {
+        IOSettings* d = Open();
+        SchemeSwitchTableView* table = d->SwitchTable();
+        Choose(table, "*10", "Label_Check");
+        QCOMPARE(ComboTexts(table->RowCombo(RowOf(table, "*10"))), (QStringList{"Label_Check", "--", "Count_Parts"}));
+        QCOMPARE(ComboTexts(table->RowCombo(RowOf(table, "*11"))), (QStringList{"--", "Count_Parts"}));
+        QCOMPARE(d->EditedRows().at(RowOf(table, "*10")).Name, QString("Label_Check"));
+
+        // giving it up offers it to every row again
+        Choose(table, "*10", "--");
+        QCOMPARE(ComboTexts(table->RowCombo(RowOf(table, "*11"))), (QStringList{"--", "Count_Parts", "Label_Check"}));
+        QVERIFY(d->EditedRows().at(RowOf(table, "*10")).Name.isEmpty());   // the placeholder is no name
+    }
+
+    // "Enable" writes the edited table and then re-arms the switching; "--" goes out as no name.
+    void enableWritesTheTable()
+    {
+        IOSettings* d = Open();
+        SchemeSwitchTableView* table = d->SwitchTable();
+        Choose(table, "*01", "--");
+        Choose(table, "*11", "Bottle_Cap");
+        Choose(table, "*00", "Count_Parts");
+        Clear(1);
+        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), (QStringList{"SetSwitchConfig", "ExecuteCommand"}));
+        QCOMPARE(Arguments(1, "ExecuteCommand"), QStringList{"CommandTriConfirm"});
+        const QJsonObject sent = QJsonDocument::fromJson(Arguments(1, "SetSwitchConfig").value(0).toUtf8()).object();
+        QCOMPARE(sent.value("solutionlist").toArray().size(), 3);
+        for (const QJsonValue& v : sent.value("data").toArray())
+            QVERIFY(v.toObject().value("Name").toString() != QLatin1String("--"));
+        const QMap<QString, QString> expected{{"*00", "Count_Parts"}, {"*01", ""}, {"*10", ""}, {"*11", "Bottle_Cap"}};
+        QCOMPARE(CameraAssignments(m_camera), expected);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // A refusal is shown with the camera's reason; a refused table is not re-armed.
+    void refusedEnableIsShown_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("table refused") << "SetSwitchConfig" << "Set project switch failed!\nrefused by the test"
+                                       << QStringList{"SetSwitchConfig"};
+        QTest::newRow("re-arm refused") << "ExecuteCommand" << "Enable project switch failed!\nrefused by the test"
+                                        << QStringList{"SetSwitchConfig", "ExecuteCommand"};
+    }
+    void refusedEnableIsShown()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        QFETCH(QStringList, calls);
+        IOSettings* d = Open();
+        Clear(1);
+        FailNext(1, operation);
+        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QCOMPARE(MessageTexts(), QStringList{message});
+        QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), calls);
+        QVERIFY(!TVNCustomLoadingDialog::isLoading());
+    }
+
+    // Every click on "Project Switch" reads the table again; an unusable reply changes nothing.
+    void switchPageRereadsTheCamera()
+    {
+        IOSettings* d = Open();
+        Choose(d->SwitchTable(), "*10", "Label_Check");
+        Clear(1);
+        d->SetCurrentPage(1);
+        QVERIFY(Arguments(1, "GetSwitchConfigJson").isEmpty());
+
+        emit d->PageList()->itemClicked(d->PageItem(1));
+        QCOMPARE(Arguments(1, "GetSwitchConfigJson").size(), 1);
+        QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("--"));
+
+        Choose(d->SwitchTable(), "*10", "Label_Check");
+        YdSimWorld::Instance().CorruptNextReply(SchemeSimFixture::Serial(1), "GetSwitchConfigJson");
+        emit d->PageList()->itemClicked(d->PageItem(1));
+        QCOMPARE(Arguments(1, "GetSwitchConfigJson").size(), 2);
+        QCOMPARE(d->SwitchTable()->rowCount(), 4);
+        QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("Label_Check"));
+    }
+
+    // With nothing read there is no table to write, but the switching is still re-armed.
+    void enableWithoutRows()
+    {
+        YdSimWorld::Instance().CorruptNextReply(SchemeSimFixture::Serial(1), "GetSwitchConfigJson");
+        IOSettings* d = Open();
+        QCOMPARE(d->SwitchTable()->rowCount(), 0);
+        Clear(1);
+        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), QStringList{"ExecuteCommand"});
+    }
+
+    void openingSwitchesTheIoModuleOn()
+    {
+        bool on = false;
+        QVERIFY(m_camera->SetModuleBoolParam("iomodule", "iomodule_enable", &on));
+        Open();
+        QVERIFY(m_camera->GetModuleBoolParam("iomodule", "iomodule_enable", &on));
+        QVERIFY(on);
+    }
+
+    // Logging the camera out closes the dialog; the plug-in's page is lent back, not deleted.
+    void logoutClosesAndGivesThePageBack()
+    {
+        const int listeners = YdListenManager::Instance()->Listeners(1).size();
+        IOSettings* d = Open();
+        QCOMPARE(YdListenManager::Instance()->Listeners(1).size(), listeners + 1);
+        QWidget* parentBefore = m_pluginPage->parentWidget();
+        QVERIFY(parentBefore != nullptr);
+        bool shownInside = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            shownInside = m_pluginPage->isVisible();
+            YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+            return w != nullptr ? 1 : 0;
+        });
+        d->exec();
+        QVERIFY(shownInside);
+        QVERIFY(m_dialog.isNull());
+        QVERIFY(!m_pluginPage.isNull());
+        QVERIFY(m_pluginPage->parentWidget() == nullptr);
+        QVERIFY(m_pluginPage->isHidden());
+        QCOMPARE(YdListenManager::Instance()->Listeners(1).size(), listeners);
+    }
+
+    // A dialog closed the ordinary way gives the page back as well.
+    void closingGivesThePageBack()
+    {
+        IOSettings* d = Open();
+        d->show();
+        d->close();
+        QTRY_VERIFY(m_dialog.isNull());
+        QVERIFY(!m_pluginPage.isNull());
+        QVERIFY(m_pluginPage->parentWidget() == nullptr);
+        QVERIFY(m_pluginPage->isHidden());
+    }
+
+    // After a scheme switch the output page is rebuilt, the old page handed back first.
+    void schemeSwitchRebuildsTheOutputPage()
+    {
+        IOSettings* d = Open();
+        QPointer<QWidget> before = d->OutputPage()->ParamPage();
+        QVERIFY(before);
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHED, nullptr);
+        QVERIFY(before.isNull());
+        QVERIFY(d->OutputPage()->ParamPage() != nullptr);
+        QVERIFY(d->OutputPage()->ParamPage() != before.data());
+    }
+};
+
+QTEST_MAIN(tst_IOSettings)
+#include "tst_IOSettings.moc"
