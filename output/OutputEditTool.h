@@ -27,6 +27,7 @@ public:
     bool ApplySettings() override;
 
     CustomTableview* Table() const { return m_table; }
+    TVNCustomPushButton* AddButton() const { return m_addButton; }
     TVNCustomMenu* AddMenu() const { return m_addMenu; }
     TVNCustomMenu* DataMenu() const { return m_dataMenu; }
     TVNCustomComboBox* SeparatorCombo() const { return m_separatorCombo; }
