@@ -448,6 +448,76 @@ int main(int argc, char* argv[])
         p.end();
         left.save(g_dir + "/bg_login_left.png");
     }
+    // Output step: module status chips, table row buttons, array dialog, test-run buttons.
+    save("ic_ok_normal.png", 20, 20, QColor("#3BA300"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        p.setPen(pen(Qt::white, 3));
+        p.drawPolyline(QPolygonF({QPointF(10, 16.5), QPointF(14.5, 21), QPointF(22.5, 12)}));
+    });
+    save("ic_unfinish_normal.png", 20, 20, QColor("#447FE2"), [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawLine(QPointF(16, 9), QPointF(16, 16));
+        p.drawLine(QPointF(16, 16), QPointF(21, 19));
+    });
+    save("ic_warning_normal.png", 20, 20, QColor("#E60000"), [&](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(16, 3), QPointF(30, 28), QPointF(2, 28)}));
+        exclamation(p, c);
+    });
+    const auto blackRowIcon = [](const QString& base, const Draw& draw) {
+        save(base + "_normal.png", 24, 24, QColor("#C9CDD4"), draw);
+        save(base + "_click.png", 24, 24, QColor("#447FE2"), draw);
+        save(base + "_disable.png", 24, 24, QColor("#4E5969"), draw);
+    };
+    blackRowIcon("icon_popup_edit_black", [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        QPainterPath pencil;
+        pencil.moveTo(7, 25);
+        pencil.lineTo(8, 19);
+        pencil.lineTo(20, 7);
+        pencil.lineTo(25, 12);
+        pencil.lineTo(13, 24);
+        pencil.closeSubpath();
+        p.drawPath(pencil);
+    });
+    const Draw bin = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawLine(QPointF(6, 9), QPointF(26, 9));
+        p.drawPolyline(QPolygonF({QPointF(12, 9), QPointF(13, 5), QPointF(19, 5), QPointF(20, 9)}));
+        p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(10, 27), QPointF(22, 27), QPointF(23, 9)}));
+    };
+    blackRowIcon("ic_popup_delete_black", bin);
+    save("ic_delete_disable.png", 32, 32, QColor("#86909C"), bin);
+    save("ic_delete_click.png", 32, 32, blue, bin);
+    const Draw plus = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
+        p.drawLine(QPointF(16, 10), QPointF(16, 22));
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+    };
+    save("ic_Imageadd_disable.png", 32, 32, QColor("#86909C"), plus);
+    save("ic_Imageadd_click.png", 32, 32, blue, plus);
+    QDir().mkpath(root + "/ParameterWidget");
+    g_dir = root + "/ParameterWidget";
+    const Draw play = [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(10, 6), QPointF(26, 16), QPointF(10, 26)}));
+    };
+    const Draw stop = [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(8, 8, 16, 16), 2, 2);
+    };
+    save("btn_test_run.png", 24, 24, QColor("#E6E6E6"), play);
+    save("btn_test_run_sel.png", 24, 24, blue, play);
+    save("btn_stop_run.png", 24, 24, QColor("#E6E6E6"), stop);
+    save("btn_stop_run_sel.png", 24, 24, blue, stop);
     // Application icon and logo.
     g_dir = root + "/AppIcon";
     for (int size : {80})
