@@ -36,6 +36,7 @@ AddArrayWidget::AddArrayWidget(QWidget* parent) : TVNCustomMainWindow(parent)
 {
     if (!InitUi())
         return;
+    cSetButtons(3);
     cSetEnableButtonBar(true);
     cTitleBar()->cSetTitleControls(4);
 }

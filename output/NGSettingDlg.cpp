@@ -64,6 +64,7 @@ QString SearchMenu(const QMenu* menu, const QString& key, bool secondLanguage)
 NGSettingDlg::NGSettingDlg(QWidget* parent) : TVNCustomMainWindow(parent), m_strategies(new EnumEntryList)
 {
     std::memset(m_strategies.get(), 0, sizeof(EnumEntryList));
+    cSetButtons(3);
     cSetEnableButtonBar(true);
     cTitleBar()->cSetTitleControls(4);
     setFixedSize(525, 360);

@@ -176,6 +176,14 @@ void OutputBaseWidget::ShowTestButton()
     m_testButton->cSetIcon(stem.arg(QString()), 1);
     m_testButton->cSetIcon(stem.arg(QStringLiteral("_sel")), 2);
     m_testButton->setText(m_testIdle ? tr("Test Run") : tr("Stop Run"));
+    FitTestButton();
+}
+
+void OutputBaseWidget::FitTestButton()
+{
+    // 102 wide unless the icon and a longer (translated) text need more
+    const int needed = m_testButton->fontMetrics().horizontalAdvance(m_testButton->text()) + 24 + 32;
+    m_testButton->setFixedSize(qMax(102, needed), 40);
 }
 
 void OutputBaseWidget::RetranslateUi()
@@ -185,6 +193,7 @@ void OutputBaseWidget::RetranslateUi()
     m_okButton->setText(tr("OK"));
     m_cancelButton->setText(WritesOnOk(m_moduleName) ? tr("Cancel") : tr("Close"));
     m_testButton->setText(m_testIdle ? tr("Test Run") : tr("Stop Run"));
+    FitTestButton();
     if (!m_statusLabel->text().isEmpty())
         onSigTestStatus(m_lastTestStatus);
 }

@@ -60,6 +60,7 @@ private:
     bool CreateWidgets();
     void FitGeometry();
     void ShowTestButton();
+    void FitTestButton();
 
     TVNCustomLabel* m_titleLabel = nullptr;
     TVNCustomLineWidget* m_line = nullptr;

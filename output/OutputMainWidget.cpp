@@ -56,7 +56,7 @@ TVNCustomPushButton* EditButton(QWidget* parent)
 {
     auto* button = new TVNCustomPushButton(parent);
     button->setFixedSize(68, 28);
-    button->cSetFontColor(QStringLiteral("#FFFFFF"));
+    // the kit's grey button is light: its own dark text, not white, stays readable
     button->cSetStyleSelector(QStringLiteral("OT_Btn_Gray_Main"));
     button->hide();
     return button;
@@ -103,6 +103,8 @@ bool OutputMainWidget::CreateWidgets()
     m_logicCombo->setFixedSize(227, 32);
     m_logicCombo->cSetFontColor(QStringLiteral("#E6E6E6"));
     m_logicCombo->cSetFontSize(14);
+    // the light text needs the dark field of the page
+    m_logicCombo->cSetBackgroundColor(QStringLiteral("#2E323B"));
     m_logicChip = new OutputInfoWidget(this);
     m_logicEdit = EditButton(this);
 

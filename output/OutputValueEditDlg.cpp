@@ -14,6 +14,7 @@ OutputValueEditDlg::OutputValueEditDlg(const QString& okValue, const QString& ng
 {
     if (!InitUi())
         return;
+    cSetButtons(3);
     cSetEnableButtonBar(true);
     cTitleBar()->cSetTitleControls(4);
     RetranslateUi();
