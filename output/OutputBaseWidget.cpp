@@ -182,7 +182,7 @@ void OutputBaseWidget::ShowTestButton()
 void OutputBaseWidget::FitTestButton()
 {
     // 102 wide unless the icon and a longer (translated) text need more
-    const int needed = m_testButton->fontMetrics().horizontalAdvance(m_testButton->text()) + 24 + 32;
+    const int needed = m_testButton->fontMetrics().horizontalAdvance(m_testButton->text()) + 24 + 56;
     m_testButton->setFixedSize(qMax(102, needed), 40);
 }
 
