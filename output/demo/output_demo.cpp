@@ -1,6 +1,6 @@
 // Logs in to simulated camera 1 as the client does and shows the Output step in a window, or one of
 // its editors and dialogs over it.
-//   output_demo [--editor | --settings | --array | --value] [--screenshot file.png]
+//   output_demo [--editor | --settings | --array | --value] [--chinese] [--screenshot file.png]
 // With --screenshot the whole screen is saved once the window shows, and the program ends.
 
 #include <QApplication>
@@ -58,7 +58,10 @@ int main(int argc, char** argv)
     QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Wendal_Default.rcc"));
     QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
     TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-    ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    const bool chinese = args.contains(QStringLiteral("--chinese"));
+    ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG"));
+    if (chinese)
+        YdUtilInteface::LoadTranslators();
 
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(1);
