@@ -64,16 +64,8 @@ bool AddArrayWidget::InitUi()
     m_separatorCombo->cSetFontFamily(TVNCustom::globalFontFamily());
     m_separatorCombo->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_OutputSetting_AddArray_SeparatorComboBox_Font"));
     m_separatorCombo->cSetFontSize(14);
-    m_separatorCombo->setEditable(true);
-    m_separatorCombo->setInsertPolicy(QComboBox::NoInsert);
-    m_separatorCombo->addItems({QStringLiteral(";"), QStringLiteral(","), QStringLiteral(":"), QStringLiteral("-")});
+    SetUpSeparatorCombo(m_separatorCombo, 1);
     m_separatorCombo->setFixedSize(100, 32);
-    auto* comboEdit = new TVNCustomLineEdit(m_separatorCombo, 1);
-    comboEdit->setStyleSheet(QStringLiteral("border:none; background-color:transparent;color:#BEBEBE;"));
-    m_separatorCombo->setLineEdit(comboEdit);
-    m_separatorCombo->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[%1]{0,16}$").arg(FormatOutputRules::CharClass())), m_separatorCombo));
-    m_separatorCombo->setCurrentIndex(0);
 
     m_addButton = new TVNCustomPushButton(this, 0);
     m_addButton->setFixedSize(32, 32);
@@ -132,6 +124,19 @@ bool AddArrayWidget::InitUi()
     RetranslateUi();
     cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_OutputSetting_AddArray_Bg"));
     return true;
+}
+
+void AddArrayWidget::SetUpSeparatorCombo(TVNCustomComboBox* combo, int editStyle)
+{
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* edit = new TVNCustomLineEdit(combo, editStyle);
+    edit->setStyleSheet(QStringLiteral("border:none; background-color:transparent;color:#BEBEBE;"));
+    combo->setLineEdit(edit);
+    combo->addItems({QStringLiteral(";"), QStringLiteral(","), QStringLiteral(":"), QStringLiteral("-")});
+    combo->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[%1]{0,16}$").arg(FormatOutputRules::CharClass())), combo));
+    combo->setCurrentIndex(0);
 }
 
 bool AddArrayWidget::SetParamMenuSource(const QJsonObject& modules, QMap<QString, QStringList>* nameMap)
@@ -276,16 +281,22 @@ void AddArrayWidget::onDeleteClicked()
     }
 }
 
-void AddArrayWidget::OnFormatEditTextChanged()
+TVNCustomLineEdit* AddArrayWidget::SenderElement(int* key, FormatDataItem* element) const
 {
     auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
-    if (edit == nullptr)
-        return;
-    const int key = edit->cUserData().toInt();
-    if (!m_array.elements.contains(key))
-        return;
-    FormatDataItem element = m_array.elements.value(key);
-    if (!FormatOutputRules::RewriteWidth(&element, edit->text()))
+    if (edit == nullptr || !m_array.elements.contains(edit->cUserData().toInt()))
+        return nullptr;
+    *key = edit->cUserData().toInt();
+    *element = m_array.elements.value(*key);
+    return edit;
+}
+
+void AddArrayWidget::OnFormatEditTextChanged()
+{
+    int key = -1;
+    FormatDataItem element;
+    TVNCustomLineEdit* edit = SenderElement(&key, &element);
+    if (edit == nullptr || !FormatOutputRules::RewriteWidth(&element, edit->text()))
         return;
     m_array.elements.insert(key, element);
     ShowName(edit->parentWidget(), FormatOutputRules::DisplayText(element, IsEnglish()));
@@ -293,14 +304,10 @@ void AddArrayWidget::OnFormatEditTextChanged()
 
 void AddArrayWidget::OnFormatEditFocusOut()
 {
-    auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
-    if (edit == nullptr)
-        return;
-    const int key = edit->cUserData().toInt();
-    if (!m_array.elements.contains(key))
-        return;
-    FormatDataItem element = m_array.elements.value(key);
-    if (!FormatOutputRules::IsNumeric(FormatOutputRules::FormatOf(element.path)))
+    int key = -1;
+    FormatDataItem element;
+    TVNCustomLineEdit* edit = SenderElement(&key, &element);
+    if (edit == nullptr || !FormatOutputRules::IsNumeric(FormatOutputRules::FormatOf(element.path)))
         return;
     FormatOutputRules::RewriteWidth(&element, edit->text());
     edit->setText(FormatOutputRules::WidthOf(element));

@@ -12,6 +12,7 @@ class QListWidget;
 class FormatDataEdit;
 class TVNCustomComboBox;
 class TVNCustomLabel;
+class TVNCustomLineEdit;
 class TVNCustomMenu;
 class TVNCustomPushButton;
 class YdParamMenuBuilder;
@@ -29,6 +30,8 @@ public:
     void SetArray(const FormatArrayItem& array);
     QMap<int, FormatDataItem> GetElements();
     void AddElement(FormatDataItem element);
+    // Editable separator combo of ";", ",", ":", "-" taking 0 to 16 allowed characters.
+    static void SetUpSeparatorCombo(TVNCustomComboBox* combo, int editStyle);
 
     TVNCustomComboBox* SeparatorCombo() const { return m_separatorCombo; }
     TVNCustomMenu* DataMenu() const { return m_dataMenu; }
@@ -53,6 +56,8 @@ private:
     void RetranslateUi();
     FormatDataEdit* CreateWidthEdit(const FormatDataItem& element, QWidget* parent, int key);
     static void ShowName(QWidget* row, const QString& text);
+    // The width field that sent a signal, with its element; null when the key is gone.
+    TVNCustomLineEdit* SenderElement(int* key, FormatDataItem* element) const;
 
     TVNCustomLabel* m_separatorLabel = nullptr;
     TVNCustomComboBox* m_separatorCombo = nullptr;

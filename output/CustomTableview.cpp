@@ -139,10 +139,13 @@ void CustomTableview::OpenAllEditors()
         OpenRowEditors(row);
 }
 
-int CustomTableview::SenderRow() const
+TVNCustomLineEdit* CustomTableview::SenderDataRow(int* row) const
 {
     auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
-    return edit != nullptr ? edit->cUserData().toInt() : -1;
+    if (edit == nullptr || m_model == nullptr || !m_model->IsDataRow(edit->cUserData().toInt()))
+        return nullptr;
+    *row = edit->cUserData().toInt();
+    return edit;
 }
 
 void CustomTableview::OnCustomSymChanged()
@@ -158,9 +161,9 @@ void CustomTableview::OnCustomSymChanged()
 
 void CustomTableview::OnFormatEditTextChanged()
 {
-    auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
-    const int row = SenderRow();
-    if (edit == nullptr || m_model == nullptr || !m_model->IsDataRow(row))
+    int row = -1;
+    TVNCustomLineEdit* edit = SenderDataRow(&row);
+    if (edit == nullptr)
         return;
     FormatDataItem item = m_model->DataItem(row);
     if (FormatOutputRules::RewriteWidth(&item, edit->text())) {
@@ -171,9 +174,9 @@ void CustomTableview::OnFormatEditTextChanged()
 
 void CustomTableview::OnFormatEditFocusOut()
 {
-    auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
-    const int row = SenderRow();
-    if (edit == nullptr || m_model == nullptr || !m_model->IsDataRow(row))
+    int row = -1;
+    TVNCustomLineEdit* edit = SenderDataRow(&row);
+    if (edit == nullptr)
         return;
     FormatDataItem item = m_model->DataItem(row);
     if (!FormatOutputRules::IsNumeric(FormatOutputRules::FormatOf(item.path)))
@@ -185,9 +188,9 @@ void CustomTableview::OnFormatEditFocusOut()
 
 void CustomTableview::OnSeperatorEditTextChanged()
 {
-    auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
-    const int row = SenderRow();
-    if (edit == nullptr || m_model == nullptr || !m_model->IsDataRow(row))
+    int row = -1;
+    TVNCustomLineEdit* edit = SenderDataRow(&row);
+    if (edit == nullptr)
         return;
     FormatDataItem item = m_model->DataItem(row);
     item.separator = edit->text();

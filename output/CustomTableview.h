@@ -6,6 +6,7 @@
 
 class CustomItemDelegate;
 class CustomTableModel;
+class TVNCustomLineEdit;
 
 // The output-item table of the format output editor: one row per entry with persistent editors
 // (custom text, width, separator, row buttons), deletion by button or Delete key, rows moved by
@@ -53,7 +54,8 @@ private:
     void OpenRowEditors(int row);
     void OpenAllEditors();
     void AdjustColumnWidths();
-    int SenderRow() const;
+    // The line edit that sent a signal, when its row is a single row.
+    TVNCustomLineEdit* SenderDataRow(int* row) const;
 
     CustomTableModel* m_model = nullptr;
     CustomItemDelegate* m_delegate = nullptr;

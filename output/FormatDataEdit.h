@@ -1,21 +1,11 @@
 #pragma once
 
-#include "TVNCustomLineEdit.h"
+#include "FormatEdit.h"
 
 // Width field of an array element: tells when it loses the focus, so the stored width comes back.
-class FormatDataEdit : public TVNCustomLineEdit
+class FormatDataEdit : public FormatEdit
 {
     Q_OBJECT
 public:
-    explicit FormatDataEdit(QWidget* parent = nullptr, int style = 0) : TVNCustomLineEdit(parent, style) {}
-
-signals:
-    void sigFocusOut();
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        emit sigFocusOut();
-        TVNCustomLineEdit::focusOutEvent(event);
-    }
+    using FormatEdit::FormatEdit;
 };

@@ -285,7 +285,8 @@ bool NGSettingDlg::Fail(const QString& text)
 
 void NGSettingDlg::cOnOKClicked()
 {
-    if (m_promptCheck == nullptr || m_promptEdit == nullptr)
+    // nothing was read: writing the empty controls would wipe the camera's settings
+    if (m_promptCheck == nullptr || m_promptEdit == nullptr || !m_loaded)
         return;
     IYdDeviceControl* device = Camera();
     if (device == nullptr)

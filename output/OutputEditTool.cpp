@@ -3,7 +3,6 @@
 #include <QCursor>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "ActionData.h"
@@ -16,7 +15,6 @@
 #include "TVNCustom.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
-#include "TVNCustomLineEdit.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -76,15 +74,8 @@ bool OutputEditTool::CreateWidgets()
     m_separatorLabel->cSetFontColor(QStringLiteral("#F5F5F5"));
     m_separatorLabel->hide();
     m_separatorCombo = new TVNCustomComboBox(this, 0, true);
-    m_separatorCombo->setEditable(true);
-    m_separatorCombo->setInsertPolicy(QComboBox::NoInsert);
+    AddArrayWidget::SetUpSeparatorCombo(m_separatorCombo, 0);
     m_separatorCombo->setFixedSize(46, 30);
-    auto* comboEdit = new TVNCustomLineEdit(m_separatorCombo);
-    comboEdit->setStyleSheet(QStringLiteral("border:none; background-color:transparent;color:#BEBEBE;"));
-    m_separatorCombo->setLineEdit(comboEdit);
-    m_separatorCombo->addItems({QStringLiteral(";"), QStringLiteral(","), QStringLiteral(":"), QStringLiteral("-")});
-    m_separatorCombo->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[%1]{0,16}$").arg(FormatOutputRules::CharClass())), m_separatorCombo));
     m_separatorCombo->hide();
 
     m_table = new CustomTableview(this);

@@ -277,7 +277,7 @@ int main(int argc, char* argv[])
         save(base + "_click.png", 24, 24, QColor("#447FE2"), draw);
         save(base + "_disable.png", 24, 24, QColor("#C9CDD4"), draw);
     };
-    cardIcon("icon_popup_edit", [](QPainter& p, const QColor& c) {
+    const Draw popupPencil = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 2.4));
         QPainterPath pencil;
         pencil.moveTo(7, 25);
@@ -288,7 +288,8 @@ int main(int argc, char* argv[])
         pencil.closeSubpath();
         p.drawPath(pencil);
         p.drawLine(QPointF(17, 10), QPointF(22, 15));
-    });
+    };
+    cardIcon("icon_popup_edit", popupPencil);
     cardIcon("icon_popup_copy", [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 2.4));
         p.drawRoundedRect(QRectF(11, 11, 15, 15), 2, 2);
@@ -300,14 +301,15 @@ int main(int argc, char* argv[])
         p.drawLine(QPointF(16, 5), QPointF(16, 20));
         p.drawPolyline(QPolygonF({QPointF(11, 10), QPointF(16, 5), QPointF(21, 10)}));
     });
-    cardIcon("ic_popup_delete", [](QPainter& p, const QColor& c) {
+    const Draw bin = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 2.4));
         p.drawLine(QPointF(6, 9), QPointF(26, 9));
         p.drawPolyline(QPolygonF({QPointF(12, 9), QPointF(13, 5), QPointF(19, 5), QPointF(20, 9)}));
         p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(10, 27), QPointF(22, 27), QPointF(23, 9)}));
         p.drawLine(QPointF(14, 13), QPointF(14, 23));
         p.drawLine(QPointF(18, 13), QPointF(18, 23));
-    });
+    };
+    cardIcon("ic_popup_delete", bin);
     {
         // Card picture of a scheme without base image.
         QImage none(152, 106, QImage::Format_ARGB32_Premultiplied);
@@ -474,23 +476,7 @@ int main(int argc, char* argv[])
         save(base + "_click.png", 24, 24, QColor("#447FE2"), draw);
         save(base + "_disable.png", 24, 24, QColor("#4E5969"), draw);
     };
-    blackRowIcon("icon_popup_edit_black", [](QPainter& p, const QColor& c) {
-        p.setPen(pen(c, 2.4));
-        QPainterPath pencil;
-        pencil.moveTo(7, 25);
-        pencil.lineTo(8, 19);
-        pencil.lineTo(20, 7);
-        pencil.lineTo(25, 12);
-        pencil.lineTo(13, 24);
-        pencil.closeSubpath();
-        p.drawPath(pencil);
-    });
-    const Draw bin = [](QPainter& p, const QColor& c) {
-        p.setPen(pen(c, 2.4));
-        p.drawLine(QPointF(6, 9), QPointF(26, 9));
-        p.drawPolyline(QPolygonF({QPointF(12, 9), QPointF(13, 5), QPointF(19, 5), QPointF(20, 9)}));
-        p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(10, 27), QPointF(22, 27), QPointF(23, 9)}));
-    };
+    blackRowIcon("icon_popup_edit_black", popupPencil);
     blackRowIcon("ic_popup_delete_black", bin);
     save("ic_delete_disable.png", 32, 32, QColor("#86909C"), bin);
     save("ic_delete_click.png", 32, 32, blue, bin);

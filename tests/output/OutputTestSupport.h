@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QResource>
 #include <QStackedWidget>
+#include <memory>
 #include <QStringList>
 #include <QVBoxLayout>
 
 #include "FormatOutputTypes.h"
 #include "IYdListen.h"
+#include "SimulatedCameraCase.h"
 #include "TVNCustomMainWindow.h"
 #include "YdListenManager.h"
 
@@ -71,4 +74,22 @@ inline QStringList Dump(const FormatOutputData& data)
             out << row(QStringLiteral("  element %1").arg(e.key()), e.value());
     }
     return out;
+}
+
+// Start of a test case: the simulated cameras in test mode and the client's pictures. False (the
+// case should skip) without the device-control plug-in.
+inline bool PrepareOutputCase()
+{
+    if (!PrepareSimulatedCameras())
+        return false;
+    QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+    return true;
+}
+
+// End of a test: the host window and what it deferred go, every camera logs out.
+inline void FinishOutputTest(std::unique_ptr<OutputHost>& host)
+{
+    host.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SchemeSimFixture::LogoutAll();
 }

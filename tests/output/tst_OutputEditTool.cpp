@@ -18,7 +18,6 @@
 #include "OutputEditTool.h"
 #include "OutputTestSupport.h"
 #include "OutputValueEditDlg.h"
-#include "SimulatedCameraCase.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
@@ -107,9 +106,8 @@ class TestOutputEditTool : public QObject
 private slots:
     void initTestCase()
     {
-        if (!PrepareSimulatedCameras())
+        if (!PrepareOutputCase())
             QSKIP("the device-control plug-in is not built");
-        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
     }
     void init()
     {
@@ -119,9 +117,7 @@ private slots:
     }
     void cleanup()
     {
-        host.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SchemeSimFixture::LogoutAll();
+        FinishOutputTest(host);
     }
 
     void tableRoundTrip()
@@ -488,6 +484,15 @@ private slots:
             dialog.PromptEdit()->clear();
             QTest::keyClicks(dialog.PromptEdit(), QString(16, QLatin1Char('x')));
             QCOMPARE(dialog.PromptEdit()->text().size(), 15);
+        }
+        {
+            // nothing could be read: OK leaves the camera's prompt alone
+            QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
+            YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("GetModuleParamJson"), 0x80000004, QStringLiteral("busy"));
+            NGSettingDlg unread;
+            YdSimWorld::Instance().ClearCallLog(Serial());
+            unread.cOnOKClicked();
+            QVERIFY(Calls(QStringLiteral("SetNGOutputConfig")).isEmpty());
         }
         YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("GetBoolValue"), 0x80000004, QStringLiteral("absent"));
         NGSettingDlg dialog;

@@ -12,7 +12,6 @@
 #include "OutputInfoWidget.h"
 #include "OutputMainWidget.h"
 #include "OutputTestSupport.h"
-#include "SimulatedCameraCase.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
@@ -64,9 +63,8 @@ class TestOutputMainWidget : public QObject
 private slots:
     void initTestCase()
     {
-        if (!PrepareSimulatedCameras())
+        if (!PrepareOutputCase())
             QSKIP("the device-control plug-in is not built");
-        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
     }
     void init()
     {
@@ -79,11 +77,9 @@ private slots:
     }
     void cleanup()
     {
-        host.reset();
         page = nullptr;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         YdUtilInteface::SetCurrentModuleID(-1);
-        SchemeSimFixture::LogoutAll();
+        FinishOutputTest(host);
     }
 
     void openingSwitchesIoOnAndLoadingWritesNothing()
