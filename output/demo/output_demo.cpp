@@ -1,6 +1,7 @@
 // Logs in to simulated camera 1 as the client does and shows the Output step in a window, or one of
 // its editors and dialogs over it.
-//   output_demo [--editor | --settings | --array | --value] [--chinese] [--screenshot file.png]
+//   output_demo [--editor | --modal | --settings | --array | --value] [--chinese] [--screenshot file.png]
+// --modal opens the format editor the way the page does and closes it again.
 // With --screenshot the whole screen is saved once the window shows, and the program ends.
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include "IYdDeviceControl.h"
 #include "NGSettingDlg.h"
 #include "OutputEditTool.h"
+#include "OutputInfoWidget.h"
+#include "TVNCustomPushButton.h"
 #include "OutputMainWidget.h"
 #include "OutputValueEditDlg.h"
 #include "TVNCustom.h"
@@ -90,7 +93,22 @@ int main(int argc, char** argv)
     window.show();
     page->LoadOutputParams();
 
-    if (args.contains(QStringLiteral("--editor"))) {
+    if (args.contains(QStringLiteral("--modal"))) {
+        // the page's own path: the editor runs modally over the wizard; the timer leaves it
+        QTimer::singleShot(800, &app, [&window, shot = screenshot] {
+            if (!shot.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+            if (auto* editor = window.findChild<OutputEditTool*>())
+                editor->CloseButton()->click();
+        });
+        QTimer::singleShot(0, page, [&] {
+            page->OnBtnOutputInfoEditClick();
+            out << "The editor closed; the Tool Results chip reads \"" << page->ToolResultsChip()->Text() << "\".\n";
+            out.flush();
+            app.quit();
+        });
+        screenshot.clear();
+    } else if (args.contains(QStringLiteral("--editor"))) {
         auto* editor = new OutputEditTool(page);
         if (QAction* count = Leaf(editor->DataMenu(), QStringLiteral("(%0d)")))
             count->trigger();
