@@ -1,7 +1,7 @@
 // Logs in to simulated camera 1 as the client does and shows the Output step in a window, or one of
 // its editors and dialogs over it.
 //   output_demo [--editor | --modal | --settings | --array | --value] [--chinese] [--screenshot file.png]
-// --modal opens the format editor the way the page does and closes it again.
+// --settings --condition shows the condition row. --modal opens the format editor the way the page does and closes it again.
 // With --screenshot the whole screen is saved once the window shows, and the program ends.
 
 #include <QApplication>
@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
     const bool chinese = args.contains(QStringLiteral("--chinese"));
     ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG"));
+    TVNCustom::setLanguage(chinese ? 0 : 1);
     if (chinese)
         YdUtilInteface::LoadTranslators();
 
@@ -120,6 +121,9 @@ int main(int argc, char** argv)
         editor->upDatePrompt();
         editor->show();
     } else if (args.contains(QStringLiteral("--settings"))) {
+        // with --condition the condition-judged output is switched on first, so its row shows
+        if (args.contains(QStringLiteral("--condition")))
+            camera->SetCurrentModule(2) && camera->SetBoolValue("FormatOutputConditionEnable", true);
         auto* dialog = new NGSettingDlg(&window);
         dialog->show();
     } else if (args.contains(QStringLiteral("--array"))) {
