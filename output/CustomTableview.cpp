@@ -54,6 +54,13 @@ CustomTableview::CustomTableview(QWidget* parent) : QTableView(parent)
     AdjustColumnWidths();
 }
 
+CustomTableview::~CustomTableview()
+{
+    // the model is a child and goes after this part of the view: its last signal must not reach it
+    if (m_model != nullptr)
+        disconnect(m_model, nullptr, this, nullptr);
+}
+
 void CustomTableview::AddItem(bool isArray, const void* entry)
 {
     if (m_model == nullptr)

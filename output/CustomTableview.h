@@ -16,6 +16,7 @@ class CustomTableview : public QTableView
     Q_OBJECT
 public:
     explicit CustomTableview(QWidget* parent = nullptr);
+    ~CustomTableview() override;
 
     void AddItem(bool isArray, const void* entry);
     void SetOutputData(const FormatOutputData& data);
