@@ -3227,4 +3227,315 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>AddArrayWidget</name>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Valid Input : %1</source>
+        <translation>有效输入 : %1</translation>
+    </message>
+    <message>
+        <source>No output item.</source>
+        <translation>没有输出项。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Data list can not be empty.</source>
+        <translation>数据列表不能为空。</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>分隔符</translation>
+    </message>
+    <message>
+        <source>Data List</source>
+        <translation>数据列表</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Add Array</source>
+        <translation>添加数组</translation>
+    </message>
+</context>
+<context>
+    <name>BtnWidget</name>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+</context>
+<context>
+    <name>CustomTableModel</name>
+    <message>
+        <source>Valid Input : %1</source>
+        <translation>有效输入 : %1</translation>
+    </message>
+    <message>
+        <source>Array:</source>
+        <translation>数组:</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Length Regularity</source>
+        <translation>长度规则</translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>分隔符</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+</context>
+<context>
+    <name>NGSettingDlg</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Failure Prompt</source>
+        <translation>失败提示</translation>
+    </message>
+    <message>
+        <source>Enter Failure Prompt</source>
+        <translation>输入失败提示</translation>
+    </message>
+    <message>
+        <source>Condition Judge Output</source>
+        <translation>条件判断输出</translation>
+    </message>
+    <message>
+        <source>If</source>
+        <translation>如果</translation>
+    </message>
+    <message>
+        <source>Result is</source>
+        <translation>结果为</translation>
+    </message>
+    <message>
+        <source>Output Value</source>
+        <translation>输出值</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Setting Failed.</source>
+        <translation>设置失败。</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>告警</translation>
+    </message>
+    <message>
+        <source>The output condition cannot be empty.</source>
+        <translation>输出条件不能为空。</translation>
+    </message>
+    <message>
+        <source>Invalid data.</source>
+        <translation>数据无效。</translation>
+    </message>
+</context>
+<context>
+    <name>OutputBaseWidget</name>
+    <message>
+        <source>Test Run</source>
+        <translation>试运行</translation>
+    </message>
+    <message>
+        <source>Stop Run</source>
+        <translation>停止运行</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>异常</translation>
+    </message>
+</context>
+<context>
+    <name>OutputEditTool</name>
+    <message>
+        <source>Reading the output data failed. Nothing will be written.</source>
+        <translation>读取输出数据失败，将不写入任何内容。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>+ Add </source>
+        <translation>+ 添加 </translation>
+    </message>
+    <message>
+        <source>Separator</source>
+        <translation>分隔符</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清空</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>数据</translation>
+    </message>
+    <message>
+        <source>Symbol</source>
+        <translation>符号</translation>
+    </message>
+    <message>
+        <source>Array</source>
+        <translation>数组</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Tool Results</source>
+        <translation>工具结果</translation>
+    </message>
+    <message>
+        <source>Result prompt:</source>
+        <translation>结果提示:</translation>
+    </message>
+    <message>
+        <source>Data%1</source>
+        <translation>数据%1</translation>
+    </message>
+    <message>
+        <source>Array%1</source>
+        <translation>数组%1</translation>
+    </message>
+    <message>
+        <source>Clear all data?</source>
+        <translation>清空所有数据？</translation>
+    </message>
+    <message>
+        <source>Set output data failed!</source>
+        <translation>设置输出数据失败！</translation>
+    </message>
+</context>
+<context>
+    <name>OutputInfoWidget</name>
+    <message>
+        <source>Unfinished</source>
+        <translation>未完成</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>NG</source>
+        <translation>NG</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>OutputMainWidget</name>
+    <message>
+        <source>Project Results</source>
+        <translation>方案结果</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图像</translation>
+    </message>
+    <message>
+        <source>Tool Results</source>
+        <translation>工具结果</translation>
+    </message>
+    <message>
+        <source>I/O</source>
+        <translation>I/O</translation>
+    </message>
+    <message>
+        <source>Enable Scheduled Output</source>
+        <translation>启用定时输出</translation>
+    </message>
+    <message>
+        <source>Output After (ms)</source>
+        <translation>输出延时(ms)</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Set Logic Type failed</source>
+        <translation>设置逻辑类型失败</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>告警</translation>
+    </message>
+</context>
+<context>
+    <name>OutputValueEditDlg</name>
+    <message>
+        <source>Output value is required.</source>
+        <translation>输出值不能为空。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Output Value of OK</source>
+        <translation>OK输出值</translation>
+    </message>
+    <message>
+        <source>Output Value of NG</source>
+        <translation>NG输出值</translation>
+    </message>
+</context>
 </TS>

@@ -277,7 +277,7 @@ int main(int argc, char* argv[])
         save(base + "_click.png", 24, 24, QColor("#447FE2"), draw);
         save(base + "_disable.png", 24, 24, QColor("#C9CDD4"), draw);
     };
-    cardIcon("icon_popup_edit", [](QPainter& p, const QColor& c) {
+    const Draw popupPencil = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 2.4));
         QPainterPath pencil;
         pencil.moveTo(7, 25);
@@ -288,7 +288,8 @@ int main(int argc, char* argv[])
         pencil.closeSubpath();
         p.drawPath(pencil);
         p.drawLine(QPointF(17, 10), QPointF(22, 15));
-    });
+    };
+    cardIcon("icon_popup_edit", popupPencil);
     cardIcon("icon_popup_copy", [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 2.4));
         p.drawRoundedRect(QRectF(11, 11, 15, 15), 2, 2);
@@ -300,14 +301,15 @@ int main(int argc, char* argv[])
         p.drawLine(QPointF(16, 5), QPointF(16, 20));
         p.drawPolyline(QPolygonF({QPointF(11, 10), QPointF(16, 5), QPointF(21, 10)}));
     });
-    cardIcon("ic_popup_delete", [](QPainter& p, const QColor& c) {
+    const Draw bin = [](QPainter& p, const QColor& c) {
         p.setPen(pen(c, 2.4));
         p.drawLine(QPointF(6, 9), QPointF(26, 9));
         p.drawPolyline(QPolygonF({QPointF(12, 9), QPointF(13, 5), QPointF(19, 5), QPointF(20, 9)}));
         p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(10, 27), QPointF(22, 27), QPointF(23, 9)}));
         p.drawLine(QPointF(14, 13), QPointF(14, 23));
         p.drawLine(QPointF(18, 13), QPointF(18, 23));
-    });
+    };
+    cardIcon("ic_popup_delete", bin);
     {
         // Card picture of a scheme without base image.
         QImage none(152, 106, QImage::Format_ARGB32_Premultiplied);
@@ -516,7 +518,44 @@ int main(int argc, char* argv[])
     save("icon_tool_copy_dis.png", 32, 32, QColor("#4E5969"), copy);
     save("ic_delete_normal.png", 32, 32, QColor("#C9CDD4"), bin);
     save("ic_delete_disable.png", 32, 32, QColor("#4E5969"), bin);
-    // Test and Stop of the position-correction dialog.
+    // Output step: module status chips, table row buttons, array dialog, test-run buttons.
+    save("ic_ok_normal.png", 20, 20, QColor("#3BA300"), [](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        p.setPen(pen(Qt::white, 3));
+        p.drawPolyline(QPolygonF({QPointF(10, 16.5), QPointF(14.5, 21), QPointF(22.5, 12)}));
+    });
+    save("ic_unfinish_normal.png", 20, 20, QColor("#447FE2"), [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(4, 4, 24, 24));
+        p.drawLine(QPointF(16, 9), QPointF(16, 16));
+        p.drawLine(QPointF(16, 16), QPointF(21, 19));
+    });
+    save("ic_warning_normal.png", 20, 20, QColor("#E60000"), [&](QPainter& p, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawPolygon(QPolygonF({QPointF(16, 3), QPointF(30, 28), QPointF(2, 28)}));
+        exclamation(p, c);
+    });
+    const auto blackRowIcon = [](const QString& base, const Draw& draw) {
+        save(base + "_normal.png", 24, 24, QColor("#C9CDD4"), draw);
+        save(base + "_click.png", 24, 24, QColor("#447FE2"), draw);
+        save(base + "_disable.png", 24, 24, QColor("#4E5969"), draw);
+    };
+    blackRowIcon("icon_popup_edit_black", popupPencil);
+    blackRowIcon("ic_popup_delete_black", bin);
+    save("ic_delete_click.png", 32, 32, blue, bin);
+    const Draw plus = [](QPainter& p, const QColor& c) {
+        p.setPen(pen(c, 2.4));
+        p.drawRoundedRect(QRectF(5, 5, 22, 22), 4, 4);
+        p.drawLine(QPointF(16, 10), QPointF(16, 22));
+        p.drawLine(QPointF(10, 16), QPointF(22, 16));
+    };
+    save("ic_Imageadd_disable.png", 32, 32, QColor("#86909C"), plus);
+    save("ic_Imageadd_click.png", 32, 32, blue, plus);
+    // Test and Stop of the position-correction dialog and the output editors.
     QDir().mkpath(root + "/ParameterWidget");
     g_dir = root + "/ParameterWidget";
     const Draw play = [](QPainter& p, const QColor& c) {

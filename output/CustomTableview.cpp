@@ -1,0 +1,267 @@
+#include "CustomTableview.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "CustomItemDelegate.h"
+#include "CustomTableModel.h"
+#include "FormatOutputRules.h"
+#include "TVNCustomLineEdit.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+QString ReadResource(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+CustomTableview::CustomTableview(QWidget* parent) : QTableView(parent)
+{
+    m_model = new CustomTableModel(this);
+    m_delegate = new CustomItemDelegate(this);
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_StyledBackground, true);
+
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFixedHeight(30);
+    horizontalHeader()->setStyleSheet(ReadResource(QStringLiteral(":/Client/QSS/HorHeaderView_OT.qss")));
+    verticalHeader()->hide();
+    setShowGrid(true);
+
+    setStyleSheet(ReadResource(QStringLiteral(":/Client/QSS/CustomScrollBar_DarkBlack_OT.qss"))
+                  + QStringLiteral("QTableView{gridline-color:#666D7A;font-family:'Microsoft yahei';background:#393D47;"
+                                   "font-size:14px;border:none;color:white;}"
+                                   "QTableView::item{border:none;outline:none;}"
+                                   "QTableView::item:selected{color:white;background:#66447FE2;}"));
+
+    connect(m_model, &CustomTableModel::dispose, this, &CustomTableview::onModelDispose);
+    connect(m_delegate, &CustomItemDelegate::clickEdit, this, &CustomTableview::clickEdit);
+    connect(m_delegate, &CustomItemDelegate::clickDelete, this, &CustomTableview::onDeleteItem);
+    AdjustColumnWidths();
+}
+
+CustomTableview::~CustomTableview()
+{
+    // the model is a child and goes after this part of the view: its last signal must not reach it
+    if (m_model != nullptr)
+        disconnect(m_model, nullptr, this, nullptr);
+}
+
+void CustomTableview::AddItem(bool isArray, const void* entry)
+{
+    if (m_model == nullptr)
+        return;
+    m_model->AddItem(isArray, entry);
+    OpenRowEditors(m_model->rowCount() - 1);
+    updateEditorGeometries();
+}
+
+void CustomTableview::SetOutputData(const FormatOutputData& data)
+{
+    if (m_model == nullptr)
+        return;
+    m_model->SetOutputData(data);
+    OpenAllEditors();
+}
+
+void CustomTableview::GetOutputData(FormatOutputData& data) const
+{
+    if (m_model != nullptr)
+        data = m_model->OutputData();
+}
+
+void CustomTableview::ClearItems()
+{
+    if (m_model != nullptr)
+        m_model->Clear();
+}
+
+void CustomTableview::SetDataItem(int row, const FormatDataItem& item)
+{
+    if (m_model != nullptr)
+        m_model->SetDataItem(row, item);
+}
+
+void CustomTableview::SetArrayItem(int row, const FormatArrayItem& item)
+{
+    if (m_model != nullptr)
+        m_model->SetArrayItem(row, item);
+}
+
+void CustomTableview::SetAllSeparators(const QString& separator)
+{
+    if (m_model != nullptr)
+        m_model->SetAllSeparators(separator);
+}
+
+void CustomTableview::RetranslateHeaders()
+{
+    if (m_model != nullptr)
+        m_model->InitHeaders();
+}
+
+void CustomTableview::OpenRowEditors(int row)
+{
+    if (m_model == nullptr || row < 0)
+        return;
+    const bool single = m_model->IsDataRow(row);
+    const FormatDataItem item = single ? m_model->DataItem(row) : FormatDataItem();
+    m_openingItem = item;
+    m_openingShowEdit = !single || FormatOutputRules::IsStatusItem(item);
+    QList<int> columns;
+    if (single && item.kind != 0)
+        columns << CustomTableModel::ColumnData;
+    else if (single)
+        columns << CustomTableModel::ColumnLength << CustomTableModel::ColumnSeparator;
+    for (int column : columns) {
+        const QModelIndex index = m_model->index(row, column);
+        openPersistentEditor(index);
+        if (auto* edit = qobject_cast<QLineEdit*>(indexWidget(index)))
+            edit->deselect();
+    }
+    openPersistentEditor(m_model->index(row, CustomTableModel::ColumnEdit));
+    m_openingItem = FormatDataItem();
+    m_openingShowEdit = false;
+}
+
+void CustomTableview::OpenAllEditors()
+{
+    if (m_model == nullptr)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        OpenRowEditors(row);
+}
+
+TVNCustomLineEdit* CustomTableview::SenderDataRow(int* row) const
+{
+    auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
+    if (edit == nullptr || m_model == nullptr || !m_model->IsDataRow(edit->cUserData().toInt()))
+        return nullptr;
+    *row = edit->cUserData().toInt();
+    return edit;
+}
+
+void CustomTableview::OnCustomSymChanged()
+{
+    auto* edit = dynamic_cast<TVNCustomLineEdit*>(sender());
+    if (edit == nullptr || m_model == nullptr)
+        return;
+    FormatDataItem item;
+    item.kind = 1;
+    item.path = item.displayText = item.displayTextEng = edit->text();
+    m_model->SetDataItem(edit->cUserData().toInt(), item);
+}
+
+void CustomTableview::OnFormatEditTextChanged()
+{
+    int row = -1;
+    TVNCustomLineEdit* edit = SenderDataRow(&row);
+    if (edit == nullptr)
+        return;
+    FormatDataItem item = m_model->DataItem(row);
+    if (FormatOutputRules::RewriteWidth(&item, edit->text())) {
+        m_model->SetDataItem(row, item);
+        viewport()->update();
+    }
+}
+
+void CustomTableview::OnFormatEditFocusOut()
+{
+    int row = -1;
+    TVNCustomLineEdit* edit = SenderDataRow(&row);
+    if (edit == nullptr)
+        return;
+    FormatDataItem item = m_model->DataItem(row);
+    if (!FormatOutputRules::IsNumeric(FormatOutputRules::FormatOf(item.path)))
+        return;
+    FormatOutputRules::RewriteWidth(&item, edit->text());
+    edit->setText(FormatOutputRules::WidthOf(item));
+    viewport()->update();
+}
+
+void CustomTableview::OnSeperatorEditTextChanged()
+{
+    int row = -1;
+    TVNCustomLineEdit* edit = SenderDataRow(&row);
+    if (edit == nullptr)
+        return;
+    FormatDataItem item = m_model->DataItem(row);
+    item.separator = edit->text();
+    m_model->SetDataItem(row, item);
+    viewport()->update();
+    emit currentTextChanged();
+}
+
+void CustomTableview::onDeleteItem(int nIndex)
+{
+    if (m_model == nullptr)
+        return;
+    m_model->RemoveItem(nIndex);
+    OpenAllEditors();
+    emit sigUpdatePrompt();
+    updateEditorGeometries();
+}
+
+void CustomTableview::onModelDispose()
+{
+    m_model = nullptr;
+}
+
+void CustomTableview::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressedRow = rowAt(event->pos().y());
+        m_dragging = m_pressedRow >= 0;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void CustomTableview::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_dragging && m_model != nullptr) {
+        const int target = rowAt(event->pos().y());
+        if (target >= 0 && target != m_pressedRow) {
+            SetOutputData(FormatOutputRules::MoveRow(m_model->OutputData(), m_pressedRow, target));
+            emit sigUpdatePrompt();
+        }
+    }
+    m_dragging = false;
+    QTableView::mouseReleaseEvent(event);
+}
+
+void CustomTableview::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && selectionModel() != nullptr)
+        onDeleteItem(currentIndex().row());
+    QTableView::keyPressEvent(event);
+}
+
+void CustomTableview::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        AdjustColumnWidths();
+    QTableView::changeEvent(event);
+}
+
+void CustomTableview::AdjustColumnWidths()
+{
+    const bool chinese = ZRNInterface::language() == QLatin1String("CH");
+    const QList<int> widths = chinese ? QList<int>{50, 170, 80, 60} : QList<int>{40, 100, 140, 80};
+    for (int c = 0; c < widths.size(); ++c)
+        setColumnWidth(c, widths.at(c));
+    setColumnWidth(CustomTableModel::ColumnEdit, 50);
+}

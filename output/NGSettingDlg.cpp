@@ -1,0 +1,350 @@
+#include "NGSettingDlg.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "ActionData.h"
+#include "IYdDeviceControl.h"
+#include "TVNCustom.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
+#include "YdControlManager.h"
+#include "YdParamMenuBuilder.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+const char kConditionEnable[] = "FormatOutputConditionEnable";
+const char kConditionParam[] = "SINGLE_format_sub_status";
+const char kStrategy[] = "FormatOutputStrategy";
+// The format module's features are reached as module 2.
+constexpr int kFormatModule = 2;
+
+IYdDeviceControl* Camera()
+{
+    return YdControlManager::Instance()->GetDevice(-1);
+}
+
+void Modified()
+{
+    YdUtilInteface::SetCurrentSchemeModified(true);
+}
+
+QString SearchMenu(const QMenu* menu, const QString& key, bool secondLanguage)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->data().canConvert<ACTION_DATA>()) {
+            const ACTION_DATA data = qvariant_cast<ACTION_DATA>(action->data());
+            if (data.strKeyPath == key)
+                return secondLanguage ? data.strEnPath : data.strChPath;
+        }
+        if (action->menu() != nullptr && !action->menu()->actions().isEmpty()) {
+            const QString found = SearchMenu(action->menu(), key, secondLanguage);
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+NGSettingDlg::NGSettingDlg(QWidget* parent) : TVNCustomMainWindow(parent), m_strategies(new EnumEntryList)
+{
+    std::memset(m_strategies.get(), 0, sizeof(EnumEntryList));
+    cSetButtons(3);
+    cSetEnableButtonBar(true);
+    cTitleBar()->cSetTitleControls(4);
+    setFixedSize(525, 360);
+    IYdDeviceControl* device = Camera();
+    if (device == nullptr || !device->SetCurrentModule(kFormatModule))
+        return;
+    if (!CreateWidgets() || !BuildParamMenu())
+        return;
+    m_loaded = true;
+    LoadPrompt();
+    LoadCondition();
+    RetranslateUi();
+}
+
+NGSettingDlg::~NGSettingDlg() = default;
+
+bool NGSettingDlg::CreateWidgets()
+{
+    auto makeLabel = [](QWidget* parent) {
+        auto* label = new TVNCustomLabel(parent);
+        label->setFixedHeight(28);
+        label->cSetFontColor(QStringLiteral("#4C4C4C"));
+        return label;
+    };
+    auto* central = new QWidget(this);
+    m_promptLabel = makeLabel(central);
+    m_promptCheck = new TVNCustomCheckBox(central);
+    m_promptCheck->setFixedSize(50, 28);
+    m_promptTextLabel = makeLabel(central);
+    m_promptEdit = new TVNCustomLineEdit(central);
+    m_promptEdit->setFixedHeight(28);
+    m_promptEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[A-Za-z0-9_.!@#^\\-_=+,]{1,15}$")), m_promptEdit));
+    m_conditionLabel = makeLabel(central);
+    m_conditionCheck = new TVNCustomCheckBox(central);
+    m_conditionCheck->setFixedSize(50, 28);
+
+    m_conditionRow = new TVNCustomWidget(central);
+    m_ifLabel = makeLabel(m_conditionRow);
+    m_paramEdit = new TVNCustomLineEdit(m_conditionRow);
+    m_paramEdit->setFixedSize(150, 32);
+    m_paramEdit->setReadOnly(true);
+    m_paramEdit->cSetEnableSearchButton(true);
+    m_paramEdit->cSetEnableIntoSelected(false);
+    m_resultLabel = makeLabel(m_conditionRow);
+    m_strategyCombo = new TVNCustomComboBox(m_conditionRow);
+    m_strategyCombo->setFixedSize(120, 32);
+    m_outputLabel = makeLabel(m_conditionRow);
+    m_paramMenu = new TVNCustomMenu(this);
+
+    if (!connect(m_conditionCheck, &QCheckBox::stateChanged, this, &NGSettingDlg::OnConJudgeOutputEnableChanged)
+        || !connect(m_paramEdit, &TVNCustomLineEdit::cSigSearchClicked, this, &NGSettingDlg::OnShowMenu)
+        || !connect(m_paramMenu, &QMenu::triggered, this, &NGSettingDlg::OnMenuSelect))
+        return false;
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(20);
+    grid->addWidget(m_promptLabel, 0, 0);
+    grid->addWidget(m_promptCheck, 0, 1, Qt::AlignCenter);
+    grid->addWidget(m_promptTextLabel, 1, 0);
+    grid->addWidget(m_promptEdit, 1, 1);
+    grid->addWidget(m_conditionLabel, 2, 0);
+    grid->addWidget(m_conditionCheck, 2, 1, Qt::AlignCenter);
+    auto* row = new QHBoxLayout(m_conditionRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(m_ifLabel);
+    row->addWidget(m_paramEdit);
+    row->addWidget(m_resultLabel);
+    row->addWidget(m_strategyCombo);
+    row->addWidget(m_outputLabel);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(40, 45, 40, 45);
+    layout->setSpacing(20);
+    layout->addLayout(grid);
+    layout->addWidget(m_conditionRow);
+    layout->addStretch();
+    cSetCentralWidget(central);
+    return true;
+}
+
+bool NGSettingDlg::BuildParamMenu()
+{
+    m_menuBuilder.reset(new YdParamMenuBuilder(QStringLiteral("OT_Menu_GrayWhite")));
+    IYdDeviceControl* device = Camera();
+    if (device == nullptr)
+        return false;
+    QJsonObject tree;
+    QMap<QString, QStringList> names;
+    if (!device->GetModuleParamJson(QStringLiteral("status"), 1, kFormatModule, &tree) || !device->GetModuleNameMap(&names))
+        return false;
+    return m_menuBuilder->BuildModuleParamMenu(tree, m_paramMenu, &names, TVNCustom::language() == 1, false, false);
+}
+
+void NGSettingDlg::LoadPrompt()
+{
+    bool enable = false;
+    QString text;
+    if (Camera()->GetNGOutputConfig(&enable, &text)) {
+        m_promptCheck->setChecked(enable);
+        m_promptEdit->setText(text);
+    }
+}
+
+void NGSettingDlg::LoadCondition()
+{
+    bool enabled = false;
+    if (!Camera()->GetBoolValue(kConditionEnable, &enabled, true)) {
+        m_conditionSupported = false;
+        m_conditionLabel->hide();
+        m_conditionCheck->hide();
+        m_conditionRow->hide();
+        setFixedSize(525, 250);
+        return;
+    }
+    m_conditionSupported = true;
+    m_conditionCheck->blockSignals(true);
+    m_conditionCheck->setChecked(enabled);
+    m_conditionCheck->blockSignals(false);
+    ReloadCondition(enabled);
+}
+
+void NGSettingDlg::ReloadCondition(bool enabled)
+{
+    if (!m_conditionSupported)
+        return;
+    m_conditionRow->setVisible(enabled);
+    IYdDeviceControl* device = Camera();
+    if (!enabled || device == nullptr)
+        return;
+    QString key;
+    if (device->GetStringValue(kConditionParam, &key, nullptr, true))
+        m_paramKey = key;
+    std::unique_ptr<EnumEntryList> entries(new EnumEntryList);
+    std::memset(entries.get(), 0, sizeof(EnumEntryList));
+    if (device->GetEnumEntries(kStrategy, entries.get()))
+        m_strategies = std::move(entries);
+    EnumValueInfo value;
+    if (device->GetEnumValue(kStrategy, &value, true))
+        m_strategy = value;
+}
+
+void NGSettingDlg::ShowCondition()
+{
+    if (!m_conditionSupported || m_paramEdit == nullptr)
+        return;
+    QString text = FindParamText(m_paramKey, TVNCustom::language() == 1);
+    if (text.isEmpty())
+        text = m_paramKey;
+    if (text == QLatin1String("null"))
+        text.clear();
+    m_paramEdit->setText(text);
+    m_paramEdit->setToolTip(text);
+
+    m_strategyCombo->clear();
+    const quint32 count = qMin<quint32>(m_strategies->nCount, EnumEntryList::kMaxEntries);
+    for (quint32 i = 0; i < count; ++i) {
+        m_strategyCombo->addItem(ZRNInterface::char2QString(m_strategies->szDisplayName[i], EnumEntryList::kDisplaySize),
+                                 m_strategies->nValues[i]);
+        if (m_strategies->nValues[i] == m_strategy.nCurValue)
+            m_strategyCombo->setCurrentIndex(int(i));
+    }
+}
+
+QString NGSettingDlg::FindParamText(const QString& key, bool secondLanguage) const
+{
+    return m_paramMenu != nullptr ? SearchMenu(m_paramMenu, key, secondLanguage) : QString();
+}
+
+void NGSettingDlg::RetranslateUi()
+{
+    cSetTitleText(tr("Settings"));
+    m_promptLabel->setText(tr("Failure Prompt"));
+    m_promptTextLabel->setText(tr("Enter Failure Prompt"));
+    m_conditionLabel->setText(tr("Condition Judge Output"));
+    m_ifLabel->setText(tr("If"));
+    m_resultLabel->setText(tr("Result is"));
+    m_outputLabel->setText(tr("Output Value"));
+    ShowCondition();
+}
+
+void NGSettingDlg::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_loaded)
+        RetranslateUi();
+}
+
+void NGSettingDlg::OnConJudgeOutputEnableChanged()
+{
+    ReloadCondition(m_conditionCheck->isChecked());
+    ShowCondition();
+}
+
+void NGSettingDlg::OnShowMenu()
+{
+    if (m_paramMenu != nullptr && !m_paramMenu->actions().isEmpty())
+        m_paramMenu->exec(QCursor::pos());
+}
+
+void NGSettingDlg::OnMenuSelect(QAction* pAction)
+{
+    if (pAction == nullptr || m_paramEdit == nullptr || !pAction->data().canConvert<ACTION_DATA>())
+        return;
+    const ACTION_DATA data = qvariant_cast<ACTION_DATA>(pAction->data());
+    m_paramKey = data.strKeyPath;
+    const QString text = TVNCustom::language() != 0 ? data.strEnPath : data.strChPath;
+    m_paramEdit->setText(text);
+    m_paramEdit->setToolTip(text);
+}
+
+bool NGSettingDlg::Fail(const QString& text)
+{
+    TVNCustomMessageBox::error(this, text, tr("Prompt"), 1);
+    return false;
+}
+
+void NGSettingDlg::cOnOKClicked()
+{
+    // nothing was read: writing the empty controls would wipe the camera's settings
+    if (m_promptCheck == nullptr || m_promptEdit == nullptr || !m_loaded)
+        return;
+    IYdDeviceControl* device = Camera();
+    if (device == nullptr)
+        return;
+    if (!device->SetNGOutputConfig(m_promptCheck->isChecked(), m_promptEdit->text())) {
+        TVNCustomMessageBox::warning(this, tr("Setting Failed."), tr("Alarm"), 3);
+        return;
+    }
+    Modified();
+    if (!m_conditionSupported) {
+        TVNCustomMainWindow::cOnOKClicked();
+        return;
+    }
+    const bool checked = m_conditionCheck->isChecked();
+    if (checked && (m_paramEdit->text().isEmpty() || m_paramEdit->text() == QLatin1String("null"))) {
+        Fail(tr("The output condition cannot be empty."));
+        return;
+    }
+    if (!device->SetBoolValue(kConditionEnable, checked)) {
+        Fail(device->GetLastErrorText());
+        return;
+    }
+    Modified();
+    if (!checked) {
+        TVNCustomMainWindow::cOnOKClicked();
+        return;
+    }
+    // key: "<module id> <module name>.<parameter path>"; the path may itself hold dots
+    const int blank = m_paramKey.indexOf(QLatin1Char(' '));
+    const int dot = m_paramKey.indexOf(QLatin1Char('.'));
+    bool idOk = false;
+    const int sourceModule = m_paramKey.left(blank).toInt(&idOk);
+    if (blank <= 0 || dot < 0 || !idOk) {
+        Fail(tr("Invalid data."));
+        return;
+    }
+    const QByteArray sourceParam = m_paramKey.mid(dot + 1).toLocal8Bit();
+    if (!device->SetSubParam(1, kFormatModule, kConditionParam, sourceModule, sourceParam.constData())) {
+        Fail(device->GetLastErrorText());
+        return;
+    }
+    Modified();
+    if (!device->SetStringValueRaw(kConditionParam, m_paramKey.toLocal8Bit().constData())) {
+        Fail(device->GetLastErrorText());
+        return;
+    }
+    Modified();
+    const QVariant strategy = m_strategyCombo->currentData();
+    bool valueOk = false;
+    const int value = strategy.toInt(&valueOk);
+    if (!strategy.isValid() || !valueOk || value < 0) {
+        Fail(tr("Invalid data."));
+        return;
+    }
+    if (!device->SetEnumValue(kStrategy, quint32(value))) {
+        Fail(device->GetLastErrorText());
+        return;
+    }
+    Modified();
+    TVNCustomMainWindow::cOnOKClicked();
+}

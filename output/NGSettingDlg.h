@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+
+#include "TVNCustomMainWindow.h"
+#include "YdControlTypes.h"
+
+class QAction;
+class QMenu;
+class TVNCustomCheckBox;
+class TVNCustomComboBox;
+class TVNCustomLabel;
+class TVNCustomLineEdit;
+class TVNCustomMenu;
+class TVNCustomWidget;
+class YdParamMenuBuilder;
+
+// "Settings" of the format output: the failure prompt, and the output judged by a tool's status
+// parameter with an output strategy. Read when it opens, written in one go on OK.
+class NGSettingDlg : public TVNCustomMainWindow
+{
+    Q_OBJECT
+public:
+    explicit NGSettingDlg(QWidget* parent = nullptr);
+    ~NGSettingDlg() override;
+
+    TVNCustomCheckBox* PromptCheck() const { return m_promptCheck; }
+    TVNCustomLineEdit* PromptEdit() const { return m_promptEdit; }
+    TVNCustomCheckBox* ConditionCheck() const { return m_conditionCheck; }
+    TVNCustomWidget* ConditionRow() const { return m_conditionRow; }
+    TVNCustomLineEdit* ParamEdit() const { return m_paramEdit; }
+    TVNCustomComboBox* StrategyCombo() const { return m_strategyCombo; }
+    TVNCustomMenu* ParamMenu() const { return m_paramMenu; }
+    QString ParamKey() const { return m_paramKey; }
+    bool ConditionSupported() const { return m_conditionSupported; }
+
+    // Display path of a parameter key in the menu (depth first); empty without a match.
+    QString FindParamText(const QString& key, bool secondLanguage) const;
+
+public slots:
+    void cOnOKClicked() override;
+    void OnConJudgeOutputEnableChanged();
+    void OnShowMenu();
+    void OnMenuSelect(QAction* pAction);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool CreateWidgets();
+    bool BuildParamMenu();
+    void LoadPrompt();
+    void LoadCondition();
+    void ReloadCondition(bool enabled);
+    void ShowCondition();
+    void RetranslateUi();
+    bool Fail(const QString& text);
+
+    TVNCustomLabel* m_promptLabel = nullptr;
+    TVNCustomCheckBox* m_promptCheck = nullptr;
+    TVNCustomLabel* m_promptTextLabel = nullptr;
+    TVNCustomLineEdit* m_promptEdit = nullptr;
+    TVNCustomLabel* m_conditionLabel = nullptr;
+    TVNCustomCheckBox* m_conditionCheck = nullptr;
+    TVNCustomWidget* m_conditionRow = nullptr;
+    TVNCustomLabel* m_ifLabel = nullptr;
+    TVNCustomLineEdit* m_paramEdit = nullptr;
+    TVNCustomLabel* m_resultLabel = nullptr;
+    TVNCustomComboBox* m_strategyCombo = nullptr;
+    TVNCustomLabel* m_outputLabel = nullptr;
+    TVNCustomMenu* m_paramMenu = nullptr;
+    std::unique_ptr<YdParamMenuBuilder> m_menuBuilder;
+    QString m_paramKey;
+    std::unique_ptr<EnumEntryList> m_strategies;
+    EnumValueInfo m_strategy;
+    bool m_conditionSupported = true;
+    bool m_loaded = false;
+};

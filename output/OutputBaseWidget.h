@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPointer>
+
+#include "IYdListen.h"
+#include "TVNCustomMainWindow.h"
+
+class TVNCustomLabel;
+class TVNCustomLineWidget;
+class TVNCustomPushButton;
+
+// Common frame of the output-module editors: title, close, Test Run / Stop Run, the Normal /
+// Abnormal status of the edited module's runs, OK and Cancel (or Close). It lies over the editing
+// wizard (the grandparent of the widget that opens it) instead of opening a window of its own.
+class OutputBaseWidget : public TVNCustomMainWindow, public IYdListen
+{
+    Q_OBJECT
+public:
+    // Test states: no result yet, the last test run failed, the last test run passed.
+    enum TestState { TestNone = 1, TestNG = 2, TestOK = 3 };
+
+    OutputBaseWidget(QWidget* parent, const QString& moduleName);
+    ~OutputBaseWidget() override;
+
+    bool SetContentWidget(QWidget* content);
+    void SetTitle(const QString& title);
+    void RetranslateUi();
+    int GetTestState() const { return m_testState; }
+    // State for the Output page's chip: 2 / 3 after a test run here, else 1 finished, 0 not.
+    virtual int GetModuleState();
+    // Writes the editor's pending settings; true when written or nothing to write.
+    virtual bool ApplySettings();
+
+    QString ModuleName() const { return m_moduleName; }
+    bool IsTestIdle() const { return m_testIdle; }
+    QWidget* HostArea() const { return m_hostArea; }
+    TVNCustomPushButton* OkButton() const { return m_okButton; }
+    TVNCustomPushButton* CloseButton() const { return m_cancelButton; }
+    TVNCustomPushButton* TestRunButton() const { return m_testButton; }
+    TVNCustomLabel* StatusLabel() const { return m_statusLabel; }
+
+    void notify(int messageId, void* param) override;
+
+signals:
+    void SigTestStatus(bool ok);
+
+public slots:
+    virtual void onOKClicked();
+    void onCloseClicked();
+    void onTestRunClicked();
+    void onSigTestStatus(bool bOK);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Leaves the editor after a successful write: back to the base-image run, accepted.
+    void FinishAccepted();
+
+private:
+    bool CreateWidgets();
+    void FitGeometry();
+    void ShowTestButton();
+    void FitTestButton();
+
+    TVNCustomLabel* m_titleLabel = nullptr;
+    TVNCustomLineWidget* m_line = nullptr;
+    TVNCustomPushButton* m_closeButton = nullptr;
+    TVNCustomPushButton* m_okButton = nullptr;
+    TVNCustomPushButton* m_cancelButton = nullptr;
+    TVNCustomPushButton* m_testButton = nullptr;
+    TVNCustomLabel* m_statusLabel = nullptr;
+    QWidget* m_mainWindow = nullptr;
+    QPointer<QWidget> m_hostArea;
+    QPointer<QWidget> m_content;
+    bool m_testIdle = true;
+    bool m_lastTestStatus = false;
+    QString m_moduleName;
+    int m_testState = TestNone;
+    bool m_listening = false;
+};
