@@ -1,5 +1,7 @@
 #include "YdSimImageSaving.h"
 
+#include "ops/YdSimLazyJpeg.h"
+
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -67,7 +69,7 @@ quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial)
     return 0;
 }
 
-void YdSimImageSaving::Offer(int deviceIndex, const QByteArray& jpeg, const SOLUTION_RESULT& result)
+void YdSimImageSaving::Offer(int deviceIndex, const std::shared_ptr<YdSimLazyJpeg>& frame, const SOLUTION_RESULT& result)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_stop || deviceIndex != m_savingIndex)
@@ -80,6 +82,7 @@ void YdSimImageSaving::Offer(int deviceIndex, const QByteArray& jpeg, const SOLU
                     .arg(result.nTotalNum)
                     .arg(result.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"));
     // own bytes: the picture is released on the saving thread, apart from the camera's copies
+    const QByteArray jpeg = frame ? frame->Bytes() : QByteArray();
     item.jpeg = QByteArray(jpeg.constData(), jpeg.size());
     item.result = result;
     Progress& p = m_progress[deviceIndex];

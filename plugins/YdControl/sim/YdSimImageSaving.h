@@ -5,12 +5,15 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "YdControlTypes.h"
 #include "YdResultTypes.h"
 #include "YdSimExport.h"
+
+class YdSimLazyJpeg;
 
 // Local saving of inspected frames on the PC (one saving camera at a time, a queue, the image
 // callback on the plug-in's saving thread). Plug-in level: one instance in the world.
@@ -34,7 +37,7 @@ public:
     // Starts taking the frames of a camera into <folder>/<serial>; 0 or BUSY / FILE_ERROR.
     quint32 Start(int deviceIndex, const QString& serial);
     // An inspected frame of a camera (queued when that camera is saving).
-    void Offer(int deviceIndex, const QByteArray& jpeg, const SOLUTION_RESULT& result);
+    void Offer(int deviceIndex, const std::shared_ptr<YdSimLazyJpeg>& frame, const SOLUTION_RESULT& result);
 
 private:
     struct Item

@@ -1,5 +1,7 @@
 #include "YdSimSession.h"
 
+#include "ops/YdSimLazyJpeg.h"
+
 #include <openssl/crypto.h>
 
 #include "YdSimCamera.h"
@@ -142,16 +144,20 @@ char* YdSimSession::Reply(const char* operation, const QByteArray& bytes, quint3
     return slot.data();
 }
 
-void YdSimSession::SetLastFrame(const QByteArray& jpeg)
+void YdSimSession::SetLastFrame(const std::shared_ptr<YdSimLazyJpeg>& frame)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_lastFrame = jpeg;
+    m_lastFrame = frame;
 }
 
 QByteArray YdSimSession::LastFrame() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastFrame;
+    std::shared_ptr<YdSimLazyJpeg> frame;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        frame = m_lastFrame;
+    }
+    return frame ? frame->Bytes() : QByteArray();
 }
 
 void YdSimSession::ReleaseBuffers()
@@ -159,6 +165,6 @@ void YdSimSession::ReleaseBuffers()
     std::lock_guard<std::mutex> lock(m_mutex);
     // Reply buffers stay: another thread's worker may still be reading one (an image page during
     // a logout); they go with the shell.
-    m_lastFrame.clear();
+    m_lastFrame.reset();
     m_staged.clear();
 }

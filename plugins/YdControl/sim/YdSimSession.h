@@ -15,6 +15,8 @@
 #include "YdSimEventDispatcher.h"
 #include "YdSimExport.h"
 
+class YdSimLazyJpeg;
+
 class YdSimCamera;
 
 // State of one control object (one client session with a camera): binding, login, context
@@ -66,7 +68,7 @@ public:
     char* Reply(const char* operation, const QByteArray& bytes, quint32* length);
 
     // The last frame delivered to this object (for "current image as base image").
-    void SetLastFrame(const QByteArray& jpeg);
+    void SetLastFrame(const std::shared_ptr<YdSimLazyJpeg>& frame);
     QByteArray LastFrame() const;
 
     // Frees staged values and the last frame (object closed); reply buffers stay.
@@ -81,5 +83,5 @@ private:
     QHash<QString, QVariant> m_staged;
     std::unordered_map<std::thread::id, Error> m_errors;
     std::map<std::pair<std::thread::id, std::string>, QByteArray> m_replies;
-    QByteArray m_lastFrame;
+    std::shared_ptr<YdSimLazyJpeg> m_lastFrame;
 };

@@ -354,6 +354,27 @@ private slots:
         QCOMPARE(QSize(w, h), QSize(1280, 960));
     }
 
+    // With only reduced frames going out, the full picture is still there for the current image.
+    void currentImageOfAReducedOnlyObjectIsFullSize()
+    {
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        g.c->SetReduceImage(true);
+        QVERIFY(g.c->RunOnce());
+        QVERIFY(probe.WaitFrames(1));
+        QCOMPARE(probe.Frames().first().info.nWidth, 640);
+        QVERIFY(g.c->SetBaseImageFromCurrent());
+        QByteArray base;
+        {
+            auto cam = YdSimWorld::Instance().CameraByIndex(1);
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            base = cam->loaded.baseImage;
+        }
+        QCOMPARE(QImage::fromData(base, "JPG").size(), QSize(1280, 960));
+    }
+
     void pausedObjectGetsNoFramesWhileTheCameraCounts()
     {
         RunProbe probe;

@@ -1,4 +1,5 @@
 #include "YdSimRunState.h"
+#include "YdSimLazyJpeg.h"
 
 #include <QtCore/QDateTime>
 #include <cstring>
@@ -171,8 +172,29 @@ SOLUTION_RESULT YdSimRunState::LastResult() const
 
 QByteArray YdSimRunState::LastFrame() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_lastFrame;
+    std::shared_ptr<YdSimLazyJpeg> frame;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        frame = m_lastFrame;
+    }
+    return frame ? frame->Bytes() : QByteArray();
+}
+
+bool YdSimRunState::WantsFullFrames(YdSimCamera& cam) const
+{
+    std::map<quint64, bool> reduce;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        reduce = m_reduce;
+    }
+    for (const auto& s : cam.Sessions()) {
+        if (s->closed || s->dead || !s->LoggedIn() || !s->dispatcher.HasResultCallback() || s->dispatcher.IsPaused())
+            continue;
+        auto r = reduce.find(s->id);
+        if (r == reduce.end() || !r->second)
+            return true;
+    }
+    return false;
 }
 
 void YdSimRunState::SetReduce(quint64 sessionId, bool reduce)
@@ -342,15 +364,25 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             jpeg = Fitted(QStringLiteral("test/%1/%2").arg(img.name).arg(img.bytes.size()), img.bytes, w, h);
         }
         in.testRunPos = position;
-    } else {
-        in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
-        jpeg = TakeAhead(frameNo, w, h, brightness);
-        if (jpeg.isEmpty())
-            jpeg = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h, brightness));
-        if (job.kind == Live || job.kind == Single)
-            StartAhead(frameNo + 1, w, h, brightness);
     }
-    if (jpeg.isEmpty()) {
+    // A synthetic picture is compressed at full size only when someone takes it; reduced frames
+    // are drawn at their own size.
+    std::shared_ptr<YdSimLazyJpeg> frame;
+    const bool synthetic = job.kind != BaseImage && !job.imageSource;
+    if (synthetic) {
+        in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
+        frame = std::make_shared<YdSimLazyJpeg>([frameNo, w, h, brightness] {
+            return YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h, brightness));
+        });
+        const QByteArray ahead = TakeAhead(frameNo, w, h, brightness);
+        if (!ahead.isEmpty())
+            frame->Supply(ahead);
+        if ((job.kind == Live || job.kind == Single) && WantsFullFrames(*cam))
+            StartAhead(frameNo + 1, w, h, brightness);
+    } else if (!jpeg.isEmpty()) {
+        frame = YdSimLazyJpeg::Of(jpeg);
+    }
+    if (!frame) {
         // the test image went away or cannot be read: the run ends
         bool ended = false;
         {
@@ -384,7 +416,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         m_lastCost = built.result.nTotalCost;
         YdSimResultBuilder::Account(&built.result, &m_stats, m_total, m_ng);
         m_lastResult = built.result;
-        m_lastFrame = jpeg;
+        m_lastFrame = frame;
         switch (job.kind) {
         case Live:
             goOn = !job.imageSource;
@@ -434,9 +466,9 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
 
     // the camera keeps and hands on the picture before any client sees the frame, so a client
     // that reacts to a frame (stops saving, lists the images) finds it there
-    YdSimWorld::Instance().Saving().Offer(cameraIndex, jpeg, built.result);
+    YdSimWorld::Instance().Saving().Offer(cameraIndex, frame, built.result);
     if (!saveModule.type.isEmpty() && modelType != 2 && modelType != 3 && YdSimResultBuilder::SavesImage(saveModule, built.ok))
-        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, jpeg, built.ok,
+        cam->Ext<YdSimCameraStore>()->AddImage(serialNo, frame->Bytes(), built.ok,
                                                int(YdSimResultBuilder::ModuleValue(saveModule, QStringLiteral("SaveimageFormat")).toLongLong()));
 
     // test faults of the next frame: raw pixels instead of a JPEG, or data that do not decode
@@ -456,7 +488,12 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     auto makePayload = [&](bool reduced) {
         std::shared_ptr<YdSimFramePayload> p = NewPayload();
         const int pw = reduced ? w / 2 : w, ph = reduced ? h / 2 : h;
-        p->data = reduced ? YdSimFrameRenderer::Fit(jpeg, pw, ph) : jpeg;
+        if (!reduced)
+            p->data = frame->Bytes();
+        else if (synthetic)
+            p->data = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, pw, ph, brightness));
+        else
+            p->data = YdSimFrameRenderer::Fit(frame->Bytes(), pw, ph);
         p->result = built.result;
         p->info.nWidth = pw;
         p->info.nHeight = ph;
@@ -480,7 +517,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         if (!p)
             p = makePayload(wantsSmall);
         // the object's current image is the frame from the moment its callback may run
-        s->SetLastFrame(jpeg);
+        s->SetLastFrame(frame);
         s->dispatcher.PostFrame(p);
     }
     full.reset();
@@ -518,7 +555,7 @@ void YdSimRunState::OnEvent(YdSimCamera&, const YdSimCameraEvent& event)
         m_curResult = -1;
         m_stats.clear();
         m_lastResult = SOLUTION_RESULT();
-        m_lastFrame.clear();
+        m_lastFrame.reset();
         m_fitted.clear();
         break;
     }
@@ -531,7 +568,7 @@ void YdSimRunState::OnEvent(YdSimCamera&, const YdSimCameraEvent& event)
         m_curResult = -1;
         m_stats.clear();
         m_lastResult = SOLUTION_RESULT();
-        m_lastFrame.clear();
+        m_lastFrame.reset();
         break;
     }
     default:

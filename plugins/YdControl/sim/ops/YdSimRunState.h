@@ -15,6 +15,7 @@
 #include "YdSimResultBuilder.h"
 
 class YdSimCamera;
+class YdSimLazyJpeg;
 
 // Runs of one camera: the image source (camera pictures or test images), the current run, the
 // frames its engine thread produces at the frame rate, counters, per-module statistics and the
@@ -74,6 +75,8 @@ private:
     };
     void Tick(const std::weak_ptr<YdSimCamera>& camera, quint64 serial);
     void Schedule(const std::shared_ptr<YdSimCamera>& camera, quint64 serial, qint64 delayMs);
+    // A logged-in object takes full-size frames (not only reduced ones).
+    bool WantsFullFrames(YdSimCamera& camera) const;
     QByteArray Fitted(const QString& key, const QByteArray& picture, int width, int height);
 
     mutable std::mutex m_mutex;
@@ -88,7 +91,7 @@ private:
     int m_lastCost = 0;
     QMap<int, YdSimModuleStats> m_stats;
     SOLUTION_RESULT m_lastResult;
-    QByteArray m_lastFrame;
+    std::shared_ptr<YdSimLazyJpeg> m_lastFrame;
     std::map<quint64, bool> m_reduce;
     float m_rateLimit = 0;
     int m_triggers = 0;              // triggers not yet served by a frame
