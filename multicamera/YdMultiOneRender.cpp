@@ -1,5 +1,7 @@
 #include "YdMultiOneRender.h"
 
+#include "JpegCodec.h"
+
 #include <QBuffer>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -52,21 +54,20 @@ void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char
 // away, no second scaling pass); the view scales the rest as for any frame.
 QImage YdMultiOneRender::DecodeForView(const char* data, int size, int maxWidth, int maxHeight)
 {
-    QByteArray bytes = QByteArray::fromRawData(data, size);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpg");
-    const QSize frame = reader.size();
-    if (maxWidth > 0 && maxHeight > 0 && frame.isValid()) {
-        const QSize fit = frame.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
-        int d = 1;
-        while (d < 8 && frame.width() / (2 * d) >= fit.width() && frame.height() / (2 * d) >= fit.height())
-            d *= 2;
-        if (d > 1)
-            reader.setScaledSize(QSize((frame.width() + d - 1) / d, (frame.height() + d - 1) / d));
+    const auto* bytes = reinterpret_cast<const uchar*>(data);
+    QSize fit;
+    if (maxWidth > 0 && maxHeight > 0) {
+        // the picture's size from its header; the decoder then takes whole fractions that still
+        // cover the part of the cell the picture fills
+        QByteArray header = QByteArray::fromRawData(data, size);
+        QBuffer buffer(&header);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize frame = QImageReader(&buffer, "jpg").size();
+        if (frame.isValid())
+            fit = frame.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
     }
     QImage image;
-    if (!reader.read(&image))
+    if (!JpegCodec::Decode(bytes, size, &image, fit))
         return QImage();
     return image;
 }

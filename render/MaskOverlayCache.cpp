@@ -212,8 +212,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     for (int y = covered.top(); y <= covered.bottom() && !covered.isEmpty(); ++y)
         std::memcpy(own.scanLine(y) + covered.left() * 4, buffer->image.constScanLine(y) + covered.left() * 4,
                     size_t(covered.width()) * 4);
-    own.setText(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey), QStringLiteral("%1 %2 %3 %4").arg(covered.x()).arg(covered.y())
-                                                .arg(covered.width()).arg(covered.height()));
+    own.setText(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey), DrawMaskEraserImageWidget::CoveredText(covered, own.size()));
     *out = own;
     return true;
 }

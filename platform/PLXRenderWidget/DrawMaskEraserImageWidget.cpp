@@ -45,11 +45,13 @@ QRect CoveredRect(const QImage& image)
 QRect KnownCoveredRect(const QImage& image)
 {
     const QStringList parts = image.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)).split(QLatin1Char(' '));
-    if (parts.size() == 4) {
-        bool ok[4] = {};
-        const QRect r(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]), parts[3].toInt(&ok[3]));
-        if (ok[0] && ok[1] && ok[2] && ok[3])
-            return r.intersected(image.rect());
+    if (parts.size() == 6) {
+        int v[6] = {};
+        bool ok = true;
+        for (int i = 0; i < 6 && ok; ++i)
+            v[i] = parts.at(i).toInt(&ok);
+        if (ok && QSize(v[4], v[5]) == image.size())
+            return QRect(v[0], v[1], v[2], v[3]).intersected(image.rect());
     }
     return CoveredRect(image);
 }
@@ -62,6 +64,17 @@ DrawMaskEraserImageWidget::DrawMaskEraserImageWidget(QWidget* parent)
     // The owner paints the overlay in its own pass so that result shapes stay above the mask.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
+}
+
+QString DrawMaskEraserImageWidget::CoveredText(const QRect& covered, const QSize& picture)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(covered.x())
+        .arg(covered.y())
+        .arg(covered.width())
+        .arg(covered.height())
+        .arg(picture.width())
+        .arg(picture.height());
 }
 
 void DrawMaskEraserImageWidget::ReplaceImage(const QImage& image)

@@ -9,8 +9,10 @@ class DrawMaskEraserImageWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // Text of a mask picture that already knows its lit part: "x y width height".
+    // Text of a mask picture that already knows its lit part: "x y width height" and the size of
+    // the picture it was taken on (a scaled copy keeps the text, which then no longer applies).
     static constexpr const char* kCoveredKey = "Covered";
+    static QString CoveredText(const QRect& covered, const QSize& picture);
 
     explicit DrawMaskEraserImageWidget(QWidget* parent = nullptr);
 

@@ -127,13 +127,13 @@ private slots:
         // what the first frame lit is gone from the second, which knows its own lit part
         QCOMPARE(second.pixel(2, 2), 0u);
         QCOMPARE(qAlpha(second.pixel(12, 2)), MaskOverlayCache::kAlpha);
-        QCOMPARE(first.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)), QStringLiteral("0 0 8 16"));
-        QCOMPARE(second.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)), QStringLiteral("8 0 8 16"));
+        QCOMPARE(first.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)), QStringLiteral("0 0 8 16 16 16"));
+        QCOMPARE(second.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)), QStringLiteral("8 0 8 16 16 16"));
         // a frame with nothing lit covers nothing
         QImage dark;
         QVERIFY(MaskOverlayCache::Instance()->BuildMask(1, Record({{m_tool, Halves(0, 0)}}).data(), &dark));
         QCOMPARE(dark.pixel(12, 2), 0u);
-        QCOMPARE(dark.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)), QStringLiteral("0 0 0 0"));
+        QCOMPARE(dark.text(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey)), QStringLiteral("0 0 0 0 16 16"));
     }
 
     // The last picture's size wins; the buffer only grows; Remove frees it.

@@ -84,6 +84,42 @@ class TestRenderWidget : public QObject
     void init() {}
 
 private slots:
+    // The overlay's lit part: taken from the picture's own note when it was made for this size,
+    // else found in its pixels (a scaled copy carries a note that no longer applies).
+    void maskCoveredPart_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("lit");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("no note") << QSize(40, 30) << QRect(5, 6, 7, 3) << QString() << QRect(5, 6, 7, 3);
+        QTest::newRow("note for this size") << QSize(40, 30) << QRect(5, 6, 7, 3)
+                                            << DrawMaskEraserImageWidget::CoveredText(QRect(5, 6, 7, 3), QSize(40, 30))
+                                            << QRect(5, 6, 7, 3);
+        QTest::newRow("note of another size") << QSize(40, 30) << QRect(5, 6, 7, 3)
+                                              << DrawMaskEraserImageWidget::CoveredText(QRect(10, 12, 14, 6), QSize(80, 60))
+                                              << QRect(5, 6, 7, 3);
+        QTest::newRow("odd column at the end") << QSize(41, 30) << QRect(40, 29, 1, 1) << QString() << QRect(40, 29, 1, 1);
+        QTest::newRow("nothing lit") << QSize(40, 30) << QRect() << QString() << QRect();
+        QTest::newRow("garbled note") << QSize(40, 30) << QRect(1, 1, 2, 2) << QStringLiteral("1 x 2") << QRect(1, 1, 2, 2);
+    }
+    void maskCoveredPart()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, lit);
+        QFETCH(QString, note);
+        QFETCH(QRect, expected);
+        QImage mask(size, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(0);
+        if (!lit.isEmpty())
+            QPainter(&mask).fillRect(lit, QColor(13, 225, 13, 100));
+        if (!note.isEmpty())
+            mask.setText(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey), note);
+        DrawMaskEraserImageWidget overlay;
+        overlay.ReplaceImage(mask);
+        QCOMPARE(overlay.OpaqueRect(), expected);
+    }
+
     void cleanup()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
