@@ -58,7 +58,7 @@ QHBoxLayout* MakeRow(QVBoxLayout* main, int left, int top, int right, int bottom
 }
 }
 
-CustomLogicSettingWidget::CustomLogicSettingWidget(QWidget* parent) : OutputEditorFrame(parent, QStringLiteral("logic"))
+CustomLogicSettingWidget::CustomLogicSettingWidget(QWidget* parent) : OutputBaseWidget(parent, QStringLiteral("logic"))
 {
     cSetTitleVisible(false);
     if (!InitWidgets() || !InitLayout() || !InitConnections())
@@ -300,15 +300,13 @@ bool CustomLogicSettingWidget::ApplySettings()
 
 void CustomLogicSettingWidget::onOKClicked()
 {
-    if (!ApplySettings())
-        return;
-    ReturnToBaseImageRun();
-    accept();
+    if (ApplySettings())
+        FinishAccepted();
 }
 
 void CustomLogicSettingWidget::changeEvent(QEvent* event)
 {
-    OutputEditorFrame::changeEvent(event);
+    OutputBaseWidget::changeEvent(event);
     if (event->type() != QEvent::LanguageChange || m_menu == nullptr)
         return;
     RetranslateUi();

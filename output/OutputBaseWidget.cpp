@@ -160,6 +160,11 @@ void OutputBaseWidget::SetTitle(const QString& title)
         m_titleLabel->setText(title);
 }
 
+QString OutputBaseWidget::Title() const
+{
+    return m_titleLabel != nullptr ? m_titleLabel->text() : QString();
+}
+
 void OutputBaseWidget::FitGeometry()
 {
     if (!m_hostArea || m_mainWindow == nullptr)

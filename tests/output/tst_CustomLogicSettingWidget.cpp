@@ -6,6 +6,7 @@
 #include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "OutputSimCalls.h"
+#include "OutputTestSupport.h"
 #include "SchemeSimFixture.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
@@ -63,11 +64,14 @@ class tst_CustomLogicSettingWidget : public QObject
     Q_OBJECT
 
     IYdDeviceControl* m_camera = nullptr;
+    std::unique_ptr<OutputHost> m_host;
     QPointer<CustomLogicSettingWidget> m_editor;
 
+    // Opened from a step page of a wizard, as the output step does.
     CustomLogicSettingWidget* Open()
     {
-        m_editor = new CustomLogicSettingWidget;
+        m_host.reset(new OutputHost);
+        m_editor = new CustomLogicSettingWidget(m_host->Page());
         m_editor->show();
         return m_editor;
     }
@@ -84,7 +88,11 @@ private slots:
         m_camera = SchemeSimFixture::FreshCamera();
         QVERIFY(m_camera != nullptr);
     }
-    void cleanup() { delete m_editor.data(); }
+    void cleanup()
+    {
+        delete m_editor.data();
+        m_host.reset();
+    }
     void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }
 
     void roundTrip()
