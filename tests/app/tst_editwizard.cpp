@@ -98,6 +98,7 @@ private slots:
         if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
         QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
     }
     void init()
     {

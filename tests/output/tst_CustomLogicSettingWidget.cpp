@@ -79,7 +79,7 @@ class tst_CustomLogicSettingWidget : public QObject
 private slots:
     void initTestCase()
     {
-        if (!StartPageTest())
+        if (!PrepareOutputCase())
             QSKIP("device-control plug-in not built");
     }
     void init()

@@ -66,7 +66,7 @@ class tst_ModuleParamPages : public QObject
 private slots:
     void initTestCase()
     {
-        if (!StartPageTest())
+        if (!PrepareOutputCase())
             QSKIP("device-control plug-in not built");
     }
     void init()
