@@ -212,6 +212,25 @@ private slots:
         QCOMPARE(w->LogicItems().size(), 1);
     }
 
+    // A test run writes the edited logic first; cancelling afterwards does not take it back.
+    void testRunWritesTheLogic()
+    {
+        QVERIFY(SetCameraLogic(m_camera, 1, {}));
+        QVERIFY(m_camera->SetSchemeModified(false));
+        CustomLogicSettingWidget* w = Open();
+        AddFromMenu(w, "Count");
+        QTest::mouseClick(w->TypeButton(3), Qt::LeftButton);
+        QTest::mouseClick(w->TestRunButton(), Qt::LeftButton);
+        QCOMPARE(w->TestRunButton()->text(), QString("Stop Run"));
+        QCOMPARE(CameraLogic(m_camera).first, 3);
+        QCOMPARE(CameraLogic(m_camera).second.size(), 1);
+        QVERIFY(m_camera->IsSchemeModified());
+        QTest::mouseClick(w->TestRunButton(), Qt::LeftButton);
+        QTest::mouseClick(w->CloseButton(), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(CameraLogic(m_camera).first, 3);
+    }
+
     // A language switch shows every row in the new language and rebuilds the menu.
     void languageSwitch()
     {
