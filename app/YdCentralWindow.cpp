@@ -1,10 +1,12 @@
 #include "YdCentralWindow.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStackedWidget>
 #include <new>
 
+#include "OutputMainWidget.h"
 #include "QImageManagerWidget.h"
 #include "SchemeEditWidget.h"
 #include "YdDeviceImgImportWidget.h"
@@ -44,7 +46,17 @@ bool YdCentralWindow::CreatePages()
     if (m_runPage == nullptr)
         return false;
     m_editPage = new (std::nothrow) SchemeEditWidget(this);
-    return m_editPage != nullptr;
+    if (m_editPage == nullptr)
+        return false;
+    // The output step's library builds on the wizard's, so the step is handed in from here.
+    QPointer<OutputMainWidget> output = new (std::nothrow) OutputMainWidget(m_editPage);
+    if (output.isNull())
+        return false;
+    m_editPage->SetOutputPage(output, [output] {
+        if (output)
+            output->LoadOutputParams();
+    });
+    return true;
 }
 
 bool YdCentralWindow::InitLayout()

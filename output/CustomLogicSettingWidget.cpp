@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QListWidget>
@@ -58,7 +59,7 @@ QHBoxLayout* MakeRow(QVBoxLayout* main, int left, int top, int right, int bottom
 }
 }
 
-CustomLogicSettingWidget::CustomLogicSettingWidget(QWidget* parent) : OutputEditorFrame(parent, QStringLiteral("logic"))
+CustomLogicSettingWidget::CustomLogicSettingWidget(QWidget* parent) : OutputBaseWidget(parent, QStringLiteral("logic"))
 {
     cSetTitleVisible(false);
     if (!InitWidgets() || !InitLayout() || !InitConnections())
@@ -119,11 +120,14 @@ bool CustomLogicSettingWidget::InitLayout()
     QHBoxLayout* row = MakeRow(main, 24, 0, 24, 0);
     row->addWidget(m_typeLabel);
     row->addStretch(1);
-    row = MakeRow(main, 24, 13, 24, 24);
-    row->setSpacing(12);
-    for (TVNCustomPushButton* button : m_typeButtons)
-        row->addWidget(button);
-    row->addStretch(1);
+    // two by two: the four rules side by side are wider than the wizard the editor covers
+    auto* types = new QGridLayout;
+    types->setContentsMargins(24, 13, 24, 24);
+    types->setSpacing(12);
+    for (int i = 0; i < 4; ++i)
+        types->addWidget(m_typeButtons[i], i / 2, i % 2, Qt::AlignLeft);
+    types->setColumnStretch(2, 1);
+    main->addLayout(types);
     row = MakeRow(main, 24, 24, 24, 12);
     row->addWidget(m_dataLabel);
     row->addStretch(1);
@@ -300,15 +304,13 @@ bool CustomLogicSettingWidget::ApplySettings()
 
 void CustomLogicSettingWidget::onOKClicked()
 {
-    if (!ApplySettings())
-        return;
-    ReturnToBaseImageRun();
-    accept();
+    if (ApplySettings())
+        FinishAccepted();
 }
 
 void CustomLogicSettingWidget::changeEvent(QEvent* event)
 {
-    OutputEditorFrame::changeEvent(event);
+    OutputBaseWidget::changeEvent(event);
     if (event->type() != QEvent::LanguageChange || m_menu == nullptr)
         return;
     RetranslateUi();

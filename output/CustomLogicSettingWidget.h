@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "OutputEditorFrame.h"
+#include "OutputBaseWidget.h"
 
 class QAction;
 class QHBoxLayout;
@@ -15,15 +15,16 @@ class TVNCustomMenu;
 class YdParamMenuBuilder;
 
 // Editor of the scheme's custom result logic: one of four rules over up to 32 integer results
-// of the scheme's tools, read from the camera's "logic" module and written back on OK.
-class CustomLogicSettingWidget : public OutputEditorFrame
+// of the scheme's tools, read from the camera's "logic" module and written back on OK or before
+// a test run. Lies over the editing wizard like every output editor.
+class CustomLogicSettingWidget : public OutputBaseWidget
 {
     Q_OBJECT
 
 public:
     enum { MaxItems = 32, RowHeight = 44, MaxListHeight = 342 };
 
-    explicit CustomLogicSettingWidget(QWidget* parent = nullptr);
+    explicit CustomLogicSettingWidget(QWidget* parent);
     ~CustomLogicSettingWidget() override;
 
     bool ApplySettings() override;

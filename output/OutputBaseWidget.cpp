@@ -121,10 +121,17 @@ bool OutputBaseWidget::SetContentWidget(QWidget* content)
     header->addWidget(m_titleLabel);
     header->addWidget(m_closeButton);
 
+    // The test status has a line of its own above the buttons: beside Test Run, Cancel and OK it
+    // does not fit the wizard's width.
+    auto* status = new QHBoxLayout;
+    status->setSpacing(0);
+    status->setContentsMargins(24, 0, 24, 0);
+    status->addWidget(m_statusLabel);
+    status->addStretch();
+
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->setContentsMargins(24, 0, 24, 0);
-    buttons->addWidget(m_statusLabel);
     buttons->addStretch();
     buttons->addWidget(m_testButton);
     buttons->addSpacing(12);
@@ -145,6 +152,8 @@ bool OutputBaseWidget::SetContentWidget(QWidget* content)
     panelLayout->addSpacing(10);
     panelLayout->addWidget(content);
     panelLayout->addSpacing(15);
+    panelLayout->addLayout(status);
+    panelLayout->addSpacing(8);
     panelLayout->addLayout(buttons);
     panelLayout->addSpacing(16);
     auto* outerLayout = new QHBoxLayout(outer);
@@ -158,6 +167,11 @@ void OutputBaseWidget::SetTitle(const QString& title)
 {
     if (m_titleLabel != nullptr)
         m_titleLabel->setText(title);
+}
+
+QString OutputBaseWidget::Title() const
+{
+    return m_titleLabel != nullptr ? m_titleLabel->text() : QString();
 }
 
 void OutputBaseWidget::FitGeometry()

@@ -24,6 +24,7 @@ public:
 
     bool SetContentWidget(QWidget* content);
     void SetTitle(const QString& title);
+    QString Title() const;
     void RetranslateUi();
     int GetTestState() const { return m_testState; }
     // State for the Output page's chip: 2 / 3 after a test run here, else 1 finished, 0 not.

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <memory>
 
+#include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "OutputEditTool.h"
 #include "OutputInfoWidget.h"
+#include "OutputParamWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
@@ -80,6 +82,10 @@ OutputMainWidget::OutputMainWidget(QWidget* parent) : TVNCustomWidget(parent)
     m_factory = [](const QString& module, QWidget* page) -> OutputBaseWidget* {
         if (module == QLatin1String("format"))
             return new OutputEditTool(page);
+        if (module == QLatin1String("logic"))
+            return new CustomLogicSettingWidget(page);
+        if (module == QLatin1String("saveimage"))
+            return new OutputParamWidget(page, module, 1); // a chosen value is bound, then written
         return nullptr;
     };
     if (!CreateWidgets())

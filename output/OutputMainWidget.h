@@ -31,7 +31,7 @@ public:
     // Reads the current camera's output settings into the page (each time the step is shown).
     void LoadOutputParams();
     void RetranslateUi();
-    // Replaces the editors' factory; the default makes the format editor only.
+    // Replaces the editors' factory; the default makes the logic, save-image and format editors.
     void SetEditorFactory(EditorFactory factory);
 
     // Text of a LogicType entry: the name map's list for its symbolic name (Chinese second),

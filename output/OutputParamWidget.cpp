@@ -7,7 +7,7 @@
 #include "TVNCustomObject.h"
 
 OutputParamWidget::OutputParamWidget(QWidget* parent, const QString& moduleName, int linkMode)
-    : OutputEditorFrame(parent, moduleName)
+    : OutputBaseWidget(parent, moduleName)
 {
     ModuleParamLink::Options options;
     options.moduleName = moduleName;
@@ -63,7 +63,7 @@ void OutputParamWidget::RetranslateUi()
 
 void OutputParamWidget::changeEvent(QEvent* event)
 {
-    OutputEditorFrame::changeEvent(event);
+    OutputBaseWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         RetranslateUi();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "OutputEditorFrame.h"
+#include "OutputBaseWidget.h"
 
 class ModuleParamLink;
 
 // Output editor of a module whose parameters the parameter-UI plug-in lays out ("saveimage",
 // "iomodule"). Every change is written at once; link mode 1 binds a chosen value before writing it.
-class OutputParamWidget : public OutputEditorFrame
+class OutputParamWidget : public OutputBaseWidget
 {
     Q_OBJECT
 

@@ -3213,21 +3213,6 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     </message>
 </context>
 <context>
-    <name>OutputEditorFrame</name>
-    <message>
-        <source>OK</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
     <name>AddArrayWidget</name>
     <message>
         <source>Delete</source>

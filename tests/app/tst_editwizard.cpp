@@ -1,6 +1,7 @@
 // The editing wizard in the main window against a simulated camera: Edit opens it on the
-// camera's scheme, a tool added in the tools step is on the camera, and Done saves the scheme
-// and returns to the run page.
+// camera's scheme, a tool added in the tools step is on the camera, the output step shows the
+// camera's output settings and opens its editors over the wizard, and Done saves the scheme and
+// returns to the run page.
 
 #include <QtTest>
 
@@ -8,10 +9,17 @@
 #include <QStackedWidget>
 
 #include "CStepPushButton.h"
+#include "CustomLogicSettingWidget.h"
+#include "IOSettings.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "OutputBaseWidget.h"
+#include "OutputInfoWidget.h"
+#include "OutputMainWidget.h"
 #include "SchemeEditWidget.h"
 #include "SchemeRunWidget.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -23,13 +31,58 @@
 #include "YdEditStepWidget.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "ZRNInterface.h"
 #include "helpers/SimCameras.h"
+
+namespace {
+// Pictures of the main window at two screen sizes into $QXK_SCREENSHOT_DIR when that is set
+// (QXK_SCREENSHOT_LANG=CH: in Chinese); the window gets its size back afterwards.
+void Screenshot(QWidget* window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    const QSize before = window->size();
+    for (const QSize& size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        window->grab().save(QStringLiteral("%1/%2-%3x%4.png").arg(folder, name).arg(size.width()).arg(size.height()));
+    }
+    window->resize(before);
+    QCoreApplication::processEvents();
+}
+} // namespace
 
 class tst_EditWizard : public QObject
 {
     Q_OBJECT
     VextraClient* m_window = nullptr;
     IYdDeviceControl* m_camera = nullptr;
+
+    QStringList Calls(const QString& operation) const
+    {
+        QStringList out;
+        const QString serial = YdSimWorld::Instance().CameraByIndex(1)->serial;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
+            if (r.operation == operation)
+                out << r.arguments;
+        return out;
+    }
+
+    // The edit page on its output step, the camera set to the custom logic with every output on.
+    OutputMainWidget* OpenOutputStep()
+    {
+        bool on = true;
+        if (!m_camera->SetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), 3)
+            || !m_camera->SetModuleBoolParam(QStringLiteral("saveimage"), QStringLiteral("saveimage_enable"), &on)
+            || !m_camera->SetModuleBoolParam(QStringLiteral("format"), QStringLiteral("FormatEnable"), &on))
+            return nullptr;
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
+        auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
+        return page != nullptr && wizard->Pages()->currentWidget() == page ? page : nullptr;
+    }
 
     QStringList CameraTools() const
     {
@@ -45,12 +98,17 @@ private slots:
         if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
         QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
     }
     void init()
     {
         TVNCustomTest::Reset();
         YdSimWorld::Instance().Reset();
         YdSimWorld::Instance().SetTimeScale(0.05);
+        if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH")) {
+            ZRNInterface::setLanguage(QStringLiteral("CH"));
+            YdUtilInteface::LoadTranslators();
+        }
         m_window = new VextraClient;
         QVERIFY(m_window->Init());
         m_window->show();
@@ -64,6 +122,109 @@ private slots:
         delete m_window;
         m_window = nullptr;
         SimCameras::LogoutAll();
+    }
+
+    // Step 4 is the output step, read from the camera each time it opens.
+    void outputStepShowsTheCamera()
+    {
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        QCOMPARE(page->LogicCombo()->currentData().toInt(), 3);
+        QVERIFY(!page->LogicEdit()->isHidden());
+        QVERIFY(page->ToolResultsCheck()->isChecked());
+        QVERIFY(page->SaveImageCheck()->isChecked());
+        QVERIFY(!page->IOEdit()->isHidden());
+        Screenshot(m_window, QStringLiteral("output-step"));
+
+        // a change made on the camera meanwhile shows the next time the step opens
+        bool off = false;
+        QVERIFY(m_camera->SetModuleBoolParam(QStringLiteral("format"), QStringLiteral("FormatEnable"), &off));
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
+        QVERIFY(!page->ToolResultsCheck()->isChecked());
+        QVERIFY(page->ToolResultsEdit()->isHidden());
+    }
+
+    // Each Edit of the step lays its module's editor over the wizard; OK writes and closes, Close
+    // of the save-image page (written as it is edited) just closes.
+    void outputEditors_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("editorClass");
+        QTest::addColumn<QString>("write");
+        QTest::newRow("custom logic") << "logic" << "CustomLogicSettingWidget" << "SetCustomLogicConfig";
+        QTest::newRow("save image") << "saveimage" << "OutputParamWidget" << "";
+        QTest::newRow("tool results") << "format" << "OutputEditTool" << "SetOutputEditConfig";
+    }
+    void outputEditors()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, editorClass);
+        QFETCH(QString, write);
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        const QRect overWizard(m_window->mapFromGlobal(wizard->mapToGlobal(QPoint())), wizard->size());
+        QString opened, title;
+        QRect geometry;
+        QWidget* parent = nullptr;
+        bool visibleAfterOk = true;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* editor = qobject_cast<OutputBaseWidget*>(w);
+            if (editor == nullptr)
+                return 0;
+            opened = QString::fromLatin1(editor->metaObject()->className());
+            title = editor->Title();
+            geometry = editor->geometry();
+            parent = editor->parentWidget();
+            Screenshot(m_window, QStringLiteral("output-editor-") + module);
+            if (auto* logic = qobject_cast<CustomLogicSettingWidget*>(editor))
+                QTest::mouseClick(logic->TypeButton(4), Qt::LeftButton);
+            if (editor->OkButton()->isHidden())
+                QTest::mouseClick(editor->CloseButton(), Qt::LeftButton);
+            else
+                QTest::mouseClick(editor->OkButton(), Qt::LeftButton);
+            visibleAfterOk = editor->isVisible();
+            return 0;
+        });
+        const QMap<QString, TVNCustomPushButton*> edits{{"logic", page->LogicEdit()},
+                                                       {"saveimage", page->SaveImageEdit()},
+                                                       {"format", page->ToolResultsEdit()}};
+        YdSimWorld::Instance().ClearCallLog(YdSimWorld::Instance().CameraByIndex(1)->serial);
+        QTest::mouseClick(edits.value(module), Qt::LeftButton);
+        QCOMPARE(opened, editorClass);
+        QVERIFY(!title.isEmpty());
+        QCOMPARE(parent, static_cast<QWidget*>(m_window));
+        QCOMPARE(geometry, overWizard);
+        QVERIFY(!visibleAfterOk);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        if (!write.isEmpty())
+            QCOMPARE(Calls(write).size(), 1);
+        if (module == QLatin1String("logic")) {
+            int type = 0;
+            QVector<QStringList> items;
+            const int id = m_camera->GetModuleIdByName(QStringLiteral("logic")).nModuleID;
+            QVERIFY(m_camera->GetCustomLogicConfig(id, &type, &items));
+            QCOMPARE(type, 4);
+        }
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{editorClass});
+    }
+
+    // The step's I/O Edit opens the IO settings on their output page.
+    void outputStepOpensTheIoSettings()
+    {
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        int shown = -1;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            if (auto* io = qobject_cast<IOSettings*>(w))
+                shown = io->CurrentPage();
+            return 0;
+        });
+        QTest::mouseClick(page->IOEdit(), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::ExecLog().count("IOSettings"), 1);
+        QCOMPARE(shown, int(IOSettings::PageProjectOutput));
     }
 
     void addToolAndFinish()

@@ -6,6 +6,7 @@
 #include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "OutputSimCalls.h"
+#include "OutputTestSupport.h"
 #include "SchemeSimFixture.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
@@ -63,11 +64,14 @@ class tst_CustomLogicSettingWidget : public QObject
     Q_OBJECT
 
     IYdDeviceControl* m_camera = nullptr;
+    std::unique_ptr<OutputHost> m_host;
     QPointer<CustomLogicSettingWidget> m_editor;
 
+    // Opened from a step page of a wizard, as the output step does.
     CustomLogicSettingWidget* Open()
     {
-        m_editor = new CustomLogicSettingWidget;
+        m_host.reset(new OutputHost);
+        m_editor = new CustomLogicSettingWidget(m_host->Page());
         m_editor->show();
         return m_editor;
     }
@@ -75,7 +79,7 @@ class tst_CustomLogicSettingWidget : public QObject
 private slots:
     void initTestCase()
     {
-        if (!StartPageTest())
+        if (!PrepareOutputCase())
             QSKIP("device-control plug-in not built");
     }
     void init()
@@ -84,7 +88,11 @@ private slots:
         m_camera = SchemeSimFixture::FreshCamera();
         QVERIFY(m_camera != nullptr);
     }
-    void cleanup() { delete m_editor.data(); }
+    void cleanup()
+    {
+        delete m_editor.data();
+        m_host.reset();
+    }
     void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }
 
     void roundTrip()
@@ -202,6 +210,25 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().first().detail, QString("refused by the test"));
         QVERIFY(w->isVisible());
         QCOMPARE(w->LogicItems().size(), 1);
+    }
+
+    // A test run writes the edited logic first; cancelling afterwards does not take it back.
+    void testRunWritesTheLogic()
+    {
+        QVERIFY(SetCameraLogic(m_camera, 1, {}));
+        QVERIFY(m_camera->SetSchemeModified(false));
+        CustomLogicSettingWidget* w = Open();
+        AddFromMenu(w, "Count");
+        QTest::mouseClick(w->TypeButton(3), Qt::LeftButton);
+        QTest::mouseClick(w->TestRunButton(), Qt::LeftButton);
+        QCOMPARE(w->TestRunButton()->text(), QString("Stop Run"));
+        QCOMPARE(CameraLogic(m_camera).first, 3);
+        QCOMPARE(CameraLogic(m_camera).second.size(), 1);
+        QVERIFY(m_camera->IsSchemeModified());
+        QTest::mouseClick(w->TestRunButton(), Qt::LeftButton);
+        QTest::mouseClick(w->CloseButton(), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(CameraLogic(m_camera).first, 3);
     }
 
     // A language switch shows every row in the new language and rebuilds the menu.

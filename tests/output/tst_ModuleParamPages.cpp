@@ -7,6 +7,7 @@
 #include "ModuleParamLink.h"
 #include "OutputParamWidget.h"
 #include "OutputSimCalls.h"
+#include "OutputTestSupport.h"
 #include "SchemeOutParamWidget.h"
 #include "SchemeSimFixture.h"
 #include "TVNCustomPushButton.h"
@@ -30,7 +31,17 @@ class tst_ModuleParamPages : public QObject
     Q_OBJECT
 
     IYdDeviceControl* m_camera = nullptr;
+    std::unique_ptr<OutputHost> m_host;
     QPointer<QWidget> m_page;
+
+    // The output editor as the output step opens it: from a step page of a wizard.
+    OutputParamWidget* OpenEditor(const QString& module, int linkMode)
+    {
+        m_host.reset(new OutputHost);
+        auto* editor = new OutputParamWidget(m_host->Page(), module, linkMode);
+        m_page = editor;
+        return editor;
+    }
 
     // The page for module of the given kind; its link state.
     ModuleParamLink* Make(int kind, const QString& module)
@@ -40,9 +51,7 @@ class tst_ModuleParamPages : public QObject
             m_page = page;
             return page->Link();
         }
-        auto* editor = new OutputParamWidget(nullptr, module, kind == EditorMode1 ? 1 : 0);
-        m_page = editor;
-        return editor->Link();
+        return OpenEditor(module, kind == EditorMode1 ? 1 : 0)->Link();
     }
 
     void RequestLink(ModuleParamLink* link, const QString& menuAnswer)
@@ -57,7 +66,7 @@ class tst_ModuleParamPages : public QObject
 private slots:
     void initTestCase()
     {
-        if (!StartPageTest())
+        if (!PrepareOutputCase())
             QSKIP("device-control plug-in not built");
     }
     void init()
@@ -65,7 +74,11 @@ private slots:
         m_camera = SchemeSimFixture::FreshCamera();
         QVERIFY(m_camera != nullptr);
     }
-    void cleanup() { delete m_page.data(); }
+    void cleanup()
+    {
+        delete m_page.data();
+        m_host.reset();
+    }
     void cleanupTestCase() { SchemeSimFixture::LogoutAll(); }
 
     // A chosen value is written as the parameter's text (bound first in mode 1), then the page
@@ -194,8 +207,7 @@ private slots:
     // enabled module is written; nothing without a camera.
     void moduleState()
     {
-        auto* editor = new OutputParamWidget(nullptr, "iomodule", 1);
-        m_page = editor;
+        OutputParamWidget* editor = OpenEditor("iomodule", 1);
         QCOMPARE(editor->GetModuleState(), 0);
         RequestLink(editor->Link(), "Count");
         QCOMPARE(editor->GetModuleState(), 1);
@@ -216,8 +228,7 @@ private slots:
     {
         QFETCH(QString, module);
         QFETCH(QString, title);
-        auto* editor = new OutputParamWidget(nullptr, module, 1);
-        m_page = editor;
+        OutputParamWidget* editor = OpenEditor(module, 1);
         QCOMPARE(editor->Title(), title);
         if (module == QLatin1String("format"))
             return;   // the parameter plug-in describes no page for it
