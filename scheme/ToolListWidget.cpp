@@ -30,17 +30,20 @@ ToolListWidget::ToolListWidget(QWidget* parent)
     setObjectName(QStringLiteral("ToolListWidget"));
     setWrapping(true);
     setFlow(QListView::LeftToRight);
+    // laid out again when the width changes (a scroll bar coming or going), so two cards share a row
+    setResizeMode(QListView::Adjust);
     if (!connect(this, &QListWidget::itemClicked, this, &ToolListWidget::SelectItem))
         throw std::bad_alloc();
     // The shared list look pads its rows for text; cards sit flush, two to a row, on the page.
     setStyleSheet(TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomListView_OT.qss"))
                   + QStringLiteral("QListWidget::item:selected,QListWidget::item:hover{  background-color: transparent;}")
                   + QStringLiteral("QListWidget{ background: transparent; border: none; padding: 0px; }"
-                                   "QListWidget::item{ padding: 0px; margin: 0px; }"));
+                                   "QListWidget::item{ padding: 0px; margin: 0px; }")
+                  // in the list's own sheet, so the slim bar wins over the application's and two
+                  // cards still fit beside it
+                  + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_DarkBlack_OT.qss")));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalScrollBar()->setStyleSheet(
-        TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_DarkBlack_OT.qss")));
     YdListenManager::Instance()->AddListener(this, 1);
 }
 
