@@ -54,7 +54,7 @@ SchemeListRefreshThread::SchemeListRefreshThread(int nCameraIndex, QObject* pare
 SchemeListRefreshThread::~SchemeListRefreshThread()
 {
     quit();
-    wait();
+    m_endGate.Wait(*this);
 }
 
 void SchemeListRefreshThread::OnSigThreadStart()
@@ -76,6 +76,7 @@ void SchemeListRefreshThread::OnSigThreadEnd()
 
 void SchemeListRefreshThread::run()
 {
+    const YdThreadEndGate::Scope ended(m_endGate);
     emit SigThreadStart();
     if (GetSchemeList()) {
         ParseSchemeList();

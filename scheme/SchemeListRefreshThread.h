@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "SchemeInfo.h"
+#include "YdThreadEndGate.h"
 
 // Reads one camera's scheme list (JSON) and each scheme's base image, and tells the owner which
 // schemes are new, changed or gone and which one is loaded. One refresh per start.
@@ -60,4 +61,5 @@ private:
     QString m_currentSchemeName;
     QStringList m_knownNames;
     bool m_loading = false;
+    YdThreadEndGate m_endGate;
 };

@@ -22,7 +22,7 @@ SwitchLineCfgRefreshThread::SwitchLineCfgRefreshThread(int nCameraIndex, const Q
 SwitchLineCfgRefreshThread::~SwitchLineCfgRefreshThread()
 {
     quit();
-    wait();
+    m_endGate.Wait(*this);
 }
 
 void SwitchLineCfgRefreshThread::OnSigThreadStart()
@@ -80,6 +80,7 @@ bool SwitchLineCfgRefreshThread::ParseSwitchLineCfg()
 
 void SwitchLineCfgRefreshThread::run()
 {
+    const YdThreadEndGate::Scope ended(m_endGate);
     emit SigThreadStart();
     if (GetSwitchLineCfg()) {
         ParseSwitchLineCfg();
