@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "YdThreadEndGate.h"
+#include "YdThreadHandOver.h"
 
 // Tells on a worker thread whether an IPv4 address already answers one echo request.
 // Set the address, start the thread, wait for SigEndThread, read the result.
@@ -37,5 +37,5 @@ private:
     QString m_address;
     std::atomic<bool> m_result{false};
     std::atomic<bool> m_cancel{false};
-    YdThreadEndGate m_endGate;
+    YdThreadHandOver m_handOver;
 };

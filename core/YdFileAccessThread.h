@@ -4,7 +4,7 @@
 #include <QString>
 #include <QThread>
 
-#include "YdThreadEndGate.h"
+#include "YdThreadHandOver.h"
 
 // Carries out one file transfer between the PC and one camera per start (scheme import and
 // export, a base image from the PC, settings packages both ways), so the window stays responsive.
@@ -74,5 +74,5 @@ private:
     QString m_strPath;
     QString m_strName;
     quint32 m_nExportSize = 0;
-    YdThreadEndGate m_endGate;
+    YdThreadHandOver m_handOver;
 };

@@ -57,7 +57,7 @@ void LogUpdateThread::SetStopFlag(bool bStop)
         m_stop = true;
     }
     quit();
-    m_endGate.Wait(*this);
+    m_handOver.Wait(*this);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
 }
@@ -76,7 +76,7 @@ void LogUpdateThread::Restart()
             m_stop = true;
         }
         quit();
-        m_endGate.Wait(*this);
+        m_handOver.Wait(*this);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
     }
@@ -131,7 +131,7 @@ void LogUpdateThread::OnSigThreadEnd()
 
 void LogUpdateThread::run()
 {
-    const YdThreadEndGate::Scope ended(m_endGate);
+    const YdThreadHandOver::Scope ended(m_handOver);
     if (IsStopped())
         return;
     emit SigThreadStart();

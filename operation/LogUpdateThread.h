@@ -8,7 +8,7 @@
 
 #include "QebLog.h"
 #include "YdControlTypes.h"
-#include "YdThreadEndGate.h"
+#include "YdThreadHandOver.h"
 
 class LogRecordStore;
 
@@ -81,5 +81,5 @@ private:
     int m_lastTotal = 0;
     LOG_SEARCH_PARAMS m_query;
     QEB_LOG_RESULT m_clientResult{};
-    YdThreadEndGate m_endGate;
+    YdThreadHandOver m_handOver;
 };

@@ -22,7 +22,7 @@ SwitchLineCfgRefreshThread::SwitchLineCfgRefreshThread(int nCameraIndex, const Q
 SwitchLineCfgRefreshThread::~SwitchLineCfgRefreshThread()
 {
     quit();
-    m_endGate.Wait(*this);
+    m_handOver.Wait(*this);
 }
 
 void SwitchLineCfgRefreshThread::OnSigThreadStart()
@@ -80,7 +80,7 @@ bool SwitchLineCfgRefreshThread::ParseSwitchLineCfg()
 
 void SwitchLineCfgRefreshThread::run()
 {
-    const YdThreadEndGate::Scope ended(m_endGate);
+    const YdThreadHandOver::Scope ended(m_handOver);
     emit SigThreadStart();
     if (GetSwitchLineCfg()) {
         ParseSwitchLineCfg();

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QThread>
 
-#include "YdThreadEndGate.h"
+#include "YdThreadHandOver.h"
 
 // Reads, once per start, the IO line combinations a camera still offers for one scheme's
 // automatic switching, and hands them to the owner by a queued signal.
@@ -42,5 +42,5 @@ private:
     QStringList m_switchLines;
     QString m_schemeName;
     bool m_loading = false;
-    YdThreadEndGate m_endGate;
+    YdThreadHandOver m_handOver;
 };

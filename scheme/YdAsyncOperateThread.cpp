@@ -21,7 +21,7 @@ YdAsyncOperateThread::~YdAsyncOperateThread()
 {
     m_stop = true;
     quit();
-    m_endGate.Wait(*this);
+    m_handOver.Wait(*this);
 }
 
 bool YdAsyncOperateThread::SetThreadType(int type)
@@ -77,7 +77,7 @@ void YdAsyncOperateThread::Finish(const QString& text, bool result)
 
 void YdAsyncOperateThread::run()
 {
-    const YdThreadEndGate::Scope ended(m_endGate);
+    const YdThreadHandOver::Scope ended(m_handOver);
     m_result = false;
     YdControlManager* manager = YdControlManager::Instance();
     IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "YdThreadEndGate.h"
+#include "YdThreadHandOver.h"
 
 class IYdDeviceControl;
 
@@ -72,5 +72,5 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_result{true};
     qint64 m_stallLimitMs = kDefaultStallLimitMs;
-    YdThreadEndGate m_endGate;
+    YdThreadHandOver m_handOver;
 };
