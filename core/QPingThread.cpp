@@ -14,7 +14,7 @@ QPingThread::~QPingThread()
     // A running request is cut short rather than waited out.
     m_cancel = true;
     quit();
-    wait();
+    m_handOver.Wait(*this);
 }
 
 void QPingThread::SetIP(const QString& address)
@@ -42,6 +42,7 @@ bool QPingThread::Ping(const QString& ip)
 
 void QPingThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     bool expected = false;
     if (!m_busy.compare_exchange_strong(expected, true))
         return;

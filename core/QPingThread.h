@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "YdThreadHandOver.h"
+
 // Tells on a worker thread whether an IPv4 address already answers one echo request.
 // Set the address, start the thread, wait for SigEndThread, read the result.
 class QPingThread : public QThread
@@ -35,4 +37,5 @@ private:
     QString m_address;
     std::atomic<bool> m_result{false};
     std::atomic<bool> m_cancel{false};
+    YdThreadHandOver m_handOver;
 };

@@ -66,7 +66,7 @@ YdFileAccessThread::YdFileAccessThread(int deviceIndex, QObject* parent)
 YdFileAccessThread::~YdFileAccessThread()
 {
     quit();
-    wait();
+    m_handOver.Wait(*this);
 }
 
 void YdFileAccessThread::SetOperation(int type, const QString& path, const QString& name)
@@ -94,6 +94,7 @@ void YdFileAccessThread::GetExportSchemeSize()
 
 void YdFileAccessThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     const int type = m_nOperationType;
     bool result = false;
     QString error;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QThread>
 
+#include "YdThreadHandOver.h"
+
 // Carries out one file transfer between the PC and one camera per start (scheme import and
 // export, a base image from the PC, settings packages both ways), so the window stays responsive.
 // The window follows the progress itself with IYdDeviceControl::GetFileAccessProgress.
@@ -72,4 +74,5 @@ private:
     QString m_strPath;
     QString m_strName;
     quint32 m_nExportSize = 0;
+    YdThreadHandOver m_handOver;
 };

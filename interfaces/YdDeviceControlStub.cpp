@@ -10,19 +10,19 @@ int YdDeviceControlStub::GetDeviceIndex() { return m_deviceIndex; }
 
 int YdDeviceControlStub::GetLastErrorCode()
 {
-    QMutexLocker lock(&m_errorMutex);
+    std::lock_guard<std::mutex> lock(m_errorMutex);
     return m_errors.value(QThread::currentThreadId()).code;
 }
 
 QString YdDeviceControlStub::GetLastErrorText()
 {
-    QMutexLocker lock(&m_errorMutex);
+    std::lock_guard<std::mutex> lock(m_errorMutex);
     return m_errors.value(QThread::currentThreadId()).text;
 }
 
 bool YdDeviceControlStub::SetLastError(int code, const QString& text)
 {
-    QMutexLocker lock(&m_errorMutex);
+    std::lock_guard<std::mutex> lock(m_errorMutex);
     Error& e = m_errors[QThread::currentThreadId()];
     e.code = code;
     e.text = text;

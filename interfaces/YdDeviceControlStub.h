@@ -4,7 +4,8 @@
 // default), so test fakes override only what they script. The last error is kept per thread.
 
 #include <QtCore/QHash>
-#include <QtCore/QMutex>
+
+#include <mutex>
 
 #include "IYdDeviceControl.h"
 #include "YdInterfacesExport.h"
@@ -171,6 +172,6 @@ protected:
 private:
     struct Error { int code = 0; QString text; };
     const int m_deviceIndex;
-    QMutex m_errorMutex;
+    std::mutex m_errorMutex; // a standard mutex: race checkers follow it, not Qt's own
     QHash<Qt::HANDLE, Error> m_errors;
 };

@@ -1,6 +1,5 @@
 #include "YdAddVirtualDevWidget.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -26,15 +25,14 @@ YdAddVirtualDevWidget::YdAddVirtualDevWidget(QWidget* parent)
     LoadModels();
     connect(m_seriesCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &YdAddVirtualDevWidget::OnDevSeriesChanged);
-    // The result is read from the watcher, on this thread, only while the dialog exists.
-    connect(&m_start, &QFutureWatcher<int>::finished, this, [this]() { emit SigEndStartVirtualApp(m_start.result()); });
     connect(this, &YdAddVirtualDevWidget::SigEndStartVirtualApp, this, &YdAddVirtualDevWidget::OnEndStartVirtualApp);
 }
 
 YdAddVirtualDevWidget::~YdAddVirtualDevWidget()
 {
     // The start calls into the plug-in; the dialog goes only after it.
-    m_start.waitForFinished();
+    if (m_start.joinable())
+        m_start.join();
 }
 
 void YdAddVirtualDevWidget::InitUi()
@@ -132,14 +130,25 @@ QString YdAddVirtualDevWidget::ResultDetail(int result)
 
 void YdAddVirtualDevWidget::cOnOKClicked()
 {
-    if (m_start.isRunning())
+    if (IsStarting())
         return;
     TVNCustomLoadingDialog::showLoading(tr("Start Virtual camera App"), 0);
     const QString model = GetModel();
-    m_start.setFuture(QtConcurrent::run([model]() {
+    // A plain thread, joined before its result is read: the hand-over stays visible to race
+    // checkers. The end is posted by name, so nothing the thread built crosses over.
+    m_start = std::thread([this, model]() {
         WKTPluginInterface* plugin = YdUtilInteface::GetWKTPluginInterface();
-        return plugin != nullptr ? plugin->StartVirtualDevice(model) : int(WKTPluginInterface::START_NO_WORLD);
-    }));
+        m_startResult = plugin != nullptr ? plugin->StartVirtualDevice(model) : int(WKTPluginInterface::START_NO_WORLD);
+        QMetaObject::invokeMethod(this, "OnStartThreadEnded", Qt::QueuedConnection);
+    });
+}
+
+void YdAddVirtualDevWidget::OnStartThreadEnded()
+{
+    if (!m_start.joinable())
+        return;
+    m_start.join();
+    emit SigEndStartVirtualApp(m_startResult);
 }
 
 void YdAddVirtualDevWidget::OnEndStartVirtualApp(int nErrorCode)
@@ -156,14 +165,14 @@ void YdAddVirtualDevWidget::OnEndStartVirtualApp(int nErrorCode)
 
 void YdAddVirtualDevWidget::cOnCancelCliked()
 {
-    if (m_start.isRunning())
+    if (IsStarting())
         return;
     TVNCustomMainWindow::cOnCancelCliked();
 }
 
 void YdAddVirtualDevWidget::closeEvent(QCloseEvent* event)
 {
-    if (m_start.isRunning()) {
+    if (IsStarting()) {
         event->ignore();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtCore/QFutureWatcher>
+#include <thread>
 
 #include "TVNCustomMainWindow.h"
 
@@ -8,7 +8,7 @@ class TVNCustomComboBox;
 class TVNCustomLabel;
 
 // "Add Virtual Camera": picks a series and model of the virtual-camera plug-in and starts the
-// virtual camera on a pool thread under the loading dialog. While the start runs the dialog
+// virtual camera on a thread of its own under the loading dialog. While the start runs the dialog
 // cannot be cancelled or closed, and it waits for the start before it goes.
 class YdAddVirtualDevWidget : public TVNCustomMainWindow
 {
@@ -19,7 +19,8 @@ public:
     ~YdAddVirtualDevWidget() override;
 
     bool IsStarted() const { return m_started; }
-    bool IsStarting() const { return m_start.isRunning(); }
+    // True from OK until the start's end has been handled here.
+    bool IsStarting() const { return m_start.joinable(); }
     QString GetModel() const;
 
     TVNCustomComboBox* SeriesCombo() const { return m_seriesCombo; }
@@ -34,6 +35,8 @@ signals:
 public slots:
     void OnDevSeriesChanged(int nIndex);
     void OnEndStartVirtualApp(int nErrorCode);
+    // The start thread has ended: joins it and reports its result.
+    void OnStartThreadEnded();
     void cOnOKClicked() override;
     void cOnCancelCliked() override;
 
@@ -49,5 +52,6 @@ private:
     TVNCustomComboBox* m_seriesCombo = nullptr;
     TVNCustomLabel* m_modelLabel = nullptr;
     TVNCustomComboBox* m_modelCombo = nullptr;
-    QFutureWatcher<int> m_start;
+    std::thread m_start;
+    int m_startResult = 0; // written by the start thread, read after joining it
 };

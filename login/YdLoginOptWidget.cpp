@@ -237,7 +237,13 @@ bool YdLoginOptWidget::InitConnections()
             &YdLoginOptWidget::OnSigLineEditPwdRightBtnClicked);
     ConnectFillSignals(true);
     connect(m_loginThread, &YdLoginThread::SigOneCameraLogout, this, [this](int id) { emit SigLogout(id); });
-    connect(m_loginThread, &YdLoginThread::SigOneCameraLogin, this, &YdLoginOptWidget::OnSigOneCameraLogin);
+    // The record is read only after the worker has handed it over.
+    connect(m_loginThread, &YdLoginThread::SigOneCameraLogin, this,
+            [this](const CAMERA_LOGIN_INFO& info, const QString& error, uint code) {
+                if (m_loginThread != nullptr)
+                    m_loginThread->ReceiveLoginReport();
+                OnSigOneCameraLogin(info, error, code);
+            });
     connect(m_loginThread, &YdLoginThread::SigThreadEnd, this, &YdLoginOptWidget::OnSigThreadEnd);
     connect(m_roleCombo, &TVNCustomComboBoxWithIcon::SigSelectItemChanged, this, &YdLoginOptWidget::OnUserRoleChanged,
             Qt::UniqueConnection);

@@ -132,7 +132,7 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
     YdControlManager* manager = YdControlManager::Instance();
     if (manager == nullptr) {
         m_result = false;
-        emit SigOneCameraLogin(info, NoPluginText(), 0u);
+        m_handOver.Send([&] { emit SigOneCameraLogin(info, NoPluginText(), 0u); });
         return;
     }
     IYdDeviceControl* device = manager->CreateDevice(&params.stDeviceInfo);
@@ -140,7 +140,7 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
         // Reported as a refused login, so that every waiter learns the outcome.
         YD_CORE_LOG(5, kFunction, "CreateDevice Failed DevID %d", info.nCameraID);
         m_result = false;
-        emit SigOneCameraLogin(info, CreateFailedText(), 0u);
+        m_handOver.Send([&] { emit SigOneCameraLogin(info, CreateFailedText(), 0u); });
         return;
     }
 
@@ -151,7 +151,7 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
     }
     if (loggedIn) {
         ResumeRunAfterLogin(device, cameraId);
-        emit SigOneCameraLogin(info, QString(), 0u);
+        m_handOver.Send([&] { emit SigOneCameraLogin(info, QString(), 0u); });
         return;
     }
     QString error = device->GetLastErrorText();
@@ -161,7 +161,7 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
     YD_CORE_LOG(5, kFunction, "Login Failed DevID %d, nRet = %#x", info.nCameraID, code);
     manager->RemoveDeviceObject(device);
     m_result = false;
-    emit SigOneCameraLogin(info, error, code);
+    m_handOver.Send([&] { emit SigOneCameraLogin(info, error, code); });
 }
 
 void YdLoginThread::ResumeRunAfterLogin(IYdDeviceControl* device, int cameraId)

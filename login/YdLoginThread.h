@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "YdLoginTypes.h"
+#include "YdThreadHandOver.h"
 
 class IYdDeviceControl;
 
@@ -32,6 +33,10 @@ public:
     bool GetResult() const { return m_result.load(); }
     // True from a start until the run has found the queue empty.
     bool IsBusy() const;
+
+    // A receiver on another thread calls this before it reads a SigOneCameraLogin record (taken
+    // by reference): the record was built on the worker thread.
+    void ReceiveLoginReport() { m_handOver.Receive(); }
 
     // Text of a login refused because no control object could be made for the camera.
     static QString CreateFailedText();
@@ -72,4 +77,5 @@ private:
     bool m_busy = false;   // guarded by m_mutex
     QList<Job> m_queue;    // guarded by m_mutex; first in, first out
     mutable std::mutex m_mutex; // never held across a camera call
+    YdThreadHandOver m_handOver; // login reports
 };

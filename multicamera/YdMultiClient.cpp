@@ -1,7 +1,7 @@
 #include "YdMultiClient.h"
 
 #include <QCloseEvent>
-#include <QtConcurrent>
+#include <QFutureInterface>
 
 #include "TVNCustom.h"
 #include "TVNCustomTitleBar.h"
@@ -35,7 +35,9 @@ int YdMultiClient::GetReturnCameraID() const
 QFuture<void> YdMultiClient::StartExecCameraRunStateProc(const QList<int>& cameraIndexes)
 {
     Q_UNUSED(cameraIndexes);
-    return QtConcurrent::run([] {});
+    // Nothing to follow yet: a future that has already finished.
+    QFutureInterface<void> done(QFutureInterfaceBase::State(QFutureInterfaceBase::Started | QFutureInterfaceBase::Finished));
+    return done.future();
 }
 
 void YdMultiClient::GetCameraRuntimeInfo(int cameraIndex, DEVICE_RUNTIME_INFO* out)

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <cstring>
 
 #include "IYdDeviceControl.h"
@@ -49,23 +48,23 @@ void LogUpdateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 void LogUpdateThread::SetStopFlag(bool bStop)
 {
     if (!bStop) {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
         return;
     }
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
     quit();
-    wait();
-    QMutexLocker lock(&m_mutex);
+    m_handOver.Wait(*this);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_stop = true;
 }
 
 bool LogUpdateThread::IsStopped()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_stop;
 }
 
@@ -73,12 +72,12 @@ void LogUpdateThread::Restart()
 {
     if (isRunning()) {
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
         }
         quit();
-        wait();
-        QMutexLocker lock(&m_mutex);
+        m_handOver.Wait(*this);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
     }
     start(QThread::InheritPriority);
@@ -132,6 +131,7 @@ void LogUpdateThread::OnSigThreadEnd()
 
 void LogUpdateThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     if (IsStopped())
         return;
     emit SigThreadStart();

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QJsonObject>
-#include <QMutex>
 #include <QThread>
+
+#include <mutex>
 
 #include "QebLog.h"
 #include "YdControlTypes.h"
+#include "YdThreadHandOver.h"
 
 class LogRecordStore;
 
@@ -72,11 +74,12 @@ private:
 
     bool m_stop = false;
     const int m_nType;
-    QMutex m_mutex;
+    std::mutex m_mutex;
     LogRecordStore* m_store;
     char* m_deviceReply = nullptr;
     quint32 m_deviceReplyLength = 0;
     int m_lastTotal = 0;
     LOG_SEARCH_PARAMS m_query;
     QEB_LOG_RESULT m_clientResult{};
+    YdThreadHandOver m_handOver;
 };

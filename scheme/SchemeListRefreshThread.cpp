@@ -49,12 +49,27 @@ SchemeListRefreshThread::SchemeListRefreshThread(int nCameraIndex, QObject* pare
     RegisterSchemeMetaTypes();
     connect(this, &SchemeListRefreshThread::SigThreadStart, this, &SchemeListRefreshThread::OnSigThreadStart);
     connect(this, &SchemeListRefreshThread::SigThreadEnd, this, &SchemeListRefreshThread::OnSigThreadEnd);
+    connect(this, &SchemeListRefreshThread::SigCreateSchemeSent, this, &SchemeListRefreshThread::OnCreateSchemeSent);
+    connect(this, &SchemeListRefreshThread::SigUpdateSchemeSent, this, &SchemeListRefreshThread::OnUpdateSchemeSent);
 }
 
 SchemeListRefreshThread::~SchemeListRefreshThread()
 {
     quit();
-    wait();
+    m_handOver.Wait(*this);
+}
+
+// The records are built on the worker thread; they are read here only after the hand-over.
+void SchemeListRefreshThread::OnCreateSchemeSent(const QVariant& varSchemeInfo)
+{
+    m_handOver.Receive();
+    emit SigCreateScheme(varSchemeInfo);
+}
+
+void SchemeListRefreshThread::OnUpdateSchemeSent(const QVariant& varSchemeInfo)
+{
+    m_handOver.Receive();
+    emit SigUpdateScheme(varSchemeInfo);
 }
 
 void SchemeListRefreshThread::OnSigThreadStart()
@@ -76,6 +91,7 @@ void SchemeListRefreshThread::OnSigThreadEnd()
 
 void SchemeListRefreshThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     emit SigThreadStart();
     if (GetSchemeList()) {
         ParseSchemeList();
@@ -141,10 +157,10 @@ bool SchemeListRefreshThread::ParseSchemeList()
         UpdateBaseImage(info);
         const QVariant variant = QVariant::fromValue(info);
         if (m_knownNames.contains(info.strSchemeName)) {
-            emit SigUpdateScheme(variant);
+            m_handOver.Send([&] { emit SigUpdateSchemeSent(variant, QPrivateSignal()); });
         } else {
             m_knownNames.append(info.strSchemeName);
-            emit SigCreateScheme(variant);
+            m_handOver.Send([&] { emit SigCreateSchemeSent(variant, QPrivateSignal()); });
         }
     }
     return true;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "SchemeInfo.h"
+#include "YdThreadHandOver.h"
 
 // Reads one camera's scheme list (JSON) and each scheme's base image, and tells the owner which
 // schemes are new, changed or gone and which one is loaded. One refresh per start.
@@ -44,10 +45,17 @@ signals:
     void SigSchemeListRefreshThreadEnd(QString strCurSchemeName);
     void SigThreadStart();
     void SigThreadEnd();
+    // Scheme records on their way from the worker to this object's thread, which passes them on.
+    void SigCreateSchemeSent(QVariant varSchemeInfo, QPrivateSignal);
+    void SigUpdateSchemeSent(QVariant varSchemeInfo, QPrivateSignal);
 
 public slots:
     void OnSigThreadStart();
     void OnSigThreadEnd();
+
+private slots:
+    void OnCreateSchemeSent(const QVariant& varSchemeInfo);
+    void OnUpdateSchemeSent(const QVariant& varSchemeInfo);
 
 protected:
     void run() override;
@@ -60,4 +68,5 @@ private:
     QString m_currentSchemeName;
     QStringList m_knownNames;
     bool m_loading = false;
+    YdThreadHandOver m_handOver;
 };

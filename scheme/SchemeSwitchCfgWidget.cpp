@@ -9,10 +9,11 @@
 #include <QRegularExpressionValidator>
 #include <QThread>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
+#include <atomic>
 #include <memory>
 #include <new>
+#include <thread>
 
 #include "IYdDeviceControl.h"
 #include "SwitchLineCfgRefreshThread.h"
@@ -253,7 +254,7 @@ void SchemeSwitchCfgWidget::OnIOSettingBtnClicked()
 
 void SchemeSwitchCfgWidget::cOnOKClicked()
 {
-    if (m_future.isRunning())
+    if (m_okRunning)
         return;
     m_error.clear();
     OkInput input;
@@ -268,13 +269,22 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     TVNCustomLoadingDialog::showLoading(tr("Auto-Switch Setting..."), 0);
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(false);
-    m_future = QtConcurrent::run(&SchemeSwitchCfgWidget::OnOKProc, input);
+    // A plain thread and an atomic flag: the hand-over of the input and the outcome stays visible
+    // to race checkers, which cannot see through Qt's thread pool.
+    m_okRunning = true;
+    OkOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread worker([&input, &outcome, &done]() {
+        outcome = OnOKProc(input);
+        done = true;
+    });
     // Nested loop on purpose: the window stays responsive while the camera is written.
-    while (m_future.isRunning()) {
+    while (!done) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
-    const OkOutcome outcome = m_future.result();
+    worker.join();
+    m_okRunning = false;
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(true);
     TVNCustomLoadingDialog::hideLoading(0);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -115,6 +114,6 @@ private:
     SCHEME_SWITCH_PARAMS m_params;
     SwitchLineCfgRefreshThread* m_refreshThread = nullptr;
     QMap<QString, QString> m_switchLineMap;
-    QFuture<OkOutcome> m_future;
+    bool m_okRunning = false;
     QString m_error;
 };

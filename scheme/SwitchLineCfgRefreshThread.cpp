@@ -22,7 +22,7 @@ SwitchLineCfgRefreshThread::SwitchLineCfgRefreshThread(int nCameraIndex, const Q
 SwitchLineCfgRefreshThread::~SwitchLineCfgRefreshThread()
 {
     quit();
-    wait();
+    m_handOver.Wait(*this);
 }
 
 void SwitchLineCfgRefreshThread::OnSigThreadStart()
@@ -80,6 +80,7 @@ bool SwitchLineCfgRefreshThread::ParseSwitchLineCfg()
 
 void SwitchLineCfgRefreshThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     emit SigThreadStart();
     if (GetSwitchLineCfg()) {
         ParseSwitchLineCfg();

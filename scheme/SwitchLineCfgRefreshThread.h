@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include "YdThreadHandOver.h"
+
 // Reads, once per start, the IO line combinations a camera still offers for one scheme's
 // automatic switching, and hands them to the owner by a queued signal.
 class SwitchLineCfgRefreshThread : public QThread
@@ -40,4 +42,5 @@ private:
     QStringList m_switchLines;
     QString m_schemeName;
     bool m_loading = false;
+    YdThreadHandOver m_handOver;
 };

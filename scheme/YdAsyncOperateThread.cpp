@@ -21,7 +21,7 @@ YdAsyncOperateThread::~YdAsyncOperateThread()
 {
     m_stop = true;
     quit();
-    wait();
+    m_handOver.Wait(*this);
 }
 
 bool YdAsyncOperateThread::SetThreadType(int type)
@@ -77,6 +77,7 @@ void YdAsyncOperateThread::Finish(const QString& text, bool result)
 
 void YdAsyncOperateThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     m_result = false;
     YdControlManager* manager = YdControlManager::Instance();
     IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;

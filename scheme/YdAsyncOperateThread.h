@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "YdThreadHandOver.h"
+
 class IYdDeviceControl;
 
 // Operation types; the same numbers pick the title of the shared progress dialog.
@@ -70,4 +72,5 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_result{true};
     qint64 m_stallLimitMs = kDefaultStallLimitMs;
+    YdThreadHandOver m_handOver;
 };

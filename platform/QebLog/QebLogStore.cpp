@@ -161,6 +161,10 @@ struct ReaderSet
     std::mutex lock;
     std::set<Reader*> live;
     std::atomic<bool> closed{false};
+    // Between the end of an application object and the next one: Qt's SQL layer closes every
+    // connection as the application object goes, readers keep their hands off theirs.
+    std::atomic<bool> appGone{false};
+    std::atomic<int> appEnds{0};
 };
 
 ReaderSet& readerSet()
@@ -178,6 +182,7 @@ struct Reader
     QString name;
     QString file;
     bool open = false;
+    int appEnds = 0;   // application objects ended before this connection was opened
     PageCache cache;
 
     ~Reader()
@@ -202,6 +207,21 @@ void closeReaders()
     ReaderSet& set = readerSet();
     std::lock_guard<std::mutex> l(set.lock);
     set.closed = true;
+    for (Reader* r : set.live) {
+        r->use.lock();
+        r->use.unlock();
+    }
+}
+
+// As the application object goes, just before Qt's SQL layer closes every connection (its own
+// clean-up runs after ours): waits for the queries under way; until the next application object
+// no reader touches its connection, and each opens a new one then.
+void suspendReaders()
+{
+    ReaderSet& set = readerSet();
+    std::lock_guard<std::mutex> l(set.lock);
+    set.appGone = true;
+    ++set.appEnds;
     for (Reader* r : set.live) {
         r->use.lock();
         r->use.unlock();
@@ -279,6 +299,7 @@ bool QebLogStore::FollowApplicationLocked()
     if (app && m_watchedApp.isNull()) {
         m_watchedApp = app;
         m_appEnded = false;
+        readerSet().appGone = false;
         qAddPostRoutine(stopAtAppExit);
     }
     return !m_appEnded;
@@ -376,6 +397,7 @@ void QebLogStore::StopForApplicationExit()
         m_appEnded = true;
     }
     StopWriter();
+    suspendReaders();
 }
 
 void QebLogStore::Shutdown()
@@ -499,6 +521,11 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
         module = QString::fromLatin1(kOwnModule);
 
     Flush(1000);
+    {
+        // A new application object also lets the readers work again.
+        std::lock_guard<std::mutex> l(m_lock);
+        FollowApplicationLocked();
+    }
 
     Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel};
     Reader& thread = t_reader;
@@ -511,14 +538,18 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
         thread.listed = true;
     }
     std::lock_guard<std::mutex> use(thread.use);
-    if (set.closed)
+    if (set.closed || set.appGone)
         return QEB_LOG_E_STORE;
+    // Closed and forgotten by Qt with an earlier application object.
+    if (thread.open && thread.appEnds != set.appEnds)
+        thread.open = false;
     if (!thread.open || thread.file != filter.file) {
         if (thread.open)
             closeStore(thread.name);
         thread.cache = PageCache{};
         thread.name = QStringLiteral("qeblog_query_%1").arg(++g_connectionSerial);
         thread.open = openStore(thread.name, filter.file);
+        thread.appEnds = set.appEnds;
         thread.file = filter.file;
         if (!thread.open)
             return QEB_LOG_E_STORE;

@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -16,12 +14,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <mutex>
+
 namespace {
 
-// Shown state per id, readable from any thread.
-QMutex& flagMutex()
+// Shown state per id, readable from any thread (a standard mutex, which race checkers follow).
+std::mutex& flagMutex()
 {
-    static QMutex m;
+    static std::mutex m;
     return m;
 }
 QHash<int, bool>& flags()
@@ -31,7 +31,7 @@ QHash<int, bool>& flags()
 }
 void setFlag(int id, bool shown)
 {
-    QMutexLocker lock(&flagMutex());
+    std::lock_guard<std::mutex> lock(flagMutex());
     flags()[id] = shown;
 }
 
@@ -154,7 +154,7 @@ void TVNCustomLoadingDialog::hideLoading(int id)
 
 bool TVNCustomLoadingDialog::isLoading(int id)
 {
-    QMutexLocker lock(&flagMutex());
+    std::lock_guard<std::mutex> lock(flagMutex());
     return flags().value(id, false);
 }
 

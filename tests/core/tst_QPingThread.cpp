@@ -3,6 +3,8 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 
+#include <atomic>
+
 #include "Ping.h"
 #include "QPingThread.h"
 #include "SysPortTest.h"
@@ -29,11 +31,28 @@ QString writeFakePing(const QTemporaryDir& dir, const QString& body)
     return path;
 }
 
+// Counts the end signals where they are sent, on the worker thread (a QSignalSpy there would be
+// written by two threads).
+class EndCount
+{
+public:
+    explicit EndCount(QPingThread& thread)
+        : m_connection(QObject::connect(&thread, &QPingThread::SigEndThread, [this]() { ++m_count; }))
+    {
+    }
+    ~EndCount() { QObject::disconnect(m_connection); }
+    int count() const { return m_count; }
+
+private:
+    std::atomic<int> m_count{0};
+    QMetaObject::Connection m_connection;
+};
+
 // The end signal may come before a QSignalSpy::wait would start listening; the thread's own
 // end is waited for instead (the signal is its last act).
 bool pingOnce(QPingThread& thread, const QString& address)
 {
-    QSignalSpy spy(&thread, &QPingThread::SigEndThread);
+    EndCount spy(thread);
     thread.SetIP(address);
     thread.start();
     if (!thread.wait(15000))
@@ -82,7 +101,7 @@ private slots:
         QVERIFY(dir.isValid());
         SysPort::Test::SetPingProgram(writeFakePing(dir, script));
         QPingThread thread;
-        QSignalSpy spy(&thread, &QPingThread::SigEndThread);
+        EndCount spy(thread);
         thread.SetIP(QStringLiteral("127.0.0.1"));
         thread.start();
         QVERIFY(thread.wait(15000));
@@ -120,7 +139,7 @@ private slots:
             return 1;
         });
         OpenPingThread thread;
-        QSignalSpy spy(&thread, &QPingThread::SigEndThread);
+        EndCount spy(thread);
         thread.SetIP(QStringLiteral("127.0.0.1"));
         thread.start();
         QVERIFY(entered.tryAcquire(1, 10000));

@@ -247,11 +247,15 @@ private slots:
     {
         YdSimWorld::Instance().CorruptNextReply(SchemeSimFixture::Serial(1), "GetSwitchLineList");
         SwitchLineCfgRefreshThread worker(-1, "Bottle_Cap");
-        QSignalSpy lines(&worker, &SwitchLineCfgRefreshThread::SigSwitchLineCfgRefreshThreadEnd);
+        // Received here, queued: a spy would be written on the worker thread while read on this one.
+        QObject receiver;
+        QList<QStringList> lines;
+        connect(&worker, &SwitchLineCfgRefreshThread::SigSwitchLineCfgRefreshThreadEnd, &receiver,
+                [&lines](const QStringList& list) { lines.append(list); });
         worker.start();
         QVERIFY(worker.wait(10000));
         QTRY_COMPARE(lines.count(), 1);
-        QVERIFY(lines.first().first().toStringList().isEmpty());
+        QVERIFY(lines.first().isEmpty());
     }
 };
 

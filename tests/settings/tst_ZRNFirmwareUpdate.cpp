@@ -5,6 +5,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QProgressBar>
 
+#include <mutex>
+
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
 #include "SchemeSimFixture.h"
@@ -27,23 +29,41 @@ struct Info
     bool failed = false;
 };
 
-// Everything one run of the worker reported.
+// Everything one run of the worker reported; written on the worker thread under the mutex.
 struct RunLog
 {
     QList<int> progress;
     QList<Info> infos;
     int ends = 0;
+    std::mutex mutex;
 };
 
 void Follow(ZRNFirmwareUpdateThread* worker, RunLog* log)
 {
     QObject::connect(worker, &ZRNFirmwareUpdateThread::SigUpdateProgress, worker,
-                     [log](int p) { log->progress.append(p); }, Qt::DirectConnection);
+                     [log](int p) {
+                         std::lock_guard<std::mutex> lock(log->mutex);
+                         log->progress.append(p);
+                     }, Qt::DirectConnection);
     QObject::connect(worker, &ZRNFirmwareUpdateThread::SigUpdateInfo, worker,
-                     [log](const QString& m, const QString& d, bool f) { log->infos.append({m, d, f}); },
+                     [log](const QString& m, const QString& d, bool f) {
+                         std::lock_guard<std::mutex> lock(log->mutex);
+                         log->infos.append({m, d, f});
+                     },
                      Qt::DirectConnection);
-    QObject::connect(worker, &ZRNFirmwareUpdateThread::SigEndUpdate, worker, [log] { ++log->ends; },
+    QObject::connect(worker, &ZRNFirmwareUpdateThread::SigEndUpdate, worker, [log] {
+                         std::lock_guard<std::mutex> lock(log->mutex);
+                         ++log->ends;
+                     },
                      Qt::DirectConnection);
+}
+
+// Waits for the worker's end; taking the log's lock then orders its reports before the checks.
+bool Finished(ZRNFirmwareUpdateThread& worker, RunLog& log, unsigned long timeoutMs)
+{
+    const bool ended = worker.wait(timeoutMs);
+    std::lock_guard<std::mutex> lock(log.mutex);
+    return ended;
 }
 
 QString Package(const QTemporaryDir& dir, const QByteArray& content)
@@ -93,7 +113,7 @@ private slots:
         Follow(&worker, &log);
         worker.SetPackagePath(Package(dir, kGoodPackage));
         worker.start();
-        QVERIFY(worker.wait(20000));
+        QVERIFY(Finished(worker, log, 20000));
         QCOMPARE(log.ends, 1);
         QCOMPARE(log.infos.size(), 1);
         QCOMPARE(log.infos.first().message, QStringLiteral("Update firmware success! Please login again."));
@@ -132,7 +152,7 @@ private slots:
         YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), stall);
         worker.SetPackagePath(Package(dir, package));
         worker.start();
-        QVERIFY(worker.wait(20000));
+        QVERIFY(Finished(worker, log, 20000));
         YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), false);
         QCOMPARE(log.ends, 1);
         QCOMPARE(log.infos.size(), 1);
@@ -149,7 +169,7 @@ private slots:
         RunLog log;
         Follow(&worker, &log);
         worker.start();
-        QVERIFY(worker.wait(5000));
+        QVERIFY(Finished(worker, log, 5000));
         QCOMPARE(log.infos.first().message, QStringLiteral("Select the package for firmware upgrade."));
         QCOMPARE(log.ends, 1);
 
@@ -157,7 +177,7 @@ private slots:
         SchemeSimFixture::LogoutAll();
         worker.SetPackagePath(Package(dir, kGoodPackage));
         worker.start();
-        QVERIFY(worker.wait(5000));
+        QVERIFY(Finished(worker, log, 5000));
         QCOMPARE(log.ends, 2);
         QCOMPARE(log.infos.last().message, QStringLiteral("Upgrading failed."));
         QVERIFY(log.infos.last().failed);

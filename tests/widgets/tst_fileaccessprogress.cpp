@@ -1,5 +1,7 @@
-#include <QtConcurrent/QtConcurrent>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QtTest>
+
+#include <thread>
 
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
@@ -201,13 +203,20 @@ private slots:
         window.show();
         YdProgressEasyWidget::ShowProgress(&window, device);
         YdFileAccessProgressWidget* dialog = YdProgressEasyWidget::Instance()->Dialog();
-        QFuture<bool> transfer = QtConcurrent::run([device, name, &folder, size] {
-            return device->ExportSchemeFile(name.constData(), folder.filePath("a.otsln"), size);
+        // A plain thread, joined before its result is read (visible to race checkers); joined on an
+        // early return too.
+        bool exported = false;
+        std::thread transfer([device, name, &folder, size, &exported] {
+            exported = device->ExportSchemeFile(name.constData(), folder.filePath("a.otsln"), size);
+        });
+        const auto joinTransfer = qScopeGuard([&transfer] {
+            if (transfer.joinable())
+                transfer.join();
         });
         QTRY_COMPARE_WITH_TIMEOUT(dialog->ProgressBar()->Total(), qint64(size), 5000);
         QVERIFY(dialog->AmountText().endsWith(QString("/%1 imported.").arg(size)));
-        transfer.waitForFinished();
-        QVERIFY(transfer.result());
+        transfer.join();
+        QVERIFY(exported);
         QTRY_COMPARE_WITH_TIMEOUT(dialog->PercentText(), QString("100%"), 5000);
         QCOMPARE(dialog->AmountText(), QString("%1/%1 imported.").arg(size));
         YdProgressEasyWidget::HideProgress();

@@ -720,7 +720,13 @@ QVector<YdSimWorld::CallRecord> YdSimWorld::CallLog(const QString& serial) const
 {
     std::lock_guard<std::mutex> lock(m_hookMutex);
     auto it = m_calls.find(serial);
-    return it == m_calls.end() ? QVector<CallRecord>() : it->second;
+    if (it == m_calls.end())
+        return QVector<CallRecord>();
+    // Copied under the lock: a block shared with the live log would later be detached by either
+    // thread without it.
+    QVector<CallRecord> copy = it->second;
+    copy.detach();
+    return copy;
 }
 
 void YdSimWorld::ClearCallLog(const QString& serial)

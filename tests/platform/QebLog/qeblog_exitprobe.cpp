@@ -77,10 +77,15 @@ int main(int argc, char** argv)
     }
     if (mode == "two-apps") {
         QEB_LOG_SetDatabaseFile(file.constData());
+        // The same thread queries under both: its connection went with the first application
+        // object, the second query must not fail on it.
+        int failed = 4;
         for (const char* line : {"first application object", "second application object"}) {
             QCoreApplication app(argc, argv);
             QEB_LOG_Format(3, "Probe", "%s", line);
-            query();
+            if (!query())
+                return failed;
+            ++failed;
         }
         return 0;
     }

@@ -8,10 +8,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtConcurrent>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 
 using SysPort::Ping;
 namespace SPT = SysPort::Test;
@@ -129,15 +130,23 @@ private slots:
         SPT::SetPingProgram(fakePing());
         std::atomic<bool> cancel{false};
         const int started = SPT::PingProcessesStarted();
-        QFuture<Ping::Result> f = QtConcurrent::run([&cancel] { return Ping::Run("127.0.0.3", 30000, &cancel); });
+        // A plain thread, joined before its result is read (visible to race checkers).
+        Ping::Result result = Ping::Reachable;
+        std::thread run([&cancel, &result] { result = Ping::Run("127.0.0.3", 30000, &cancel); });
+        // A failed check returns early: the run is still cancelled and joined.
+        const auto stop = qScopeGuard([&] {
+            cancel = true;
+            if (run.joinable())
+                run.join();
+        });
         QTRY_VERIFY(SPT::PingProcessesStarted() > started);
         QTest::qWait(150); // let the program start and the wait loop begin
         QElapsedTimer t;
         t.start();
         cancel = true;
-        f.waitForFinished();
+        run.join();
         QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed()))); // far below the 30 s wait
-        QCOMPARE(f.result(), Ping::Cancelled);
+        QCOMPARE(result, Ping::Cancelled);
         // Already cancelled: nothing is started.
         const int before = SPT::PingProcessesStarted();
         QCOMPARE(Ping::Run("127.0.0.1", 1000, &cancel), Ping::Cancelled);

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <thread>
 
 namespace {
 // Runs act on the first visible message box once the real modal loop has shown it.
@@ -279,32 +280,24 @@ void TstDialogs::loadingUpdatesTextAndIsNotCounted()
 
 void TstDialogs::loadingFromWorkerThread()
 {
+    // Plain threads, joined: what a worker wrote is then visibly ordered before the checks here.
     bool seenInWorker = false;
-    QThread* worker = QThread::create([&]() {
+    std::thread([&]() {
         TVNCustomLoadingDialog::showLoading("Reading...", 4098);
         seenInWorker = TVNCustomLoadingDialog::isLoading(4098); // the flag is set at once
-    });
-    worker->start();
-    QVERIFY(worker->wait(5000));
-    delete worker;
+    }).join();
     QVERIFY(seenInWorker);
     QTRY_VERIFY(TVNCustomLoadingDialog::instance(4098));
 
-    worker = QThread::create([]() { TVNCustomLoadingDialog::hideLoading(4098); });
-    worker->start();
-    QVERIFY(worker->wait(5000));
-    delete worker;
+    std::thread([]() { TVNCustomLoadingDialog::hideLoading(4098); }).join();
     QVERIFY(!TVNCustomLoadingDialog::isLoading(4098));
     QTRY_VERIFY(!TVNCustomLoadingDialog::instance(4098));
 
     // Show and hide both posted before the GUI thread runs: the window must end hidden.
-    worker = QThread::create([]() {
+    std::thread([]() {
         TVNCustomLoadingDialog::showLoading("x", 4098);
         TVNCustomLoadingDialog::hideLoading(4098);
-    });
-    worker->start();
-    QVERIFY(worker->wait(5000));
-    delete worker;
+    }).join();
     QCoreApplication::processEvents();
     QVERIFY(!TVNCustomLoadingDialog::instance(4098));
 }
