@@ -1,0 +1,250 @@
+// Nine simulated cameras at 1280 x 1024 and 30 frames per second, reduced frames, into the 3 x 3
+// monitoring grid (offscreen): frames painted per second in each cell (lowest and median), the
+// rate the cameras delivered, and beside them the decode rate of the same frames (as the cells
+// decode them: reduced, scaled to the cell) on one thread of the same cores.
+//
+//   QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_multicamera [seconds, default 10]
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "IYdDeviceControl.h"
+#include "PLXRenderWidget.h"
+#include "YdControlManager.h"
+#include "YdMultiOneRender.h"
+#include "YdMultiRenderWidget.h"
+#include "YdSimCamera.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+
+namespace {
+
+constexpr int kCameras = 9;
+
+QString Serial(int index)
+{
+    return QStringLiteral("BENCH%1").arg(index, 2, 10, QChar('0'));
+}
+
+// Nine cameras on one simulated interface.
+bool WriteWorld(const QString& path)
+{
+    QJsonArray cameras;
+    for (int i = 1; i <= kCameras; ++i)
+        cameras.append(QJsonObject{{"index", i}, {"serial", Serial(i)}, {"ip", QStringLiteral("127.1.1.%1").arg(100 + i)},
+                                   {"prefix", 24}, {"nic", 1}});
+    const QJsonObject world{{"nics", QJsonArray{QJsonObject{{"name", "eth0"}, {"ip", "127.1.1.10"}, {"prefix", 24}}}},
+                            {"cameras", cameras}};
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(world).toJson()) > 0;
+}
+
+struct Collect
+{
+    std::mutex mutex;
+    QList<QByteArray> jpegs;
+    static void OnResult(const FrameInfo* f, const SOLUTION_RESULT*, const void*, void* user)
+    {
+        auto* c = static_cast<Collect*>(user);
+        std::lock_guard<std::mutex> lock(c->mutex);
+        if (f != nullptr && c->jpegs.size() < 16)
+            c->jpegs << QByteArray(reinterpret_cast<const char*>(f->pData), f->nDataLen);
+    }
+};
+
+// Counts the paints of a cell's view that show a frame handed to it.
+class PaintCounter : public QObject
+{
+public:
+    bool pending = false;
+    int painted = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool handled = QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Paint && pending) {
+            pending = false;
+            ++painted;
+        }
+        return handled;
+    }
+};
+
+void RunFor(double seconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double DecodeRate(const QList<QByteArray>& jpegs, const QSize& target, double seconds, QSize* decoded)
+{
+    QElapsedTimer t;
+    t.start();
+    int n = 0;
+    while (t.elapsed() < seconds * 1000) {
+        QByteArray bytes = jpegs.at(n % jpegs.size());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpg");
+        const QSize size = reader.size();
+        if (target.isValid() && (size.width() > target.width() || size.height() > target.height()))
+            reader.setScaledSize(size.scaled(target, Qt::KeepAspectRatio));
+        *decoded = reader.read().size();
+        ++n;
+    }
+    return n * 1000.0 / double(t.elapsed());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString worldPath = dir.filePath(QStringLiteral("world.json"));
+    if (!dir.isValid() || !WriteWorld(worldPath)) {
+        std::printf("The camera world could not be written.\n");
+        return 1;
+    }
+    qputenv("YDSIM_CONFIG", worldPath.toLocal8Bit());
+    QApplication app(argc, argv);
+    const double seconds = argc > 1 ? atof(argv[1]) : 10.0;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int cores = sched_getaffinity(0, sizeof(cpus), &cpus) == 0 ? CPU_COUNT(&cpus) : -1;
+
+    YdControlManager::Instance()->LoadPlugin();
+    std::vector<IYdDeviceControl*> cameras;
+    for (int i = 1; i <= kCameras; ++i) {
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(i);
+        IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+        char user[16] = "Admin";
+        char password[17] = "admin123";
+        if (camera == nullptr || !camera->Login(user, password, false)) {
+            std::printf("Simulated camera %d could not be logged in.\n", i);
+            return 1;
+        }
+        std::shared_ptr<YdSimCamera> sim = YdSimWorld::Instance().CameraByIndex(i);
+        {
+            std::lock_guard<std::mutex> lock(sim->mutex);
+            sim->imageWidth = 1280;
+            sim->imageHeight = 1024;
+        }
+        YdSimWorld::Instance().SetFrameRate(Serial(i), 30);
+        camera->SetReduceImage(true);
+        cameras.push_back(camera);
+    }
+
+    // The frames of camera 1 as the cells receive them (reduced), for the decode baseline.
+    Collect collect;
+    cameras[0]->RegisterResultCallback(&Collect::OnResult, &collect);
+    cameras[0]->StartRun(true);
+    for (int i = 0; i < 1000; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(collect.mutex);
+            if (collect.jpegs.size() >= 16)
+                break;
+        }
+        QThread::msleep(10);
+    }
+    cameras[0]->StopRunMode();
+    cameras[0]->RegisterResultCallback(nullptr, nullptr);
+    QList<QByteArray> jpegs;
+    {
+        std::lock_guard<std::mutex> lock(collect.mutex);
+        jpegs = collect.jpegs;
+    }
+    if (jpegs.isEmpty()) {
+        std::printf("No frame from the simulated cameras.\n");
+        return 1;
+    }
+
+    YdUtilInteface::SetWindowDivision(9);
+    YdMultiRenderWidget grid;
+    grid.resize(1920, 1080);
+    grid.show();
+    QMap<YdMultiRenderWidget::CeilIndex, int> layout;
+    for (int i = 0; i < kCameras; ++i)
+        layout.insert(YdMultiRenderWidget::CeilIndex(i / 3, i % 3), i + 1);
+    grid.SetCellCameraMap(layout);
+    std::vector<PaintCounter> counters(kCameras);
+    for (int i = 0; i < kCameras; ++i) {
+        auto* cell = static_cast<YdMultiOneRender*>(grid.FindRender(i + 1));
+        PaintCounter* counter = &counters[size_t(i)];
+        QObject::connect(cell, &YdMultiOneRender::SigImageUpdated, cell,
+                         [counter](QImage image) { counter->pending = !image.isNull(); });
+        cell->GetRenderView()->GetRenderWidget()->installEventFilter(counter);
+    }
+    RunFor(0.5);
+    const QSize viewSize = static_cast<YdMultiOneRender*>(grid.FindRender(1))->GetRenderView()->GetRenderWidget()->size();
+
+    QSize reducedSize;
+    QSize cellDecodeSize;
+    const double reducedRate = DecodeRate(jpegs, QSize(), 2.0, &reducedSize);
+    const double cellRate = DecodeRate(jpegs, viewSize, 2.0, &cellDecodeSize);
+
+    for (int i = 0; i < kCameras; ++i)
+        static_cast<YdMultiOneRender*>(grid.FindRender(i + 1))->StartRunOpt(false, false);
+    RunFor(1.0);
+    for (PaintCounter& c : counters)
+        c.painted = 0;
+    std::vector<qint64> before(kCameras);
+    for (int i = 0; i < kCameras; ++i) {
+        DEVICE_RUNTIME_INFO info;
+        cameras[size_t(i)]->GetRuntimeInfo(&info);
+        before[size_t(i)] = info.nTotalNum;
+    }
+    QElapsedTimer t;
+    t.start();
+    RunFor(seconds);
+    const double elapsed = t.elapsed() / 1000.0;
+    std::vector<double> painted;
+    double delivered = 0;
+    int replaced = 0;
+    for (int i = 0; i < kCameras; ++i) {
+        painted.push_back(counters[size_t(i)].painted / elapsed);
+        DEVICE_RUNTIME_INFO info;
+        cameras[size_t(i)]->GetRuntimeInfo(&info);
+        delivered += (info.nTotalNum - before[size_t(i)]) / elapsed;
+        replaced += static_cast<YdMultiOneRender*>(grid.FindRender(i + 1))->ReplacedFrames();
+    }
+    for (int i = 0; i < kCameras; ++i)
+        static_cast<YdMultiOneRender*>(grid.FindRender(i + 1))->StartRunOpt(false, false);
+    std::sort(painted.begin(), painted.end());
+
+    std::printf("cores: %d\n", cores);
+    std::printf("frames from the cameras %dx%d (reduced), cell view %dx%d, decoded in the cell at %dx%d\n",
+                reducedSize.width(), reducedSize.height(), viewSize.width(), viewSize.height(), cellDecodeSize.width(),
+                cellDecodeSize.height());
+    std::printf("decode on one thread: reduced frame %.1f fps, scaled to the cell %.1f fps (%.1f fps per cell for nine)\n",
+                reducedRate, cellRate, cellRate / kCameras);
+    std::printf("cameras delivered: %.1f fps per camera (mean)\n", delivered / kCameras);
+    std::printf("frames painted per cell: lowest %.1f fps, median %.1f fps, highest %.1f fps (target 25)\n",
+                painted.front(), painted[painted.size() / 2], painted.back());
+    std::printf("frames replaced before the screen took them: %d\n", replaced);
+
+    grid.DetachAllRenders();
+    for (int i = 0; i < kCameras; ++i) {
+        cameras[size_t(i)]->SetReduceImage(false);
+        cameras[size_t(i)]->StopRun();
+        cameras[size_t(i)]->Logout();
+        YdControlManager::Instance()->RemoveDevice(i + 1);
+    }
+    return 0;
+}

@@ -1,0 +1,635 @@
+#include "YdMultiOneRender.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <cstring>
+
+#include "COKRateLabel.h"
+#include "COneRenderRunInfoWidget.h"
+#include "IYdDeviceControl.h"
+#include "MaskOverlayCache.h"
+#include "PLXRenderWidget.h"
+#include "QPrevTitleBar.h"
+#include "SchemeManagerWidget.h"
+#include "SchemeNamingWidget.h"
+#include "TVNCustom.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "YdAsyncOperateThread.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdProgressWidget.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+#include "ZRNInterface.h"
+
+namespace {
+
+// Never translated: the camera's own name of a scheme that was not saved yet.
+const QString kUntitled = QStringLiteral("Untitled");
+constexpr int kNameBuffer = 59;
+constexpr int kPolls = 6;
+constexpr int kPollIntervalMs = 500;
+
+void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char* hover, const char* disabled)
+{
+    button->cSetBackgroundImage(QLatin1String(normal), TVNCustom::StateNormal);
+    button->cSetBackgroundImage(QLatin1String(hover), TVNCustom::StateHover);
+    button->cSetBackgroundImage(QLatin1String(disabled), TVNCustom::StateDisabled);
+}
+
+// The frame as the cell shows it: a JPEG at least twice the view's size is decoded at 1/2, 1/4
+// or 1/8 of its size, which the decoder does while decoding (no pixel is decoded to be thrown
+// away, no second scaling pass); the view scales the rest as for any frame.
+QImage DecodeJpeg(const FrameInfo* frame, int maxWidth, int maxHeight)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpg");
+    const QSize size = reader.size();
+    if (maxWidth > 0 && maxHeight > 0 && size.isValid()) {
+        const QSize fit = size.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
+        int d = 1;
+        while (d < 8 && size.width() / (2 * d) >= fit.width() && size.height() / (2 * d) >= fit.height())
+            d *= 2;
+        if (d > 1)
+            reader.setScaledSize(QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d));
+    }
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
+}
+
+} // namespace
+
+YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
+    : TVNCustomWidget(parent)
+    , m_cameraID(nCameraID)
+{
+    m_render = new YfRenderWidget(1, this, false);
+    m_render->SetCameraIndex(m_cameraID);
+    m_render->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_outer = new QVBoxLayout;
+    m_outer->setContentsMargins(0, 0, 0, 0);
+    m_outer->setSpacing(0);
+    m_inner = new QHBoxLayout;
+    m_inner->setContentsMargins(0, 0, 0, 0);
+    m_inner->setSpacing(0);
+    m_inner->addWidget(m_render);
+    m_outer->addLayout(m_inner);
+    YdListenManager::Instance()->AddListener(this, 1);
+
+    m_titleBar = m_render->GetTitleBar();
+    if (m_titleBar == nullptr) {
+        delete m_outer;
+        m_outer = nullptr;
+        m_inner = nullptr;
+        return;
+    }
+    m_btnRunOnce = m_titleBar->GetRunOnceButton();
+    m_btnRun = m_titleBar->GetRunButton();
+    m_progress = new YdProgressWidget(this);
+    m_asyncThread = new YdAsyncOperateThread(m_cameraID, this);
+    setLayout(m_outer);
+
+    connect(this, &YdMultiOneRender::SigImageUpdated, this, &YdMultiOneRender::OnImageUpdated);
+    connect(this, &YdMultiOneRender::SigEndExecRunOpt, this, &YdMultiOneRender::OnEndExecRunOpt);
+    connect(this, &YdMultiOneRender::SigBeginEventSwitch, this, &YdMultiOneRender::OnBeginEventSwitch);
+    connect(this, &YdMultiOneRender::SigEndEventSwitch, this, &YdMultiOneRender::OnEndEventSwitch);
+    if (m_btnRunOnce != nullptr)
+        connect(m_btnRunOnce, &QPushButton::clicked, this, &YdMultiOneRender::OnRunOnceClicked);
+    if (m_btnRun != nullptr)
+        connect(m_btnRun, &QPushButton::clicked, this, &YdMultiOneRender::OnRunContinueClicked);
+    connect(&m_timer, &QTimer::timeout, this, &YdMultiOneRender::OnUpdateRunInfoTimeout);
+    // Frames are decoded for the size the view shows them at.
+    if (PLXRenderWidget* view = m_render->GetRenderWidget())
+        view->installEventFilter(this);
+    connect(m_titleBar, &QPrevTitleBar::SigFitToWindow, this, [this] { UpdateDecodeSize(); });
+    connect(m_asyncThread, &YdAsyncOperateThread::SigAsyncProgress, this, &YdMultiOneRender::OnSigAsyncProgress);
+    connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this, &YdMultiOneRender::OnSigEndAsyncOperate);
+    UpdateRunButtons();
+}
+
+YdMultiOneRender::~YdMultiOneRender()
+{
+    YdListenManager::Instance()->RemoveListener(this);
+    // A run worker on the pool still reports to this cell.
+    m_runFuture.waitForFinished();
+    if (m_asyncThread != nullptr)
+        m_asyncThread->wait();
+}
+
+IYdDeviceControl* YdMultiOneRender::Device() const
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetDevice(m_cameraID) : nullptr;
+}
+
+void YdMultiOneRender::BindCamera(bool bBind)
+{
+    IYdDeviceControl* device = Device();
+    if (device == nullptr)
+        return;
+    if (!bBind) {
+        // Both return only once a callback running on the plug-in's thread has finished.
+        device->RegisterResultCallback(nullptr, nullptr);
+        device->RegisterMessageCallback(nullptr, nullptr);
+        m_latest.Clear();
+        return;
+    }
+    m_latest.Clear();
+    if (m_header != nullptr) {
+        if (m_titleBar != nullptr)
+            m_titleBar->SetRunState(-1);
+        m_header->ResetRunInfo();
+        m_acceptAlways = true;
+        emit SigImageUpdated(QImage(), QImage(), QVariant());
+        m_acceptAlways = false;
+    }
+    device->RegisterMessageCallback(&YdMultiOneRender::OnMessageCallBack, this);
+    device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, this);
+    if (!YdUtilInteface::GetCameraRunState(m_cameraID).bRunning)
+        OnUpdateRunInfoTimeout();
+    ReplaceHeader();
+    if (m_header != nullptr) {
+        m_header->SetCameraName(device->GetDisplayName());
+        m_header->SetSchemeName(device->GetCurrentSchemeName());
+    }
+    OnUpdateRunInfoTimeout();
+    UpdateRunButtons();
+}
+
+void YdMultiOneRender::ReplaceHeader()
+{
+    const int division = YdUtilInteface::GetWindowDivision();
+    if (m_header != nullptr && m_header->WindowDivision() == division)
+        return;
+    auto* header = new COneRenderRunInfoWidget(division, this);
+    if (m_header != nullptr) {
+        header->CopyRunInfo(m_header);
+        delete m_header;
+    }
+    m_header = header;
+    connect(m_header->EditButton(), &QPushButton::clicked, this, &YdMultiOneRender::OnEditButtonClicked);
+    connect(m_header->ResetButton(), &QPushButton::clicked, this, &YdMultiOneRender::OnResetButtonClicked);
+    connect(m_header->SwitchButton(), &QPushButton::clicked, this, &YdMultiOneRender::OnSwitchSchemeButtonClicked);
+    if (m_inner == nullptr || m_outer == nullptr)
+        return;
+    if (division == 1 || division == 4)
+        m_inner->addWidget(m_header);
+    else if (division == 2 || division == 6 || division == 9)
+        m_outer->addWidget(m_header);
+}
+
+void YdMultiOneRender::GetRuntimeInfo(DEVICE_RUNTIME_INFO* out) const
+{
+    if (out == nullptr)
+        return;
+    out->nTotalNum = 0;
+    out->nNGNum = 0;
+    const bool running = YdUtilInteface::GetCameraRunState(m_cameraID).bRunning;
+    out->nStatus = running ? 1 : 0;
+    if (running)
+        return;
+    if (m_header != nullptr) {
+        out->nTotalNum = m_header->GetTotalCount();
+        out->nNGNum = m_header->GetNGCount();
+    }
+    out->nCurResult = m_lastResult;
+}
+
+void YdMultiOneRender::RefreshDisplay()
+{
+    UpdateRunButtons();
+    if (m_header != nullptr)
+        m_header->Retranslate();
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+void YdMultiOneRender::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
+                                        void* user)
+{
+    if (user != nullptr)
+        static_cast<YdMultiOneRender*>(user)->HandleFrame(frame, result, maskData);
+}
+
+void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData)
+{
+    if (frame == nullptr) {
+        // Clears the view: replaces whatever frame still waits.
+        PostFrame(ResultFrame());
+        return;
+    }
+    if (frame->nPixelType != PIXEL_TYPE_JPEG || frame->pData == nullptr || frame->nDataLen <= 0)
+        return;
+    MaskOverlayCache* cache = MaskOverlayCache::Instance();
+    if (cache == nullptr)
+        return;
+    ResultFrame shown;
+    shown.image = DecodeJpeg(frame, m_decodeWidth.load(), m_decodeHeight.load());
+    if (shown.image.isNull())
+        return;
+    shown.result = QVariant::fromValue(result != nullptr ? *result : SOLUTION_RESULT());
+    cache->BuildMask(m_cameraID, maskData, &shown.mask);
+    // The mask belongs to the delivered frame; it has to cover the picture as shown.
+    if (!shown.mask.isNull() && shown.mask.size() != shown.image.size())
+        shown.mask = shown.mask.scaled(shown.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    PostFrame(shown);
+}
+
+void YdMultiOneRender::PostFrame(const ResultFrame& frame)
+{
+    // Bound to the cell: a wake-up still queued when the cell goes is dropped with it.
+    if (m_latest.Put(frame))
+        QMetaObject::invokeMethod(this, "OnLatestFrameReady", Qt::QueuedConnection);
+}
+
+void YdMultiOneRender::OnLatestFrameReady()
+{
+    ResultFrame frame;
+    if (!m_latest.Take(&frame))
+        return;
+    emit SigImageUpdated(frame.image, frame.mask, frame.result);
+}
+
+void YdMultiOneRender::UpdateDecodeSize()
+{
+    PLXRenderWidget* view = m_render != nullptr ? m_render->GetRenderWidget() : nullptr;
+    // At actual size or zoomed in the frame's own pixels are wanted.
+    if (view == nullptr || (m_titleBar != nullptr && m_titleBar->IsActualSize())) {
+        m_decodeWidth = 0;
+        m_decodeHeight = 0;
+        return;
+    }
+    const qreal ratio = view->devicePixelRatioF();
+    m_decodeWidth = qMax(1, int(view->width() * ratio));
+    m_decodeHeight = qMax(1, int(view->height() * ratio));
+}
+
+void YdMultiOneRender::resizeEvent(QResizeEvent* event)
+{
+    TVNCustomWidget::resizeEvent(event);
+    UpdateDecodeSize();
+}
+
+bool YdMultiOneRender::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_render != nullptr && watched == m_render->GetRenderWidget())
+        UpdateDecodeSize();
+    return TVNCustomWidget::eventFilter(watched, event);
+}
+
+bool YdMultiOneRender::AcceptRunInfo(qint64 total) const
+{
+    if (m_acceptAlways || YdUtilInteface::GetCameraRunState(m_cameraID).bRunning)
+        return true;
+    // An older result (a frame still on its way after a reset or a poll) must not count back.
+    return total >= (m_header != nullptr ? m_header->GetTotalCount() : 0);
+}
+
+void YdMultiOneRender::OnImageUpdated(QImage image, QImage maskImage, QVariant vecResult)
+{
+    UpdateDecodeSize();
+    m_render->UpdateImage(image, maskImage, vecResult);
+    if (m_header == nullptr)
+        return;
+    const SOLUTION_RESULT result = vecResult.value<SOLUTION_RESULT>();
+    if (!AcceptRunInfo(result.nTotalNum))
+        return;
+    m_lastResult = result.nResult;
+    m_header->SetNGCount(result.nNGNum);
+    m_header->SetTotalCount(result.nTotalNum);
+    if (result.nTotalNum > 0) {
+        if (COKRateLabel* rate = m_header->RateLabel())
+            rate->SetRate(quint64(result.nTotalNum), quint64(qMax(0, result.nNGNum)));
+        if (m_titleBar != nullptr)
+            m_titleBar->SetRunState(result.nResult);
+    }
+    m_header->SetTimeCost(result.nTotalCost);
+}
+
+// --- statistics -----------------------------------------------------------------------------
+
+void YdMultiOneRender::StartPolling()
+{
+    m_pollCount = kPolls;
+    m_timer.start(kPollIntervalMs);
+}
+
+void YdMultiOneRender::OnUpdateRunInfoTimeout()
+{
+    if (--m_pollCount < 1)
+        m_timer.stop();
+    IYdDeviceControl* device = Device();
+    if (m_header == nullptr || m_titleBar == nullptr || device == nullptr)
+        return;
+    DEVICE_RUNTIME_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    if (!device->GetRuntimeInfo(&info))
+        return;
+    m_lastResult = info.nCurResult;
+    m_header->SetNGCount(info.nNGNum);
+    m_header->SetTotalCount(info.nTotalNum);
+    if (info.nTotalNum != 0) {
+        if (COKRateLabel* rate = m_header->RateLabel())
+            rate->SetRate(quint64(qMax<qint64>(0, info.nTotalNum)), quint64(qMax<qint64>(0, info.nNGNum)));
+        m_titleBar->SetRunState(info.nCurResult);
+    } else {
+        m_titleBar->SetRunState(-1);
+        m_header->ResetRunInfo();
+    }
+}
+
+void YdMultiOneRender::OnResetButtonClicked()
+{
+    IYdDeviceControl* device = Device();
+    if (device == nullptr || !device->ResetRuntimeInfo() || m_header == nullptr)
+        return;
+    m_lastResult = -1;
+    if (m_titleBar != nullptr)
+        m_titleBar->SetRunState(-1);
+    m_header->ResetRunInfo();
+}
+
+void YdMultiOneRender::OnEditButtonClicked()
+{
+    emit SigEditCamera(m_cameraID);
+}
+
+// --- run operations -------------------------------------------------------------------------
+
+void YdMultiOneRender::OnRunOnceClicked()
+{
+    if (TVNCustomLoadingDialog::isLoading(kRunLoadingId))
+        return;
+    const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+    QString text;
+    if (!state.bImageMode)
+        text = tr("Run Once");
+    else
+        text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
+    TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
+    m_runFuture = QtConcurrent::run([this] { ExecRunOpt(true, true); });
+}
+
+void YdMultiOneRender::OnRunContinueClicked()
+{
+    StartRunOpt(false, true);
+}
+
+void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
+{
+    if (TVNCustomLoadingDialog::isLoading(kRunLoadingId))
+        return;
+    const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+    QString text;
+    if (state.bImageMode)
+        text = state.bRunning ? tr("Stop Running") : (bOnce ? tr("Detect Sample") : tr("Detect All Samples"));
+    else
+        text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
+    TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
+    if (bAsync)
+        m_runFuture = QtConcurrent::run([this, bOnce] { ExecRunOpt(bOnce, true); });
+    else
+        ExecRunOpt(bOnce, false);
+}
+
+void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
+{
+    if (IYdDeviceControl* device = Device()) {
+        CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+        if (!state.bImageMode) {
+            if (bOnce) {
+                device->RunOnce();
+            } else if (state.bRunning) {
+                device->StopRunMode();
+                state.bRunning = false;
+            } else {
+                device->StartRun(true);
+                state.bRunning = true;
+            }
+        } else if (state.bRunning) {
+            device->StopRun();
+            state.bRunning = false;
+        } else {
+            m_testImageEnd = false;
+            if (bOnce)
+                device->StartRun(true);
+            else
+                device->StartRunAll();
+            state.bRunning = true;
+        }
+        YdUtilInteface::SetCameraRunState(m_cameraID, state);
+    }
+    emit SigEndExecRunOpt(bCanUpdateRunInfo);
+}
+
+void YdMultiOneRender::OnEndExecRunOpt(bool bCanUpdateRunInfo)
+{
+    if (bCanUpdateRunInfo && m_btnRunOnce != nullptr && m_btnRun != nullptr) {
+        // The buttons still show the state from before the operation: disabled means a run
+        // was going on and has just been stopped.
+        const bool imageMode = YdUtilInteface::GetCameraRunState(m_cameraID).bImageMode;
+        if ((!imageMode && !m_btnRunOnce->isEnabled()) || (imageMode && (!m_btnRunOnce->isEnabled() || !m_btnRun->isEnabled())))
+            StartPolling();
+    }
+    UpdateRunButtons();
+    TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
+}
+
+void YdMultiOneRender::UpdateRunButtons()
+{
+    if (m_btnRunOnce == nullptr || m_btnRun == nullptr)
+        return;
+    SetButtonImages(m_btnRunOnce, ":/Client/VextraClient/ic_singlerun_normal.png",
+                    ":/Client/VextraClient/ic_singlerun_hover.png", ":/Client/VextraClient/ic_singlerun_disable.png");
+    const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+    const bool stopSet = !state.bImageMode && state.bRunning;
+    if (state.bImageMode) {
+        m_btnRunOnce->setToolTip(tr("Run"));
+        m_btnRun->setToolTip(tr("Run All"));
+        m_btnRunOnce->setEnabled(!state.bRunning);
+        m_btnRun->setEnabled(!state.bRunning);
+    } else {
+        m_btnRunOnce->setToolTip(tr("Run Once"));
+        m_btnRun->setToolTip(state.bRunning ? tr("Stop") : tr("Run"));
+        m_btnRunOnce->setEnabled(!state.bRunning);
+        m_btnRun->setEnabled(true);
+    }
+    if (stopSet)
+        SetButtonImages(m_btnRun, ":/Client/VextraClient/ic_stop_normal.png", ":/Client/VextraClient/ic_stop_hover.png",
+                        ":/Client/VextraClient/ic_stop_disable.png");
+    else
+        SetButtonImages(m_btnRun, ":/Client/VextraClient/ic_continuousoperation_normal.png",
+                        ":/Client/VextraClient/ic_continuousoperation_hover.png",
+                        ":/Client/VextraClient/ic_continuousoperation_disable.png");
+    m_btnRun->repaint();
+}
+
+// --- messages -------------------------------------------------------------------------------
+
+void YdMultiOneRender::OnMessageCallBack(const char* message, int deviceIndex, void* user)
+{
+    if (user == nullptr || message == nullptr)
+        return;
+    auto* cell = static_cast<YdMultiOneRender*>(user);
+    if (deviceIndex != cell->m_cameraID)
+        return;
+    const QByteArray text(message);
+    if (text == "TestImageEnd_OK") {
+        // Only the first end of a run counts; the camera is stopped from the GUI thread.
+        if (!cell->m_testImageEnd.exchange(true))
+            QMetaObject::invokeMethod(cell, "OnTestImageEnd", Qt::QueuedConnection);
+    } else if (text == "DISwitch") {
+        emit cell->SigBeginEventSwitch();
+    } else if (text == "DISwitch_OK") {
+        emit cell->SigEndEventSwitch(true);
+    } else if (text == "DISwitch_NG") {
+        emit cell->SigEndEventSwitch(false);
+    }
+}
+
+void YdMultiOneRender::OnTestImageEnd()
+{
+    if (IYdDeviceControl* device = Device())
+        device->StopRun();
+    CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+    state.bRunning = false;
+    YdUtilInteface::SetCameraRunState(m_cameraID, state);
+    emit SigEndExecRunOpt(true);
+}
+
+void YdMultiOneRender::notify(int id, void* param)
+{
+    if (id != YD_MSG_SCHEME_SWITCH_STARTED || param == nullptr)
+        return;
+    if (*static_cast<int*>(param) == m_cameraID && YdUtilInteface::GetCameraRunState(m_cameraID).bRunning)
+        StartRunOpt(false, false);
+}
+
+void YdMultiOneRender::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        UpdateRunButtons();
+    TVNCustomWidget::changeEvent(event);
+}
+
+// --- scheme switching and saving ------------------------------------------------------------
+
+void YdMultiOneRender::OnSwitchSchemeButtonClicked()
+{
+    if (m_schemeManager == nullptr) {
+        m_schemeManager = new SchemeManagerWidget(m_cameraID, 1, this);
+        connect(m_schemeManager, &SchemeManagerWidget::SigSwitchScheme, this, &YdMultiOneRender::OnEndSwitchScheme);
+        connect(m_schemeManager, &SchemeManagerWidget::SigSaveScheme, this, &YdMultiOneRender::OnSaveScheme);
+    }
+    m_schemeManager->RefreshSchemeList();
+    m_schemeManager->exec();
+}
+
+void YdMultiOneRender::OnEndSwitchScheme()
+{
+    StartRunOpt(false, true);
+    IYdDeviceControl* device = Device();
+    if (device != nullptr && m_header != nullptr)
+        m_header->SetSchemeName(device->GetCurrentSchemeName());
+}
+
+void YdMultiOneRender::OnBeginEventSwitch()
+{
+    TVNCustomLoadingDialog::showLoading(tr("Scheme switching..."), 0);
+}
+
+void YdMultiOneRender::OnEndEventSwitch(bool bOK)
+{
+    TVNCustomLoadingDialog::hideLoading(0);
+    CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+    state.bRunning = false;
+    YdUtilInteface::SetCameraRunState(m_cameraID, state);
+    OnEndSwitchScheme();
+    // The camera stays on its previous scheme; the user has to learn that the switch failed.
+    if (!bOK)
+        TVNCustomMessageBox::error(this, tr("Scheme Switch failed."), tr("Prompt"), 1);
+}
+
+void YdMultiOneRender::OnSaveScheme(bool bUpdateShemeList)
+{
+    if (Device() == nullptr)
+        return;
+    // Only a save that happened may release the dialogs waiting for it.
+    if (SaveScheme(bUpdateShemeList))
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SAVED, nullptr);
+}
+
+bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
+{
+    static const char kFunction[] = "YdMultiOneRender::SaveScheme";
+    if (m_header == nullptr)
+        return false;
+    QString name = m_header->GetSchemeName();
+    if (name == kUntitled && !AskSchemeName(kUntitled, &name))
+        return false;
+    IYdDeviceControl* device = Device();
+    if (device == nullptr)
+        return false;
+    char buffer[kNameBuffer] = {};
+    ZRNInterface::string2Char(name, buffer, kNameBuffer, "UTF-8");
+    int reserved = 0;
+    if (!device->SaveScheme(buffer, &reserved)) {
+        YD_CORE_LOG(5, kFunction, "Save project Fail %s", device->GetLastErrorText().toLocal8Bit().constData());
+        TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"), 1);
+        return false;
+    }
+    const int type = bUpdateShemeList ? ASYNC_OP_SAVE_SCHEME : ASYNC_OP_SAVE_SCHEME_NO_REFRESH;
+    m_asyncThread->SetThreadType(type);
+    m_asyncThread->start(QThread::InheritPriority);
+    m_progress->SetType(type);
+    m_progress->exec();
+    return m_asyncThread->GetResult();
+}
+
+bool YdMultiOneRender::AskSchemeName(const QString& initial, QString* out)
+{
+    if (m_schemeManager == nullptr || out == nullptr)
+        return false;
+    SchemeNamingWidget dialog(this);
+    if (!dialog.Init()) {
+        dialog.UnInit();
+        return false;
+    }
+    dialog.SetSchemeName(initial);
+    dialog.SetSchemeNameList(m_schemeManager->GetSchemeNameList());
+    if (dialog.exec() != 1)
+        return false;
+    *out = dialog.GetSchemeName();
+    return true;
+}
+
+void YdMultiOneRender::OnSigAsyncProgress(qlonglong nProgress)
+{
+    m_progress->SetValue(nProgress);
+}
+
+void YdMultiOneRender::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
+{
+    static const char kFunction[] = "YdMultiOneRender::OnSigEndAsyncOperate";
+    m_progress->SetValue(0);
+    m_progress->close();
+    if (nThreadType != ASYNC_OP_SAVE_SCHEME && nThreadType != ASYNC_OP_SAVE_SCHEME_NO_REFRESH)
+        return;
+    YD_CORE_LOG(2, kFunction, "SaveScheme Progress End");
+    qDebug("SaveScheme Progress End");
+    if (!bResult)
+        TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
+}

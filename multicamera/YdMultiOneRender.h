@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QTimer>
+#include <QVariant>
+
+#include <atomic>
+
+#include "IYdListen.h"
+#include "LatestFrameSlot.h"
+#include "TVNCustomWidget.h"
+#include "YdControlTypes.h"
+
+class COneRenderRunInfoWidget;
+class IYdDeviceControl;
+class QHBoxLayout;
+class QPrevTitleBar;
+class QVBoxLayout;
+class SchemeManagerWidget;
+class TVNCustomPushButton;
+class YdAsyncOperateThread;
+class YdProgressWidget;
+class YfRenderWidget;
+
+// One cell of the multi-camera grid: the live frames of one camera with their results, its run
+// counters in a header, and its run controls (Run Once, Run / Stop, in test-image mode Detect
+// Sample / Detect All Samples), Reset, Edit and Switch Project. The grid binds it while it is
+// placed; bound, it receives the camera's frames and messages on the plug-in's thread.
+class YdMultiOneRender : public TVNCustomWidget, public IYdListen
+{
+    Q_OBJECT
+
+public:
+    // Process-wide loading dialog of a run operation in any cell.
+    static constexpr int kRunLoadingId = 4098;
+
+    YdMultiOneRender(int nCameraID, QWidget* parent = nullptr);
+    ~YdMultiOneRender() override;
+
+    // true registers the callbacks and refreshes header, names and counters; false removes them.
+    void BindCamera(bool bBind);
+    int GetCameraID() const { return m_cameraID; }
+    // For the main window's run page: counters shown, or status 1 while a run goes on.
+    void GetRuntimeInfo(DEVICE_RUNTIME_INFO* out) const;
+    void RefreshDisplay();
+    void UpdateRunButtons();
+    // Run / Stop / Detect: bOnce for a single run, bAsync on the global thread pool.
+    void StartRunOpt(bool bOnce, bool bAsync);
+    // The run worker: changes the camera's run and emits SigEndExecRunOpt.
+    void ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo);
+    bool SaveScheme(bool bUpdateShemeList);
+    bool AskSchemeName(const QString& initial, QString* out);
+
+    void notify(int id, void* param) override;
+
+    YfRenderWidget* GetRenderView() const { return m_render; }
+    COneRenderRunInfoWidget* GetHeader() const { return m_header; }
+    QPrevTitleBar* GetTitleBar() const { return m_titleBar; }
+    TVNCustomPushButton* GetRunOnceButton() const { return m_btnRunOnce; }
+    TVNCustomPushButton* GetRunButton() const { return m_btnRun; }
+    SchemeManagerWidget* GetSchemeManager() const { return m_schemeManager; }
+    YdProgressWidget* GetProgressDialog() const { return m_progress; }
+    YdAsyncOperateThread* GetAsyncThread() const { return m_asyncThread; }
+    int GetLastResult() const { return m_lastResult; }
+    bool IsPolling() const { return m_timer.isActive(); }
+    // Frames that a newer one replaced before the screen took them.
+    int ReplacedFrames() const { return m_latest.Replaced(); }
+
+    // Callbacks registered on the camera (user: the cell).
+    static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user);
+    static void OnMessageCallBack(const char* message, int deviceIndex, void* user);
+
+signals:
+    void SigImageUpdated(QImage image, QImage maskImage, QVariant vecResult);
+    void SigEndExecRunOpt(bool bCanUpdateRunInfo = true);
+    void SigBeginEventSwitch();
+    void SigEndEventSwitch(bool bOK);
+    void SigEditCamera(int nCamera);
+
+public slots:
+    void OnImageUpdated(QImage image, QImage maskImage, QVariant vecResult);
+    void OnEditButtonClicked();
+    void OnResetButtonClicked();
+    void OnRunOnceClicked();
+    void OnRunContinueClicked();
+    void OnEndExecRunOpt(bool bCanUpdateRunInfo = true);
+    void OnUpdateRunInfoTimeout();
+    void OnSwitchSchemeButtonClicked();
+    void OnEndSwitchScheme();
+    void OnSaveScheme(bool bUpdateShemeList);
+    void OnSigAsyncProgress(qlonglong nProgress);
+    void OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult);
+    void OnBeginEventSwitch();
+    void OnEndEventSwitch(bool bOK);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void OnLatestFrameReady();
+    void OnTestImageEnd();
+
+private:
+    IYdDeviceControl* Device() const;
+    bool AcceptRunInfo(qint64 total) const;
+    void HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
+    void PostFrame(const ResultFrame& frame);
+    void UpdateDecodeSize();
+    void ReplaceHeader();
+    void StartPolling();
+
+    std::atomic<bool> m_testImageEnd{false};
+    int m_lastResult = -1;
+    const int m_cameraID;
+    YfRenderWidget* m_render = nullptr;
+    QVBoxLayout* m_outer = nullptr;
+    QHBoxLayout* m_inner = nullptr;
+    COneRenderRunInfoWidget* m_header = nullptr;
+    TVNCustomPushButton* m_btnRunOnce = nullptr;
+    TVNCustomPushButton* m_btnRun = nullptr;
+    QPrevTitleBar* m_titleBar = nullptr;
+    SchemeManagerWidget* m_schemeManager = nullptr;
+    QTimer m_timer;
+    int m_pollCount = 0;
+    YdProgressWidget* m_progress = nullptr;
+    YdAsyncOperateThread* m_asyncThread = nullptr;
+    // The run worker on the pool; waited for before the cell goes.
+    QFuture<void> m_runFuture;
+    // The newest frame for the GUI thread; one waits at most.
+    LatestFrameSlot m_latest;
+    // Size the view shows a frame at (device pixels); a larger JPEG is decoded scaled down. 0: full size.
+    std::atomic<int> m_decodeWidth{0};
+    std::atomic<int> m_decodeHeight{0};
+    // The empty result of a bind is taken whatever the shown total.
+    bool m_acceptAlways = false;
+};

@@ -1,0 +1,162 @@
+#include <QtTest>
+
+#include "COKRateLabel.h"
+#include "COneRenderRunInfoWidget.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+
+// The header of a camera cell and its OK-rate gauge, by window division.
+class tst_COneRenderRunInfoWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable(true);
+        TVNCustomTest::UseFixedFont();
+    }
+
+    void rate_data()
+    {
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<quint64>("ng");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing counted") << quint64(0) << quint64(0) << "0";
+        QTest::newRow("all NG") << quint64(5) << quint64(5) << "0";
+        QTest::newRow("more NG than total") << quint64(3) << quint64(7) << "0";
+        QTest::newRow("no NG") << quint64(8) << quint64(0) << "100";
+        QTest::newRow("exact rate stays exact") << quint64(100) << quint64(31) << "69.00";
+        QTest::newRow("cut, not rounded") << quint64(3) << quint64(1) << "66.66";
+        QTest::newRow("just below 100") << quint64(10000) << quint64(1) << "99.99";
+        QTest::newRow("below a hundredth") << quint64(100000) << quint64(1) << "99.99";
+        QTest::newRow("tiny rate") << quint64(10000) << quint64(9999) << "0.01";
+        QTest::newRow("above 2^32") << quint64(10000000000ULL) << quint64(2500000000ULL) << "75.00";
+        QTest::newRow("near the 64-bit limit") << quint64(0xFFFFFFFFFFFFFFFFULL) << quint64(1) << "99.99";
+    }
+    void rate()
+    {
+        QFETCH(quint64, total);
+        QFETCH(quint64, ng);
+        QFETCH(QString, text);
+        COKRateLabel gauge(1);
+        gauge.SetRate(total, ng);
+        QCOMPARE(gauge.RateText(), text);
+    }
+
+    void partsByDivision_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<bool>("textButtons");
+        QTest::newRow("1") << 1 << true << true;
+        QTest::newRow("2") << 2 << true << false;
+        QTest::newRow("4") << 4 << true << true;
+        QTest::newRow("6") << 6 << true << false;
+        QTest::newRow("9") << 9 << false << false;
+    }
+    void partsByDivision()
+    {
+        QFETCH(int, division);
+        QFETCH(bool, full);
+        QFETCH(bool, textButtons);
+        COneRenderRunInfoWidget header(division);
+        QCOMPARE(header.RateLabel() != nullptr, full);
+        QCOMPARE(header.CameraNameLabel() != nullptr, full);
+        QCOMPARE(header.SchemeNameLabel() != nullptr, full);
+        QCOMPARE(header.TimeCostValue() != nullptr, full);
+        QCOMPARE(header.NGValue()->text(), QString("0"));
+        QCOMPARE(header.TotalValue()->text(), QString("0"));
+        if (full)
+            QCOMPARE(header.TimeCostValue()->text(), QString("--"));
+        QCOMPARE(header.EditButton()->text(), textButtons ? QString("Edit") : QString());
+        QCOMPARE(header.SwitchButton()->text(), textButtons ? QString("Switch Project") : QString());
+        QCOMPARE(header.EditButton()->toolTip(), textButtons ? QString() : QString("Edit"));
+        QCOMPARE(header.ResetButton()->toolTip(), QString("Reset"));
+        // Division 9 has nowhere to show names or costs: setting them is harmless.
+        header.SetCameraName("Camera A");
+        header.SetSchemeName("Bottle_Cap");
+        header.SetTimeCost(12);
+        QCOMPARE(header.GetSchemeName(), QString("Bottle_Cap"));
+    }
+
+    // Counters travel as label texts; they must hold totals beyond 32 bits.
+    void countersBeyond32Bits()
+    {
+        COneRenderRunInfoWidget header(2);
+        header.SetTotalCount(5000000000LL);
+        header.SetNGCount(2147483648LL);
+        QCOMPARE(header.GetTotalCount(), 5000000000LL);
+        QCOMPARE(header.GetNGCount(), 2147483648LL);
+        header.NGValue()->setText("abc");
+        QCOMPARE(header.GetNGCount(), 0LL);
+    }
+
+    void resetKeepsTheRate()
+    {
+        COneRenderRunInfoWidget header(1);
+        header.SetTotalCount(3);
+        header.SetNGCount(1);
+        header.SetTimeCost(17);
+        header.RateLabel()->SetRate(3, 1);
+        header.ResetRunInfo();
+        QCOMPARE(header.NGValue()->text(), QString("0"));
+        QCOMPARE(header.TotalValue()->text(), QString("0"));
+        QCOMPARE(header.TimeCostValue()->text(), QString("--"));
+        QCOMPARE(header.RateLabel()->RateText(), QString("66.66"));
+    }
+
+    void copyRecomputesTheRate_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("2 to 4") << 2 << 4 << "17" << "75.00";
+        QTest::newRow("9 to 1: no cost, no gauge there") << 9 << 1 << "--" << "0";
+        QTest::newRow("1 to 9: no gauge") << 1 << 9 << QString() << QString();
+    }
+    void copyRecomputesTheRate()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, cost);
+        QFETCH(QString, rate);
+        COneRenderRunInfoWidget old(from);
+        old.SetTotalCount(8);
+        old.SetNGCount(2);
+        old.SetTimeCost(17);
+        COneRenderRunInfoWidget fresh(to);
+        fresh.CopyRunInfo(&old);
+        QCOMPARE(fresh.GetTotalCount(), 8LL);
+        QCOMPARE(fresh.GetNGCount(), 2LL);
+        if (fresh.TimeCostValue() != nullptr)
+            QCOMPARE(fresh.TimeCostValue()->text(), cost);
+        if (fresh.RateLabel() != nullptr)
+            QCOMPARE(fresh.RateLabel()->RateText(), rate);
+    }
+
+    // The scheme name is cut to the header's width less 260 in division 2, with the whole name
+    // as tooltip, and shown whole again once the header is wide enough.
+    void longSchemeNameIsElided()
+    {
+        COneRenderRunInfoWidget header(2);
+        const QString name = QString("Inspection_of_the_left_side_of_the_bottle_%1").arg(QString(40, QChar('x')));
+        header.resize(700, 217);
+        header.show();
+        header.SetSchemeName(name);
+        TVNCustomLabel* label = header.SchemeNameLabel();
+        QVERIFY(label->text() != name);
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= header.width() - 260);
+        QCOMPARE(label->toolTip(), name);
+        header.resize(QFontMetrics(label->font()).horizontalAdvance(name) + 300, 217);
+        QCOMPARE(label->text(), name);
+        QVERIFY(label->toolTip().isEmpty());
+        QCOMPARE(header.GetSchemeName(), name);
+    }
+};
+
+QTEST_MAIN(tst_COneRenderRunInfoWidget)
+#include "tst_COneRenderRunInfoWidget.moc"

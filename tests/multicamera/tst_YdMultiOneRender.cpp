@@ -1,0 +1,546 @@
+#include <QtTest>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "COKRateLabel.h"
+#include "COneRenderRunInfoWidget.h"
+#include "IYdListen.h"
+#include "MultiCameraSim.h"
+#include "QPrevTitleBar.h"
+#include "SchemeManagerWidget.h"
+#include "SchemeNameDialog.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomPushButton.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdMultiOneRender.h"
+#include "PLXRenderWidget.h"
+#include "YfRenderWidget.h"
+
+namespace {
+
+constexpr int kCamera = 1;
+
+QByteArray Jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+SOLUTION_RESULT Result(int total, int ng, int verdict, int cost)
+{
+    SOLUTION_RESULT r;
+    r.strSchemeName = QStringLiteral("Bottle_Cap");
+    r.nTotalNum = total;
+    r.nNGNum = ng;
+    r.nResult = verdict;
+    r.nTotalCost = cost;
+    return r;
+}
+
+QImage Frame()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    return image;
+}
+
+struct BusRecorder : IYdListen
+{
+    QList<int> ids;
+    BusRecorder() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusRecorder() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override { ids.append(messageId); }
+};
+
+bool Running(int camera)
+{
+    return YdUtilInteface::GetCameraRunState(camera).bRunning;
+}
+
+void SetImageMode(int camera, bool on)
+{
+    CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(camera);
+    state.bImageMode = on;
+    YdUtilInteface::SetCameraRunState(camera, state);
+}
+
+} // namespace
+
+// One camera cell against a simulated camera: frames and counters, the run operations live and
+// on test images, Reset, switches made by the camera's inputs and saving its scheme.
+class tst_YdMultiOneRender : public QObject
+{
+    Q_OBJECT
+
+    IYdDeviceControl* m_camera = nullptr;
+    YdMultiOneRender* m_cell = nullptr;
+
+    COneRenderRunInfoWidget* Header() { return m_cell->GetHeader(); }
+    QString Text(TVNCustomLabel* label) { return label != nullptr ? label->text() : QString(); }
+    bool WaitRunOpEnd() { return QTest::qWaitFor([] { return !TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId); }, 10000); }
+
+private slots:
+    void initTestCase()
+    {
+        TVNCustomTest::Enable(true);
+        TVNCustomTest::UseFixedFont();
+        if (!MultiCameraSim::HasPlugin())
+            QSKIP("the device-control plug-in is not built");
+    }
+    void init()
+    {
+        MultiCameraSim::Reset(4);
+        m_camera = MultiCameraSim::Login(kCamera);
+        QVERIFY(m_camera != nullptr);
+        m_cell = new YdMultiOneRender(kCamera);
+        m_cell->resize(640, 480);
+        m_cell->show();
+        m_cell->BindCamera(true);
+        QVERIFY(Header() != nullptr);
+    }
+    void cleanup()
+    {
+        if (m_cell != nullptr) {
+            m_cell->BindCamera(false);
+            delete m_cell;
+            m_cell = nullptr;
+        }
+        TVNCustomLoadingDialog::hideLoading(YdMultiOneRender::kRunLoadingId);
+        TVNCustomLoadingDialog::hideLoading(0);
+        MultiCameraSim::LogoutAll();
+    }
+
+    void bindShowsTheCamera()
+    {
+        QVERIFY(MultiCameraSim::Bound(kCamera));
+        QCOMPARE(Text(Header()->CameraNameLabel()), m_camera->GetDisplayName());
+        QCOMPARE(Header()->GetSchemeName(), QString("Bottle_Cap"));
+        QCOMPARE(Header()->WindowDivision(), 4);
+        QCOMPARE(Text(Header()->TotalValue()), QString("0"));
+        QCOMPARE(m_cell->GetTitleBar()->RunState(), -1);
+        m_cell->BindCamera(false);
+        QCOMPARE(MultiCameraSim::LastCall(kCamera, "RegisterResultCallback"), QString("null"));
+        QCOMPARE(MultiCameraSim::LastCall(kCamera, "RegisterMessageCallback"), QString("null"));
+    }
+
+    // What the result callback gets decides what reaches the view; bad frames change nothing.
+    void frameFilter_data()
+    {
+        QTest::addColumn<int>("kind");   // 0 JPEG, 1 other pixel type, 2 broken JPEG, 3 no frame
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<bool>("imageShown");
+        QTest::newRow("jpeg") << 0 << true << true;
+        QTest::newRow("other pixel type") << 1 << false << true;
+        QTest::newRow("broken jpeg") << 2 << false << true;
+        QTest::newRow("no frame clears") << 3 << true << false;
+    }
+    void frameFilter()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, delivered);
+        QFETCH(bool, imageShown);
+        const QByteArray good = Jpeg(320, 240);
+        FrameInfo frame;
+        frame.pData = reinterpret_cast<const unsigned char*>(good.constData());
+        frame.nDataLen = good.size();
+        frame.nPixelType = PIXEL_TYPE_JPEG;
+        SOLUTION_RESULT result = Result(4, 1, 1, 12);
+        YdMultiOneRender::OnResultCallBack(&frame, &result, nullptr, m_cell);
+        QTRY_VERIFY(!m_cell->GetRenderView()->CurrentImage().isNull());
+        QCOMPARE(Text(Header()->TotalValue()), QString("4"));
+
+        QSignalSpy updates(m_cell, &YdMultiOneRender::SigImageUpdated);
+        const QByteArray broken = good.left(good.size() / 3) + QByteArray(64, '\x7f');
+        result = Result(9, 2, 0, 20);
+        if (kind == 1)
+            frame.nPixelType = 0x01080001;
+        if (kind == 2) {
+            frame.pData = reinterpret_cast<const unsigned char*>(broken.constData());
+            frame.nDataLen = broken.size();
+        }
+        YdMultiOneRender::OnResultCallBack(kind == 3 ? nullptr : &frame, &result, nullptr, m_cell);
+        // A null user is what an unregistered handler may still see: nothing happens.
+        YdMultiOneRender::OnResultCallBack(&frame, &result, nullptr, nullptr);
+        if (delivered)
+            QTRY_COMPARE(updates.count(), 1);
+        else
+            QTest::qWait(50);
+        QCOMPARE(updates.count(), delivered ? 1 : 0);
+        QCOMPARE(!m_cell->GetRenderView()->CurrentImage().isNull(), imageShown);
+        QCOMPARE(Text(Header()->TotalValue()), QString(kind == 0 ? "9" : "4"));
+    }
+
+    // A larger frame than the cell is decoded at the cell's size; a small one as it is.
+    void largeFramesDecodedScaled()
+    {
+        const QByteArray big = Jpeg(2560, 2048);
+        FrameInfo frame;
+        frame.pData = reinterpret_cast<const unsigned char*>(big.constData());
+        frame.nDataLen = big.size();
+        frame.nPixelType = PIXEL_TYPE_JPEG;
+        SOLUTION_RESULT result = Result(1, 0, 0, 5);
+        QSignalSpy updates(m_cell, &YdMultiOneRender::SigImageUpdated);
+        YdMultiOneRender::OnResultCallBack(&frame, &result, nullptr, m_cell);
+        QTRY_COMPARE(updates.count(), 1);
+        const QImage shown = updates.at(0).at(0).value<QImage>();
+        // Decoded at a power-of-two fraction, never smaller than the view shows it.
+        QVERIFY(shown.width() <= 1280);
+        QCOMPARE(shown.width() * 4, shown.height() * 5);
+        const QSize view = m_cell->GetRenderView()->GetRenderWidget()->size();
+        QVERIFY(shown.width() >= view.width() || shown.height() >= view.height());
+
+        const QByteArray small = Jpeg(160, 128);
+        frame.pData = reinterpret_cast<const unsigned char*>(small.constData());
+        frame.nDataLen = small.size();
+        YdMultiOneRender::OnResultCallBack(&frame, &result, nullptr, m_cell);
+        QTRY_COMPARE(updates.count(), 2);
+        QCOMPARE(updates.at(1).at(0).value<QImage>().size(), QSize(160, 128));
+    }
+
+    // Counters are taken from a result while the camera runs, or when they did not go back.
+    void counterAcceptance_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("ng");
+        QTest::addColumn<QString>("shownTotal");
+        QTest::addColumn<QString>("shownNG");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<int>("badge");
+        // shown before: total 5, NG 1, cost "--", rate 80.00, badge NG
+        QTest::newRow("newer, idle") << false << 7 << 2 << "7" << "2" << "13" << "71.42" << 0;
+        QTest::newRow("same total, idle") << false << 5 << 1 << "5" << "1" << "13" << "80.00" << 0;
+        QTest::newRow("older, idle: ignored") << false << 3 << 0 << "5" << "1" << "--" << "80.00" << 1;
+        QTest::newRow("older, running: taken") << true << 3 << 0 << "3" << "0" << "13" << "100" << 0;
+        QTest::newRow("total 0: rate and badge stay") << true << 0 << 0 << "0" << "0" << "13" << "80.00" << 1;
+    }
+    void counterAcceptance()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, total);
+        QFETCH(int, ng);
+        QFETCH(QString, shownTotal);
+        QFETCH(QString, shownNG);
+        QFETCH(QString, cost);
+        QFETCH(QString, rate);
+        QFETCH(int, badge);
+        Header()->SetTotalCount(5);
+        Header()->SetNGCount(1);
+        Header()->RateLabel()->SetRate(5, 1);
+        m_cell->GetTitleBar()->SetRunState(1);
+        CAMERA_RUN_STATE state;
+        state.bRunning = running;
+        YdUtilInteface::SetCameraRunState(kCamera, state);
+        m_cell->OnImageUpdated(Frame(), QImage(), QVariant::fromValue(Result(total, ng, 0, 13)));
+        QCOMPARE(Text(Header()->TotalValue()), shownTotal);
+        QCOMPARE(Text(Header()->NGValue()), shownNG);
+        QCOMPARE(Text(Header()->TimeCostValue()), cost);
+        QCOMPARE(Header()->RateLabel()->RateText(), rate);
+        QCOMPARE(m_cell->GetTitleBar()->RunState(), badge);
+        // The frame is shown in every case.
+        QVERIFY(!m_cell->GetRenderView()->CurrentImage().isNull());
+    }
+
+    void continuousRunOnLiveImages()
+    {
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(Running(kCamera));
+        QVERIFY(m_camera->IsRunning());
+        QVERIFY(!m_cell->GetRunOnceButton()->isEnabled());
+        QCOMPARE(m_cell->GetRunButton()->toolTip(), QString("Stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(Header()->GetTotalCount() >= 3, 10000);
+        QVERIFY(!m_cell->GetRenderView()->CurrentImage().isNull());
+        QVERIFY(m_cell->GetTitleBar()->RunState() >= 0);
+
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(!Running(kCamera));
+        QVERIFY(m_cell->GetRunOnceButton()->isEnabled());
+        QCOMPARE(m_cell->GetRunButton()->toolTip(), QString("Run"));
+        // A stop polls the camera's statistics for a while.
+        QVERIFY(m_cell->IsPolling());
+        QList<TVNCustomTest::LoadingEvent> shown;
+        for (const auto& e : TVNCustomTest::LoadingEvents())
+            if (e.shown && e.id == YdMultiOneRender::kRunLoadingId)
+                shown << e;
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).text, QString("Start Running"));
+        QCOMPARE(shown.at(1).text, QString("Stop Running"));
+    }
+
+    void runOnceCountsOneFrame()
+    {
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetTotalCount(), qint64(1), 10000);
+        QVERIFY(!Running(kCamera));
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, "RunOnce"), 1);
+        QCOMPARE(Text(Header()->TimeCostValue()) != "--", true);
+    }
+
+    // One run operation at a time across all cells.
+    void clickIgnoredWhileARunOperationIsInProgress()
+    {
+        TVNCustomLoadingDialog::showLoading("busy", YdMultiOneRender::kRunLoadingId);
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, "StartRun"), 0);
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, "RunOnce"), 0);
+        QVERIFY(!Running(kCamera));
+    }
+
+    // On test images both buttons are off while the run goes on; the camera's end message
+    // stops it, turns them on again and polls the statistics.
+    void testImageRuns_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("loading");
+        QTest::newRow("Detect Sample") << false << "Detect Sample";
+        QTest::newRow("Detect All Samples") << true << "Detect All Samples";
+    }
+    void testImageRuns()
+    {
+        QFETCH(bool, all);
+        QFETCH(QString, loading);
+        YdSimWorld::Instance().SeedStores(MultiCameraSim::Serial(kCamera), 0, 3, 0);
+        QVERIFY(m_camera->SetTestImageMode(true));
+        SetImageMode(kCamera, true);
+        m_cell->UpdateRunButtons();
+        QCOMPARE(m_cell->GetRunOnceButton()->toolTip(), QString("Run"));
+        QCOMPARE(m_cell->GetRunButton()->toolTip(), QString("Run All"));
+        // The buttons as the start leaves them (the end of the run may follow at once).
+        QList<bool> enabledAfterStart;
+        connect(m_cell, &YdMultiOneRender::SigEndExecRunOpt, this, [&] {
+            if (enabledAfterStart.isEmpty())
+                enabledAfterStart << m_cell->GetRunOnceButton()->isEnabled() << m_cell->GetRunButton()->isEnabled();
+        }, Qt::QueuedConnection);
+        QTest::mouseClick(all ? m_cell->GetRunButton() : m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::LoadingEvents().value(0).text, loading);
+        QTRY_VERIFY(!enabledAfterStart.isEmpty());
+        QCOMPARE(enabledAfterStart, (QList<bool>{false, false}));
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, all ? "StartRunAll" : "StartRun"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!Running(kCamera), 15000);
+        QTRY_VERIFY(m_cell->GetRunOnceButton()->isEnabled() && m_cell->GetRunButton()->isEnabled());
+        QVERIFY(m_cell->IsPolling());
+        QVERIFY(MultiCameraSim::CountCalls(kCamera, "StopRun") >= 1);
+        QVERIFY(Header()->GetTotalCount() >= 1);
+    }
+
+    void resetNeedsTheCamerasConfirmation_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("confirmed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void resetNeedsTheCamerasConfirmation()
+    {
+        QFETCH(bool, refused);
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetTotalCount(), qint64(1), 10000);
+        const QString cost = Text(Header()->TimeCostValue());
+        if (refused)
+            YdSimWorld::Instance().FailNext(MultiCameraSim::Serial(kCamera), "ResetRunCounters", 0x80000001, "busy");
+        QTest::mouseClick(Header()->ResetButton(), Qt::LeftButton);
+        QCOMPARE(Text(Header()->TotalValue()), QString(refused ? "1" : "0"));
+        QCOMPARE(Text(Header()->TimeCostValue()), refused ? cost : QString("--"));
+        QCOMPARE(m_cell->GetLastResult() == -1, !refused);
+        QCOMPARE(m_cell->GetTitleBar()->RunState() == -1, !refused);
+    }
+
+    // A bind after the division changed builds the header of the new division and keeps the
+    // shown counters; a bind always shows the empty result's cost.
+    void rebindAfterDivisionChange()
+    {
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetTotalCount(), qint64(1), 10000);
+        QPointer<COneRenderRunInfoWidget> old = Header();
+        YdUtilInteface::SetWindowDivision(2);
+        m_cell->BindCamera(false);
+        m_cell->BindCamera(true);
+        QVERIFY(old.isNull());
+        QCOMPARE(Header()->WindowDivision(), 2);
+        QCOMPARE(Header()->GetTotalCount(), qint64(1));
+        QCOMPARE(Text(Header()->TimeCostValue()), QString("0"));
+        QCOMPARE(Header()->GetSchemeName(), QString("Bottle_Cap"));
+        QCOMPARE(Text(Header()->CameraNameLabel()), m_camera->GetDisplayName());
+        const QString rate = Header()->RateLabel()->RateText();
+        QVERIFY2(rate == "100" || rate == "0", qPrintable(rate));
+        // Division 9 shows no cost; the band of 9 cells keeps the counters too.
+        YdUtilInteface::SetWindowDivision(9);
+        m_cell->BindCamera(true);
+        QCOMPARE(Header()->WindowDivision(), 9);
+        QCOMPARE(Header()->GetTotalCount(), qint64(1));
+        QCOMPARE(Header()->TimeCostValue(), nullptr);
+    }
+
+    // The run page continues from the cell's counters unless the camera still runs.
+    void runtimeInfoForTheMainWindow()
+    {
+        Header()->SetTotalCount(6000000000LL);
+        Header()->SetNGCount(7);
+        DEVICE_RUNTIME_INFO info;
+        m_cell->GetRuntimeInfo(&info);
+        QCOMPARE(info.nTotalNum, 6000000000LL);
+        QCOMPARE(info.nNGNum, 7LL);
+        QCOMPARE(info.nStatus, 0);
+        CAMERA_RUN_STATE state;
+        state.bRunning = true;
+        YdUtilInteface::SetCameraRunState(kCamera, state);
+        m_cell->GetRuntimeInfo(&info);
+        QCOMPARE(info.nTotalNum, 0LL);
+        QCOMPARE(info.nStatus, 1);
+    }
+
+    // Once unbound, a cell can go while the camera keeps delivering frames.
+    void deletedWhileFramesFlow()
+    {
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        YdSimWorld::Instance().SetFrameRate(MultiCameraSim::Serial(kCamera), 200);
+        QTRY_VERIFY_WITH_TIMEOUT(Header()->GetTotalCount() >= 5, 10000);
+        m_cell->BindCamera(false);
+        delete m_cell;
+        m_cell = nullptr;
+        QTest::qWait(100);
+        QVERIFY(m_camera->IsRunning());
+    }
+
+    // A message about another camera means nothing to the cell.
+    void messagesOfOtherCamerasIgnored()
+    {
+        QSignalSpy begins(m_cell, &YdMultiOneRender::SigBeginEventSwitch);
+        YdMultiOneRender::OnMessageCallBack("DISwitch", kCamera + 1, m_cell);
+        YdMultiOneRender::OnMessageCallBack("DISwitch", kCamera, nullptr);
+        YdMultiOneRender::OnMessageCallBack("Something", kCamera, m_cell);
+        QTest::qWait(20);
+        QCOMPARE(begins.count(), 0);
+    }
+
+    // A switch by the camera's inputs: the hint while it goes on, then the run restarted and
+    // the new name shown; a failed switch also says so.
+    void switchByInputs_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("switched") << 0 << "Count_Parts";
+        QTest::newRow("failed") << 1 << "Bottle_Cap";
+    }
+    void switchByInputs()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, scheme);
+        QVERIFY(m_camera->SetSwitchConfig(
+            R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));
+        YdSimWorld::Instance().SetSwitchOutcome(MultiCameraSim::Serial(kCamera), outcome);
+        YdSimWorld::Instance().SetInputLevels(MultiCameraSim::Serial(kCamera), 0x2);
+        QTRY_VERIFY_WITH_TIMEOUT(Running(kCamera), 10000);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        bool hinted = false;
+        for (const auto& e : TVNCustomTest::LoadingEvents())
+            hinted = hinted || (e.id == 0 && e.shown && e.text == "Scheme switching...");
+        QVERIFY(hinted);
+        QCOMPARE(Header()->GetSchemeName(), scheme);
+        QVERIFY(m_camera->IsRunning());
+        QStringList errors;
+        for (const auto& m : TVNCustomTest::Messages())
+            if (m.kind == "error")
+                errors << m.text;
+        QCOMPARE(errors, outcome == 0 ? QStringList() : QStringList{"Scheme Switch failed."});
+    }
+
+    // Message 40 for this camera stops its run at once.
+    void switchStartedStopsTheRun()
+    {
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(Running(kCamera));
+        int other = kCamera + 1;
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &other);
+        QVERIFY(Running(kCamera));
+        int mine = kCamera;
+        YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &mine);
+        QVERIFY(!Running(kCamera));
+        QVERIFY(!m_camera->IsRunning());
+    }
+
+    // Saving an untitled scheme asks for its name; only a save that happened is announced.
+    void saveUntitledScheme_data()
+    {
+        QTest::addColumn<QString>("typed");     // empty: the dialog is cancelled
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("named and saved") << "Left_Side" << false << true;
+        QTest::newRow("name dialog cancelled") << QString() << false << false;
+        QTest::newRow("camera refuses") << "Left_Side" << true << false;
+    }
+    void saveUntitledScheme()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        QFETCH(bool, saved);
+        QVERIFY(m_camera->CreateScheme());
+        QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Untitled"), 10000);
+        m_cell->BindCamera(true);
+        QCOMPARE(Header()->GetSchemeName(), QString("Untitled"));
+        // The scheme manager is made at the first Switch Project.
+        QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);
+        QVERIFY(m_cell->GetSchemeManager() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->GetSchemeNameList().contains("Bottle_Cap"), 10000);
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(kCamera));
+
+        QStringList initial;
+        QStringList refusedNames;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* window) {
+            auto* dialog = qobject_cast<SchemeNameDialog*>(window);
+            if (dialog == nullptr)
+                return 0;
+            initial << dialog->GetSchemeName();
+            refusedNames = dialog->GetSchemeNameList();
+            if (typed.isEmpty())
+                return 0;
+            dialog->GetNameEdit()->clear();
+            QTest::keyClicks(dialog->GetNameEdit(), typed);
+            dialog->cOnOKClicked();
+            return 1;
+        });
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            (void)QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+            return 0;
+        });
+        if (refused)
+            YdSimWorld::Instance().FailNext(MultiCameraSim::Serial(kCamera), "SaveScheme", 0x80000001, "disk full");
+        BusRecorder bus;
+        m_cell->OnSaveScheme(true);
+        QCOMPARE(initial, QStringList{"Untitled"});
+        QVERIFY(refusedNames.contains("Bottle_Cap"));
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, "SaveScheme"), typed.isEmpty() ? 0 : 1);
+        QCOMPARE(bus.ids.contains(YD_MSG_SCHEME_SAVED), saved);
+        QCOMPARE(m_camera->GetCurrentSchemeName(), QString(saved ? "Left_Side" : "Untitled"));
+        QStringList errors;
+        for (const auto& m : TVNCustomTest::Messages())
+            if (m.kind == "error")
+                errors << m.text;
+        QCOMPARE(errors, refused ? QStringList{"Saving project failed."} : QStringList());
+        if (saved)
+            QCOMPARE(TVNCustomTest::ExecLog(), (QStringList{"SchemeNamingWidget", "YdProgressWidget"}));
+    }
+};
+
+QTEST_MAIN(tst_YdMultiOneRender)
+#include "tst_YdMultiOneRender.moc"
