@@ -1,6 +1,7 @@
 #include "YdMultiCameraManger.h"
 
 #include <QHBoxLayout>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
 #include "YdMultiFrameLayout.h"
 #include "YdUtilInteface.h"
 
@@ -274,6 +276,22 @@ void YdMultiCameraManger::SetAutoLoginList(const QStringList& keys, int nTimeWin
 {
     m_cameraList->SetAutoLoginList(keys, nTimeWindowMs);
     m_cameraList->RefreshDeviceList();
+    // Discovery answers at once, so the showing's own refresh has already listed the bound
+    // cameras: the list only logs in cameras it finds as new, and would never log these in.
+    YdDeviceTree* tree = m_cameraList->DeviceTree();
+    YdControlManager* manager = YdControlManager::Instance();
+    if (tree == nullptr || manager == nullptr)
+        return;
+    QList<int> listed;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        if (tree->isCameraItem(*it) && keys.contains(tree->getCameraSerial(*it)))
+            listed << (*it)->data(0, YdDeviceTree::RoleIndex).toInt();
+    }
+    for (int index : qAsConst(listed)) {
+        QTreeWidgetItem* item = tree->findCameraItem(index);
+        if (item != nullptr && manager->GetDevice(index) == nullptr)
+            m_cameraList->OnNewCamera(item);
+    }
 }
 
 void YdMultiCameraManger::LogoutOfflineDevice(int nCameraID)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QResource>
+#include <QThread>
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
@@ -76,16 +77,21 @@ inline CAMERA_LOGIN_PARAMS Request(int index, int role = 1)
     return params;
 }
 
+// Serial numbers of the built-in simulated cameras (also while one is offline and unlisted).
 inline QString Serial(int index)
 {
-    return Record(index).serial();
+    return QStringLiteral("SIM%1").arg(index, 7, 10, QLatin1Char('0'));
 }
 
-// Names of the operations a camera received since its log was cleared, with their arguments.
-inline QStringList Calls(int index, const QStringList& operations)
+// Names of the operations a camera received since its log was cleared, with their arguments;
+// offGuiOnly keeps those of worker threads (the cells register their callbacks on the GUI thread).
+inline QStringList Calls(int index, const QStringList& operations, bool offGuiOnly = false)
 {
+    const quint64 gui = quint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     QStringList out;
     for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(Serial(index))) {
+        if (offGuiOnly && call.threadId == gui)
+            continue;
         if (operations.contains(call.operation))
             out << (call.arguments.isEmpty() ? call.operation : call.operation + "(" + call.arguments + ")");
     }
