@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QUrl>
@@ -143,7 +144,19 @@ bool YdMultiClient::InitToolBar()
     m_mgrButton->cSetStyleSelector(QStringLiteral("Menu"));
     m_mgrButton->setFixedHeight(31);
     m_mgrButton->cSetControlClickEvent(true);
+    m_mgrButton->setFocusPolicy(Qt::NoFocus);
+    m_mgrButton->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_MainWindow_TitleBar_BtnText_Default"), 0);
+    m_mgrButton->cSetFontColor(QStringLiteral("#447FE2"), 1);
+    m_mgrButton->cSetFontColor(QStringLiteral("#447FE2"), 2);
+    m_mgrButton->cSetFontSize(14, 0);
+    m_mgrButton->cSetBackgroundColor(QStringLiteral("transparent"), 0);
     m_toolButtonGroup->addButton(m_mgrButton, 0);
+    // The main window's dark title bar and menus: the monitor sits in its place.
+    bar->setProperty("clientMain", true);
+    for (QWidget* menu : {static_cast<QWidget*>(m_moreMenu), static_cast<QWidget*>(m_langMenu)})
+        menu->setProperty("clientMain", true);
+    bar->style()->unpolish(bar);
+    bar->style()->polish(bar);
     return true;
 }
 
