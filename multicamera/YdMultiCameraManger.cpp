@@ -88,7 +88,9 @@ void YdMultiCameraManger::SetSettingLabelStyle(TVNCustomLabel* label)
     label->cSetFontSize(14, 0);
     label->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_Mgr_CheckBoxTitle_Text"), 0);
     label->setMaximumWidth(240);
+    // Short names on one line; only the longest one takes a second.
     label->setWordWrap(true);
+    label->setMinimumWidth(240);
 }
 
 QPair<QString, QString> YdMultiCameraManger::GetDivisionButtonInfo(int nCells)
@@ -166,6 +168,7 @@ bool YdMultiCameraManger::InitLayout()
     previewColumn->addWidget(m_frameLayout);
 
     auto* settings1 = new QVBoxLayout();
+    settings1->setContentsMargins(0, 0, 0, 0);
     settings1->setSpacing(8);
     settings1->addWidget(m_runMonitorLabel);
     settings1->addWidget(m_runMonitor);
@@ -174,6 +177,7 @@ bool YdMultiCameraManger::InitLayout()
     settings1->addWidget(m_maxWindow);
 
     auto* settings2 = new QVBoxLayout();
+    settings2->setContentsMargins(0, 0, 0, 0);
     settings2->setSpacing(8);
     settings2->addWidget(m_reconnectLabel);
     settings2->addWidget(m_reconnect);

@@ -2,11 +2,13 @@
 
 #include "CFrameLayoutOneWidget.h"
 #include "MultiTestSupport.h"
+#include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "YdDeviceOptWidget.h"
 #include "YdMultiCameraManger.h"
 #include "YdMultiFrameLayout.h"
+#include "YdMultiLoginDlg.h"
 
 using namespace MultiTestSupport;
 typedef YdMultiCameraManger::CeilIndex CeilIndex;
@@ -23,6 +25,7 @@ private slots:
     void okStoresAndCancelKeeps();
     void logoutInsideClearsThePreviewFirst();
     void divisionButtons();
+    void pictures();
 };
 
 void tst_cameramanager::initTestCase()
@@ -149,6 +152,37 @@ void tst_cameramanager::divisionButtons()
     dialog.GetCellCameras(&read);
     QVERIFY(read.isEmpty());
     QCOMPARE(dialog.FrameLayout()->columnCount(), 3);
+}
+
+// QXK_SCREENSHOT_DIR=<folder>: pictures of the dialog and of the multi-camera login dialog.
+void tst_cameramanager::pictures()
+{
+    const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("QXK_SCREENSHOT_DIR is not set");
+    TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+    YdMultiCameraManger dialog;
+    QMap<int, CAMERA_LOGIN_PARAMS> logins{{1, Request(1)}, {2, Request(2)}};
+    dialog.LoginCameras(logins, QStringLiteral("Logging In..."));
+    YdUtilInteface::SetWindowDivision(4);
+    bool saved = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        QTest::qWait(300);
+        saved = w->grab().save(folder + QStringLiteral("/camera-management.png"));
+        return 0;
+    });
+    dialog.ExecWithCellCameras({{CeilIndex(0, 0), 1}, {CeilIndex(1, 1), 2}});
+    QVERIFY(saved);
+    YdMultiLoginDlg login;
+    login.SetDeviceInfo(Record(3));
+    saved = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        QTest::qWait(300);
+        saved = w->grab().save(folder + QStringLiteral("/multi-login.png"));
+        return 0;
+    });
+    login.exec();
+    QVERIFY(saved);
 }
 
 QTEST_MAIN(tst_cameramanager)
