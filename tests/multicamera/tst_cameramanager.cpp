@@ -154,13 +154,18 @@ void tst_cameramanager::divisionButtons()
     QCOMPARE(dialog.FrameLayout()->columnCount(), 3);
 }
 
-// QXK_SCREENSHOT_DIR=<folder>: pictures of the dialog and of the multi-camera login dialog.
+// QXK_SCREENSHOT_DIR=<folder> (and QXK_SCREENSHOT_LANG=CH): pictures of the dialog and of the multi-camera login dialog.
 void tst_cameramanager::pictures()
 {
     const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("QXK_SCREENSHOT_DIR is not set");
     TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+    // QXK_SCREENSHOT_LANG=CH: the Chinese texts.
+    if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH")) {
+        ZRNInterface::setLanguage(QStringLiteral("CH"));
+        YdUtilInteface::LoadTranslators();
+    }
     YdMultiCameraManger dialog;
     QMap<int, CAMERA_LOGIN_PARAMS> logins{{1, Request(1)}, {2, Request(2)}};
     dialog.LoginCameras(logins, QStringLiteral("Logging In..."));
