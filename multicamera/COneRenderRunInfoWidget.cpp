@@ -36,6 +36,10 @@ void SetIcons(TVNCustomPushButton* button, const char* normal, const char* hover
     if (disabled != nullptr)
         button->cSetBackgroundImage(QLatin1String(disabled), TVNCustom::StateDisabled);
     button->setCursor(Qt::PointingHandCursor);
+    // Only the picture: no button face behind it.
+    for (int state : {TVNCustom::StateNormal, TVNCustom::StateHover, TVNCustom::StatePressed})
+        button->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"), state);
+    button->cSetBorderWidth(0);
 }
 
 QFont PixelFont(int px, bool bold)
@@ -176,8 +180,12 @@ void COneRenderRunInfoWidget::BuildPanel()
     m_schemeLabel->setAlignment(Qt::AlignCenter);
     SetIcons(m_btnReset, ":/Client/MultiCamera/reset_result.png", ":/Client/MultiCamera/reset_result_sel.png",
              ":/Client/MultiCamera/reset_result_dis.png");
-    for (TVNCustomPushButton* b : {m_btnSwitch, m_btnEdit})
+    for (TVNCustomPushButton* b : {m_btnSwitch, m_btnEdit}) {
         b->cSetStyleSelector(QStringLiteral("OT_Btn_Gray_Main"));
+        // The fixed sizes leave no room for the selector's padding.
+        b->cSetAttributeValue(QStringLiteral("Padding"), QStringLiteral("0px"));
+        b->setFont(PixelFont(one ? 14 : 12, false));
+    }
     if (one) {
         m_btnSwitch->setFixedSize(154, 36);
         m_btnEdit->setFixedSize(154, 36);

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <cstring>
 
@@ -46,31 +45,31 @@ void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char
     button->cSetBackgroundImage(QLatin1String(disabled), TVNCustom::StateDisabled);
 }
 
+} // namespace
+
 // The frame as the cell shows it: a JPEG at least twice the view's size is decoded at 1/2, 1/4
 // or 1/8 of its size, which the decoder does while decoding (no pixel is decoded to be thrown
 // away, no second scaling pass); the view scales the rest as for any frame.
-QImage DecodeJpeg(const FrameInfo* frame, int maxWidth, int maxHeight)
+QImage YdMultiOneRender::DecodeForView(const char* data, int size, int maxWidth, int maxHeight)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
+    QByteArray bytes = QByteArray::fromRawData(data, size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpg");
-    const QSize size = reader.size();
-    if (maxWidth > 0 && maxHeight > 0 && size.isValid()) {
-        const QSize fit = size.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
+    const QSize frame = reader.size();
+    if (maxWidth > 0 && maxHeight > 0 && frame.isValid()) {
+        const QSize fit = frame.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
         int d = 1;
-        while (d < 8 && size.width() / (2 * d) >= fit.width() && size.height() / (2 * d) >= fit.height())
+        while (d < 8 && frame.width() / (2 * d) >= fit.width() && frame.height() / (2 * d) >= fit.height())
             d *= 2;
         if (d > 1)
-            reader.setScaledSize(QSize((size.width() + d - 1) / d, (size.height() + d - 1) / d));
+            reader.setScaledSize(QSize((frame.width() + d - 1) / d, (frame.height() + d - 1) / d));
     }
     QImage image;
     if (!reader.read(&image))
         return QImage();
     return image;
 }
-
-} // namespace
 
 YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     : TVNCustomWidget(parent)
@@ -123,8 +122,9 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
 YdMultiOneRender::~YdMultiOneRender()
 {
     YdListenManager::Instance()->RemoveListener(this);
-    // A run worker on the pool still reports to this cell.
-    m_runFuture.waitForFinished();
+    // A run worker may still report to this cell.
+    if (m_runWorker.joinable())
+        m_runWorker.join();
     if (m_asyncThread != nullptr)
         m_asyncThread->wait();
 }
@@ -237,7 +237,8 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
     if (cache == nullptr)
         return;
     ResultFrame shown;
-    shown.image = DecodeJpeg(frame, m_decodeWidth.load(), m_decodeHeight.load());
+    shown.image = DecodeForView(reinterpret_cast<const char*>(frame->pData), frame->nDataLen, m_decodeWidth.load(),
+                                m_decodeHeight.load());
     if (shown.image.isNull())
         return;
     shown.result = QVariant::fromValue(result != nullptr ? *result : SOLUTION_RESULT());
@@ -380,7 +381,7 @@ void YdMultiOneRender::OnRunOnceClicked()
     else
         text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
     TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
-    m_runFuture = QtConcurrent::run([this] { ExecRunOpt(true, true); });
+    StartRunWorker(true);
 }
 
 void YdMultiOneRender::OnRunContinueClicked()
@@ -400,9 +401,17 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
     TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
     if (bAsync)
-        m_runFuture = QtConcurrent::run([this, bOnce] { ExecRunOpt(bOnce, true); });
+        StartRunWorker(bOnce);
     else
         ExecRunOpt(bOnce, false);
+}
+
+void YdMultiOneRender::StartRunWorker(bool bOnce)
+{
+    // The previous worker has reported its end (the loading dialog was hidden): joining is at once.
+    if (m_runWorker.joinable())
+        m_runWorker.join();
+    m_runWorker = std::thread([this, bOnce] { ExecRunOpt(bOnce, true); });
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFuture>
 #include <QImage>
 #include <QTimer>
 #include <QVariant>
 
 #include <atomic>
+#include <thread>
 
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
@@ -67,6 +67,9 @@ public:
     // Frames that a newer one replaced before the screen took them.
     int ReplacedFrames() const { return m_latest.Replaced(); }
 
+    // A JPEG as a cell of that view size decodes it (0 x 0: at its own size).
+    static QImage DecodeForView(const char* data, int size, int maxWidth, int maxHeight);
+
     // Callbacks registered on the camera (user: the cell).
     static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user);
     static void OnMessageCallBack(const char* message, int deviceIndex, void* user);
@@ -111,6 +114,7 @@ private:
     void UpdateDecodeSize();
     void ReplaceHeader();
     void StartPolling();
+    void StartRunWorker(bool bOnce);
 
     std::atomic<bool> m_testImageEnd{false};
     int m_lastResult = -1;
@@ -127,8 +131,8 @@ private:
     int m_pollCount = 0;
     YdProgressWidget* m_progress = nullptr;
     YdAsyncOperateThread* m_asyncThread = nullptr;
-    // The run worker on the pool; waited for before the cell goes.
-    QFuture<void> m_runFuture;
+    // The run worker of the last asynchronous run operation; joined before the cell goes.
+    std::thread m_runWorker;
     // The newest frame for the GUI thread; one waits at most.
     LatestFrameSlot m_latest;
     // Size the view shows a frame at (device pixels); a larger JPEG is decoded scaled down. 0: full size.

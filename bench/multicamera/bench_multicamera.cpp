@@ -6,9 +6,8 @@
 //   QT_QPA_PLATFORM=offscreen taskset -c 0,1 bench_multicamera [seconds, default 10]
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QImageReader>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +15,7 @@
 #include <QThread>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -84,6 +84,33 @@ public:
     }
 };
 
+// CPU time in clock ticks of the GUI thread and of the whole process (the simulated cameras'
+// frame production runs in the process too).
+struct CpuTicks
+{
+    long long gui = 0;
+    long long all = 0;
+};
+
+long long TaskTicks(const QString& statPath)
+{
+    QFile f(statPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    // Fields after the command name in parentheses: utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : 0;
+}
+
+CpuTicks ReadCpu()
+{
+    CpuTicks t;
+    t.gui = TaskTicks(QStringLiteral("/proc/self/task/%1/stat").arg(QCoreApplication::applicationPid()));
+    t.all = TaskTicks(QStringLiteral("/proc/self/stat"));
+    return t;
+}
+
 void RunFor(double seconds)
 {
     QElapsedTimer t;
@@ -92,20 +119,15 @@ void RunFor(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-double DecodeRate(const QList<QByteArray>& jpegs, const QSize& target, double seconds, QSize* decoded)
+// Decodes the frames one after another as a cell of that view size does.
+double DecodeRate(const QList<QByteArray>& jpegs, const QSize& view, double seconds, QSize* decoded)
 {
     QElapsedTimer t;
     t.start();
     int n = 0;
     while (t.elapsed() < seconds * 1000) {
-        QByteArray bytes = jpegs.at(n % jpegs.size());
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "jpg");
-        const QSize size = reader.size();
-        if (target.isValid() && (size.width() > target.width() || size.height() > target.height()))
-            reader.setScaledSize(size.scaled(target, Qt::KeepAspectRatio));
-        *decoded = reader.read().size();
+        const QByteArray& bytes = jpegs.at(n % jpegs.size());
+        *decoded = YdMultiOneRender::DecodeForView(bytes.constData(), bytes.size(), view.width(), view.height()).size();
         ++n;
     }
     return n * 1000.0 / double(t.elapsed());
@@ -194,9 +216,7 @@ int main(int argc, char** argv)
     RunFor(0.5);
     const QSize viewSize = static_cast<YdMultiOneRender*>(grid.FindRender(1))->GetRenderView()->GetRenderWidget()->size();
 
-    QSize reducedSize;
     QSize cellDecodeSize;
-    const double reducedRate = DecodeRate(jpegs, QSize(), 2.0, &reducedSize);
     const double cellRate = DecodeRate(jpegs, viewSize, 2.0, &cellDecodeSize);
 
     for (int i = 0; i < kCameras; ++i)
@@ -210,10 +230,12 @@ int main(int argc, char** argv)
         cameras[size_t(i)]->GetRuntimeInfo(&info);
         before[size_t(i)] = info.nTotalNum;
     }
+    const CpuTicks cpuBefore = ReadCpu();
     QElapsedTimer t;
     t.start();
     RunFor(seconds);
     const double elapsed = t.elapsed() / 1000.0;
+    const CpuTicks cpuAfter = ReadCpu();
     std::vector<double> painted;
     double delivered = 0;
     int replaced = 0;
@@ -229,15 +251,20 @@ int main(int argc, char** argv)
     std::sort(painted.begin(), painted.end());
 
     std::printf("cores: %d\n", cores);
-    std::printf("frames from the cameras %dx%d (reduced), cell view %dx%d, decoded in the cell at %dx%d\n",
-                reducedSize.width(), reducedSize.height(), viewSize.width(), viewSize.height(), cellDecodeSize.width(),
-                cellDecodeSize.height());
-    std::printf("decode on one thread: reduced frame %.1f fps, scaled to the cell %.1f fps (%.1f fps per cell for nine)\n",
-                reducedRate, cellRate, cellRate / kCameras);
+    std::printf("cell view %dx%d, the cameras' reduced frames decoded at %dx%d\n", viewSize.width(), viewSize.height(),
+                cellDecodeSize.width(), cellDecodeSize.height());
+    std::printf("decode of the same frames on one thread: %.1f fps (%.1f fps per cell for nine cells)\n", cellRate,
+                cellRate / kCameras);
     std::printf("cameras delivered: %.1f fps per camera (mean)\n", delivered / kCameras);
     std::printf("frames painted per cell: lowest %.1f fps, median %.1f fps, highest %.1f fps (target 25)\n",
                 painted.front(), painted[painted.size() / 2], painted.back());
     std::printf("frames replaced before the screen took them: %d\n", replaced);
+    const long long allTicks = qMax(1LL, cpuAfter.all - cpuBefore.all);
+    std::printf("CPU while running: %.2f cores in all, GUI thread %.0f %%, the other threads (simulated cameras' frame "
+                "production, cells' decoding) %.0f %%\n",
+                double(allTicks) / double(sysconf(_SC_CLK_TCK)) / elapsed,
+                100.0 * double(cpuAfter.gui - cpuBefore.gui) / double(allTicks),
+                100.0 * double(allTicks - (cpuAfter.gui - cpuBefore.gui)) / double(allTicks));
 
     grid.DetachAllRenders();
     for (int i = 0; i < kCameras; ++i) {

@@ -1,14 +1,17 @@
 // A look at the monitoring grid over the simulated cameras: cameras 1, 2 and 3 logged in as
 // Administrator, placed into a grid of the given division and running.
 //
-//   multigrid_demo [division 1|2|4|6|9, default 4] [--screenshot file.png]
+//   multigrid_demo [division 1|2|4|6|9, default 4] [--zh] [--screenshot file.png]
 //
 // With --screenshot the window is pictured after a few frames and the program ends.
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QTimer>
 
 #include "IYdDeviceControl.h"
+#include "TVNCustom.h"
 #include "YdControlManager.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
@@ -21,10 +24,16 @@ int main(int argc, char** argv)
     QString screenshot;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--screenshot") && i + 1 < args.size())
+        if (args.at(i) == QLatin1String("--screenshot") && i + 1 < args.size()) {
             screenshot = args.at(++i);
-        else
+        } else if (args.at(i) == QLatin1String("--zh")) {
+            // The translations are found relative to the application folder.
+            QDir::setCurrent(QCoreApplication::applicationDirPath());
+            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+            YdUtilInteface::LoadTranslators();
+        } else {
             division = args.at(i).toInt();
+        }
     }
     YdControlManager::Instance()->LoadPlugin();
     YdUtilInteface::SetWindowDivision(division);
@@ -45,8 +54,8 @@ int main(int argc, char** argv)
     }
     YdMultiRenderWidget grid;
     grid.setWindowTitle(QStringLiteral("Monitoring grid"));
-    grid.resize(1280, 800);
-    grid.showMaximized();
+    grid.resize(QGuiApplication::primaryScreen()->availableSize());
+    grid.show();
     QMap<YdMultiRenderWidget::CeilIndex, int> layout;
     const QList<YdMultiRenderWidget::CeilIndex> cells = grid.ceilIndexs();
     for (int i = 0; i < cameras.size() && i < cells.size(); ++i)

@@ -8,6 +8,7 @@
 #include "IYdListen.h"
 #include "MultiCameraSim.h"
 #include "QPrevTitleBar.h"
+#include "SchemeListRefreshThread.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
 #include "TVNCustomLabel.h"
@@ -330,10 +331,10 @@ private slots:
         QCOMPARE(TVNCustomTest::LoadingEvents().value(0).text, loading);
         QTRY_VERIFY(!enabledAfterStart.isEmpty());
         QCOMPARE(enabledAfterStart, (QList<bool>{false, false}));
-        QCOMPARE(MultiCameraSim::CountCalls(kCamera, all ? "StartRunAll" : "StartRun"), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!Running(kCamera), 15000);
         QTRY_VERIFY(m_cell->GetRunOnceButton()->isEnabled() && m_cell->GetRunButton()->isEnabled());
         QVERIFY(m_cell->IsPolling());
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, all ? "StartRunAll" : "StartRun"), 1);
         QVERIFY(MultiCameraSim::CountCalls(kCamera, "StopRun") >= 1);
         QVERIFY(Header()->GetTotalCount() >= 1);
     }
@@ -478,6 +479,40 @@ private slots:
         QVERIFY(!m_camera->IsRunning());
     }
 
+    // A switch made from the cell's project manager stops a running camera first and leaves it
+    // running on the new scheme, whether it ran before or not.
+    void switchFromTheCellsProjectManager_data()
+    {
+        QTest::addColumn<bool>("runningBefore");
+        QTest::newRow("idle") << false;
+        QTest::newRow("running") << true;
+    }
+    void switchFromTheCellsProjectManager()
+    {
+        QFETCH(bool, runningBefore);
+        if (runningBefore) {
+            QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+            QVERIFY(WaitRunOpEnd());
+            QVERIFY(Running(kCamera));
+        }
+        QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);
+        SchemeManagerWidget* manager = m_cell->GetSchemeManager();
+        QVERIFY(manager != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->RefreshThread()->isFinished(), 10000);
+        QCoreApplication::processEvents();
+        YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(kCamera));
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            (void)QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+            return 0;
+        });
+        manager->StartSwitchScheme("Count_Parts");
+        QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Count_Parts"), 10000);
+        QVERIFY(WaitRunOpEnd());
+        QTRY_VERIFY_WITH_TIMEOUT(Running(kCamera) && m_camera->IsRunning(), 10000);
+        QCOMPARE(Header()->GetSchemeName(), QString("Count_Parts"));
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, "StopRunMode"), runningBefore ? 1 : 0);
+    }
+
     // Saving an untitled scheme asks for its name; only a save that happened is announced.
     void saveUntitledScheme_data()
     {
@@ -500,7 +535,10 @@ private slots:
         // The scheme manager is made at the first Switch Project.
         QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);
         QVERIFY(m_cell->GetSchemeManager() != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->GetSchemeNameList().contains("Bottle_Cap"), 10000);
+        // The list is read by the manager's own thread; the test goes on once all of it arrived.
+        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->RefreshThread()->isFinished(), 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(m_cell->GetSchemeManager()->GetSchemeNameList().contains("Bottle_Cap"));
         TVNCustomTest::Reset();
         YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(kCamera));
 
