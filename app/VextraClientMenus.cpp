@@ -248,12 +248,7 @@ void VextraClient::SwitchUserRole(QWidget* parent, int cameraIndex)
         return;
     if (dialog.exec() != 1)
         return;
-    while (dialog.IsSwitching()) {
-        if (!TVNCustomLoadingDialog::isLoading(0))
-            TVNCustomLoadingDialog::showLoading(tr("Switching Role..."), 0);
-        QCoreApplication::processEvents();
-    }
-    TVNCustomLoadingDialog::hideLoading(0);
+    dialog.WaitWhileSwitching(tr("Switching Role..."));
 }
 
 void VextraClient::GetCameraResUsage()

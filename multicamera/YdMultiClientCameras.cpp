@@ -315,12 +315,7 @@ void YdMultiClient::OnEditCameraID(int nCameraID)
         return;
     if (dialog.exec() != 1)
         return;
-    while (dialog.IsSwitching()) {
-        if (!TVNCustomLoadingDialog::isLoading(0))
-            TVNCustomLoadingDialog::showLoading(tr("Switching Role..."), 0);
-        QCoreApplication::processEvents();
-    }
-    TVNCustomLoadingDialog::hideLoading(0);
+    dialog.WaitWhileSwitching(tr("Switching Role..."));
     if (dialog.IsSwitchSuccess()) {
         CloseTowards(nCameraID);
         return;
@@ -340,14 +335,6 @@ void YdMultiClient::OnLoginCamera(int nUserRole, QString strCode, QEB_STRUCT_DEV
 {
     if (m_cameraManager == nullptr)
         return;
-    CAMERA_LOGIN_PARAMS request;
-    request.bRemember = true;
-    request.nLoginRole = nUserRole;
-    request.stDeviceInfo = stDeviceInfo;
-    request.strPassword = strCode;
-    QMap<int, CAMERA_LOGIN_PARAMS> requests;
-    requests.insert(stDeviceInfo.index(), request);
-    if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
-        logins->SetLastLoginRole(stDeviceInfo.serial().toLocal8Bit().constData(), nUserRole);
+    QMap<int, CAMERA_LOGIN_PARAMS> requests = SwitchUserRoleDlg::NewRoleLoginRequest(nUserRole, strCode, stDeviceInfo);
     m_cameraManager->LoginCameras(requests, tr("Switching Role..."));
 }
