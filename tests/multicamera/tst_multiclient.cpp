@@ -14,6 +14,9 @@
 #include "YdMultiClient.h"
 #include "YdMultiFrameLayout.h"
 #include "YdMultiRenderWidget.h"
+#include "SwitchUserRoleDlg.h"
+#include "TVNCustomComboBox.h"
+#include "TVNPasswordLineEdit.h"
 #include "YdUtilDefine.h"
 
 using namespace MultiTestSupport;
@@ -83,6 +86,8 @@ private slots:
     void disconnectAndReconnect_data();
     void disconnectAndReconnect();
     void editReturnsTowardsTheCamera();
+    void operatorEditSwitchesRoleFirst_data();
+    void operatorEditSwitchesRoleFirst();
     void closeRule_data();
     void closeRule();
     void closingWaitsForTheWorker();
@@ -312,6 +317,57 @@ void tst_multiclient::editReturnsTowardsTheCamera()
     QVERIFY(!window.isVisible());
     QCOMPARE(window.GetReturnCameraID(), 2);
     QVERIFY(TVNCustomTest::ExecLog().isEmpty());
+}
+
+void tst_multiclient::operatorEditSwitchesRoleFirst_data()
+{
+    QTest::addColumn<int>("tipAnswer");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("prompt cancelled") << 0 << QString() << false;
+    QTest::newRow("switch succeeds") << 1 << "tech1234" << true;
+    QTest::newRow("wrong password") << 1 << "tech9999" << false;
+}
+
+void tst_multiclient::operatorEditSwitchesRoleFirst()
+{
+    QFETCH(int, tipAnswer);
+    QFETCH(QString, password);
+    QFETCH(bool, closes);
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1}, USER_ROLE_OPERATOR));
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    window.show();
+    QSignalSpy closed(&window, &YdMultiClient::SigCloseMultiClient);
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) { return tipAnswer; });
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* dialog = static_cast<SwitchUserRoleDlg*>(w);
+        dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+        QTest::keyClicks(dialog->PasswordEdit(), password);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        return -1;
+    });
+    emit window.Grid()->SigEditCamera(1);
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    QCOMPARE(window.isVisible(), !closes);
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    if (tipAnswer == 0) {
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"SwitchUserRoleTipDlg"});
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_OPERATOR));
+        return;
+    }
+    if (closes) {
+        QCOMPARE(window.GetReturnCameraID(), 1);
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_TECHNICIAN));
+        // Logged in again with its new role, it is back in its cell of the grid.
+        QVERIFY(window.Grid()->FindRender(1) != nullptr);
+        return;
+    }
+    // The failed login's error under "Prompt"; the camera stays logged out.
+    QCOMPARE(TVNCustomTest::Messages().size(), 1);
+    QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Prompt"));
+    QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
 }
 
 void tst_multiclient::closeRule_data()
