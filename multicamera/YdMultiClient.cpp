@@ -14,6 +14,7 @@
 #include <new>
 
 #include "CSaveImageInfoDlg.h"
+#include "ClientLanguage.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustom.h"
 #include "TVNCustomMenu.h"
@@ -63,10 +64,7 @@ bool YdMultiClient::Init()
 
 void YdMultiClient::ApplyTranslators()
 {
-    if (ZRNInterface::language() == QLatin1String("ENG"))
-        YdUtilInteface::RemoveTranslators();
-    else
-        YdUtilInteface::LoadTranslators();
+    ClientLanguage::ApplyTranslators();
 }
 
 bool YdMultiClient::InitMembers()
@@ -222,13 +220,7 @@ void YdMultiClient::ReleaseMenus()
 
 QAction* YdMultiClient::FindMenuAction(int data) const
 {
-    if (m_actionGroup == nullptr)
-        return nullptr;
-    for (QAction* action : m_actionGroup->actions()) {
-        if (action->data().toInt() == data)
-            return action;
-    }
-    return nullptr;
+    return ClientLanguage::FindAction(m_actionGroup, data);
 }
 
 void YdMultiClient::OnMenuActionTriggered(QAction* pAction)
@@ -238,10 +230,8 @@ void YdMultiClient::OnMenuActionTriggered(QAction* pAction)
     const int data = pAction->data().toInt();
     switch (data) {
     case MENU_ACTION_ENGLISH:
-        SwitchToEnglish();
-        break;
     case MENU_ACTION_CHINESE:
-        SwitchToChinese();
+        ClientLanguage::Switch(data == MENU_ACTION_ENGLISH);
         break;
     case MENU_ACTION_USER_MANUAL:
         OpenUserManual();
@@ -268,36 +258,12 @@ void YdMultiClient::SetMenuDialogs(std::function<void(QWidget*)> systemSettings,
 
 void YdMultiClient::SetLanguageChecked(int data)
 {
-    QAction* english = FindMenuAction(MENU_ACTION_ENGLISH);
-    QAction* chinese = FindMenuAction(MENU_ACTION_CHINESE);
-    if (english == nullptr || chinese == nullptr)
-        return;
-    if (data == MENU_ACTION_ENGLISH) {
-        english->setChecked(true);
-        chinese->setChecked(false);
-    } else if (data == MENU_ACTION_CHINESE) {
-        english->setChecked(false);
-        chinese->setChecked(true);
-    }
+    ClientLanguage::Check(m_actionGroup, data, MENU_ACTION_ENGLISH, MENU_ACTION_CHINESE);
 }
 
 void YdMultiClient::RefreshLanguageChecked()
 {
-    SetLanguageChecked(ZRNInterface::language() == QLatin1String("CH") ? MENU_ACTION_CHINESE : MENU_ACTION_ENGLISH);
-}
-
-void YdMultiClient::SwitchToEnglish()
-{
-    TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
-    ZRNInterface::setLanguage(QStringLiteral("ENG"));
-    ApplyTranslators();
-}
-
-void YdMultiClient::SwitchToChinese()
-{
-    TVNCustom::setLanguage(TVNCustom::LanguageChinese);
-    ZRNInterface::setLanguage(QStringLiteral("CH"));
-    ApplyTranslators();
+    ClientLanguage::CheckCurrent(m_actionGroup, MENU_ACTION_ENGLISH, MENU_ACTION_CHINESE);
 }
 
 void YdMultiClient::OpenUserManual()

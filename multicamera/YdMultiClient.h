@@ -96,8 +96,6 @@ private:
     void Retranslate();
     void RefreshLanguageChecked();
     void SetLanguageChecked(int data);
-    void SwitchToEnglish();
-    void SwitchToChinese();
     void ApplyTranslators();
     void OpenUserManual();
     void RestoreFullImageTransfer();
