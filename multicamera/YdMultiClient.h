@@ -5,6 +5,7 @@
 #include <QMap>
 #include <atomic>
 #include <functional>
+#include <thread>
 
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMultiSquare.h"
@@ -48,6 +49,8 @@ public:
     int GetReturnCameraID() const { return m_returnCameraId; }
     // Stops a running worker, then adjusts every logged-in camera's image transfer to the shown ones.
     QFuture<void>& StartExecCameraRunStateProc(const QList<int>& shown);
+    // The last started worker (finished when none runs).
+    QFuture<void> RunStateFuture() const { return m_runStateFuture; }
     void GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo);
 
     // The main window's dialogs (this library cannot link them).
@@ -126,6 +129,9 @@ private:
     QAction* m_actSystemSettings = nullptr;
     QAction* m_actAbout = nullptr;
     QFuture<void> m_runStateFuture;
+    // The worker's own thread, joined before the next one starts and when the window goes, so that
+    // the race checker can follow what it hands over (a pool task it cannot).
+    std::thread m_runStateThread;
     QButtonGroup* m_toolButtonGroup = nullptr;
     TVNCustomPushButton* m_mgrButton = nullptr;
     int m_mainWindowCameraId = -1;

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
-#include <QtConcurrent>
+#include <QFutureInterface>
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
@@ -140,10 +140,10 @@ void YdMultiClient::StartupRunMonitor()
 
 void YdMultiClient::CancelRunStateWorker()
 {
-    if (m_runStateFuture.isRunning()) {
+    if (m_runStateFuture.isRunning())
         m_cancelWorker = true;
-        m_runStateFuture.waitForFinished();
-    }
+    if (m_runStateThread.joinable())
+        m_runStateThread.join();
 }
 
 void YdMultiClient::AwaitRunStateWorker()
@@ -152,13 +152,21 @@ void YdMultiClient::AwaitRunStateWorker()
         QThread::msleep(10);
         QCoreApplication::processEvents();
     }
+    if (m_runStateThread.joinable())
+        m_runStateThread.join();
 }
 
 QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& shown)
 {
     CancelRunStateWorker();
     m_cancelWorker = false;
-    m_runStateFuture = QtConcurrent::run(this, &YdMultiClient::ExecCameraRunStateProc, shown);
+    QFutureInterface<void> done;
+    done.reportStarted();
+    m_runStateFuture = done.future();
+    m_runStateThread = std::thread([this, shown, done]() mutable {
+        ExecCameraRunStateProc(shown);
+        done.reportFinished();
+    });
     return m_runStateFuture;
 }
 

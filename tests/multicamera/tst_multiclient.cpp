@@ -47,7 +47,7 @@ bool LogIn(YdMultiClient& window, const QList<int>& cameras, int role = 1)
     QSignalSpy spy(window.CameraManager(), &YdMultiCameraManger::SigLogin);
     window.CameraManager()->LoginCameras(requests, QStringLiteral("Logging In..."));
     // The run-state worker each login starts has ended before a test looks at the cameras' calls.
-    QThreadPool::globalInstance()->waitForDone();
+    window.RunStateFuture().waitForFinished();
     return spy.count() == cameras.size();
 }
 
