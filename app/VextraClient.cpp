@@ -33,6 +33,8 @@
 #include "YdLabelEdit.h"
 #include "YdListenManager.h"
 #include "YdLoginWindow.h"
+#include "QAboutDlg.h"
+#include "SystemSettingDlg.h"
 #include "YdMultiClient.h"
 #include "YdProgressWidget.h"
 #include "YdUtilDefine.h"
@@ -165,6 +167,15 @@ bool VextraClient::InitMembers()
     m_multiClient = new (std::nothrow) YdMultiClient(nullptr);
     if (m_multiClient == nullptr)
         return false;
+    m_multiClient->SetMenuDialogs(
+        [](QWidget* parent) {
+            SystemSettingDlg dialog(parent);
+            dialog.exec();
+        },
+        [](QWidget* parent) {
+            QAboutDlg dialog(parent);
+            dialog.exec();
+        });
     m_resTimer = new (std::nothrow) QTimer(this);
     if (m_resTimer == nullptr)
         return false;

@@ -29,6 +29,7 @@
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdLoginWindow.h"
+#include "SwitchUserRoleDlg.h"
 #include "YdMultiClient.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
@@ -349,20 +350,9 @@ void VextraClient::OnMultiClientClosed()
 
 void VextraClient::OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo)
 {
-    CAMERA_LOGIN_PARAMS request;
-    request.bRemember = true;
-    request.nLoginRole = nUserRole;
-    request.stDeviceInfo = stDeviceInfo;
-    request.strPassword = strCode;
-    QMap<int, CAMERA_LOGIN_PARAMS> requests;
-    requests.insert(stDeviceInfo.index(), request);
-    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
-    if (store == nullptr)
+    if (LocalLoginInfo::GetInstance() == nullptr)
         return;
-    // The store reads a 64-byte key; the record's serial field is only 16 bytes long.
-    char key[64] = {};
-    ZRNInterface::string2Char(stDeviceInfo.serial(), key, QEB_STRUCT_DEVICE_INFO::SizeSerial + 1, "UTF-8");
-    store->SetLastLoginRole(key, nUserRole);
+    QMap<int, CAMERA_LOGIN_PARAMS> requests = SwitchUserRoleDlg::NewRoleLoginRequest(nUserRole, strCode, stDeviceInfo);
     if (m_loginWindow != nullptr)
         m_loginWindow->StartLogin(requests, QString());
 }

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <new>
 
+#include "ClientLanguage.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
 #include "QAboutDlg.h"
@@ -125,13 +126,7 @@ bool VextraClient::InitMenus()
 
 QAction* VextraClient::FindMenuAction(int id) const
 {
-    if (m_actionGroup == nullptr)
-        return nullptr;
-    for (QAction* action : m_actionGroup->actions()) {
-        if (action->data().toInt() == id)
-            return action;
-    }
-    return nullptr;
+    return ClientLanguage::FindAction(m_actionGroup, id);
 }
 
 void VextraClient::OnMenuActionTriggered(QAction* pAction)
@@ -179,31 +174,18 @@ void VextraClient::OnMenuActionTriggered(QAction* pAction)
 
 void VextraClient::CheckLanguageAction(int data)
 {
-    QAction* english = FindMenuAction(ActEnglish);
-    QAction* chinese = FindMenuAction(ActChinese);
-    if (english == nullptr || chinese == nullptr)
-        return;
-    if (data == ActEnglish) {
-        english->setChecked(true);
-        chinese->setChecked(false);
-    } else if (data == ActChinese) {
-        english->setChecked(false);
-        chinese->setChecked(true);
-    }
+    ClientLanguage::Check(m_actionGroup, data, ActEnglish, ActChinese);
 }
 
 void VextraClient::UpdateLanguageCheck()
 {
-    CheckLanguageAction(ZRNInterface::language() == QLatin1String("CH") ? ActChinese : ActEnglish);
+    ClientLanguage::CheckCurrent(m_actionGroup, ActEnglish, ActChinese);
 }
 
 bool VextraClient::InitLanguage()
 {
     const bool english = ZRNInterface::language() == QLatin1String("ENG");
-    if (english)
-        YdUtilInteface::RemoveTranslators();
-    else
-        YdUtilInteface::LoadTranslators();
+    ClientLanguage::ApplyTranslators();
     SysPort::Registry::SetValue(QString::fromLatin1(SysPort::kUninstallKey), QStringLiteral("Language"),
                                 english ? QStringLiteral("English") : QStringLiteral("Chinese"));
     return true;
@@ -211,15 +193,13 @@ bool VextraClient::InitLanguage()
 
 bool VextraClient::SwitchToEnglish()
 {
-    TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
-    ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    ClientLanguage::Switch(true);
     return InitLanguage();
 }
 
 bool VextraClient::SwitchToChinese()
 {
-    TVNCustom::setLanguage(TVNCustom::LanguageChinese);
-    ZRNInterface::setLanguage(QStringLiteral("CH"));
+    ClientLanguage::Switch(false);
     return InitLanguage();
 }
 
@@ -248,12 +228,7 @@ void VextraClient::SwitchUserRole(QWidget* parent, int cameraIndex)
         return;
     if (dialog.exec() != 1)
         return;
-    while (dialog.IsSwitching()) {
-        if (!TVNCustomLoadingDialog::isLoading(0))
-            TVNCustomLoadingDialog::showLoading(tr("Switching Role..."), 0);
-        QCoreApplication::processEvents();
-    }
-    TVNCustomLoadingDialog::hideLoading(0);
+    dialog.WaitWhileSwitching(tr("Switching Role..."));
 }
 
 void VextraClient::GetCameraResUsage()

@@ -3,7 +3,11 @@
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QGridLayout>
 
+#include <QtCore/QCoreApplication>
+
 #include "IYdDeviceControl.h"
+#include "LocalLoginInfo.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"
@@ -14,6 +18,7 @@
 #include "YdLoginOptWidget.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
+#include "ZRNInterface.h"
 
 SwitchUserRoleDlg::SwitchUserRoleDlg(int nCameraID, QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -141,4 +146,33 @@ void SwitchUserRoleDlg::notify(int messageId, void* param)
         m_error = info->strError;
         accept();
     }
+}
+
+void SwitchUserRoleDlg::WaitWhileSwitching(const QString& loadingText)
+{
+    while (IsSwitching()) {
+        if (!TVNCustomLoadingDialog::isLoading(0))
+            TVNCustomLoadingDialog::showLoading(loadingText, 0);
+        QCoreApplication::processEvents();
+    }
+    TVNCustomLoadingDialog::hideLoading(0);
+}
+
+QMap<int, CAMERA_LOGIN_PARAMS> SwitchUserRoleDlg::NewRoleLoginRequest(int nUserRole, const QString& strCode,
+                                                                     const QEB_STRUCT_DEVICE_INFO& stDeviceInfo)
+{
+    CAMERA_LOGIN_PARAMS request;
+    request.bRemember = true;
+    request.nLoginRole = nUserRole;
+    request.stDeviceInfo = stDeviceInfo;
+    request.strPassword = strCode;
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    requests.insert(stDeviceInfo.index(), request);
+    if (LocalLoginInfo* store = LocalLoginInfo::GetInstance()) {
+        // The store reads a 64-byte key; the record's serial field is only 16 bytes long.
+        char key[64] = {};
+        ZRNInterface::string2Char(stDeviceInfo.serial(), key, QEB_STRUCT_DEVICE_INFO::SizeSerial + 1, "UTF-8");
+        store->SetLastLoginRole(key, nUserRole);
+    }
+    return requests;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QtCore/QMap>
 #include <QtCore/QString>
 
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
 #include "YdControlTypes.h"
+#include "YdLoginTypes.h"
 
 class TVNCustomComboBox;
 class TVNCustomLabel;
@@ -31,6 +33,13 @@ public:
     int GetSelectedRole() const;
 
     void notify(int messageId, void* param) override;
+
+    // After an accepted exec: events keep flowing under the loading text until the switch ended.
+    void WaitWhileSwitching(const QString& loadingText);
+    // The login with the new role the owner runs for SigNewUserRoleLogin (remembered, under the
+    // record's camera index); the remembered logins note the role as the camera's last one.
+    static QMap<int, CAMERA_LOGIN_PARAMS> NewRoleLoginRequest(int nUserRole, const QString& strCode,
+                                                              const QEB_STRUCT_DEVICE_INFO& stDeviceInfo);
 
     TVNCustomComboBox* RoleCombo() const { return m_roleCombo; }
     TVNPasswordLineEdit* PasswordEdit() const { return m_password; }

@@ -2,9 +2,11 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomPushButton.h"
 #include "TVNCustomWidget.h"
 #include "YdLoginOptWidget.h"
 
@@ -13,19 +15,35 @@ YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("YdMultiLoginDlg"));
     cEnableDefualtShadow();
+    // No title bar: a close button of its own sits over the panel's top right corner.
+    cSetTitleVisible(false);
     cSetTitleText(tr("Log In"));
     setFixedSize(505, 604);
     // The panel's light texts and word mark are drawn for the login dialog's dark ground.
     auto* ground = new TVNCustomWidget(this);
     ground->setObjectName(QStringLiteral("MultiLoginGround"));
-    ground->cSetBackgroundColor(QStringLiteral("#363A43"));
+    ground->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_LoginDlg_Bg"), 0);
+    m_closeButton = new TVNCustomPushButton(ground);
+    m_closeButton->setObjectName(QStringLiteral("MultiLoginClose"));
+    m_closeButton->setFixedSize(32, 32);
+    m_closeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_normal.png"), 0);
+    m_closeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_click.png"), 1);
+    m_closeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_click.png"), 2);
+    auto* top = new QHBoxLayout();
+    top->setContentsMargins(0, 12, 12, 0);
+    top->setSpacing(0);
+    top->addStretch();
+    top->addWidget(m_closeButton);
     auto* column = new QVBoxLayout(ground);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(20, 10, 20, 10);
+    column->setSpacing(0);
+    column->addLayout(top);
     m_panel = new YdLoginOptWidget(YdLoginOptWidget::ModeMultiLogin, ground);
     column->addWidget(m_panel);
     cSetCentralWidget(ground);
     connect(m_panel, &YdLoginOptWidget::SigLogin, this, &YdMultiLoginDlg::OnPanelDone);
     connect(m_panel, &YdLoginOptWidget::SigLogout, this, &YdMultiLoginDlg::OnPanelDone);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 // The panel (a child) goes with the dialog; its worker is waited for in the panel's destructor.

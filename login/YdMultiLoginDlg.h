@@ -8,6 +8,7 @@
 #include "YdControlTypes.h"
 #include "YdLoginTypes.h"
 
+class TVNCustomPushButton;
 class YdLoginOptWidget;
 
 // Hosts one login panel in its multi-camera mode. The camera list creates it on the stack for
@@ -28,6 +29,7 @@ public:
     bool GetResult() const { return m_result; }
 
     YdLoginOptWidget* LoginPanel() const { return m_panel; }
+    TVNCustomPushButton* CloseButton() const { return m_closeButton; }
 
 public slots:
     void OnPanelDone();
@@ -36,5 +38,6 @@ private:
     void WaitForWorker(const QString& loadingText);
 
     bool m_result = false;
+    TVNCustomPushButton* m_closeButton = nullptr;
     YdLoginOptWidget* m_panel = nullptr;
 };

@@ -1,55 +1,350 @@
+// The multi-camera window itself: construction, title bar, menus, geometry and the closing rule.
 #include "YdMultiClient.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFutureInterface>
+#include <QScreen>
+#include <QStyle>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QUrl>
+#include <new>
 
+#include "CSaveImageInfoDlg.h"
+#include "ClientLanguage.h"
+#include "IYdDeviceControl.h"
 #include "TVNCustom.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
+#include "TVNCustomWidget.h"
 #include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdMultiCameraManger.h"
+#include "YdMultiClientRules.h"
+#include "YdMultiRenderWidget.h"
+#include "YdUtilDefine.h"
+#include "YdUtilInteface.h"
+#include "ZRNInterface.h"
 
 YdMultiClient::YdMultiClient(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
-    cSetTitleText(tr("Camera Monitoring"));
-    cTitleBar()->cSetTitleControls(TVNCustom::TitleClose | TVNCustom::TitleMinMax);
-    resize(1024, 700);
+    setObjectName(QStringLiteral("YdMultiClient"));
+    m_mainWindowCameraId = -1;
+    Init();
 }
 
-void YdMultiClient::ResetWindowDivision() {}
-
-void YdMultiClient::SetCurrentCameraID(int cameraIndex)
+YdMultiClient::~YdMultiClient()
 {
-    m_currentCamera = cameraIndex;
+    // A worker still running would reach cameras and this window after they are gone.
+    CancelRunStateWorker();
+    ReleaseMenus();
 }
 
-void YdMultiClient::StartupRunMonitor() {}
+bool YdMultiClient::Init()
+{
+    ApplyTranslators();
+    if (!InitMembers() || !InitMoreMenu() || !InitToolBar() || !InitCentralWidget() || !InitConnections()) {
+        ReleaseMenus();
+        return false;
+    }
+    InitLook();
+    InitGeometry();
+    RefreshLanguageChecked();
+    Retranslate();
+    return true;
+}
 
-int YdMultiClient::GetReturnCameraID() const
+void YdMultiClient::ApplyTranslators()
+{
+    ClientLanguage::ApplyTranslators();
+}
+
+bool YdMultiClient::InitMembers()
+{
+    m_actionGroup = new (std::nothrow) QActionGroup(this);
+    if (m_actionGroup == nullptr)
+        return false;
+    m_actionGroup->setExclusive(false);
+    try {
+        m_cameraManager = new YdMultiCameraManger(this);
+    } catch (const std::bad_alloc&) {
+        m_cameraManager = nullptr;
+    }
+    m_grid = new (std::nothrow) YdMultiRenderWidget(this);
+    return m_cameraManager != nullptr && m_grid != nullptr;
+}
+
+bool YdMultiClient::InitMoreMenu()
+{
+    TVNCustomTitleBar* bar = cTitleBar();
+    m_moreMenu = new (std::nothrow) TVNCustomMenu(this);
+    if (m_moreMenu == nullptr)
+        return false;
+    m_moreMenuBtn = bar->cAddMenu(m_moreMenu, QString());
+    if (m_moreMenuBtn != nullptr) {
+        m_moreMenuBtn->setObjectName(QStringLiteral("MoreMenu"));
+        m_moreMenuBtn->setFixedSize(24, 24);
+        m_moreMenuBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_topbar_more_normal.png"), 0);
+        m_moreMenuBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_topbar_more_click.png"), 2);
+        m_moreMenuBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_topbar_more_hover.png"), 1);
+        m_moreMenuBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_topbar_more_disable.png"), 3);
+    }
+    bar->cSetMenuPosition(Qt::AlignRight);
+
+    m_langMenu = new (std::nothrow) TVNCustomMenu(tr("Language"), this);
+    if (m_langMenu == nullptr)
+        return false;
+    m_langMenu->setObjectName(QStringLiteral("MoreLangMenu"));
+    auto makeAction = [this](int data, const QString& text, const char* name, QMenu* menu, bool checkable) {
+        auto* action = new (std::nothrow) QAction(text, this);
+        if (action == nullptr)
+            return action;
+        action->setObjectName(QString::fromLatin1(name));
+        action->setData(data);
+        action->setCheckable(checkable);
+        m_actionGroup->addAction(action);
+        menu->addAction(action);
+        return action;
+    };
+    m_actEnglish = makeAction(MENU_ACTION_ENGLISH, QStringLiteral("English"), "EngAction", m_langMenu, true);
+    m_actChinese = makeAction(MENU_ACTION_CHINESE, QString::fromUtf8("简体中文"), "ChsAction", m_langMenu, true);
+    m_moreMenu->addMenu(m_langMenu);
+    m_actUserManual = makeAction(MENU_ACTION_USER_MANUAL, tr("User Manual"), "UserManualAction", m_moreMenu, false);
+    m_actSystemSettings =
+        makeAction(MENU_ACTION_SYSTEM_SETTINGS, tr("System Settings"), "SystemSettingAction", m_moreMenu, false);
+    m_actAbout = makeAction(MENU_ACTION_ABOUT, tr("About"), "AboutAction", m_moreMenu, false);
+    return m_actEnglish != nullptr && m_actChinese != nullptr && m_actUserManual != nullptr
+        && m_actSystemSettings != nullptr && m_actAbout != nullptr;
+}
+
+bool YdMultiClient::InitToolBar()
+{
+    m_toolButtonGroup = new (std::nothrow) QButtonGroup(this);
+    if (m_toolButtonGroup == nullptr)
+        return false;
+    TVNCustomTitleBar* bar = cTitleBar();
+    bar->cSetTitleIsCustom(true);
+    bar->cSetCustomTextSize(170, 56);
+    bar->cSetFontSize(18, 0);
+    m_mgrButton = bar->cAddToolButton(true, 0);
+    if (m_mgrButton == nullptr)
+        return false;
+    m_mgrButton->setObjectName(QStringLiteral("CameraManagement"));
+    m_mgrButton->cSetParentClassName(QString::fromLatin1(bar->metaObject()->className()));
+    m_mgrButton->cSetStyleSelector(QStringLiteral("Menu"));
+    m_mgrButton->setFixedHeight(31);
+    m_mgrButton->cSetControlClickEvent(true);
+    m_mgrButton->setFocusPolicy(Qt::NoFocus);
+    m_mgrButton->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_MainWindow_TitleBar_BtnText_Default"), 0);
+    m_mgrButton->cSetFontColor(QStringLiteral("#447FE2"), 1);
+    m_mgrButton->cSetFontColor(QStringLiteral("#447FE2"), 2);
+    m_mgrButton->cSetFontSize(14, 0);
+    m_mgrButton->cSetBackgroundColor(QStringLiteral("transparent"), 0);
+    m_toolButtonGroup->addButton(m_mgrButton, 0);
+    // The main window's dark title bar and menus: the monitor sits in its place.
+    bar->setProperty("clientMain", true);
+    for (QWidget* menu : {static_cast<QWidget*>(m_moreMenu), static_cast<QWidget*>(m_langMenu)})
+        menu->setProperty("clientMain", true);
+    bar->style()->unpolish(bar);
+    bar->style()->polish(bar);
+    return true;
+}
+
+bool YdMultiClient::InitCentralWidget()
+{
+    auto* central = new (std::nothrow) TVNCustomWidget(this);
+    if (central == nullptr)
+        return false;
+    central->setObjectName(QStringLiteral("MultiClientCenter"));
+    central->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_Center_Bg"), 0);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(0);
+    layout->addWidget(m_grid);
+    cSetCentralWidget(central);
+    return true;
+}
+
+bool YdMultiClient::InitConnections()
+{
+    return connect(m_toolButtonGroup, &QButtonGroup::idClicked, this,
+                   &YdMultiClient::OnSigToolBarBtnClicked)
+        && connect(m_actionGroup, &QActionGroup::triggered, this, &YdMultiClient::OnMenuActionTriggered)
+        && connect(this, &YdMultiClient::SigCameraExceptionDisconnect, this, &YdMultiClient::OnCameraExceptionDisconnect)
+        && connect(m_cameraManager, &YdMultiCameraManger::SigLogin, this, &YdMultiClient::OnSigLogin)
+        && connect(m_cameraManager, &YdMultiCameraManger::SigLogout, this, &YdMultiClient::OnSigLogout)
+        && connect(m_grid, &YdMultiRenderWidget::SigEditCamera, this, &YdMultiClient::OnEditCameraID);
+}
+
+void YdMultiClient::InitLook()
+{
+    cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_Bg"), 0);
+    cSetStrechEdges(203);
+    TVNCustomTitleBar* bar = cTitleBar();
+    bar->cSetTitleControls(TVNCustom::TitleClose | TVNCustom::TitleMinMax);
+    bar->setFixedHeight(56);
+    bar->cSetButtonAttributeValue(QStringLiteral("BackgroundColor"),
+                                  QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_TitleBtn_Bg_Default"), 0);
+    bar->cSetButtonAttributeValue(QStringLiteral("BackgroundColor"),
+                                  QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_TitleBtn_Bg_Hover"), 1);
+    bar->cSetButtonAttributeValue(QStringLiteral("BackgroundColor"),
+                                  QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_TitleBtn_Bg_Pressed"), 2);
+}
+
+void YdMultiClient::InitGeometry()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    const QRect rect = YdMultiClientRules::WindowRect(available.width(), available.height());
+    setGeometry(rect);
+    setMinimumSize(rect.width(), rect.height());
+}
+
+void YdMultiClient::ReleaseMenus()
+{
+    delete m_actionGroup;
+    m_actionGroup = nullptr;
+    delete m_langMenu;
+    m_langMenu = nullptr;
+    delete m_moreMenu;
+    m_moreMenu = nullptr;
+}
+
+QAction* YdMultiClient::FindMenuAction(int data) const
+{
+    return ClientLanguage::FindAction(m_actionGroup, data);
+}
+
+void YdMultiClient::OnMenuActionTriggered(QAction* pAction)
+{
+    if (pAction == nullptr)
+        return;
+    const int data = pAction->data().toInt();
+    switch (data) {
+    case MENU_ACTION_ENGLISH:
+    case MENU_ACTION_CHINESE:
+        ClientLanguage::Switch(data == MENU_ACTION_ENGLISH);
+        break;
+    case MENU_ACTION_USER_MANUAL:
+        OpenUserManual();
+        break;
+    case MENU_ACTION_SYSTEM_SETTINGS:
+        if (m_systemSettingsDialog)
+            m_systemSettingsDialog(this);
+        break;
+    case MENU_ACTION_ABOUT:
+        if (m_aboutDialog)
+            m_aboutDialog(this);
+        break;
+    default:
+        break;
+    }
+    SetLanguageChecked(data);
+}
+
+void YdMultiClient::SetMenuDialogs(std::function<void(QWidget*)> systemSettings, std::function<void(QWidget*)> about)
+{
+    m_systemSettingsDialog = std::move(systemSettings);
+    m_aboutDialog = std::move(about);
+}
+
+void YdMultiClient::SetLanguageChecked(int data)
+{
+    ClientLanguage::Check(m_actionGroup, data, MENU_ACTION_ENGLISH, MENU_ACTION_CHINESE);
+}
+
+void YdMultiClient::RefreshLanguageChecked()
+{
+    ClientLanguage::CheckCurrent(m_actionGroup, MENU_ACTION_ENGLISH, MENU_ACTION_CHINESE);
+}
+
+void YdMultiClient::OpenUserManual()
+{
+    // The same manual as the main window's, a folder of HTML pages beside the program.
+    const QString folder = ZRNInterface::language() == QLatin1String("CH")
+        ? QStringLiteral("User_Manual_QX-Kavrin_Chinese")
+        : QStringLiteral("User_Manual_QX-Kavrin_English");
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/%1/index.html").arg(folder));
+    TVNCustomTest::OpenUrl(QUrl::fromLocalFile(path));
+}
+
+void YdMultiClient::Retranslate()
+{
+    if (m_langMenu != nullptr)
+        m_langMenu->setTitle(tr("Language"));
+    if (m_actUserManual != nullptr)
+        m_actUserManual->setText(tr("User Manual"));
+    if (m_actSystemSettings != nullptr)
+        m_actSystemSettings->setText(tr("System Settings"));
+    if (m_actAbout != nullptr)
+        m_actAbout->setText(tr("About"));
+    cSetTitleText(tr("Run Monitoring"));
+    if (m_mgrButton != nullptr)
+        m_mgrButton->setText(tr("Camera Management"));
+}
+
+void YdMultiClient::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        Retranslate();
+}
+
+void YdMultiClient::showEvent(QShowEvent* event)
+{
+    setAttribute(Qt::WA_Mapped);
+    TVNCustomMainWindow::showEvent(event);
+}
+
+void YdMultiClient::RestoreFullImageTransfer()
 {
     YdControlManager* manager = YdControlManager::Instance();
-    if (manager != nullptr && manager->GetDeviceIndexList().contains(m_currentCamera))
-        return m_currentCamera;
-    return -1;
-}
-
-QFuture<void> YdMultiClient::StartExecCameraRunStateProc(const QList<int>& cameraIndexes)
-{
-    Q_UNUSED(cameraIndexes);
-    // Nothing to follow yet: a future that has already finished.
-    QFutureInterface<void> done(QFutureInterfaceBase::State(QFutureInterfaceBase::Started | QFutureInterfaceBase::Finished));
-    return done.future();
-}
-
-void YdMultiClient::GetCameraRuntimeInfo(int cameraIndex, DEVICE_RUNTIME_INFO* out)
-{
-    Q_UNUSED(cameraIndex);
-    if (out != nullptr)
-        out->nStatus = 1;
+    if (manager == nullptr)
+        return;
+    for (int index : manager->GetDeviceIndexList()) {
+        if (IYdDeviceControl* device = manager->GetDevice(index))
+            device->SetReduceImage(false);
+    }
 }
 
 void YdMultiClient::closeEvent(QCloseEvent* event)
 {
-    TVNCustomMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit SigCloseMultiClient();
+    YdControlManager* manager = YdControlManager::Instance();
+    YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr;
+    if (plugin == nullptr) {
+        event->accept();
+        return;
+    }
+    if (!m_editRequested && plugin->IsSavingImage(-1)) {
+        m_editRequested = false;
+        event->ignore();
+        CSaveImageInfoDlg dialog(-1, this);
+        dialog.exec();
+        YdListenManager::Instance()->Broadcast(YD_MSG_IMAGE_SAVING_CHANGED, nullptr);
+        return;
+    }
+    m_editRequested = false;
+    if (!m_returnSettled && m_returnCameraId == -1) {
+        m_returnSettled = true;
+        RestoreFullImageTransfer();
+        if (m_mainWindowCameraId != -1 && manager->GetDeviceIndexList().contains(m_mainWindowCameraId)) {
+            m_returnCameraId = m_mainWindowCameraId;
+            if (YdUtilInteface::GetLoginRole(m_mainWindowCameraId) == USER_ROLE_OPERATOR) {
+                m_cameraManager->LogoutCameras({m_mainWindowCameraId}, tr("Logging Out..."));
+                m_returnCameraId = -1;
+            }
+            m_grid->DetachAllRenders();
+        }
+    }
+    event->accept();
+    m_cameraManager->SetAutoRefresh(false);
+    emit SigCloseMultiClient();
 }

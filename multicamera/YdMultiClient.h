@@ -1,30 +1,140 @@
 #pragma once
+
 #include <QFuture>
 #include <QList>
+#include <QMap>
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include "TVNCustomMainWindow.h"
+#include "TVNCustomMultiSquare.h"
 #include "YdControlTypes.h"
 
-// Multi-camera window. Stand-in: an empty top-level window that reports its closing.
+class QAction;
+class QActionGroup;
+class QButtonGroup;
+class TVNCustomMenu;
+class TVNCustomPushButton;
+class YdMultiCameraManger;
+class YdMultiRenderWidget;
+
+// The multi-camera window: up to nine logged-in cameras in the monitoring grid, its own camera
+// management, and the hand-over with the main window (which hides itself while this one shows).
 class YdMultiClient : public TVNCustomMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit YdMultiClient(QWidget* parent = nullptr);
+    typedef TVNCustomMultiSquare::CeilIndex CeilIndex;
 
+    enum MenuAction
+    {
+        MENU_ACTION_ENGLISH = 1,
+        MENU_ACTION_CHINESE = 2,
+        MENU_ACTION_USER_MANUAL = 3,
+        MENU_ACTION_SYSTEM_SETTINGS = 4,
+        MENU_ACTION_ABOUT = 5,
+    };
+
+    explicit YdMultiClient(QWidget* parent = nullptr);
+    ~YdMultiClient() override;
+
+    // Before every showing: placement from the stored bindings, frame rates, callbacks.
     void ResetWindowDivision();
-    void SetCurrentCameraID(int cameraIndex);
+    void SetCurrentCameraID(int nCameraID);
+    // After the first showing of the process: automatic login of the bound cameras when the
+    // settings ask for it.
     void StartupRunMonitor();
-    int GetReturnCameraID() const;
-    QFuture<void> StartExecCameraRunStateProc(const QList<int>& cameraIndexes);
-    void GetCameraRuntimeInfo(int cameraIndex, DEVICE_RUNTIME_INFO* out);
+    int GetReturnCameraID() const { return m_returnCameraId; }
+    // Stops a running worker, then adjusts every logged-in camera's image transfer to the shown ones.
+    QFuture<void>& StartExecCameraRunStateProc(const QList<int>& shown);
+    // The last started worker (finished when none runs).
+    QFuture<void> RunStateFuture() const { return m_runStateFuture; }
+    void GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo);
+
+    // The main window's dialogs (this library cannot link them).
+    void SetMenuDialogs(std::function<void(QWidget*)> systemSettings, std::function<void(QWidget*)> about);
+
+    static void OnCameraDisconnectCallBack(int nEvent, int nCameraID, void* pUser);
+    // The process-wide start-up flag, consumed by the first StartupRunMonitor (tests).
+    static void ResetStartupFlag();
+
+    YdMultiRenderWidget* Grid() const { return m_grid; }
+    YdMultiCameraManger* CameraManager() const { return m_cameraManager; }
+    TVNCustomPushButton* CameraManagementButton() const { return m_mgrButton; }
+    TVNCustomMenu* MoreMenu() const { return m_moreMenu; }
+    QAction* FindMenuAction(int data) const;
 
 signals:
+    void SigCameraExceptionDisconnect(int nDevID);
     void SigCloseMultiClient();
+    void SigLogout(int nCameraID);
+
+public slots:
+    void OnMenuActionTriggered(QAction* pAction);
+    void OnSigToolBarBtnClicked(int nIndex);
+    void OnSigLogin(int nDevID);
+    void OnSigLogout(int nDevID);
+    void OnCameraExceptionDisconnect(int nDevID);
+    void OnEditCameraID(int nCameraID);
+    void OnLoginCamera(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
+    void OnLogoutCamera(int nCameraID);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    int m_currentCamera = -1;
+    bool Init();
+    bool InitMembers();
+    bool InitMoreMenu();
+    bool InitToolBar();
+    bool InitCentralWidget();
+    bool InitConnections();
+    void InitLook();
+    void InitGeometry();
+    void ReleaseMenus();
+    void Retranslate();
+    void RefreshLanguageChecked();
+    void SetLanguageChecked(int data);
+    void ApplyTranslators();
+    void OpenUserManual();
+    void RestoreFullImageTransfer();
+
+    void ExecCameraRunStateProc(QList<int> shown);
+    // Cancels a running worker and waits for it (blocking).
+    void CancelRunStateWorker();
+    // Waits for the worker while events keep flowing.
+    void AwaitRunStateWorker();
+    QMap<CeilIndex, int> BuildCellCameraMap() const;
+    void SaveCellBindings(const QMap<CeilIndex, int>& cells);
+    QList<int> ShownCameras() const;
+    void CloseTowards(int nCameraID);
+
+    bool m_returnSettled = false;
+    std::atomic<bool> m_cancelWorker{false};
+    bool m_editRequested = false;
+    int m_returnCameraId = -1;
+    YdMultiRenderWidget* m_grid = nullptr;
+    YdMultiCameraManger* m_cameraManager = nullptr;
+    TVNCustomPushButton* m_moreMenuBtn = nullptr;
+    TVNCustomMenu* m_moreMenu = nullptr;
+    TVNCustomMenu* m_langMenu = nullptr;
+    QActionGroup* m_actionGroup = nullptr;
+    QAction* m_actEnglish = nullptr;
+    QAction* m_actChinese = nullptr;
+    QAction* m_actUserManual = nullptr;
+    QAction* m_actSystemSettings = nullptr;
+    QAction* m_actAbout = nullptr;
+    QFuture<void> m_runStateFuture;
+    // The worker's own thread, joined before the next one starts and when the window goes, so that
+    // the race checker can follow what it hands over (a pool task it cannot).
+    std::thread m_runStateThread;
+    QButtonGroup* m_toolButtonGroup = nullptr;
+    TVNCustomPushButton* m_mgrButton = nullptr;
+    int m_mainWindowCameraId = -1;
+    std::function<void(QWidget*)> m_systemSettingsDialog;
+    std::function<void(QWidget*)> m_aboutDialog;
 };

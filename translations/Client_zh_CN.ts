@@ -1379,8 +1379,106 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdMultiClient</name>
     <message>
-        <source>Camera Monitoring</source>
-        <translation>相机监控</translation>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>User Manual</source>
+        <translation>用户手册</translation>
+    </message>
+    <message>
+        <source>System Settings</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Run Monitoring</source>
+        <translation>运行监控</translation>
+    </message>
+    <message>
+        <source>Camera Management</source>
+        <translation>相机管理</translation>
+    </message>
+    <message>
+        <source>Logging Out...</source>
+        <translation>正在登出...</translation>
+    </message>
+    <message>
+        <source>Reset Window Division...</source>
+        <translation>正在重置窗口分割...</translation>
+    </message>
+    <message>
+        <source>Switching Role...</source>
+        <translation>正在切换角色...</translation>
+    </message>
+    <message>
+        <source>Switching role failed.</source>
+        <translation>切换角色失败。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdMultiCameraManger</name>
+    <message>
+        <source>1-Window</source>
+        <translation>1画面</translation>
+    </message>
+    <message>
+        <source>2-Window</source>
+        <translation>2画面</translation>
+    </message>
+    <message>
+        <source>4-Window</source>
+        <translation>4画面</translation>
+    </message>
+    <message>
+        <source>6-Window</source>
+        <translation>6画面</translation>
+    </message>
+    <message>
+        <source>9-Window</source>
+        <translation>9画面</translation>
+    </message>
+    <message>
+        <source>Default Settings</source>
+        <translation>默认设置</translation>
+    </message>
+    <message>
+        <source>Default Startup Run Monitoring</source>
+        <translation>默认启动运行监控</translation>
+    </message>
+    <message>
+        <source>Default Maximize</source>
+        <translation>默认最大化</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>断线重连</translation>
+    </message>
+    <message>
+        <source>Max. Duration of Auto-Connecting to Camera (s)</source>
+        <translation>自动连接相机最长时间（秒）</translation>
+    </message>
+    <message>
+        <source>Camera Management</source>
+        <translation>相机管理</translation>
+    </message>
+</context>
+<context>
+    <name>YdMultiFrameLayout</name>
+    <message>
+        <source>Stop Monitoring</source>
+        <translation>停止监控</translation>
+    </message>
+    <message>
+        <source>No Camera.</source>
+        <translation>无相机。</translation>
     </message>
 </context>
 <context>

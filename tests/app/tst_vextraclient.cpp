@@ -190,17 +190,12 @@ private slots:
         AppFixture::SetValue(camera, "virtual", virtualCamera);
         QVERIFY(AppFixture::AddCamera(camera, role, rights));
         w.OnSigLogin(camera);
-        // An operator always works in the multi-camera window; the main window comes back when
-        // that closes.
+        // An operator always works in the multi-camera window (the gating below is that of the
+        // hidden main window); closing it logs the operator out and the main window comes back
+        // without a camera.
         const bool operatorRole = role == QLatin1String("Operator");
         QCOMPARE(w.MultiClient()->isVisible(), operatorRole);
         QCOMPARE(w.isVisible(), !operatorRole);
-        if (operatorRole) {
-            QVERIFY(w.MultiClient()->close());
-            QVERIFY(w.isVisible());
-            QCOMPARE(YdUtilInteface::IsMultiCameraMode(), 0);
-            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), camera);
-        }
 
         QCOMPARE(w.ToolButton(VextraClient::BtnCommunication)->isEnabled(), communication);
         QCOMPARE(w.ToolButton(VextraClient::BtnCameraSettings)->isEnabled(), cameraSettings);
@@ -217,6 +212,9 @@ private slots:
         QVERIFY(w.EmptyHint()->isHidden());
 
         // Disabling takes every gated button off; enabling again never opens one a role lacks.
+        // (For the operator as if the main window were in front: the monitor leaves it no camera.)
+        if (operatorRole)
+            YdUtilInteface::SetMultiCameraMode(0);
         w.SetToolButtonsEnabled(false);
         QVERIFY(!w.ToolButton(VextraClient::BtnCommunication)->isEnabled());
         QVERIFY(!w.ToolButton(VextraClient::BtnCameraSettings)->isEnabled());
@@ -226,6 +224,15 @@ private slots:
         QCOMPARE(w.ToolButton(VextraClient::BtnCommunication)->isEnabled(), communication);
         QCOMPARE(w.ToolButton(VextraClient::BtnCameraSettings)->isEnabled(), cameraSettings);
         QCOMPARE(w.ToolButton(VextraClient::BtnIOSettings)->isEnabled(), ioSettings);
+
+        if (operatorRole) {
+            YdUtilInteface::SetMultiCameraMode(1);
+            QVERIFY(w.MultiClient()->close());
+            QVERIFY(w.isVisible());
+            QCOMPARE(YdUtilInteface::IsMultiCameraMode(), 0);
+            QVERIFY(YdControlManager::Instance()->GetDevice(camera) == nullptr);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), -1);
+        }
     }
 
     void toolButtonsOpenTheirWindows_data()

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "TVNCustomMainWindow.h"
+#include "TVNCustomMultiSquare.h"
+#include "YdLoginTypes.h"
+
+class TVNCustomCheckBox;
+class TVNCustomLabel;
+class TVNCustomSliderSpinBox;
+class YdDeviceOptWidget;
+class YdMultiFrameLayout;
+
+// "Camera Management" of the multi-camera window: the camera list on the left, the division
+// buttons, the layout preview and the Default Settings on the right. The window also reaches the
+// camera list through it (automatic login, reconnect list, logins and logouts on its behalf).
+class YdMultiCameraManger : public TVNCustomMainWindow
+{
+    Q_OBJECT
+
+public:
+    typedef TVNCustomMultiSquare::CeilIndex CeilIndex;
+
+    explicit YdMultiCameraManger(QWidget* parent = nullptr);
+
+    // Shows the dialog modally with the grid's cells; 1 after OK, 0 without the control manager.
+    int ExecWithCellCameras(const QMap<CeilIndex, int>& cells);
+    void GetCellCameras(QMap<CeilIndex, int>* out) const;
+    void SetAutoRefresh(bool on);
+
+    void AddReconnectSerial(const QString& key);
+    void SetAutoLoginList(const QStringList& keys, int nTimeWindowMs);
+    void LogoutOfflineDevice(int nCameraID);
+    void LoginCameras(QMap<int, CAMERA_LOGIN_PARAMS>& logins, const QString& text);
+    void LogoutCameras(QList<int> ids, const QString& text);
+    QString GetCameraName(int nCameraID) const;
+
+    // Tooltip and picture name of a division button; the tooltip is empty for unknown numbers.
+    static QPair<QString, QString> GetDivisionButtonInfo(int nCells);
+
+    YdDeviceOptWidget* CameraList() const { return m_cameraList; }
+    YdMultiFrameLayout* FrameLayout() const { return m_frameLayout; }
+    QAbstractButton* DivisionButton(int nCells) const;
+    TVNCustomCheckBox* RunMonitorSwitch() const { return m_runMonitor; }
+    TVNCustomCheckBox* MaxWindowSwitch() const { return m_maxWindow; }
+    TVNCustomCheckBox* ReconnectSwitch() const { return m_reconnect; }
+    TVNCustomSliderSpinBox* DurationSlider() const { return m_duration; }
+
+signals:
+    void SigLogin(int nCameraID);
+    void SigLogout(int nCameraID);
+
+public slots:
+    void OnDevOptLogin(int nCameraID);
+    void OnDevOptLogout(int nCameraID);
+    void OnFrameLayoutClicked(int nIndex);
+    void cOnOKClicked() override;
+
+private:
+    bool InitUI();
+    bool InitWidgets();
+    bool InitConnections();
+    bool InitLayout();
+    void AddDivisionButton(int nCells);
+    void RefreshUI();
+    static void SetSettingLabelStyle(TVNCustomLabel* label);
+
+    YdDeviceOptWidget* m_cameraList = nullptr;
+    YdMultiFrameLayout* m_frameLayout = nullptr;
+    QMap<int, class TVNCustomPushButton*> m_divisionButtons;
+    QButtonGroup m_buttonGroup;
+    TVNCustomLabel* m_titleLabel = nullptr;
+    TVNCustomLabel* m_runMonitorLabel = nullptr;
+    TVNCustomLabel* m_maxWindowLabel = nullptr;
+    TVNCustomLabel* m_reconnectLabel = nullptr;
+    TVNCustomLabel* m_durationLabel = nullptr;
+    TVNCustomCheckBox* m_runMonitor = nullptr;
+    TVNCustomCheckBox* m_maxWindow = nullptr;
+    TVNCustomCheckBox* m_reconnect = nullptr;
+    TVNCustomSliderSpinBox* m_duration = nullptr;
+};

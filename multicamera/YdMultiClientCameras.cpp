@@ -1,0 +1,348 @@
+// The multi-camera window's cameras: placement from the stored bindings, Camera Management's
+// apply, the run-state worker, logins, logouts, lost connections and Edit.
+#include "YdMultiClient.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+#include <QFutureInterface>
+
+#include "IYdDeviceControl.h"
+#include "LocalLoginInfo.h"
+#include "MaskOverlayCache.h"
+#include "QLocalCfg.h"
+#include "SwitchUserRoleDlg.h"
+#include "SwitchUserRoleTipDlg.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdLoginTypes.h"
+#include "YdMessageDefine.h"
+#include "YdMultiCameraManger.h"
+#include "YdMultiClientRules.h"
+#include "YdMultiOneRender.h"
+#include "YdMultiRenderWidget.h"
+#include "YdUtilDefine.h"
+#include "YdUtilInteface.h"
+
+namespace {
+// Consumed by the first showing of the window in this process.
+std::atomic<bool> g_startupPending{true};
+}
+
+void YdMultiClient::ResetStartupFlag()
+{
+    g_startupPending = true;
+}
+
+void YdMultiClient::SetCurrentCameraID(int nCameraID)
+{
+    m_mainWindowCameraId = nCameraID;
+}
+
+QList<int> YdMultiClient::ShownCameras() const
+{
+    QMap<CeilIndex, int> cells;
+    m_grid->GetCellCameraMap(&cells);
+    return cells.values();
+}
+
+QMap<YdMultiClient::CeilIndex, int> YdMultiClient::BuildCellCameraMap() const
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    YdControlManager* manager = YdControlManager::Instance();
+    if (cfg == nullptr || manager == nullptr)
+        return {};
+    QList<QPair<int, QString>> cameras;
+    for (int index : manager->GetDeviceIndexList()) {
+        if (IYdDeviceControl* device = manager->GetDevice(index))
+            cameras << qMakePair(index, device->GetDeviceKey());
+    }
+    return YdMultiClientRules::CellMapFromBindings(*cfg->GetCameraBindRender(), cameras);
+}
+
+void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells)
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    YdControlManager* manager = YdControlManager::Instance();
+    if (cfg == nullptr || manager == nullptr)
+        return;
+    LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+    QLocalCfg::CellBindMap bindings;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        IYdDeviceControl* device = manager->GetDevice(it.value());
+        if (device == nullptr)
+            continue;
+        const QString key = device->GetDeviceKey();
+        // The automatic login at the next start needs a password for the camera's last role.
+        if (logins != nullptr) {
+            const int role = logins->GetLastLoginRole(key.toLocal8Bit().constData());
+            logins->SetLoginPasswordFromString(key, device->GetLoginPassword(), role);
+        }
+        bindings.insert(qMakePair(it.key().row, it.key().col), key);
+    }
+    cfg->SetCameraBindRender(bindings);
+}
+
+void YdMultiClient::ResetWindowDivision()
+{
+    m_returnSettled = false;
+    RefreshLanguageChecked();
+    m_cameraManager->SetAutoRefresh(true);
+    m_returnCameraId = -1;
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr)
+        return;
+    const QList<int> loggedIn = manager->GetDeviceIndexList();
+    m_grid->KeepCameras(loggedIn);
+    QMap<CeilIndex, int> cells = BuildCellCameraMap();
+    for (int index : loggedIn) {
+        if (IYdDeviceControl* device = manager->GetDevice(index))
+            device->RegisterExceptionCallback(&YdMultiClient::OnCameraDisconnectCallBack, this);
+    }
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    const int current = YdUtilInteface::GetCurrentCameraIndex();
+    IYdDeviceControl* currentDevice = current != -1 ? manager->GetDevice(current) : nullptr;
+    if (cfg != nullptr && cfg->GetCameraBindRender()->isEmpty() && currentDevice != nullptr
+        && YdUtilInteface::GetWindowDivision() == 0) {
+        // First opening: the main window's camera alone in one cell.
+        cells.insert(CeilIndex(0, 0, -1, -1), current);
+        QLocalCfg::CellBindMap bindings;
+        bindings.insert(qMakePair(0, 0), currentDevice->GetDeviceKey());
+        cfg->SetCameraBindRender(bindings);
+        YdUtilInteface::SetWindowDivision(1);
+        m_grid->SetWindowDivision(1);
+    }
+    if (!loggedIn.isEmpty()) {
+        TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);
+        QCoreApplication::processEvents();
+    }
+    m_grid->SetCellCameraMap(cells);
+    if (!loggedIn.isEmpty()) {
+        StartExecCameraRunStateProc(cells.values());
+        AwaitRunStateWorker();
+        TVNCustomLoadingDialog::hideLoading(0);
+    }
+    m_grid->RefreshAllRenders();
+}
+
+void YdMultiClient::StartupRunMonitor()
+{
+    if (!g_startupPending.exchange(false))
+        return;
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg == nullptr || !cfg->GetRunMonitor())
+        return;
+    m_cameraManager->SetAutoLoginList(YdMultiClientRules::BoundKeys(*cfg->GetCameraBindRender()),
+                                      cfg->GetConnectDelayTime() * 1000);
+}
+
+void YdMultiClient::CancelRunStateWorker()
+{
+    if (m_runStateFuture.isRunning())
+        m_cancelWorker = true;
+    if (m_runStateThread.joinable())
+        m_runStateThread.join();
+}
+
+void YdMultiClient::AwaitRunStateWorker()
+{
+    while (m_runStateFuture.isRunning()) {
+        QThread::msleep(10);
+        QCoreApplication::processEvents();
+    }
+    if (m_runStateThread.joinable())
+        m_runStateThread.join();
+}
+
+QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& shown)
+{
+    CancelRunStateWorker();
+    m_cancelWorker = false;
+    QFutureInterface<void> done;
+    done.reportStarted();
+    m_runStateFuture = done.future();
+    m_runStateThread = std::thread([this, shown, done]() mutable {
+        ExecCameraRunStateProc(shown);
+        done.reportFinished();
+    });
+    return m_runStateFuture;
+}
+
+void YdMultiClient::ExecCameraRunStateProc(QList<int> shown)
+{
+    qDebug() << "OTZRN Enter ExecCameraRunStateProc";
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr)
+        return;
+    const QList<int> loggedIn = manager->GetDeviceIndexList();
+    const float fps = YdMultiClientRules::FrameRateFor(shown.size());
+    const bool reduce = YdMultiClientRules::ReduceFor(shown.size());
+    if (m_cancelWorker)
+        return;
+    for (int index : loggedIn) {
+        if (m_cancelWorker)
+            return;
+        IYdDeviceControl* device = manager->GetDevice(index);
+        if (device == nullptr)
+            continue;
+        qDebug() << "OTZRN Enter Recover/Pause";
+        if (shown.contains(index)) {
+            device->SetFrameRateLimit(fps);
+            device->SetReduceImage(reduce);
+            if (m_cancelWorker)
+                return;
+            device->StartStream();
+        } else {
+            device->RegisterResultCallback(nullptr, nullptr);
+            device->StopGrabbing();
+        }
+        qDebug() << "OTZRN Leave Recover/Pause";
+        CAMERA_RUN_STATE state;
+        state.bRunning = device->IsRunning();
+        device->GetRunStatus(&state);
+        YdUtilInteface::SetCameraRunState(index, state);
+    }
+    qDebug() << "OTZRN Leave ExecCameraRunStateProc";
+}
+
+void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
+{
+    if (nIndex != 0)
+        return;
+    QMap<CeilIndex, int> cells;
+    m_grid->GetCellCameraMap(&cells);
+    if (m_cameraManager->ExecWithCellCameras(cells) != 1)
+        return;
+    TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);
+    QCoreApplication::processEvents();
+    cells.clear();
+    m_cameraManager->GetCellCameras(&cells);
+    StartExecCameraRunStateProc(cells.values());
+    m_grid->SetWindowDivision(YdUtilInteface::GetWindowDivision());
+    m_grid->SetCellCameraMap(cells);
+    SaveCellBindings(cells);
+    AwaitRunStateWorker();
+    TVNCustomLoadingDialog::hideLoading(0);
+}
+
+void YdMultiClient::GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo)
+{
+    if (pInfo == nullptr)
+        return;
+    if (auto* cell = qobject_cast<YdMultiOneRender*>(m_grid->FindRender(nCameraID)))
+        cell->GetRuntimeInfo(pInfo);
+}
+
+// --- logins, logouts, lost connections ---
+
+void YdMultiClient::OnSigLogin(int nDevID)
+{
+    int index = nDevID;
+    YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_LOGGED_IN, &index);
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr)
+        return;
+    m_grid->GetRender(nDevID);
+    IYdDeviceControl* device = manager->GetDevice(nDevID);
+    if (device != nullptr)
+        device->RegisterExceptionCallback(&YdMultiClient::OnCameraDisconnectCallBack, this);
+    // A login made inside Camera Management is placed when its OK is applied.
+    if (m_cameraManager->isVisible())
+        return;
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (device != nullptr && cfg != nullptr) {
+        for (const CeilIndex& cell : YdMultiClientRules::CellsOfKey(*cfg->GetCameraBindRender(), device->GetDeviceKey()))
+            m_grid->SetCellCamera(cell, nDevID);
+    }
+    StartExecCameraRunStateProc(ShownCameras());
+}
+
+void YdMultiClient::OnSigLogout(int nDevID)
+{
+    m_grid->DeleteRender(nDevID);
+    int index = nDevID;
+    YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_LOGGED_OUT, &index);
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr)
+        return;
+    // The worker may still be calling this camera's object.
+    CancelRunStateWorker();
+    manager->RemoveDevice(nDevID);
+    MaskOverlayCache::Instance()->Remove(nDevID);
+    emit SigLogout(nDevID);
+    if (m_cameraManager->isVisible())
+        return;
+    StartExecCameraRunStateProc(ShownCameras());
+}
+
+void YdMultiClient::OnCameraDisconnectCallBack(int nEvent, int nCameraID, void* pUser)
+{
+    if (pUser == nullptr || nEvent != YD_EXCEPTION_DISCONNECTED)
+        return;
+    emit static_cast<YdMultiClient*>(pUser)->SigCameraExceptionDisconnect(nCameraID);
+}
+
+void YdMultiClient::OnCameraExceptionDisconnect(int nDevID)
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(nDevID) : nullptr;
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg != nullptr && cfg->GetReconnect()) {
+        if (device == nullptr)
+            return;
+        m_cameraManager->AddReconnectSerial(device->GetDeviceKey());
+    }
+    if (device == nullptr)
+        return;
+    m_cameraManager->LogoutOfflineDevice(nDevID);
+}
+
+void YdMultiClient::CloseTowards(int nCameraID)
+{
+    m_returnCameraId = nCameraID;
+    m_grid->DetachAllRenders();
+    m_editRequested = true;
+    close();
+}
+
+void YdMultiClient::OnEditCameraID(int nCameraID)
+{
+    if (YdUtilInteface::GetLoginRole(nCameraID) != USER_ROLE_OPERATOR) {
+        CloseTowards(nCameraID);
+        return;
+    }
+    SwitchUserRoleTipDlg tip(this);
+    if (tip.exec() != 1)
+        return;
+    SwitchUserRoleDlg dialog(nCameraID, this);
+    if (!connect(&dialog, &SwitchUserRoleDlg::SigCurrentUserRoleLogout, this, &YdMultiClient::OnLogoutCamera)
+        || !connect(this, &YdMultiClient::SigLogout, &dialog, &SwitchUserRoleDlg::OnCurrentUserRoleLogoutSuc)
+        || !connect(&dialog, &SwitchUserRoleDlg::SigNewUserRoleLogin, this, &YdMultiClient::OnLoginCamera))
+        return;
+    if (dialog.exec() != 1)
+        return;
+    dialog.WaitWhileSwitching(tr("Switching Role..."));
+    if (dialog.IsSwitchSuccess()) {
+        CloseTowards(nCameraID);
+        return;
+    }
+    const QString error = dialog.GetErrorMsg().isEmpty() ? tr("Switching role failed.") : dialog.GetErrorMsg();
+    TVNCustomMessageBox::error(this, error, tr("Prompt"));
+}
+
+void YdMultiClient::OnLogoutCamera(int nCameraID)
+{
+    if (m_cameraManager == nullptr)
+        return;
+    m_cameraManager->LogoutCameras({nCameraID}, tr("Logging Out..."));
+}
+
+void YdMultiClient::OnLoginCamera(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo)
+{
+    if (m_cameraManager == nullptr)
+        return;
+    QMap<int, CAMERA_LOGIN_PARAMS> requests = SwitchUserRoleDlg::NewRoleLoginRequest(nUserRole, strCode, stDeviceInfo);
+    m_cameraManager->LoginCameras(requests, tr("Switching Role..."));
+}

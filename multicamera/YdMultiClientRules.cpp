@@ -1,0 +1,66 @@
+#include "YdMultiClientRules.h"
+
+namespace YdMultiClientRules {
+
+QRect WindowRect(int availableWidth, int availableHeight)
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    if (availableWidth >= 1366 && availableHeight >= 768) {
+        left = static_cast<int>((availableWidth - 1366) * 0.5);
+        top = static_cast<int>((availableHeight - 768) * 0.5);
+        right = left + 1366;
+        bottom = top + 768;
+    } else {
+        left = static_cast<int>(availableWidth * 0.11);
+        top = static_cast<int>(availableHeight * 0.025);
+        right = static_cast<int>(availableWidth * 0.78);
+        bottom = static_cast<int>(availableHeight * 0.95);
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+float FrameRateFor(int shownCount)
+{
+    if (shownCount >= 1 && shownCount <= 4)
+        return 30.0f / static_cast<float>(shownCount);
+    return 5.0f;
+}
+
+bool ReduceFor(int shownCount)
+{
+    return shownCount > 1;
+}
+
+QMap<CeilIndex, int> CellMapFromBindings(const CellBindMap& bindings, const QList<QPair<int, QString>>& cameras)
+{
+    QMap<CeilIndex, int> cells;
+    for (const QPair<int, QString>& camera : cameras) {
+        for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+            if (it.value() == camera.second) {
+                cells.insert(CeilIndex(it.key().first, it.key().second, -1, -1), camera.first);
+                break;
+            }
+        }
+    }
+    return cells;
+}
+
+QStringList BoundKeys(const CellBindMap& bindings)
+{
+    return bindings.values();
+}
+
+QList<CeilIndex> CellsOfKey(const CellBindMap& bindings, const QString& key)
+{
+    QList<CeilIndex> cells;
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        if (it.value() == key)
+            cells << CeilIndex(it.key().first, it.key().second, -1, -1);
+    }
+    return cells;
+}
+
+} // namespace YdMultiClientRules

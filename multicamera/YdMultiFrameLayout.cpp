@@ -1,0 +1,176 @@
+#include "YdMultiFrameLayout.h"
+
+#include <QDataStream>
+#include <QDragEnterEvent>
+#include <QMimeData>
+
+#include "CFrameLayoutOneWidget.h"
+#include "YdDeviceTree.h"
+
+YdMultiFrameLayout::YdMultiFrameLayout(QWidget* parent)
+    : TVNCustomMultiSquare(parent)
+{
+    setAttribute(Qt::WA_MouseTracking);
+    setAcceptDrops(true);
+    setShowBackgroundRect(false);
+    cSetStyleSelector(QStringLiteral("OT_MultiCameraMng"));
+}
+
+QPair<int, int> YdMultiFrameLayout::RowsAndColumns(int nDivision)
+{
+    switch (nDivision) {
+    case 2:
+        return {1, 2};
+    case 4:
+        return {2, 2};
+    case 6:
+        return {2, 3};
+    case 9:
+        return {3, 3};
+    default:
+        return {1, 1};
+    }
+}
+
+void YdMultiFrameLayout::SetWindowDivision(int nDivision)
+{
+    if (nDivision == m_division)
+        return;
+    m_division = nDivision;
+    const QPair<int, int> grid = RowsAndColumns(nDivision);
+    beginResetFrame();
+    setRowAndColumn(grid.first, grid.second);
+    endResetFrame(true);
+    const QList<CeilIndex> indexes = ceilIndexs();
+    for (const CeilIndex& index : indexes) {
+        CFrameLayoutOneWidget* cell = m_cells.value(index);
+        if (cell == nullptr) {
+            cell = new CFrameLayoutOneWidget(this);
+            m_cells.insert(index, cell);
+        }
+        cell->Reset();
+        cell->SetWindowDivision(nDivision);
+        setCentralWidget(index, cell, 2);
+    }
+    // Cells outside the new grid must not bring a camera back when the grid grows again.
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        if (!indexes.contains(it.key())) {
+            it.value()->Reset();
+            it.value()->hide();
+        }
+    }
+    setAllCellWidgetVisible(true);
+}
+
+void YdMultiFrameLayout::SetCellCameras(const QMap<CeilIndex, CELL_CAMERA_INFO>& cells)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        auto found = cells.find(it.key());
+        if (found == cells.end()) {
+            it.value()->Reset();
+            continue;
+        }
+        it.value()->SetCameraID(found->nCameraID);
+        it.value()->SetCameraName(found->strCameraName);
+    }
+}
+
+void YdMultiFrameLayout::GetCellCameras(QMap<CeilIndex, int>* out) const
+{
+    if (out == nullptr)
+        return;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value()->GetCameraID() != -1)
+            out->insert(it.key(), it.value()->GetCameraID());
+    }
+}
+
+void YdMultiFrameLayout::ClearCamera(int nCameraID)
+{
+    for (CFrameLayoutOneWidget* cell : qAsConst(m_cells)) {
+        if (cell->GetCameraID() == nCameraID) {
+            cell->Reset();
+            return;
+        }
+    }
+}
+
+void YdMultiFrameLayout::ExchangeCells(const CeilIndex& from, const CeilIndex& to)
+{
+    CFrameLayoutOneWidget* first = m_cells.value(from);
+    CFrameLayoutOneWidget* second = m_cells.value(to);
+    if (!from.isValid() || !to.isValid() || from == to || first == nullptr || second == nullptr)
+        return;
+    const int firstId = first->GetCameraID();
+    const QString firstName = first->GetCameraName();
+    first->SetCameraID(second->GetCameraID());
+    first->SetCameraName(second->GetCameraName());
+    second->SetCameraName(firstName);
+    second->SetCameraID(firstId);
+}
+
+void YdMultiFrameLayout::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(QString::fromLatin1(YdDeviceTree::DragFormat())))
+        event->accept();
+    else
+        TVNCustomMultiSquare::dragEnterEvent(event);
+}
+
+void YdMultiFrameLayout::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!event->mimeData()->hasFormat(QString::fromLatin1(YdDeviceTree::DragFormat()))) {
+        TVNCustomMultiSquare::dragMoveEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const CeilIndex index = indexOf(mapToGlobal(event->pos()));
+    if (index != currentIndex())
+        setCurrentIndex(index);
+}
+
+void YdMultiFrameLayout::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    TVNCustomMultiSquare::dragLeaveEvent(event);
+}
+
+void YdMultiFrameLayout::dropEvent(QDropEvent* event)
+{
+    const QString format = QString::fromLatin1(YdDeviceTree::DragFormat());
+    if (!event->mimeData()->hasFormat(format)) {
+        TVNCustomMultiSquare::dropEvent(event);
+        return;
+    }
+    const CeilIndex index = indexOf(mapToGlobal(event->pos()));
+    if (!index.isValid()) {
+        event->ignore();
+        return;
+    }
+    QByteArray payload = event->mimeData()->data(format);
+    QDataStream stream(&payload, QIODevice::ReadOnly);
+    qint32 cameraId = -1;
+    QString name;
+    stream >> cameraId >> name;
+    CFrameLayoutOneWidget* target = m_cells.value(index);
+    if (target != nullptr && target->GetCameraID() == cameraId) {
+        event->ignore();
+        return;
+    }
+    // A camera sits in one cell at most: dropping it elsewhere moves it.
+    ClearCamera(cameraId);
+    if (target != nullptr) {
+        target->SetCameraID(cameraId);
+        target->SetCameraName(name);
+    }
+    event->acceptProposedAction();
+}
+
+void YdMultiFrameLayout::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        for (CFrameLayoutOneWidget* cell : qAsConst(m_cells))
+            cell->Retranslate();
+    }
+    TVNCustomMultiSquare::changeEvent(event);
+}

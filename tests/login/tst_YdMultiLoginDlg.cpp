@@ -1,0 +1,91 @@
+#include <QtTest>
+
+#include "LoginTestSupport.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomPushButton.h"
+#include "YdLoginOptWidget.h"
+#include "YdMultiLoginDlg.h"
+
+using namespace LoginTestSupport;
+
+// The hidden runs the camera list makes through the dialog, and its own close button.
+class tst_YdMultiLoginDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!PrepareClient())
+            QSKIP("the simulated cameras are not part of this build");
+    }
+    void init()
+    {
+        LogoutAll();
+        FreshState();
+    }
+
+    void closeButtonReturnsFalse()
+    {
+        YdMultiLoginDlg dialog;
+        dialog.SetDeviceInfo(Record(1));
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            QTest::mouseClick(static_cast<YdMultiLoginDlg*>(w)->CloseButton(), Qt::LeftButton);
+            return -1;
+        });
+        QCOMPARE(dialog.exec(), 0);
+        QVERIFY(!dialog.GetResult());
+        QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+    }
+
+    void batchLoginResult_data()
+    {
+        QTest::addColumn<QString>("secondPassword");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("all succeed") << "admin123" << true;
+        QTest::newRow("one refused") << "wrong999" << false;
+    }
+    void batchLoginResult()
+    {
+        QFETCH(QString, secondPassword);
+        QFETCH(bool, result);
+        QMap<int, CAMERA_LOGIN_PARAMS> requests;
+        for (int index : {1, 3}) {
+            CAMERA_LOGIN_PARAMS params;
+            params.nLoginRole = 1;
+            params.stDeviceInfo = Record(index);
+            params.strPassword = index == 1 ? QStringLiteral("admin123") : secondPassword;
+            requests.insert(index, params);
+        }
+        YdMultiLoginDlg dialog;
+        TVNCustomTest::ClearLoadingEvents();
+        QCOMPARE(dialog.ExecLogin(requests, QStringLiteral("Auto Logging In...")), result);
+        QCOMPARE(dialog.GetResult(), result);
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        const QList<TVNCustomTest::LoadingEvent> events = TVNCustomTest::LoadingEvents();
+        QVERIFY(!events.isEmpty());
+        QCOMPARE(events.last().shown, false);
+    }
+
+    // A logout shows its text before the worker starts.
+    void logoutShowsItsTextFirst()
+    {
+        YdMultiLoginDlg login;
+        CAMERA_LOGIN_PARAMS params;
+        params.stDeviceInfo = Record(2);
+        params.strPassword = QStringLiteral("admin123");
+        QVERIFY(login.ExecLogin({{2, params}}, QString()));
+        YdMultiLoginDlg dialog;
+        TVNCustomTest::ClearLoadingEvents();
+        QVERIFY(dialog.ExecLogout({2}, QStringLiteral("Logging Out...")));
+        const QList<TVNCustomTest::LoadingEvent> events = TVNCustomTest::LoadingEvents();
+        QVERIFY(events.size() >= 2);
+        QCOMPARE(events.first().shown, true);
+        QCOMPARE(events.first().text, QStringLiteral("Logging Out..."));
+        QVERIFY(YdControlManager::Instance()->GetDevice(2) == nullptr
+                || YdControlManager::Instance()->GetDevice(2)->GetLoginRoleName().isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_YdMultiLoginDlg)
+#include "tst_YdMultiLoginDlg.moc"

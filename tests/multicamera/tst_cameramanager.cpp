@@ -1,0 +1,194 @@
+#include <QtTest>
+
+#include "CFrameLayoutOneWidget.h"
+#include "MultiTestSupport.h"
+#include "TVNCustom.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomSliderSpinBox.h"
+#include "YdDeviceOptWidget.h"
+#include "YdMultiCameraManger.h"
+#include "YdMultiFrameLayout.h"
+#include "YdMultiLoginDlg.h"
+
+using namespace MultiTestSupport;
+typedef YdMultiCameraManger::CeilIndex CeilIndex;
+
+class tst_cameramanager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void openingShowsTheGridsCells();
+    void okStoresAndCancelKeeps_data();
+    void okStoresAndCancelKeeps();
+    void logoutInsideClearsThePreviewFirst();
+    void divisionButtons();
+    void pictures();
+};
+
+void tst_cameramanager::initTestCase()
+{
+    if (!PrepareClient())
+        QSKIP("the simulated cameras are not part of this build");
+}
+
+void tst_cameramanager::init()
+{
+    FreshState();
+}
+
+void tst_cameramanager::openingShowsTheGridsCells()
+{
+    YdMultiCameraManger dialog;
+    QMap<int, CAMERA_LOGIN_PARAMS> logins{{1, Request(1)}, {3, Request(3)}};
+    QSignalSpy loginSpy(&dialog, &YdMultiCameraManger::SigLogin);
+    dialog.LoginCameras(logins, QStringLiteral("Logging In..."));
+    QCOMPARE(loginSpy.count(), 2);
+
+    // Division 0 (never set) opens as one cell; a camera without a control object is left out.
+    YdUtilInteface::SetWindowDivision(0);
+    int rows = 0;
+    QString name;
+    QMap<CeilIndex, int> read;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+        rows = dialog.FrameLayout()->rowCount() * dialog.FrameLayout()->columnCount();
+        name = dialog.FrameLayout()->CellWidget(CeilIndex(0, 0))->GetCameraName();
+        dialog.FrameLayout()->GetCellCameras(&read);
+        return 0;
+    });
+    const int result = dialog.ExecWithCellCameras({{CeilIndex(0, 0), 3}, {CeilIndex(0, 1), 42}});
+    QCOMPARE(result, 0);
+    QCOMPARE(rows, 1);
+    QCOMPARE(dialog.FrameLayout()->GetWindowDivision(), 1);
+    QCOMPARE(name, YdControlManager::Instance()->GetDevice(3)->GetDisplayName());
+    QCOMPARE(read, (QMap<CeilIndex, int>{{CeilIndex(0, 0), 3}}));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Camera Management"));
+}
+
+void tst_cameramanager::okStoresAndCancelKeeps_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void tst_cameramanager::okStoresAndCancelKeeps()
+{
+    QFETCH(bool, ok);
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    QVERIFY(cfg != nullptr);
+    QCOMPARE(cfg->GetConnectDelayTime(), 6);
+    YdUtilInteface::SetWindowDivision(4);
+    YdMultiCameraManger dialog;
+    dialog.AddReconnectSerial(QStringLiteral("SIM0000005"));
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* mgr = static_cast<YdMultiCameraManger*>(w);
+        QTest::mouseClick(mgr->RunMonitorSwitch(), Qt::LeftButton);
+        QTest::mouseClick(mgr->MaxWindowSwitch(), Qt::LeftButton);
+        mgr->DurationSlider()->setValue(600);
+        QTest::mouseClick(mgr->DivisionButton(9), Qt::LeftButton);
+        if (ok)
+            mgr->cOnOKClicked();
+        else
+            mgr->cOnCancelCliked();
+        return -1;
+    });
+    QCOMPARE(dialog.ExecWithCellCameras({}), ok ? 1 : 0);
+    QCOMPARE(dialog.DurationSlider()->maximum(), 600LL);
+    QCOMPARE(cfg->GetRunMonitor(), ok);
+    QCOMPARE(cfg->GetMaxWindow(), ok);
+    QCOMPARE(cfg->GetReconnect(), false);
+    QCOMPARE(cfg->GetConnectDelayTime(), ok ? 600 : 6);
+    QCOMPARE(YdUtilInteface::GetWindowDivision(), ok ? 9 : 4);
+    // Reconnect left off: OK empties the reconnect list at once, Cancel keeps it.
+    QCOMPARE(dialog.CameraList()->ReconnectList(), ok ? QStringList() : QStringList{"SIM0000005"});
+}
+
+void tst_cameramanager::logoutInsideClearsThePreviewFirst()
+{
+    YdMultiCameraManger dialog;
+    QMap<int, CAMERA_LOGIN_PARAMS> logins{{2, Request(2)}};
+    dialog.LoginCameras(logins, QStringLiteral("Logging In..."));
+    YdUtilInteface::SetWindowDivision(2);
+    TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 0; });
+    dialog.ExecWithCellCameras({{CeilIndex(0, 1), 2}});
+    QMap<CeilIndex, int> before;
+    dialog.GetCellCameras(&before);
+    QCOMPARE(before.value(CeilIndex(0, 1), -1), 2);
+
+    QMap<CeilIndex, int> atSignal{{CeilIndex(9, 9), 9}};
+    connect(&dialog, &YdMultiCameraManger::SigLogout, this, [&](int id) {
+        QCOMPARE(id, 2);
+        atSignal.clear();
+        dialog.GetCellCameras(&atSignal);
+    });
+    dialog.LogoutCameras({2}, QStringLiteral("Logging Out..."));
+    QVERIFY(atSignal.isEmpty());
+}
+
+void tst_cameramanager::divisionButtons()
+{
+    YdMultiCameraManger dialog;
+    const QList<int> counts{1, 2, 4, 6, 9};
+    for (int n : counts) {
+        QVERIFY(dialog.DivisionButton(n) != nullptr);
+        QCOMPARE(dialog.DivisionButton(n)->toolTip(), QStringLiteral("%1-Window").arg(n));
+        QCOMPARE(dialog.DivisionButton(n)->size(), QSize(40, 40));
+    }
+    QCOMPARE(YdMultiCameraManger::GetDivisionButtonInfo(3), qMakePair(QString(), QStringLiteral("ic_3_pictures")));
+    // Choosing the division shown keeps the cells; another one empties them.
+    dialog.OnFrameLayoutClicked(4);
+    QMap<CeilIndex, CELL_CAMERA_INFO> cells;
+    cells.insert(CeilIndex(1, 1), {5, QStringLiteral("E")});
+    dialog.FrameLayout()->SetCellCameras(cells);
+    QTest::mouseClick(dialog.DivisionButton(4), Qt::LeftButton);
+    QMap<CeilIndex, int> read;
+    dialog.GetCellCameras(&read);
+    QCOMPARE(read.size(), 1);
+    QTest::mouseClick(dialog.DivisionButton(6), Qt::LeftButton);
+    read.clear();
+    dialog.GetCellCameras(&read);
+    QVERIFY(read.isEmpty());
+    QCOMPARE(dialog.FrameLayout()->columnCount(), 3);
+}
+
+// QXK_SCREENSHOT_DIR=<folder> (and QXK_SCREENSHOT_LANG=CH): pictures of the dialog and of the multi-camera login dialog.
+void tst_cameramanager::pictures()
+{
+    const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("QXK_SCREENSHOT_DIR is not set");
+    TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+    // QXK_SCREENSHOT_LANG=CH: the Chinese texts.
+    if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH")) {
+        ZRNInterface::setLanguage(QStringLiteral("CH"));
+        YdUtilInteface::LoadTranslators();
+    }
+    YdMultiCameraManger dialog;
+    QMap<int, CAMERA_LOGIN_PARAMS> logins{{1, Request(1)}, {2, Request(2)}};
+    dialog.LoginCameras(logins, QStringLiteral("Logging In..."));
+    YdUtilInteface::SetWindowDivision(4);
+    bool saved = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        QTest::qWait(300);
+        saved = w->grab().save(folder + QStringLiteral("/camera-management.png"));
+        return 0;
+    });
+    dialog.ExecWithCellCameras({{CeilIndex(0, 0), 1}, {CeilIndex(1, 1), 2}});
+    QVERIFY(saved);
+    YdMultiLoginDlg login;
+    login.SetDeviceInfo(Record(3));
+    saved = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        QTest::qWait(300);
+        saved = w->grab().save(folder + QStringLiteral("/multi-login.png"));
+        return 0;
+    });
+    login.exec();
+    QVERIFY(saved);
+}
+
+QTEST_MAIN(tst_cameramanager)
+#include "tst_cameramanager.moc"

@@ -1,0 +1,465 @@
+#include <QtTest>
+
+#include "CFrameLayoutOneWidget.h"
+#include "IYdListen.h"
+#include "MultiTestSupport.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdMultiCameraManger.h"
+#include "YdMultiClient.h"
+#include "YdMultiFrameLayout.h"
+#include "YdMultiRenderWidget.h"
+#include "SwitchUserRoleDlg.h"
+#include "TVNCustomComboBox.h"
+#include "TVNPasswordLineEdit.h"
+#include "YdUtilDefine.h"
+
+using namespace MultiTestSupport;
+typedef YdMultiClient::CeilIndex CeilIndex;
+
+namespace {
+const QStringList kTransferCalls{"SetFrameRateLimit", "SetReduceImage", "StartStream", "RegisterResultCallback",
+                                 "StopGrabbing"};
+
+QMap<CeilIndex, int> GridCells(YdMultiClient& window)
+{
+    QMap<CeilIndex, int> cells;
+    window.Grid()->GetCellCameraMap(&cells);
+    return cells;
+}
+
+QString BindingsText()
+{
+    return QLocalCfg::FormatCameraBindRender(*QLocalCfg::GetInstance()->GetCameraBindRender());
+}
+
+// Logs cameras in through the window's camera list, as the user or the automatic login does.
+bool LogIn(YdMultiClient& window, const QList<int>& cameras, int role = 1)
+{
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    for (int index : cameras)
+        requests.insert(index, Request(index, role));
+    QSignalSpy spy(window.CameraManager(), &YdMultiCameraManger::SigLogin);
+    window.CameraManager()->LoginCameras(requests, QStringLiteral("Logging In..."));
+    // The run-state worker each login starts has ended before a test looks at the cameras' calls.
+    window.RunStateFuture().waitForFinished();
+    return spy.count() == cameras.size();
+}
+
+void ClearCallLogs(const QList<int>& cameras)
+{
+    for (int index : cameras)
+        YdSimWorld::Instance().ClearCallLog(Serial(index));
+}
+
+struct BusRecorder : IYdListen
+{
+    QList<int> ids;
+    BusRecorder() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~BusRecorder() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override { ids.append(messageId); }
+};
+} // namespace
+
+// The multi-camera window against the simulated cameras: placement, bindings, the run-state
+// worker, Camera Management, lost connections, Edit and closing.
+class tst_multiclient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultBindingAtFirstOpening();
+    void noCameraNoWorker();
+    void workerCallsPerShownCount_data();
+    void workerCallsPerShownCount();
+    void cameraManagement_data();
+    void cameraManagement();
+    void loginPlacesBoundCameras();
+    void disconnectAndReconnect_data();
+    void disconnectAndReconnect();
+    void editReturnsTowardsTheCamera();
+    void operatorEditSwitchesRoleFirst_data();
+    void operatorEditSwitchesRoleFirst();
+    void closeRule_data();
+    void closeRule();
+    void closingWaitsForTheWorker();
+    void startupAutoLogin();
+    void languageMenu();
+};
+
+void tst_multiclient::initTestCase()
+{
+    if (!PrepareClient())
+        QSKIP("the simulated cameras are not part of this build");
+}
+
+void tst_multiclient::init()
+{
+    FreshState();
+    YdUtilInteface::SetMultiCameraMode(1);
+}
+
+void tst_multiclient::cleanup()
+{
+    LogoutAll();
+    YdUtilInteface::SetMultiCameraMode(0);
+}
+
+void tst_multiclient::defaultBindingAtFirstOpening()
+{
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1, 2}));
+    YdUtilInteface::SetCurrentCameraIndex(2);
+    ClearCallLogs({1, 2});
+    window.ResetWindowDivision();
+    // The main window's camera alone in one cell; the other one is paused.
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}));
+    QCOMPARE(BindingsText(), QStringLiteral("0,0,SIM0000002;"));
+    QCOMPARE(YdUtilInteface::GetWindowDivision(), 1);
+    QCOMPARE(Calls(2, kTransferCalls, true), (QStringList{"SetFrameRateLimit(30)", "SetReduceImage(false)", "StartStream"}));
+    QCOMPARE(Calls(1, kTransferCalls, true), (QStringList{"RegisterResultCallback(null)", "StopGrabbing"}));
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+
+    // A stored binding is not replaced by the current camera at the next opening.
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}));
+    QCOMPARE(BindingsText(), QStringLiteral("0,0,SIM0000002;"));
+}
+
+void tst_multiclient::noCameraNoWorker()
+{
+    YdMultiClient window;
+    TVNCustomTest::ClearLoadingEvents();
+    window.ResetWindowDivision();
+    QVERIFY(TVNCustomTest::LoadingEvents().isEmpty());
+    QVERIFY(GridCells(window).isEmpty());
+    QVERIFY(QLocalCfg::GetInstance()->GetCameraBindRender()->isEmpty());
+}
+
+void tst_multiclient::workerCallsPerShownCount_data()
+{
+    QTest::addColumn<QList<int>>("shown");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("reduce");
+    QTest::newRow("none") << QList<int>{} << QString() << QString();
+    QTest::newRow("one") << QList<int>{1} << "30" << "false";
+    QTest::newRow("two") << QList<int>{1, 3} << "15" << "true";
+    QTest::newRow("three") << QList<int>{1, 2, 3} << "10" << "true";
+    QTest::newRow("four, one not logged in") << QList<int>{1, 2, 3, 77} << "7.5" << "true";
+    QTest::newRow("five, two not logged in") << QList<int>{1, 2, 3, 77, 78} << "5" << "true";
+}
+
+void tst_multiclient::workerCallsPerShownCount()
+{
+    QFETCH(QList<int>, shown);
+    QFETCH(QString, rate);
+    QFETCH(QString, reduce);
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1, 2, 3}));
+    ClearCallLogs({1, 2, 3});
+    for (int index : {1, 2, 3}) {
+        CAMERA_RUN_STATE stale;
+        stale.bRunning = true;
+        YdUtilInteface::SetCameraRunState(index, stale);
+    }
+    window.StartExecCameraRunStateProc(shown).waitForFinished();
+    for (int index : {1, 2, 3}) {
+        const QStringList expected = shown.contains(index)
+            ? QStringList{"SetFrameRateLimit(" + rate + ")", "SetReduceImage(" + reduce + ")", "StartStream"}
+            : QStringList{"RegisterResultCallback(null)", "StopGrabbing"};
+        QCOMPARE(Calls(index, kTransferCalls, true), expected);
+        // Every logged-in camera's run state is recorded, shown or not.
+        QCOMPARE(YdUtilInteface::GetCameraRunState(index).bRunning, false);
+    }
+}
+
+void tst_multiclient::cameraManagement_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void tst_multiclient::cameraManagement()
+{
+    QFETCH(bool, ok);
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1, 2, 3}));
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    ClearCallLogs({1, 2, 3});
+    window.show();
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* mgr = static_cast<YdMultiCameraManger*>(w);
+        QTest::mouseClick(mgr->DivisionButton(4), Qt::LeftButton);
+        YdMultiFrameLayout* layout = mgr->FrameLayout();
+        // Camera 3 dragged from the camera list onto the bottom right cell.
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << qint32(3) << QStringLiteral("SIM-L10");
+        QMimeData mime;
+        mime.setData(QStringLiteral("ZRNDragTreeWidgetFormat"), payload);
+        const QPoint pos = layout->cellRect(CeilIndex(1, 1)).center();
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(layout, &enter);
+        QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(layout, &drop);
+        layout->CellWidget(CeilIndex(0, 1))->SetCameraID(2);
+        layout->CellWidget(CeilIndex(0, 1))->SetCameraName(QStringLiteral("SIM-C200"));
+        if (ok)
+            mgr->cOnOKClicked();
+        else
+            mgr->cOnCancelCliked();
+        return -1;
+    });
+    QTest::mouseClick(window.CameraManagementButton(), Qt::LeftButton);
+    QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"YdMultiCameraManger"});
+    if (!ok) {
+        QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
+        QCOMPARE(BindingsText(), QStringLiteral("0,0,SIM0000001;"));
+        QCOMPARE(YdUtilInteface::GetWindowDivision(), 1);
+        QVERIFY(Calls(1, kTransferCalls).isEmpty());
+        return;
+    }
+    QCOMPARE(YdUtilInteface::GetWindowDivision(), 4);
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 2}, {CeilIndex(1, 1), 3}}));
+    QCOMPARE(BindingsText(), QStringLiteral("0,1,SIM0000002;1,1,SIM0000003;"));
+    QCOMPARE(Calls(3, kTransferCalls, true), (QStringList{"SetFrameRateLimit(15)", "SetReduceImage(true)", "StartStream"}));
+    QCOMPARE(Calls(1, kTransferCalls, true), (QStringList{"RegisterResultCallback(null)", "StopGrabbing"}));
+    // The bound cameras' passwords are remembered for the automatic login.
+    char password[17] = {};
+    QVERIFY(LocalLoginInfo::GetInstance()->GetLoginPassword("SIM0000003", password, 1));
+    QCOMPARE(QString::fromUtf8(password), QStringLiteral("admin123"));
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+}
+
+void tst_multiclient::loginPlacesBoundCameras()
+{
+    QLocalCfg::CellBindMap bindings;
+    bindings.insert(qMakePair(0, 1), QStringLiteral("SIM0000003"));
+    QLocalCfg::GetInstance()->SetCameraBindRender(bindings);
+    YdUtilInteface::SetWindowDivision(2);
+    YdMultiClient window;
+    window.ResetWindowDivision();
+    BusRecorder bus;
+    QVERIFY(LogIn(window, {1, 3}));
+    QCOMPARE(bus.ids.count(YD_MSG_CAMERA_LOGGED_IN), 2);
+    // The bound camera takes its cell; the other one gets a cell object but no place.
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 3}}));
+    QVERIFY(window.Grid()->FindRender(1) != nullptr);
+}
+
+void tst_multiclient::disconnectAndReconnect_data()
+{
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("reconnect on") << true;
+    QTest::newRow("reconnect off") << false;
+}
+
+void tst_multiclient::disconnectAndReconnect()
+{
+    QFETCH(bool, reconnect);
+    QLocalCfg::CellBindMap bindings;
+    bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+    QLocalCfg::GetInstance()->SetCameraBindRender(bindings);
+    QLocalCfg::GetInstance()->SetReconnect(reconnect);
+    YdUtilInteface::SetWindowDivision(1);
+    // "Remember me" was ticked at some earlier login.
+    LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), "admin123", 1);
+    LocalLoginInfo::GetInstance()->SetLastLoginRole("SIM0000001", 1);
+    YdMultiClient window;
+    window.ResetWindowDivision();
+    window.show();
+    QVERIFY(LogIn(window, {1}));
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
+
+    QSignalSpy logouts(&window, &YdMultiClient::SigLogout);
+    YdSimWorld::Instance().Disconnect(Serial(1));
+    QTRY_COMPARE_WITH_TIMEOUT(logouts.count(), 1, 20000);
+    QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+    QVERIFY(window.Grid()->FindRender(1) == nullptr);
+    QVERIFY(GridCells(window).isEmpty());
+
+    QSignalSpy logins(window.CameraManager(), &YdMultiCameraManger::SigLogin);
+    YdSimWorld::Instance().Reconnect(Serial(1));
+    window.CameraManager()->CameraList()->RefreshDeviceList();
+    if (!reconnect) {
+        QTest::qWait(200);
+        QCOMPARE(logins.count(), 0);
+        QVERIFY(GridCells(window).isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(logins.count(), 1, 20000);
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
+}
+
+void tst_multiclient::editReturnsTowardsTheCamera()
+{
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1, 2}, USER_ROLE_TECHNICIAN));
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.SetCurrentCameraID(1);
+    window.ResetWindowDivision();
+    window.show();
+    QSignalSpy closed(&window, &YdMultiClient::SigCloseMultiClient);
+    // Edit closes at once, even while images are being saved.
+    emit window.Grid()->SigEditCamera(2);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.GetReturnCameraID(), 2);
+    QVERIFY(TVNCustomTest::ExecLog().isEmpty());
+}
+
+void tst_multiclient::operatorEditSwitchesRoleFirst_data()
+{
+    QTest::addColumn<int>("tipAnswer");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("prompt cancelled") << 0 << QString() << false;
+    QTest::newRow("switch succeeds") << 1 << "tech1234" << true;
+    QTest::newRow("wrong password") << 1 << "tech9999" << false;
+}
+
+void tst_multiclient::operatorEditSwitchesRoleFirst()
+{
+    QFETCH(int, tipAnswer);
+    QFETCH(QString, password);
+    QFETCH(bool, closes);
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1}, USER_ROLE_OPERATOR));
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    window.show();
+    QSignalSpy closed(&window, &YdMultiClient::SigCloseMultiClient);
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) { return tipAnswer; });
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* dialog = static_cast<SwitchUserRoleDlg*>(w);
+        dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+        QTest::keyClicks(dialog->PasswordEdit(), password);
+        QTest::keyClick(dialog, Qt::Key_Return);
+        return -1;
+    });
+    emit window.Grid()->SigEditCamera(1);
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+    QCOMPARE(window.isVisible(), !closes);
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    if (tipAnswer == 0) {
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"SwitchUserRoleTipDlg"});
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_OPERATOR));
+        return;
+    }
+    if (closes) {
+        QCOMPARE(window.GetReturnCameraID(), 1);
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_TECHNICIAN));
+        // Logged in again with its new role, it is back in its cell of the grid.
+        QVERIFY(window.Grid()->FindRender(1) != nullptr);
+        return;
+    }
+    // The failed login's error under "Prompt"; the camera stays logged out.
+    QCOMPARE(TVNCustomTest::Messages().size(), 1);
+    QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Prompt"));
+    QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+}
+
+void tst_multiclient::closeRule_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<int>("mainCamera");
+    QTest::addColumn<int>("returned");
+    QTest::addColumn<bool>("stillLoggedIn");
+    QTest::newRow("administrator") << 1 << 1 << 1 << true;
+    QTest::newRow("operator is logged out") << 4 << 1 << -1 << false;
+    QTest::newRow("no camera in the main window") << 1 << -1 << -1 << true;
+}
+
+void tst_multiclient::closeRule()
+{
+    QFETCH(int, role);
+    QFETCH(int, mainCamera);
+    QFETCH(int, returned);
+    QFETCH(bool, stillLoggedIn);
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1}, role));
+    window.SetCurrentCameraID(mainCamera);
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    window.show();
+    QSignalSpy closed(&window, &YdMultiClient::SigCloseMultiClient);
+    ClearCallLogs({1});
+    QVERIFY(window.close());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(window.GetReturnCameraID(), returned);
+    QCOMPARE(YdControlManager::Instance()->GetDevice(1) != nullptr, stillLoggedIn);
+    if (stillLoggedIn)
+        QVERIFY(Calls(1, kTransferCalls).contains("SetReduceImage(false)"));
+}
+
+void tst_multiclient::closingWaitsForTheWorker()
+{
+    QFuture<void> future;
+    {
+        YdMultiClient window;
+        QVERIFY(LogIn(window, {1, 2, 3}));
+        future = window.StartExecCameraRunStateProc({1, 2, 3});
+    }
+    // The window is gone: its worker must have ended before.
+    QVERIFY(future.isFinished());
+}
+
+void tst_multiclient::startupAutoLogin()
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    QLocalCfg::CellBindMap bindings;
+    bindings.insert(qMakePair(0, 1), QStringLiteral("SIM0000002"));
+    bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+    cfg->SetCameraBindRender(bindings);
+    cfg->SetRunMonitor(true);
+    YdUtilInteface::SetWindowDivision(2);
+    LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), "admin123", 1);
+    LocalLoginInfo::GetInstance()->SetLastLoginRole("SIM0000001", 1);
+    YdMultiClient::ResetStartupFlag();
+    YdMultiClient window;
+    window.ResetWindowDivision();
+    window.show();
+    window.StartupRunMonitor();
+    // The camera with a remembered password comes into its cell; the other stays out.
+    QTRY_COMPARE_WITH_TIMEOUT(YdControlManager::Instance()->GetDeviceIndexList(), QList<int>{1}, 20000);
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
+    QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList(), QList<int>{1});
+}
+
+void tst_multiclient::languageMenu()
+{
+    YdMultiClient window;
+    QAction* english = window.FindMenuAction(YdMultiClient::MENU_ACTION_ENGLISH);
+    QAction* chinese = window.FindMenuAction(YdMultiClient::MENU_ACTION_CHINESE);
+    QVERIFY(english->isChecked());
+    QVERIFY(!chinese->isChecked());
+    chinese->trigger();
+    QCOMPARE(ZRNInterface::language(), QStringLiteral("CH"));
+    QVERIFY(chinese->isChecked());
+    QVERIFY(!english->isChecked());
+    QCOMPARE(chinese->text(), QString::fromUtf8("简体中文"));
+    // The manual does not touch the marks; it opens the page beside the program.
+    window.FindMenuAction(YdMultiClient::MENU_ACTION_USER_MANUAL)->trigger();
+    QVERIFY(chinese->isChecked());
+    QCOMPARE(TVNCustomTest::OpenedUrls().size(), 1);
+    QVERIFY(TVNCustomTest::OpenedUrls().first().toLocalFile().endsWith("doc/User_Manual_QX-Kavrin_Chinese/index.html"));
+    english->trigger();
+    QCOMPARE(ZRNInterface::language(), QStringLiteral("ENG"));
+    QVERIFY(english->isChecked());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Run Monitoring"));
+    QCOMPARE(window.CameraManagementButton()->text(), QStringLiteral("Camera Management"));
+}
+
+QTEST_MAIN(tst_multiclient)
+#include "tst_multiclient.moc"
