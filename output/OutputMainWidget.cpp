@@ -33,7 +33,9 @@ constexpr int kCustomLogic = 3;
 
 IYdDeviceControl* Camera()
 {
-    return YdControlManager::Instance()->GetDevice(-1);
+    // the manager is gone while the client shuts down (and between test windows)
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
 }
 
 bool HidesSaveImage(int modelType)

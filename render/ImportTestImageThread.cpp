@@ -27,7 +27,7 @@ ImportTestImageThread::ImportTestImageThread(QObject* parent)
 ImportTestImageThread::~ImportTestImageThread()
 {
     quit();
-    wait();
+    m_handOver.Wait(*this);
 }
 
 void ImportTestImageThread::OnSigThreadStart()
@@ -66,6 +66,7 @@ void ImportTestImageThread::SetCameraImageNames(const QStringList& names)
 
 void ImportTestImageThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     emit SigThreadStart();
     {
         std::lock_guard<std::mutex> lock(m_mutex);

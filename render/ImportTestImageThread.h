@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "ImgFetchBuffer.h"
+#include "YdThreadHandOver.h"
 
 // Makes test images on the current camera: pictures of the PC (fitted to the camera's image size
 // first) or images the camera keeps; each new test image is read back as a thumbnail.
@@ -52,6 +53,7 @@ private:
     QString m_loadingText;
     // The request (set on the GUI thread between runs) and the buffer a run leaves to the next.
     std::mutex m_mutex;
+    YdThreadHandOver m_handOver;
     QString m_localPath;
     QStringList m_localPaths;
     QStringList m_cameraNames;

@@ -37,7 +37,7 @@ void QImageUpdateThread::StopAndWait()
 {
     SetFlag(true);
     quit();
-    wait();
+    m_handOver.Wait(*this);
 }
 
 void QImageUpdateThread::SetStopped(bool stop)
@@ -81,6 +81,7 @@ void QImageUpdateThread::OnSigThreadEnd()
 
 void QImageUpdateThread::run()
 {
+    const YdThreadHandOver::Scope ended(m_handOver);
     if (IsStopped())
         return;
     std::lock_guard<std::mutex> pass(m_runMutex);

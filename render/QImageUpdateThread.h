@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "ImgFetchBuffer.h"
+#include "YdThreadHandOver.h"
 
 class QImageListViewData;
 
@@ -61,6 +62,7 @@ private:
     // Held by a pass from start to end and by ClearCache: one pass's buffer and cache reach the
     // next pass (another thread) in order.
     std::mutex m_runMutex;
+    YdThreadHandOver m_handOver;
     QImageListViewData* m_store;
     ImgFetchBuffer m_fetch;
     int m_lastTotal = 0;
