@@ -71,6 +71,8 @@ bool YdCentralWindow::CreatePages()
     auto* toolItems = new (std::nothrow) ToolItemListWidget(true, m_runPage);
     if (toolItems == nullptr)
         return false;
+    toolItems->setFrameShape(QFrame::NoFrame);
+    toolItems->setStyleSheet(QStringLiteral("QListWidget{background:transparent;border:none;}"));
     m_runPage->SetToolItemList(toolItems);
     m_editPage = new (std::nothrow) SchemeEditWidget(this);
     return m_editPage != nullptr;

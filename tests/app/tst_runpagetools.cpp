@@ -122,9 +122,12 @@ private slots:
         // A run seen in the run-view cards goes on in the tool cards when they are shown again.
         QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
         QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
-        ToolExhibitBaseWidget* first = Page()->ToolList()->CardAt(0);
-        QVERIFY(first != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(first->OkCount() + first->NgCount() > 0, 20000);
+        // Asked of whichever card stands first: the run-view list may rebuild its cards.
+        auto shown = [this] {
+            ToolExhibitBaseWidget* first = Page()->ToolList()->CardAt(0);
+            return first != nullptr && first->LastResult().nModuleID == first->GetToolID();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shown(), 20000);
         QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
         QVERIFY(cards->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(CardsWithResults() > 0, 20000);
