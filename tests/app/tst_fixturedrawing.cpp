@@ -30,6 +30,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
+#include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -125,15 +126,8 @@ private slots:
     }
     void init()
     {
-        TVNCustomTest::Reset();
-        YdSimWorld::Instance().Reset();
-        YdSimWorld::Instance().SetTimeScale(0.05);
-        m_window = new VextraClient;
-        QVERIFY(m_window->Init());
-        m_window->resize(1366, 768);
-        m_window->show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        m_window->OnSigLogin(1);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
         m_camera = YdControlManager::Instance()->GetDevice(1);
         QVERIFY(m_camera != nullptr);
         m_branch = m_camera->FindModuleByType("ifmodule");

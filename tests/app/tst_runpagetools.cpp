@@ -25,6 +25,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 class tst_RunPageTools : public QObject
@@ -45,13 +46,10 @@ class tst_RunPageTools : public QObject
     }
     void Open(const QSize& desktop)
     {
-        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
-        m_window = new VextraClient;
-        QVERIFY(m_window->Init());
-        m_window->setGeometry(QRect(QPoint(0, 0), desktop));
-        m_window->show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        m_window->OnSigLogin(1);
+        const QRect screen(QPoint(0, 0), desktop);
+        SysPort::Test::SetScreen(screen, screen);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", screen);
+        QVERIFY(m_window != nullptr);
         QVERIFY(Cards() != nullptr);
     }
 
@@ -65,11 +63,6 @@ private slots:
         QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
         TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
         QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
-    }
-    void init()
-    {
-        TVNCustomTest::Reset();
-        YdSimWorld::Instance().Reset();
     }
     void cleanup()
     {
