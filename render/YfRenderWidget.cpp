@@ -125,9 +125,15 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
         connect(m_roiOperate, &YdRoiOperateWidget::sigAction, this, &YfRenderWidget::OnROIOperateAction);
     }
     // The tool box keeps the view guarded: a destroyed view is handed on as null.
-    if (nMode == 0 && !bPaintOnly)
+    if (nMode == 0 && !bPaintOnly) {
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
             toolBox->RegisterActionCallback(&YfRenderWidget::OnToolBoxAction, this);
+        // These pages keep the view as a plain pointer: the destructor takes it back.
+        if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
+            baseImage->RegisterCallback(&YfRenderWidget::OnBaseImagePageAction, this);
+        if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+            camSetting->RegisterCallback(&YfRenderWidget::OnCamSettingPageAction, this);
+    }
 
     if (!bPaintOnly) {
         YdListenManager::Instance()->AddListener(this, 0);
@@ -141,6 +147,12 @@ YfRenderWidget::~YfRenderWidget()
 {
     if (m_listening)
         YdListenManager::Instance()->RemoveListener(this);
+    if (m_mode == 0 && !m_paintOnly) {
+        if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
+            baseImage->RegisterCallback(nullptr, this);
+        if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+            camSetting->RegisterCallback(nullptr, this);
+    }
     // the import worker reports to this view: it ends before the view goes
     delete m_import;
     m_import = nullptr;

@@ -1,6 +1,7 @@
-// A branch's position-correction dialog draws on the main window's image view: opened from the
-// branch card's condition dialog in the editing wizard, its region row shows the camera's region
-// on the view, and a region drawn on the view is written through the dialog's page.
+// The editing wizard's pages draw on the main window's image view: the base-image page's region,
+// and a branch's position-correction dialog, opened from the branch card's condition dialog,
+// whose region row shows the camera's region on the view and takes a region drawn on the view
+// back through the dialog's page.
 
 #include <QtTest>
 
@@ -25,6 +26,7 @@
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
+#include "YdBaseImageInterface.h"
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
 #include "YdSimWorld.h"
@@ -57,7 +59,7 @@ QPushButton* RowButton(QWidget* page, const QString& row, const char* button)
 
 } // namespace
 
-class tst_FixtureDrawing : public QObject
+class tst_WizardDrawing : public QObject
 {
     Q_OBJECT
     VextraClient* m_window = nullptr;
@@ -116,6 +118,13 @@ class tst_FixtureDrawing : public QObject
         return ran;
     }
 
+    void GoToStep(int step)
+    {
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(step), Qt::LeftButton);
+        QCOMPARE(wizard->CurrentStep(), step);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -135,10 +144,6 @@ private slots:
         QVERIFY(m_camera->SetCurrentModule(m_branch));
         QVERIFY(m_camera->SetIntValue("IfmodulePriFixtureEnable", 1));
         m_window->TurnToSchemeEditWidget(false);
-        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
-        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
-        QCOMPARE(wizard->CurrentStep(), 2);
-        QVERIFY(BranchCard() != nullptr);
     }
     void cleanup()
     {
@@ -147,9 +152,24 @@ private slots:
         SimCameras::LogoutAll();
     }
 
+    // The base-image page's "Show" puts the base image's region on the view.
+    void baseImageRegionShown()
+    {
+        GoToStep(1);
+        YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface();
+        QVERIFY(baseImage != nullptr);
+        QPushButton* show = RowButton(baseImage->GetParamHandle(), QStringLiteral("BaseimageRoi"), "btnShow");
+        QVERIFY(show != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!View()->CurrentImage().isNull(), 10000);
+        QTest::mouseClick(show, Qt::LeftButton);
+        QCOMPARE(View()->RoiEditOwner(), 0);
+        QCOMPARE(Rects(4099).size(), 1);
+    }
+
     // "Show" puts the camera's region on the view's edit layer with the dialog as its owner.
     void regionShownOnTheMainView()
     {
+        GoToStep(2);
         const QRectF held = CameraRoi();
         QVERIFY(held.isValid());
         const bool ran = RunFixture([&](BranchPosCorrectionWidget* fixture) {
@@ -169,6 +189,7 @@ private slots:
     // page to the camera.
     void drawnRegionReachesTheCamera()
     {
+        GoToStep(2);
         const bool ran = RunFixture([&](BranchPosCorrectionWidget* fixture) {
             QTRY_VERIFY_WITH_TIMEOUT(!View()->CurrentImage().isNull(), 10000);
             QPushButton* draw = RowButton(fixture->ParamPage(), kRoi, "btnDraw");
@@ -198,5 +219,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_FixtureDrawing)
-#include "tst_fixturedrawing.moc"
+QTEST_MAIN(tst_WizardDrawing)
+#include "tst_wizarddrawing.moc"
