@@ -28,7 +28,7 @@ bool YdCentralWindow::Init()
 
 YdCentralWindow::~YdCentralWindow()
 {
-    // The position-correction dialog outlives this window's view: it must not draw on it.
+    // The broker lives as long as the process: a later dialog must not draw on a view that is gone.
     BranchBaseImgInstance* branch = BranchBaseImgInstance::GetInstance();
     if (branch != nullptr && m_render != nullptr && branch->CallbackOwner() == m_render)
         branch->RegisterCallback(nullptr, nullptr);

@@ -31,7 +31,6 @@ public:
     void ClearAll();
     void ResetAllResults() override;
     void SetResultEnabled(bool enabled) override { m_bResultEnabled = enabled; }
-    bool IsResultEnabled() const { return m_bResultEnabled; }
     void UpdateRunResult(const QVector<MODULE_RESULT>& results);
     void RefreshBranchConditions();
     // Moves the dragged row to newRow and writes the move to the camera; a refused move reloads
