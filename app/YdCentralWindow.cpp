@@ -6,11 +6,13 @@
 #include <QStackedWidget>
 #include <new>
 
+#include "BranchBaseImgInstance.h"
 #include "OutputMainWidget.h"
 #include "QImageManagerWidget.h"
 #include "SchemeEditWidget.h"
 #include "YdDeviceImgImportWidget.h"
 #include "SchemeRunWidget.h"
+#include "ToolItemListWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
@@ -26,25 +28,54 @@ bool YdCentralWindow::Init()
     return CreatePages() && InitLayout() && InitConnections();
 }
 
+YdCentralWindow::~YdCentralWindow()
+{
+    // The broker lives as long as the process: a later dialog must not draw on a view that is gone.
+    BranchBaseImgInstance* branch = BranchBaseImgInstance::GetInstance();
+    if (branch != nullptr && m_render != nullptr && branch->CallbackOwner() == m_render)
+        branch->RegisterCallback(nullptr, nullptr);
+}
+
+static int PickCameraImages(QWidget* parent, int purpose, int page, QStringList* names)
+{
+    YdDeviceImgImportWidget picker(parent, purpose, page);
+    const int answer = picker.exec();
+    if (answer == 1)
+        *names = picker.GetSelectedImages();
+    return answer;
+}
+
 bool YdCentralWindow::CreatePages()
 {
-    // The strip's "Import from Camera" picks among the images the camera saved.
-    QImageManagerWidget::SetCameraImagePicker([](QWidget* parent, QStringList* names) {
-        YdDeviceImgImportWidget picker(parent, 2, 0);
-        const int answer = picker.exec();
-        if (answer == 1)
-            *names = picker.GetSelectedImages();
-        return answer;
-    });
+    // The strip's "Import from Camera" picks among the images the camera saved; so does the
+    // view when one of them becomes the base image.
+    QImageManagerWidget::SetCameraImagePicker(
+        [](QWidget* parent, QStringList* names) { return PickCameraImages(parent, 2, 0, names); });
+    YfRenderWidget::SetCameraImagePicker(&PickCameraImages);
     m_render = new (std::nothrow) YfRenderWidget(0, this, false);
     if (m_render == nullptr)
         return false;
+    // The branch's position-correction dialog draws on this view and is its page for owner 3.
+    if (BranchBaseImgInstance* branch = BranchBaseImgInstance::GetInstance()) {
+        branch->RegisterCallback(&YfRenderWidget::OnBranchAction, m_render);
+        YfRenderWidget::SetBranchParamPageSource([] {
+            BranchBaseImgInstance* instance = BranchBaseImgInstance::GetInstance();
+            return instance != nullptr ? instance->GetParamHandle() : nullptr;
+        });
+    }
     m_stack = new (std::nothrow) QStackedWidget(this);
     if (m_stack == nullptr)
         return false;
     m_runPage = new (std::nothrow) SchemeRunWidget(this);
     if (m_runPage == nullptr)
         return false;
+    // The scheme's tool cards belong to the editing pages; the run page shows them read-only.
+    auto* toolItems = new (std::nothrow) ToolItemListWidget(true, m_runPage);
+    if (toolItems == nullptr)
+        return false;
+    toolItems->setFrameShape(QFrame::NoFrame);
+    toolItems->setStyleSheet(QStringLiteral("QListWidget{background:transparent;border:none;}"));
+    m_runPage->SetToolItemList(toolItems);
     m_editPage = new (std::nothrow) SchemeEditWidget(this);
     if (m_editPage == nullptr)
         return false;

@@ -19,6 +19,7 @@ public:
     enum { RunPageWidth = 494 };
 
     explicit YdCentralWindow(QWidget* parent = nullptr);
+    ~YdCentralWindow() override;
 
     bool Init();
 

@@ -10,10 +10,10 @@ ImgFetchBuffer::~ImgFetchBuffer()
     std::free(m_pBuffer);
 }
 
-bool ImgFetchBuffer::NameBuffer(const QString& name, char (&buf)[kNameBytes])
+bool ImgFetchBuffer::NameBuffer(const QString& name, char (&buf)[kNameBufferBytes])
 {
     const QByteArray utf8 = name.toUtf8();
-    std::memset(buf, 0, kNameBytes);
+    std::memset(buf, 0, kNameBufferBytes);
     if (utf8.isEmpty() || utf8.size() > kNameBytes)
         return false;
     std::memcpy(buf, utf8.constData(), size_t(utf8.size()));
@@ -49,9 +49,8 @@ bool ImgFetchBuffer::Fetch(IYdDeviceControl* device, bool bTest, const QString& 
     strError->clear();
     if (device == nullptr)
         return false;
-    // one byte more than the camera reads, always zero: a name of exactly 128 bytes stays terminated
-    char nameBuf[kNameBytes + 1] = {};
-    if (!NameBuffer(name, reinterpret_cast<char(&)[kNameBytes]>(nameBuf))) {
+    char nameBuf[kNameBufferBytes];
+    if (!NameBuffer(name, nameBuf)) {
         *strError = QStringLiteral("The file name length is too long.");
         return false;
     }

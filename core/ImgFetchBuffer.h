@@ -10,7 +10,8 @@ class IYdDeviceControl;
 class ImgFetchBuffer
 {
 public:
-    enum { kNameBytes = 128 };
+    // Longest name in UTF-8 bytes; buffers hold one byte more, always zero.
+    enum { kNameBytes = 128, kNameBufferBytes = kNameBytes + 1 };
     static constexpr quint32 kMaxImageBytes = 256u * 1024u * 1024u;
 
     ImgFetchBuffer() = default;
@@ -24,9 +25,10 @@ public:
     quint32 Length() const { return m_nLength; }
     quint32 Capacity() const { return m_nCapacity; }
 
-    // The name as the zero-filled 128-byte UTF-8 buffer the camera reads; false when its UTF-8
-    // form does not fit (a cut name could name another image).
-    static bool NameBuffer(const QString& name, char (&buf)[kNameBytes]);
+    // The name as the zero-filled UTF-8 buffer the camera reads up to its terminator, which a
+    // name of the full 128 bytes still has; false when the name does not fit (a cut name could
+    // name another image).
+    static bool NameBuffer(const QString& name, char (&buf)[kNameBufferBytes]);
     // The same check for callers that pass the name as a zero-terminated UTF-8 text.
     static bool NameUtf8(const QString& name, QByteArray* utf8);
     // One safe path component for diagnostic copies: separators, forbidden and control

@@ -3,6 +3,7 @@
 #include <QVector>
 
 #include "BaseToolInfo.h"
+#include "IRunPageToolList.h"
 #include "IYdListen.h"
 #include "TVNCustomListWidget.h"
 #include "YdResultTypes.h"
@@ -12,7 +13,7 @@ class ToolBasicItem;
 // The tools of the current camera's scheme in run order, one card per tool (a branch card for
 // each "ifmodule"). Keeps one card selected as the client's current module, hands run results to
 // the cards and, on the editing page, writes a dragged new order to the camera.
-class ToolItemListWidget : public TVNCustomListWidget, public IYdListen
+class ToolItemListWidget : public TVNCustomListWidget, public IYdListen, public IRunPageToolList
 {
     Q_OBJECT
 public:
@@ -21,14 +22,15 @@ public:
     explicit ToolItemListWidget(bool bRunPage, QWidget* parent = nullptr);
     ~ToolItemListWidget() override;
 
-    void UpdateToolList(bool forceRunPageReset);
+    QWidget* ListWidget() override { return this; }
+    void UpdateToolList(bool forceRunPageReset) override;
     QListWidgetItem* AddItem(const YdToolBox::BaseToolInfo& tool, bool select);
     void SelectItem(QListWidgetItem* item, bool notify, bool forceRunPageReset);
     int GetSelectedToolID() const;
     int DeleteSelectedTool();
     void ClearAll();
-    void ResetAllResults();
-    void SetResultEnabled(bool enabled) { m_bResultEnabled = enabled; }
+    void ResetAllResults() override;
+    void SetResultEnabled(bool enabled) override { m_bResultEnabled = enabled; }
     void UpdateRunResult(const QVector<MODULE_RESULT>& results);
     void RefreshBranchConditions();
     // Moves the dragged row to newRow and writes the move to the camera; a refused move reloads

@@ -85,7 +85,8 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     drawText(m_rectRange, Qt::AlignLeft | Qt::AlignTop, p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, 140),
              TextColour("Color_ToolItem_CondRange_Text", Qt::lightGray));
 
-    if (runMode != 1)
+    // The result column lies past the right edge of the narrower cards inside a branch.
+    if (m_nMode != 1)
         return;
     const QColor colour = m_nResult == 1 ? QColor(Qt::green) : (m_nResult == 0 ? QColor(Qt::red) : QColor());
     if (m_nResult == 1 || m_nResult == 0)

@@ -55,15 +55,21 @@ bool YdImgOperateThread::DeleteImages(QString* strError)
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
     if (device == nullptr)
         return false;
+    // Every name is checked before the first delete, so a name that cannot be sent leaves the
+    // whole selection on the camera.
+    QByteArray utf8;
+    for (const QString& name : qAsConst(m_imageNames)) {
+        if (!ImgFetchBuffer::NameUtf8(name, &utf8)) {
+            *strError = tr("The file name length is too long.");
+            emit SigDeleteImageNum(0);
+            return false;
+        }
+    }
     int deleted = 0;
     bool ok = true;
     for (const QString& name : qAsConst(m_imageNames)) {
-        char buf[ImgFetchBuffer::kNameBytes];
-        if (!ImgFetchBuffer::NameBuffer(name, buf)) {
-            *strError = tr("The file name length is too long.");
-            ok = false;
-            break;
-        }
+        char buf[ImgFetchBuffer::kNameBufferBytes];
+        ImgFetchBuffer::NameBuffer(name, buf);
         if (!(m_nOperateType == 1 ? device->DeleteDeviceImg(buf) : device->DeleteTestImage(buf))) {
             *strError = device->GetLastErrorText();
             OP_LOG("Delete Img Name %s Failed %s", name.toUtf8().constData(), strError->toUtf8().constData());

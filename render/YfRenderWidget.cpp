@@ -51,6 +51,19 @@
 
 namespace {
 std::atomic<YfRenderWidget*> g_painter{nullptr};
+
+// Filled in once by the main window, read on the GUI thread.
+YfRenderWidget::ParamPageSource& BranchParamPageSource()
+{
+    static YfRenderWidget::ParamPageSource source;
+    return source;
+}
+
+YfRenderWidget::CameraImagePicker& CameraImagePickerHook()
+{
+    static YfRenderWidget::CameraImagePicker picker;
+    return picker;
+}
 } // namespace
 
 YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
@@ -112,9 +125,15 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
         connect(m_roiOperate, &YdRoiOperateWidget::sigAction, this, &YfRenderWidget::OnROIOperateAction);
     }
     // The tool box keeps the view guarded: a destroyed view is handed on as null.
-    if (nMode == 0 && !bPaintOnly)
+    if (nMode == 0 && !bPaintOnly) {
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
             toolBox->RegisterActionCallback(&YfRenderWidget::OnToolBoxAction, this);
+        // These pages keep the view as a plain pointer: the destructor takes it back.
+        if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
+            baseImage->RegisterCallback(&YfRenderWidget::OnBaseImagePageAction, this);
+        if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+            camSetting->RegisterCallback(&YfRenderWidget::OnCamSettingPageAction, this);
+    }
 
     if (!bPaintOnly) {
         YdListenManager::Instance()->AddListener(this, 0);
@@ -128,6 +147,12 @@ YfRenderWidget::~YfRenderWidget()
 {
     if (m_listening)
         YdListenManager::Instance()->RemoveListener(this);
+    if (m_mode == 0 && !m_paintOnly) {
+        if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
+            baseImage->RegisterCallback(nullptr, this);
+        if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
+            camSetting->RegisterCallback(nullptr, this);
+    }
     // the import worker reports to this view: it ends before the view goes
     delete m_import;
     m_import = nullptr;
@@ -563,6 +588,8 @@ QWidget* YfRenderWidget::OwnerHandle(int owner) const
         if (YdCamSettingInterface* page = YdUtilInteface::GetCamSettingInterface())
             return page->GetParamHandle();
         return nullptr;
+    case 3:
+        return BranchParamPageSource() ? BranchParamPageSource()() : nullptr;
     default:
         return nullptr;
     }
@@ -1060,11 +1087,50 @@ void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)
     case 2: AdjustNode(0, node); break;
     case 4: StartRoiEdit(0, node); break;
     case 5: ClearRoi(node); break;
+    case 6: ImportBaseImageFromAcquired(node); break;
     case 7: SelectLocalBaseImage(node); break;
     case 8: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_CURRENT_MODULE); break;
     case 9: YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE); break;
     default: break;
     }
+}
+
+void YfRenderWidget::ExecBranchAction(int action, ParamNode* node)
+{
+    switch (action) {
+    case 1: ConfirmSetBaseImage(); break;
+    case 2: ImportBaseImageFromAcquired(node); break;
+    case 3: SelectLocalBaseImage(node); break;
+    case 4:
+    case 6: DrawExistROI(3, node); break;
+    case 5: AdjustNode(3, node); break;
+    case 7: StartRoiEdit(3, node); break;
+    case 8: ClearRoi(node); break; // ends with image dragging on
+    default: break;
+    }
+}
+
+void YfRenderWidget::SetBranchParamPageSource(const ParamPageSource& source) { BranchParamPageSource() = source; }
+
+void YfRenderWidget::SetCameraImagePicker(const CameraImagePicker& picker) { CameraImagePickerHook() = picker; }
+
+void YfRenderWidget::ImportBaseImageFromAcquired(ParamNode* node)
+{
+    const CameraImagePicker& picker = CameraImagePickerHook();
+    if (node == nullptr || !picker)
+        return;
+    QStringList names;
+    if (picker(this, 1, 0, &names) != 1)
+        return;
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return;
+    bool ok = !names.isEmpty() && device->SetBaseImageFromAcquired(names.first().toUtf8().constData());
+    if (!ok) {
+        TVNCustomMessageBox::warning(this, tr("Importing base image from acquired images failed."), QString(), 3);
+        return;
+    }
+    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &ok);
 }
 
 void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
@@ -1122,6 +1188,12 @@ void YfRenderWidget::OnCamSettingPageAction(int action, void* node, void* view)
 {
     if (view != nullptr)
         static_cast<YfRenderWidget*>(view)->ExecCamSettingAction(action, static_cast<ParamNode*>(node));
+}
+
+void YfRenderWidget::OnBranchAction(int action, void* node, void* view)
+{
+    if (view != nullptr)
+        static_cast<YfRenderWidget*>(view)->ExecBranchAction(action, static_cast<ParamNode*>(node));
 }
 
 // ---- messages and test images ----

@@ -5,6 +5,7 @@
 #include "YdResultTypes.h"
 
 #include <QImage>
+#include <functional>
 #include <QPointer>
 #include <QVariant>
 
@@ -111,10 +112,24 @@ public:
     void ExecToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node);
     void ExecBaseImageAction(int action, YdParseUIXml::ParamNode* node);
     void ExecCamSettingAction(int action, YdParseUIXml::ParamNode* node);
+    // Owner 3: the position-correction dialog of a branch.
+    void ExecBranchAction(int action, YdParseUIXml::ParamNode* node);
+    // One of the images the camera saved while running becomes the base image.
+    void ImportBaseImageFromAcquired(YdParseUIXml::ParamNode* node);
+
+    // What the view needs of pages built above it, filled in by the main window:
+    // the parameter page of the open position-correction dialog (null when none is open) ...
+    using ParamPageSource = std::function<QWidget*()>;
+    static void SetBranchParamPageSource(const ParamPageSource& source);
+    // ... and the picker of the camera's images (purpose 1 one image, 2 several; page 0 saved
+    // images, 1 test images), answering 1 when names were chosen.
+    using CameraImagePicker = std::function<int(QWidget* parent, int purpose, int page, QStringList* names)>;
+    static void SetCameraImagePicker(const CameraImagePicker& picker);
     // Callback forms for the plug-ins (user: the view; a null view does nothing).
     static void OnToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node, void* view);
     static void OnBaseImagePageAction(int action, void* node, void* view);
     static void OnCamSettingPageAction(int action, void* node, void* view);
+    static void OnBranchAction(int action, void* node, void* view);
 
 signals:
     void SigRunOnce();

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "CfgResultShowDialog.h"
+#include "IRunPageToolList.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "QLocalCfg.h"
@@ -282,6 +283,28 @@ void SchemeRunWidget::SetResultsEnabled(bool enabled)
 {
     m_runInfo->SetUpdateEnabled(enabled);
     m_toolList->SetResultEnabled(enabled);
+    if (IRunPageToolList* items = ToolItems())
+        items->SetResultEnabled(enabled);
+}
+
+void SchemeRunWidget::SetToolItemList(IRunPageToolList* list)
+{
+    QWidget* widget = list != nullptr ? list->ListWidget() : nullptr;
+    if (widget == nullptr || m_mainLayout == nullptr || widget == m_toolItemList)
+        return;
+    widget->setParent(this);
+    widget->setObjectName(QStringLiteral("RunToolItemList"));
+    widget->setFixedWidth(466);
+    QWidget* old = m_toolItemList;
+    if (old != nullptr) {
+        m_mainLayout->replaceWidget(old, widget);
+        delete old;
+    } else {
+        m_mainLayout->insertWidget(m_mainLayout->indexOf(m_toolList), widget, 1);
+    }
+    m_toolItemList = widget;
+    m_toolItems = list;
+    widget->setVisible(!m_statisticsShown);
 }
 
 void SchemeRunWidget::AttachResultCallback(IYdDeviceControl* camera)
@@ -450,7 +473,8 @@ void SchemeRunWidget::OnBtnShowPlotClicked()
     m_btnShowPlot->setToolTip(m_statisticsShown ? tr("Hide Statistics") : tr("Show Statistics"));
     m_btnShowPlot->setChecked(m_statisticsShown);
     m_btnShowPlot->cSetBackgroundImage(Icon(m_statisticsShown ? "ic_displaymode_select" : "ic_displaymode_normal"), 0);
-    m_toolItemList->setVisible(!m_statisticsShown);
+    if (m_toolItemList != nullptr)
+        m_toolItemList->setVisible(!m_statisticsShown);
     m_toolList->setVisible(m_statisticsShown);
 }
 
@@ -467,6 +491,8 @@ void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
         SetResultsEnabled(false);
     m_runInfo->ResetDisplay();
     m_toolList->ResetAllResults();
+    if (IRunPageToolList* items = ToolItems())
+        items->ResetAllResults();
 }
 
 void SchemeRunWidget::OnRenderModeChanged()
@@ -590,7 +616,8 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain)
 {
-    Q_UNUSED(selectAgain) // the editing list's reselection; the run-view cards follow the current module
+    if (IRunPageToolList* items = ToolItems())
+        items->UpdateToolList(selectAgain);
     m_toolList->UpdateToolList();
 }
 

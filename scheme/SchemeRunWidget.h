@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -11,6 +12,7 @@
 #include "YdControlTypes.h"
 #include "YdResultTypes.h"
 
+class IRunPageToolList;
 class IYdDeviceControl;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -37,6 +39,9 @@ public:
     ~SchemeRunWidget() override;
 
     void UpdateToolList(bool selectAgain);
+    // Puts the scheme's tool cards in the place kept for them; the page takes the list as its
+    // child. Until then an empty placeholder stands there.
+    void SetToolItemList(IRunPageToolList* list);
     // One row per tool of the scheme, sub-tools after their branch; false without the tool box.
     static bool CollectResultDisplayItems(QList<RESULT_DISPLAY_ITEM>* items);
     void UpdateRuntimeInfo();
@@ -66,6 +71,7 @@ public:
     TVNCustomPushButton* PlotButton() const { return m_btnShowPlot; }
     TVNCustomPushButton* ResultDisplayButton() const { return m_btnShowCfgResult; }
     QWidget* ToolItemList() const { return m_toolItemList; }
+    IRunPageToolList* ToolItems() const { return m_toolItemList.isNull() ? nullptr : m_toolItems; }
     ToolListWidget* ToolList() const { return m_toolList; }
     bool IsRunButtonActive() const { return m_runActive; }
     bool IsInfoTimerActive() const { return m_infoTimer.isActive(); }
@@ -124,7 +130,8 @@ private:
     QHBoxLayout* m_buttonLayout = nullptr;
     QHBoxLayout* m_toolsLayout = nullptr;
     ToolListWidget* m_toolList = nullptr;
-    QWidget* m_toolItemList = nullptr;
+    QPointer<QWidget> m_toolItemList;
+    IRunPageToolList* m_toolItems = nullptr; // valid while m_toolItemList is the list
     RunInfoWidget* m_runInfo = nullptr;
     QWidget* m_buttonBar = nullptr;
     TVNCustomLabel* m_lblTools = nullptr;

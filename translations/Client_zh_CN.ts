@@ -1619,6 +1619,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>设置基准图像失败。</translation>
     </message>
     <message>
+        <source>Importing base image from acquired images failed.</source>
+        <translation>从采集图像导入基准图像失败。</translation>
+    </message>
+    <message>
         <source>Set the current image as exception detect image?</source>
         <translation>是否将当前图像设为异常检测图像？</translation>
     </message>

@@ -32,6 +32,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -102,18 +103,12 @@ private slots:
     }
     void init()
     {
-        TVNCustomTest::Reset();
-        YdSimWorld::Instance().Reset();
-        YdSimWorld::Instance().SetTimeScale(0.05);
         if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH")) {
             ZRNInterface::setLanguage(QStringLiteral("CH"));
             YdUtilInteface::LoadTranslators();
         }
-        m_window = new VextraClient;
-        QVERIFY(m_window->Init());
-        m_window->show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        m_window->OnSigLogin(1);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin");
+        QVERIFY(m_window != nullptr);
         m_camera = YdControlManager::Instance()->GetDevice(1);
         QVERIFY(m_camera != nullptr);
     }

@@ -23,6 +23,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -107,14 +108,8 @@ private slots:
     }
     void init()
     {
-        TVNCustomTest::Reset();
-        YdSimWorld::Instance().Reset();
-        YdSimWorld::Instance().SetTimeScale(0.05);
-        m_window = new VextraClient;
-        QVERIFY(m_window->Init());
-        m_window->show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        m_window->OnSigLogin(1);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin");
+        QVERIFY(m_window != nullptr);
         m_camera = YdControlManager::Instance()->GetDevice(1);
         m_window->TurnToSchemeEditWidget(false);
         QCOMPARE(m_window->SchemeNameEdit()->GetText(), QString("Bottle_Cap"));

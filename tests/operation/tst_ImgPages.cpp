@@ -2,6 +2,7 @@
 // uses them against the simulated cameras.
 
 #include <QtTest/QtTest>
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <atomic>
 
@@ -294,6 +295,52 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
         QCOMPARE(QDir(dir.path() + "/inner").entryList(QDir::Files).size(), 0);
         QVERIFY(YdImgOperateThread::CheckExportName(dir.path(), QString(124, 'a') + ".jpg").isEmpty());
+    }
+
+    // Names reach the camera zero-terminated up to the full 128 bytes of UTF-8; a longer one in
+    // the selection is refused before anything is deleted.
+    void deleteTestImagesByNameLength_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        // "é" is two bytes: the limit counts bytes, not characters.
+        QTest::newRow("128 bytes") << QString(60, QChar(0xE9)) + QString(4, 'a') + ".jpg" << true;
+        QTest::newRow("129 bytes") << QString(60, QChar(0xE9)) + QString(5, 'a') + ".jpg" << false;
+    }
+    void deleteTestImagesByNameLength()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(name.toUtf8().size(), accepted ? 128 : 129);
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        QImage(8, 8, QImage::Format_RGB32).save(&jpeg, "JPG");
+        const QStringList names{QStringLiteral("short.jpg"), name};
+        for (const QString& n : names)
+            QVERIFY(m_camera->UploadTestImage(n.toUtf8().constData(), jpeg.data().constData(), quint32(jpeg.size())));
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+
+        YdImgOperateThread t;
+        t.SetOperateType(3);
+        t.SetImageNames(names);
+        QList<OperateEnd> ends;
+        CollectEnds(&t, &ends);
+        QSignalSpy deleted(&t, &YdImgOperateThread::SigDeleteImageNum);
+        t.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QCOMPARE(ends.at(0).ok, accepted);
+        QCOMPARE(ends.at(0).text, accepted ? QString() : QStringLiteral("The file name length is too long."));
+        QCOMPARE(deleted.size(), 1);
+        QCOMPARE(deleted.at(0).at(0).toInt(), accepted ? 2 : 0);
+        QStringList sent;
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial))
+            if (call.operation == QLatin1String("DeleteTestImage"))
+                sent.append(call.arguments);
+        QCOMPARE(sent, accepted ? names : QStringList());
+        for (const QString& n : names) {
+            quint32 size = 0;
+            QCOMPARE(m_camera->GetDeviceTestImg(n.toUtf8().constData(), nullptr, 0, &size), !accepted);
+        }
     }
 
     void previewOfARecord()

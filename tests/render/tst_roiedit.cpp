@@ -3,6 +3,9 @@
 // the shape limits, the shape <-> entry exchange and the tool box's action table.
 
 #include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 
 #include "IYdParseUIXmlInterface.h"
@@ -512,6 +515,72 @@ private slots:
             QCOMPARE(shown.size(), 1);
             QCOMPARE(shown.first().text, QStringLiteral("Image name length is larger than 128"));
             QVERIFY(rec.got.isEmpty());
+        }
+    }
+
+    // One of the camera's saved images becomes the base image, from the base-image page or a
+    // branch's position-correction dialog; what the picker hands over is what the camera gets.
+    void baseImageFromAcquired_data()
+    {
+        QTest::addColumn<bool>("branch");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("pickSaved"); // else a name the camera does not have
+        QTest::addColumn<bool>("set");
+        for (bool branch : {false, true}) {
+            const char* from = branch ? "position correction" : "base-image page";
+            QTest::addRow("%s: taken", from) << branch << 1 << true << true;
+            QTest::addRow("%s: cancelled", from) << branch << 0 << true << false;
+            QTest::addRow("%s: unknown name", from) << branch << 1 << false << false;
+        }
+    }
+    void baseImageFromAcquired()
+    {
+        QFETCH(bool, branch);
+        QFETCH(int, answer);
+        QFETCH(bool, pickSaved);
+        QFETCH(bool, set);
+        char* text = nullptr;
+        quint32 length = 0;
+        IMAGE_SEARCH_PARAMS query;
+        QVERIFY(m_camera->GetImageListJson(&query, &text, &length));
+        const QJsonArray saved = QJsonDocument::fromJson(QByteArray(text, int(length))).object().value("stImageParamList").toArray();
+        QVERIFY(!saved.isEmpty());
+        const QString name = pickSaved ? saved.first().toObject().value("strImageName").toString() : QStringLiteral("gone.jpg");
+        int purpose = -1, page = -1;
+        YfRenderWidget::SetCameraImagePicker([&](QWidget*, int p, int g, QStringList* names) {
+            purpose = p;
+            page = g;
+            *names = QStringList{name};
+            return answer;
+        });
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        TVNCustomTest::ClearMessages();
+        ParamNode node;
+        Recorder rec;
+        YdListenManager::Instance()->AddListener(&rec, 2);
+        if (branch)
+            YfRenderWidget::OnBranchAction(2, &node, m_view);
+        else
+            YfRenderWidget::OnBaseImagePageAction(6, &node, m_view);
+        YdListenManager::Instance()->RemoveListener(&rec);
+        YfRenderWidget::SetCameraImagePicker(nullptr);
+        QCOMPARE(purpose, 1);
+        QCOMPARE(page, 0);
+        QStringList sent;
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+            if (call.operation == QLatin1String("SetBaseImageFromAcquired"))
+                sent.append(call.arguments);
+        QCOMPARE(sent, answer == 1 ? QStringList{name} : QStringList());
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        if (set) {
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(rec.got.size(), 1);
+            QCOMPARE(rec.got.first(), qMakePair(int(YD_MSG_REQ_RUN_BASE_IMAGE), QVariant(true)));
+        } else {
+            QVERIFY(rec.got.isEmpty());
+            QCOMPARE(shown.size(), answer == 1 ? 1 : 0);
+            if (answer == 1)
+                QCOMPARE(shown.first().text, QStringLiteral("Importing base image from acquired images failed."));
         }
     }
 

@@ -74,6 +74,8 @@ const QVector<Special>& Specials(const QString& type)
            Compact({{"edit", QJsonArray{0, 0, 1280, 960}}, {"committed", QJsonArray{0, 0, 1280, 960}}, {"w", 1280}, {"h", 960}})},
           {"FocusArea", "focus", QJsonObject{{"Min", 16}, {"Max", 512}, {"UiHint", "focus_area"}}, QString()}}},
         {"baseimage", {Roi("BaseimageRoi", 4, 4)}},
+        // The region a branch's position correction looks for its fixture in.
+        {"ifmodule", {Roi("IfmoduleFixtureRoi", 4, 4)}},
         // The output modules take one published value each: the integer whose result sets the IO
         // line, and the text that names a saved picture. Their pages raise a link request for it.
         {"iomodule",
