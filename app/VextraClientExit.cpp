@@ -49,11 +49,6 @@ void VextraClient::closeEvent(QCloseEvent* event)
 
 void VextraClient::DisableReducedImages()
 {
-    YdControlManager* manager = YdControlManager::Instance();
-    if (manager == nullptr)
-        return;
-    for (int index : manager->GetDeviceIndexList()) {
-        if (IYdDeviceControl* device = manager->GetDevice(index))
-            device->SetReduceImage(false);
-    }
+    if (YdControlManager* manager = YdControlManager::Instance())
+        manager->RestoreFullFrames();
 }

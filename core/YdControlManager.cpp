@@ -150,3 +150,11 @@ QList<int> YdControlManager::GetDeviceIndexList()
         indexes.append(device->GetDeviceIndex());
     return indexes;
 }
+
+void YdControlManager::RestoreFullFrames()
+{
+    for (int index : GetDeviceIndexList()) {
+        if (IYdDeviceControl* device = GetDevice(index))
+            device->SetReduceImage(false);
+    }
+}

@@ -31,6 +31,8 @@ public:
     void RemoveDevice(int deviceIndex);
     void RemoveDeviceObject(IYdDeviceControl* device);
     QList<int> GetDeviceIndexList();
+    // Full-size frames again from every camera (the monitor asks for reduced ones).
+    void RestoreFullFrames();
 
     // Base name of the plug-in file in the application folder (tests point it elsewhere).
     QString PluginBaseName();

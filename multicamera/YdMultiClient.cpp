@@ -306,13 +306,8 @@ void YdMultiClient::showEvent(QShowEvent* event)
 
 void YdMultiClient::RestoreFullImageTransfer()
 {
-    YdControlManager* manager = YdControlManager::Instance();
-    if (manager == nullptr)
-        return;
-    for (int index : manager->GetDeviceIndexList()) {
-        if (IYdDeviceControl* device = manager->GetDevice(index))
-            device->SetReduceImage(false);
-    }
+    if (YdControlManager* manager = YdControlManager::Instance())
+        manager->RestoreFullFrames();
 }
 
 void YdMultiClient::closeEvent(QCloseEvent* event)

@@ -119,15 +119,8 @@ void YdMultiFrameLayout::dragEnterEvent(QDragEnterEvent* event)
 
 void YdMultiFrameLayout::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(YdDeviceTree::DragFormat()))) {
+    if (!FollowDrag(event, QString::fromLatin1(YdDeviceTree::DragFormat())))
         TVNCustomMultiSquare::dragMoveEvent(event);
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    const CeilIndex index = indexOf(mapToGlobal(event->pos()));
-    if (index != currentIndex())
-        setCurrentIndex(index);
 }
 
 void YdMultiFrameLayout::dragLeaveEvent(QDragLeaveEvent* event)

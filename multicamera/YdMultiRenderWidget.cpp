@@ -241,15 +241,8 @@ void YdMultiRenderWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void YdMultiRenderWidget::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData() == nullptr || !event->mimeData()->hasFormat(QLatin1String(kCameraMime))) {
+    if (!FollowDrag(event, QLatin1String(kCameraMime)))
         TVNCustomMultiSquare::dragMoveEvent(event);
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    const CeilIndex index = indexOf(mapToGlobal(event->pos()));
-    if (index != currentIndex())
-        setCurrentIndex(index);
 }
 
 void YdMultiRenderWidget::dragLeaveEvent(QDragLeaveEvent* event)

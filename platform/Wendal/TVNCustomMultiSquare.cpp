@@ -348,6 +348,18 @@ void TVNCustomMultiSquare::dragMoveEvent(QDragMoveEvent* event)
         TVNCustomWidget::dragMoveEvent(event);
 }
 
+bool TVNCustomMultiSquare::FollowDrag(QDragMoveEvent* event, const QString& format)
+{
+    if (event->mimeData() == nullptr || !event->mimeData()->hasFormat(format))
+        return false;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const CeilIndex index = indexOf(mapToGlobal(event->pos()));
+    if (index != currentIndex())
+        setCurrentIndex(index);
+    return true;
+}
+
 void TVNCustomMultiSquare::dropEvent(QDropEvent* event)
 {
     if (event->mimeData()->hasFormat(QString::fromLatin1(kCellMime))) {

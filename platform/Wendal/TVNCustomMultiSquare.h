@@ -67,6 +67,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Follows a drag of that format over the cells (the cell under the pointer becomes current);
+    // false, and nothing done, for a drag of another format.
+    bool FollowDrag(QDragMoveEvent* event, const QString& format);
     // Handles a drop of the kit's cell format; false when the data is not a cell.
     bool handleCellDrop(const QMimeData* data, const QPoint& localPos);
 
