@@ -297,7 +297,8 @@ void SchemeRunWidget::SetToolItemList(IRunPageToolList* list)
     widget->setFixedWidth(466);
     QWidget* old = m_toolItemList;
     if (old != nullptr) {
-        m_mainLayout->replaceWidget(old, widget);
+        // the layout hands back the placeholder's item: it is ours to free
+        delete m_mainLayout->replaceWidget(old, widget);
         delete old;
     } else {
         m_mainLayout->insertWidget(m_mainLayout->indexOf(m_toolList), widget, 1);
