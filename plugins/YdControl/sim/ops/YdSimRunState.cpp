@@ -259,25 +259,36 @@ QByteArray YdSimRunState::Fitted(const QString& key, const QByteArray& picture, 
 
 QByteArray YdSimRunState::TakeAhead(qint64 frameNo, int width, int height, double brightness)
 {
-    if (!m_ahead.jpeg.valid())
+    // pictures for frames already past are dropped (their work has to end first)
+    while (!m_ahead.empty() && m_ahead.front().frameNo < frameNo) {
+        m_ahead.front().jpeg.wait();
+        m_ahead.pop_front();
+    }
+    if (m_ahead.empty() || m_ahead.front().frameNo != frameNo)
         return QByteArray();
-    QByteArray jpeg = m_ahead.jpeg.get();
-    const bool same = m_ahead.frameNo == frameNo && m_ahead.width == width && m_ahead.height == height
-                      && m_ahead.brightness == brightness;
+    Ahead next = std::move(m_ahead.front());
+    m_ahead.pop_front();
+    QByteArray jpeg = next.jpeg.get();
+    const bool same = next.width == width && next.height == height && next.brightness == brightness;
     return same ? jpeg : QByteArray();
 }
 
 void YdSimRunState::StartAhead(qint64 frameNo, int width, int height, double brightness)
 {
-    if (m_ahead.jpeg.valid())
-        m_ahead.jpeg.wait();
-    m_ahead.frameNo = frameNo;
-    m_ahead.width = width;
-    m_ahead.height = height;
-    m_ahead.brightness = brightness;
-    m_ahead.jpeg = std::async(std::launch::async, [frameNo, width, height, brightness] {
-        return YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, width, height, brightness));
-    });
+    constexpr int kInFlight = 2;
+    for (qint64 n = frameNo + 1; n <= frameNo + kInFlight; ++n) {
+        if (!m_ahead.empty() && m_ahead.back().frameNo >= n)
+            continue;
+        Ahead a;
+        a.frameNo = n;
+        a.width = width;
+        a.height = height;
+        a.brightness = brightness;
+        a.jpeg = std::async(std::launch::async, [n, width, height, brightness] {
+            return YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(n, width, height, brightness));
+        });
+        m_ahead.push_back(std::move(a));
+    }
 }
 
 void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
@@ -378,7 +389,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         if (!ahead.isEmpty())
             frame->Supply(ahead);
         if ((job.kind == Live || job.kind == Single) && WantsFullFrames(*cam))
-            StartAhead(frameNo + 1, w, h, brightness);
+            StartAhead(frameNo, w, h, brightness);
     } else if (!jpeg.isEmpty()) {
         frame = YdSimLazyJpeg::Of(jpeg);
     }

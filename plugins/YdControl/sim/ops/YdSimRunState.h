@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 #include <atomic>
+#include <deque>
 #include <future>
 #include <map>
 #include <memory>
@@ -97,9 +98,10 @@ private:
     int m_triggers = 0;              // triggers not yet served by a frame
     QHash<QString, QByteArray> m_fitted;
 
-    // The next picture of a continuous run, drawn and compressed while this frame's results are
-    // built and delivered (the sensor and the compressor of a camera work side by side). Only the
-    // engine thread touches it.
+    // The next pictures of a continuous run, drawn and compressed while this frame's results are
+    // built and delivered (the sensor and the compressor of a camera work side by side; two in
+    // flight, since compressing takes longer than the rest of a frame). Only the engine thread
+    // touches them.
     struct Ahead
     {
         qint64 frameNo = -1;
@@ -109,6 +111,7 @@ private:
         std::future<QByteArray> jpeg;
     };
     QByteArray TakeAhead(qint64 frameNo, int width, int height, double brightness);
+    // Starts the pictures after frameNo that are not yet under way.
     void StartAhead(qint64 frameNo, int width, int height, double brightness);
-    Ahead m_ahead;
+    std::deque<Ahead> m_ahead;
 };
