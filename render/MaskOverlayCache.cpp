@@ -2,6 +2,7 @@
 
 #include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "FrameWorkers.h"
 #include "JpegCodec.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
@@ -11,7 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <future>
+#include <functional>
 #include <vector>
 #include <new>
 
@@ -116,13 +117,10 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         p->ok = p->gray ? JpegCodec::DecodeGray(p->data, p->length, &p->picture)
                         : p->picture.loadFromData(p->data, p->length, "jpg");
     };
-    std::vector<std::future<void>> helpers;
-    for (size_t k = 1; k < pending.size(); ++k)
-        helpers.push_back(std::async(std::launch::async, decode, &pending[k]));
-    if (!pending.empty())
-        decode(&pending[0]);
-    for (std::future<void>& h : helpers)
-        h.wait();
+    std::vector<std::function<void()>> jobs;
+    for (Pending& p : pending)
+        jobs.emplace_back([&decode, &p] { decode(&p); });
+    FrameWorkers::Instance().RunAll(jobs);
 
     for (Pending& p : pending) {
         if (!p.ok)

@@ -1,9 +1,11 @@
 #include "ResultFrame.h"
 
+#include "FrameWorkers.h"
 #include "JpegCodec.h"
 #include "MaskOverlayCache.h"
 
-#include <future>
+#include <functional>
+#include <vector>
 
 bool ResultFrame::FromCallback(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution,
                                const void* maskData)
@@ -16,17 +18,16 @@ bool ResultFrame::FromCallback(int cameraIndex, const FrameInfo* frame, const SO
     // The masks are full-size pictures of their own: they are read while the frame decodes. The
     // mask record lives only during the callback, so the build is awaited on every path.
     MaskOverlayCache* cache = maskData != nullptr ? MaskOverlayCache::Instance() : nullptr;
-    std::future<bool> masked;
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([this, frame] {
+        if (frame->nPixelType == PIXEL_TYPE_JPEG)
+            JpegCodec::Decode(frame->pData, frame->nDataLen, &image);
+        else
+            image.loadFromData(frame->pData, frame->nDataLen);
+    });
     if (cache != nullptr)
-        masked = std::async(std::launch::async, [this, cache, cameraIndex, maskData] {
-            return cache->BuildMask(cameraIndex, maskData, &mask);
-        });
-    if (frame->nPixelType == PIXEL_TYPE_JPEG)
-        JpegCodec::Decode(frame->pData, frame->nDataLen, &image);
-    else
-        image.loadFromData(frame->pData, frame->nDataLen);
-    if (masked.valid())
-        masked.wait();
+        jobs.emplace_back([this, cache, cameraIndex, maskData] { cache->BuildMask(cameraIndex, maskData, &mask); });
+    FrameWorkers::Instance().RunAll(jobs);
     if (image.isNull()) {
         mask = QImage();
         return false;

@@ -1,4 +1,7 @@
 #include <QtTest>
+#include <QScopeGuard>
+
+#include <memory>
 
 #include <QBuffer>
 #include <QImage>
@@ -316,17 +319,22 @@ private slots:
         QFETCH(bool, all);
         QFETCH(QString, loading);
         YdSimWorld::Instance().SeedStores(MultiCameraSim::Serial(kCamera), 0, 3, 0);
+        // slow enough that the run's end cannot overtake the start's own hand-back
+        YdSimWorld::Instance().SetFrameRate(MultiCameraSim::Serial(kCamera), 5);
         QVERIFY(m_camera->SetTestImageMode(true));
         SetImageMode(kCamera, true);
         m_cell->UpdateRunButtons();
         QCOMPARE(m_cell->GetRunOnceButton()->toolTip(), QString("Run"));
         QCOMPARE(m_cell->GetRunButton()->toolTip(), QString("Run All"));
         // The buttons as the start leaves them (the end of the run may follow at once).
-        QList<bool> enabledAfterStart;
-        connect(m_cell, &YdMultiOneRender::SigEndExecRunOpt, this, [&] {
-            if (enabledAfterStart.isEmpty())
-                enabledAfterStart << m_cell->GetRunOnceButton()->isEnabled() << m_cell->GetRunButton()->isEnabled();
+        auto enabled = std::make_shared<QList<bool>>();  // outlives a failed test: the slot may still come
+        QList<bool>& enabledAfterStart = *enabled;
+        YdMultiOneRender* cell = m_cell;
+        const QMetaObject::Connection watch = connect(m_cell, &YdMultiOneRender::SigEndExecRunOpt, cell, [enabled, cell] {
+            if (enabled->isEmpty())
+                *enabled << cell->GetRunOnceButton()->isEnabled() << cell->GetRunButton()->isEnabled();
         }, Qt::QueuedConnection);
+        auto forget = qScopeGuard([watch] { QObject::disconnect(watch); });
         QTest::mouseClick(all ? m_cell->GetRunButton() : m_cell->GetRunOnceButton(), Qt::LeftButton);
         QCOMPARE(TVNCustomTest::LoadingEvents().value(0).text, loading);
         QTRY_VERIFY(!enabledAfterStart.isEmpty());
