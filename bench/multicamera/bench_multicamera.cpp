@@ -22,6 +22,7 @@
 #include <mutex>
 #include <vector>
 
+#include "FrameCollector.h"
 #include "IYdDeviceControl.h"
 #include "PLXRenderWidget.h"
 #include "YdControlManager.h"
@@ -53,19 +54,6 @@ bool WriteWorld(const QString& path)
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(world).toJson()) > 0;
 }
-
-struct Collect
-{
-    std::mutex mutex;
-    QList<QByteArray> jpegs;
-    static void OnResult(const FrameInfo* f, const SOLUTION_RESULT*, const void*, void* user)
-    {
-        auto* c = static_cast<Collect*>(user);
-        std::lock_guard<std::mutex> lock(c->mutex);
-        if (f != nullptr && c->jpegs.size() < 16)
-            c->jpegs << QByteArray(reinterpret_cast<const char*>(f->pData), f->nDataLen);
-    }
-};
 
 // Counts the paints of a cell's view that show a frame handed to it.
 class PaintCounter : public QObject
@@ -174,13 +162,13 @@ int main(int argc, char** argv)
     }
 
     // The frames of camera 1 as the cells receive them (reduced), for the decode baseline.
-    Collect collect;
-    cameras[0]->RegisterResultCallback(&Collect::OnResult, &collect);
+    FrameCollector collect;
+    cameras[0]->RegisterResultCallback(&FrameCollector::OnResult, &collect);
     cameras[0]->StartRun(true);
     for (int i = 0; i < 1000; ++i) {
         {
             std::lock_guard<std::mutex> lock(collect.mutex);
-            if (collect.jpegs.size() >= 16)
+            if (collect.jpegs.size() >= FrameCollector::kFrames)
                 break;
         }
         QThread::msleep(10);

@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include "FrameCollector.h"
 #include "IYdDeviceControl.h"
 #include "JpegCodec.h"
 #include "PLXRenderWidget.h"
@@ -66,20 +67,6 @@ QMap<int, double> ThreadCpuMs()
     }
     return out;
 }
-
-// Raw JPEGs of the camera, taken by a callback of our own before the page is attached.
-struct Collect
-{
-    std::mutex mutex;
-    QList<QByteArray> jpegs;
-    static void OnResult(const FrameInfo* f, const SOLUTION_RESULT*, const void*, void* user)
-    {
-        auto* c = static_cast<Collect*>(user);
-        std::lock_guard<std::mutex> lock(c->mutex);
-        if (f != nullptr && c->jpegs.size() < 16)
-            c->jpegs << QByteArray(reinterpret_cast<const char*>(f->pData), f->nDataLen);
-    }
-};
 
 class PaintCounter : public QObject
 {
@@ -135,13 +122,13 @@ int main(int argc, char** argv)
 
     // Raw decode rate of the camera's own frames.
     YdSimWorld::Instance().SetFrameRate(serial, 30);
-    Collect collect;
-    camera->RegisterResultCallback(&Collect::OnResult, &collect);
+    FrameCollector collect;
+    camera->RegisterResultCallback(&FrameCollector::OnResult, &collect);
     camera->StartRun(true);
     for (int i = 0; i < 1000; ++i) {
         {
             std::lock_guard<std::mutex> lock(collect.mutex);
-            if (collect.jpegs.size() >= 16)
+            if (collect.jpegs.size() >= FrameCollector::kFrames)
                 break;
         }
         QThread::msleep(10);
