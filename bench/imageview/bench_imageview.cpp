@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "BenchCamera.h"
 #include "IYdDeviceControl.h"
 #include "PLXRenderWidget.h"
 #include "ResultFrame.h"
@@ -54,18 +55,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? atof(argv[1]) : 2.0;
-    YdControlManager::Instance()->LoadPlugin();
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(1);
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    char password[17] = "admin123";
-    if (camera == nullptr || !camera->Login(user, password, false)) {
-        std::printf("The simulated camera could not be logged in.\n");
+    IYdDeviceControl* camera = LoginBenchCamera(1);
+    if (camera == nullptr)
         return 1;
-    }
-    YdUtilInteface::SetCurrentCameraIndex(1);
-    YdUtilInteface::SetViewState(0);
     Grab grab;
     camera->RegisterResultCallback(&Grab::OnResult, &grab);
     camera->RunOnce();

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "FrameCollector.h"
+#include "BenchCamera.h"
 #include "IYdDeviceControl.h"
 #include "JpegCodec.h"
 #include "PLXRenderWidget.h"
@@ -99,18 +100,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? atof(argv[1]) : 5.0;
     const double overloadSeconds = argc > 2 ? atof(argv[2]) : 60.0;
-    YdControlManager::Instance()->LoadPlugin();
-    QEB_STRUCT_DEVICE_INFO record;
-    record.setIndex(1);
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
-    char user[16] = "Admin";
-    char password[17] = "admin123";
-    if (camera == nullptr || !camera->Login(user, password, false)) {
-        std::printf("The simulated camera could not be logged in.\n");
+    IYdDeviceControl* camera = LoginBenchCamera(1);
+    if (camera == nullptr)
         return 1;
-    }
-    YdUtilInteface::SetCurrentCameraIndex(1);
-    YdUtilInteface::SetViewState(0);
     std::shared_ptr<YdSimCamera> sim = YdSimWorld::Instance().CameraByIndex(1);
     QString serial;
     {
