@@ -71,9 +71,10 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     if (buffer == nullptr)
         buffer = new Buffer;
     // Only what the last frame lit needs clearing.
-    if (buffer->bytes && buffer->dirtyEnd > buffer->dirtyBegin)
-        std::memset(buffer->bytes.get() + buffer->dirtyBegin * 4, 0, (buffer->dirtyEnd - buffer->dirtyBegin) * 4);
-    buffer->dirtyBegin = buffer->dirtyEnd = 0;
+    if (buffer->bytes)
+        for (const auto& run : buffer->lit)
+            std::memset(buffer->bytes.get() + run.first * 4, 0, (run.second - run.first) * 4);
+    buffer->lit.clear();
     QRect lit;             // lit pixels, in the coordinates of pictures of the last one's size
     bool sameSize = true;  // all pictures of the frame had one size
 
@@ -182,15 +183,8 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
             if (first < 0)
                 continue;
             lit |= QRect(first, y, last - first + 1, 1);
-            const size_t begin = size_t(y) * size_t(width) + size_t(first);
-            const size_t end = size_t(y) * size_t(width) + size_t(last) + 1;
-            if (buffer->dirtyEnd == buffer->dirtyBegin) {
-                buffer->dirtyBegin = begin;
-                buffer->dirtyEnd = end;
-            } else {
-                buffer->dirtyBegin = qMin(buffer->dirtyBegin, begin);
-                buffer->dirtyEnd = qMax(buffer->dirtyEnd, end);
-            }
+            const size_t row = size_t(y) * size_t(width);
+            buffer->lit.emplace_back(row + size_t(first), row + size_t(last) + 1);
         }
     }
     if (!drawn)
@@ -200,16 +194,21 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         return false;
     // The caller queues or shows the overlay while the next frame rebuilds the buffer: it gets
     // its own pixels, already in the form the render widget draws without converting. Only the
-    // lit part is copied into zeroed memory the system hands out untouched.
+    // lit runs are copied into zeroed memory the system hands out untouched; where pictures of
+    // other sizes were drawn, a run is taken as it lies in memory, as the whole buffer would be.
     const QRect covered = sameSize ? lit : buffer->image.rect();
-    void* zeroed = std::calloc(size_t(width) * size_t(height), 4);
+    const size_t pixels = size_t(width) * size_t(height);
+    void* zeroed = std::calloc(pixels, 4);
     if (zeroed == nullptr)
         return false;
     QImage own(static_cast<uchar*>(zeroed), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
                [](void* p) { std::free(p); }, zeroed);
-    for (int y = covered.top(); y <= covered.bottom() && !covered.isEmpty(); ++y)
-        std::memcpy(own.scanLine(y) + covered.left() * 4, buffer->image.constScanLine(y) + covered.left() * 4,
-                    size_t(covered.width()) * 4);
+    for (const auto& run : buffer->lit) {
+        const size_t end = qMin(run.second, pixels);
+        if (run.first < end)
+            std::memcpy(static_cast<uchar*>(zeroed) + run.first * 4, buffer->bytes.get() + run.first * 4,
+                        (end - run.first) * 4);
+    }
     own.setText(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey), DrawMaskEraserImageWidget::CoveredText(covered, own.size()));
     *out = own;
     return true;

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // Turns the mask pictures of one frame into one translucent green overlay. One pixel buffer per
 // camera, grown only when a larger mask arrives. Called on the device-control plug-in's callback
@@ -32,8 +34,10 @@ private:
         QImage image;
         std::unique_ptr<uchar[]> bytes;
         quint32 length = 0;
-        size_t dirtyBegin = 0;  // pixels the last frame lit, [begin, end)
-        size_t dirtyEnd = 0;
+        // The runs of pixels the last frame lit, [begin, end) in pixels from the start: only
+        // those need clearing for the next frame and copying out, not the whole span between
+        // the first lit pixel and the last.
+        std::vector<std::pair<size_t, size_t>> lit;
     };
 
     std::mutex m_mutex;

@@ -57,7 +57,9 @@ void WriteName(const QString& name, char (&out)[60])
 } // namespace
 
 SchemeRunWidget::SchemeRunWidget(QWidget* parent)
-    : TVNCustomWidget(parent)
+    : TVNCustomWidget(parent),
+      m_decode([this](const ResultFrame& frame) { PostFrame(frame); },
+               [this](const QByteArray& data, const ResultFrame& frame) { DumpUndecodableFrame(data, frame); })
 {
     setObjectName(QStringLiteral("SchemeRunWidget"));
     if (!Init()) {
@@ -73,6 +75,7 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
 SchemeRunWidget::~SchemeRunWidget()
 {
     UnInit();
+    m_decode.Drop();
     YdListenManager::Instance()->RemoveListener(this);
     m_infoTimer.stop();
 }
@@ -677,7 +680,8 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     if (m_runInfo == nullptr)
         return;
     if (frame == nullptr) {
-        // Clears the view: replaces whatever frame still waits.
+        // Clears the view: replaces whatever frame still waits or decodes.
+        m_decode.Drop();
         PostFrame(ResultFrame());
         return;
     }
@@ -687,13 +691,15 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     }
     const SOLUTION_RESULT copy = result != nullptr ? *result : SOLUTION_RESULT();
     BuildRuntimeInfo(&copy);
-    ResultFrame shown;
-    if (!shown.FromCallback(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData)) {
-        YD_CORE_LOG(5, kFunction, "QImage loadFromData Failed [TotalNum %d]", copy.nTotalNum);
-        if (frame->pData != nullptr && frame->nDataLen > 0)
-            DumpFrameData(copy.nTotalNum, reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
-    }
-    PostFrame(shown);
+    // Counters above for every frame; the picture decodes beside the next frames.
+    m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData);
+}
+
+void SchemeRunWidget::DumpUndecodableFrame(const QByteArray& data, const ResultFrame& frame)
+{
+    const int total = frame.result.value<SOLUTION_RESULT>().nTotalNum;
+    YD_CORE_LOG(5, "SchemeRunWidget::GetDisplayFrameInfo", "QImage loadFromData Failed [TotalNum %d]", total);
+    DumpFrameData(total, data.constData(), data.size());
 }
 
 void SchemeRunWidget::OnLatestFrameReady()

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "FrameDecodeStage.h"
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
 #include "ResultDisplayItem.h"
@@ -61,6 +62,8 @@ public:
     void GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
     void BuildRuntimeInfo(const SOLUTION_RESULT* result);
     void DumpFrameData(int totalCount, const char* data, int length);
+    // A frame that did not decode, on the decoding thread: logged and kept for diagnosis.
+    void DumpUndecodableFrame(const QByteArray& data, const ResultFrame& frame);
 
     // Widgets, for the central window's tests and the page's own.
     RunInfoWidget* RunInfo() const { return m_runInfo; }
@@ -149,4 +152,6 @@ private:
     int m_remainingTicks = 0;
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;
+    // After the slot it hands frames to: goes first.
+    FrameDecodeStage m_decode;
 };

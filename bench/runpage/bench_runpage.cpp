@@ -51,6 +51,21 @@ long ResidentKb()
     return -1;
 }
 
+// Time (ms) each thread of the process has waited for a core so far, by thread id.
+QMap<int, double> ThreadRunDelayMs()
+{
+    QMap<int, double> out;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = f.readAll().trimmed().split(' ');
+        if (fields.size() > 1)
+            out.insert(tid.toInt(), fields.at(1).toDouble() / 1e6);
+    }
+    return out;
+}
+
 // CPU time (ms) of each thread of the process so far, by thread id.
 QMap<int, double> ThreadCpuMs()
 {
@@ -167,6 +182,7 @@ int main(int argc, char** argv)
     QObject::connect(page.RunInfo(), &RunInfoWidget::SigUpdateRuntimeInfo, page.RunInfo(),
                      [&newest](DEVICE_RUNTIME_INFO info) { newest = int(info.nTotalNum); }, Qt::DirectConnection);
     int shown = 0;
+    int handed = 0;  // frames handed to the view, painted or not
     int paintDelayMs = 0;
     double lagSum = 0;
     int lagMax = 0;
@@ -174,6 +190,7 @@ int main(int argc, char** argv)
     QObject::connect(&page, &SchemeRunWidget::SigImageUpdated, &view,
                      [&](QImage image, QImage mask, QVariant result) {
                          view.UpdateImage(image, mask, result);
+                         ++handed;
                          pendingTotal = result.value<SOLUTION_RESULT>().nTotalNum;
                      });
     // A frame counts as shown when the view paints it; the lag is taken at that moment.
@@ -196,11 +213,14 @@ int main(int argc, char** argv)
     RunFor(1.0);
     const int startCount = newest;
     shown = 0;
+    handed = 0;
     const QMap<int, double> cpuBefore = ThreadCpuMs();
+    const QMap<int, double> delayBefore = ThreadRunDelayMs();
     t.restart();
     RunFor(seconds);
     const double elapsed = t.elapsed() / 1000.0;
     const QMap<int, double> cpuAfter = ThreadCpuMs();
+    const QMap<int, double> delayAfter = ThreadRunDelayMs();
     const double shownRate = shown / elapsed;
     const double cameraRate = (newest - startCount) / elapsed;
     page.OnRunMode(RUN_MODE_STOP, false, false);
@@ -208,16 +228,18 @@ int main(int argc, char** argv)
     std::printf("frame %dx%d\n", size.width(), size.height());
     std::printf("raw JPEG decode, one thread: %.1f fps (the client's decoder: %.1f fps)\n", decodeRate, ownDecodeRate);
     std::printf("camera delivered: %.1f fps\n", cameraRate);
-    std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f)\n", shownRate, shownRate / decodeRate);
+    std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f); handed to the view %.1f fps\n",
+                shownRate, shownRate / decodeRate, handed / elapsed);
     // Where the time goes: the busiest threads (camera engine, result callback, GUI), as the share
     // of one core and CPU time per frame shown. A thread near 100 % is the limit.
     QList<QPair<double, int>> busy;
     for (auto it = cpuAfter.cbegin(); it != cpuAfter.cend(); ++it)
         busy.append({it.value() - cpuBefore.value(it.key()), it.key()});
     std::sort(busy.begin(), busy.end(), [](const QPair<double, int>& a, const QPair<double, int>& b) { return a.first > b.first; });
-    for (int i = 0; i < qMin(3, busy.size()); ++i)
-        std::printf("  thread %d: %.0f %% of a core, %.2f ms CPU per frame shown%s\n", busy.at(i).second,
-                    busy.at(i).first / (elapsed * 10.0), shown > 0 ? busy.at(i).first / shown : 0.0,
+    for (int i = 0; i < qMin(4, busy.size()); ++i)
+        std::printf("  thread %d: %.0f %% of a core, %.2f ms CPU per frame shown, %.0f %% of the time waiting for a core%s\n",
+                    busy.at(i).second, busy.at(i).first / (elapsed * 10.0), shown > 0 ? busy.at(i).first / shown : 0.0,
+                    (delayAfter.value(busy.at(i).second) - delayBefore.value(busy.at(i).second)) / (elapsed * 10.0),
                     busy.at(i).second == int(getpid()) ? " (GUI)" : "");
 
     // (b) overload: camera at 25 fps, every paint takes 100 ms more than the real work.

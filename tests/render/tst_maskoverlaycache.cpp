@@ -151,6 +151,12 @@ private slots:
         // bytes, read at the second one's width.
         QCOMPARE(qAlpha(out.pixel(2, 2)), MaskOverlayCache::kAlpha);
         QCOMPARE(qAlpha(out.pixel(40, 2)), MaskOverlayCache::kAlpha);
+        // The next frame starts clean, also where the larger picture lit pixels.
+        QImage dark;
+        QVERIFY(MaskOverlayCache::Instance()->BuildMask(1, Record({{m_tool, Halves(0, 0, 96)}}).data(), &dark));
+        QImage clear(96, 96, QImage::Format_ARGB32_Premultiplied);
+        clear.fill(0);
+        QCOMPARE(dark, clear);
         MaskOverlayCache::Instance()->Remove(77);
         MaskOverlayCache::Instance()->Remove(1);
         QCOMPARE(MaskOverlayCache::Instance()->BufferLength(1), 0u);

@@ -3,6 +3,7 @@
 
 #include <QtCore/QDateTime>
 #include <cstring>
+#include <thread>
 
 #include "YdSimCamera.h"
 #include "YdSimCameraStore.h"
@@ -273,10 +274,11 @@ QByteArray YdSimRunState::TakeAhead(qint64 frameNo, int width, int height, doubl
     return same ? jpeg : QByteArray();
 }
 
-void YdSimRunState::StartAhead(qint64 frameNo, int width, int height, double brightness)
+void YdSimRunState::StartAhead(qint64 frameNo, int width, int height, double brightness, double fps)
 {
-    constexpr int kInFlight = 2;
-    for (qint64 n = frameNo + 1; n <= frameNo + kInFlight; ++n) {
+    const int cores = int(std::thread::hardware_concurrency());
+    const int inFlight = fps > 200 ? qBound(2, cores / 2, 4) : 2;
+    for (qint64 n = frameNo + 1; n <= frameNo + inFlight; ++n) {
         if (!m_ahead.empty() && m_ahead.back().frameNo >= n)
             continue;
         Ahead a;
@@ -389,7 +391,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         if (!ahead.isEmpty())
             frame->Supply(ahead);
         if ((job.kind == Live || job.kind == Single) && WantsFullFrames(*cam))
-            StartAhead(frameNo, w, h, brightness);
+            StartAhead(frameNo, w, h, brightness, fps);
     } else if (!jpeg.isEmpty()) {
         frame = YdSimLazyJpeg::Of(jpeg);
     }

@@ -111,7 +111,8 @@ private:
         std::future<QByteArray> jpeg;
     };
     QByteArray TakeAhead(qint64 frameNo, int width, int height, double brightness);
-    // Starts the pictures after frameNo that are not yet under way.
-    void StartAhead(qint64 frameNo, int width, int height, double brightness);
+    // Starts the pictures after frameNo that are not yet under way: more of them side by side
+    // at high frame rates, where one compression takes longer than a frame period.
+    void StartAhead(qint64 frameNo, int width, int height, double brightness, double fps);
     std::deque<Ahead> m_ahead;
 };

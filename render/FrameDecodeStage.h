@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ResultFrame.h"
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Decodes the frames of a camera's result callback a few at a time on threads of its own, so the
+// callback thread only copies the compressed frame and builds the mask (whose record lives only
+// during the call) and the next frame's decode overlaps the last one's. A decode at full size takes
+// longer than the camera's frame period at high rates: one after another, that decode alone
+// would cap the frames reaching the screen.
+//
+// Submit waits while every worker is busy, so the camera skips frames as it does for a slow
+// callback and nothing piles up. Frames reach `ready` newest-last: one that finishes after a
+// newer one was delivered is dropped (counted as stale). `ready` runs on a worker under the
+// stage's delivery lock and must not call back into the stage; after Drop returns, no frame
+// submitted before it is delivered.
+class FrameDecodeStage
+{
+public:
+    using Ready = std::function<void(const ResultFrame& frame)>;
+    // The compressed bytes of a frame that does not decode, with its result (any order).
+    using Undecodable = std::function<void(const QByteArray& data, const ResultFrame& frame)>;
+
+    explicit FrameDecodeStage(Ready ready, Undecodable undecodable = Undecodable(), int workers = 2);
+    // Waits for the frames being decoded; none is delivered any more.
+    ~FrameDecodeStage();
+
+    FrameDecodeStage(const FrameDecodeStage&) = delete;
+    FrameDecodeStage& operator=(const FrameDecodeStage&) = delete;
+
+    // On the callback thread, with the callback's arguments. A frame of another pixel type than
+    // JPEG is decoded by Qt's readers; a frame without data is delivered with its result only.
+    void Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData);
+    // Frames submitted so far are not delivered any more (a stop, a cleared view).
+    void Drop();
+    // Waits until every submitted frame is delivered or dropped.
+    void WaitIdle();
+    int Stale() const;
+
+private:
+    struct Job
+    {
+        quint64 seq = 0;
+        QByteArray data;
+        bool jpeg = true;
+        ResultFrame frame;
+    };
+
+    void Work();
+    void Deliver(Job& job);
+
+    const Ready m_ready;
+    const Undecodable m_undecodable;
+    const int m_workerCount;
+
+    std::mutex m_mutex;                 // the queue, the counts and the workers
+    std::condition_variable m_wake;     // a job queued, or the stage stops
+    std::condition_variable m_idle;     // a job finished
+    std::deque<Job> m_queue;
+    std::vector<std::thread> m_threads;
+    int m_busy = 0;                     // queued plus being decoded
+    quint64 m_nextSeq = 1;
+    bool m_stop = false;
+
+    // Taken after m_mutex when both are held.
+    mutable std::mutex m_deliverMutex;  // the order of deliveries
+    quint64 m_delivered = 0;            // newest delivered sequence number
+    quint64 m_dropBelow = 0;            // frames with a smaller number are not delivered
+    int m_stale = 0;
+};

@@ -1,0 +1,156 @@
+#include <QtTest>
+
+#include <QBuffer>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "FrameDecodeStage.h"
+
+// The run page's decoding stage: frames decode side by side yet reach the screen in order, a drop
+// or the stage's end stops deliveries at once, and a bad frame still brings its result.
+namespace {
+
+QByteArray Encoded(int value, const char* format = "JPG")
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(QColor(value, value, value));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return bytes;
+}
+
+struct Delivered
+{
+    std::mutex mutex;
+    std::vector<int> totals;  // nTotalNum of the delivered frames, in order
+    std::vector<bool> withImage;
+    std::vector<QByteArray> undecodable;
+
+    FrameDecodeStage::Ready Ready()
+    {
+        return [this](const ResultFrame& frame) {
+            std::lock_guard<std::mutex> lock(mutex);
+            totals.push_back(frame.result.value<SOLUTION_RESULT>().nTotalNum);
+            withImage.push_back(!frame.image.isNull());
+        };
+    }
+    FrameDecodeStage::Undecodable Bad()
+    {
+        return [this](const QByteArray& data, const ResultFrame&) {
+            std::lock_guard<std::mutex> lock(mutex);
+            undecodable.push_back(data);
+        };
+    }
+};
+
+void Submit(FrameDecodeStage& stage, const QByteArray& data, int total, quint32 pixelType = PIXEL_TYPE_JPEG)
+{
+    FrameInfo frame;
+    frame.pData = reinterpret_cast<const unsigned char*>(data.constData());
+    frame.nDataLen = data.size();
+    frame.nPixelType = pixelType;
+    SOLUTION_RESULT result;
+    result.nTotalNum = total;
+    stage.Submit(0, data.isNull() ? nullptr : &frame, &result, nullptr);
+}
+
+} // namespace
+
+class tst_FrameDecodeStage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Many frames from the callback thread: every delivery is newer than the one before, the last
+    // frame always arrives, and the stale ones are counted instead.
+    void newestLastAndNothingLost()
+    {
+        Delivered got;
+        FrameDecodeStage stage(got.Ready(), got.Bad(), 3);
+        const QByteArray jpeg = Encoded(90);
+        const int frames = 200;
+        std::thread camera([&] {
+            for (int i = 1; i <= frames; ++i)
+                Submit(stage, jpeg, i);
+        });
+        camera.join();
+        stage.WaitIdle();
+        std::lock_guard<std::mutex> lock(got.mutex);
+        QVERIFY(!got.totals.empty());
+        for (size_t i = 1; i < got.totals.size(); ++i)
+            QVERIFY2(got.totals[i] > got.totals[i - 1], qPrintable(QString::number(got.totals[i])));
+        QCOMPARE(got.totals.back(), frames);
+        QCOMPARE(int(got.totals.size()) + stage.Stale(), frames);
+        QVERIFY(std::all_of(got.withImage.begin(), got.withImage.end(), [](bool b) { return b; }));
+    }
+
+    // What each kind of frame brings: a picture, the result alone, and the bytes kept for diagnosis.
+    void kindsOfFrames_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<quint32>("pixelType");
+        QTest::addColumn<bool>("image");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("JPEG") << Encoded(200) << quint32(PIXEL_TYPE_JPEG) << true << false;
+        QTest::newRow("another type, read by Qt") << Encoded(200, "PNG") << quint32(0) << true << false;
+        QTest::newRow("damaged JPEG") << QByteArray("\xff\xd8\xff garbage", 12) << quint32(PIXEL_TYPE_JPEG) << false << true;
+        QTest::newRow("no frame") << QByteArray() << quint32(PIXEL_TYPE_JPEG) << false << false;
+    }
+    void kindsOfFrames()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(quint32, pixelType);
+        QFETCH(bool, image);
+        QFETCH(bool, kept);
+        Delivered got;
+        FrameDecodeStage stage(got.Ready(), got.Bad());
+        Submit(stage, data, 7, pixelType);
+        stage.WaitIdle();
+        std::lock_guard<std::mutex> lock(got.mutex);
+        QCOMPARE(got.totals, std::vector<int>{7});
+        QCOMPARE(bool(got.withImage.front()), image);
+        QCOMPARE(got.undecodable.size(), size_t(kept ? 1 : 0));
+        if (kept)
+            QCOMPARE(got.undecodable.front(), data);
+    }
+
+    // After Drop (a stop, a cleared view) and once the stage goes away, nothing submitted before
+    // reaches the screen, however far its decode got.
+    void dropAndEndStopDeliveries()
+    {
+        const QByteArray jpeg = Encoded(30);
+        for (int round = 0; round < 20; ++round) {
+            std::atomic<bool> closed{false};
+            std::atomic<int> late{0};
+            {
+                FrameDecodeStage stage([&](const ResultFrame&) {
+                    if (closed)
+                        ++late;
+                });
+                Submit(stage, jpeg, 1);
+                Submit(stage, jpeg, 2);
+                if (round % 2 == 0) {
+                    stage.Drop();
+                    closed = true;
+                    stage.WaitIdle();
+                    // a frame after the drop is delivered again
+                    closed = false;
+                    Submit(stage, jpeg, 3);
+                    stage.WaitIdle();
+                    closed = true;
+                } else {
+                    closed = true;  // the stage ends with frames still decoding
+                }
+            }
+            QCOMPARE(late.load(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(tst_FrameDecodeStage)
+#include "tst_framedecodestage.moc"
