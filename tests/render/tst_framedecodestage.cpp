@@ -80,12 +80,13 @@ private slots:
         });
         camera.join();
         stage.WaitIdle();
+        const int stale = stage.Stale();  // not under the test's lock, which deliveries take
         std::lock_guard<std::mutex> lock(got.mutex);
         QVERIFY(!got.totals.empty());
         for (size_t i = 1; i < got.totals.size(); ++i)
             QVERIFY2(got.totals[i] > got.totals[i - 1], qPrintable(QString::number(got.totals[i])));
         QCOMPARE(got.totals.back(), frames);
-        QCOMPARE(int(got.totals.size()) + stage.Stale(), frames);
+        QCOMPARE(int(got.totals.size()) + stale, frames);
         QVERIFY(std::all_of(got.withImage.begin(), got.withImage.end(), [](bool b) { return b; }));
     }
 
