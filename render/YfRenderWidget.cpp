@@ -974,6 +974,7 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
         bus->Broadcast(YD_MSG_TOOL_ADD_MODE, &mode);
         break;
     }
+    case 17: ImportGalleryImages(0, node); break;
     case 19: bus->Broadcast(YD_MSG_REQ_SAVE_SCHEME); break;
     case 20:
     case 21:
@@ -984,6 +985,7 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
         bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
         break;
     }
+    case 24: ImportGalleryImages(1, node); break;
     default: break;
     }
 }
@@ -1113,6 +1115,21 @@ void YfRenderWidget::ExecBranchAction(int action, ParamNode* node)
 void YfRenderWidget::SetBranchParamPageSource(const ParamPageSource& source) { BranchParamPageSource() = source; }
 
 void YfRenderWidget::SetCameraImagePicker(const CameraImagePicker& picker) { CameraImagePickerHook() = picker; }
+
+void YfRenderWidget::ImportGalleryImages(int page, ParamNode* node)
+{
+    auto* gallery = node ? dynamic_cast<YdParseUIXml::RegImgGallMangParamValue*>(node->value) : nullptr;
+    if (gallery == nullptr)
+        return;
+    // A cancelled pick leaves the list empty: the tool reads it as "nothing to import".
+    gallery->imageNames.clear();
+    const CameraImagePicker& picker = CameraImagePickerHook();
+    if (!picker)
+        return;
+    QStringList names;
+    if (picker(this, 2, page, &names) == 1 && !names.isEmpty())
+        gallery->imageNames = names;
+}
 
 void YfRenderWidget::ImportBaseImageFromAcquired(ParamNode* node)
 {

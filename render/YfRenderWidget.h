@@ -174,6 +174,9 @@ private:
     bool RoiNodeAlive() const;
     // Actions 20, 21, 23, 25: the shown image becomes a model, template or collection image.
     void UseCurrentImage(unsigned action, YdParseUIXml::ParamNode* node);
+    // The images of a learning tool's gallery, picked among the camera's saved images (page 0)
+    // or its test images (page 1).
+    void ImportGalleryImages(int page, YdParseUIXml::ParamNode* node);
     // ROI edit reset on every layer, result layer, mask and image emptied.
     void EmptyView();
     bool StartImport(int mode, const QString& path, const QStringList& list);

@@ -16,6 +16,7 @@
 #include "ImageROIParamValue.h"
 #include "TemplateTrainParamValue.h"
 #include "ROIParamValue.h"
+#include "RegImgGallMangParamValue.h"
 #include "YdROIInfoWidget.h"
 #include "YdRoiOperateWidget.h"
 #include "RoiShapeExchange.h"
@@ -405,6 +406,50 @@ private slots:
         QCOMPARE(rec.got.size(), 1);
         QCOMPARE(rec.got.first().first, message);
         QCOMPARE(rec.got.first().second, param);
+    }
+
+    // A learning tool's gallery import: the picker opens on the camera's saved images (17) or its
+    // test images (24); the list is emptied first and becomes what was picked.
+    void galleryImportFromCamera_data()
+    {
+        QTest::addColumn<unsigned>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QStringList>("list");
+        const QStringList two{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+        for (unsigned action : {17u, 24u}) {
+            QTest::addRow("%u: taken", action) << action << 1 << two << two;
+            QTest::addRow("%u: cancelled", action) << action << 0 << two << QStringList();
+            QTest::addRow("%u: nothing picked", action) << action << 1 << QStringList() << QStringList();
+        }
+    }
+    void galleryImportFromCamera()
+    {
+        QFETCH(unsigned, action);
+        QFETCH(int, answer);
+        QFETCH(QStringList, picked);
+        QFETCH(QStringList, list);
+        int purpose = -1, page = -1, calls = 0;
+        YfRenderWidget::SetCameraImagePicker([&](QWidget*, int p, int g, QStringList* names) {
+            purpose = p;
+            page = g;
+            ++calls;
+            *names = picked;
+            return answer;
+        });
+        ParamNode node;
+        auto* gallery = new RegImgGallMangParamValue;
+        gallery->imageNames = QStringList{QStringLiteral("old.jpg")};
+        node.value = gallery;
+        YfRenderWidget::OnToolBoxAction(action, &node, m_view);
+        ParamNode other;
+        other.value = new ROIParamValue;
+        YfRenderWidget::OnToolBoxAction(action, &other, m_view);   // not a gallery: no picker
+        YfRenderWidget::SetCameraImagePicker(nullptr);
+        QCOMPARE(calls, 1);
+        QCOMPARE(purpose, 2);
+        QCOMPARE(page, action == 17u ? 0 : 1);
+        QCOMPARE(gallery->imageNames, list);
     }
 
     void roiActionsDriveTheEdit()
