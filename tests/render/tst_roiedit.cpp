@@ -692,6 +692,27 @@ private slots:
         QVERIFY(Rects(4103).isEmpty());
         QCOMPARE(m_view->RoiEditOwner(), -1);
     }
+
+    // The whole way from the classification tool's editor: its gallery buttons reach the picker
+    // on the right page. Last: it switches the camera to a scheme with that tool.
+    void galleryButtonsInTheEditor()
+    {
+        QVERIFY(m_camera->SwitchScheme("Count_Parts"));
+        QList<int> pages;
+        YfRenderWidget::SetCameraImagePicker([&](QWidget*, int purpose, int page, QStringList* names) {
+            pages.append(purpose * 10 + page);
+            *names = QStringList{QStringLiteral("x.jpg")};
+            return 1;
+        });
+        // the camera switches on its own time
+        QTRY_VERIFY(m_camera->FindModuleByType("olclassify") >= 0);
+        QWidget* editor = OpenEditor(QStringLiteral("olclassify"));
+        QVERIFY(editor);
+        Click(editor, "OlclassifyGallery", "btnFromAcquired");
+        Click(editor, "OlclassifyGallery", "btnFromTest");
+        YfRenderWidget::SetCameraImagePicker(nullptr);
+        QCOMPARE(pages, (QList<int>{20, 21}));
+    }
 };
 
 QTEST_MAIN(TstRoiEdit)
