@@ -104,4 +104,6 @@ function(qxk_plugin_translation base)
   set_source_files_properties(${_ts} PROPERTIES OUTPUT_LOCATION ${QXK_BIN_DIR}/translation)
   qt5_add_translation(_qm ${_ts})
   add_custom_target(${base}_zhTranslation ALL DEPENDS ${_qm})
+  # the client switches to it at run time
+  qxk_client_runtime(${base}_zhTranslation)
 endfunction()

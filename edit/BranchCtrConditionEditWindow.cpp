@@ -41,6 +41,9 @@ const char kFixtureEnable[] = "IfmodulePriFixtureEnable";
 
 IYdDeviceControl* Camera() { return YdControlManager::Instance()->GetDevice(-1); }
 
+// Padding, frame and drop-down arrow of the kit's combo box around its text.
+constexpr int kComboChrome = 48;
+
 bool English() { return TVNCustom::language() == TVNCustom::LanguageEnglish; }
 
 void SetTitleStyle(TVNCustomLabel* label)
@@ -402,9 +405,11 @@ void BranchCtrConditionEditWindow::RetranslateUi()
         m_pTypeCombo->setItemText(1, tr("Communication String"));
     }
     m_pNameEdit->setText(DisplayName());
-    const QString param = ParamDisplayName(m_strSubStatus);
+    // a branch without a bound parameter holds "null": nothing chosen yet
+    const QString param = m_strSubStatus == QLatin1String("null") ? QString() : ParamDisplayName(m_strSubStatus);
     m_pParamEdit->setText(param);
     m_pParamEdit->setToolTip(param);
+    m_pParamEdit->setPlaceholderText(tr("Choose a parameter"));
     {
         QSignalBlocker block(m_pResultCombo);
         m_pResultCombo->clear();
@@ -412,11 +417,22 @@ void BranchCtrConditionEditWindow::RetranslateUi()
         for (quint32 i = 0; i < n; ++i)
             m_pResultCombo->addItem(EntryName(m_stEntries, i), m_stEntries.nValues[i]);
     }
+    FitResultCombo();
     SelectResultValue(m_stEnumValue.nCurValue);
     if (m_bFixtureAvailable) {
         QSignalBlocker block(m_pFixtureCheck);
         m_pFixtureCheck->setChecked(m_stFixtureInfo.nCurValue != 0);
     }
+}
+
+void BranchCtrConditionEditWindow::FitResultCombo()
+{
+    // 60 px holds no entry name with the drop-down arrow beside it: widen to the longest name
+    int widest = 0;
+    const QFontMetrics metrics(m_pResultCombo->font());
+    for (int i = 0; i < m_pResultCombo->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(m_pResultCombo->itemText(i)));
+    m_pResultCombo->setFixedWidth(qMax(60, widest + kComboChrome));
 }
 
 bool BranchCtrConditionEditWindow::ConnectSignals()

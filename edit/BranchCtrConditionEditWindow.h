@@ -79,6 +79,7 @@ private:
     void ShowJudgeKind(int kind, bool deferMenu);
     bool ApplyParamSelection(QAction* pAction);
     void RetranslateUi();
+    void FitResultCombo();
     bool ConnectSignals();
     void UpdateFixtureRows();
     QString DisplayName() const;

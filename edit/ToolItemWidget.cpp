@@ -31,6 +31,21 @@ QString Background(int mode, bool selected, int result)
         .arg(QLatin1String(state), selected ? QLatin1String("click") : QLatin1String("normal"));
 }
 
+// The frame's right edge comes from the image's last columns whatever the card's width, so a card
+// narrower than its image (inside a branch) still shows a closed frame.
+void DrawBackground(QPainter& p, const QPixmap& image, int width)
+{
+    const int edge = 24;
+    const int shown = width + 5; // the image starts 5 px left of the card
+    if (image.width() <= shown || shown <= edge) {
+        p.drawPixmap(-5, 0, image);
+        return;
+    }
+    p.drawPixmap(QRect(-5, 0, shown - edge, image.height()), image, QRect(0, 0, shown - edge, image.height()));
+    p.drawPixmap(QRect(width - edge, 0, edge, image.height()), image,
+                 QRect(image.width() - edge, 0, edge, image.height()));
+}
+
 QColor TextColour(const char* key, const QColor& fallback)
 {
     const QBrush b = TVNCustom::getDataBaseColor(QLatin1String(key));
@@ -58,8 +73,12 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const int runMode = (m_nMode & 1) ? 1 : 2;
-    m_rectEditBtn = QRect(QPoint(295, 26), QPoint(326, 57));
-    p.drawPixmap(-5, 0, QPixmap(Background(runMode, m_bSelected, m_nResult)));
+    // A branch's tree gives its sub-tool cards less than their own width: the button and the name
+    // move in so that the button stays on the card and can be pressed.
+    const int right = width() >= 326 + 14 ? 326 : qMax(150, width() - 14);
+    m_rectEditBtn = QRect(QPoint(right - 31, 26), QPoint(right, 57));
+    m_rectName.setWidth(qMin(190, m_rectEditBtn.left() - 4 - m_rectName.left()));
+    DrawBackground(p, QPixmap(Background(runMode, m_bSelected, m_nResult)), width());
     p.drawPixmap(m_rectEditBtn, EditButtonImage(m_nEditBtnState));
     const QRect icon = runMode == 1 ? QRect(QPoint(33, 26), QPoint(68, 61)) : QRect(QPoint(37, 24), QPoint(72, 59));
     p.drawPixmap(icon, QPixmap(QStringLiteral(":Client/ToolBox/toolbar_popovers_ic_") + m_stToolInfo.strToolType

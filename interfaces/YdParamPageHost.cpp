@@ -1,6 +1,7 @@
 #include "YdParamPageHost.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -47,18 +48,39 @@ QWidget* YdParamPageHost::GetWidget()
         m_layout->setContentsMargins(0, 0, 0, 0);
         auto* bar = new QHBoxLayout;
         bar->setContentsMargins(8, 4, 8, 8);
+        m_buttonWidgets.clear();
         for (const Button& b : m_buttons) {
-            auto* button = new QPushButton(b.text, m_widget);
+            auto* button = new QPushButton(m_widget);
             button->setObjectName(b.name);
+            // the client's text button of its dark editing pages
+            button->setProperty("styleSelector", QStringLiteral("OT_Btn_Gray_Main"));
+            m_buttonWidgets.append(button);
             const int action = b.action;
             connect(button, &QPushButton::clicked, this, [this, action] { Send(action, nullptr); });
             bar->addWidget(button);
         }
         bar->addStretch(1);
         m_layout->addLayout(bar);
+        RetranslateButtons();
+        m_widget->installEventFilter(this);
         Build();
     }
     return m_widget;
+}
+
+void YdParamPageHost::RetranslateButtons()
+{
+    for (int i = 0; i < m_buttonWidgets.size() && i < m_buttons.size(); ++i)
+        if (!m_buttonWidgets.at(i).isNull())
+            m_buttonWidgets.at(i)->setText(QCoreApplication::translate(m_buttons.at(i).context, m_buttons.at(i).source));
+}
+
+bool YdParamPageHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // the buttons follow the client's language when it is switched
+    if (watched == m_widget.data() && event->type() == QEvent::LanguageChange)
+        RetranslateButtons();
+    return QObject::eventFilter(watched, event);
 }
 
 void YdParamPageHost::SetParent(QWidget* parent)

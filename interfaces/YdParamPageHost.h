@@ -12,6 +12,7 @@
 
 class IYdDeviceControl;
 class IYdParseUIXmlInterface;
+class QPushButton;
 class QVBoxLayout;
 
 namespace YdParseUIXml {
@@ -32,12 +33,14 @@ public:
     YdParamPageHost(int moduleId, ActionMap map, QObject* parent = nullptr);
     ~YdParamPageHost() override;
 
-    // Buttons under the parameter page: object name, text (translated in the plug-in's context)
-    // and the action sent when clicked.
+    // Buttons under the parameter page: object name, text (source text of the plug-in's
+    // translation context, translated again on every language change) and the action sent when
+    // clicked.
     struct Button
     {
         QString name;
-        QString text;
+        const char* context;
+        const char* source;
         int action;
     };
     void SetButtons(const QList<Button>& buttons);
@@ -55,7 +58,11 @@ public:
     void RegisterCallback(YdPageActionCallback callback, void* user);
     void Send(int action, void* data);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void RetranslateButtons();
     static void OnPageEvent(int reason, void* data, void* owner);
     IYdParseUIXmlInterface* Pages();
     void Build();
@@ -71,5 +78,6 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_parent = nullptr;
     QList<Button> m_buttons;
+    QList<QPointer<QPushButton>> m_buttonWidgets;
     QList<QPair<YdPageActionCallback, void*>> m_callbacks;
 };

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGridLayout>
+#include <QJsonArray>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -157,7 +158,11 @@ bool NGSettingDlg::BuildParamMenu()
     QMap<QString, QStringList> names;
     if (!device->GetModuleParamJson(QStringLiteral("status"), 1, kFormatModule, &tree) || !device->GetModuleNameMap(&names))
         return false;
-    return m_menuBuilder->BuildModuleParamMenu(tree, m_paramMenu, &names, TVNCustom::language() == 1, false, false);
+    if (m_menuBuilder->BuildModuleParamMenu(tree, m_paramMenu, &names, TVNCustom::language() == 1, false, false))
+        return true;
+    // A scheme without tools publishes no status: the menu stays empty, the prompt is still set.
+    const QJsonValue modules = tree.value(QStringLiteral("data"));
+    return modules.isArray() && modules.toArray().isEmpty();
 }
 
 void NGSettingDlg::LoadPrompt()
@@ -219,6 +224,7 @@ void NGSettingDlg::ShowCondition()
         text.clear();
     m_paramEdit->setText(text);
     m_paramEdit->setToolTip(text);
+    m_paramEdit->setPlaceholderText(m_paramMenu->actions().isEmpty() ? tr("No tool to choose from") : QString());
 
     m_strategyCombo->clear();
     const quint32 count = qMin<quint32>(m_strategies->nCount, EnumEntryList::kMaxEntries);
@@ -275,6 +281,7 @@ void NGSettingDlg::OnMenuSelect(QAction* pAction)
     const QString text = TVNCustom::language() != 0 ? data.strEnPath : data.strChPath;
     m_paramEdit->setText(text);
     m_paramEdit->setToolTip(text);
+    m_paramEdit->setPlaceholderText(m_paramMenu->actions().isEmpty() ? tr("No tool to choose from") : QString());
 }
 
 bool NGSettingDlg::Fail(const QString& text)

@@ -224,7 +224,9 @@ void OutputBaseWidget::onSigTestStatus(bool bOK)
 
 void OutputBaseWidget::notify(int messageId, void* param)
 {
-    if (messageId == YD_MSG_SCHEME_RESULT && param != nullptr) {
+    // Only a run this editor started speaks about its settings: the base-image runs of the
+    // editing page also carry the module, and would mark it abnormal before any test.
+    if (messageId == YD_MSG_SCHEME_RESULT && param != nullptr && !m_testIdle) {
         const auto* result = static_cast<const SOLUTION_RESULT*>(param);
         for (const MODULE_RESULT& m : result->vecModuleResults)
             if (m.strModuleName == m_moduleName)

@@ -60,8 +60,9 @@ TVNCustomPushButton* EditButton(QWidget* parent)
 {
     auto* button = new TVNCustomPushButton(parent);
     button->setFixedSize(68, 28);
-    // the kit's grey button is light: its own dark text, not white, stays readable
+    // the client's look makes this grey button dark, so white text reads on it
     button->cSetStyleSelector(QStringLiteral("OT_Btn_Gray_Main"));
+    button->cSetFontColor(QStringLiteral("#FFFFFF"));
     button->hide();
     return button;
 }

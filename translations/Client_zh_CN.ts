@@ -3053,6 +3053,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>BranchCtrConditionEditWindow</name>
     <message>
+        <source>Choose a parameter</source>
+        <translation>请选择参数</translation>
+    </message>
+    <message>
         <source>Basic Settings</source>
         <translation>基本设置</translation>
     </message>
@@ -3397,6 +3401,10 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
 </context>
 <context>
     <name>NGSettingDlg</name>
+    <message>
+        <source>No tool to choose from</source>
+        <translation>没有可选择的工具</translation>
+    </message>
     <message>
         <source>Settings</source>
         <translation>设置</translation>

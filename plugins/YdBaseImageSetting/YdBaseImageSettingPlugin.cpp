@@ -26,7 +26,8 @@ int ActionOf(int reason, const YdParseUIXml::ParamNode*)
 YdBaseImageSettingPlugin::YdBaseImageSettingPlugin()
     : m_host(new YdParamPageHost(1, &ActionOf, this))
 {
-    m_host->SetButtons({{QStringLiteral("btnStopBase"), tr("Stop"), kActionStop}});
+    m_host->SetButtons({{QStringLiteral("btnStopBase"), "YdBaseImageSettingPlugin",
+                         QT_TRANSLATE_NOOP("YdBaseImageSettingPlugin", "Stop"), kActionStop}});
 }
 
 void YdBaseImageSettingPlugin::SetDevice(IYdDeviceControl* device) { m_host->SetDevice(device); }

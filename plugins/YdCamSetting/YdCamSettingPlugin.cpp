@@ -29,7 +29,8 @@ int ActionOf(int reason, const ParamNode* node)
 YdCamSettingPlugin::YdCamSettingPlugin()
     : m_host(new YdParamPageHost(0, &ActionOf, this))
 {
-    m_host->SetButtons({{QStringLiteral("btnIOSettings"), tr("I/O Settings"), OpenIOSettings}});
+    m_host->SetButtons({{QStringLiteral("btnIOSettings"), "YdCamSettingPlugin",
+                         QT_TRANSLATE_NOOP("YdCamSettingPlugin", "I/O Settings"), OpenIOSettings}});
 }
 
 void YdCamSettingPlugin::SetDevice(IYdDeviceControl* device) { m_host->SetDevice(device); }

@@ -9,7 +9,7 @@ YdCommandRow::YdCommandRow(YdParamPage* page, YdParseUIXml::ParamNode* node)
     : YdParamRow(page, node), m_edit(new TVNCustomPushButton(this))
 {
     m_edit->setObjectName(QStringLiteral("edit"));
-    m_edit->setText(tr("Execute"));
+    SetButtonText(m_edit, "YdCommandRow", QT_TRANSLATE_NOOP("YdCommandRow", "Execute"));
     Layout()->addWidget(m_edit, 3);
     connect(m_edit, &QPushButton::clicked, this, [this] { m_page->ExecuteCommand(m_node); });
 }

@@ -47,5 +47,11 @@ bool YdEnumRow::Refresh()
     return true;
 }
 
+void YdEnumRow::Retranslate()
+{
+    // the entries' display names are per language
+    Refresh();
+}
+
 QVariant YdEnumRow::Shown() const { return m_edit->currentData(); }
 QWidget* YdEnumRow::Editor() const { return m_edit; }

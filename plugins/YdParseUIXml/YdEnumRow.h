@@ -14,6 +14,9 @@ public:
     QVariant Shown() const override;
     QWidget* Editor() const override;
 
+protected:
+    void Retranslate() override;
+
 private:
     TVNCustomComboBox* m_edit;
 };

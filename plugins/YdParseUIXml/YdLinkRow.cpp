@@ -19,7 +19,7 @@ YdLinkRow::YdLinkRow(YdParamPage* page, YdParseUIXml::ParamNode* node) : YdParam
     Layout()->addWidget(m_edit, 3);
     auto* pick = new TVNCustomPushButton(this);
     pick->setObjectName(QStringLiteral("btnLink"));
-    pick->setText(tr("Select..."));
+    SetButtonText(pick, "YdLinkRow", QT_TRANSLATE_NOOP("YdLinkRow", "Select..."));
     pick->setEnabled(!ReadOnly());
     Layout()->addWidget(pick);
     connect(pick, &QPushButton::clicked, this, [this] { m_page->Raise(kLinkRequested, m_node); });
@@ -36,6 +36,11 @@ void YdLinkRow::Show(const QVariant& v)
     else
         m_edit->setText(text == QLatin1String("null") ? tr("(none)") : text);
     m_edit->setProperty("rawValue", text);
+}
+
+void YdLinkRow::Retranslate()
+{
+    Show(m_edit->property("rawValue"));
 }
 
 QVariant YdLinkRow::Shown() const { return m_edit->property("rawValue"); }

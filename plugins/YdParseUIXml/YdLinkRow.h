@@ -15,6 +15,7 @@ public:
 
 protected:
     void Show(const QVariant& v) override;
+    void Retranslate() override;
 
 private:
     TVNCustomLineEdit* m_edit;

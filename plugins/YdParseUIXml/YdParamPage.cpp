@@ -1,10 +1,11 @@
 #include "YdParamPage.h"
 
-#include <QtCore/QLocale>
+#include <QtCore/QEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
 #include "ParamNode.h"
+#include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
 #include "YdBoolRow.h"
@@ -52,7 +53,7 @@ void AddBaseImageActions(YdParamPage* page, QVBoxLayout* layout)
     for (const auto& a : actions) {
         auto* b = new TVNCustomPushButton;
         b->setObjectName(QLatin1String(a.name));
-        b->setText(YdParamPage::tr(a.text));
+        YdParamRow::SetButtonText(b, "YdParamPage", a.text);
         const int reason = a.reason;
         QObject::connect(b, &QPushButton::clicked, page, [page, reason] { page->Raise(reason, nullptr); });
         bar->addWidget(b);
@@ -68,7 +69,11 @@ YdParamPage::YdParamPage(IYdDeviceControl* device, int moduleId, const QString& 
     : m_device(device), m_moduleId(moduleId), m_editorLook(editorLook), m_names(names)
 {
     setObjectName(QStringLiteral("YdParamPage"));
+    // the client's look styles the pages of its dark editing steps by this property
+    setProperty("editorLook", editorLook);
     setWidgetResizable(true);
+    // rows shrink to the page's width (labels wrap): a narrow host shows no sideways scrolling
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("pageBody"));
@@ -80,7 +85,9 @@ YdParamPage::YdParamPage(IYdDeviceControl* device, int moduleId, const QString& 
         auto* header = new TVNCustomLabel;
         header->setObjectName(QStringLiteral("group_") + g.name);
         const QString cn = g.nodes.isEmpty() ? QString() : g.nodes.first()->attrs.value(QStringLiteral("GroupCN"));
-        header->setText(Chinese() && !cn.isEmpty() ? cn : g.name);
+        header->setProperty("nameEN", g.name);
+        header->setProperty("nameCN", cn.isEmpty() ? g.name : cn);
+        m_headers.append(header);
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
@@ -105,6 +112,24 @@ YdParamPage::YdParamPage(IYdDeviceControl* device, int moduleId, const QString& 
     layout->addWidget(m_status);
     layout->addStretch(1);
     setWidget(body);
+    RetranslateHeaders();
+}
+
+void YdParamPage::RetranslateHeaders()
+{
+    for (QLabel* header : m_headers)
+        header->setText(header->property(Chinese() ? "nameCN" : "nameEN").toString());
+}
+
+void YdParamPage::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // the rows' labels and values follow with the same event; the buttons are done here
+    RetranslateHeaders();
+    if (QWidget* body = widget())
+        YdParamRow::RetranslateButtons(body);
 }
 
 YdParamPage::~YdParamPage()
@@ -114,7 +139,8 @@ YdParamPage::~YdParamPage()
     qDeleteAll(m_nodes);
 }
 
-bool YdParamPage::Chinese() const { return QLocale().language() == QLocale::Chinese; }
+// the client's language (the widget kit's), switched live; not the system's
+bool YdParamPage::Chinese() const { return TVNCustom::language() == TVNCustom::LanguageChinese; }
 
 QString YdParamPage::DisplayName(const QString& key) const
 {

@@ -59,8 +59,12 @@ public:
     bool Busy() const { return m_busy > 0; }
     QString StatusText() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void ShowError(const QString& text);
+    void RetranslateHeaders();
 
     IYdDeviceControl* m_device;
     int m_moduleId;
@@ -74,4 +78,5 @@ private:
     int m_busy = 0;
     QLabel* m_status = nullptr;
     QLabel* m_results = nullptr;
+    QList<QLabel*> m_headers;
 };

@@ -1,5 +1,8 @@
 #include "YdParamRow.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QHBoxLayout>
 
 #include "ParamNode.h"
@@ -13,7 +16,7 @@ YdParamRow::YdParamRow(YdParamPage* page, YdParseUIXml::ParamNode* node)
     setObjectName(QStringLiteral("row_") + node->attrs.value(QStringLiteral("Name"), node->featureName));
     m_layout->setContentsMargins(4, 2, 4, 2);
     m_label->setText(Label());
-    m_label->setMinimumWidth(130);
+    m_label->setMinimumWidth(100);
     m_label->setWordWrap(true);
     m_label->setToolTip(node->featureName);
     m_layout->addWidget(m_label, 2);
@@ -39,3 +42,28 @@ bool YdParamRow::Refresh()
 }
 
 void YdParamRow::Show(const QVariant&) {}
+
+void YdParamRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_label->setText(Label());
+    Retranslate();
+}
+
+void YdParamRow::SetButtonText(QAbstractButton* button, const char* context, const char* source)
+{
+    button->setProperty("trContext", QByteArray(context));
+    button->setProperty("trSource", QByteArray(source));
+    button->setText(QCoreApplication::translate(context, source));
+}
+
+void YdParamRow::RetranslateButtons(QWidget* owner)
+{
+    for (QAbstractButton* b : owner->findChildren<QAbstractButton*>()) {
+        const QByteArray source = b->property("trSource").toByteArray();
+        if (!source.isEmpty())
+            b->setText(QCoreApplication::translate(b->property("trContext").toByteArray().constData(), source.constData()));
+    }
+}

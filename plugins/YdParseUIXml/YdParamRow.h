@@ -3,6 +3,7 @@
 #include <QtCore/QVariant>
 #include <QtWidgets/QWidget>
 
+class QAbstractButton;
 class QHBoxLayout;
 class TVNCustomLabel;
 class YdParamPage;
@@ -24,8 +25,15 @@ public:
     virtual QVariant Shown() const = 0;
     // The editor to focus for a new tool.
     virtual QWidget* Editor() const = 0;
+    // A button's text in the client's language, set again by RetranslateButtons.
+    static void SetButtonText(QAbstractButton* button, const char* context, const char* source);
+    // Every button below owner that got its text through SetButtonText.
+    static void RetranslateButtons(QWidget* owner);
 
 protected:
+    void changeEvent(QEvent* event) override;
+    // The row's own texts in the language just switched to; the label is done by the row.
+    virtual void Retranslate() {}
     // Shows a value read from the camera (the editor's signals are blocked by the caller).
     virtual void Show(const QVariant& value);
     QString Label() const;

@@ -98,7 +98,7 @@ YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, no
         auto* button = new TVNCustomPushButton(this);
         button->setMinimumWidth(0);
         button->setObjectName(QLatin1String(b.name));
-        button->setText(tr(b.text));
+        SetButtonText(button, "YdValueRow", b.text);
         button->setEnabled(!ReadOnly());
         buttons->addWidget(button);
         m_buttons.append(button);
@@ -118,6 +118,12 @@ bool YdValueRow::Refresh()
     const bool ok = YdParamCamera::ReadValue(m_page->Device(), m_node);
     m_summary->setText(ok ? Summary(*m_node) : tr("Unreadable value"));
     return ok;
+}
+
+void YdValueRow::Retranslate()
+{
+    if (m_node->value != nullptr)
+        m_summary->setText(Summary(*m_node));
 }
 
 QVariant YdValueRow::Shown() const { return ParamValueCodec::Encode(m_node->value); }

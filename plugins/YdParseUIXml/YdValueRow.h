@@ -19,6 +19,9 @@ public:
     // One line describing a value, as the row shows it.
     static QString Summary(const YdParseUIXml::ParamNode& node);
 
+protected:
+    void Retranslate() override;
+
 private:
     void Clear();
 

@@ -1,10 +1,11 @@
 #include "YdToolBoxPlugin.h"
 
-#include <QtCore/QLocale>
 #include <QtCore/QLoggingCategory>
 
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
+#include "TVNCustom.h"
+#include "ParamNode.h"
 #include "YdPluginPath.h"
 #include "YdToolBoxRules.h"
 #include "YdToolEditor.h"
@@ -15,7 +16,9 @@ using YdToolBox::BaseToolInfo;
 namespace {
 Q_LOGGING_CATEGORY(lcToolBox, "qxk.toolbox")
 const unsigned kActionShowRoi = 1;
-bool Chinese() { return QLocale().language() == QLocale::Chinese; }
+const unsigned kActionToolListChanged = 14;
+// the client's language (the widget kit's), not the system's
+bool Chinese() { return TVNCustom::language() == TVNCustom::LanguageChinese; }
 }
 
 YdToolBoxPlugin::~YdToolBoxPlugin()
@@ -158,10 +161,7 @@ QWidget* YdToolBoxPlugin::OpenToolEditor(quint16 toolId, bool runPage, bool newT
     if (page == nullptr)
         return nullptr;
     m_editor = new YdToolEditor(this, Pages(), page, toolId, parent);
-    QString name = info.strCustomName;
-    if (name.isEmpty())
-        name = Chinese() && !info.strNameCN.isEmpty() ? info.strNameCN : info.strNameEN;
-    m_editor->cSetTitleText(runPage ? tr("%1 - Run Page").arg(name) : name);
+    m_editor->SetTitleSource(info, runPage);
     m_editor->show();
     if (newTool)
         QMetaObject::invokeMethod(page, "FocusFirstRow");
@@ -197,6 +197,8 @@ void YdToolBoxPlugin::ForwardPageEvent(int reason, YdParseUIXml::ParamNode* node
     const int action = YdToolBoxRules::ActionOfPageEvent(reason);
     if (action >= 0)
         SendAction(unsigned(action), node);
+    if (node != nullptr && YdToolBoxRules::ChangesToolCard(reason, node->featureName))
+        SendAction(kActionToolListChanged, node);
 }
 
 void YdToolBoxPlugin::EditorGone(YdToolEditor* editor)

@@ -81,3 +81,11 @@ int YdToolBoxRules::ActionOfPageEvent(int reason)
                                         {18, 17}, {19, 24}, {20, 20}, {21, 21}, {23, 23}, {25, 25}};
     return actions.value(reason, -1);
 }
+
+bool YdToolBoxRules::ChangesToolCard(int reason, const QString& feature)
+{
+    // "M12.BlobNumberLimitLow" or the plain name: number, similarity and measure ranges
+    const int valueWritten = 1;
+    return reason == valueWritten
+        && (feature.endsWith(QLatin1String("LimitLow")) || feature.endsWith(QLatin1String("LimitHigh")));
+}

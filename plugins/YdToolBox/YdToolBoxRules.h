@@ -28,5 +28,8 @@ public:
     static int InsertPosition(const QList<MODULE_INFO>& tree, int parentId, int editorToolId);
     // Image-view action of a page event; -1 for events the view does not take.
     static int ActionOfPageEvent(int reason);
+    // A written value the tool cards show (the OK range): the view is told that the tool list
+    // changed, so the card of the edited tool reads its range again.
+    static bool ChangesToolCard(int reason, const QString& feature);
     static bool IsBranch(const QString& type) { return type == QLatin1String("ifmodule"); }
 };

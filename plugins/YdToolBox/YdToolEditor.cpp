@@ -5,6 +5,7 @@
 
 #include "IYdParseUIXmlInterface.h"
 #include "ParamNode.h"
+#include "TVNCustom.h"
 #include "TVNCustomPushButton.h"
 #include "YdToolBoxPlugin.h"
 
@@ -54,6 +55,32 @@ ParamNode* YdToolEditor::FirstRoiNode() const
     if (!m_page || !m_box || !QMetaObject::invokeMethod(m_page, "RoiNodes", Q_RETURN_ARG(QVariantList, nodes)) || nodes.isEmpty())
         return nullptr;
     return reinterpret_cast<ParamNode*>(nodes.first().value<quintptr>());
+}
+
+void YdToolEditor::SetTitleSource(const YdToolBox::BaseToolInfo& tool, bool runPage)
+{
+    m_tool = tool;
+    m_runPage = runPage;
+    Retitle();
+}
+
+void YdToolEditor::Retitle()
+{
+    QString name = m_tool.strCustomName;
+    if (name.isEmpty())
+        name = TVNCustom::language() == TVNCustom::LanguageChinese && !m_tool.strNameCN.isEmpty() ? m_tool.strNameCN
+                                                                                              : m_tool.strNameEN;
+    cSetTitleText(m_runPage ? YdToolBoxPlugin::tr("%1 - Run Page").arg(name) : name);
+}
+
+void YdToolEditor::changeEvent(QEvent* event)
+{
+    TVNCustomMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    Retitle();
+    if (!cCustomButtons().isEmpty())
+        cCustomButtons().first()->setText(tr("Close"));
 }
 
 void YdToolEditor::CloseSilently()

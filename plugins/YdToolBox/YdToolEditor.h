@@ -2,6 +2,7 @@
 
 #include <QtCore/QPointer>
 
+#include "BaseToolInfo.h"
 #include "TVNCustomMainWindow.h"
 
 class IYdParseUIXmlInterface;
@@ -23,14 +24,18 @@ public:
     QWidget* Page() const { return m_page; }
     // Closes without sending the closing actions (a reset of the tool box).
     void CloseSilently();
+    // Title from the tool's names, in the client's language now and after every switch.
+    void SetTitleSource(const YdToolBox::BaseToolInfo& tool, bool runPage);
     // First ROI node of the page (shown when the editor opens); null when it has none.
     YdParseUIXml::ParamNode* FirstRoiNode() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static void OnPageEvent(int reason, void* node, void* owner);
+    void Retitle();
 
     // either plug-in root may go first when the application ends
     QPointer<YdToolBoxPlugin> m_box;
@@ -41,4 +46,6 @@ private:
     bool m_silent = false;
     bool m_closed = false;
     YdParseUIXml::ParamNode* m_lastRoi = nullptr;
+    YdToolBox::BaseToolInfo m_tool;
+    bool m_runPage = false;
 };

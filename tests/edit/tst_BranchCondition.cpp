@@ -6,6 +6,10 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include "ActionData.h"
@@ -144,6 +148,31 @@ private slots:
         QVERIFY(!d->CompareEdit()->isVisible());
         QCOMPARE(d->NameEdit()->text(), branch.strNameEN);
         QVERIFY(!d->ParamMenu()->isEmpty());
+    }
+
+    // A branch that has no parameter bound yet (the camera holds "null") shows an empty field,
+    // and every expected result fits its combo box beside the drop-down arrow.
+    void unboundBranchAndResultNames()
+    {
+        const MODULE_INFO added = camera->CreateModule(QStringLiteral("ifmodule"), 0);
+        QVERIFY(added.nModuleID > 0);
+        for (const YdToolBox::BaseToolInfo& t : Box()->GetToolList(1))
+            if (t.nToolID == added.nModuleID)
+                branch = t;
+        QCOMPARE(branch.nToolID, added.nModuleID);
+        QCOMPARE(CameraString("SINGLE_if_sub_status"), QStringLiteral("null"));
+        auto d = Dialog();
+        QCOMPARE(d->ParamEdit()->text(), QString());
+        QVERIFY(!d->ParamEdit()->placeholderText().isEmpty());
+        QComboBox* combo = d->ResultCombo();
+        QVERIFY(combo->count() >= 2);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->itemText(i)) <= field.width(),
+                     qPrintable(QStringLiteral("\"%1\" in %2 px").arg(combo->itemText(i)).arg(field.width())));
     }
 
     void withoutCameraNothingIsBuilt()
@@ -445,6 +474,44 @@ private slots:
         QCOMPARE(CameraInt("ExternAlgoRunMode"), 1);
         fixture.close();
         QCOMPARE(CameraInt("ExternAlgoRunMode"), 0);
+    }
+
+    // The fixture page at the wizard's width: no sideways scrolling, every button whole on the
+    // page, and the branch's condition and fixture switch left to the branch dialog (no raw
+    // 0/1 fields).
+    void fixturePageFitsTheWizard()
+    {
+        TVNCustomMainWindow window;
+        auto* wizard = new SchemeEditWidget;
+        window.cSetCentralWidget(wizard);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(wizard->width(), 494);
+        auto* inner = new QWidget(wizard);
+        BranchPosCorrectionWidget fixture(branch.nToolID, inner);
+        fixture.show();
+        auto* page = qobject_cast<QScrollArea*>(fixture.ParamPage());
+        QVERIFY(page != nullptr);
+        QTRY_VERIFY(page->viewport()->width() > 0);
+        QCoreApplication::processEvents();
+        for (const char* condition : {"IfmoduleIfJudgeIntOrString", "IfmodulePriFixtureEnable", "IfmoduleIfJudgeCondition",
+                                      "SINGLE_if_sub_status", "IfmoduleIfJudgeCompareString"})
+            QVERIFY2(page->findChild<QWidget*>(QStringLiteral("row_") + QLatin1String(condition)) == nullptr, condition);
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("row_IfmoduleFixtureRoi")) != nullptr);
+        QVERIFY(!page->horizontalScrollBar()->isVisible());
+        const QRect view = page->viewport()->rect();
+        int buttons = 0;
+        for (QPushButton* b : page->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(page))
+                continue;
+            ++buttons;
+            const QRect r(b->mapTo(page->viewport(), QPoint()), b->size());
+            QVERIFY2(view.left() <= r.left() && r.right() <= view.right(),
+                     qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(b->text()).arg(r.left()).arg(r.right()).arg(view.width())));
+        }
+        QVERIFY(buttons >= 4);
+        fixture.close();
     }
 
     // The branch card's edit button runs the dialog; a new name reaches the card's header.

@@ -433,6 +433,35 @@ private slots:
         QCOMPARE(header->ConditionLabel()->toolTip(), header->GetConditionText());
     }
 
+    // The cards inside a branch are narrower than a card of the list: each one's edit button lies
+    // on the card where the tree shows it, and a press there opens the tool's editor.
+    void branchSubCardsKeepTheirEditButton()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        QVERIFY(branch != nullptr);
+        QVERIFY(branch->SubToolCount() > 0);
+        QWidget* viewport = branch->Tree()->viewport();
+        for (int r = 0; r < branch->SubToolCount(); ++r) {
+            ToolItemWidget* card = branch->SubCard(r);
+            QTRY_VERIFY(!card->GetEditBtnRect().isEmpty());
+            QVERIFY2(card->rect().contains(card->GetEditBtnRect()),
+                     qPrintable(QStringLiteral("card %1 wide, button %2..%3").arg(card->width())
+                                    .arg(card->GetEditBtnRect().left()).arg(card->GetEditBtnRect().right())));
+            QVERIFY(viewport->rect().contains(QRect(card->mapTo(viewport, QPoint()), card->size())));
+        }
+        ToolItemWidget* card = branch->SubCard(0);
+        const QPoint at = card->mapTo(list.get(), card->GetEditBtnRect().center());
+        QWidget* hit = list->childAt(at);
+        QCOMPARE(hit, static_cast<QWidget*>(card));
+        QTest::mousePress(hit, Qt::LeftButton, {}, hit->mapFrom(list.get(), at));
+        QTest::mouseRelease(hit, Qt::LeftButton, {}, hit->mapFrom(list.get(), at));
+        QVERIFY(card->IsEditorOpen());
+        QCOMPARE(Box()->GetCurrentTool(), card->GetToolID());
+        Box()->Close();
+    }
+
     void branchTreeMovesOnlyItsOwnSubTools()
     {
         auto list = EditList();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QListWidget>
+#include <functional>
 
 #include "ActionData.h"
 #include "AddArrayWidget.h"
@@ -448,6 +449,41 @@ private slots:
         QVERIFY(camera->GetNGOutputConfig(&promptOn, &prompt));
         QVERIFY(promptOn);
         QCOMPARE(prompt, QStringLiteral("NG!"));
+    }
+
+    // On a scheme without tools there is no status to choose, but the failure prompt is read,
+    // shown and written, and OK closes the dialog.
+    void failureSettingsWithoutTools()
+    {
+        std::function<void(const QList<MODULE_INFO>&)> removeTools = [&](const QList<MODULE_INFO>& modules) {
+            for (const MODULE_INFO& m : modules) {
+                if (m.nModuleID < 10 || m.nModuleID >= 200)
+                    continue;
+                removeTools(m.subModules);
+                QVERIFY(camera->DeleteModule(m.nModuleID));
+            }
+        };
+        removeTools(camera->GetModuleTree());
+        QVERIFY(camera->SetNGOutputConfig(true, QStringLiteral("KEEP")));
+        NGSettingDlg dialog;
+        QCOMPARE(dialog.PromptEdit()->text(), QStringLiteral("KEEP"));
+        QVERIFY(dialog.PromptCheck()->isChecked());
+        QVERIFY(dialog.ParamMenu()->actions().isEmpty());
+        dialog.ConditionCheck()->setChecked(true);
+        QVERIFY(!dialog.ParamEdit()->placeholderText().isEmpty());
+        dialog.ConditionCheck()->setChecked(false);
+        dialog.PromptEdit()->clear();
+        QTest::keyClicks(dialog.PromptEdit(), QStringLiteral("EMPTY"));
+        YdSimWorld::Instance().ClearCallLog(Serial());
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+            w->cOnOKClicked();
+            return 0;
+        });
+        QCOMPARE(dialog.exec(), 1);
+        bool on = false;
+        QString prompt;
+        QVERIFY(camera->GetNGOutputConfig(&on, &prompt));
+        QCOMPARE(prompt, QStringLiteral("EMPTY"));
     }
 
     void failureSettingsKeyWithDots()

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QSpinBox>
 
 #include "IYdDeviceControl.h"
@@ -12,6 +13,7 @@
 #include "OutputInfoWidget.h"
 #include "OutputMainWidget.h"
 #include "OutputTestSupport.h"
+#include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
@@ -319,6 +321,56 @@ private slots:
         QCOMPARE(bus.mid(bus.indexOf(QString::number(YD_MSG_REQ_RUN_CURRENT_MODULE)) + 1).filter(QStringLiteral("29")).value(0),
                  QStringLiteral("29")); // stop: base-image run without parameter
         QCOMPARE(page->ToolResultsChip()->Text(), QStringLiteral("OK"));
+    }
+
+    // Results of runs the editor did not start (the page's base-image runs) neither mark the
+    // editor abnormal nor reach the chip after Cancel: the chip keeps the finished state.
+    void editorStatusOnlyFromItsTestRun()
+    {
+        page->LoadOutputParams();
+        if (!page->ToolResultsCheck()->isChecked())
+            page->ToolResultsCheck()->click();
+        QString status = QStringLiteral("not opened");
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* editor = qobject_cast<OutputEditTool*>(w);
+            if (editor == nullptr)
+                return 0;
+            Broadcast(YD_MSG_SCHEME_RESULT, Result(QStringLiteral("format"), 1, 0));
+            status = editor->StatusLabel()->text();
+            editor->CloseButton()->click();
+            return 0;
+        });
+        page->ToolResultsEdit()->click();
+        QCOMPARE(status, QString());
+        bool finished = false;
+        QVERIFY(camera->IsModuleFinished(QStringLiteral("format"), &finished));
+        QCOMPARE(page->ToolResultsChip()->Text(), finished ? QStringLiteral("Finished") : QStringLiteral("Unfinished"));
+    }
+
+    // In the client's look the "Edit" buttons carry white text on a dark button, and the logic
+    // list opens with light text on a dark list, as the page around them.
+    void editButtonsAndLogicListOnTheDarkPage()
+    {
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        page->LoadOutputParams();
+        if (!page->ToolResultsCheck()->isChecked())
+            page->ToolResultsCheck()->click();
+        TVNCustomPushButton* edit = page->ToolResultsEdit();
+        QTRY_VERIFY(edit->isVisible());
+        edit->ensurePolished();
+        QCOMPARE(edit->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        const QImage face = edit->grab().toImage();
+        QVERIFY2(qGray(face.pixel(face.width() / 2, 2)) < 128,
+                 qPrintable(QColor(face.pixel(face.width() / 2, 2)).name()));
+
+        QComboBox* combo = page->LogicCombo();
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        const QPalette colours = list->palette();
+        QVERIFY2(colours.color(QPalette::Base).lightness() < 100, qPrintable(colours.color(QPalette::Base).name()));
+        QVERIFY2(colours.color(QPalette::Text).lightness() > 150, qPrintable(colours.color(QPalette::Text).name()));
+        combo->hidePopup();
     }
 
     void baseFrameForParameterModules()

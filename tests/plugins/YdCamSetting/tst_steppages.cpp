@@ -1,8 +1,10 @@
 #include <QtTest>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "IYdDeviceControl.h"
+#include "PluginLanguage.h"
 #include "SimFixture.h"
 #include "TVNCustomTest.h"
 #include "YdBaseImageInterface.h"
@@ -126,6 +128,32 @@ private slots:
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(receiver.actions, QList<int>{action});
         m_base->RegisterCallback(nullptr, &receiver);
+    }
+
+    // The camera step speaks the client's language and follows a switch at once, its own
+    // "I/O Settings" button included.
+    void cameraPageFollowsTheClientsLanguage()
+    {
+        PluginLanguage language;
+        language.English();
+        m_cam->SetDevice(m_camera);
+        QWidget* page = m_cam->GetWidget();
+        QVERIFY(page != nullptr);
+        auto* io = page->findChild<QPushButton*>(QStringLiteral("btnIOSettings"));
+        QVERIFY(io != nullptr);
+        QCOMPARE(io->text(), QStringLiteral("I/O Settings"));
+        auto label = [&] {
+            QWidget* row = page->findChild<QWidget*>(QStringLiteral("row_Gain"));
+            QLabel* l = row != nullptr ? row->findChild<QLabel*>() : nullptr;
+            return l != nullptr ? l->text() : QString();
+        };
+        QCOMPARE(label(), QStringLiteral("Gain"));
+        QVERIFY(language.Chinese({"ydparseuixml_zh", "ydcamsetting_zh"}));
+        QTRY_COMPARE(io->text(), QString::fromUtf8("I/O 设置"));
+        QTRY_COMPARE(label(), QString::fromUtf8("增益"));
+        language.English();
+        QTRY_COMPARE(io->text(), QStringLiteral("I/O Settings"));
+        QTRY_COMPARE(label(), QStringLiteral("Gain"));
     }
 };
 

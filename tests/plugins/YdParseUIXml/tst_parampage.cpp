@@ -14,6 +14,7 @@
 
 #include "IYdParseUIXmlInterface.h"
 #include "ParamNode.h"
+#include "PluginLanguage.h"
 #include "ParamValueCodec.h"
 #include "ROIParamValue.h"
 #include "SimFixture.h"
@@ -200,12 +201,12 @@ private slots:
         QVERIFY(g.c->IsSchemeModified());
 
         PageGuard b(1, "ifmodule");
-        auto* edit = b.In<QLineEdit>("IfmoduleIfJudgeCompareString", "edit");
+        auto* edit = b.In<QLineEdit>("IfmoduleExternAlgoRunImgName", "edit");
         QVERIFY(edit);
         edit->setFocus();
         QTest::keyClicks(edit, "LOT-7");
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(CameraText(b.c, b.Feature("IfmoduleIfJudgeCompareString")), QStringLiteral("LOT-7"));
+        QCOMPARE(CameraText(b.c, b.Feature("IfmoduleExternAlgoRunImgName")), QStringLiteral("LOT-7"));
         QCOMPARE(b.rec.Reasons(), QList<int>{1});
     }
 
@@ -251,7 +252,7 @@ private slots:
         QTest::newRow("show histogram") << 1 << "intensitymeasure" << "IntensitymeasureHist" << "btnShowHist" << 14;
         QTest::newRow("close histogram") << 1 << "intensitymeasure" << "IntensitymeasureHist" << "btnCloseHist" << 16;
         QTest::newRow("link") << 1 << "coderecog" << "CodeRecogMatchString" << "btnLink" << 17;
-        QTest::newRow("bound parameter") << 1 << "ifmodule" << "SINGLE_if_sub_status" << "btnLink" << 17;
+        QTest::newRow("bound parameter") << 1 << "format" << "SINGLE_format_sub_status" << "btnLink" << 17;
         QTest::newRow("gallery from acquired") << 3 << "idemodule" << "IdemoduleGallery" << "btnFromAcquired" << 18;
         QTest::newRow("gallery from test images") << 3 << "idemodule" << "IdemoduleGallery" << "btnFromTest" << 19;
         QTest::newRow("exception image") << 3 << "idemodule" << "IdemoduleGallery" << "btnException" << 20;
@@ -415,30 +416,63 @@ private slots:
 
     void callbackOwnerAndLinkNames()
     {
-        PageGuard g(1, "ifmodule");
+        PageGuard g(1, "format");
         {
             Recorder gone;
             Pages()->RegisterChangeCallback(g.page, &Recorder::Record, &gone);
         }
         // the owner went: its registration with it
-        QTest::mouseClick(g.In<QPushButton>("SINGLE_if_sub_status", "btnLink"), Qt::LeftButton);
+        QTest::mouseClick(g.In<QPushButton>("SINGLE_format_sub_status", "btnLink"), Qt::LeftButton);
         QVERIFY(g.rec.events.isEmpty());
 
         // link rows name the module by the host's name map
         const int blob = g.c->FindModuleByType("blob");
-        QVERIFY(g.c->SetSubParam(1, g.moduleId, "SINGLE_if_sub_status", blob, "Result.Count"));
+        QVERIFY(g.c->SetSubParam(1, g.moduleId, "SINGLE_format_sub_status", blob, "Result.Count"));
         const QByteArray key = QStringLiteral("%1 blob.Result.Count").arg(blob).toUtf8();
-        QVERIFY(g.c->SetStringValueRaw(g.Feature("SINGLE_if_sub_status").toUtf8().constData(), key.constData()));
+        QVERIFY(g.c->SetStringValueRaw(g.Feature("SINGLE_format_sub_status").toUtf8().constData(), key.constData()));
         QMap<QString, QStringList> names;
         QVERIFY(g.c->GetModuleNameMap(&names));
         QMap<QString, QStringList> renamed = names;
         renamed.insert("blob", QStringList{"Spots", "Spots", "", ""});
         Pages()->SetModuleNameMap(renamed);
         QWidget* page = Pages()->CreateParamUI(g.c, g.moduleId, true, nullptr);
-        const QString shown = page->findChild<QWidget*>("row_SINGLE_if_sub_status")->findChild<QLineEdit*>("edit")->text();
+        const QString shown = page->findChild<QWidget*>("row_SINGLE_format_sub_status")->findChild<QLineEdit*>("edit")->text();
         Pages()->ReleaseParamUI(page);
         Pages()->SetModuleNameMap(names);
         QCOMPARE(shown, QStringLiteral("%1 Spots.Result.Count").arg(blob));
+    }
+
+    // The page speaks the client's language, not the system's, and follows a switch at once:
+    // group headers, parameter labels, enumeration entries and buttons.
+    void pageFollowsTheClientsLanguage()
+    {
+        PluginLanguage language;
+        language.English();
+        PageGuard g(1, "image");
+        QVERIFY(g.page != nullptr);
+        auto labelOf = [&](const char* row) {
+            QWidget* r = g.page->findChild<QWidget*>(QStringLiteral("row_") + QLatin1String(row));
+            QLabel* l = r != nullptr ? r->findChild<QLabel*>() : nullptr;
+            return l != nullptr ? l->text() : QString();
+        };
+        auto header = [&] { return g.page->findChild<QLabel*>(QStringLiteral("group_Basic"))->text(); };
+        QCOMPARE(labelOf("ExposureTime"), QStringLiteral("Exposure Time"));
+        QCOMPARE(header(), QStringLiteral("Basic"));
+        QPushButton* draw = g.page->findChild<QPushButton*>(QStringLiteral("btnDraw"));
+        QVERIFY(draw != nullptr);
+        const QString drawEnglish = draw->text();
+
+        QVERIFY(language.Chinese({"ydparseuixml_zh"}));
+        QTRY_COMPARE(labelOf("ExposureTime"), QString::fromUtf8("曝光时间"));
+        QCOMPARE(header(), QString::fromUtf8("基本"));
+        QVERIFY(draw->text() != drawEnglish);
+        // a page made while the client is in Chinese starts in Chinese
+        PageGuard later(1, "image");
+        QCOMPARE(later.page->findChild<QLabel*>(QStringLiteral("group_Basic"))->text(), QString::fromUtf8("基本"));
+
+        language.English();
+        QTRY_COMPARE(labelOf("ExposureTime"), QStringLiteral("Exposure Time"));
+        QCOMPARE(draw->text(), drawEnglish);
     }
 
     void resultDataAndMissingDescriptions()

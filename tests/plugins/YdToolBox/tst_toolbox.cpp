@@ -5,12 +5,15 @@
 #include <QtCore/QPointer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 
 #include "IYdParseUIXmlInterface.h"
 #include "IYdToolBoxInterface.h"
 #include "ParamNode.h"
+#include "PluginLanguage.h"
+#include "TVNCustomTitleBar.h"
 #include "SimFixture.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomTest.h"
@@ -264,17 +267,97 @@ private slots:
         QCOMPARE(g_actions.list.first().second->featureName, QStringLiteral("M%1.%2").arg(m.nModuleID).arg(row));
     }
 
-    void valueEditsAreNoViewAction()
+    // A value edited on the page is written by the page itself; the view hears only of an OK
+    // range changed (action 14: the tool list changed), so the tool's card shows the new range.
+    void valueEditsTellTheViewOnlyOfRanges_data()
     {
-        QWidget* editor = Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), false, false, nullptr);
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<QString>("actions");
+        QTest::newRow("count range") << "blob" << "BlobNumberLimitLow" << "14";
+        QTest::newRow("measure range") << "intensitymeasure" << "IntensitymeasureMeasureLimitHigh" << "14";
+        QTest::newRow("similarity range") << "patmatch" << "PatmatchSimilarityLimitLow" << "14";
+        QTest::newRow("compare type") << "colorcount" << "ColorcountCompareType" << "";
+    }
+    void valueEditsTellTheViewOnlyOfRanges()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, feature);
+        QFETCH(QString, actions);
+        int id = c->FindModuleByType(type.toUtf8().constData());
+        if (id < 0)
+            id = c->CreateModule(type, 0).nModuleID;
+        QVERIFY(id > 0);
+        Box()->SetDevice(c);
+        QWidget* editor = Box()->OpenToolEditor(quint16(id), false, false, nullptr);
+        QVERIFY(editor != nullptr);
         g_actions.list.clear();
-        auto* spin = editor->findChild<QWidget*>("row_BlobNumberLimitLow")->findChild<QAbstractSpinBox*>("edit");
-        spin->setFocus();
-        QTest::keyClick(spin, Qt::Key_Up);
-        IntValueInfo v;
-        QVERIFY(c->GetIntValue(QStringLiteral("M%1.BlobNumberLimitLow").arg(c->FindModuleByType("blob")).toUtf8().constData(), &v));
-        QCOMPARE(v.nCurValue, qint64(2));
-        QVERIFY(g_actions.list.isEmpty());
+        QWidget* row = editor->findChild<QWidget*>(QStringLiteral("row_") + feature);
+        QVERIFY(row != nullptr);
+        const QString qualified = QStringLiteral("M%1.%2").arg(id).arg(feature);
+        QString before, after;
+        auto read = [&](QString* out) {
+            IntValueInfo i;
+            FloatValueInfo f;
+            EnumValueInfo e;
+            const QByteArray name = qualified.toUtf8();
+            if (c->GetIntValue(name.constData(), &i))
+                *out = QString::number(i.nCurValue);
+            else if (c->GetFloatValue(name.constData(), &f))
+                *out = QString::number(double(f.fCurValue));
+            else if (c->GetEnumValue(name.constData(), &e))
+                *out = QString::number(e.nCurValue);
+        };
+        read(&before);
+        if (auto* spin = row->findChild<QAbstractSpinBox*>(QStringLiteral("edit"))) {
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_Up);
+        } else {
+            auto* combo = row->findChild<QComboBox*>(QStringLiteral("edit"));
+            QVERIFY(combo != nullptr && combo->count() > 1);
+            const int other = combo->currentIndex() == 0 ? 1 : 0;
+            combo->setCurrentIndex(other);
+            emit combo->activated(other);
+        }
+        read(&after);
+        QVERIFY2(before != after, qPrintable(before));
+        QStringList seen;
+        for (unsigned a : g_actions.Numbers())
+            seen << QString::number(a);
+        QCOMPARE(seen.join(QLatin1Char(',')), actions);
+    }
+
+    // The picker and the editor's title speak the client's language (the kit's), not the
+    // system's; an open editor's title follows a switch.
+    void pickerAndEditorInTheClientsLanguage()
+    {
+        PluginLanguage language;
+        QVERIFY(language.Chinese({"ydtoolbox_zh"}));
+        QString firstOffered;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* list = w->findChild<QListWidget*>("lstToolTypes");
+            if (list != nullptr && list->count() > 0)
+                firstOffered = list->item(0)->text();
+            return 0;
+        });
+        QVERIFY(Box()->CreateTool(1, nullptr, 0).nToolID < 0);
+        QString chinese;
+        for (const COMM_MODULE_TYPE_INFO& t : c->GetSupportedToolModules())
+            if (chinese.isEmpty() && !t.strInfo[2].isEmpty())
+                chinese = t.strInfo[2];
+        QVERIFY(!chinese.isEmpty());
+        QVERIFY2(firstOffered.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))), qPrintable(firstOffered));
+
+        const int blob = c->FindModuleByType("blob");
+        BaseToolInfo info;
+        for (const BaseToolInfo& t : Box()->GetToolList(1))
+            if (t.nToolID == blob)
+                info = t;
+        auto* editor = qobject_cast<TVNCustomMainWindow*>(Box()->OpenToolEditor(quint16(blob), false, false, nullptr));
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->cTitleBar()->cTitleText(), info.strNameCN);
+        language.English();
+        QTRY_COMPARE(editor->cTitleBar()->cTitleText(), info.strNameEN);
     }
 
     void closedEditorsHandleIsIgnored()

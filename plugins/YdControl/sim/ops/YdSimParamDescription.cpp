@@ -113,11 +113,16 @@ const QVector<Special>& Specials(const QString& type)
     return it == table.constEnd() ? none : it.value();
 }
 
-// Move commands of the tool list and the bins behind a histogram are not page rows.
+// Move commands of the tool list and the bins behind a histogram are not page rows; neither are
+// a branch's condition and its fixture switch, which the client's branch dialog edits with its
+// own rules (the page of a branch is its fixture page).
 bool Hidden(const QString& name)
 {
+    static const QStringList branchCondition{"IfmoduleIfJudgeIntOrString", "IfmoduleIfJudgeCondition",
+                                             "IfmoduleIfJudgeCompareString", "SINGLE_if_sub_status",
+                                             "IfmodulePriFixtureEnable"};
     return name == QLatin1String("OtAdjustModuleSeq") || name == QLatin1String("CommandAdjustModule")
-        || name.endsWith(QLatin1String("HistBins"));
+        || name.endsWith(QLatin1String("HistBins")) || branchCondition.contains(name);
 }
 
 QString Label(const QString& name, const QString& type)
@@ -161,6 +166,7 @@ const QHash<QString, QPair<QString, QString>>& LabelTexts()
         {"Enable", {"Enable", QString::fromUtf8("启用")}},
         {"Exposure Time", {"Exposure Time", QString::fromUtf8("曝光时间")}},
         {"Extern Algo Run Img Name", {"Correction Image", QString::fromUtf8("位置修正图像")}},
+        {"Fixture Roi", {"Fixture Region", QString::fromUtf8("定位区域")}},
         {"Focus Area", {"Focus Area", QString::fromUtf8("对焦区域")}},
         {"Gain", {"Gain", QString::fromUtf8("增益")}},
         {"Gallery Command", {"Add to Gallery", QString::fromUtf8("加入图库")}},
