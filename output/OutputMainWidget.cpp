@@ -441,7 +441,9 @@ void OutputMainWidget::RunEditor(const QString& module, int* state, OutputInfoWi
     OutputBaseWidget* editor = m_factory ? m_factory(module, this) : nullptr;
     if (editor == nullptr)
         return;
+    m_openEditor = editor;
     editor->exec();
+    m_openEditor.clear();
     *state = editor->GetModuleState();
     chip->SetState(*state);
     editor->deleteLater();
@@ -469,6 +471,10 @@ void OutputMainWidget::OnBtnIOOutputEditClick()
 
 void OutputMainWidget::OnSigModuleState(QString strModuleName, int nSingleStatus, int, int nModuleResult)
 {
+    // A chip tells a run's verdict only for a test run the user started in the module's editor:
+    // the base-image runs of the editing page carry every module, configured or not.
+    if (m_openEditor.isNull() || m_openEditor->IsTestIdle() || m_openEditor->ModuleName() != strModuleName)
+        return;
     const int state = nModuleResult != 0 ? OutputInfoWidget::OK : OutputInfoWidget::NG;
     const bool notRun = nSingleStatus == 2;
     if (strModuleName == QLatin1String("iomodule")) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 #include "IYdListen.h"
@@ -111,6 +113,7 @@ private:
     OutputInfoWidget* m_ioChip = nullptr;
     int m_logicState = 0;
     int m_formatState = 0;
+    QPointer<OutputBaseWidget> m_openEditor; // the editor running modally, if any
     int m_saveImageState = 0;
     int m_ioState = 4;
     bool m_listening = false;

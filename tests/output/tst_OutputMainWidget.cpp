@@ -1,6 +1,7 @@
 // The Output step against the simulated cameras: loading writes nothing, each enable reaches its
-// module (a refused one shows NG on the chip), the logic type and scheduled output, run results on
-// the chips, and the editor frame laid over the wizard with its test run.
+// module (a refused one shows NG on the chip), the logic type and scheduled output, chips that
+// take a verdict only from a test run in the module's editor, and the editor frame laid over the
+// wizard with its test run.
 
 #include <QtTest>
 
@@ -218,28 +219,26 @@ private slots:
         QCOMPARE(time.nCurValue, qint64(250));
     }
 
-    void runResultsOnChips_data()
+    // Runs the user did not start as a test in the module's editor (the editing page's base-image
+    // runs carry every module) leave the chips on their configuration state.
+    void runResultsWithoutTestRunLeaveChips_data()
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("ok");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("format OK") << "format" << 1 << 1 << "OK";
-        QTest::newRow("format NG") << "format" << 1 << 0 << "NG";
-        QTest::newRow("format not run") << "format" << 2 << 1 << "unchanged";
-        QTest::newRow("logic NG") << "logic" << 1 << 0 << "NG";
-        QTest::newRow("saveimage OK") << "saveimage" << 0 << 1 << "OK";
-        QTest::newRow("io OK") << "iomodule" << 1 << 1 << "OK";
-        QTest::newRow("io NG") << "iomodule" << 1 << 0 << "NG";
-        QTest::newRow("io not run blanks") << "iomodule" << 2 << 1 << "";
-        QTest::newRow("other module") << "blob" << 1 << 0 << "unchanged";
+        QTest::newRow("format OK") << "format" << 1 << 1;
+        QTest::newRow("format NG") << "format" << 1 << 0;
+        QTest::newRow("format not run") << "format" << 2 << 1;
+        QTest::newRow("logic NG") << "logic" << 1 << 0;
+        QTest::newRow("saveimage OK") << "saveimage" << 0 << 1;
+        QTest::newRow("io NG") << "iomodule" << 1 << 0;
+        QTest::newRow("io not run") << "iomodule" << 2 << 1;
     }
-    void runResultsOnChips()
+    void runResultsWithoutTestRunLeaveChips()
     {
         QFETCH(QString, module);
         QFETCH(int, status);
         QFETCH(int, ok);
-        QFETCH(QString, text);
         page->LoadOutputParams();
         OutputInfoWidget* chip = module == QLatin1String("logic")       ? page->LogicChip()
                                  : module == QLatin1String("saveimage") ? page->SaveImageChip()
@@ -247,7 +246,7 @@ private slots:
                                                                         : page->ToolResultsChip();
         const QString before = chip->Text();
         Broadcast(YD_MSG_SCHEME_RESULT, Result(module, status, ok));
-        QCOMPARE(chip->Text(), text == QLatin1String("unchanged") ? before : text);
+        QCOMPARE(chip->Text(), before);
     }
 
     void saveImageHiddenForSomeModels()

@@ -380,6 +380,12 @@ const QMap<QString, QStringList>& YdSimCatalog::NameMap()
         add("RisingEdge", "Rising Edge", QString::fromUtf8("\xe4\xb8\x8a\xe5\x8d\x87\xe6\xb2\xbf"));
         add("FallingEdge", "Falling Edge", QString::fromUtf8("\xe4\xb8\x8b\xe9\x99\x8d\xe6\xb2\xbf"));
         add("Count", "Count", QString::fromUtf8("\xe6\x95\xb0\xe9\x87\x8f"));
+        // entries of the editing pages' lists
+        add("Off", "Off", QString::fromUtf8("关闭"));
+        add("On", "On", QString::fromUtf8("开启"));
+        add("Software", "Software", QString::fromUtf8("软件"));
+        add("All", "All", QString::fromUtf8("全部"));
+        add("Always", "Always", QString::fromUtf8("始终"));
         return m;
     }();
     return map;

@@ -199,6 +199,7 @@ const QHash<QString, QPair<QString, QString>>& LabelTexts()
         {"Template", {"Template", QString::fromUtf8("模板")}},
         {"Train Command", {"Train", QString::fromUtf8("训练")}},
         {"Trigger Mode", {"Trigger Mode", QString::fromUtf8("触发模式")}},
+        {"Trigger Software", {"Trigger Software", QString::fromUtf8("软触发")}},
         {"Trigger Source", {"Trigger Source", QString::fromUtf8("触发源")}},
     };
     return t;
