@@ -94,6 +94,15 @@ class TestBranchCondition : public QObject
         d->show();
         return d;
     }
+    // An editing wizard as the main window holds it, shown; null when it is not exposed.
+    static SchemeEditWidget* ShowWizard(TVNCustomMainWindow* window, const QSize& size)
+    {
+        auto* wizard = new SchemeEditWidget;
+        window->cSetCentralWidget(wizard);
+        window->resize(size);
+        window->show();
+        return QTest::qWaitForWindowExposed(window) ? wizard : nullptr;
+    }
     // Chooses the first parameter of the menu through the parameter field's search button.
     QAction* ChooseFirstParameter(BranchCtrConditionEditWindow* d)
     {
@@ -458,11 +467,8 @@ private slots:
     void fixtureDialogCoversItsPage()
     {
         TVNCustomMainWindow window;
-        auto* wizard = new SchemeEditWidget;
-        window.cSetCentralWidget(wizard);
-        window.resize(800, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SchemeEditWidget* wizard = ShowWizard(&window, QSize(800, 700));
+        QVERIFY(wizard != nullptr);
         auto* inner = new QWidget(wizard);
         BranchPosCorrectionWidget fixture(branch.nToolID, inner);
         QCOMPARE(fixture.Anchor(), static_cast<QWidget*>(wizard));
@@ -482,11 +488,8 @@ private slots:
     void fixturePageFitsTheWizard()
     {
         TVNCustomMainWindow window;
-        auto* wizard = new SchemeEditWidget;
-        window.cSetCentralWidget(wizard);
-        window.resize(900, 700);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SchemeEditWidget* wizard = ShowWizard(&window, QSize(900, 700));
+        QVERIFY(wizard != nullptr);
         QCOMPARE(wizard->width(), 494);
         auto* inner = new QWidget(wizard);
         BranchPosCorrectionWidget fixture(branch.nToolID, inner);
