@@ -1,0 +1,122 @@
+// The frame display: a frame with its mask and result, the result layer redrawn from a result.
+#include "YfRenderWidget.h"
+
+#include "DrawMaskEraserImageWidget.h"
+#include "IYdDeviceControl.h"
+#include "IYdParseUIXmlInterface.h"
+#include "IYdToolBoxInterface.h"
+#include "PLXRenderWidget.h"
+#include "QPrevStatusBar.h"
+#include "ResultRenderer.h"
+#include "YdUtilInteface.h"
+
+void YfRenderWidget::SetDisplayImage(const QImage& image)
+{
+    if (image.isNull()) {
+        m_imageWidth = m_imageHeight = 1;
+        m_render->ClearImage();
+        return;
+    }
+    if (image.width() != m_imageWidth || image.height() != m_imageHeight) {
+        m_imageWidth = image.width();
+        m_imageHeight = image.height();
+        m_render->SetImageZoomRange(qMin(1.0f, 280.0f / float(m_imageWidth)), 16.0f);
+    }
+    m_render->SetQImage(image);
+}
+
+void YfRenderWidget::UpdateImage(const QImage& image, const QImage& maskImage, const QVariant& vecResult)
+{
+    if (!image.isNull()) {
+        m_result = vecResult.value<SOLUTION_RESULT>();
+        if (m_displayState != 1)
+            return;
+        SetDisplayImage(image);
+        m_render->GetDrawEraserWidget()->ReplaceImage(maskImage);
+        UpdateResult(&m_result);
+        UpdateZoomState();
+        return;
+    }
+    if (YdUtilInteface::GetRunMode() == 3)
+        return;
+    SetDisplayImage(QImage());
+    m_render->ClearShapes(false, kResultLayer);
+    m_render->ClearStrings(kResultLayer);
+    m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+    m_result = SOLUTION_RESULT();
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::ClearDisplay()
+{
+    m_result = SOLUTION_RESULT();
+    UpdateResult(&m_result);
+    m_render->ClearShapes(false, kResultLayer);
+    m_render->ClearStrings(kResultLayer);
+    SetDisplayImage(QImage());
+    m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
+{
+    if (result == nullptr)
+        return;
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return;
+    const bool painter = m_paintOnly;
+    ResultRenderer::Context ctx;
+    ctx.device = device;
+    ctx.colours = ResultRenderer::Colours::FromSettings();
+    ctx.multi = YdUtilInteface::IsMultiCameraMode() == 1;
+    ctx.painter = painter;
+    ctx.runMode = YdUtilInteface::GetRunMode();
+    ctx.viewState = YdUtilInteface::GetViewState();
+    ctx.module = (ctx.multi || painter) ? -2 : YdUtilInteface::GetCurrentModuleID();
+    ctx.showAll = ctx.multi || ctx.viewState == 0 || painter;
+    // The painter is never shown: its mask widget is only read on the GUI thread.
+    ctx.maskShown = !painter && !m_render->GetDrawEraserWidget()->IsNull();
+    // The open tool editor shows the values of its tool (GUI thread only: never the painter).
+    // Editors exist only off the run page; there a missing plug-in would be looked for per frame.
+    if (!painter && ctx.viewState != 0) {
+        IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+        IYdParseUIXmlInterface* parseUi = toolBox ? YdUtilInteface::GetParseUIXmlInterface() : nullptr;
+        QWidget* handle = parseUi ? toolBox->GetCurrentParamHandle() : nullptr;
+        if (handle != nullptr) {
+            const int tool = toolBox->GetCurrentTool();
+            for (const MODULE_RESULT& m : result->vecModuleResults)
+                if (m.nModuleID == tool)
+                    parseUi->SetResultData(handle, m.vecItems);
+        }
+    }
+    ResultRenderer renderer(ctx);
+    const ResultRenderer::Output out = renderer.Render(*result);
+
+    m_render->ClearShapes(false, kResultLayer);
+    m_render->SetPoints(out.points, false, kResultLayer);
+    m_render->SetLines(out.lines, false, kResultLayer);
+    m_render->SetCircles(out.circles, false, kResultLayer);
+    m_render->SetAnnuluses(out.annuli, false, kResultLayer);
+    m_render->SetRects(out.rects, false, kResultLayer);
+    m_render->SetStrings(out.strings, false, kResultLayer);
+    if (painter)
+        return;
+    MarkTestImageResult(*result);
+    const int runMode = ctx.runMode;
+    m_statusBar->SetTotalCost(runMode == 3 || runMode == 4 ? -1 : result->nTotalCost);
+    m_statusBar->SetAlgorithmCost(out.algorithmCost);
+    m_statusBar->SetToolCost(out.toolCost);
+    m_statusBar->SetBaseImageCost(out.baseImageCost);
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::EmptyView()
+{
+    ResetRoiEdit(-1);
+    m_render->ClearShapes(false, kResultLayer);
+    m_render->ClearStrings(kResultLayer);
+    m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+    SetDisplayImage(QImage());
+    m_render->UpdateRender();
+}

@@ -1,0 +1,119 @@
+// Test images of the bound camera: the strip, imports and the run position.
+#include "YfRenderWidget.h"
+
+#include "IYdDeviceControl.h"
+#include "ImgFetchBuffer.h"
+#include "ImportTestImageThread.h"
+#include "QImageManagerWidget.h"
+#include "TVNCustomMessageBox.h"
+#include "YdCoreLog.h"
+
+#include <QThread>
+
+bool YfRenderWidget::SetTestImageMode(bool on)
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return true;
+    return device->SetTestImageMode(on);
+}
+
+void YfRenderWidget::SetCurRunIndex(int index)
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr)
+        return;
+    if (device->SetTestImgCurrentRunPos(index))
+        emit SigRunOnce();
+    else
+        YD_CORE_LOG(5, "YfRenderWidget::SetCurRunIndex", "SetTestImgCurrentRunPos failed");
+}
+
+bool YfRenderWidget::DeleteTestImage(int index)
+{
+    static const char* kFunction = "YfRenderWidget::DeleteTestImage";
+    IYdDeviceControl* device = GetBoundDevice();
+    if (m_imageManager == nullptr || device == nullptr)
+        return false;
+    const QString name = m_imageManager->GetImageName(index);
+    QByteArray utf8;
+    // a name cut to fit would delete another image
+    if (!ImgFetchBuffer::NameUtf8(name, &utf8) || !device->DeleteTestImage(utf8.constData())) {
+        YD_CORE_LOG(5, kFunction, "Delete Img Name %s Failed %s", name.toUtf8().constData(),
+                    device->GetLastErrorText().toUtf8().constData());
+        return false;
+    }
+    m_imageManager->RemoveImage(index);
+    m_imageManager->ChangeImageCount(-1);
+    return true;
+}
+
+bool YfRenderWidget::ClearTestImages()
+{
+    IYdDeviceControl* device = GetBoundDevice();
+    if (device == nullptr || !device->ClearTestImages())
+        return false;
+    if (m_imageManager)
+        m_imageManager->ClearImages();
+    ClearDisplay();
+    return true;
+}
+
+bool YfRenderWidget::StartImport(int mode, const QString& path, const QStringList& list)
+{
+    if (m_import == nullptr || m_import->isRunning())
+        return false;
+    m_import->SetLoadingText(tr("Importing..."));
+    m_import->SetImportMode(mode);
+    if (mode == ImportTestImageThread::kOneLocal)
+        m_import->SetLocalPath(path);
+    else if (mode == ImportTestImageThread::kLocalList)
+        m_import->SetLocalPaths(list);
+    else
+        m_import->SetCameraImageNames(list);
+    m_import->start(QThread::InheritPriority);
+    return true;
+}
+
+bool YfRenderWidget::ImportTestImage(const QString& path)
+{
+    return StartImport(ImportTestImageThread::kOneLocal, path, QStringList());
+}
+
+bool YfRenderWidget::ImportTestImagesFromPC(const QStringList& paths)
+{
+    return StartImport(ImportTestImageThread::kLocalList, QString(), paths);
+}
+
+bool YfRenderWidget::ImportTestImagesFromCamera(const QStringList& names)
+{
+    return StartImport(ImportTestImageThread::kCameraNames, QString(), names);
+}
+
+void YfRenderWidget::OnSigImportTestImage(QString strName, QImage img)
+{
+    if (m_imageManager == nullptr)
+        return;
+    m_imageManager->ChangeImageCount(1);
+    m_imageManager->AddTestImage(strName, img);
+}
+
+void YfRenderWidget::OnSigImportTestImageErr(QString strError)
+{
+    TVNCustomMessageBox::error(this, strError, QString());
+}
+
+void YfRenderWidget::MarkTestImageResult(const SOLUTION_RESULT& result)
+{
+    if (m_imageManager == nullptr || !m_imageManager->isVisible())
+        return;
+    for (const MODULE_RESULT& m : result.vecModuleResults) {
+        if (m.nModuleID != 0)
+            continue;
+        if (m.nTestRunPos > 0) {
+            m_imageManager->SetRunResult(unsigned(m.nTestRunPos), result.nResult == 0 ? 0 : 1);
+            YD_CORE_LOG(2, "YfRenderWidget::UpdateResult", "m_nTestRunPos:%d", int(m.nTestRunPos));
+        }
+        break;
+    }
+}
