@@ -1,7 +1,11 @@
 #include "FtpSession.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -63,14 +67,20 @@ QString ListLine(const QFileInfo& info)
 
 FtpSession::FtpSession(QTcpSocket* control, FtpServerWorker* worker)
     : QObject(nullptr), m_worker(worker), m_control(control), m_jail(worker->Settings().root),
-      m_idle(new QTimer(this))
+      m_limits(worker->Settings().limits), m_idle(new QTimer(this)), m_loginTimer(new QTimer(this))
 {
     m_control->setParent(this);
+    // Qt reads no further ahead than this, so a client that floods waits in its own send buffer.
+    m_control->setReadBufferSize(m_limits.maxPendingInputBytes);
     m_peer = m_control->peerAddress();
     m_idle->setSingleShot(true);
-    m_idle->setInterval(kIdleMs);
+    m_idle->setInterval(m_limits.idleTimeoutMs);
+    m_loginTimer->setSingleShot(true);
+    m_loginTimer->setInterval(m_limits.loginTimeoutMs);
     connect(m_idle, &QTimer::timeout, this, &FtpSession::OnIdle);
+    connect(m_loginTimer, &QTimer::timeout, this, &FtpSession::OnLoginTimeout);
     connect(m_control, &QTcpSocket::readyRead, this, &FtpSession::OnControlReadyRead);
+    connect(m_control, &QTcpSocket::bytesWritten, this, &FtpSession::OnControlBytesWritten);
     connect(m_control, &QTcpSocket::disconnected, this, &FtpSession::OnControlDisconnected);
 }
 
@@ -89,6 +99,7 @@ QString FtpSession::Virtual(const QString& arg) const
 void FtpSession::Begin()
 {
     m_idle->start();
+    m_loginTimer->start();
     Reply(220, QStringLiteral("Service ready."));
 }
 
@@ -105,11 +116,18 @@ void FtpSession::Close()
         return;
     m_closing = true;
     m_paused = true;
+    m_input.clear();
+    m_idle->stop();
+    m_loginTimer->stop();
     DropData();
-    if (m_control->state() == QAbstractSocket::UnconnectedState)
+    if (m_control->state() == QAbstractSocket::UnconnectedState) {
         emit SigFinished();
-    else
-        m_control->disconnectFromHost();
+        return;
+    }
+    m_control->disconnectFromHost();
+    // A client that does not take its last replies cannot hold the connection open.
+    if (m_control->state() != QAbstractSocket::UnconnectedState)
+        QTimer::singleShot(m_limits.closeGraceMs, m_control, [control = m_control] { control->abort(); });
 }
 
 void FtpSession::OnControlDisconnected()
@@ -129,38 +147,64 @@ void FtpSession::OnIdle()
     Close();
 }
 
+void FtpSession::OnLoginTimeout()
+{
+    if (m_loggedIn || m_closing)
+        return;
+    Reply(421, QStringLiteral("Login timeout, closing the connection."));
+    Close();
+}
+
 void FtpSession::OnControlReadyRead()
 {
+    // A closing session reads nothing more; the bounded read buffer stops the client.
+    if (m_closing)
+        return;
     m_input += m_control->readAll();
     ProcessLines();
 }
 
+void FtpSession::OnControlBytesWritten()
+{
+    if (!m_paused && !m_closing && !m_input.isEmpty() && m_control->bytesToWrite() <= m_limits.maxPendingReplyBytes)
+        ProcessLines();
+}
+
 void FtpSession::ProcessLines()
 {
-    while (!m_paused && !m_closing) {
-        const int end = m_input.indexOf('\n');
-        if (end < 0) {
-            if (m_input.size() > kMaxLine) {
-                Reply(500, QStringLiteral("Command line too long."));
-                Close();
-            }
-            return;
-        }
-        if (end > kMaxLine) {
+    // Lines are taken by position and the buffer is cut once, so the work stays linear in the
+    // input; replies the client does not take stop the reading of further commands.
+    int pos = 0;
+    while (!m_paused && !m_closing && m_control->bytesToWrite() <= m_limits.maxPendingReplyBytes) {
+        const int end = m_input.indexOf('\n', pos);
+        if (end < 0)
+            break;
+        if (end - pos > m_limits.maxLineBytes) {
             Reply(500, QStringLiteral("Command line too long."));
             Close();
             return;
         }
-        QByteArray raw = m_input.left(end);
-        m_input.remove(0, end + 1);
+        QByteArray raw = m_input.mid(pos, end - pos);
+        pos = end + 1;
         if (raw.endsWith('\r'))
             raw.chop(1);
         m_idle->start();
-        const QString line = QString::fromUtf8(raw);
+        // Decoded with its length: a NUL stays in the text, where the name checks refuse it.
+        const QString line = QString::fromUtf8(raw.constData(), raw.size());
         const int space = line.indexOf(QLatin1Char(' '));
         const QString verb = (space < 0 ? line : line.left(space)).toUpper();
         const QString arg = space < 0 ? QString() : line.mid(space + 1);
         Execute(verb, arg);
+    }
+    if (m_closing)
+        return;
+    m_input.remove(0, pos);
+    if (m_input.size() > m_limits.maxLineBytes && m_input.indexOf('\n') < 0) {
+        Reply(500, QStringLiteral("Command line too long."));
+        Close();
+    } else if (m_input.size() > m_limits.maxPendingInputBytes) {
+        Reply(421, QStringLiteral("Too much input, closing the connection."));
+        Close();
     }
 }
 
@@ -181,6 +225,8 @@ void FtpSession::Execute(const QString& verb, const QString& arg)
     }
     if (verb == QLatin1String("USER")) {
         m_user = arg;
+        if (m_loggedIn)
+            m_loginTimer->start();
         m_loggedIn = false;
         Reply(331, QStringLiteral("Password required."));
         return;
@@ -328,6 +374,12 @@ void FtpSession::Execute(const QString& verb, const QString& arg)
 void FtpSession::DoPass(const QString& arg)
 {
     const FtpServerWorker::Config& config = m_worker->Settings();
+    // An address that failed too often is refused whatever it sends, the right password included.
+    if (m_worker->LockedOut(m_peer)) {
+        Reply(421, QStringLiteral("Too many failed logins from your address; try again later."));
+        Close();
+        return;
+    }
     const bool userOk = SameSecret(m_user.toUtf8(), config.userName.toUtf8());
     const bool passOk = SameSecret(arg.toUtf8(), config.password.toUtf8());
     if (userOk && passOk && !m_user.isEmpty()) {
@@ -338,16 +390,22 @@ void FtpSession::DoPass(const QString& arg)
         }
         m_loggedIn = true;
         m_failures = 0;
+        m_loginTimer->stop();
+        m_worker->NoteLoginSucceeded(m_peer);
         Reply(230, QStringLiteral("Logged in."));
         return;
     }
-    // A second wait before every refusal slows down guessing; three refusals end the session.
+    // A wait before every refusal slows down guessing; a few refusals end the session, and the
+    // address's count in all its sessions locks it out.
     m_loggedIn = false;
     m_paused = true;
     ++m_failures;
-    QTimer::singleShot(1000, this, [this] {
+    m_worker->NoteLoginFailed(m_peer);
+    QTimer::singleShot(m_limits.failureDelayMs, this, [this] {
+        if (m_closing)
+            return;
         Reply(530, QStringLiteral("Login incorrect."));
-        if (m_failures >= 3) {
+        if (m_failures >= m_limits.failuresPerSession || m_worker->LockedOut(m_peer)) {
             Close();
             return;
         }
@@ -397,6 +455,7 @@ void FtpSession::OnDataConnection()
         }
         socket->setParent(this);
         m_data = socket;
+        m_dataFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
         connect(socket, &QTcpSocket::bytesWritten, this, &FtpSession::OnDataBytesWritten);
         connect(socket, &QTcpSocket::readyRead, this, &FtpSession::OnDataReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &FtpSession::OnDataDisconnected);
@@ -551,6 +610,10 @@ void FtpSession::OnDataDisconnected()
         OnDataReadyRead();
         if (m_temp == nullptr)
             return;
+        if (!DataEndedInOrder()) {
+            FinishTransfer(426, QStringLiteral("Data connection reset; upload discarded."));
+            return;
+        }
         // A client that dies closes both connections at once: a short wait lets the control
         // connection's end arrive, so that a broken upload is discarded rather than stored.
         QTimer::singleShot(10, this, &FtpSession::CommitUpload);
@@ -569,6 +632,16 @@ bool FtpSession::ControlPeerGone() const
     char byte = 0;
     const qintptr fd = m_control->socketDescriptor();
     return fd >= 0 && ::recv(int(fd), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+bool FtpSession::DataEndedInOrder() const
+{
+    // Qt reads a reset as the end of the stream. A connection the client ended in order waits
+    // for our side to close; one that was reset is closed already.
+    tcp_info info {};
+    socklen_t size = sizeof info;
+    return m_dataFd >= 0 && ::getsockopt(m_dataFd, IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && info.tcpi_state == TCP_CLOSE_WAIT;
 }
 
 void FtpSession::CommitUpload()
@@ -619,6 +692,10 @@ void FtpSession::DropData()
         data->disconnect(this);
         data->abort();
         data->deleteLater();
+    }
+    if (m_dataFd >= 0) {
+        ::close(m_dataFd);
+        m_dataFd = -1;
     }
     delete m_file;
     m_file = nullptr;

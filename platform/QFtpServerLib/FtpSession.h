@@ -7,6 +7,7 @@
 #include <QtNetwork/QHostAddress>
 
 #include "FtpRootJail.h"
+#include "FtpServerLimits.h"
 
 class QFile;
 class QTcpServer;
@@ -16,13 +17,13 @@ class QTimer;
 class FtpServerWorker;
 
 // One control connection: login, commands, and at most one passive data transfer at a time.
+// The limits (FtpServerLimits) bound what it reads, keeps and answers; every event it handles
+// does a bounded amount of work, so the server's thread stays free for the other sessions.
 class FtpSession : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxLine = 4096;
-    static constexpr int kIdleMs = 300 * 1000;
     static constexpr int kDataWaitMs = 30 * 1000;
     static constexpr int kChunk = 64 * 1024;
     static constexpr qint64 kMaxUnsent = 1024 * 1024;
@@ -31,14 +32,18 @@ public:
     ~FtpSession() override;
 
     void Begin();
+    bool LoggedIn() const { return m_loggedIn; }
+    QHostAddress Peer() const { return m_peer; }
 
 signals:
     void SigFinished();
 
 private slots:
     void OnControlReadyRead();
+    void OnControlBytesWritten();
     void OnControlDisconnected();
     void OnIdle();
+    void OnLoginTimeout();
     void OnDataConnection();
     void OnDataWaitExpired();
     void OnDataBytesWritten();
@@ -60,6 +65,7 @@ private:
     void FinishTransfer(int code, const QString& text);
     void CommitUpload();
     bool ControlPeerGone() const;
+    bool DataEndedInOrder() const;
     void DropData();
 
     QByteArray ListText(const QString& local, bool namesOnly) const;
@@ -71,9 +77,11 @@ private:
     QTcpSocket* m_control;
     FtpRootJail m_jail;
     QHostAddress m_peer;
+    const FtpServerLimits& m_limits;
     QTimer* m_idle;
+    QTimer* m_loginTimer;
     QByteArray m_input;
-    bool m_paused = false;
+    bool m_paused = false; // a failed login's reply is due: no command is read meanwhile
     bool m_closing = false;
 
     QString m_user;
@@ -85,6 +93,9 @@ private:
     QTcpServer* m_pasv = nullptr;
     QTimer* m_dataWait = nullptr;
     QPointer<QTcpSocket> m_data;
+    // A second descriptor of the data connection: it outlives Qt's, which Qt closes at the
+    // connection's end, so the kernel can still tell whether that end was orderly.
+    int m_dataFd = -1;
     Transfer m_transfer = Transfer::None;
     bool m_started = false;
     QString m_target;        // local path of the transfer

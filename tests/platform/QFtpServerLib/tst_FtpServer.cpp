@@ -126,7 +126,7 @@ private slots:
             << QStringLiteral("a = login()\nprint(code(connect, '127.0.0.2'))\nprint(code(login))")
             << "421\nok" << QStringList();
         QTest::newRow("connection limit") << false << false
-            << QStringLiteral("held = [connect() for i in range(16)]\nprint(code(connect))\nheld[0].quit()\nimport time; time.sleep(0.3)\nprint(code(login))")
+            << QStringLiteral("held = [login() for i in range(16)]\nprint(code(connect))\nheld[0].quit()\nimport time; time.sleep(0.3)\nprint(code(login))")
             << "421\nok" << QStringList();
         QTest::newRow("line too long") << false << false
             << l + QStringLiteral("print(code(f.sendcmd, 'NOOP ' + 'x' * 5000))\nprint(code(f.sendcmd, 'NOOP'))")
