@@ -410,18 +410,22 @@ void CommunicationSettingDlg::onFtpCheckBoxStateChanged(int nState)
         return;
     }
     QString message;
-    if (ZeFtpServerWidget::StartFtpServer(&message))
+    QString reason;
+    if (ZeFtpServerWidget::StartFtpServer(&message, &reason))
         return;
     ZeFtpServerWidget::StopFtpServer();
-    YD_CORE_LOG(5, "CommunicationSettingDlg::onFtpCheckBoxStateChanged", "%s", message.toLocal8Bit().constData());
+    YD_CORE_LOG(5, "CommunicationSettingDlg::onFtpCheckBoxStateChanged", "%s %s", message.toUtf8().constData(),
+                reason.toUtf8().constData());
     cfg->SetFtpEnable(false);
     m_ftpPage->SaveFtpSettings();
     m_ftpPage->SetFtpFieldsEnabled(true);
-    // While the dialog is built the box is not connected yet.
+    // While the dialog is built the box is not connected yet. Inside a click the box's state is
+    // published only through setCheckState: after setChecked(false) here the box would still
+    // count as checked, and the next click would show it on without a signal.
     const bool wasConnected = disconnect(m_ftpCheck, SIGNAL(stateChanged(int)), this, SLOT(onFtpCheckBoxStateChanged(int)));
-    m_ftpCheck->setChecked(false);
+    m_ftpCheck->setCheckState(Qt::Unchecked);
     if (wasConnected)
         connect(m_ftpCheck, SIGNAL(stateChanged(int)), this, SLOT(onFtpCheckBoxStateChanged(int)));
     if (!m_initialising)
-        TVNCustomMessageBox::error(this, message, QString(), 1, QString());
+        TVNCustomMessageBox::simple(this, message, reason, QString(), TVNCustomMessageBox::IconError);
 }

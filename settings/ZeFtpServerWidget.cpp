@@ -236,19 +236,48 @@ bool ZeFtpServerWidget::CreateFtpServer()
     if (g_server != nullptr && g_server->isListening())
         return true;
     if (g_server != nullptr)
-        YD_CORE_LOG(5, "ZeFtpServerWidget::CreateFtpServer", "ftp server is not in listening.");
+        YD_CORE_LOG(5, "ZeFtpServerWidget::CreateFtpServer", "ftp server is not in listening: %s",
+                    g_server->errorString().toUtf8().constData());
     else
         YD_CORE_LOG(5, "ZeFtpServerWidget::CreateFtpServer", "Create ftp server failed.");
     return false;
 }
 
-bool ZeFtpServerWidget::StartFtpServer(QString* message)
+bool ZeFtpServerWidget::StartFtpServer(QString* message, QString* reason)
 {
     if (CreateFtpServer())
         return true;
     if (message != nullptr)
         *message = tr("Creating FTP service failed.");
+    if (reason != nullptr)
+        *reason = FailureReason();
     return false;
+}
+
+QString ZeFtpServerWidget::FailureReason()
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (g_server == nullptr || g_server->isListening() || cfg == nullptr)
+        return QString();
+    const int port = cfg->GetFtpPort();
+    switch (g_server->error()) {
+    case FtpServer::CredentialsMissing:
+        return tr("Enter a user name and a password.");
+    case FtpServer::RootMissing:
+        return tr("The saving path \"%1\" is not a folder and cannot be created.").arg(cfg->GetFtpOutputFolder());
+    case FtpServer::PortInvalid:
+        return tr("Port %1 is not valid.").arg(port);
+    case FtpServer::PortInUse:
+        return tr("Port %1 is already in use by another program.").arg(port);
+    case FtpServer::PortAccessDenied:
+        return tr("Port %1 needs administrator rights; choose a port of 1024 or above.").arg(port);
+    case FtpServer::StartTimedOut:
+        return tr("The FTP service did not start in time.");
+    case FtpServer::ListenFailed:
+    case FtpServer::NoError:
+        break;
+    }
+    return tr("The system refused port %1: %2").arg(port).arg(g_server->errorString());
 }
 
 void ZeFtpServerWidget::StopFtpServer()

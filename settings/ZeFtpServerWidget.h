@@ -30,12 +30,15 @@ public:
 
     // (Re)creates the server from the stored settings; true when it listens.
     static bool CreateFtpServer();
-    // CreateFtpServer; on failure *message gets the text for the user.
-    static bool StartFtpServer(QString* message);
+    // CreateFtpServer; on failure *message gets the text for the user and *reason (when given)
+    // why the server does not run, in the user's language.
+    static bool StartFtpServer(QString* message, QString* reason = nullptr);
     static void StopFtpServer();
     static bool IsFtpServerRunning();
     // The running server, null when none (tests, the port it listens on).
     static FtpServer* CurrentServer();
+    // Why the current server does not listen, for the user; empty when it listens or none exists.
+    static QString FailureReason();
 
     static QString DefaultUserName();
     static QString DefaultPassword();

@@ -1972,6 +1972,34 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Creating FTP service failed.</source>
         <translation>创建FTP服务失败。</translation>
     </message>
+    <message>
+        <source>Enter a user name and a password.</source>
+        <translation>请输入用户名和密码。</translation>
+    </message>
+    <message>
+        <source>The saving path &quot;%1&quot; is not a folder and cannot be created.</source>
+        <translation>保存路径“%1”不是文件夹，且无法创建。</translation>
+    </message>
+    <message>
+        <source>Port %1 is not valid.</source>
+        <translation>端口%1无效。</translation>
+    </message>
+    <message>
+        <source>Port %1 is already in use by another program.</source>
+        <translation>端口%1已被其他程序占用。</translation>
+    </message>
+    <message>
+        <source>Port %1 needs administrator rights; choose a port of 1024 or above.</source>
+        <translation>端口%1需要管理员权限，请选择1024或以上的端口。</translation>
+    </message>
+    <message>
+        <source>The FTP service did not start in time.</source>
+        <translation>FTP服务未能及时启动。</translation>
+    </message>
+    <message>
+        <source>The system refused port %1: %2</source>
+        <translation>系统拒绝使用端口%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>SwitchUserRoleTipDlg</name>

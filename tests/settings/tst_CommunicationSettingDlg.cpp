@@ -15,6 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStackedWidget>
+#include <memory>
 
 #include "CommunicationParamWidget.h"
 #include "CommunicationSettingDlg.h"
@@ -22,6 +23,7 @@
 #include "IYdDeviceControl.h"
 #include "QLocalCfg.h"
 #include "TVNCustomCheckBox.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomTest.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
@@ -347,23 +349,37 @@ private slots:
         QVERIFY(ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
     }
 
-    // A start that fails (port in use; a cleared password, which the server refuses) leaves the
-    // box unchecked, the setting off, the editors enabled, and says so.
+    // A start that fails (port in use; a cleared password, which the server refuses; a saving
+    // path that cannot be a folder) leaves the box unchecked, the setting off, the editors
+    // enabled, and says why. Once the cause is gone, the next click starts the service.
     void ftpStartFails_data()
     {
         QTest::addColumn<bool>("portTaken");
         QTest::addColumn<QString>("password");
-        QTest::newRow("port in use") << true << QStringLiteral("pw-1234");
-        QTest::newRow("cleared password") << false << QString();
+        QTest::addColumn<bool>("folderBlocked");
+        QTest::addColumn<QString>("reason"); // %1: the port, %2: the saving path
+        QTest::newRow("port in use") << true << QStringLiteral("pw-1234") << false
+                                     << QStringLiteral("Port %1 is already in use by another program.");
+        QTest::newRow("cleared password") << false << QString() << false << QStringLiteral("Enter a user name and a password.");
+        QTest::newRow("saving path is a file") << false << QStringLiteral("pw-1234") << true
+                                               << QStringLiteral("The saving path \"%2\" is not a folder and cannot be created.");
     }
     void ftpStartFails()
     {
         QFETCH(bool, portTaken);
         QFETCH(QString, password);
-        QTcpServer holder;
+        QFETCH(bool, folderBlocked);
+        QFETCH(QString, reason);
+        auto holder = std::make_unique<QTcpServer>();
         if (portTaken) {
-            QVERIFY(holder.listen(QHostAddress::AnyIPv4, 0));
-            QLocalCfg::GetInstance()->SetFtpPort(holder.serverPort());
+            QVERIFY(holder->listen(QHostAddress::AnyIPv4, 0));
+            QLocalCfg::GetInstance()->SetFtpPort(holder->serverPort());
+        }
+        const QString blocker = m_dir.path() + QStringLiteral("/blocker");
+        if (folderBlocked) {
+            QFile file(blocker);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QLocalCfg::GetInstance()->SetFtpOutputFolder(blocker + QStringLiteral("/in"));
         }
         QVERIFY(loginCamera(1));
         CommunicationSettingDlg d;
@@ -376,6 +392,24 @@ private slots:
         QCOMPARE(QLocalCfg::GetInstance()->GetFtpPassword(), password.isNull() ? QStringLiteral("") : password);
         QVERIFY(ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Creating FTP service failed.")});
+        QCOMPARE(TVNCustomTest::Messages().at(0).text2,
+                 QString(reason)
+                     .replace(QStringLiteral("%1"), QString::number(QLocalCfg::GetInstance()->GetFtpPort()))
+                     .replace(QStringLiteral("%2"), QLocalCfg::GetInstance()->GetFtpOutputFolder()));
+
+        // The cause removed, one click starts the service and the box shows it.
+        holder.reset();
+        QFile::remove(blocker);
+        ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpPassword"))->setText(QStringLiteral("pw-1234"));
+        QTest::mouseClick(box(d, 0), Qt::LeftButton);
+        QVERIFY(box(d, 0)->isChecked());
+        QVERIFY(ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(ZeFtpServerWidget::CurrentServer()->isListening());
+        QVERIFY(QLocalCfg::GetInstance()->GetFtpEnable());
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QTest::mouseClick(box(d, 0), Qt::LeftButton);
+        QVERIFY(!box(d, 0)->isChecked());
+        QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
     }
 
     // The main window's hidden construction after a login starts an enabled service, and a

@@ -107,12 +107,13 @@ private slots:
         QVERIFY(server->isListening());
         FtpFlood flood;
         flood.Start(server->serverPort(), prologue.toStdString(), piece.toStdString(), total);
-        QTRY_VERIFY_WITH_TIMEOUT(flood.Sent() > 256 * 1024 || flood.Done(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.Done(), 60000);
+        QVERIFY2(flood.Sent() < total, "the server took the whole flood");
+        // Past the wrong password's pause, when what was sent during it is read.
+        QTest::qWait(FtpServerLimits().failureDelayMs + 500);
 
         RawFtpControl camera(server->serverPort(), QStringLiteral("127.0.0.2"));
         QCOMPARE(camera.Login(kUser, kPassword), 230);
-        QTRY_VERIFY_WITH_TIMEOUT(flood.Done(), 60000);
-        QVERIFY2(flood.Sent() < total, "the server took the whole flood");
         QCOMPARE(camera.Command("PWD"), 257);
 
         QElapsedTimer stop;
