@@ -41,7 +41,7 @@ public:
     bool isListening() const;
     quint16 serverPort() const;
     Error error() const;
-    // The reason in English, for logs; never holds the password.
+    // The reason as the system words it, for logs; never holds the password.
     QString errorString() const;
 
 signals:
