@@ -31,6 +31,18 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
+    // Blocking send of the whole buffer; false when the connection ended first.
+    static bool SendAll(int fd, const char* data, size_t size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
 
 private:
     void Run(unsigned short port, const std::string& prologue, const std::string& piece, long long total)
@@ -58,17 +70,6 @@ private:
         if (fd >= 0)
             ::close(fd);
         m_done = true;
-    }
-    static bool SendAll(int fd, const char* data, size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= size_t(n);
-        }
-        return true;
     }
 
     std::thread m_thread;

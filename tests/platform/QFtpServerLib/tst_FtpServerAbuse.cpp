@@ -27,20 +27,6 @@ namespace {
 const QString kUser = QStringLiteral("camera");
 const QString kPassword = QStringLiteral("s3cret-pw");
 
-bool SendAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qint64 left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::send(fd, p, size_t(left), MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 int ConnectData(quint16 port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -145,7 +131,7 @@ private slots:
         QVERIFY(fd >= 0);
         QCOMPARE(c.Reply(), 150);
         const QByteArray data(2 * 1024 * 1024, 'u');
-        QVERIFY(SendAll(fd, data));
+        QVERIFY(FtpFlood::SendAll(fd, data.constData(), size_t(data.size())));
         if (reset) {
             const linger abortive {1, 0}; // close() then sends a reset
             QCOMPARE(::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive), 0);
