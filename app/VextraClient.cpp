@@ -329,11 +329,6 @@ void VextraClient::Retranslate()
     if (m_cameraCombo == nullptr)
         return;
     UpdateCameraComboText();
-    if (m_emptyHint != nullptr)
-        m_emptyHint->setText(QStringLiteral("<img src=\":/Client/AppIcon/logo80.png\"><br><br>%1<br>"
-                                            "<span style=\"color:#7A818C;font-size:13px;\">%2</span>")
-                                 .arg(tr("No camera is connected.").toHtmlEscaped(),
-                                      tr("Use Camera Management to log in to a camera.").toHtmlEscaped()));
     if (m_loginWindow == nullptr)
         return;
     m_loginWindow->Retranslate();

@@ -91,6 +91,8 @@ public:
     void ShowLoginWindow();
     void RefreshCameraCombo();
     void UpdateCameraComboText();
+    // The page shown without a current camera says whether any camera is logged in.
+    void UpdateEmptyHint();
     void ShowRunPage(bool restoreRenderMode, bool stopOnCamera);
     void TurnToSchemeEditWidget(bool fromCreate);
     bool SaveScheme(bool updateSchemeList);

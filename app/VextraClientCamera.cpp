@@ -158,6 +158,21 @@ void VextraClient::UpdateCameraComboText()
         m_cameraCombo->cSetCustomDisplayText(tr("Please Select"));
     else
         m_cameraCombo->cSetCustomDisplayText(QString());
+    UpdateEmptyHint();
+}
+
+void VextraClient::UpdateEmptyHint()
+{
+    if (m_emptyHint == nullptr || m_cameraCombo == nullptr)
+        return;
+    // Other cameras may still be logged in when the current one left.
+    const bool othersLoggedIn = m_cameraCombo->count() > 0;
+    const QString text = othersLoggedIn ? tr("No camera is selected.") : tr("No camera is connected.");
+    const QString hint = othersLoggedIn ? tr("Choose a logged-in camera in the camera list at the top.")
+                                        : tr("Use Camera Management to log in to a camera.");
+    m_emptyHint->setText(QStringLiteral("<img src=\":/Client/AppIcon/logo80.png\"><br><br>%1<br>"
+                                        "<span style=\"color:#7A818C;font-size:13px;\">%2</span>")
+                             .arg(text.toHtmlEscaped(), hint.toHtmlEscaped()));
 }
 
 void VextraClient::OnCameraComboChanged(int nIndex)

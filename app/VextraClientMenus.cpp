@@ -22,6 +22,7 @@
 #include "TVNCustomTitleBar.h"
 #include "VextraClientRules.h"
 #include "YdControlManager.h"
+#include "YdLoginWindow.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -228,7 +229,8 @@ void VextraClient::SwitchUserRole(QWidget* parent, int cameraIndex)
         return;
     if (dialog.exec() != 1)
         return;
-    dialog.WaitWhileSwitching(tr("Switching Role..."));
+    dialog.WaitWhileSwitching(tr("Switching Role..."),
+                              [this] { return m_loginWindow != nullptr && m_loginWindow->IsLoginThreadRunning(); });
 }
 
 void VextraClient::GetCameraResUsage()

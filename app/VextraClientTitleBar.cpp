@@ -392,6 +392,8 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
             break;
         QWidget* page = InitIOSettingWidget() ? m_ioSetting->GetWidget() : nullptr;
         CameraSettings dialog(page, this);
+        // The IO page shows the lines of the imported package, not the ones read before.
+        connect(&dialog, &CameraSettings::SigSettingsImported, this, [this]() { RefreshIOSetting(); });
         dialog.exec();
         if (page != nullptr)
             m_ioSetting->Refresh();

@@ -24,6 +24,7 @@ const char kFileName[] = "LocalConfig.ini";
 const char kAddCameraIP[] = "AddCamera/IP";
 const char kFirstStartClient[] = "Common/FirstStartClient";
 const char kStayTopCameras[] = "StayTop/Cameras";
+const char kRemoteCameras[] = "AddCamera/Remotes";
 const char kSaveImgPath[] = "Common/SaveImgPath";
 const char kConnectDelayTime[] = "MultiCamera/ConnectDelayTime";
 const char kRunMonitor[] = "MultiCamera/RunMonitor";
@@ -271,6 +272,7 @@ void QLocalCfg::ReadAll(QSettings& settings)
     m_strAddCameraIP = ReadText(settings, kAddCameraIP, m_strAddCameraIP);
     m_bFirstStartClient = ReadBool(settings, kFirstStartClient, m_bFirstStartClient);
     m_lstStayTopCameras = ParseStayTopCameras(ReadText(settings, kStayTopCameras, QString()));
+    m_lstRemoteCameras = ParseStayTopCameras(ReadText(settings, kRemoteCameras, QString()));
     m_strSaveImgPath = ReadText(settings, kSaveImgPath, m_strSaveImgPath);
     m_nConnectDelayTime = ReadInt(settings, kConnectDelayTime, m_nConnectDelayTime);
     m_bRunMonitor = ReadBool(settings, kRunMonitor, m_bRunMonitor);
@@ -305,6 +307,7 @@ void QLocalCfg::WriteAll(QSettings& settings) const
 {
     settings.setValue(QLatin1String(kAddCameraIP), m_strAddCameraIP);
     settings.setValue(QLatin1String(kStayTopCameras), FormatStayTopCameras(m_lstStayTopCameras));
+    settings.setValue(QLatin1String(kRemoteCameras), FormatStayTopCameras(m_lstRemoteCameras));
     settings.setValue(QLatin1String(kSaveImgPath), m_strSaveImgPath);
     settings.setValue(QLatin1String(kConnectDelayTime), m_nConnectDelayTime);
     settings.setValue(QLatin1String(kRunMonitor), m_bRunMonitor);
@@ -389,6 +392,20 @@ bool QLocalCfg::SaveCfg()
 bool QLocalCfg::SaveSystemSettings()
 {
     return WriteFile([this](QSettings& settings) { WriteSystemSettings(settings); });
+}
+
+void QLocalCfg::AddRemoteCamera(const QString& ip)
+{
+    if (!ip.isEmpty() && !m_lstRemoteCameras.contains(ip))
+        m_lstRemoteCameras.append(ip);
+}
+
+bool QLocalCfg::SaveAddCamera()
+{
+    return WriteFile([this](QSettings& settings) {
+        settings.setValue(QLatin1String(kAddCameraIP), m_strAddCameraIP);
+        settings.setValue(QLatin1String(kRemoteCameras), FormatStayTopCameras(m_lstRemoteCameras));
+    });
 }
 
 void QLocalCfg::SetStayTopCamera(const QString& deviceKey, bool stayTop)

@@ -46,6 +46,11 @@ public:
 
     QString GetAddCameraIP() const { return m_strAddCameraIP; }
     void SetAddCameraIP(const QString& ip) { m_strAddCameraIP = ip; }
+    // Addresses of the cameras added by address, listed again at the next start.
+    QStringList GetRemoteCameras() const { return m_lstRemoteCameras; }
+    void AddRemoteCamera(const QString& ip);
+    // Writes the last typed address and the added cameras at once.
+    bool SaveAddCamera();
 
     bool GetFirstStartClient() const { return m_bFirstStartClient; }
 
@@ -137,6 +142,7 @@ private:
     QString m_strAddCameraIP;
     bool m_bFirstStartClient;
     QStringList m_lstStayTopCameras;
+    QStringList m_lstRemoteCameras;
     int m_nConnectDelayTime;
     bool m_bRunMonitor;
     bool m_bReconnect;

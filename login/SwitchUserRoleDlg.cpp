@@ -148,12 +148,21 @@ void SwitchUserRoleDlg::notify(int messageId, void* param)
     }
 }
 
-void SwitchUserRoleDlg::WaitWhileSwitching(const QString& loadingText)
+void SwitchUserRoleDlg::WaitWhileSwitching(const QString& loadingText, const std::function<bool()>& loginRunBusy)
 {
+    const auto busy = [&loginRunBusy] { return loginRunBusy && loginRunBusy(); };
     while (IsSwitching()) {
         if (!TVNCustomLoadingDialog::isLoading(0))
             TVNCustomLoadingDialog::showLoading(loadingText, 0);
         QCoreApplication::processEvents();
+        if (!IsSwitching() || busy())
+            continue;
+        // The run's reports were queued before it ended; one of them may still start the login.
+        QCoreApplication::processEvents();
+        if (IsSwitching() && !busy()) {
+            m_switching = false;
+            m_success = false;
+        }
     }
     TVNCustomLoadingDialog::hideLoading(0);
 }

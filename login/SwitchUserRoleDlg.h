@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QtCore/QMap>
+
+#include <functional>
+
 #include <QtCore/QString>
 
 #include "IYdListen.h"
@@ -35,7 +38,10 @@ public:
     void notify(int messageId, void* param) override;
 
     // After an accepted exec: events keep flowing under the loading text until the switch ended.
-    void WaitWhileSwitching(const QString& loadingText);
+    // Runs the events until message 38 or 53 arrives for the camera, or until the owner's login
+    // run (loginRunBusy: still logging out or in; none given = already over) has ended without
+    // either: the switch then failed.
+    void WaitWhileSwitching(const QString& loadingText, const std::function<bool()>& loginRunBusy = {});
     // The login with the new role the owner runs for SigNewUserRoleLogin (remembered, under the
     // record's camera index); the remembered logins note the role as the camera's last one.
     static QMap<int, CAMERA_LOGIN_PARAMS> NewRoleLoginRequest(int nUserRole, const QString& strCode,

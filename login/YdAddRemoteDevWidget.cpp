@@ -20,9 +20,12 @@ YdAddRemoteDevWidget::YdAddRemoteDevWidget(QWidget* parent)
 
 YdAddRemoteDevWidget::~YdAddRemoteDevWidget()
 {
+    // Written at once: the settings are otherwise saved only when the client ends in order.
     QLocalCfg* cfg = QLocalCfg::GetInstance();
-    if (cfg != nullptr && m_edit != nullptr)
+    if (cfg != nullptr && m_edit != nullptr && cfg->GetAddCameraIP() != m_edit->text()) {
         cfg->SetAddCameraIP(m_edit->text());
+        cfg->SaveAddCamera();
+    }
 }
 
 bool YdAddRemoteDevWidget::Init()

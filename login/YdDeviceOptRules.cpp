@@ -1,5 +1,7 @@
 #include "YdDeviceOptRules.h"
 
+#include <QtCore/QCoreApplication>
+
 #include "YdControlTypes.h"
 
 int YdDeviceOptRules::CorrectedState(int itemState, bool hasControlObject)
@@ -31,4 +33,15 @@ YdDeviceOptRules::LogAction YdDeviceOptRules::LogActionFor(int mode, int state)
         || state == QEB_DEV_STATE_CONNECTED;
     action.logOut = state == QEB_DEV_STATE_LOGGED_IN || state == QEB_DEV_STATE_CONNECTED;
     return action;
+}
+
+QString YdDeviceOptRules::UnavailableReason(int state, quint32 ip, quint32 nicIp, quint32 nicMask)
+{
+    if (state == QEB_DEV_STATE_BLOCKED)
+        return QCoreApplication::translate("YdDeviceOptWidget", "the camera refuses connections");
+    if (state != QEB_DEV_STATE_UNREACHABLE)
+        return QString();
+    if (nicMask != 0 && (ip & nicMask) != (nicIp & nicMask))
+        return QCoreApplication::translate("YdDeviceOptWidget", "outside the network interface's range");
+    return QCoreApplication::translate("YdDeviceOptWidget", "offline");
 }

@@ -21,6 +21,9 @@ public:
         bool logOut = false; // text "Log Out" instead of "Log In"
     };
     static LogAction LogActionFor(int mode, int state);
+    // Why a camera cannot be logged in (blocked, offline, outside the adapter's network), in
+    // words; empty when it can be.
+    static QString UnavailableReason(int state, quint32 ip, quint32 nicIp, quint32 nicMask);
 
     // Fast refresh ticks for an automatic-login time window.
     static int AutoLoginTicks(int timeWindowMs) { return timeWindowMs / 500 + 1; }

@@ -59,6 +59,7 @@ YdDeviceOptWidget::YdDeviceOptWidget(int mode, QWidget* parent)
     if (InitWidgets() && InitLayout() && InitConnections()) {
         Retranslate();
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        RestoreRemoteCameras();
     } else {
         delete m_menu;
         m_menu = nullptr;
@@ -572,7 +573,14 @@ void YdDeviceOptWidget::OnDevListCunstomContextMenuRequested(const QPoint& pos)
     const YdDeviceOptRules::LogAction log = YdDeviceOptRules::LogActionFor(m_mode, record.state());
     m_logAction->setVisible(log.visible);
     m_logAction->setEnabled(log.enabled);
-    m_logAction->setText(log.logOut ? tr("Log Out") : tr("Log In"));
+    const QString reason = log.logOut ? QString()
+        : YdDeviceOptRules::UnavailableReason(record.state(), record.ip(), record.nicIp(), record.nicMask());
+    if (log.logOut)
+        m_logAction->setText(tr("Log Out"));
+    else if (reason.isEmpty())
+        m_logAction->setText(tr("Log In"));
+    else
+        m_logAction->setText(tr("Log In (%1)").arg(reason));
     m_menu->exec(QCursor::pos());
 }
 
@@ -642,8 +650,27 @@ void YdDeviceOptWidget::AddRemoteCamera()
             tr("Prompt"), 1, QString());
         return;
     }
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance()) {
+        cfg->AddRemoteCamera(dialog.GetIPAddress());
+        cfg->SaveAddCamera();
+    }
     if (QTreeWidgetItem* item = m_tree->findCameraItem(index))
         m_tree->setCurrentItem(item);
+}
+
+void YdDeviceOptWidget::RestoreRemoteCameras()
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg == nullptr || m_tree == nullptr)
+        return;
+    // A camera out of reach now stays remembered and is tried again at the next start.
+    for (const QString& ip : cfg->GetRemoteCameras()) {
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setDeviceType(128);
+        record.setIp(ZRNInterface::strIP2IntIP(ip));
+        record.setState(QEB_DEV_STATE_AVAILABLE);
+        m_tree->addRemoteDevice(record);
+    }
 }
 
 void YdDeviceOptWidget::AddVirtualCamera()
@@ -781,6 +808,8 @@ bool YdDeviceOptWidget::WriteIpParams(IYdDeviceControl* device, int state, const
         TVNCustomMessageBox::information(
             this, tr("It is recommended that you reboot the camera to make sure the IP configuration type takes effect."),
             tr("Prompt"), 1);
+    } else if (params.bIpChanged) {
+        TVNCustomMessageBox::information(this, tr("The IP address of the camera was changed."), tr("Prompt"), 1);
     }
     return true;
 }

@@ -60,6 +60,8 @@ public:
     void ForceDeviceIP(int nCameraID);
     void EditCameraIp();
     void AddRemoteCamera();
+    // The cameras added by address in earlier sessions.
+    void RestoreRemoteCameras();
     void AddVirtualCamera();
     void ToggleStayTop(QTreeWidgetItem* item);
     void Retranslate();

@@ -99,6 +99,13 @@ bool YdForceIPWidget::CreateWidgets()
         hint->cSetBorderWidth(0);
         hint->hide();
     }
+    m_reason = new TVNCustomLabel(this);
+    m_reason->setObjectName(QStringLiteral("ReasonLabel"));
+    m_reason->cSetFontSize(12);
+    m_reason->cSetFontFamily(TVNCustom::globalFontFamily());
+    m_reason->setWordWrap(true);
+    m_reason->setFixedSize(290, 34);
+    m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_ping = new QPingThread();
     cSetButtons(3);
     cSetEnableButtonBar(true);
@@ -158,7 +165,9 @@ bool YdForceIPWidget::InitLayout()
     blockRow->addSpacing(48);
     blockRow->addLayout(block);
     m_layout->addLayout(blockRow);
-    m_layout->addSpacing(32);
+    m_layout->addSpacing(8);
+    m_layout->addLayout(row(48, m_reason));
+    m_layout->addSpacing(8);
     m_layout->addLayout(row(10, m_dhcpRadio));
     m_layout->addSpacing(32);
     m_layout->addLayout(row(10, m_llaRadio));
@@ -230,6 +239,9 @@ void YdForceIPWidget::SetHint(int field, int level, const QString& text)
     if (hint == nullptr)
         return;
     hint->setToolTip(text);
+    m_hintLevels[field] = level;
+    m_hintTexts[field] = text;
+    UpdateReason();
     if (level == HintNone) {
         hint->hide();
         return;
@@ -237,6 +249,31 @@ void YdForceIPWidget::SetHint(int field, int level, const QString& text)
     hint->cSetBorderImage(level == HintWarning ? QStringLiteral(":/Client/VextraClient/ResultMedium.png")
                                                : QStringLiteral(":/Client/VextraClient/ResultSerious.png"));
     hint->show();
+}
+
+void YdForceIPWidget::UpdateReason()
+{
+    if (m_reason == nullptr)
+        return;
+    // The first error of the three fields, else the first warning, in words: a mark alone says
+    // nothing about what is wrong.
+    for (int level : {int(HintError), int(HintWarning)}) {
+        for (int field = 0; field < 3; ++field) {
+            if (m_hintLevels[field] != level)
+                continue;
+            QString text = m_hintTexts[field];
+            if (level == HintWarning && field == FieldIp)
+                text = tr("The address is outside the network interface's range %1: this computer cannot reach the camera there.").arg(m_range);
+            else if (level == HintWarning && field == FieldGateway)
+                text = tr("The gateway is outside the network interface's range %1.").arg(m_range);
+            m_reason->cSetFontColor(level == HintError ? QStringLiteral("#E0443A") : QStringLiteral("#D98A00"));
+            m_reason->setText(text);
+            m_reason->setToolTip(text);
+            return;
+        }
+    }
+    m_reason->clear();
+    m_reason->setToolTip(QString());
 }
 
 void YdForceIPWidget::SetAddressFieldsEnabled(bool on)
@@ -259,6 +296,7 @@ void YdForceIPWidget::SetIpParams(const FORCE_IP_PARAMS& params)
     if (m_ipEdit == nullptr || m_maskEdit == nullptr || m_gatewayEdit == nullptr)
         return;
     const QString prefix = AdapterPrefix(params.nNicIp);
+    m_range = QStringLiteral("%1%2 - %3%4").arg(prefix, QStringLiteral("1"), prefix, QStringLiteral("254"));
     m_ipEdit->setText(prefix);
     m_maskEdit->setText(QStringLiteral("255.255.255.0"));
     m_gatewayEdit->setText(prefix + QStringLiteral("254"));
@@ -288,8 +326,7 @@ void YdForceIPWidget::SetIpParams(const FORCE_IP_PARAMS& params)
         OnSelectLLA();
     }
     if (m_notice != nullptr) {
-        const QString range = QStringLiteral("%1%2 - %3%4").arg(prefix, QStringLiteral("1"), prefix, QStringLiteral("254"));
-        m_notice->setText(tr("Edit the IP address to connect to the camera.\n%1").arg(range));
+        m_notice->setText(tr("Edit the IP address to connect to the camera.\n%1").arg(m_range));
     }
 }
 
@@ -410,6 +447,10 @@ void YdForceIPWidget::OnGatewayChanged(QString text, bool bSelf)
 void YdForceIPWidget::cOnOKClicked()
 {
     if (m_staticRadio == nullptr || m_ipEdit == nullptr || IsPinging())
+        return;
+    // Return does what the OK button does: nothing while it is off (the marks and the line under
+    // the fields say why).
+    if (cOKButton() != nullptr && !cOKButton()->isEnabled())
         return;
     if (!m_staticRadio->isChecked()) {
         TVNCustomMainWindow::cOnOKClicked();

@@ -38,6 +38,8 @@ public:
     TVNCustomLineEdit* Edit(int field) const;
     TVNCustomPushButton* HintButton(int field) const;
     TVNCustomLabel* NoticeLabel() const { return m_notice; }
+    // The line under the fields that says why a field is marked.
+    TVNCustomLabel* ReasonLabel() const { return m_reason; }
     bool IsPinging() const;
 
 public slots:
@@ -56,6 +58,7 @@ private:
     bool InitConnections();
     bool InitLayout();
     void DisconnectAll();
+    void UpdateReason();
     void SetHint(int field, int level, const QString& text);
     void SetAddressFieldsEnabled(bool on);
     void UpdateOk();
@@ -84,6 +87,10 @@ private:
     quint32 m_nicIp = 0;
     quint32 m_nicMask = 0;
     TVNCustomPushButton* m_hints[3] = {};
+    int m_hintLevels[3] = {};
+    QString m_hintTexts[3];
+    TVNCustomLabel* m_reason = nullptr;
+    QString m_range;   // the adapter's usable /24 range, as the notice shows it
     QPingThread* m_ping = nullptr;
     bool m_pingWanted = false; // false: the end of a ping cut short is ignored
 };

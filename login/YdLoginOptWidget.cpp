@@ -152,7 +152,7 @@ bool YdLoginOptWidget::InitWidgets()
     m_password->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[a-zA-Z0-9$@$!%*#_~?&]{15}")), m_password));
 
-    m_remember = new TVNCustomCheckBox(tr("Remember Password"), this);
+    m_remember = new TVNCustomCheckBox(this);
     m_remember->setFixedHeight(24);
     m_remember->cSetFontSize(14);
     m_remember->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_RememberPWD_Disable_Text"), 0);
@@ -186,8 +186,8 @@ bool YdLoginOptWidget::InitWidgets()
     m_forgetPassword->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_ForgetPWD_Text"), 3);
 
     m_loginThread = new YdLoginThread(this);
+    // One text in both dialogs.
     Retranslate();
-    m_remember->setText(tr("Remember Password"));
     return true;
 }
 
@@ -363,6 +363,8 @@ void YdLoginOptWidget::UpdateLoginPanel()
     if (m_cameraName && m_password && m_password->GetRightBtn()) {
         m_cameraName->setText(nameText);
         m_password->clear();
+        m_passwordFromStore = false;
+        SetPasswordErrorStyle(false);
         m_remember->setChecked(false);
         SetControlsEnabled(m_logInOffered);
         if (m_passwordShown)
@@ -374,11 +376,8 @@ void YdLoginOptWidget::UpdateLoginPanel()
     QString remembered;
     if (store && ReadRememberedPassword(store, key.constData(), role, &remembered)) {
         m_rememberedPassword = remembered;
-        m_password->setText(remembered);
+        FillStoredPassword(remembered);
         m_remember->setChecked(true);
-        // A remembered password cannot be revealed.
-        m_password->SetRightBtnVisible(remembered.isEmpty());
-        m_password->GetRightBtn()->setVisible(remembered.isEmpty());
         m_roleCombo->setCurrentText(GetRoleText(role));
         m_remember->setChecked(store->IsEnableAutoLogin(key.constData(), role));
     }
@@ -541,17 +540,16 @@ void YdLoginOptWidget::LoadRoleLogin(int role)
     LocalLoginInfo* store = LocalLoginInfo::GetInstance();
     if (role < 1 || !store || !m_password || !m_remember)
         return;
-    m_password->SetRightBtnVisible(true);
-    m_password->GetRightBtn()->show();
     disconnect(m_remember, &QCheckBox::stateChanged, this, &YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged);
     const QByteArray key = SerialKey();
     QString remembered;
     if (ReadRememberedPassword(store, key.constData(), role, &remembered)) {
-        m_password->setText(remembered);
-        m_password->SetRightBtnVisible(remembered.isEmpty());
-        m_password->GetRightBtn()->setVisible(remembered.isEmpty());
+        FillStoredPassword(remembered);
         store->SetLastLoginRole(key.constData(), role);
         store->SaveLoginInfo();
+    } else if (m_passwordFromStore) {
+        // Another role's stored password is no use for this role and must not be revealed.
+        FillStoredPassword(QString());
     }
     m_remember->setChecked(store->IsEnableAutoLogin(key.constData(), role));
     connect(m_remember, &QCheckBox::stateChanged, this, &YdLoginOptWidget::OnRemberPwdCheckBoxStateChanged,
@@ -570,8 +568,21 @@ void YdLoginOptWidget::SetPasswordShown(bool shown)
     m_password->update();
 }
 
+void YdLoginOptWidget::FillStoredPassword(const QString& password)
+{
+    if (m_passwordShown)
+        SetPasswordShown(false);
+    m_password->setText(password);
+    m_passwordFromStore = !password.isEmpty();
+    // A remembered password cannot be revealed.
+    m_password->SetRightBtnVisible(!m_passwordFromStore);
+    m_password->GetRightBtn()->setVisible(!m_passwordFromStore);
+}
+
 void YdLoginOptWidget::OnSigLineEditPwdRightBtnClicked()
 {
+    if (m_passwordFromStore && !m_passwordShown)
+        return;
     SetPasswordShown(!m_passwordShown);
 }
 
@@ -582,6 +593,12 @@ void YdLoginOptWidget::SetPasswordErrorStyle(bool error)
 
 void YdLoginOptWidget::OnSigLineEditPwdTextChanged(const QString& strNewText)
 {
+    // Only an emptied field sheds what was filled from the store (editing keeps most of it).
+    if (m_passwordFromStore && strNewText.isEmpty()) {
+        m_passwordFromStore = false;
+        m_password->SetRightBtnVisible(true);
+        m_password->GetRightBtn()->show();
+    }
     m_loginButton->setEnabled(!strNewText.isEmpty());
     m_errorLabel->clear();
     SetPasswordErrorStyle(false);

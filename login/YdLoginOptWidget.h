@@ -107,6 +107,7 @@ private:
     void SetControlsEnabled(bool on);
     void LoadRoleLogin(int role);
     void SetPasswordShown(bool shown);
+    void FillStoredPassword(const QString& password);
     void SetPasswordErrorStyle(bool error);
     void ShowLoadingDialog(const QString& text);
     void ConnectFillSignals(bool on);
@@ -129,5 +130,7 @@ private:
     YdLoginThread* m_loginThread = nullptr;
     QEB_STRUCT_DEVICE_INFO m_deviceInfo;
     bool m_passwordShown = false;
+    // The field holds a password read from the login store: it is never shown in clear.
+    bool m_passwordFromStore = false;
     QPointer<TVNCustomLoadingDialog> m_loadingDialog;
 };

@@ -147,6 +147,11 @@ void YdLoginWindow::StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, c
         m_loginOpt->StartLogin(requests, loadingText);
 }
 
+bool YdLoginWindow::IsLoginThreadRunning() const
+{
+    return m_loginOpt != nullptr && m_loginOpt->IsLoginThreadRunning();
+}
+
 void YdLoginWindow::StartLogout(const QList<int>& cameraIds, const QString& loadingText)
 {
     if (m_loginOpt != nullptr)

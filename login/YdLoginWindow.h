@@ -25,6 +25,8 @@ public:
     // Through the login panel's worker; the results come back as SigLogin / SigLogout.
     void StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
     void StartLogout(const QList<int>& cameraIds, const QString& loadingText);
+    // A login or logout started through the panel's worker has not ended yet.
+    bool IsLoginThreadRunning() const;
     QString GetCameraName(int nCameraID) const;
     void Retranslate();
     // Refreshes the list and selects the current camera.

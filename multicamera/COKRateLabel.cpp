@@ -51,22 +51,70 @@ COKRateLabel::COKRateLabel(int nWindowDivision, QWidget* parent)
         setFixedSize(m_picture.size());
 }
 
-QString COKRateLabel::RateText(quint64 total, quint64 ng)
+namespace {
+// The rate in hundredths of a percent, cut. Integer arithmetic: a double quotient lands just below
+// exact rates (69/100 -> 68.99).
+int OkHundredths(quint64 total, quint64 ng)
 {
     if (total <= ng)
-        return QStringLiteral("0");
+        return 0;
     if (ng == 0)
+        return 10000;
+    return int(static_cast<unsigned __int128>(total - ng) * 10000u / total);
+}
+} // namespace
+
+QString COKRateLabel::RateText(quint64 total, quint64 ng)
+{
+    const int hundredths = OkHundredths(total, ng);
+    if (hundredths == 0 && total <= ng)
+        return QStringLiteral("0");
+    if (hundredths == 10000)
         return QStringLiteral("100");
-    // Integer arithmetic: a double quotient lands just below exact rates (69/100 -> 68.99).
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(total - ng) * 10000u / total;
-    const int hundredths = int(scaled);
     return QString::asprintf("%d.%02d", hundredths / 100, hundredths % 100);
 }
 
 void COKRateLabel::SetRate(quint64 total, quint64 ng)
 {
     m_rate = RateText(total, ng);
+    m_okHundredths = OkHundredths(total, ng);
     update();
+}
+
+COKRateLabel::Arc COKRateLabel::ArcOf(int nWindowDivision)
+{
+    // Fitted to the gauge pictures, whose size the gauge takes.
+    Arc arc;
+    switch (nWindowDivision) {
+    case 1:
+        arc.centre = QPointF(130, 135);
+        arc.radius = 110;
+        arc.width = 11;
+        break;
+    case 2:
+        arc.centre = QPointF(85, 85);
+        arc.radius = 70;
+        arc.width = 9;
+        break;
+    case 4:
+        arc.centre = QPointF(75, 66);
+        arc.radius = 56;
+        arc.width = 7;
+        break;
+    default:
+        break;
+    }
+    return arc;
+}
+
+QColor COKRateLabel::OkArcColour()
+{
+    return KitColor("Color_MultiCameraClient_OneRender_Rate_Text", "#1FC47A");
+}
+
+QColor COKRateLabel::TrackArcColour()
+{
+    return QColor(QStringLiteral("#2E333D"));
 }
 
 void COKRateLabel::changeEvent(QEvent* event)
@@ -97,8 +145,23 @@ void COKRateLabel::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    if (!m_picture.isNull())
-        painter.drawImage(rect(), m_picture);
+    // The pictures hold a fixed arc; the gauge draws its own so that the arc follows the rate.
+    const Arc arc = ArcOf(m_division);
+    if (arc.IsValid()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(arc.centre.x() - arc.radius, arc.centre.y() - arc.radius, 2 * arc.radius, 2 * arc.radius);
+        QPen pen(TrackArcColour(), arc.width, Qt::SolidLine, Qt::RoundCap);
+        painter.setPen(pen);
+        painter.drawArc(box, qRound(arc.startDegrees * 16), -qRound(arc.spanDegrees * 16));
+        const int okSpan = qRound(arc.spanDegrees * 16 * m_okHundredths / 10000.0);
+        if (okSpan > 0) {
+            pen.setColor(OkArcColour());
+            painter.setPen(pen);
+            painter.drawArc(box, qRound(arc.startDegrees * 16), -okSpan);
+        }
+        painter.restore();
+    }
     const QFont rate = PixelFont(rateFont, QFont::Bold);
     const QFont percent = PixelFont(18, QFont::Bold);
     const QFont title = PixelFont(titleFont, QFont::Normal);

@@ -51,6 +51,8 @@ public:
     QFuture<void>& StartExecCameraRunStateProc(const QList<int>& shown);
     // The last started worker (finished when none runs).
     QFuture<void> RunStateFuture() const { return m_runStateFuture; }
+    // A worker was started and has not been stopped and joined yet (it may have run to its end).
+    bool IsRunStateWorkerAlive() const { return m_runStateThread.joinable(); }
     void GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo);
 
     // The main window's dialogs (this library cannot link them).

@@ -261,14 +261,15 @@ void YdMultiClient::OnSigLogin(int nDevID)
 
 void YdMultiClient::OnSigLogout(int nDevID)
 {
+    // The worker may still be calling this camera's object, which the main window destroys on the
+    // announcement below: it is stopped first.
+    CancelRunStateWorker();
     m_grid->DeleteRender(nDevID);
     int index = nDevID;
     YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_LOGGED_OUT, &index);
     YdControlManager* manager = YdControlManager::Instance();
     if (manager == nullptr)
         return;
-    // The worker may still be calling this camera's object.
-    CancelRunStateWorker();
     manager->RemoveDevice(nDevID);
     MaskOverlayCache::Instance()->Remove(nDevID);
     emit SigLogout(nDevID);

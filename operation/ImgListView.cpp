@@ -124,10 +124,27 @@ void ImgListView::onSelectChange(const QItemSelection&, const QItemSelection&)
     emit SigSelectChange(names);
 }
 
+void ImgListView::mousePressEvent(QMouseEvent* event)
+{
+    if (selectionModel() != nullptr)
+        m_beforePress = selectionModel()->selection();
+    QListView::mousePressEvent(event);
+}
+
 void ImgListView::onDoubleClicked(const QModelIndex& index)
 {
-    if (const IMAGE_RECORD* record = ImgListViewItemDelegate::RecordOf(index))
-        emit SigDoubleClicked(QPixmap::fromImage(record->thumbnail));
+    const IMAGE_RECORD* record = ImgListViewItemDelegate::RecordOf(index);
+    if (record == nullptr)
+        return;
+    // The first click of the double click toggled the image: a preview leaves the selection as it was.
+    if (QItemSelectionModel* selection = selectionModel()) {
+        const bool wasSelected = m_beforePress.contains(index);
+        if (selection->isSelected(index) != wasSelected) {
+            selection->select(m_beforePress, QItemSelectionModel::ClearAndSelect);
+            emit SigItemClicked(record->strName, wasSelected);
+        }
+    }
+    emit SigDoubleClicked(QPixmap::fromImage(record->thumbnail));
 }
 
 void ImgListView::onClicked(const QModelIndex& index)

@@ -45,9 +45,12 @@ public slots:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool m_bSelectAll = false;
+    // The selection before the last press: a double click (a preview) gives it back.
+    QItemSelection m_beforePress;
     ImgListViewModel* m_pModel;
     ImgRecordStore* m_pStore;
     ImgUpdateThread* m_pWorker;

@@ -1,5 +1,7 @@
 #include "LogRecordStore.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 LogRecordStore::~LogRecordStore()
@@ -63,8 +65,7 @@ void LogRecordStore::Publish()
 {
     if (!m_displayList.isSharedWith(m_fillList))
         m_displayList = m_fillList;
-    if (!m_bAscending)
-        SortDisplay();
+    SortDisplay();
 }
 
 void LogRecordStore::SetAscending(bool bAscending)
@@ -77,14 +78,40 @@ void LogRecordStore::SetAscending(bool bAscending)
 
 void LogRecordStore::SortDisplay()
 {
-    // Null entries (numbers without a record) sort as the lowest numbers.
-    const auto id = [](const LOG_RECORD* r) { return r ? r->nId : -1; };
+    // By time, the camera's or the client's entry number within one second, then the store's number:
+    // the camera hands out its newest entry first and the client's log its oldest, and both must
+    // come out in one order. Null entries (numbers without a record) sort as the oldest.
+    struct Key
+    {
+        QString time;
+        qlonglong number = -1;
+        int id = -1;
+    };
+    QHash<const LOG_RECORD*, Key> keys;
+    keys.reserve(m_displayList.size());
+    for (const LOG_RECORD* r : qAsConst(m_displayList)) {
+        if (r == nullptr || keys.contains(r))
+            continue;
+        bool ok = false;
+        const qlonglong number = r->strIndex.toLongLong(&ok);
+        keys.insert(r, Key{r->strTime, ok ? number : -1, r->nId});
+    }
+    const auto older = [&keys](const LOG_RECORD* a, const LOG_RECORD* b) {
+        if (a == nullptr || b == nullptr)
+            return a == nullptr && b != nullptr;
+        const Key& ka = keys[a];
+        const Key& kb = keys[b];
+        if (ka.time != kb.time)
+            return ka.time < kb.time;
+        if (ka.number != kb.number)
+            return ka.number < kb.number;
+        return ka.id < kb.id;
+    };
     if (m_bAscending)
-        std::stable_sort(m_displayList.begin(), m_displayList.end(),
-                         [&](const LOG_RECORD* a, const LOG_RECORD* b) { return id(a) < id(b); });
+        std::stable_sort(m_displayList.begin(), m_displayList.end(), older);
     else
         std::stable_sort(m_displayList.begin(), m_displayList.end(),
-                         [&](const LOG_RECORD* a, const LOG_RECORD* b) { return id(a) > id(b); });
+                         [&](const LOG_RECORD* a, const LOG_RECORD* b) { return older(b, a); });
 }
 
 int LogRecordStore::RowOf(const LOG_RECORD* record) const

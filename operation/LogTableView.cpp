@@ -29,7 +29,9 @@ LogTableView::LogTableView(QWidget* parent, int nType)
     InitTable();
     if (auto* header = qobject_cast<TVNCustomSortHeaderView*>(horizontalHeader()))
         connect(header, &TVNCustomSortHeaderView::SigSortByColumn, this, &LogTableView::onSortTableWidget);
-    connect(m_worker, &LogUpdateThread::SigEndThread, this, &LogTableView::onEndUpdateThread);
+    connect(m_worker, &LogUpdateThread::SigEndPass, this, &LogTableView::OnEndPass);
+    // Newest first, as the "Time" arrow shows at the start, for the camera's and the client's log alike.
+    m_store->SetAscending(false);
     connect(m_worker, &LogUpdateThread::SigLogTotalNumChanged, this, &LogTableView::SigLogTotalNumChanged);
     setAlternatingRowColors(true);
 }
@@ -100,14 +102,22 @@ void LogTableView::onClearLog()
     m_worker->SetStopFlag(false);
 }
 
+void LogTableView::OnEndPass(quint64 pass, int nThreadType, bool bResult, QString strError)
+{
+    // The end of an earlier pass queued before a newer query started: the newer pass reports its
+    // own end. Waiting here for it would freeze the window for the whole query.
+    if (m_worker == nullptr || pass != m_worker->CurrentPass())
+        return;
+    onEndUpdateThread(nThreadType, bResult, strError);
+}
+
 void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
 {
     if (!bResult) {
         emit SigLogUpdateError(strError);
         return;
     }
-    // The end of an earlier pass may arrive while a newer one fills the store: let it finish
-    // before its records are published (the store has no lock).
+    // The pass that ended may still be trimming the store (the store has no lock).
     if (m_worker->isRunning())
         m_worker->wait();
     const QModelIndex current = currentIndex();

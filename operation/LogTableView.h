@@ -34,6 +34,7 @@ signals:
 
 public slots:
     void onEndUpdateThread(int nThreadType, bool bResult, QString strError);
+    void OnEndPass(quint64 pass, int nThreadType, bool bResult, QString strError);
     void onSortTableWidget(int nColumn, bool bAscending);
     void onClearLog();
 

@@ -80,6 +80,7 @@ void LogUpdateThread::Restart()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
     }
+    ++m_pass;
     start(QThread::InheritPriority);
 }
 
@@ -132,6 +133,7 @@ void LogUpdateThread::OnSigThreadEnd()
 void LogUpdateThread::run()
 {
     const YdThreadHandOver::Scope ended(m_handOver);
+    m_runPass = m_pass.load();
     if (IsStopped())
         return;
     emit SigThreadStart();
@@ -167,13 +169,16 @@ bool LogUpdateThread::Fail(const char* function, const char* line, const QString
 {
     YD_CORE_LOG(5, function, "%s", line);
     emit SigEndThread(m_nType, false, error);
+    emit SigEndPass(m_runPass, m_nType, false, error);
     return false;
 }
 
 bool LogUpdateThread::Finish()
 {
-    if (m_store->UpdateWindow(true) && !IsStopped())
+    if (m_store->UpdateWindow(true) && !IsStopped()) {
         emit SigEndThread(m_nType, true, QString());
+        emit SigEndPass(m_runPass, m_nType, true, QString());
+    }
     m_store->TrimRecords();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 #include "QebLog.h"
@@ -34,6 +35,8 @@ public:
     void SetStopFlag(bool bStop);
     bool IsStopped();
     void Restart();
+    // Number of the pass the last Restart started (0 before the first).
+    quint64 CurrentPass() const { return m_pass.load(); }
 
     // Parse a reply fetched elsewhere into the store, as a pass does after fetching (tests and
     // benchmarks separate the client's cost from the source's). The total of a client reply comes
@@ -46,6 +49,8 @@ public:
 
 signals:
     void SigEndThread(int nType, bool bResult, QString strError);
+    // The same end with the number of its pass: an end queued before a newer Restart is stale.
+    void SigEndPass(quint64 pass, int nType, bool bResult, QString strError);
     void SigLogTotalNumChanged(int nTotalNum);
     void SigThreadStart();
     void SigThreadEnd();
@@ -73,6 +78,8 @@ private:
     bool Finish();
 
     bool m_stop = false;
+    std::atomic<quint64> m_pass{0};
+    quint64 m_runPass = 0;   // the pass run() is working on (worker thread)
     const int m_nType;
     std::mutex m_mutex;
     LogRecordStore* m_store;

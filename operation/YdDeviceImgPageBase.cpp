@@ -364,9 +364,14 @@ void YdDeviceImgPageBase::OnPageNumberChange(int nPageNumber)
 void YdDeviceImgPageBase::OnImgListViewDoubleClicked(const QPixmap& clickedPixmap)
 {
     m_pPreviewWidget->ShowPreview(clickedPixmap);
-    m_pPreviewWidget->setGeometry(100, 50, 616, 512);
+    // Over the list only: the selection count and the buttons above it stay in view.
+    const QRect area = m_pImgListView->geometry();
+    const QSize size(qMin(616, area.width()), qMin(512, area.height()));
+    m_pPreviewWidget->setFixedSize(size);
+    m_pPreviewWidget->move(area.left() + (area.width() - size.width()) / 2, area.top());
     m_pPreviewWidget->raise();
     m_pPreviewWidget->show();
+    m_pPreviewWidget->setFocus();
 }
 
 void YdDeviceImgPageBase::OnImgListSelectChanged(const QStringList& selectedImgNameList)
@@ -530,11 +535,19 @@ void YdDeviceImgPageBase::OnSigImgUpdateFinished(bool bSuc, QString strErr)
 
 void YdDeviceImgPageBase::OnDeleteBtnClicked()
 {
-    const QString question = m_nKind == Imported ? tr("Delete the test images?") : tr("Delete the saved images?");
+    // The question names the count: the user sees what goes, not only that something does.
+    const QStringList names = GetSelectedImages();
+    QString question;
+    if (m_nKind == Imported)
+        question = names.size() == 1 ? tr("Delete the selected test image?")
+                                     : tr("Delete the %1 selected test images?").arg(names.size());
+    else
+        question = names.size() == 1 ? tr("Delete the selected saved image?")
+                                     : tr("Delete the %1 selected saved images?").arg(names.size());
     if (TVNCustomMessageBox::ask(this, question, tr("Prompt"), 3, QString(), false) != 1)
         return;
     m_pImgOperateThread->SetOperateType(m_nKind == Imported ? 3 : 1);
-    m_pImgOperateThread->SetImageNames(GetSelectedImages());
+    m_pImgOperateThread->SetImageNames(names);
     m_pImgOperateThread->start(QThread::InheritPriority);
 }
 

@@ -1,6 +1,7 @@
 #include "YdImgPreviewWidget.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 #include "PLXRenderWidget.h"
 
@@ -20,7 +21,32 @@ bool YdImgPreviewWidget::InitRenderWidget()
     m_pRenderWidget->SetDisplayType(1);
     m_pRenderWidget->setStyleSheet(QStringLiteral("QLabel{background-color:rgb(0,0,0);}"));
     m_pRenderWidget->SetImageZoomRange(0.1f, 16.0f);
+    // The picture takes the double click for itself: it must still hide the preview.
+    m_pRenderWidget->installEventFilter(this);
+    for (QWidget* child : m_pRenderWidget->findChildren<QWidget*>())
+        child->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
     return true;
+}
+
+bool YdImgPreviewWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void YdImgPreviewWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the preview, not the dialog around the page.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool YdImgPreviewWidget::InitLayout()

@@ -4,7 +4,8 @@
 
 class PLXRenderWidget;
 
-// One image of an image list shown larger on a black ground, zoomable; a double click hides it.
+// One image of an image list shown larger on a black ground, zoomable; a double click anywhere on
+// it, or Escape, hides it.
 class YdImgPreviewWidget : public QWidget
 {
     Q_OBJECT
@@ -16,6 +17,8 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool InitRenderWidget();

@@ -768,7 +768,7 @@ void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QStrin
         if (device == nullptr)
             return;
         device->ReloadParams();
-        // The main window reads the IO configuration again when this dialog returns.
+        emit SigSettingsImported();
         TVNCustomMessageBox::simple(this, tr("Importing setting file Successed."), QString(), tr("Prompt"), 0, true);
         return;
     }

@@ -68,6 +68,10 @@ public:
     void LoadTimeSettings();
     bool SaveTimeSettings();
 
+signals:
+    // A settings package was imported into the camera: its IO lines may have changed.
+    void SigSettingsImported();
+
 public slots:
     void cOnOKClicked() override;
     void onBtnFirmwareUpdateClicked();

@@ -157,7 +157,9 @@ void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, b
     if (m_progress == nullptr)
         return;
     m_progress->close();
-    TVNCustomMessageBox::simple(this, text, text2, title, 0, true);
+    // This dialog hid itself for the progress window: a box over a hidden window is never shown.
+    QWidget* owner = isVisible() ? this : parentWidget();
+    TVNCustomMessageBox::simple(owner, text, text2, title, 0, true);
 }
 
 void ZRNFirmwareUpdateWidget::OnEndThread()

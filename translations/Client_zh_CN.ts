@@ -864,6 +864,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>VextraClient</name>
     <message>
+        <source>No camera is selected.</source>
+        <translation>未选择相机。</translation>
+    </message>
+    <message>
+        <source>Choose a logged-in camera in the camera list at the top.</source>
+        <translation>请在顶部的相机列表中选择一台已登录的相机。</translation>
+    </message>
+    <message>
         <source>Change Password</source>
         <translation>修改密码</translation>
     </message>
@@ -1166,6 +1174,26 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 </context>
 <context>
     <name>YdDeviceOptWidget</name>
+    <message>
+        <source>the camera refuses connections</source>
+        <translation>相机拒绝连接</translation>
+    </message>
+    <message>
+        <source>outside the network interface's range</source>
+        <translation>不在网卡的网段范围内</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>Log In (%1)</source>
+        <translation>登录（%1）</translation>
+    </message>
+    <message>
+        <source>The IP address of the camera was changed.</source>
+        <translation>相机的IP地址已修改。</translation>
+    </message>
     <message>
         <source>Log In</source>
         <translation>登录</translation>
@@ -2085,6 +2113,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdForceIPWidget</name>
     <message>
+        <source>The address is outside the network interface's range %1: this computer cannot reach the camera there.</source>
+        <translation>该地址不在网卡的网段范围 %1 内：本机无法访问该地址上的相机。</translation>
+    </message>
+    <message>
+        <source>The gateway is outside the network interface's range %1.</source>
+        <translation>网关不在网卡的网段范围 %1 内。</translation>
+    </message>
+    <message>
         <source>Edit IP Address</source>
         <translation>修改IP地址</translation>
     </message>
@@ -2843,6 +2879,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 </context>
 <context>
     <name>YdDeviceImgPageBase</name>
+    <message>
+        <source>Delete the selected test image?</source>
+        <translation>删除选中的测试图像？</translation>
+    </message>
+    <message>
+        <source>Delete the %1 selected test images?</source>
+        <translation>删除选中的 %1 张测试图像？</translation>
+    </message>
+    <message>
+        <source>Delete the selected saved image?</source>
+        <translation>删除选中的保存图像？</translation>
+    </message>
+    <message>
+        <source>Delete the %1 selected saved images?</source>
+        <translation>删除选中的 %1 张保存图像？</translation>
+    </message>
     <message>
         <source>Time Period</source>
         <translation>时间段</translation>

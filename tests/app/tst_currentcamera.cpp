@@ -146,6 +146,12 @@ private slots:
         QCOMPARE(w.CameraCombo()->count(), 1);
         QCOMPARE(w.CameraCombo()->currentIndex(), -1);
         QVERIFY(!w.ToolButton(VextraClient::BtnProject)->isEnabled());
+        // Camera 2 is still logged in: none is selected, which is not "none connected".
+        QVERIFY(!w.EmptyHint()->isHidden());
+        QVERIFY(w.EmptyHint()->text().contains("No camera is selected."));
+        QVERIFY(!w.EmptyHint()->text().contains("No camera is connected."));
+        w.OnSigLogout(2);
+        QVERIFY(w.EmptyHint()->text().contains("No camera is connected."));
     }
 
     // The camera drops off on its own thread; the main window logs it out with the offline text.

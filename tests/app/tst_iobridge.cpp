@@ -4,10 +4,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "TVNCustomListWidget.h"
 
+#include "CameraSettings.h"
 #include "IOSettings.h"
+#include "YdAsyncOperateThread.h"
 #include "IYdDeviceControl.h"
 #include "SchemeEditWidget.h"
 #include "YdCentralWindow.h"
@@ -226,6 +229,43 @@ private slots:
         QCOMPARE(shown, page);
         QVERIFY(sectionVisible);
         QVERIFY(Page()->parent() == nullptr);
+    }
+
+    // A settings package imported in Camera Settings brings its own IO lines: the page shows them.
+    void importedSettingsReachTheIOPage()
+    {
+        QTemporaryDir dir;
+        const QString package = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
+        QVERIFY(m_camera->SetEnumValue("Line1Mode", 1));   // "Encoder Input" in the package
+        QVERIFY(m_camera->ExportSettingsFile("QuickSetting", package));
+        QVERIFY(m_camera->SetEnumValue("Line1Mode", 0));   // "Input" on the camera until the import
+        m_window->show();
+        bool imported = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* list = dialog->findChild<QListWidget*>("lstNavigation");
+            if (list == nullptr)
+                return 0;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+            TVNCustomTest::PushFileAnswer(package);
+            QTest::mouseClick(dialog->findChild<QPushButton*>("btnImportSettings"), Qt::LeftButton);
+            imported = QTest::qWaitFor(
+                [] {
+                    const auto messages = TVNCustomTest::Messages();
+                    return !messages.isEmpty() && messages.last().text == QLatin1String("Importing setting file Successed.");
+                },
+                20000);
+            // The camera's installing step runs on after the message.
+            if (auto* settings = qobject_cast<CameraSettings*>(dialog))
+                QTest::qWaitFor([settings] { return !settings->AsyncWorker()->isRunning(); }, 20000);
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        QVERIFY(imported);
+        QCOMPARE(EnumOf(m_camera, "Line1Mode"), 1u);
+        QCOMPARE(m_window->IOLines().at(1).strModeText, QString("Encoder Input"));
+        auto* mode = Page()->findChild<QComboBox*>("cmbMode1");
+        QVERIFY(mode != nullptr);
+        QCOMPARE(mode->currentText(), QString("Encoder Input"));
     }
 
     // The camera page's "I/O Settings" button asks the main window for the same dialog.

@@ -12,6 +12,7 @@
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
+#include "QLocalCfg.h"
 #include "QebLog.h"
 #include "TVNCustomTest.h"
 #include "YdControlManager.h"
@@ -54,6 +55,9 @@ inline void FreshState()
     QFile::remove(LocalLoginInfo::FilePath());
     LocalLoginInfo::DestroyInstance();
     LocalLoginInfo::GetInstance()->LoadLoginInfo();
+    // The client settings remember cameras added by address: none from an earlier test.
+    QLocalCfg::DestroyInstance();
+    QFile::remove(QLocalCfg::CfgFilePath());
 }
 
 inline void LogoutAll()

@@ -10,6 +10,7 @@
 #include "SwitchUserRoleDlg.h"
 #include "SwitchUserRoleTipDlg.h"
 #include "TVNCustomComboBox.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNPasswordLineEdit.h"
@@ -167,6 +168,35 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().value(0).text, message);
         QVERIFY(logout.isEmpty());
         QVERIFY(!dialog.IsSwitching());
+    }
+
+    // The owner's wait ends with its login run, even when that run announces nothing.
+    void waitEndsWithTheOwnersRun_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("login announced") << true;
+        QTest::newRow("run ends without a word") << false;
+    }
+    void waitEndsWithTheOwnersRun()
+    {
+        QFETCH(bool, announced);
+        QVERIFY(LogInAdmin(1));
+        SwitchUserRoleDlg dialog(1);
+        Owner owner(&dialog);
+        if (!announced)
+            disconnect(&owner.panel, &YdLoginOptWidget::SigLogin, &owner, nullptr);
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+            dialog.RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+            QTest::keyClicks(dialog.PasswordEdit(), "tech1234");
+            QTest::keyClick(&dialog, Qt::Key_Return);
+            return -1;
+        });
+        QCOMPARE(dialog.exec(), 1);
+        dialog.WaitWhileSwitching(QStringLiteral("Switching Role..."),
+                                  [&] { return owner.panel.IsLoginThreadRunning(); });
+        QVERIFY(!dialog.IsSwitching());
+        QCOMPARE(dialog.IsSwitchSuccess(), announced);
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
     }
 
     void waitsOnlyForItsCamera()

@@ -171,6 +171,55 @@ private slots:
             QCOMPARE(out.nIp, typedIp.isEmpty() ? in.nIp : Ip(qPrintable(typedIp)));
     }
 
+    // A line under the fields says in words why a field is marked; Return with OK off does what
+    // the OK button does: nothing.
+    void reasonLineAndReturnWhileOff_data()
+    {
+        QTest::addColumn<QString>("typedIp");
+        QTest::addColumn<QString>("typedMask");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("incomplete address") << "192.168.1." << "" << false << "Make sure the IP address is valid.";
+        QTest::newRow("outside the interface's range") << "192.168.2.5" << "255.255.0.0" << true
+            << "The address is outside the network interface's range 192.168.1.1 - 192.168.1.254: "
+               "this computer cannot reach the camera there.";
+        QTest::newRow("all in the interface's network") << "192.168.1.30" << "255.255.255.0" << true << "";
+        QTest::newRow("mask only differs") << "192.168.1.30" << "255.255.254.0" << true
+            << "The subnet mask of camera is not the same as the subnet mask of NIC.";
+    }
+    void reasonLineAndReturnWhileOff()
+    {
+        QFETCH(QString, typedIp);
+        QFETCH(QString, typedMask);
+        QFETCH(bool, ok);
+        QFETCH(QString, reason);
+        YdForceIPWidget dialog;
+        QVERIFY(dialog.Init());
+        FORCE_IP_PARAMS in;
+        in.nIpConfig = 1;
+        in.nIp = Ip("192.168.1.20");
+        in.nMask = Ip("255.255.255.0");
+        in.nGateway = Ip("192.168.1.1");
+        in.nNicIp = Ip("192.168.1.10");
+        in.nNicMask = Ip("255.255.255.0");
+        dialog.SetIpParams(in);
+        dialog.show();
+        if (!typedMask.isEmpty())
+            dialog.Edit(YdForceIPWidget::FieldMask)->setText(typedMask);
+        dialog.Edit(YdForceIPWidget::FieldIp)->setText(typedIp);
+        QCOMPARE(dialog.cOKButton()->isEnabled(), ok);
+        QCOMPARE(dialog.ReasonLabel()->text(), reason);
+        QVERIFY(dialog.ReasonLabel()->isVisible());
+        if (ok)
+            return;
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(TVNCustomTest::Messages().value(0).text));
+        QVERIFY(!dialog.IsPinging());
+        // Back to DHCP: nothing to explain.
+        QTest::mouseClick(dialog.DhcpRadio(), Qt::LeftButton);
+        QVERIFY(dialog.ReasonLabel()->text().isEmpty());
+    }
+
     // Outside the adapter's network OK asks first; declining starts no ping.
     void askBeforeAnUnreachableAddress()
     {

@@ -225,11 +225,12 @@ private slots:
             QVERIFY(panel.RememberBox()->isChecked());
             QVERIFY(panel.LoginButton()->isEnabled());
 
-            // A role without a remembered password keeps the typed text; back again refills it.
+            // A role without a remembered password does not get another role's; back again refills it.
             ChooseRole(panel, 4);
-            QCOMPARE(panel.PasswordEdit()->text(), QStringLiteral("tech1234"));
+            QVERIFY(panel.PasswordEdit()->text().isEmpty());
             QVERIFY(!panel.RememberBox()->isChecked());
             ChooseRole(panel, 2);
+            QCOMPARE(panel.PasswordEdit()->text(), QStringLiteral("tech1234"));
             QVERIFY(panel.RememberBox()->isChecked());
 
             // Forget it.
@@ -356,6 +357,97 @@ private slots:
 
         QTest::mouseClick(panel.ForgetPasswordButton(), Qt::LeftButton);
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList({"YdResetWidget"}));
+    }
+
+    // A password filled from the login store never shows in clear, whatever the user does with the eye.
+    void rememberedPasswordIsNeverRevealed()
+    {
+        LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+        QVERIFY(store->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), QStringLiteral("admin123"), 1));
+        QVERIFY(store->SetLastLoginRole(Key("SIM0000001").constData(), 1));
+        QVERIFY(store->SaveLoginInfo());
+        YdLoginOptWidget panel;
+        panel.show();
+        panel.SetDeviceInfo(Record(1), true);
+        TVNCustomLineEditWithIcon* field = panel.PasswordEdit();
+        QCOMPARE(field->text(), QStringLiteral("admin123"));
+        // The eye is hidden over a stored password; pressed anyway (as a key or a stray event would), it refuses.
+        auto pressEye = [&] {
+            if (field->GetRightBtn()->isVisible())
+                QTest::mouseClick(field->GetRightBtn(), Qt::LeftButton);
+            else
+                emit field->cSigRightBtnClicked();
+        };
+        auto revealed = [&] { return field->echoMode() == QLineEdit::Normal && field->displayText().contains("admin"); };
+
+        pressEye();
+        QVERIFY(!revealed());
+        // Editing a stored password keeps most of it: still hidden.
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        pressEye();
+        QVERIFY(!revealed());
+        panel.SetDeviceInfo(Record(1), true);
+
+        // Roles without a remembered password offer the eye for what is typed, not for the stored one.
+        for (int role : {4, 2, 3}) {
+            ChooseRole(panel, role);
+            QVERIFY(field->GetRightBtn()->isVisible());
+            pressEye();
+            QVERIFY2(!revealed(), qPrintable(QString::number(role)));
+            if (field->echoMode() == QLineEdit::Normal)
+                pressEye();
+        }
+        QTest::keyClicks(field, "typed1");
+        ChooseRole(panel, 4);
+        QCOMPARE(field->text(), QStringLiteral("typed1"));
+        pressEye();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        pressEye();
+
+        // Back to the Administrator: the stored password again, hidden and without its eye.
+        ChooseRole(panel, 1);
+        QCOMPARE(field->text(), QStringLiteral("admin123"));
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QVERIFY(field->GetRightBtn()->isHidden());
+        pressEye();
+        QVERIFY(!revealed());
+        // Emptied, the field is the user's again.
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(field->GetRightBtn()->isVisible());
+        QTest::keyClicks(field, "abc");
+        pressEye();
+        QCOMPARE(field->echoMode(), QLineEdit::Normal);
+    }
+
+    // A refused password's red border does not follow the user to another camera.
+    void errorBorderStaysWithItsCamera()
+    {
+        YdLoginOptWidget panel;
+        panel.show();
+        panel.SetDeviceInfo(Record(1), true);
+        Type(panel, "wrong123");
+        QVERIFY(ClickLogin(panel));
+        QTRY_COMPARE(panel.PasswordEdit()->styleSheet(), QString::fromLatin1(YdLoginOptWidget::kFieldErrorStyle));
+        QVERIFY(!panel.ErrorLabel()->text().isEmpty());
+        panel.SetDeviceInfo(Record(2), true);
+        QCOMPARE(panel.PasswordEdit()->styleSheet(), QString::fromLatin1(YdLoginOptWidget::kFieldStyle));
+        QVERIFY(panel.ErrorLabel()->text().isEmpty());
+    }
+
+    // Both dialogs that hold the panel word the remember box alike.
+    void rememberBoxTextInBothModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("login dialog") << int(YdLoginOptWidget::ModeLoginDialog);
+        QTest::newRow("multi-camera login") << int(YdLoginOptWidget::ModeMultiLogin);
+    }
+    void rememberBoxTextInBothModes()
+    {
+        QFETCH(int, mode);
+        YdLoginOptWidget panel(mode);
+        QCOMPARE(panel.RememberBox()->text(), QStringLiteral("Remember me"));
     }
 
     // The roles are read back from the translated texts: a language switch keeps the role.

@@ -232,6 +232,48 @@ private slots:
         QCOMPARE(QLocalCfg::GetInstance()->GetAddCameraIP(), address);
     }
 
+    // The address typed and the camera added by it survive a restart, even one without the
+    // orderly save at the end.
+    void remoteCameraKeptAcrossRestarts()
+    {
+        {
+            YdDeviceOptWidget panel(0);
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* dialog = static_cast<YdAddRemoteDevWidget*>(w);
+                dialog->AddressEdit()->clear();
+                QTest::keyClicks(dialog->AddressEdit(), "127.3.0.20");
+                QTest::keyClick(dialog, Qt::Key_Return);
+                return -1;
+            });
+            panel.AddRemoteCamera();
+            QVERIFY(panel.DeviceTree()->findCameraItem(5) != nullptr);
+            // Cancelled with another address typed: the typed address is kept, nothing is added.
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* dialog = static_cast<YdAddRemoteDevWidget*>(w);
+                dialog->AddressEdit()->clear();
+                QTest::keyClicks(dialog->AddressEdit(), "127.3.0.99");
+                return 0;
+            });
+            panel.AddRemoteCamera();
+        }
+        QSettings file(QLocalCfg::CfgFilePath(), QSettings::IniFormat);
+        QCOMPARE(file.value("AddCamera/IP").toString(), QStringLiteral("127.3.0.99"));
+        QVERIFY(file.value("AddCamera/Remotes").toString().contains("127.3.0.20"));
+
+        // A new session: the simulated world forgets the added camera, the client lists it again.
+        YdSimWorld::Instance().Reset();
+        QLocalCfg::DestroyInstance();
+        YdDeviceOptWidget panel(1);
+        QVERIFY(panel.DeviceTree()->findCameraItem(5) != nullptr);
+        QString shown;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            shown = static_cast<YdAddRemoteDevWidget*>(w)->AddressEdit()->text();
+            return 0;
+        });
+        panel.AddRemoteCamera();
+        QCOMPARE(shown, QStringLiteral("127.3.0.99"));
+    }
+
     void addVirtualCamera()
     {
         if (YdUtilInteface::GetWKTPluginInterface() == nullptr)
@@ -327,7 +369,8 @@ private slots:
             return -1;
         });
         panel.ForceDeviceIP(1);
-        QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(MessageTexts().join('\n')));
+        // The change is confirmed.
+        QCOMPARE(MessageTexts(), QStringList{"The IP address of the camera was changed.|"});
         QVERIFY(notice.endsWith("127.1.1.1 - 127.1.1.254"));
         QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
         QCOMPARE(panel.CountdownTicks(), 20);

@@ -207,13 +207,18 @@ private slots:
         QTest::addColumn<bool>("logEnabled");
         QTest::addColumn<QString>("logText");
         QTest::addColumn<bool>("editEnabled");
-        QTest::newRow("login dialog, free") << 0 << 28 << false << false << "" << true;
-        QTest::newRow("login dialog, logged in") << 0 << 31 << false << false << "" << false;
-        QTest::newRow("camera manager, free") << 1 << 28 << true << true << "Log In" << true;
-        QTest::newRow("camera manager, logged in") << 1 << 31 << true << true << "Log Out" << false;
-        QTest::newRow("camera manager, held") << 1 << 32 << true << true << "Log Out" << false;
-        QTest::newRow("camera manager, blocked") << 1 << 29 << true << false << "Log In" << false;
-        QTest::newRow("camera manager, unreachable") << 1 << 30 << true << false << "Log In" << true;
+        QTest::addColumn<int>("camera");
+        QTest::newRow("login dialog, free") << 0 << 28 << false << false << "" << true << 1;
+        QTest::newRow("login dialog, logged in") << 0 << 31 << false << false << "" << false << 1;
+        QTest::newRow("camera manager, free") << 1 << 28 << true << true << "Log In" << true << 1;
+        QTest::newRow("camera manager, logged in") << 1 << 31 << true << true << "Log Out" << false << 1;
+        QTest::newRow("camera manager, held") << 1 << 32 << true << true << "Log Out" << false << 1;
+        // A Log In that cannot be chosen says why.
+        QTest::newRow("camera manager, blocked")
+            << 1 << 29 << true << false << "Log In (the camera refuses connections)" << false << 1;
+        QTest::newRow("camera manager, offline") << 1 << 30 << true << false << "Log In (offline)" << true << 1;
+        QTest::newRow("camera manager, outside the interface's range")
+            << 1 << 30 << true << false << "Log In (outside the network interface's range)" << true << 4;
     }
     void contextMenu()
     {
@@ -223,12 +228,14 @@ private slots:
         QFETCH(bool, logEnabled);
         QFETCH(QString, logText);
         QFETCH(bool, editEnabled);
+        QFETCH(int, camera);
         YdDeviceOptWidget panel(mode);
         panel.resize(392, 604);
         panel.show();
         panel.RefreshDeviceList();
-        SetItemState(panel.DeviceTree(), 1, state);
-        RightClickItem(panel.DeviceTree(), panel.DeviceTree()->findCameraItem(1));
+        QVERIFY(panel.DeviceTree()->findCameraItem(camera) != nullptr);
+        SetItemState(panel.DeviceTree(), camera, state);
+        RightClickItem(panel.DeviceTree(), panel.DeviceTree()->findCameraItem(camera));
         TVNCustomMenu* menu = panel.ContextMenu();
         QAction* log = menu->findAction(int(YdDeviceOptWidget::ActLog));
         QAction* edit = menu->findAction(int(YdDeviceOptWidget::ActEditIp));

@@ -45,6 +45,56 @@ private slots:
         QCOMPARE(gauge.RateText(), text);
     }
 
+    // The arc's OK part covers the share of the arc that the number says.
+    void arcFollowsTheRate_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<quint64>("total");
+        QTest::addColumn<quint64>("ng");
+        QTest::addColumn<double>("share");
+        for (int division : {1, 2, 4}) {
+            const QByteArray d = QByteArray::number(division);
+            QTest::newRow(d + ": nothing counted") << division << quint64(0) << quint64(0) << 0.0;
+            QTest::newRow(d + ": 0 %") << division << quint64(4) << quint64(4) << 0.0;
+            QTest::newRow(d + ": 25 %") << division << quint64(4) << quint64(3) << 0.25;
+            QTest::newRow(d + ": 65 %") << division << quint64(100) << quint64(35) << 0.65;
+            QTest::newRow(d + ": 100 %") << division << quint64(9) << quint64(0) << 1.0;
+        }
+    }
+    void arcFollowsTheRate()
+    {
+        QFETCH(int, division);
+        QFETCH(quint64, total);
+        QFETCH(quint64, ng);
+        QFETCH(double, share);
+        COKRateLabel gauge(division);
+        gauge.SetRate(total, ng);
+        const QImage image = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const COKRateLabel::Arc arc = COKRateLabel::ArcOf(division);
+        QVERIFY(arc.IsValid());
+        // Pixels on the arc's band (away from the rate text inside it), by angle along the arc.
+        const QColor ok = COKRateLabel::OkArcColour();
+        const QColor track = COKRateLabel::TrackArcColour();
+        auto near = [](QRgb p, const QColor& c) {
+            return qAbs(qRed(p) - c.red()) + qAbs(qGreen(p) - c.green()) + qAbs(qBlue(p) - c.blue()) < 40;
+        };
+        int okPixels = 0;
+        int trackPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const qreal distance = QLineF(arc.centre, QPointF(x + 0.5, y + 0.5)).length();
+                if (qAbs(distance - arc.radius) > arc.width / 2)
+                    continue;
+                const QRgb p = image.pixel(x, y);
+                okPixels += near(p, ok) ? 1 : 0;
+                trackPixels += near(p, track) ? 1 : 0;
+            }
+        }
+        QVERIFY(okPixels + trackPixels > 100);
+        const double drawn = double(okPixels) / (okPixels + trackPixels);
+        QVERIFY2(qAbs(drawn - share) < 0.04, qPrintable(QString("drawn %1, rate %2").arg(drawn).arg(share)));
+    }
+
     void partsByDivision_data()
     {
         QTest::addColumn<int>("division");

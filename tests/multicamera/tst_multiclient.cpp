@@ -91,6 +91,8 @@ private slots:
     void closeRule_data();
     void closeRule();
     void closingWaitsForTheWorker();
+    void leavingCameraStopsTheWorkerFirst_data();
+    void leavingCameraStopsTheWorkerFirst();
     void startupAutoLogin();
     void languageMenu();
 };
@@ -413,6 +415,60 @@ void tst_multiclient::closingWaitsForTheWorker()
     }
     // The window is gone: its worker must have ended before.
     QVERIFY(future.isFinished());
+}
+
+namespace {
+// Does on the logout announcement what the main window does: destroys the camera's control object.
+struct MainWindowStandIn : IYdListen
+{
+    YdMultiClient* window = nullptr;
+    QVector<bool> workerAliveAtAnnouncement;
+    MainWindowStandIn() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~MainWindowStandIn() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void* param) override
+    {
+        if (messageId != YD_MSG_CAMERA_LOGGED_OUT || param == nullptr)
+            return;
+        workerAliveAtAnnouncement.append(window->IsRunStateWorkerAlive());
+        YdControlManager::Instance()->RemoveDevice(*static_cast<int*>(param));
+    }
+};
+} // namespace
+
+void tst_multiclient::leavingCameraStopsTheWorkerFirst_data()
+{
+    QTest::addColumn<bool>("drop");
+    QTest::newRow("logout") << false;
+    QTest::newRow("connection lost") << true;
+}
+
+// A camera leaving while the run-state worker adjusts it: the worker has stopped before anyone is
+// told, since the main window destroys the camera's object at once (the race checker watches this).
+void tst_multiclient::leavingCameraStopsTheWorkerFirst()
+{
+    QFETCH(bool, drop);
+    QLocalCfg::GetInstance()->SetReconnect(false);
+    YdMultiClient window;
+    MainWindowStandIn mainWindow;
+    mainWindow.window = &window;
+    window.show();
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(LogIn(window, {1, 2, 3}));
+        QSignalSpy logouts(&window, &YdMultiClient::SigLogout);
+        window.StartExecCameraRunStateProc({1, 2, 3});
+        if (drop)
+            YdSimWorld::Instance().Disconnect(Serial(1));
+        else
+            window.CameraManager()->LogoutCameras({1}, QStringLiteral("Logging Out..."));
+        QTRY_COMPARE_WITH_TIMEOUT(logouts.count(), 1, 20000);
+        QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+        if (drop)
+            YdSimWorld::Instance().Reconnect(Serial(1));
+        window.CameraManager()->LogoutCameras({2, 3}, QStringLiteral("Logging Out..."));
+        QTRY_COMPARE_WITH_TIMEOUT(logouts.count(), 3, 20000);
+        window.RunStateFuture().waitForFinished();
+    }
+    QCOMPARE(mainWindow.workerAliveAtAnnouncement, QVector<bool>(9, false));
 }
 
 void tst_multiclient::startupAutoLogin()

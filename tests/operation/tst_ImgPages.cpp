@@ -351,15 +351,73 @@ private slots:
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
         const QRect cell = w.ListView()->visualRect(w.ListView()->model()->index(2, 0));
         QTest::mouseClick(w.ListView()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(w.GetSelectedImages().size(), 1);
         QTest::mouseDClick(w.ListView()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QVERIFY(w.PreviewWidget()->isVisible());
-        QCOMPARE(w.PreviewWidget()->geometry(), QRect(100, 50, 616, 512));
         QCOMPARE(w.PreviewWidget()->RenderWidget()->GetQImage().size(),
                  w.ListView()->Store()->RecordAt(2)->thumbnail.size());
         const QStringList shown = w.ListView()->GetAllImgNames();
         QTest::mouseDClick(w.PreviewWidget(), Qt::LeftButton);
         QVERIFY(!w.PreviewWidget()->isVisible());
         QCOMPARE(w.ListView()->GetAllImgNames(), shown);
+    }
+
+    // Looking at an image is not choosing it: the preview leaves the selection (and so what Delete
+    // removes) as it was, stays off the selection count, and closes by a double click on the
+    // picture or by Escape without closing anything else. Delete says how many it removes.
+    void previewLeavesTheSelectionAlone_data()
+    {
+        QTest::addColumn<bool>("selectAll");
+        QTest::newRow("page selection") << false;
+        QTest::newRow("select all") << true;
+    }
+    void previewLeavesTheSelectionAlone()
+    {
+        QFETCH(bool, selectAll);
+        YdDeviceImgWidget w(nullptr, 2);
+        w.resize(818, 640);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        if (selectAll) {
+            w.SelectAllCheck()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.GetSelectedImages().isEmpty(), 10000);
+            ClickRow(w.ListView(), 0);   // one image out
+        } else {
+            ClickRow(w.ListView(), 0);   // one image in
+        }
+        const QStringList before = w.GetSelectedImages();
+        ImgListView* list = w.ListView();
+        for (int row : {0, 3}) {   // one chosen image and one not
+            const QRect cell = list->visualRect(list->model()->index(row, 0));
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            QVERIFY(w.PreviewWidget()->isVisible());
+            QCOMPARE(w.GetSelectedImages(), before);
+            QVERIFY(w.SelectedCountLabel()->text().contains(QStringLiteral(">%1<").arg(before.size())));
+            const QRect count(w.SelectedCountLabel()->mapTo(&w, QPoint()), w.SelectedCountLabel()->size());
+            QVERIFY(!w.PreviewWidget()->geometry().intersects(count));
+            QVERIFY(!w.PreviewWidget()->geometry().intersects(
+                QRect(w.DeleteButton()->mapTo(&w, QPoint()), w.DeleteButton()->size())));
+            // Closed on the picture itself.
+            QWidget* picture = w.PreviewWidget()->RenderWidget();
+            QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+            QVERIFY(!w.PreviewWidget()->isVisible());
+        }
+        // Escape closes the preview only.
+        const QRect cell = list->visualRect(list->model()->index(5, 0));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QVERIFY(w.PreviewWidget()->isVisible());
+        QTest::keyClick(w.PreviewWidget(), Qt::Key_Escape);
+        QVERIFY(!w.PreviewWidget()->isVisible());
+        QCOMPARE(w.GetSelectedImages(), before);
+
+        TVNCustomTest::PushMessageAnswer(0);
+        QTest::mouseClick(w.DeleteButton(), Qt::LeftButton);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        const QString question = TVNCustomTest::Messages().first().text;
+        if (before.size() == 1)
+            QCOMPARE(question, QStringLiteral("Delete the selected saved image?"));
+        else
+            QCOMPARE(question, QStringLiteral("Delete the %1 selected saved images?").arg(before.size()));
     }
 
     void pickerReturnsTheSelection()

@@ -252,6 +252,83 @@ private slots:
         QCOMPARE(table.Worker()->SearchParams().nPageNo, 3);
     }
 
+    // The camera hands out its newest entry first, the client's log its oldest: the table shows
+    // both newest first under the arrow it starts with, and both oldest first after one click.
+    void bothLogsInOneOrder_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("camera") << int(LOG_UPDATE_DEVICE);
+        QTest::newRow("software") << int(LOG_UPDATE_CLIENT);
+    }
+    void bothLogsInOneOrder()
+    {
+        QFETCH(int, kind);
+        const QDateTime base(QDate(2032, 5, 1), QTime(8, 0));
+        LOG_SEARCH_PARAMS q = Query(1, 20, kind == LOG_UPDATE_DEVICE ? 3 : 5);
+        if (kind == LOG_UPDATE_DEVICE) {
+            YdSimWorld::Instance().SeedStores(kSerial, 0, 0, 200);
+        } else {
+            for (int i = 0; i < 12; ++i)
+                QebLogTest::Insert(base.addSecs(i / 2), 3, QStringLiteral("QX-Kavrin"),
+                                   QStringLiteral("<1>\t<T::f>,order %1").arg(i));
+            QEB_LOG_Flush(10000);
+            q.dtStart = base;
+            q.dtEnd = base.addSecs(60);
+        }
+        LogTableView table(nullptr, kind);
+        table.resize(800, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        table.SearchLog(&q);
+        QTRY_VERIFY_WITH_TIMEOUT(table.model()->rowCount() >= 12, 20000);
+        const auto isNewestFirst = [&](bool newestFirst) {
+            const QStringList times = Column(table, 2);
+            const QStringList numbers = Column(table, 0);
+            for (int row = 1; row < times.size(); ++row) {
+                const bool sameSecond = times.at(row) == times.at(row - 1);
+                const bool before = sameSecond ? numbers.at(row).toLongLong() < numbers.at(row - 1).toLongLong()
+                                               : times.at(row) < times.at(row - 1);
+                if (before != newestFirst)
+                    return false;
+            }
+            return true;
+        };
+        auto* header = qobject_cast<TVNCustomSortHeaderView*>(table.horizontalHeader());
+        QVERIFY(isNewestFirst(true));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(2) + 5, header->height() / 2));
+        QVERIFY(isNewestFirst(false));
+    }
+
+    // The end of a pass that arrives after a newer query started is stale: it neither waits for
+    // the newer pass (the window would freeze for the whole query) nor publishes its rows.
+    void staleEndDoesNotWaitForTheNewerQuery()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 0, 0, 100000);
+        LogTableView table(nullptr, LOG_UPDATE_DEVICE);
+        const LOG_SEARCH_PARAMS big = Query(1, 50000, 3);
+        bool checked = false;
+        for (int attempt = 0; attempt < 5 && !checked; ++attempt) {
+            table.SearchLog(&big);
+            LogUpdateThread* worker = table.Worker();
+            const quint64 pass = worker->CurrentPass();
+            if (!worker->isRunning())
+                continue;
+            // What the worker sends at the end of the earlier pass.
+            emit worker->SigEndThread(LOG_UPDATE_DEVICE, true, QString());
+            emit worker->SigEndPass(pass - 1, LOG_UPDATE_DEVICE, true, QString());
+            const bool stillRunning = worker->isRunning();
+            const int rows = table.model()->rowCount();
+            QTRY_VERIFY_WITH_TIMEOUT(!worker->isRunning(), 60000);
+            if (!stillRunning)
+                continue;   // the pass ended meanwhile (or the table waited for it)
+            checked = true;
+            QCOMPARE(rows, 0);
+        }
+        QVERIFY2(checked, "the table waited for the newer pass on a stale end");
+        QTRY_VERIFY_WITH_TIMEOUT(table.model()->rowCount() > 0, 60000);
+    }
+
     void cameraFailures_data()
     {
         QTest::addColumn<int>("camera");
@@ -308,7 +385,8 @@ private slots:
         table.SearchLog(&q);
         QTRY_COMPARE_WITH_TIMEOUT(table.model()->rowCount(), 5, 20000);
         QCOMPARE(total.last().at(0).toInt(), 15);
-        QCOMPARE(Column(table, 0).first(), QStringLiteral("11"));
+        // Newest first, like the camera's log.
+        QCOMPARE(Column(table, 0), QStringList({"15", "14", "13", "12", "11"}));
         for (const QString& event : Column(table, 3))
             QVERIFY2(event.startsWith("entry ") && event.endsWith(", tail"), qPrintable(event));
     }

@@ -334,6 +334,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA), 20000);
         QVERIFY(!d.isVisible());
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Update firmware success! Please login again."));
+        // Shown over the settings dialog, which was on screen then; the upgrade dialog had hidden itself.
+        QCOMPARE(TVNCustomTest::Messages().last().parent.data(), static_cast<QWidget*>(&d));
         QCOMPARE(StringValue("DeviceFirmwareVersion"), QStringLiteral("V1.4.0"));
     }
 };

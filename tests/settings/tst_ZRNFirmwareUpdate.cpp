@@ -212,6 +212,10 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Update firmware success! Please login again."));
         QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Prompt"));
+        // Over a window that can be seen (this one hid itself for the progress window).
+        QWidget* over = TVNCustomTest::Messages().first().parent;
+        QVERIFY(over == nullptr || over->isVisible());
+        QVERIFY(over != &w);
         QVERIFY(w.FileField()->isEnabled());
         QVERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("ZRNFirmwareUpdateProgressDialog")));
     }
