@@ -1,6 +1,7 @@
 #include "TVNCustomComboBoxWithIcon.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QScrollBar>
@@ -40,6 +41,11 @@ TVNCustomComboBoxWithIcon::TVNCustomComboBoxWithIcon(QWidget* parent, int style,
 
     connect(m_lineEdit, &TVNCustomLineEditWithIcon::cSigRightBtnClicked, this,
             &TVNCustomComboBoxWithIcon::OnLineEditUserRolRightBtn);
+    // The face covers the whole combo: a press anywhere on it opens the list (or closes it), as
+    // on a plain combo box. The read-only line edit would otherwise take the press for itself.
+    m_lineEdit->installEventFilter(this);
+    if (m_lineEdit->GetRightBtn() != nullptr)
+        m_lineEdit->GetRightBtn()->installEventFilter(this);
     connect(this, &QComboBox::currentTextChanged, this, &TVNCustomComboBoxWithIcon::OnListViewItemClicked);
 }
 
@@ -110,6 +116,16 @@ void TVNCustomComboBoxWithIcon::OnListViewItemClicked(QString strText)
 
 bool TVNCustomComboBoxWithIcon::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_lineEdit != nullptr && event->type() == QEvent::MouseButtonPress
+        && (watched == m_lineEdit || watched == m_lineEdit->GetRightBtn())) {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !isEnabled())
+            return false;
+        if (view() != nullptr && view()->isVisible())
+            hidePopup();
+        else
+            showPopup();
+        return true;
+    }
     if (watched == m_popupContainer && m_lineEdit) {
         if (event->type() == QEvent::Show)
             m_lineEdit->SetRightBtnImage(m_openIcon, 0);

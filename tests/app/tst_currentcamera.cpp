@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QLabel>
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
@@ -152,6 +153,36 @@ private slots:
         QVERIFY(!w.EmptyHint()->text().contains("No camera is connected."));
         w.OnSigLogout(2);
         QVERIFY(w.EmptyHint()->text().contains("No camera is connected."));
+    }
+
+    // QXK_SCREENSHOT_DIR (QXK_SCREENSHOT_LANG=CH for Chinese): the main window without a selected
+    // camera while another one is logged in, at both small screen sizes.
+    void screenshotNoCameraSelected()
+    {
+        const QString dir = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        const bool chinese = qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH");
+        if (chinese) {
+            ZRNInterface::setLanguage(QStringLiteral("CH"));
+            YdUtilInteface::LoadTranslators();
+        }
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(LogIn(w, 1));
+        QVERIFY(LogIn(w, 2));
+        w.OnSigLogout(2);
+        for (const QSize& size : {QSize(1366, 768), QSize(1280, 720)}) {
+            w.setGeometry(QRect(QPoint(0, 0), size));
+            QCoreApplication::processEvents();
+            w.grab().save(QStringLiteral("%1/main-no-camera-selected-%2-%3x%4.png")
+                              .arg(dir, chinese ? "zh" : "en").arg(size.width()).arg(size.height()));
+        }
+        if (chinese) {
+            YdUtilInteface::RemoveTranslators();
+            ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        }
     }
 
     // The camera drops off on its own thread; the main window logs it out with the offline text.

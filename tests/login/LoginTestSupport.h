@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QResource>
+#include <QTranslator>
 #include <QStringList>
 
 #include "IYdDeviceControl.h"
@@ -45,6 +46,22 @@ inline bool PrepareClient()
     TVNCustomTest::UseFixedFont();
     ZRNInterface::setLanguage(QStringLiteral("ENG"));
     return YdControlManager::Instance()->GetPlugin() != nullptr;
+}
+
+// Pictures for a person to look at: the folder of QXK_SCREENSHOT_DIR (empty: none wanted) and the
+// language of QXK_SCREENSHOT_LANG ("CH" installs the client's Chinese translation into zh).
+inline QString ScreenshotDir()
+{
+    return qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+}
+inline QString ScreenshotLanguage(QTranslator* zh)
+{
+    QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
+    if (qEnvironmentVariable("QXK_SCREENSHOT_LANG") != QLatin1String("CH"))
+        return QStringLiteral("en");
+    if (zh->load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"))
+        QCoreApplication::installTranslator(zh);
+    return QStringLiteral("zh");
 }
 
 // Before each test: the kit's queues, the simulated world and an empty login store.

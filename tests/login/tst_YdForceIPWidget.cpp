@@ -3,6 +3,7 @@
 
 #include <QtTest/QtTest>
 
+#include "LoginTestSupport.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
@@ -218,6 +219,40 @@ private slots:
         // Back to DHCP: nothing to explain.
         QTest::mouseClick(dialog.DhcpRadio(), Qt::LeftButton);
         QVERIFY(dialog.ReasonLabel()->text().isEmpty());
+    }
+
+    // QXK_SCREENSHOT_DIR: the dialog with an error and with an address outside the interface's range.
+    void screenshotReasonLine()
+    {
+        const QString dir = LoginTestSupport::ScreenshotDir();
+        if (dir.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        QTranslator zh;
+        const QString lang = LoginTestSupport::ScreenshotLanguage(&zh);
+        const struct
+        {
+            const char* name;
+            const char* ip;
+        } cases[] = {{"incomplete", "192.168.1."}, {"outside-range", "192.168.2.5"}};
+        for (const auto& c : cases) {
+            YdForceIPWidget dialog;
+            QVERIFY(dialog.Init());
+            FORCE_IP_PARAMS in;
+            in.nIpConfig = 1;
+            in.nIp = Ip("192.168.1.20");
+            in.nMask = Ip("255.255.255.0");
+            in.nGateway = Ip("192.168.1.1");
+            in.nNicIp = Ip("192.168.1.10");
+            in.nNicMask = Ip("255.255.255.0");
+            dialog.SetIpParams(in);
+            dialog.show();
+            if (QLatin1String(c.name) == QLatin1String("outside-range"))
+                dialog.Edit(YdForceIPWidget::FieldMask)->setText("255.255.0.0");
+            dialog.Edit(YdForceIPWidget::FieldIp)->setText(QString::fromLatin1(c.ip));
+            QCoreApplication::processEvents();
+            dialog.grab().save(QStringLiteral("%1/edit-ip-%2-%3.png").arg(dir, QLatin1String(c.name), lang));
+        }
+        QCoreApplication::removeTranslator(&zh);
     }
 
     // Outside the adapter's network OK asks first; declining starts no ping.

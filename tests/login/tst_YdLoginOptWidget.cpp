@@ -450,6 +450,34 @@ private slots:
         QCOMPARE(panel.RememberBox()->text(), QStringLiteral("Remember me"));
     }
 
+    // QXK_SCREENSHOT_DIR: both panels with a remembered Administrator password (no eye), and the
+    // Operator chosen after it (field empty, eye back).
+    void screenshotPanels()
+    {
+        const QString dir = ScreenshotDir();
+        if (dir.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        QTranslator zh;
+        const QString lang = ScreenshotLanguage(&zh);
+        LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+        QVERIFY(store->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), QStringLiteral("admin123"), 1));
+        QVERIFY(store->SetLastLoginRole(Key("SIM0000001").constData(), 1));
+        for (int mode : {int(YdLoginOptWidget::ModeLoginDialog), int(YdLoginOptWidget::ModeMultiLogin)}) {
+            YdLoginOptWidget panel(mode);
+            panel.setStyleSheet(QStringLiteral("YdLoginOptWidget{background:#2B3A55;}"));
+            panel.setAttribute(Qt::WA_StyledBackground);
+            panel.resize(520, 640);
+            panel.show();
+            panel.SetDeviceInfo(Record(1), true);
+            QCoreApplication::processEvents();
+            panel.grab().save(QStringLiteral("%1/login-panel-mode%2-stored-%3.png").arg(dir).arg(mode).arg(lang));
+            ChooseRole(panel, 4);
+            QCoreApplication::processEvents();
+            panel.grab().save(QStringLiteral("%1/login-panel-mode%2-operator-%3.png").arg(dir).arg(mode).arg(lang));
+        }
+        QCoreApplication::removeTranslator(&zh);
+    }
+
     // The roles are read back from the translated texts: a language switch keeps the role.
     void roleSurvivesALanguageSwitch()
     {

@@ -7,6 +7,7 @@
 
 #include "IYdDeviceControl.h"
 #include "QLocalCfg.h"
+#include "LoginTestSupport.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -249,6 +250,29 @@ private slots:
         QCOMPARE(edit->isEnabled(), editEnabled);
         QVERIFY(top->isVisible());
         QCOMPARE(top->text(), QString("Stick on Top"));
+    }
+
+    // QXK_SCREENSHOT_DIR: the camera manager's menu of a camera outside the interface's range.
+    void screenshotUnavailableLogIn()
+    {
+        const QString dir = LoginTestSupport::ScreenshotDir();
+        if (dir.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        QTranslator zh;
+        const QString lang = LoginTestSupport::ScreenshotLanguage(&zh);
+        for (int camera : {4, 1}) {
+            YdDeviceOptWidget panel(1);
+            panel.resize(392, 604);
+            panel.show();
+            panel.RefreshDeviceList();
+            SetItemState(panel.DeviceTree(), camera, 30);
+            RightClickItem(panel.DeviceTree(), panel.DeviceTree()->findCameraItem(camera));
+            TVNCustomMenu* menu = panel.ContextMenu();
+            menu->adjustSize();
+            menu->grab().save(QStringLiteral("%1/camera-menu-%2-%3.png")
+                                  .arg(dir, camera == 4 ? QStringLiteral("outside-range") : QStringLiteral("offline"), lang));
+        }
+        QCoreApplication::removeTranslator(&zh);
     }
 
     void stickOnTopIsKeptInTheSettings()

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QGridLayout>
+#include <QTranslator>
 
 #include "COKRateLabel.h"
 #include "COneRenderRunInfoWidget.h"
@@ -93,6 +95,39 @@ private slots:
         QVERIFY(okPixels + trackPixels > 100);
         const double drawn = double(okPixels) / (okPixels + trackPixels);
         QVERIFY2(qAbs(drawn - share) < 0.04, qPrintable(QString("drawn %1, rate %2").arg(drawn).arg(share)));
+    }
+
+    // QXK_SCREENSHOT_DIR (QXK_SCREENSHOT_LANG=CH for Chinese): the gauges of divisions 1, 2 and 4
+    // at 0 %, 25 %, 65 % and 100 % on the cells' dark ground.
+    void screenshotGauges()
+    {
+        const QString dir = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        QTranslator chinese;
+        const bool zh = qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH");
+        if (zh) {
+            QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
+            QCoreApplication::installTranslator(&chinese);
+        }
+        QWidget board;
+        board.setStyleSheet(QStringLiteral("background:#1B1E24;"));
+        auto* grid = new QGridLayout(&board);
+        const quint64 ngs[] = {100, 75, 35, 0};
+        int row = 0;
+        for (int division : {1, 2, 4}) {
+            for (int column = 0; column < 4; ++column) {
+                auto* gauge = new COKRateLabel(division, &board);
+                gauge->SetRate(100, ngs[column]);
+                grid->addWidget(gauge, row, column);
+            }
+            ++row;
+        }
+        board.show();
+        QCoreApplication::processEvents();
+        board.grab().save(QStringLiteral("%1/ok-rate-gauges-%2.png").arg(dir, zh ? "zh" : "en"));
+        if (zh)
+            QCoreApplication::removeTranslator(&chinese);
     }
 
     void partsByDivision_data()

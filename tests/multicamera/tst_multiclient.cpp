@@ -462,8 +462,10 @@ void tst_multiclient::leavingCameraStopsTheWorkerFirst()
             window.CameraManager()->LogoutCameras({1}, QStringLiteral("Logging Out..."));
         QTRY_COMPARE_WITH_TIMEOUT(logouts.count(), 1, 20000);
         QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
-        if (drop)
+        if (drop) {
             YdSimWorld::Instance().Reconnect(Serial(1));
+            window.CameraManager()->CameraList()->RefreshDeviceList();
+        }
         window.CameraManager()->LogoutCameras({2, 3}, QStringLiteral("Logging Out..."));
         QTRY_COMPARE_WITH_TIMEOUT(logouts.count(), 3, 20000);
         window.RunStateFuture().waitForFinished();

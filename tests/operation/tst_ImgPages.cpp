@@ -3,6 +3,8 @@
 
 #include <QtTest/QtTest>
 #include <QBuffer>
+#include <QResource>
+#include <QTranslator>
 #include <QTemporaryDir>
 #include <atomic>
 
@@ -50,6 +52,15 @@ void ClickRow(ImgListView* view, int row)
 {
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+}
+
+// A double click as the window system delivers it to a widget: press and release, then the
+// double-click event in place of the second press.
+void DoubleClickRow(ImgListView* view, int row)
+{
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
 }
 
 QStringList Sorted(QStringList names)
@@ -388,8 +399,7 @@ private slots:
         const QStringList before = w.GetSelectedImages();
         ImgListView* list = w.ListView();
         for (int row : {0, 3}) {   // one chosen image and one not
-            const QRect cell = list->visualRect(list->model()->index(row, 0));
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+            DoubleClickRow(list, row);
             QVERIFY(w.PreviewWidget()->isVisible());
             QCOMPARE(w.GetSelectedImages(), before);
             QVERIFY(w.SelectedCountLabel()->text().contains(QStringLiteral(">%1<").arg(before.size())));
@@ -403,8 +413,7 @@ private slots:
             QVERIFY(!w.PreviewWidget()->isVisible());
         }
         // Escape closes the preview only.
-        const QRect cell = list->visualRect(list->model()->index(5, 0));
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        DoubleClickRow(list, 5);
         QVERIFY(w.PreviewWidget()->isVisible());
         QTest::keyClick(w.PreviewWidget(), Qt::Key_Escape);
         QVERIFY(!w.PreviewWidget()->isVisible());
@@ -418,6 +427,32 @@ private slots:
             QCOMPARE(question, QStringLiteral("Delete the selected saved image?"));
         else
             QCOMPARE(question, QStringLiteral("Delete the %1 selected saved images?").arg(before.size()));
+    }
+
+    // QXK_SCREENSHOT_DIR (QXK_SCREENSHOT_LANG=CH for Chinese): the page at the size it has in the
+    // Operation Management dialog, with two images chosen and a third one previewed.
+    void screenshotPreview()
+    {
+        const QString dir = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("QXK_SCREENSHOT_DIR is not set.");
+        QResource::registerResource(QCoreApplication::applicationDirPath() + "/rcc/Client.rcc");
+        QTranslator zh;
+        const bool chinese = qEnvironmentVariable("QXK_SCREENSHOT_LANG") == QLatin1String("CH");
+        if (chinese && zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"))
+            QCoreApplication::installTranslator(&zh);
+        YdDeviceImgWidget w(nullptr, 2);
+        w.setStyleSheet(QStringLiteral("YdDeviceImgWidget{background:#FFFFFF;}"));
+        w.setAttribute(Qt::WA_StyledBackground);
+        w.resize(1040, 640);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        ClickRow(w.ListView(), 0);
+        ClickRow(w.ListView(), 1);
+        DoubleClickRow(w.ListView(), 4);
+        QCoreApplication::processEvents();
+        w.grab().save(QStringLiteral("%1/image-preview-%2.png").arg(dir, chinese ? "zh" : "en"));
+        QCoreApplication::removeTranslator(&zh);
     }
 
     void pickerReturnsTheSelection()

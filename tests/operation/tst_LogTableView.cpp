@@ -269,7 +269,7 @@ private slots:
             YdSimWorld::Instance().SeedStores(kSerial, 0, 0, 200);
         } else {
             for (int i = 0; i < 12; ++i)
-                QebLogTest::Insert(base.addSecs(i / 2), 3, QStringLiteral("QX-Kavrin"),
+                QebLogTest::Insert(base.addSecs(i / 2), 5, QStringLiteral("QX-Kavrin"),
                                    QStringLiteral("<1>\t<T::f>,order %1").arg(i));
             QEB_LOG_Flush(10000);
             q.dtStart = base;

@@ -109,6 +109,37 @@ private slots:
         QCOMPARE(arrow->cGetAttributeValue("background-image"), QString(":/closed.png"));
     }
 
+    // One press anywhere on the face opens the list, the next one closes it.
+    void comboOpensWithOnePress_data()
+    {
+        QTest::addColumn<bool>("onArrow");
+        QTest::newRow("on the text") << false;
+        QTest::newRow("on the arrow") << true;
+    }
+    void comboOpensWithOnePress()
+    {
+        QFETCH(bool, onArrow);
+        TVNCustomComboBoxWithIcon combo(nullptr, 2, false);
+        combo.addItems({"Admin", "Technician", "Operator"});
+        combo.ShowRightBtn();
+        combo.SetComboFixedSize(380, 48);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        QWidget* target = onArrow ? static_cast<QWidget*>(combo.LineEdit()->GetRightBtn())
+                                  : static_cast<QWidget*>(combo.LineEdit());
+        const QPoint at = onArrow ? target->rect().center() : QPoint(120, target->height() / 2);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(combo.view()->isVisible());
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(combo.view()->isVisible());
+        QCOMPARE(combo.currentIndex(), 0);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(!combo.view()->isVisible());
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, at);
+        QVERIFY(!combo.view()->isVisible());
+        QCOMPARE(combo.currentIndex(), 0);
+    }
+
     void comboWithoutIconsKeepsBothEmpty()
     {
         TVNCustomComboBoxWithIcon combo;
