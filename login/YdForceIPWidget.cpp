@@ -30,7 +30,8 @@ YdForceIPWidget::YdForceIPWidget(QWidget* parent)
 {
     cEnableDefualtShadow();
     setObjectName(QStringLiteral("YdForceIPWidget"));
-    setFixedSize(418, 486);
+    // Taller than the fields alone need: the line that says why a field is marked sits under them.
+    setFixedSize(418, 566);
 }
 
 YdForceIPWidget::~YdForceIPWidget()
@@ -104,7 +105,7 @@ bool YdForceIPWidget::CreateWidgets()
     m_reason->cSetFontSize(12);
     m_reason->cSetFontFamily(TVNCustom::globalFontFamily());
     m_reason->setWordWrap(true);
-    m_reason->setFixedSize(290, 34);
+    m_reason->setFixedSize(300, 48);
     m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_ping = new QPingThread();
     cSetButtons(3);
