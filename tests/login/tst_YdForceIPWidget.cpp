@@ -19,6 +19,19 @@ quint32 Ip(const char* text)
     return ZRNInterface::strIP2IntIP(QString::fromLatin1(text));
 }
 
+// The camera's settings as the owner hands them over, beside the adapter 192.168.1.10/24.
+FORCE_IP_PARAMS CameraParams(int bits, const QString& ip, const QString& mask, const QString& gateway)
+{
+    FORCE_IP_PARAMS in;
+    in.nIpConfig = bits;
+    in.nIp = ZRNInterface::strIP2IntIP(ip);
+    in.nMask = ZRNInterface::strIP2IntIP(mask);
+    in.nGateway = ZRNInterface::strIP2IntIP(gateway);
+    in.nNicIp = Ip("192.168.1.10");
+    in.nNicMask = Ip("255.255.255.0");
+    return in;
+}
+
 // "-" for a hidden hint, else its tooltip.
 QString Hints(YdForceIPWidget& dialog)
 {
@@ -94,13 +107,7 @@ private slots:
         QFETCH(QString, hints);
         YdForceIPWidget dialog;
         QVERIFY(dialog.Init());
-        FORCE_IP_PARAMS in;
-        in.nIpConfig = bits;
-        in.nIp = ZRNInterface::strIP2IntIP(cameraIp);
-        in.nMask = ZRNInterface::strIP2IntIP(cameraMask);
-        in.nGateway = ZRNInterface::strIP2IntIP(cameraGateway);
-        in.nNicIp = Ip("192.168.1.10");
-        in.nNicMask = Ip("255.255.255.0");
+        const FORCE_IP_PARAMS in = CameraParams(bits, cameraIp, cameraMask, cameraGateway);
         dialog.SetIpParams(in);
         QCOMPARE(dialog.NoticeLabel()->text(),
                  QString("Edit the IP address to connect to the camera.\n192.168.1.1 - 192.168.1.254"));
@@ -147,13 +154,7 @@ private slots:
         QFETCH(bool, ipChanged);
         YdForceIPWidget dialog;
         QVERIFY(dialog.Init());
-        FORCE_IP_PARAMS in;
-        in.nIpConfig = bits;
-        in.nIp = Ip("192.168.1.20");
-        in.nMask = Ip("255.255.255.0");
-        in.nGateway = Ip("192.168.1.1");
-        in.nNicIp = Ip("192.168.1.10");
-        in.nNicMask = Ip("255.255.255.0");
+        const FORCE_IP_PARAMS in = CameraParams(bits, "192.168.1.20", "255.255.255.0", "192.168.1.1");
         dialog.SetIpParams(in);
         dialog.show();
         TVNCustomRadioButton* choice = radio == "static" ? dialog.StaticRadio()
@@ -196,13 +197,7 @@ private slots:
         QFETCH(QString, reason);
         YdForceIPWidget dialog;
         QVERIFY(dialog.Init());
-        FORCE_IP_PARAMS in;
-        in.nIpConfig = 1;
-        in.nIp = Ip("192.168.1.20");
-        in.nMask = Ip("255.255.255.0");
-        in.nGateway = Ip("192.168.1.1");
-        in.nNicIp = Ip("192.168.1.10");
-        in.nNicMask = Ip("255.255.255.0");
+        const FORCE_IP_PARAMS in = CameraParams(1, "192.168.1.20", "255.255.255.0", "192.168.1.1");
         dialog.SetIpParams(in);
         dialog.show();
         if (!typedMask.isEmpty())
@@ -237,13 +232,7 @@ private slots:
         for (const auto& c : cases) {
             YdForceIPWidget dialog;
             QVERIFY(dialog.Init());
-            FORCE_IP_PARAMS in;
-            in.nIpConfig = 1;
-            in.nIp = Ip("192.168.1.20");
-            in.nMask = Ip("255.255.255.0");
-            in.nGateway = Ip("192.168.1.1");
-            in.nNicIp = Ip("192.168.1.10");
-            in.nNicMask = Ip("255.255.255.0");
+            const FORCE_IP_PARAMS in = CameraParams(1, "192.168.1.20", "255.255.255.0", "192.168.1.1");
             dialog.SetIpParams(in);
             dialog.show();
             if (QLatin1String(c.name) == QLatin1String("outside-range"))
@@ -260,13 +249,7 @@ private slots:
     {
         YdForceIPWidget dialog;
         QVERIFY(dialog.Init());
-        FORCE_IP_PARAMS in;
-        in.nIpConfig = 1;
-        in.nIp = Ip("192.168.1.20");
-        in.nMask = Ip("255.255.0.0");
-        in.nGateway = Ip("192.168.1.1");
-        in.nNicIp = Ip("192.168.1.10");
-        in.nNicMask = Ip("255.255.255.0");
+        const FORCE_IP_PARAMS in = CameraParams(1, "192.168.1.20", "255.255.0.0", "192.168.1.1");
         dialog.SetIpParams(in);
         dialog.Edit(YdForceIPWidget::FieldIp)->setText("192.168.2.5");
         TVNCustomTest::PushMessageAnswer(0);
