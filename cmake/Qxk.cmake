@@ -28,18 +28,24 @@ function(qxk_client_runtime)
   set_property(GLOBAL APPEND PROPERTY QXK_CLIENT_RUNTIME ${ARGN})
 endfunction()
 
-# A test executable registered with CTest, run headless with its own data root.
+# A test executable registered with CTest, run headless. Every test program links the test
+# environment (tests/support/TestEnvironment.cpp): its own temporary HOME, XDG folders and data
+# root, and simulated cameras without the caller's saved data, however it is started.
 # qxk_test(name SOURCES ... LIBS ... [TIMEOUT s] [ENV k=v ...])
 function(qxk_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  if(NOT TARGET qxk_test_environment)
+    add_library(qxk_test_environment OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
+    target_link_libraries(qxk_test_environment PRIVATE Qt5::Core)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
+  target_link_libraries(${name} PRIVATE Qt5::Test qxk_test_environment ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QXK_DATA_DIR=${CMAKE_BINARY_DIR}/testdata/${name};QXK_TEST=1;${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QXK_TEST=1;${T_ENV}")
 endfunction()
 
 # A client folder as a shared library of every source in the folder (main.cpp excepted), so

@@ -109,7 +109,10 @@ private slots:
         QMap<CeilIndex, int> shown;
         bool bound = false;
         QStringList streams;
-        // The automatic logins pump events before the application's loop runs: look once it does.
+        // The automatic logins pump events before the application's loop runs: look once it does,
+        // and again until the monitor's worker has set the cameras streaming (or time is up).
+        QElapsedTimer waited;
+        waited.start();
         std::function<void()> look;
         look = [&] {
             if (QThread::currentThread()->loopLevel() == 0) {
@@ -123,9 +126,16 @@ private slots:
                 auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(index));
                 bound = bound && cell != nullptr && cell->isVisibleTo(monitor);
             }
+            streams.clear();
             for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000002")))
                 if (call.operation == QLatin1String("StartStream") || call.operation == QLatin1String("SetFrameRateLimit"))
                     streams << call.operation + call.arguments;
+            const bool streaming = bound && streams.contains(QStringLiteral("SetFrameRateLimit15"))
+                                   && streams.last() == QLatin1String("StartStream");
+            if (!streaming && waited.elapsed() < 30000) {
+                QTimer::singleShot(20, &window, look);
+                return;
+            }
             const QString shot = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
             if (!shot.isEmpty())
                 monitor->grab().save(shot + QStringLiteral("/monitor-startup.png"));
@@ -138,6 +148,7 @@ private slots:
         QCOMPARE(shown, (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}, {CeilIndex(0, 1), 2}}));
         QVERIFY(bound);
         QVERIFY(streams.contains(QStringLiteral("SetFrameRateLimit15")));
+        QVERIFY(!streams.isEmpty());
         QCOMPARE(streams.last(), QStringLiteral("StartStream"));
     }
 };

@@ -29,6 +29,8 @@ void FuzzEnv::Init(bool gui)
     g_root = QString::fromLocal8Bit(dir);
     setenv("QXK_DATA_DIR", dir, 1);
     setenv("QXK_TEST", "1", 1);
+    // A reset of the simulated cameras deletes what they keep: never the caller's.
+    unsetenv("YDSIM_DATA");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (gui)
         new QApplication(g_argc, g_argv);

@@ -369,10 +369,15 @@ private slots:
         QVERIFY(records.count >= 5);
         m_camera->StopRunMode();
         const int delivered = records.count;
+        // Frames of the last callbacks may still be decoding: they are counted once they are done.
+        page.WaitForDecodedFrames();
         QCoreApplication::processEvents();
         QVERIFY(images.count() <= 2);
         QCOMPARE(results.count(), images.count());
-        QVERIFY(page.ReplacedFrames() >= delivered - 2);
+        // Every other frame was replaced in the slot, or decoded after a newer one and dropped.
+        QVERIFY2(page.ReplacedFrames() + page.StaleFrames() >= delivered - 2,
+                 qPrintable(QStringLiteral("delivered %1, replaced %2, stale %3, shown %4")
+                                .arg(delivered).arg(page.ReplacedFrames()).arg(page.StaleFrames()).arg(images.count())));
         QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(m_camera)));
         page.OnRunMode(RUN_MODE_STOP, false, false);
     }

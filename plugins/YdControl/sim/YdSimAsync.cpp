@@ -128,11 +128,12 @@ void YdSimAsync::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         cam->Engine().Schedule(next, [weak, serial] { Tick(weak, serial); });
         return;
     }
-    // The camera's parts (run state, stores, ...) follow the effect before the end is reported:
-    // a client that sees 100 % or the failure reads the new state at once. Still running
-    // meanwhile, so nothing else starts.
+    // The camera's parts (run state, stores, ...) follow the effect, and the camera is written to
+    // its data folder, before the end is reported: a client that sees 100 % or the failure reads
+    // the new state at once, also after a restart. Still running meanwhile, so nothing else starts.
     for (const YdSimCameraEvent& e : events)
         cam->Notify(e);
+    cam->Persist();
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         YdSimAsyncState& a = cam->async;
@@ -149,7 +150,6 @@ void YdSimAsync::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             a.running = false;
         }
     }
-    cam->Persist();
 }
 
 void YdSimAsync::Progress(YdSimCamera& cam, int* type, int* failed, qint64* progress)

@@ -213,6 +213,8 @@ void YdSimCamera::Persist()
         return;
     // Snapshot and write under one lock, so an older snapshot never overwrites a newer one.
     std::lock_guard<std::mutex> persistLock(m_persistMutex);
+    if (m_retired)
+        return;
     QJsonObject o;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -236,6 +238,12 @@ void YdSimCamera::Persist()
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
     f.commit();
+}
+
+void YdSimCamera::Retire()
+{
+    std::lock_guard<std::mutex> persistLock(m_persistMutex);
+    m_retired = true;
 }
 
 void YdSimCamera::Shutdown()

@@ -133,6 +133,8 @@ public:
     bool SchemeExists(const QString& name) const;
     // Stops the engine and releases extensions (the camera leaves the world).
     void Shutdown();
+    // No more writes to YDSIM_DATA (the world was reset); waits for a write in progress.
+    void Retire();
 
     // Per-camera state of another operation family, created on first use.
     template <class T> std::shared_ptr<T> Ext()
@@ -157,4 +159,5 @@ private:
     std::map<std::string, std::shared_ptr<YdSimCameraExt>> m_exts;
     std::map<std::string, QJsonObject> m_extState;   // loaded from disk, handed to Ext<T>()
     std::mutex m_persistMutex;
+    bool m_retired = false;   // guarded by m_persistMutex
 };

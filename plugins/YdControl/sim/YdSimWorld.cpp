@@ -78,7 +78,7 @@ YdSimWorld& YdSimWorld::Instance()
     return *world;
 }
 
-YdSimWorld::YdSimWorld() { Build(); }
+YdSimWorld::YdSimWorld() { Build(true); }
 
 YdSimWorld::~YdSimWorld() { Shutdown(); }
 
@@ -188,7 +188,7 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
     return !nics->isEmpty() || !cams->empty();
 }
 
-void YdSimWorld::Build()
+void YdSimWorld::Build(bool fromSavedData)
 {
     QVector<Nic> nics;
     std::vector<std::shared_ptr<YdSimCamera>> cams;
@@ -217,7 +217,9 @@ void YdSimWorld::Build()
     for (auto& c : cams) {
         if (!root.isEmpty()) {
             QFile f(QDir(root).filePath(c->serial + QStringLiteral(".json")));
-            if (f.open(QIODevice::ReadOnly)) {
+            if (!fromSavedData)
+                f.remove();
+            else if (f.open(QIODevice::ReadOnly)) {
                 const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
                 if (doc.isObject()) {
                     std::lock_guard<std::mutex> lock(c->mutex);
@@ -791,7 +793,11 @@ bool YdSimWorld::DropModule(const QString& serial, const QString& scheme, const 
     return done;
 }
 
-void YdSimWorld::Reset()
+void YdSimWorld::Reset() { Rebuild(false); }
+
+void YdSimWorld::Restart() { Rebuild(true); }
+
+void YdSimWorld::Rebuild(bool fromSavedData)
 {
     std::vector<YdSimControl*> controls;
     std::map<int, std::shared_ptr<YdSimCamera>> cameras;
@@ -802,8 +808,11 @@ void YdSimWorld::Reset()
     }
     for (YdSimControl* c : controls)
         DestroyControl(c);
-    for (auto& c : cameras)
+    for (auto& c : cameras) {
+        // A late write of a camera that left the world would bring its state back.
+        c.second->Retire();
         c.second->Shutdown();
+    }
     {
         std::lock_guard<std::mutex> lock(m_hookMutex);
         m_failures.clear();
@@ -811,7 +820,7 @@ void YdSimWorld::Reset()
         m_calls.clear();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    Build();
+    Build(fromSavedData);
     Touch();
 }
 

@@ -110,8 +110,12 @@ public:
     void SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords);
     // Most acquired images a camera keeps (1..100,000; 1,000 unless set).
     void SetAcquiredImageCap(const QString& serial, int cap);
-    // Rebuilds the built-in world (every control object becomes a closed shell). Tests.
+    // Rebuilds the built-in world in its factory state (every control object becomes a closed
+    // shell): what the cameras kept in YDSIM_DATA is deleted, not read back. Tests.
     void Reset();
+    // A new start of the simulated cameras, as a new process would see them: rebuilt from what
+    // they kept in YDSIM_DATA. Tests.
+    void Restart();
 
     // --- used by operations ---
     // Takes an injected failure of that placement for (serial, operation).
@@ -130,8 +134,10 @@ public:
 private:
     YdSimWorld();
     ~YdSimWorld();
-    // The built-in world, or the one of the YDSIM_CONFIG file when that is set and readable.
-    void Build();
+    // The built-in world, or the one of the YDSIM_CONFIG file when that is set and readable;
+    // the cameras' saved state in YDSIM_DATA is read back with fromSavedData, deleted without.
+    void Build(bool fromSavedData);
+    void Rebuild(bool fromSavedData);
     bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
     std::shared_ptr<YdSimCamera> MakeCamera(int index, const QString& serial, const QString& model, int modelType,
                                             const QString& ip, int prefix, int bits, int homeNic);

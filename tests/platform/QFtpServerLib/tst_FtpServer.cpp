@@ -51,9 +51,16 @@ QString Python()
                                                                 : QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
+// The client script, handed to the interpreter with -c.
+QString ClientScript()
+{
+    QFile f(QStringLiteral(":/ftp/ftp_client.py"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 QStringList ClientArgs(quint16 port, const Tree& tree, const QString& snippet)
 {
-    return {qEnvironmentVariable("QXK_FTP_CLIENT"), QString::number(port), tree.base.path(), kUser, kPassword, snippet};
+    return {QStringLiteral("-c"), ClientScript(), QString::number(port), tree.base.path(), kUser, kPassword, snippet};
 }
 
 QString RunClient(quint16 port, const Tree& tree, const QString& snippet)
@@ -78,8 +85,9 @@ class tst_FtpServer : public QObject
 private slots:
     void initTestCase()
     {
-        if (Python().isEmpty() || qEnvironmentVariableIsEmpty("QXK_FTP_CLIENT"))
-            QSKIP("python3 is not installed");
+        // Without its client the server goes unchecked: that is a failure, not a skip.
+        QVERIFY2(!Python().isEmpty(), "python3 is not installed (scripts/install-deps.sh installs it)");
+        QVERIFY2(!ClientScript().isEmpty(), "the FTP client script is missing from the test");
     }
 
     void session_data()

@@ -236,7 +236,7 @@ private slots:
             QVERIFY(g.c->SetTestImgCurrentRunPos(3));
             QVERIFY(g.c->MoveTestImage(1, 2));   // stored again with the new order
         }
-        SimFixture::ResetWorld();   // a new start of the simulated cameras over the same folder
+        YdSimWorld::Instance().Restart();   // a new start of the simulated cameras over the same folder
         ControlGuard g(SimFixture::Open(1));
         QVERIFY(g.c);
         QCOMPARE(Names(WholeList(g.c)), (QStringList{"sample_03.jpg", "sample_02.jpg", "sample_04.jpg", "sample_05.png", "red.png"}));

@@ -1,0 +1,143 @@
+// A test program owns its environment: started from a shell that exported the client's folders
+// and the simulated cameras' saved data (as ./run.sh and the launcher do), it still works in
+// folders of its own and starts the cameras from their built-in set, leaving the caller's
+// folders as they were.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "SimFixture.h"
+#include "YdSimWorld.h"
+
+namespace {
+
+const char* const kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QXK_DATA_DIR",
+                                  "YDSIM_DATA", "QXK_TEST", "QXK_TEST_ROOT"};
+
+// Child side: the environment it runs in and the scheme camera 1 has loaded.
+int Report()
+{
+    QTextStream out(stdout);
+    for (const char* name : kVariables)
+        out << name << '=' << qEnvironmentVariable(name) << '\n';
+    IYdDeviceControl* c = SimFixture::Open(1);
+    out << "scheme=" << (c != nullptr ? c->GetCurrentSchemeName() : QStringLiteral("<no camera>")) << '\n';
+    if (c != nullptr)
+        SimFixture::Close(c);
+    return 0;
+}
+
+QByteArray FileContents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TstEnvironment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { SimFixture::ResetWorld(); }
+
+    void callersFoldersAndSavedCamerasAreLeftAlone()
+    {
+        // The caller's simulated cameras kept a scheme of their own.
+        QTemporaryDir callerSim;
+        qputenv("YDSIM_DATA", callerSim.path().toLocal8Bit());
+        SimFixture::ResetWorld();
+        {
+            IYdDeviceControl* c = SimFixture::Open(1);
+            QVERIFY(c);
+            int failed = 0;
+            QVERIFY(c->SaveSchemeAs(SimFixture::Name59("Kept").constData()));
+            QVERIFY(SimFixture::WaitAsync(c, &failed));
+            QCOMPARE(failed, 0);
+            SimFixture::Close(c);
+        }
+        qunsetenv("YDSIM_DATA");
+        const QString saved = callerSim.filePath(QStringLiteral("SIM0000001.json"));
+        const QByteArray before = FileContents(saved);
+        QVERIFY(!before.isEmpty());
+
+        QTemporaryDir caller;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QXK_TEST_ROOT"));
+        env.remove(QStringLiteral("QXK_TEST"));
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QXK_DATA_DIR"})
+            env.insert(QString::fromLatin1(name), caller.path());
+        env.insert(QStringLiteral("YDSIM_DATA"), callerSim.path());
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("report")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        QMap<QString, QString> seen;
+        for (const QString& line : QString::fromLocal8Bit(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+            seen.insert(line.section('=', 0, 0), line.section('=', 1));
+        const QString root = seen.value(QStringLiteral("QXK_TEST_ROOT"));
+        QVERIFY2(!root.isEmpty(), qPrintable(seen.keys().join(' ')));
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QXK_DATA_DIR"})
+            QVERIFY2(seen.value(QString::fromLatin1(name)).startsWith(root + '/'), name);
+        QCOMPARE(seen.value(QStringLiteral("YDSIM_DATA")), QString());
+        QCOMPARE(seen.value(QStringLiteral("QXK_TEST")), QStringLiteral("1"));
+        QVERIFY(seen.value(QStringLiteral("scheme")) != QLatin1String("Kept"));
+        QCOMPARE(seen.value(QStringLiteral("scheme")), QStringLiteral("Bottle_Cap"));
+
+        // Its own folders are gone with it; the caller's are as they were.
+        QVERIFY(!QFileInfo::exists(root));
+        QCOMPARE(FileContents(saved), before);
+        QCOMPARE(QDir(caller.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // A reset of the world is a factory reset, also over a data folder; a new start reads back
+    // what the cameras kept since.
+    void resetForgetsWhatTheCamerasKept()
+    {
+        QTemporaryDir dir;
+        qputenv("YDSIM_DATA", dir.path().toLocal8Bit());
+        SimFixture::ResetWorld();
+        auto saveAs = [](const QString& name) {
+            IYdDeviceControl* c = SimFixture::Open(1);
+            int failed = 0;
+            const bool ok = c != nullptr && c->SaveSchemeAs(SimFixture::Name59(name).constData())
+                            && SimFixture::WaitAsync(c, &failed) && failed == 0;
+            SimFixture::Close(c);
+            return ok;
+        };
+        auto loaded = [] {
+            IYdDeviceControl* c = SimFixture::Open(1);
+            const QString name = c != nullptr ? c->GetCurrentSchemeName() : QString();
+            SimFixture::Close(c);
+            return name;
+        };
+        QVERIFY(saveAs(QStringLiteral("Kept")));
+        YdSimWorld::Instance().Restart();
+        QCOMPARE(loaded(), QStringLiteral("Kept"));
+        SimFixture::ResetWorld();
+        QCOMPARE(loaded(), QStringLiteral("Bottle_Cap"));
+        YdSimWorld::Instance().Restart();
+        QCOMPARE(loaded(), QStringLiteral("Bottle_Cap"));
+        qunsetenv("YDSIM_DATA");
+    }
+
+    void cleanup() { qunsetenv("YDSIM_DATA"); }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]) == "report")
+        return Report();
+    TstEnvironment t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_environment.moc"
