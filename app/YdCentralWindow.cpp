@@ -113,6 +113,9 @@ bool YdCentralWindow::InitConnections()
         return false;
     if (!connect(m_runPage, &SchemeRunWidget::SigImageUpdated, this, &YdCentralWindow::OnImageUpdated))
         return false;
+    // Queued from the camera's thread, one per result: every test image gets its mark.
+    if (!connect(m_runPage, &SchemeRunWidget::SigTestImageResult, m_render, &YfRenderWidget::MarkTestImage))
+        return false;
     if (!connect(m_render, SIGNAL(SigRunOnce()), this, SLOT(OnSigRunOnce())))
         return false;
     if (!connect(m_editPage, SIGNAL(SigRunScheme()), this, SIGNAL(SigRunScheme())))

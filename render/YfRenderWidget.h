@@ -146,6 +146,10 @@ public slots:
     void OnImageROICancel();
     void OnSigImportTestImage(QString strName, QImage img);
     void OnSigImportTestImageErr(QString strError);
+    // Marks the test image at that position (from 1) with a scheme result (0 OK, else NG), for
+    // every result of a test-image run: pictures reach the view through the latest-frame
+    // hand-over, which drops those the screen did not take, so the marks come their own way.
+    void MarkTestImage(int position, int schemeResult);
     void OnSigFileAccessThreadStart(int nThreadType);
     void OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
     void OnUpdateFileAccessProgress();
@@ -180,7 +184,6 @@ private:
     // ROI edit reset on every layer, result layer, mask and image emptied.
     void EmptyView();
     bool StartImport(int mode, const QString& path, const QStringList& list);
-    void MarkTestImageResult(const SOLUTION_RESULT& result);
 
     int m_cameraIndex = -1;
     int m_displayState = 1;

@@ -102,7 +102,6 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     m_render->SetStrings(out.strings, false, kResultLayer);
     if (painter)
         return;
-    MarkTestImageResult(*result);
     const int runMode = ctx.runMode;
     m_statusBar->SetTotalCost(runMode == 3 || runMode == 4 ? -1 : result->nTotalCost);
     m_statusBar->SetAlgorithmCost(out.algorithmCost);

@@ -103,17 +103,10 @@ void YfRenderWidget::OnSigImportTestImageErr(QString strError)
     TVNCustomMessageBox::error(this, strError, QString());
 }
 
-void YfRenderWidget::MarkTestImageResult(const SOLUTION_RESULT& result)
+void YfRenderWidget::MarkTestImage(int position, int schemeResult)
 {
-    if (m_imageManager == nullptr || !m_imageManager->isVisible())
+    if (m_imageManager == nullptr || !m_imageManager->isVisible() || position <= 0)
         return;
-    for (const MODULE_RESULT& m : result.vecModuleResults) {
-        if (m.nModuleID != 0)
-            continue;
-        if (m.nTestRunPos > 0) {
-            m_imageManager->SetRunResult(unsigned(m.nTestRunPos), result.nResult == 0 ? 0 : 1);
-            YD_CORE_LOG(2, "YfRenderWidget::UpdateResult", "m_nTestRunPos:%d", int(m.nTestRunPos));
-        }
-        break;
-    }
+    m_imageManager->SetRunResult(unsigned(position), schemeResult == 0 ? 0 : 1);
+    YD_CORE_LOG(2, "YfRenderWidget::MarkTestImage", "m_nTestRunPos:%d", position);
 }

@@ -54,6 +54,16 @@ void WriteName(const QString& name, char (&out)[60])
     }
     std::memcpy(out, utf8.constData(), size_t(utf8.size()));
 }
+
+// The test image a result was run on: the whole-scheme entry (module 0) holds its position, 0
+// when the frame is no test-image run.
+int TestImagePosition(const SOLUTION_RESULT& result)
+{
+    for (const MODULE_RESULT& m : result.vecModuleResults)
+        if (m.nModuleID == 0)
+            return qMax(0, int(m.nTestRunPos));
+    return 0;
+}
 } // namespace
 
 SchemeRunWidget::SchemeRunWidget(QWidget* parent)
@@ -684,6 +694,12 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         m_decode.Drop();
         PostFrame(ResultFrame());
         return;
+    }
+    // Per result, not per picture: the mark of a test image never waits for its picture.
+    if (result != nullptr) {
+        const int position = TestImagePosition(*result);
+        if (position > 0)
+            emit SigTestImageResult(position, result->nResult);
     }
     if (frame->nPixelType != PIXEL_TYPE_JPEG) {
         YD_CORE_LOG(4, kFunction, "Unsupport PixelType %0x", unsigned(frame->nPixelType));

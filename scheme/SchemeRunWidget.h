@@ -102,6 +102,9 @@ public slots:
 signals:
     void SigEditScheme();
     void SigImageUpdated(QImage image, QImage maskImage, QVariant vecResult);
+    // Every result of a test-image run (camera callback thread, never coalesced): the position
+    // of its test image (from 1) and the scheme result.
+    void SigTestImageResult(int position, int schemeResult);
     void SigNotifySchemeResult(QVariant vecResult);
 
 protected:

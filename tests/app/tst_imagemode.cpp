@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <mutex>
+
 #include "QImageListView.h"
 #include "QImageManagerWidget.h"
 #include "QPrevTitleBar.h"
@@ -15,6 +18,8 @@
 #include "TVNCustomSwitchButton.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdSimWorld.h"
 #include "YfRenderWidget.h"
 #include "helpers/SimCameras.h"
 
@@ -44,6 +49,7 @@ private slots:
         if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
     }
+    void init() { YdSimWorld::Instance().Reset(); }
     void cleanup() { SimCameras::LogoutAll(); }
 
     void runAllMarksEveryThumbnail()
@@ -81,6 +87,69 @@ private slots:
         QVERIFY(states.contains("1"));
         for (int i = 0; i < images; ++i)
             QTRY_COMPARE(list->ImageState(i), states[i].toInt());
+    }
+
+    // A screen that takes no picture while Run All goes through the images (a slow paint at its
+    // worst): the pictures are coalesced, the results are not: each one marks its thumbnail.
+    void heldBackScreenStillMarksEveryThumbnail()
+    {
+        const QString serial = QStringLiteral("SIM0000001");
+        YdSimWorld::Instance().SeedStores(serial, 0, 15, 0);
+        // A rate the decoding keeps up with on a busy machine: the camera itself skips the frames
+        // of a callback that is still busy, results included.
+        YdSimWorld::Instance().SetFrameRate(serial, 5);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        YfRenderWidget* view = w.CentralWindow()->RenderWidget();
+        QImageManagerWidget* strip = view->GetImageManager();
+        QImageListView* list = strip->ListView();
+        QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
+        QTRY_VERIFY(strip->isVisible());
+        const int images = RunStates(camera).size();
+        QVERIFY(images >= 20);
+        QVERIFY(!RunStates(camera).contains(QStringLiteral("1")));
+        QTRY_COMPARE_WITH_TIMEOUT(list->ImageCount(), images, 10000);
+
+        SchemeRunWidget* runPage = w.CentralWindow()->RunPage();
+        // The results the run page received (the camera skips the frames of a callback still busy
+        // with the last one, results included: those cannot mark anything).
+        std::mutex mutex;
+        QMap<int, int> received;
+        connect(runPage, &SchemeRunWidget::SigTestImageResult, runPage, [&](int position, int result) {
+            std::lock_guard<std::mutex> lock(mutex);
+            received.insert(position, result);
+        }, Qt::DirectConnection);
+        QTest::mouseClick(runPage->RunAllButton(), Qt::LeftButton);
+        // The GUI thread handles nothing until the camera has run every image.
+        QElapsedTimer held;
+        held.start();
+        while (RunStates(camera).contains(QString()) && held.elapsed() < 60000)
+            QThread::msleep(20);
+        const QStringList states = RunStates(camera);
+        QVERIFY2(!states.contains(QString()), qPrintable(states.join(',')));
+        runPage->WaitForDecodedFrames();
+        QMap<int, int> results;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            results = received;
+        }
+        QVERIFY2(results.size() >= images / 2, qPrintable(QString::number(results.size())));
+        QVERIFY(std::count(results.cbegin(), results.cend(), 1) >= 2);
+        // Most pictures never reached the screen.
+        QVERIFY2(runPage->ReplacedFrames() + runPage->StaleFrames() >= results.size() - 2,
+                 qPrintable(QStringLiteral("replaced %1, stale %2 of %3").arg(runPage->ReplacedFrames())
+                                .arg(runPage->StaleFrames()).arg(results.size())));
+
+        QTRY_VERIFY_WITH_TIMEOUT(runPage->RunAllButton()->isEnabled(), 20000);
+        for (auto it = results.cbegin(); it != results.cend(); ++it) {
+            QCOMPARE(it.value(), states[it.key() - 1].toInt());
+            QTRY_COMPARE(list->ImageState(it.key() - 1), it.value());
+        }
     }
 };
 
