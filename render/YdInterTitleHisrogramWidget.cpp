@@ -50,6 +50,8 @@ YdInterTitleHisrogramWidget::YdInterTitleHisrogramWidget(int index, QWidget* ima
     if (QWidget* main = YdUtilInteface::GetMainWindow())
         main->installEventFilter(this);
     connect(m_close, &QPushButton::clicked, this, &YdInterTitleHisrogramWidget::CloseWindow);
+    // The histogram is a parameter of the editor's page: it closes with it, nothing to hand back.
+    connect(m_graphic, &YgInterCustomHistogramGraphic::SigParamPageGone, this, &QWidget::close);
     hide();
 }
 

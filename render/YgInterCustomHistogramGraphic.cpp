@@ -51,11 +51,28 @@ void YgInterCustomHistogramGraphic::BandFor(int lower, int upper, int t, int* to
     }
 }
 
+void YgInterCustomHistogramGraphic::OnParamPageDestroyed(QObject* page)
+{
+    if (page != m_handle.data() && m_handle)
+        return;   // an earlier page; the window shows a later one
+    m_node = nullptr;
+    m_handle.clear();
+    emit SigParamPageGone();
+}
+
 void YgInterCustomHistogramGraphic::SetHistData(QWidget* handle, ParamNode* node)
 {
     if (node == nullptr)
         return;
-    m_handle = handle;
+    if (handle != m_handle.data()) {
+        if (m_handle)
+            disconnect(m_handle.data(), &QObject::destroyed, this, nullptr);
+        // The node belongs to the page: it is only kept while the page can be watched.
+        m_node = nullptr;
+        m_handle = handle;
+        if (handle != nullptr)
+            connect(handle, &QObject::destroyed, this, &YgInterCustomHistogramGraphic::OnParamPageDestroyed);
+    }
     HistDataParamValue* v = ValueOf(node);
     if (v == nullptr) {
         m_firstShown = m_secondShown = false;
@@ -63,7 +80,7 @@ void YgInterCustomHistogramGraphic::SetHistData(QWidget* handle, ParamNode* node
         update();
         return;
     }
-    if (v->dataKind == 2)
+    if (v->dataKind == 2 && m_handle)
         m_node = node;
     v->shown = true;
     if (v->dataKind != 0) {
@@ -80,7 +97,7 @@ void YgInterCustomHistogramGraphic::SetHistData(QWidget* handle, ParamNode* node
         SetValidRange(a, b);
         SetValues(v->bins);
         m_firstShown = v->firstLineEnabled;
-        HistDataParamValue* kept = ValueOf(m_node);
+        HistDataParamValue* kept = ValueOf(Node());
         m_secondShown = v->firstLineEnabled && kept != nullptr && kept->width >= 0;
         if (v->firstKey >= 0) {
             m_firstKey = int(v->firstKey);
@@ -186,5 +203,5 @@ void YgInterCustomHistogramGraphic::mouseReleaseEvent(QMouseEvent* e)
         std::swap(m_firstKey, m_secondKey);
     if (!m_secondShown)
         m_secondKey = -1;
-    CommitLines(m_handle, m_node, 1, m_firstKey, m_secondKey);
+    CommitLines(m_handle.data(), Node(), 1, m_firstKey, m_secondKey);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "QHistogramGraphic.h"
 
 namespace YdParseUIXml {
@@ -30,10 +32,15 @@ public:
     bool SecondLineShown() const { return m_secondShown; }
     int BandTop() const { return m_bandTop; }
     int BandBottom() const { return m_bandBottom; }
-    QWidget* Handle() const { return m_handle; }
-    YdParseUIXml::ParamNode* Node() const { return m_node; }
+    QWidget* Handle() const { return m_handle.data(); }
+    // The kept node lives in its parameter page: none once the page is gone.
+    YdParseUIXml::ParamNode* Node() const { return m_handle ? m_node : nullptr; }
     int KeyToPos(int key) const;
     int PosToKey(int x) const;
+
+signals:
+    // The parameter page that owns the kept node was destroyed (its tool editor closed).
+    void SigParamPageGone();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -43,6 +50,7 @@ protected:
 
 private:
     YdParseUIXml::HistDataParamValue* ValueOf(YdParseUIXml::ParamNode* node) const;
+    void OnParamPageDestroyed(QObject* page);
 
     bool m_dragFirst = false, m_dragSecond = false;
     bool m_firstShown = true, m_secondShown = true;
@@ -50,5 +58,5 @@ private:
     int m_bandTop = 100, m_bandBottom = 100;
     int m_firstKey = -1, m_secondKey = -1;
     YdParseUIXml::ParamNode* m_node = nullptr;
-    QWidget* m_handle = nullptr;
+    QPointer<QWidget> m_handle;
 };
