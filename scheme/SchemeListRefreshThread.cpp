@@ -178,11 +178,17 @@ void SchemeListRefreshThread::UpdateBaseImage(SCHEME_INFO& info)
     ZRNInterface::string2Char(info.strBaseImageName, name, int(sizeof(name)), "UTF-8");
 
     const quint32 size = device->GetBaseImageSize(name);
-    YD_CORE_LOG(1, "SchemeListRefreshThread::UpdateBaseImage", "BaseImage %s size %d", name, int(size));
+    YD_CORE_LOG(1, "SchemeListRefreshThread::UpdateBaseImage", "BaseImage %s size %u", name, unsigned(size));
     info.bHasBaseImage = size != 0;
     // Nothing to fetch: an empty image would only fail to decode.
     if (size == 0)
         return;
+    if (size > kMaxBaseImageBytes) {
+        YD_CORE_LOG(5, "SchemeListRefreshThread::UpdateBaseImage",
+                    "BaseImage %s of project %s reported as %u bytes, above the limit of %u bytes: not fetched", name,
+                    info.strSchemeName.toUtf8().constData(), unsigned(size), unsigned(kMaxBaseImageBytes));
+        return;
+    }
 
     if (m_imageCapacity < size) {
         m_imageBuffer.reset();

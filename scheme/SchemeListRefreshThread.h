@@ -30,6 +30,10 @@ public:
     // nothing was written.
     bool DumpImgData(const QString& schemeName, const QString& baseImageName, const char* data, quint32 length);
 
+    // Largest base image a card takes: a camera's JPEG is a few MiB; a bigger size is a fault of
+    // the camera's answer, not an allocation to make.
+    static constexpr quint32 kMaxBaseImageBytes = 64u * 1024u * 1024u;
+
     // Dump file of a scheme's base image: always directly inside the user-data folder, whatever
     // the camera calls things.
     static QString DumpFilePath(const QString& schemeName, const QString& baseImageName);

@@ -170,6 +170,32 @@ private slots:
         QCOMPARE(r.endName, QStringLiteral("Bottle_Cap"));
     }
 
+    // A base-image size no picture has is refused before anything is allocated or fetched; the
+    // scheme still comes, without a picture, and the next one is read as usual.
+    void absurdBaseImageSizeIsRefused()
+    {
+        const QString serial = SchemeSimFixture::Serial(1);
+        YdSimWorld::Instance().ClearCallLog(serial);
+        YdSimWorld::Instance().CorruptNextReply(serial, "GetBaseImageSize");
+        SchemeListRefreshThread worker(-1);
+        Refresh r(&worker);
+        QVERIFY(refresh(worker, &r));
+        const QStringList names = SchemeSimFixture::CameraSchemes(1);
+        QCOMPARE(r.infos.size(), names.size());
+        const SCHEME_INFO first = r.infos.value(names.first());
+        QVERIFY(first.imgBaseImage.isNull());
+        for (int i = 1; i < names.size(); ++i)
+            QVERIFY2(!r.infos.value(names.at(i)).imgBaseImage.isNull(), qPrintable(names.at(i)));
+        int fetched = 0;
+        for (const auto& call : YdSimWorld::Instance().CallLog(serial))
+            if (call.operation == QLatin1String("GetBaseImage")) {
+                ++fetched;
+                QVERIFY2(call.arguments.section(QLatin1Char(','), -1).toUInt() <= SchemeListRefreshThread::kMaxBaseImageBytes,
+                         qPrintable(call.arguments));
+            }
+        QCOMPARE(fetched, names.size() - 1);
+    }
+
     void noCamera()
     {
         SchemeSimFixture::LogoutAll();

@@ -341,6 +341,9 @@ quint32 YdSimFileOps::GetBaseImageSize(const char* name128)
     const QString n = YdSimOps::ReadText(name128, 128);
     auto cam = m_session.Camera();
     std::lock_guard<std::mutex> lock(cam->mutex);
+    // a damaged answer: a size no base image has
+    if (YdSimWorld::Instance().TakeCorrupt(cam->serial, QStringLiteral("GetBaseImageSize")))
+        return 0xFFFFFFFFu;
     if (!n.isEmpty() && cam->loaded.baseImageName == n)
         return quint32(cam->loaded.baseImage.size());
     for (const YdSimScheme& s : cam->schemes)
