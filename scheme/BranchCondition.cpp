@@ -51,15 +51,9 @@ QString BranchCondition::CurrentEntryName(const BRANCH_CONDITION_INFO& info)
 {
     const quint32 n = qMin<quint32>(info.stConditionList.nCount, EnumEntryList::kMaxEntries);
     for (quint32 i = 0; i < n; ++i) {
-        if (info.stConditionList.nValues[i] != info.stCondition.nCurValue)
-            continue;
-        const QString name = QString::fromUtf8(
-            info.stConditionList.szDisplayName[i],
-            int(qstrnlen(info.stConditionList.szDisplayName[i], EnumEntryList::kDisplaySize)));
-        if (!name.isEmpty())
-            return name;
-        return QString::fromUtf8(info.stConditionList.szSymbolic[i],
-                                 int(qstrnlen(info.stConditionList.szSymbolic[i], EnumEntryList::kNameSize)));
+        if (info.stConditionList.nValues[i] == info.stCondition.nCurValue)
+            return QString::fromLocal8Bit(info.stConditionList.szSymbolic[i],
+                                          int(qstrnlen(info.stConditionList.szSymbolic[i], EnumEntryList::kNameSize)));
     }
     return QString();
 }

@@ -21,7 +21,7 @@ public:
     static QString ParamName(const QMenu* menu, const QString& key, bool english);
     // *found tells an empty name from a key the menu does not have.
     static QString ParamName(const QMenu* menu, const QString& key, bool english, bool* found);
-    // Name of the condition entry whose value is the current one (its display name, else its
-    // symbolic name); empty when no entry matches.
+    // Name of the first condition entry whose value is the current one (the entry's own name,
+    // as the camera's other pages and the name map know it); empty when no entry matches.
     static QString CurrentEntryName(const BRANCH_CONDITION_INFO& info);
 };

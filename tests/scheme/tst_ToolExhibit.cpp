@@ -841,8 +841,21 @@ private slots:
         branch->UpdateCondition();
         QCOMPARE(branch->ConditionLabel()->text(),
                  QStringLiteral("Running the branch when the result of condition %1 is null string").arg(leaf.strEnPath));
-        // An integer condition whose value matches no entry: the default text.
+        // An integer condition names the matching entry by its name, not by its display text.
         info.nJudgeKind = 0;
+        info.stConditionList.nCount = 2;
+        qstrncpy(info.stConditionList.szSymbolic[0], "NotOk", EnumEntryList::kNameSize);
+        qstrncpy(info.stConditionList.szDisplayName[0], "Not OK", EnumEntryList::kDisplaySize);
+        info.stConditionList.nValues[0] = 0;
+        qstrncpy(info.stConditionList.szSymbolic[1], "Ok", EnumEntryList::kNameSize);
+        qstrncpy(info.stConditionList.szDisplayName[1], "Result OK", EnumEntryList::kDisplaySize);
+        info.stConditionList.nValues[1] = 1;
+        info.stCondition.nCurValue = 1;
+        (*YdUtilInteface::GetBranchConditionMap())[branch->GetToolID()] = info;
+        branch->UpdateCondition();
+        QCOMPARE(branch->ConditionLabel()->text(),
+                 QStringLiteral("Running the branch when the result of condition %1 is Ok").arg(leaf.strEnPath));
+        // An integer condition whose value matches no entry: the default text.
         info.stCondition.nCurValue = 7;
         (*YdUtilInteface::GetBranchConditionMap())[branch->GetToolID()] = info;
         branch->UpdateCondition();
