@@ -185,6 +185,16 @@ QString ToolExhibitWidget::GetOKRangeText() const
         .arg(QString::number(double(m_floatLow), 'f', 2), QString::number(double(m_floatHigh), 'f', 2));
 }
 
+void ToolExhibitWidget::PlotSpan(int valuesMin, int valuesMax, int low, int high, int* from, int* to)
+{
+    const int a = qMin(qMin(valuesMin, valuesMax), qMin(low, high));
+    const int b = qMax(qMax(valuesMin, valuesMax), qMax(low, high));
+    const int room = qMax(2, (b - a) / 10);
+    // counts and percentages never go below zero: no room for a limit there
+    *from = a >= 0 ? qMax(0, a - room) : a - room;
+    *to = b + room;
+}
+
 void ToolExhibitWidget::SetJudgeType(int type)
 {
     m_judgeType = type;
@@ -363,7 +373,12 @@ void ToolExhibitWidget::OnUpdate()
         m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibit_OkResult_Text"));
     else if (m_result == 0)
         m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibit_NGResult_Text"));
-    m_histogram->SetDisplayRange(m_displayMin, m_displayMax);
+    int from = 0, to = 0;
+    if (m_judgeType == JUDGE_TYPE_MEASURE)
+        PlotSpan(m_displayMin, m_displayMax, Rounded(m_floatLow), Rounded(m_floatHigh), &from, &to);
+    else
+        PlotSpan(m_displayMin, m_displayMax, m_intLow, m_intHigh, &from, &to);
+    m_histogram->SetDisplayRange(from, to);
     if (!m_rangeEditing)
         RestoreValidRange();
     m_histogram->SetValues(m_bins);

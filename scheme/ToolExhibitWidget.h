@@ -30,6 +30,9 @@ public:
     void UpdateTexts() override;
     QString GetOKRangeText() const;
     void SetJudgeType(int type);
+    // Keys the histogram spans: the values seen and the OK range, with room beside the range so
+    // that its edges can be dragged outward also when all values fall into one bin.
+    static void PlotSpan(int valuesMin, int valuesMax, int low, int high, int* from, int* to);
 
     // State and parts, for the list and the tests.
     int JudgeType() const { return m_judgeType; }

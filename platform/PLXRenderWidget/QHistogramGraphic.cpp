@@ -36,6 +36,14 @@ void QHistogramGraphic::SetDisplayRange(int min, int max)
     update();
 }
 
+void QHistogramGraphic::GetDisplayRange(int* min, int* max) const
+{
+    if (min)
+        *min = m_displayMin;
+    if (max)
+        *max = m_displayMax;
+}
+
 void QHistogramGraphic::SetValidRange(int low, int high)
 {
     m_validLow = qMin(low, high);

@@ -14,6 +14,7 @@ public:
     void SetQuickStyle(int style);
     void SetValues(const QMap<int, int>& bins);
     void SetDisplayRange(int min, int max); // key axis
+    void GetDisplayRange(int* min, int* max) const;
     void SetValidRange(int low, int high);
     void GetValidRange(int* low, int* high) const;
     void SetForbidAdjust(bool forbid);

@@ -189,6 +189,14 @@ private slots:
         // about one frame in ten is NG; with a narrow range some are NG, not all
         QVERIFY(blobNg > 0);
         QVERIFY(blobNg < 30);
+        // small counts get a bin each: every count seen is a bin of its own, so the spread of
+        // the counts shows around the OK range instead of one bar
+        const STATISTICS_NUMBER& bins = ModuleOf(frames.last().result, 10)->stStatistics.stNumber;
+        QSet<qint64> seen;
+        for (const RunFrame& f : frames)
+            seen.insert(qint64(ModuleOf(f.result, 10)->stStatistics.stNumber.nNumber));
+        QVERIFY(QSet<qint64>(bins.vecValues.cbegin(), bins.vecValues.cend()).contains(seen));
+        QVERIFY(seen.size() > 1);
     }
 
     void branchRunsOnlyWhenItsConditionHolds_data()

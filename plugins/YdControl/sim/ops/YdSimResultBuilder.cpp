@@ -227,6 +227,12 @@ qint64 YdSimResultBuilder::BinWidth(const YdSimModule& m)
     return qMax<qint64>(1, qint64(std::ceil(span / 64.0)));
 }
 
+qint64 YdSimResultBuilder::CountBinWidth(qint64 limitHigh)
+{
+    const qint64 span = qBound<qint64>(64, limitHigh + 4, 1001);
+    return (span + 63) / 64;
+}
+
 bool YdSimResultBuilder::SchemeOk(const YdSimScheme& s, const QVector<QPair<int, bool>>& tools)
 {
     const YdSimFeatureDef logicDef = YdSimCatalog::SchemeFeatures().value(QStringLiteral("LogicType"));
@@ -501,7 +507,15 @@ void YdSimResultBuilder::Account(SOLUTION_RESULT* res, QMap<int, YdSimModuleStat
         (r.nModuleResult == 1 ? ms.okNum : ms.ngNum) += 1;
         YdSimModule probe;
         probe.type = r.strModuleName;
-        const qint64 width = BinWidth(probe);
+        const qint64 width = st.nStatisticsType == 2 ? CountBinWidth(st.stNumber.nLimitHigh) : BinWidth(probe);
+        if (width != ms.binWidth) {
+            // new limits, new width: the counts so far move into the bins of the new width
+            QMap<qint64, qint64> rebinned;
+            for (auto it = ms.bins.constBegin(); it != ms.bins.constEnd(); ++it)
+                rebinned[it.key() / width * width] += it.value();
+            ms.bins = rebinned;
+            ms.binWidth = width;
+        }
         qint64 value = 0;
         switch (st.nStatisticsType) {
         case 1:

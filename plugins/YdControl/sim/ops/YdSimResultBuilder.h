@@ -15,6 +15,7 @@ struct YdSimModuleStats
     qint64 okNum = 0;
     qint64 ngNum = 0;
     QMap<qint64, qint64> bins;   // bin start -> count
+    qint64 binWidth = 0;         // of the bins above; 0 before the first value
 };
 
 // Inspection of one frame: a result per module of the scheme by the tool's judge type, limits
@@ -62,4 +63,7 @@ public:
     static bool SavesImage(const YdSimModule& save, bool ok);
     // Width of a distribution bin of a tool (at most 64 bins over the feature range).
     static qint64 BinWidth(const YdSimModule& module);
+    // Width of a count tool's bins: one count per bin while 64 bins reach past its upper limit
+    // (NG counts lie up to 3 above it), wider only for larger limits.
+    static qint64 CountBinWidth(qint64 limitHigh);
 };
