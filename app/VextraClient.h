@@ -207,6 +207,7 @@ private:
     void RegisterDeviceCallbacks();
     void UpdateBranchConditions();
     void ApplyRunStatus(IYdDeviceControl* device);
+    void TakeSchemeNameFromCamera();
 
     // Run and edit pages, saving and renaming.
     void FitSchemeNameLabel(const QString& text);

@@ -269,8 +269,24 @@ void VextraClient::OnBtnSave()
     SaveSchemeFromEditor(true);
 }
 
+void VextraClient::TakeSchemeNameFromCamera()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return;
+    const QString name = device->GetCurrentSchemeName();
+    if (name.isEmpty())
+        return;
+    m_currentSchemeName = name;
+    m_schemeNameEdit->SetText(name);
+}
+
 bool VextraClient::SaveSchemeFromEditor(bool updateSchemeList)
 {
+    // Asked from elsewhere (the scheme manager, a tool editor of the run page): the title bar's
+    // name belongs to the last editing, so the scheme is saved under the camera's name.
+    if (m_central == nullptr || !m_central->IsEditPageShown())
+        TakeSchemeNameFromCamera();
     m_schemeNameEdit->SetEditVisible(false);
     OnSigEditVisible(false);
     const bool saved = SaveScheme(updateSchemeList);

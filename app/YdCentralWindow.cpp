@@ -212,9 +212,15 @@ void YdCentralWindow::UpdateSchemeName()
         m_runPage->UpdateSchemeName();
 }
 
+bool YdCentralWindow::IsEditPageShown() const
+{
+    return m_stack != nullptr && m_editPage != nullptr && m_stack->currentWidget() == m_editPage;
+}
+
 bool YdCentralWindow::IsEditAtCameraStep()
 {
-    return m_editPage != nullptr && m_editPage->IsCameraStep();
+    // A save from the scheme manager on the run page must not restart the camera image.
+    return IsEditPageShown() && m_editPage->IsCameraStep();
 }
 
 void YdCentralWindow::resizeEvent(QResizeEvent* event)

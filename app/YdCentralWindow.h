@@ -33,6 +33,8 @@ public:
     void StopRunning();
     void RefreshRunPage();
     void UpdateSchemeName();
+    // True only while the edit page is the page shown; its step is kept while it is not.
+    bool IsEditPageShown() const;
     bool IsEditAtCameraStep();
 
     QStackedWidget* PageStack() const { return m_stack; }

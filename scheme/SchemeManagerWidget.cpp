@@ -262,8 +262,13 @@ bool SchemeManagerWidget::ConfirmSaveScheme(int mode)
 {
     ConfirmSaveSchemeDlg dialog(mode, this);
     dialog.SetUpdateSchemeList(false);
-    const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this,
-                                        &SchemeManagerWidget::SigSaveScheme));
+    const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog](bool update) {
+        emit SigSaveScheme(update);
+        // The save runs during the emission; one that did not happen has told the user why, and
+        // the hidden dialog must not wait for it.
+        if (dialog.result() != 1)
+            dialog.done(0);
+    }));
     return connected && dialog.exec() == 1;
 }
 

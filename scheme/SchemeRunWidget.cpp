@@ -136,9 +136,11 @@ bool SchemeRunWidget::InitUI()
     m_btnRunAll = new (std::nothrow) TVNCustomPushButton(m_buttonBar, 1);
     m_btnEdit = new (std::nothrow) TVNCustomPushButton(m_buttonBar, 1);
     m_separator = new (std::nothrow) TVNCustomLineWidget(this, 1);
+    m_lblRunReason = new (std::nothrow) TVNCustomLabel(this);
     if (m_toolList == nullptr || m_toolItemList == nullptr || m_runInfo == nullptr || m_buttonBar == nullptr
         || m_lblTools == nullptr || m_btnShowCfgResult == nullptr || m_btnShowPlot == nullptr || m_btnRunOnce == nullptr
-        || m_btnRun == nullptr || m_btnRunAll == nullptr || m_btnEdit == nullptr || m_separator == nullptr)
+        || m_btnRun == nullptr || m_btnRunAll == nullptr || m_btnEdit == nullptr || m_separator == nullptr
+        || m_lblRunReason == nullptr)
         return false;
 
     m_toolList->setObjectName(QStringLiteral("RunToolList"));
@@ -155,6 +157,15 @@ bool SchemeRunWidget::InitUI()
     m_lblTools->setFixedHeight(17);
     m_lblTools->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_lblTools->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    // In the gap under the buttons, so the page keeps its height with or without a reason.
+    m_lblRunReason->setObjectName(QStringLiteral("RunReason"));
+    labelFont.setPixelSize(12);
+    m_lblRunReason->setFont(labelFont);
+    m_lblRunReason->cSetFontColor(QStringLiteral("#B4BAC4"));
+    m_lblRunReason->setFixedSize(446, 24);
+    m_lblRunReason->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_lblRunReason->cDisplayElidedText(true);
 
     m_btnShowCfgResult->setObjectName(QStringLiteral("ShowResultConfig"));
     m_btnShowCfgResult->setFixedSize(24, 24);
@@ -209,7 +220,7 @@ bool SchemeRunWidget::InitLayout()
     m_mainLayout->addWidget(m_runInfo, 0, Qt::AlignLeft);
     m_mainLayout->addSpacing(14);
     m_mainLayout->addWidget(m_buttonBar, 0, Qt::AlignLeft);
-    m_mainLayout->addSpacing(24);
+    m_mainLayout->addWidget(m_lblRunReason, 0, Qt::AlignLeft);
     m_mainLayout->addWidget(m_separator);
     m_mainLayout->addSpacing(20);
     m_mainLayout->addLayout(m_toolsLayout);
@@ -344,6 +355,29 @@ void SchemeRunWidget::ShowStartFailed()
     TVNCustomMessageBox::error(this, tr("Start Continue Grabbing Failed."), QString(), 3, QString());
 }
 
+void SchemeRunWidget::SetRunReason(int reason)
+{
+    m_runReason = reason;
+    ShowRunReason();
+}
+
+void SchemeRunWidget::ShowRunReason()
+{
+    if (m_lblRunReason == nullptr)
+        return;
+    QString text;
+    if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS) {
+        switch (m_runReason) {
+        case RUN_REASON_SCHEME_SWITCH: text = tr("Started by the project switch; press Stop to end the run."); break;
+        case RUN_REASON_START_MODE: text = tr("Started by the camera start mode of System Settings."); break;
+        case RUN_REASON_CAMERA: text = tr("The camera was already running."); break;
+        default: break;
+        }
+    }
+    m_lblRunReason->setText(text);
+    m_lblRunReason->setToolTip(text);
+}
+
 void SchemeRunWidget::OnRunMode(int mode, bool stateOnly, bool restartInfoTimer)
 {
     m_lastRunMode = mode;
@@ -362,6 +396,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         return;
     }
     YdUtilInteface::SetRunMode(mode);
+    // a run started here is the user's (or a window's on the user's behalf); a rule says so after
+    SetRunReason(RUN_REASON_USER);
     m_btnEdit->setEnabled(HasEditPermission());
     static const char kFunction[] = "SchemeRunWidget::OnRunMode";
     switch (mode) {
@@ -432,6 +468,7 @@ void SchemeRunWidget::OnBtnRunAllClicked()
     camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
     if (camera->StartRunAll()) {
         YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
+        SetRunReason(RUN_REASON_USER);
         SetRunButtonRunning(true);
         m_btnRunAll->setEnabled(false);
         m_btnEdit->setEnabled(false);
@@ -537,6 +574,7 @@ void SchemeRunWidget::StartGrabbing()
     AttachResultCallback(camera);
     if (camera->StartRun(false)) {
         ShowRunningButtons();
+        SetRunReason(RUN_REASON_SCHEME_SWITCH);
     } else {
         ShowStartFailed();
         ChangeRunMode(RUN_MODE_STOP, false, true);
@@ -556,6 +594,7 @@ void SchemeRunWidget::StopRunning()
     SetRunButtonRunning(false);
     YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
     YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+    SetRunReason(RUN_REASON_USER);
     m_btnEdit->setEnabled(HasEditPermission());
     ApplyIdleButtonStyle(m_btnRun);
     ApplyActiveButtonStyle(m_btnEdit);
@@ -572,8 +611,12 @@ void SchemeRunWidget::SyncRunStatus(bool resetCounters)
     camera->GetRuntimeInfo(&info);
     qDebug("CurrentStatus %d", info.nStatus);
     if (YdUtilInteface::GetRenderMode() == RENDER_MODE_CAMERA && (info.nStatus == 1 || info.nStatus == 3)) {
+        const bool known = YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS;
         m_runInfo->ResetDisplay();
         ChangeRunMode(RUN_MODE_CONTINUOUS, true, true);
+        // the page did not start this run: the camera was running on its own
+        if (!known)
+            SetRunReason(RUN_REASON_CAMERA);
         emit m_runInfo->SigUpdateRuntimeInfo(info);
         emit SigNotifySchemeResult(QVariant::fromValue(camera->GetLastFrameResult()));
     } else {
@@ -599,6 +642,7 @@ void SchemeRunWidget::ApplyStartMode()
                 OnBtnRunAllClicked();
             else
                 ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+            SetRunReason(RUN_REASON_START_MODE);
         }
         break;
     case 2:
@@ -796,6 +840,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         break;
     case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
+        SetRunReason(RUN_REASON_USER);
         m_runInfo->ResetDisplay();
         break;
     case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
@@ -842,6 +887,7 @@ void SchemeRunWidget::RetranslateUi()
     m_btnEdit->setText(tr("Edit"));
     m_btnEdit->setToolTip(tr("Edit"));
     m_lblTools->setText(tr("Tools"));
+    ShowRunReason();
 }
 
 void SchemeRunWidget::changeEvent(QEvent* event)

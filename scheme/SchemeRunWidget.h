@@ -55,6 +55,11 @@ public:
     // Last mode another window asked of OnRunMode, -1 before the first.
     int LastRunMode() const { return m_lastRunMode; }
 
+    // Why a continuous run is on when the user did not press Run; shown under the buttons.
+    enum RunReason { RUN_REASON_USER = 0, RUN_REASON_SCHEME_SWITCH, RUN_REASON_START_MODE, RUN_REASON_CAMERA };
+    int GetRunReason() const { return m_runReason; }
+    TVNCustomLabel* RunReasonLabel() const { return m_lblRunReason; }
+
     void notify(int messageId, void* param) override;
 
     static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
@@ -135,6 +140,8 @@ private:
     void StartInfoTimer();
     void PostFrame(const ResultFrame& frame);
     void ShowStartFailed();
+    void SetRunReason(int reason);
+    void ShowRunReason();
 
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_buttonLayout = nullptr;
@@ -152,6 +159,8 @@ private:
     TVNCustomPushButton* m_btnRunAll = nullptr;
     TVNCustomPushButton* m_btnEdit = nullptr;
     TVNCustomLineWidget* m_separator = nullptr;
+    TVNCustomLabel* m_lblRunReason = nullptr;
+    int m_runReason = RUN_REASON_USER;
     bool m_statisticsShown = false;
     bool m_imageMode = false;
     bool m_runActive = false;

@@ -2833,6 +2833,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>SchemeRunWidget</name>
     <message>
+        <source>Started by the project switch; press Stop to end the run.</source>
+        <translation>切换项目后自动开始运行；按“停止”结束运行。</translation>
+    </message>
+    <message>
+        <source>Started by the camera start mode of System Settings.</source>
+        <translation>按系统设置中的相机启动模式开始运行。</translation>
+    </message>
+    <message>
+        <source>The camera was already running.</source>
+        <translation>相机已在运行中。</translation>
+    </message>
+    <message>
         <source>Run</source>
         <translation>运行</translation>
     </message>

@@ -7,8 +7,10 @@
 
 #include <QResource>
 
+#include "HistDataParamValue.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "QHistogramGraphic.h"
 #include "RunInfoWidget.h"
 #include "SchemeRunWidget.h"
 #include "SysPortTest.h"
@@ -17,14 +19,22 @@
 #include "TVNCustomTest.h"
 #include "ToolBasicItem.h"
 #include "ToolExhibitBaseWidget.h"
+#include "ToolExhibitBranchWidget.h"
+#include "ToolExhibitWidget.h"
 #include "ToolItemListWidget.h"
 #include "ToolListWidget.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
 #include "YdSimWorld.h"
 #include "YdUtilDefine.h"
+#include "YdHisrogramGrphic.h"
+#include "YdInterTitleHisrogramWidget.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+#include "YgInterCustomHistogramGraphic.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -44,6 +54,26 @@ class tst_RunPageTools : public QObject
                 n += card->GetRunResult().nModuleID == card->GetToolID() ? 1 : 0;
         return n;
     }
+    // The run-view card of a tool of that type, inside a branch card or not.
+    ToolExhibitWidget* StatisticsCard(const QString& type) const
+    {
+        for (ToolExhibitWidget* card : Page()->ToolList()->findChildren<ToolExhibitWidget*>())
+            if (card->GetToolType() == type)
+                return card;
+        return nullptr;
+    }
+    ToolExhibitBranchWidget* StatisticsBranch() const
+    {
+        return Page()->ToolList()->findChild<ToolExhibitBranchWidget*>();
+    }
+    static QWidget* OpenToolEditor()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    YdHisrogramGrphic* Histograms() const { return m_window->CentralWindow()->RenderWidget()->GetHistogram(); }
     void Open(const QSize& desktop)
     {
         const QRect screen(QPoint(0, 0), desktop);
@@ -125,6 +155,112 @@ private slots:
         QVERIFY(cards->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(CardsWithResults() > 0, 20000);
         QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+    }
+
+    // A tool editor's histogram window goes with the editor: closed with it, and nothing of the
+    // editor's parameter is touched when it is hidden later (a camera that drops off and comes
+    // back, logged in again).
+    void histogramWindowClosesWithItsEditor_data()
+    {
+        QTest::addColumn<bool>("cameraDrops");
+        QTest::newRow("editor closed") << false;
+        QTest::newRow("camera dropped with the editor open") << true;
+    }
+    void histogramWindowClosesWithItsEditor()
+    {
+        QFETCH(bool, cameraDrops);
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const int tool = camera->FindModuleByType("intensitymeasure");
+        const QByteArray feature = QStringLiteral("M%1.IntensitymeasureHist").arg(tool).toUtf8();
+        QVERIFY(camera->SetStringValue(feature.constData(),
+                                       QStringLiteral("{\"kind\":2,\"key\":40,\"width\":80,\"thr\":10,\"first\":true}")));
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        ToolExhibitWidget* card = StatisticsCard(QStringLiteral("intensitymeasure"));
+        QVERIFY(card != nullptr);
+        QTest::mousePress(card->SettingsButton(), Qt::LeftButton);
+        QWidget* editor = OpenToolEditor();
+        QVERIFY(editor != nullptr);
+        QWidget* row = editor->findChild<QWidget*>(QStringLiteral("row_IntensitymeasureHist"));
+        QVERIFY(row != nullptr);
+        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("btnShowHist")), Qt::LeftButton);
+        YdInterTitleHisrogramWidget* window = Histograms()->Window(1);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Graphic()->Node() != nullptr);
+
+        if (cameraDrops) {
+            QSignalSpy loggedOut(m_window, &VextraClient::SigLogoutSuc);
+            YdSimWorld::Instance().Disconnect(QStringLiteral("SIM0000001"));
+            QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
+        } else {
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(OpenToolEditor() == nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        QVERIFY(window->Graphic()->Node() == nullptr);
+
+        // The next login of the camera finds nothing of the old editor to close or write back.
+        if (cameraDrops) {
+            YdSimWorld::Instance().Reconnect(QStringLiteral("SIM0000001"));
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            m_window->OnSigLogin(1);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        }
+        YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_CHANGING);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!Histograms()->Window(0)->isVisible());
+    }
+
+    // A count tool's card spreads its counts beside the OK range, and the range dragged wider on
+    // the card reaches the camera.
+    void countRangeShownAndDragged()
+    {
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const int blob = camera->FindModuleByType("blob");
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        // Asked of whichever card stands there: the run-view list may rebuild its cards.
+        auto spread = [this] {
+            ToolExhibitWidget* blob = StatisticsCard(QStringLiteral("blob"));
+            return blob != nullptr && blob->Bins().size() >= 3;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(spread(), 20000);
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QCoreApplication::processEvents();
+        ToolExhibitWidget* card = StatisticsCard(QStringLiteral("blob"));
+        QVERIFY(card != nullptr);
+        QCOMPARE(card->JudgeType(), int(ToolExhibitWidget::JUDGE_TYPE_NUMBER));
+        QHistogramGraphic* plot = card->Histogram();
+        QVERIFY(plot->isVisible());
+        int low = -1, high = -1, from = 0, to = 0;
+        plot->GetValidRange(&low, &high);
+        QCOMPARE(low, card->IntLimitLow());
+        QCOMPARE(high, card->IntLimitHigh());
+        plot->GetDisplayRange(&from, &to);
+        QVERIFY2(from <= low && to > high, qPrintable(QStringLiteral("%1..%2 around %3..%4").arg(from).arg(to).arg(low).arg(high)));
+        // The bars sit apart, one per count seen.
+        const QList<int> keys = card->Bins().keys();
+        QVERIFY(plot->KeyToX(keys.last()) - plot->KeyToX(keys.first()) >= 10);
+
+        // The upper edge dragged one count to the right.
+        const int y = plot->height() / 2;
+        const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(high + 1)), y);
+        QVERIFY(drop.x() - grab.x() > 4);
+        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, drop, plot->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, drop);
+        QCOMPARE(card->IntLimitHigh(), high + 1);
+        QVERIFY(camera->SetCurrentModule(blob));
+        IntValueInfo limit;
+        QVERIFY(camera->GetIntValue("BlobNumberLimitHigh", &limit));
+        QCOMPARE(limit.nCurValue, qint64(high + 1));
+        QCOMPARE(card->RangeText(), QStringLiteral("OK Range:%1-%2").arg(low).arg(high + 1));
+        // The span follows the new range: room for the next drag.
+        plot->GetDisplayRange(&from, &to);
+        QVERIFY(to > high + 1);
     }
 
     // The cards fill the column below the buttons without leaving the page, none cut sideways.
