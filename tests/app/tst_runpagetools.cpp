@@ -7,6 +7,8 @@
 
 #include <QResource>
 
+#include <cstring>
+
 #include "HistDataParamValue.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
@@ -209,6 +211,37 @@ private slots:
         YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_CHANGING);
         QVERIFY(!window->isVisible());
         QVERIFY(!Histograms()->Window(0)->isVisible());
+    }
+
+    // The run-view cards inside a branch take the frames' results also while the statistics
+    // view is hidden: shown after the run, they hold the sub-tools' values and statistics.
+    void branchCardsFilledWhileStatisticsHidden()
+    {
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        // A string condition on an empty compare string holds on every frame.
+        QVERIFY(camera->SetCurrentModule(camera->FindModuleByType("ifmodule")));
+        QVERIFY(camera->SetIntValue("IfmoduleIfJudgeIntOrString", 1));
+        QVERIFY(!Page()->ToolList()->isVisible());
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        auto total = [camera] {
+            DEVICE_RUNTIME_INFO info;
+            std::memset(&info, 0, sizeof(info));
+            return camera->GetRuntimeInfo(&info) ? info.nTotalNum : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(total() >= 3, 20000);
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QCoreApplication::processEvents();
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        ToolExhibitBranchWidget* branch = StatisticsBranch();
+        QVERIFY(branch != nullptr);
+        QCOMPARE(branch->SubCards().size(), 2);
+        for (ToolExhibitWidget* sub : branch->SubCards()) {
+            QVERIFY2(sub->JudgeType() != ToolExhibitWidget::JUDGE_TYPE_NONE, qPrintable(sub->GetToolType()));
+            QVERIFY(!sub->ResultText().isEmpty() && sub->ResultText() != QLatin1String("--"));
+            QVERIFY(sub->Histogram()->isVisible() || sub->PlotPanel()->isVisible());
+        }
     }
 
     // A count tool's card spreads its counts beside the OK range, and the range dragged wider on

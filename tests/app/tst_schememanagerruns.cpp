@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <cstring>
 #include <functional>
 
 #include "IYdDeviceControl.h"
