@@ -33,6 +33,9 @@
 #include "YdMultiClient.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+#include "MaskOverlayCache.h"
+#include "ResultDisplayChoice.h"
 
 void VextraClient::ShowLoginWindow()
 {
@@ -108,6 +111,10 @@ void VextraClient::OnSigLogout(int lDevID)
         ShowRunPage(false, true);
     }
     manager->RemoveDevice(lDevID);
+    // What the frames of that camera left behind: its mask buffer and its Result Display choice.
+    if (MaskOverlayCache* masks = MaskOverlayCache::Instance())
+        masks->Remove(lDevID);
+    ResultDisplayChoice::Forget(lDevID);
     UpdateRoleIcon();
     if (m_closing && manager->GetDeviceIndexList().isEmpty()) {
         close();
@@ -383,8 +390,11 @@ void VextraClient::OnImageCallBack(const QString* path, QImage* image, const SOL
 {
     // This runs on the plug-in's thread: it touches no widget, only a copy of the picture,
     // written through a temporary file so that a reader never sees half a picture.
-    Q_UNUSED(result);
     if (flag == 0 || path == nullptr || image == nullptr || image->isNull() || path->isEmpty())
+        return;
+    // The painter draws the result shapes and the OK/NG badge the way the run page shows them.
+    YfRenderWidget* painter = YfRenderWidget::GetResultPainter();
+    if (painter != nullptr && result != nullptr && painter->PaintResultToFile(*path, *image, result))
         return;
     const QImage copy = image->copy();
     QSaveFile file(*path);

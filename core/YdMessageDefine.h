@@ -56,6 +56,7 @@ enum YdMessageId : int
     YD_MSG_CAMERA_RUN_STOPPED = 58,             // zero-terminated 8-bit camera key
     YD_MSG_CAMERA_RUN_ONCE = 59,                // zero-terminated 8-bit camera key
     YD_MSG_SCHEME_SWITCHED = 60,                // -
+    YD_MSG_RESULT_DISPLAY_CHANGED = 61,         // - (the tools that draw their results)
 };
 
 // Parameter of YD_MSG_LOGIN_FAILED.

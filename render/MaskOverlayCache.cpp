@@ -4,6 +4,7 @@
 #include "IYdDeviceControl.h"
 #include "FrameWorkers.h"
 #include "JpegCodec.h"
+#include "ResultDisplayChoice.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
 #include "YdUtilInteface.h"
@@ -101,7 +102,8 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         if (entry.nKind != qint64(selector))
             continue;
         const MODULE_INFO info = device->GetModuleInfo(entry.nModuleId);
-        if (!(entry.nModuleId == module || (showAll && info.nAttribute > 0)))
+        if (!(entry.nModuleId == module
+              || (showAll && info.nAttribute > 0 && !ResultDisplayChoice::IsHidden(displayIndex, entry.nModuleId))))
             continue;
         if (entry.nLength == 0 || entry.pData == nullptr)
             continue;

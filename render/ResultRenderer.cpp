@@ -611,7 +611,7 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
             out.algorithmCost = m.nAlgorithmCost;
             out.toolCost = m.nToolCost;
         }
-        if (!selected && !(m_ctx.showAll && info.nAttribute >= 1))
+        if (!selected && !(m_ctx.showAll && info.nAttribute >= 1 && !m_ctx.hidden.contains(m.nModuleID)))
             continue;
         if (N == -1 || N == 0)
             continue;

@@ -4,6 +4,7 @@
 #include "YdResultTypes.h"
 
 #include <QColor>
+#include <QSet>
 #include <QStringList>
 
 class IYdDeviceControl;
@@ -39,6 +40,7 @@ public:
         int runMode = 0;
         int viewState = 0;
         bool maskShown = false;
+        QSet<int> hidden;      // tools unticked in Result Display: drawn only when selected
     };
 
     struct Output

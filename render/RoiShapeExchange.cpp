@@ -518,3 +518,21 @@ void RoiShapeExchange::ShowRoiHintText(const QPointF& anchor, unsigned number)
     s.color = QColor(QStringLiteral("#F76900"));
     m_render->AddString(s, true, kHintLayer);
 }
+
+bool RoiShapeExchange::FocusRect(const YdParseUIXml::AreaFocusParamValue& focus, int imageW, int imageH, RectShape* out)
+{
+    const qint64 size = focus.focusSize;
+    if (imageW < 1 || imageH < 1 || size < focus.focusMin || size > focus.focusMax)
+        return false;
+    RectShape r;
+    r.w = double(qMin<qint64>(imageW, size)) / imageW;
+    r.h = double(qMin<qint64>(imageH, size)) / imageH;
+    r.x = focus.focusPoint.x() - r.w / 2;
+    r.y = focus.focusPoint.y() - r.h / 2;
+    r.angle = 0;
+    r.madeForShownImage = true;
+    r.tailA = focus.focusMin;
+    r.tailB = focus.focusMin;
+    *out = r;
+    return true;
+}

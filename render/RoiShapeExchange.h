@@ -9,6 +9,7 @@ class IYdParseUIXmlInterface;
 class PLXRenderWidget;
 
 namespace YdParseUIXml {
+class AreaFocusParamValue;
 class ParamNode;
 class ROIParamValue;
 class ROITypeData;
@@ -56,6 +57,11 @@ public:
     bool HintAnchor(const YdParseUIXml::ROITypeData& entry, QPointF* anchor) const;
     QPointF BoxHintAnchor(double cx, double cy, double w, double h, double angle) const;
     void ShowRoiHintText(const QPointF& anchor, unsigned number);
+
+    // The focus area's square on an image of imageW x imageH: its size in pixels (cut to the
+    // image), centred on the taken point. False when no image is shown or the size lies outside
+    // the value's limits.
+    static bool FocusRect(const YdParseUIXml::AreaFocusParamValue& focus, int imageW, int imageH, RectShape* out);
 
     // Span of an annulus from its shape's angles, at most a full turn.
     static float SpanOf(const AnnulusShape& a);

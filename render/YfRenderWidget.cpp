@@ -17,10 +17,12 @@
 #include "YdROIInfoWidget.h"
 #include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
+#include "ZRNInterface.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <atomic>
@@ -53,6 +55,8 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     m_render->SetMouseCursorTypeFilePath(MCT_Corner, QStringLiteral(":/Client/Cursor/dragRectCorner.png"));
     m_render->setStyleSheet(QStringLiteral("QLabel{background-color:rgb(0,0,0);}"));
     m_render->SetMaxDragDrawNum(2147483647);
+    // Results keep their own look whatever style an ROI edit set last.
+    m_render->SetLayerShapeParam(kResultLayer, DefaultShapeParam());
     m_render->SetImageZoomRange(0.1f, 16.0f);
     m_render->installEventFilter(this);
     m_render->setUpdatesEnabled(!bPaintOnly);
@@ -78,6 +82,7 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     connect(m_titleBar, &QPrevTitleBar::SigZoomIn, this, &YfRenderWidget::OnSigZoomIn);
     connect(m_titleBar, &QPrevTitleBar::SigZoomOut, this, &YfRenderWidget::OnSigZoomOut);
     connect(m_titleBar, &QPrevTitleBar::SigFitToWindow, this, &YfRenderWidget::OnSigFitToWindow);
+    connect(m_titleBar, &QPrevTitleBar::SigShowSchematic, this, &YfRenderWidget::OnShowSchematic);
     connect(m_render, &PLXRenderWidget::SigMouseInImagePosChanged, this, &YfRenderWidget::OnSigMouseInImagePosChanged);
     connect(m_deleteAction, &QAction::triggered, this, &YfRenderWidget::OnDeleteShape);
     connect(m_render, &PLXRenderWidget::SigShapeChanged, this, &YfRenderWidget::OnDrawShapeDone);
@@ -198,10 +203,30 @@ void YfRenderWidget::OnDeleteShape()
     m_render->DeleteShapeAfterBtnRightClick();
 }
 
+void YfRenderWidget::OnShowSchematic(int nBtnPosX)
+{
+    if (m_schematic == nullptr) {
+        m_schematic = new TVNCustomWidget(this);
+        m_schematic->setObjectName(QStringLiteral("schematicPopup"));
+        m_schematic->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        m_schematic->setAttribute(Qt::WA_TranslucentBackground);
+    }
+    const QString file = ZRNInterface::language() == QLatin1String("CH") ? QStringLiteral("axis_schematic_cn")
+                                                                        : QStringLiteral("axis_schematic_en");
+    const QString path = QStringLiteral(":/Client/VextraClient/%1.png").arg(file);
+    const QSize size = QPixmap(path).size();
+    m_schematic->cSetBackgroundImage(path);
+    m_schematic->setFixedSize(size);
+    m_schematic->move(mapToGlobal(QPoint(nBtnPosX - 52, 31)));
+    m_schematic->show();
+}
+
 bool YfRenderWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_render && event->type() == QEvent::Resize)
         m_titleBar->SetFitState(false);
+    else if (event->type() == QEvent::Hide && m_pageLayers.contains(watched))
+        EndPageEdit(watched, false);
     return TVNCustomWidget::eventFilter(watched, event);
 }
 

@@ -4,7 +4,9 @@
 #include "TVNCustomWidget.h"
 #include "YdResultTypes.h"
 
+#include <QHash>
 #include <QImage>
+#include <QSet>
 #include <functional>
 #include <QPointer>
 #include <QVariant>
@@ -101,10 +103,14 @@ public:
     YdHisrogramGrphic* GetHistogram() const { return m_histogram; }
     YdROIInfoWidget* GetRoiHint() const { return m_roiHint; }
     YdRoiOperateWidget* GetRoiOperate() const { return m_roiOperate; }
+    TVNCustomWidget* GetSchematic() const { return m_schematic; }
     // Base-image page action 7: a picture of the PC becomes the base image.
     void SelectLocalBaseImage(YdParseUIXml::ParamNode* node);
     // Shows the named drawing animation, or hides it when it is showing.
     void ToggleDrawingHint(const QString& name);
+    // The camera settings' focus area: its square on layer 4103, and the point a click took.
+    void DrawFocusArea(YdParseUIXml::ParamNode* node);
+    void TakeFocusPoint();
     int RoiEditOwner() const { return m_roiOwner; }
     YdParseUIXml::ParamNode* RoiEditNode() const { return m_roiNode; }
 
@@ -140,6 +146,8 @@ public slots:
     void OnSigFitToWindow(bool bFitToWindow);
     void OnSigMouseInImagePosChanged(QPoint point);
     void OnDeleteShape();
+    // The schematic of the line and edge tools, under the title bar's button at nBtnPosX.
+    void OnShowSchematic(int nBtnPosX);
     void OnDrawShapeDone(int nShapeType, int nIndex);
     void OnROIOperateAction(int nAction);
     void OnImageROIFinish();
@@ -176,6 +184,9 @@ private:
     bool ConfirmSetBaseImage();
     void SetRoiNode(int owner, YdParseUIXml::ParamNode* node);
     bool RoiNodeAlive() const;
+    // Layers a page drew on are cleared when the page hides or goes, and its edit ends.
+    void WatchEditPage(int owner, int layer);
+    void EndPageEdit(QObject* page, bool gone);
     // Actions 20, 21, 23, 25: the shown image becomes a model, template or collection image.
     void UseCurrentImage(unsigned action, YdParseUIXml::ParamNode* node);
     // The images of a learning tool's gallery, picked among the camera's saved images (page 0)
@@ -184,6 +195,9 @@ private:
     // ROI edit reset on every layer, result layer, mask and image emptied.
     void EmptyView();
     bool StartImport(int mode, const QString& path, const QStringList& list);
+    // The tools of the current camera unticked in Result Display, read from the tool box when
+    // the choice, the scheme or the camera may have changed.
+    QSet<int> HiddenResults();
 
     int m_cameraIndex = -1;
     int m_displayState = 1;
@@ -212,4 +226,8 @@ private:
     // The page that owns m_roiNode, when it had one: once it is gone the node is too.
     QPointer<QWidget> m_roiPage;
     bool m_roiPaged = false;
+    QHash<QObject*, QSet<int>> m_pageLayers;
+    TVNCustomWidget* m_schematic = nullptr;
+    bool m_resultChoiceStale = true;
+    int m_resultChoiceCamera = -1;
 };

@@ -31,6 +31,10 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
     case 4: StartRoiEdit(1, node); break;
     case 5: ClearRoi(node); break;
     case 6:
+        // the schematic belongs to the editor of a line or edge tool
+        m_titleBar->SetSchematicButtonVisible(false);
+        if (m_schematic != nullptr)
+            m_schematic->hide();
         bus->Broadcast(YD_MSG_REQ_STOP_RUN);
         YdUtilInteface::RestoreRenderMode();
         if (YdUtilInteface::GetViewState() == 2)

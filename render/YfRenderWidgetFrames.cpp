@@ -7,8 +7,11 @@
 #include "IYdToolBoxInterface.h"
 #include "PLXRenderWidget.h"
 #include "QPrevStatusBar.h"
+#include "ResultDisplayChoice.h"
 #include "ResultRenderer.h"
 #include "YdUtilInteface.h"
+
+#include <functional>
 
 void YfRenderWidget::SetDisplayImage(const QImage& image)
 {
@@ -51,6 +54,7 @@ void YfRenderWidget::ClearDisplay()
 {
     m_result = SOLUTION_RESULT();
     UpdateResult(&m_result);
+    ResetRoiEdit(-1);
     m_render->ClearShapes(false, kResultLayer);
     m_render->ClearStrings(kResultLayer);
     SetDisplayImage(QImage());
@@ -75,6 +79,7 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     ctx.viewState = YdUtilInteface::GetViewState();
     ctx.module = (ctx.multi || painter) ? -2 : YdUtilInteface::GetCurrentModuleID();
     ctx.showAll = ctx.multi || ctx.viewState == 0 || painter;
+    ctx.hidden = HiddenResults();
     // The painter is never shown: its mask widget is only read on the GUI thread.
     ctx.maskShown = !painter && !m_render->GetDrawEraserWidget()->IsNull();
     // The open tool editor shows the values of its tool (GUI thread only: never the painter).
@@ -118,4 +123,32 @@ void YfRenderWidget::EmptyView()
     m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
     SetDisplayImage(QImage());
     m_render->UpdateRender();
+}
+
+QSet<int> YfRenderWidget::HiddenResults()
+{
+    if (m_paintOnly)
+        return ResultDisplayChoice::Hidden(YdUtilInteface::GetCurrentCameraIndex());
+    if (m_mode != 0)
+        return ResultDisplayChoice::Hidden(m_cameraIndex);
+    const int camera = YdUtilInteface::GetCurrentCameraIndex();
+    if (!m_resultChoiceStale && camera == m_resultChoiceCamera)
+        return ResultDisplayChoice::Hidden(camera);
+    m_resultChoiceStale = false;
+    m_resultChoiceCamera = camera;
+    QSet<int> hidden;
+    IYdToolBoxInterface* toolBox = camera >= 0 ? YdUtilInteface::GetToolBoxInterface() : nullptr;
+    if (toolBox != nullptr) {
+        std::function<void(const QList<YdToolBox::BaseToolInfo>&)> walk = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
+            for (const YdToolBox::BaseToolInfo& tool : tools) {
+                if (tool.nResultShown == 0)
+                    hidden.insert(tool.nToolID);
+                walk(tool.lstChildren);
+            }
+        };
+        walk(toolBox->GetToolList(1));
+    }
+    // The result painter and the mask overlay read it off the GUI thread.
+    ResultDisplayChoice::SetHidden(camera, hidden);
+    return hidden;
 }

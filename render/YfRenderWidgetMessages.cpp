@@ -32,6 +32,17 @@ void YfRenderWidget::notify(int messageId, void* param)
         return;
 
     switch (messageId) {
+    case YD_MSG_RESULT_DISPLAY_CHANGED:
+        // the shown frame follows the new choice at once, not only the next frame
+        m_resultChoiceStale = true;
+        UpdateResult(&m_result);
+        break;
+    case YD_MSG_TOOL_LIST_CHANGED:
+    case YD_MSG_SCHEME_SWITCHED:
+    case YD_MSG_SCHEME_SAVED:
+    case YD_MSG_RUN_PAGE_SHOWN:
+        m_resultChoiceStale = true;
+        break;
     case YD_MSG_DELETE_TEST_IMAGE:
         if (param != nullptr)
             DeleteTestImage(*static_cast<int*>(param));
@@ -80,6 +91,7 @@ void YfRenderWidget::notify(int messageId, void* param)
         break;
     case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
     case YD_MSG_CURRENT_CAMERA_CHANGING:
+        m_resultChoiceStale = true;
         m_testImagesLoaded = false;
         m_displayState = -1;
         if (m_histogram)

@@ -1,6 +1,7 @@
 // ROI editing on the image: a page's ROI drawn on its edit layer, the drawn shapes written back.
 #include "YfRenderWidget.h"
 
+#include "AreaFocusParamValue.h"
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
 #include "IYdToolBoxInterface.h"
@@ -57,8 +58,22 @@ void YfRenderWidget::StopMouseDrawing()
 
 void YfRenderWidget::StartRoiEdit(int owner, ParamNode* node)
 {
-    auto* roi = node ? dynamic_cast<ROIParamValue*>(node->value) : nullptr;
     IYdDeviceControl* device = GetBoundDevice();
+    if (device != nullptr && node != nullptr && node->nodeType == ParamNode::AreaFocus
+        && dynamic_cast<YdParseUIXml::AreaFocusParamValue*>(node->value) != nullptr) {
+        // The focus area is taken with one click: the point becomes its centre.
+        m_render->SetDragImageAvailable(false);
+        m_render->SetAdjustShapeAvailable(false, 0);
+        SetRoiNode(owner, node);
+        m_render->ClearShapes(false, 4103);
+        m_render->SetCurrentEditType(4103);
+        SetShapeStyleForLayer(4103, 0);
+        m_render->SetMouseDrawShape(DZS_Point);
+        WatchEditPage(owner, 4103);
+        m_render->UpdateRender();
+        return;
+    }
+    auto* roi = node ? dynamic_cast<ROIParamValue*>(node->value) : nullptr;
     if (roi == nullptr || device == nullptr)
         return;
     const bool coderecog = IsCoderecog(device);
@@ -72,6 +87,7 @@ void YfRenderWidget::StartRoiEdit(int owner, ParamNode* node)
     const int shape = RoiShapeExchange::DrawShapeFor(*roi, coderecog);
     if (shape != DZS_None)
         m_render->SetMouseDrawShape(DrawZoomShape(shape));
+    WatchEditPage(owner, layer);
 }
 
 void YfRenderWidget::DrawExistROI(int owner, ParamNode* node)
@@ -88,9 +104,14 @@ void YfRenderWidget::DrawExistROI(int owner, ParamNode* node)
     m_roiOwner = owner;
     if (owner == 2) {
         SetRoiNode(2, node);
-        auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
-        if (node->nodeType == ParamNode::AreaFocus || image == nullptr)
+        if (node->nodeType == ParamNode::AreaFocus) {
+            DrawFocusArea(node);
             return;
+        }
+        auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
+        if (image == nullptr)
+            return;
+        WatchEditPage(2, 4103);
         m_render->ClearShapes(false, 4103);
         m_render->SetCurrentEditType(4103);
         if (m_roiOperate)
@@ -110,6 +131,9 @@ void YfRenderWidget::DrawExistROI(int owner, ParamNode* node)
     auto* roi = dynamic_cast<ROIParamValue*>(node->value);
     if (roi == nullptr)
         return;
+    WatchEditPage(owner, layer);
+    if (layer == 4101)
+        WatchEditPage(owner, 4100);
     m_render->ClearShapes(false, layer);
     m_render->ClearStrings(RoiShapeExchange::kHintLayer);
     if (layer == 4101)
@@ -215,11 +239,15 @@ void YfRenderWidget::OnDrawShapeDone(int nShapeType, int nIndex)
         return;
     }
     ParamNode* node = m_roiNode;
+    if (m_roiOwner == 2 && node->nodeType == ParamNode::AreaFocus) {
+        TakeFocusPoint();
+        return;
+    }
     if (m_roiOwner == 2) {
         QVector<RectShape> rects;
         m_render->GetRects(rects, 4103);
         auto* image = dynamic_cast<YdParseUIXml::ImageROIParamValue*>(node->value);
-        if (node->nodeType == ParamNode::AreaFocus || rects.isEmpty()) {
+        if (rects.isEmpty()) {
             RefreshImageRoiParam(node);
         } else if (m_render->GetQImage().isNull()) {
             TVNCustomMessageBox::error(this, tr("No image."));
@@ -478,8 +506,89 @@ void YfRenderWidget::OnImageROICancel()
 void YfRenderWidget::AdjustNode(int owner, ParamNode* node)
 {
     SetRoiNode(owner, node);
-    m_render->SetCurrentEditType(EditLayerOf(node, nullptr));
+    const int layer = EditLayerOf(node, nullptr);
+    m_render->SetCurrentEditType(layer);
     StopMouseDrawing();
+    WatchEditPage(owner, layer);
+}
+
+void YfRenderWidget::WatchEditPage(int owner, int layer)
+{
+    QWidget* page = OwnerHandle(owner);
+    if (page == nullptr || layer < 0)
+        return;
+    auto it = m_pageLayers.find(page);
+    if (it == m_pageLayers.end()) {
+        page->installEventFilter(this);
+        connect(page, &QObject::destroyed, this, [this](QObject* gone) { EndPageEdit(gone, true); });
+        it = m_pageLayers.insert(page, QSet<int>());
+    }
+    it->insert(layer);
+}
+
+void YfRenderWidget::EndPageEdit(QObject* page, bool gone)
+{
+    const QSet<int> layers = m_pageLayers.take(page);
+    if (!gone) {
+        page->removeEventFilter(this);
+        disconnect(page, &QObject::destroyed, this, nullptr);
+    }
+    // The edit in progress belongs to the page when its recorded page is this one or is gone.
+    const bool owned = m_roiOwner >= 0
+                       && (m_roiPage.data() == page || (m_roiPaged && m_roiPage.isNull())
+                           || (!gone && OwnerHandle(m_roiOwner) == page));
+    if (owned) {
+        m_roiOwner = -1;
+        m_roiNode = nullptr;
+        m_roiPage = nullptr;
+        m_roiPaged = false;
+        m_render->SetCurrentEditType(-1);
+        StopMouseDrawing();
+    }
+    if (layers.contains(4103) && m_roiOperate != nullptr)
+        m_roiOperate->hide();
+    for (int layer : layers) {
+        m_render->ClearShapes(false, layer);
+        m_render->ClearStrings(layer);
+    }
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::DrawFocusArea(ParamNode* node)
+{
+    auto* focus = node ? dynamic_cast<YdParseUIXml::AreaFocusParamValue*>(node->value) : nullptr;
+    m_render->ClearShapes(false, 4103);
+    m_render->SetCurrentEditType(4103);
+    WatchEditPage(2, 4103);
+    RectShape square;
+    const bool shown = !m_render->GetQImage().isNull();
+    if (focus != nullptr && shown && RoiShapeExchange::FocusRect(*focus, m_imageWidth, m_imageHeight, &square)) {
+        SetShapeStyleForLayer(4103, 0);
+        m_render->AddRect(square, true, 4103, true);
+    }
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::TakeFocusPoint()
+{
+    auto* focus = m_roiNode ? dynamic_cast<YdParseUIXml::AreaFocusParamValue*>(m_roiNode->value) : nullptr;
+    if (focus == nullptr)
+        return;
+    QVector<PointShape> points;
+    m_render->GetPoints(points, 4103);
+    m_render->ClearShapes(false, 4103);
+    StopMouseDrawing();
+    if (!points.isEmpty()) {
+        const QImage shown = m_render->GetQImage();
+        focus->focusPoint = QPointF(points.first().x, points.first().y);
+        focus->focusImageSize = shown.size();
+        focus->focusTaken = 1;
+    }
+    ParamNode* node = m_roiNode;
+    RefreshImageRoiParam(node);
+    // The page read the value back from the camera: the square shows where the focus now is.
+    if (m_roiNode == node && RoiNodeAlive())
+        DrawFocusArea(node);
 }
 
 void YfRenderWidget::ClearRoi(ParamNode* node)

@@ -4,6 +4,7 @@
 #include "IYdDeviceControl.h"
 #include "PLXRender.h"
 #include "PLXRenderWidget.h"
+#include "ResultDisplayChoice.h"
 #include "ResultRenderer.h"
 #include "YdUtilInteface.h"
 
@@ -42,9 +43,11 @@ bool YfRenderWidget::PaintResultToFile(const QString& path, const QImage& image,
     ctx.viewState = YdUtilInteface::GetViewState();
     ctx.module = -2;
     ctx.showAll = true;
+    ctx.hidden = ResultDisplayChoice::Hidden(YdUtilInteface::GetCurrentCameraIndex());
     const ResultRenderer::Output out = ResultRenderer(ctx).Render(*result);
 
-    const DefaultShapeParam style = PLXRenderWidget::GetDefaultShapeParam();
+    // The result look, not the process-wide style an ROI edit may have left.
+    const DefaultShapeParam style;
     PLXShapeScene scene;
     PLXShapeLayer& layer = scene.Layer(kResultLayer);
     AddToLayer(layer.points, out.points, style);

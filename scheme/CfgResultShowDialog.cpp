@@ -165,6 +165,8 @@ void CfgResultShowDialog::cOnOKClicked()
         TVNCustomMessageBox::error(this, tr("Configuring result display failed."), tr("Prompt"), 1, QString());
         return;
     }
+    if (!changes.isEmpty())
+        YdListenManager::Instance()->Broadcast(YD_MSG_RESULT_DISPLAY_CHANGED);
     TVNCustomMainWindow::cOnOKClicked();
 }
 

@@ -281,9 +281,12 @@ template <class T>
 void PLXRenderWidget::AddItems(QVector<PLXShapeItem<T>> PLXShapeLayer::*kind, const QVector<T>& v, bool replace,
                                bool refresh, int layer, bool adjustable)
 {
-    const DefaultShapeParam style = GetDefaultShapeParam();
+    DefaultShapeParam style = GetDefaultShapeParam();
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        const auto own = m_layerStyles.constFind(layer);
+        if (own != m_layerStyles.constEnd())
+            style = own.value();
         QVector<PLXShapeItem<T>>& items = m_scene.Layer(layer).*kind;
         if (replace)
             items.clear();
@@ -380,6 +383,12 @@ DefaultShapeParam PLXRenderWidget::GetDefaultShapeParam()
 {
     std::lock_guard<std::mutex> lock(StyleMutex());
     return StyleValue();
+}
+
+void PLXRenderWidget::SetLayerShapeParam(int layer, const DefaultShapeParam& param)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_layerStyles.insert(layer, param);
 }
 
 void PLXRenderWidget::RequestRepaint()

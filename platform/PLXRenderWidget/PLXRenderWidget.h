@@ -4,6 +4,7 @@
 #include "PLXShapeScene.h"
 
 #include <QCursor>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -80,6 +81,9 @@ public:
     // Process-wide style of shapes added afterwards.
     static void SetDefaultShapeParam(const DefaultShapeParam& param);
     static DefaultShapeParam GetDefaultShapeParam();
+    // A layer of this widget whose shapes always take `param`, whatever the process-wide style
+    // (a layer that no editing restyles).
+    void SetLayerShapeParam(int layer, const DefaultShapeParam& param);
 
     // Mouse editing.
     void SetCurrentEditType(int layer); // -1: none
@@ -156,6 +160,7 @@ private:
     mutable std::mutex m_mutex; // scene and paint image
     std::mutex m_paintMutex;    // serialises paint-to-image calls
     PLXShapeScene m_scene;
+    QHash<int, DefaultShapeParam> m_layerStyles;
     QImage m_paintImage;
     std::atomic<bool> m_repaintPosted{false};
 

@@ -14,8 +14,10 @@ int ActionOf(int reason, const ParamNode* node)
     const bool focus = node != nullptr && node->nodeType == ParamNode::AreaFocus;
     switch (reason) {
     case DrawRoi:
-    case ShowRoi:
         return focus ? TakeFocus : EditImageRoi;
+    case ShowRoi:
+        // the focus area is only shown; the image ROI is shown ready to edit
+        return focus ? Redraw : EditImageRoi;
     case RedrawRoi:
         return Redraw;
     case ClearRoi:

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include "BranchBaseImgInstance.h"
 #include "BranchCtrConditionEditWindow.h"
@@ -14,9 +15,11 @@
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "PLXRenderWidget.h"
+#include "PLXShapeScene.h"
 #include "ParamValueCodec.h"
 #include "ROIParamValue.h"
 #include "SchemeEditWidget.h"
+#include "SchemeRunWidget.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -32,24 +35,13 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
+#include "helpers/ImageViewMouse.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
 
 const char kRoi[] = "IfmoduleFixtureRoi";
-
-void Drag(PLXRenderWidget* w, QPointF from, QPointF to)
-{
-    const QPoint a = w->MapImageToWidget(from), b = w->MapImageToWidget(to);
-    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, a);
-    for (int i = 1; i <= 4; ++i) {
-        const QPoint p = a + (b - a) * i / 4;
-        QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, b);
-}
 
 QPushButton* RowButton(QWidget* page, const QString& row, const char* button)
 {
@@ -196,7 +188,7 @@ private slots:
             QVERIFY(draw != nullptr);
             QTest::mouseClick(draw, Qt::LeftButton);
             QCOMPARE(int(View()->GetRenderWidget()->GetMouseDrawShape()), int(DZS_Rect));
-            Drag(View()->GetRenderWidget(), {0.2, 0.3}, {0.5, 0.7});
+            ImageViewMouse::Drag(View()->GetRenderWidget(), {0.2, 0.3}, {0.5, 0.7});
             const QRectF roi = CameraRoi();
             QVERIFY2(qAbs(roi.x() - 0.2) < 0.01 && qAbs(roi.y() - 0.3) < 0.01 && qAbs(roi.width() - 0.3) < 0.01
                          && qAbs(roi.height() - 0.4) < 0.01,
@@ -205,6 +197,41 @@ private slots:
         QVERIFY(ran);
         // The page went with the dialog: the view no longer has a page to write to.
         QVERIFY(BranchBaseImgInstance::GetInstance()->GetParamHandle() == nullptr);
+    }
+
+    // The fixture region is shown as a rectangle on the frame; its look never reaches the
+    // results: once the dialogs close no editing shape is left, and the run page's result shapes
+    // keep their own outline, on this scheme and on a new one.
+    void fixtureRegionLeavesNothingBehind()
+    {
+        GoToStep(2);
+        const bool ran = RunFixture([&](BranchPosCorrectionWidget* fixture) {
+            QTRY_VERIFY_WITH_TIMEOUT(!View()->CurrentImage().isNull(), 10000);
+            QTest::mouseClick(RowButton(fixture->ParamPage(), kRoi, "btnShow"), Qt::LeftButton);
+            const QVector<RectShape> rects = Rects(4099);
+            QCOMPARE(rects.size(), 1);
+            // a part of the frame, not all of it
+            QVERIFY(rects[0].w < 0.9 && rects[0].h < 0.9);
+        });
+        QVERIFY(ran);
+        for (int layer = 4098; layer <= 4104; ++layer)
+            QVERIFY2(Rects(layer).isEmpty(), qPrintable(QString::number(layer)));
+        auto resultsOutlined = [this] {
+            const PLXShapeScene scene = View()->GetRenderWidget()->Scene();
+            const PLXShapeLayer* results = scene.FindLayer(YfRenderWidget::kResultLayer);
+            if (results == nullptr || results->rects.isEmpty())
+                return false;
+            for (const auto& item : results->rects)
+                if (item.style.filled)
+                    return false;
+            return true;
+        };
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 1; }); // Exit Edit, unsaved
+        m_window->OnBtnReturn();
+        QCOMPARE(m_window->CentralWindow()->PageStack()->currentWidget(),
+                 static_cast<QWidget*>(m_window->CentralWindow()->RunPage()));
+        QTest::mouseClick(m_window->CentralWindow()->RunPage()->RunOnceButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(resultsOutlined(), 15000);
     }
 
     // A main window that goes takes its view off the dialog's drawing callback.

@@ -43,16 +43,20 @@ QJsonObject WholeImage(int bit)
     }
 }
 
+// The middle half of the image, for a region that looks for one part in it.
+QJsonObject MiddleRect() { return {{"f", 0}, {"n", 0}, {"x", 0.25}, {"y", 0.25}, {"w", 0.5}, {"h", 0.5}}; }
+
 Special Roi(const QString& feature, int mask, int firstBit, int maxShapes = 1, int maxSearch = 0, int paired = 0,
-            int pickPoint = 0, int numbered = 0, const QString& hint = QStringLiteral("rect_roi"))
+            int pickPoint = 0, int numbered = 0, const QString& hint = QStringLiteral("rect_roi"),
+            const QJsonObject& firstEntry = QJsonObject())
 {
-    QJsonArray first{WholeImage(firstBit)};
+    QJsonArray first{firstEntry.isEmpty() ? WholeImage(firstBit) : firstEntry};
     if (paired != 0)
         first.append(WholeImage(firstBit));
     const QJsonObject value{{"e", QJsonObject{{QString::number(firstBit), first}}}, {"pts", QJsonArray()}, {"px", 0}, {"py", 0}};
     return {feature, "roi",
             QJsonObject{{"RoiMask", mask}, {"DrawType", firstBit}, {"Region", maxShapes > 1 ? 1 : 0}, {"Numbered", numbered},
-                        {"SinglePoint", (mask & 1) != 0 ? 1 : 0}, {"Paired", paired}, {"PickPoint", pickPoint},
+                        {"SinglePoint", mask == 1 ? 1 : 0}, {"Paired", paired}, {"PickPoint", pickPoint},
                         {"MaxShapes", maxShapes}, {"MaxSearch", maxSearch}, {"Style", 0}, {"Partner", QString()},
                         {"UiHint", hint}},
             Compact(value)};
@@ -72,10 +76,11 @@ const QVector<Special>& Specials(const QString& type)
         {"image",
          {{"ImageRoi", "imageroi", QJsonObject{{"UiHint", "image_roi"}},
            Compact({{"edit", QJsonArray{0, 0, 1280, 960}}, {"committed", QJsonArray{0, 0, 1280, 960}}, {"w", 1280}, {"h", 960}})},
-          {"FocusArea", "focus", QJsonObject{{"Min", 16}, {"Max", 512}, {"UiHint", "focus_area"}}, QString()}}},
+          {"FocusArea", "focus", QJsonObject{{"Min", 16}, {"Max", 512}, {"UiHint", "focus_area"}},
+           Compact({{"taken", 0}, {"size", 128}, {"x", 0.5}, {"y", 0.5}, {"iw", 0}, {"ih", 0}, {"state", 0}})}}},
         {"baseimage", {Roi("BaseimageRoi", 4, 4)}},
         // The region a branch's position correction looks for its fixture in.
-        {"ifmodule", {Roi("IfmoduleFixtureRoi", 4, 4)}},
+        {"ifmodule", {Roi("IfmoduleFixtureRoi", 4, 4, 1, 0, 0, 0, 0, QStringLiteral("rect_roi"), MiddleRect())}},
         // The output modules take one published value each: the integer whose result sets the IO
         // line, and the text that names a saved picture. Their pages raise a link request for it.
         {"iomodule",

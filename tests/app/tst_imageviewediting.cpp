@@ -1,0 +1,315 @@
+// Editing on the main window's image view as a person does it: a tool's region drawn, shown,
+// adjusted, moved and deleted with the mouse from the tool's editor, with what reached the camera;
+// the camera settings' focus area shown and taken with a click; the schematic of the line and edge
+// tools; and every editing layer gone once its editor or page closes.
+
+#include <QtTest>
+
+#include <QPushButton>
+
+#include "AreaFocusParamValue.h"
+#include "CStepPushButton.h"
+#include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
+#include "ParamValueCodec.h"
+#include "PLXRenderWidget.h"
+#include "QPrevTitleBar.h"
+#include "ROIParamValue.h"
+#include "SchemeEditWidget.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomWidget.h"
+#include "ToolApplicateWidget.h"
+#include "ToolBasicItem.h"
+#include "ToolItemListWidget.h"
+#include "VextraClient.h"
+#include "YdBaseImageInterface.h"
+#include "YdCamSettingInterface.h"
+#include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdEditStepWidget.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+#include "helpers/ImageViewMouse.h"
+#include "helpers/MainWindowSim.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+
+const int kEditLayers[] = {4098, 4099, 4100, 4101, 4102, 4103, 4104};
+
+QPushButton* RowButton(QWidget* page, const QString& row, const char* button)
+{
+    QWidget* r = page != nullptr ? page->findChild<QWidget*>(QStringLiteral("row_") + row) : nullptr;
+    return r != nullptr ? r->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
+}
+
+bool Near(const QRectF& a, const QRectF& b)
+{
+    const double e = 0.01;
+    return qAbs(a.x() - b.x()) < e && qAbs(a.y() - b.y()) < e && qAbs(a.width() - b.width()) < e
+           && qAbs(a.height() - b.height()) < e;
+}
+
+QString Text(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+class tst_ImageViewEditing : public QObject
+{
+    Q_OBJECT
+    VextraClient* m_window = nullptr;
+    IYdDeviceControl* m_camera = nullptr;
+
+    YfRenderWidget* View() const { return m_window->CentralWindow()->RenderWidget(); }
+    PLXRenderWidget* Render() const { return View()->GetRenderWidget(); }
+
+    // Rectangles of every editing layer, outlines of the rotated ones included.
+    QVector<QRectF> EditRects() const
+    {
+        QVector<QRectF> out;
+        for (int layer : kEditLayers) {
+            QVector<RectShape> rects;
+            Render()->GetRects(rects, layer);
+            for (const RectShape& r : rects)
+                out.append(QRectF(r.x, r.y, r.w, r.h));
+        }
+        return out;
+    }
+    int EditShapeCount() const
+    {
+        const PLXShapeScene scene = Render()->Scene();
+        int n = 0;
+        for (int layer : kEditLayers)
+            if (const PLXShapeLayer* l = scene.FindLayer(layer))
+                n += l->points.size() + l->lines.size() + l->rects.size() + l->circles.size() + l->annuli.size()
+                     + l->polygons.size() + l->strings.size();
+        return n;
+    }
+    int ToolId(const QString& type) const { return m_camera->FindModuleByType(type.toUtf8().constData()); }
+    // The camera's region of a tool: the bounds of its entries, and how many there are.
+    QRectF CameraRegion(int tool, const QString& feature, int* entries = nullptr) const
+    {
+        QString text;
+        const QByteArray f = QStringLiteral("M%1.%2").arg(tool).arg(feature).toUtf8();
+        YdParseUIXml::ROIParamValue v;
+        if (!m_camera->GetStringValue(f.constData(), &text) || !YdParseUIXml::ParamValueCodec::Decode(text, &v))
+            return QRectF();
+        if (entries != nullptr)
+            *entries = v.entryCount();
+        return YdParseUIXml::ParamValueCodec::Bounds(v);
+    }
+    SchemeEditWidget* Wizard() const { return m_window->CentralWindow()->EditPage(); }
+    void GoToStep(int step)
+    {
+        QTest::mouseClick(Wizard()->StepBar()->StepButton(step), Qt::LeftButton);
+        QCOMPARE(Wizard()->CurrentStep(), step);
+    }
+    // Opens the editor of the tool with the card's edit button and returns its parameter page.
+    QWidget* OpenEditor(const QString& type)
+    {
+        ToolBasicItem* card = nullptr;
+        for (ToolBasicItem* c : Wizard()->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+            if (c->GetToolType() == type)
+                card = c;
+        if (card == nullptr || !QTest::qWaitFor([card] { return !card->GetEditBtnRect().isEmpty(); }, 5000))
+            return nullptr;
+        QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->GetEditBtnRect().center());
+        IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
+        return box->GetCurrentTool() == card->GetToolID() ? box->GetCurrentParamHandle() : nullptr;
+    }
+    QWidget* EditorWindow() const
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("YdToolEditor"))
+                return w;
+        return nullptr;
+    }
+    bool WaitForImage() const
+    {
+        return QTest::qWaitFor([this] { return !View()->CurrentImage().isNull(); }, 15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+        QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
+        QVERIFY(YdUtilInteface::GetParseUIXmlInterface() != nullptr);
+        QVERIFY(YdUtilInteface::GetCamSettingInterface() != nullptr);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+    }
+    void init()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(m_camera != nullptr);
+        m_window->TurnToSchemeEditWidget(false);
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+    }
+
+    // Draw, Show, Adjust with a move, and Delete from the shape menu, for the region kinds of the
+    // tools; each step reaches the camera, and closing the editor leaves no editing shape.
+    void regionEditedWithTheMouse_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("feature");
+        QTest::newRow("blob: several shapes, numbered") << "blob" << "BlobRoi";
+        QTest::newRow("pattern match: rotatable box") << "patmatch" << "PatmatchRoi";
+        QTest::newRow("code reading: upright rectangle") << "coderecog" << "CodeRecogRoi";
+        QTest::newRow("intensity measure: rectangle") << "intensitymeasure" << "IntensitymeasureRoi";
+    }
+    void regionEditedWithTheMouse()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, feature);
+        const int tool = ToolId(type);
+        QVERIFY(tool > 0);
+        GoToStep(2);
+        QWidget* page = OpenEditor(type);
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+
+        // Clear, then Draw: the drag becomes the tool's only region.
+        QTest::mouseClick(RowButton(page, feature, "btnClear"), Qt::LeftButton);
+        int entries = -1;
+        CameraRegion(tool, feature, &entries);
+        QCOMPARE(entries, 0);
+        QTest::mouseClick(RowButton(page, feature, "btnDraw"), Qt::LeftButton);
+        ImageViewMouse::Drag(Render(), {0.2, 0.3}, {0.5, 0.7});
+        const QRectF drawn(0.2, 0.3, 0.3, 0.4);
+        QRectF held = CameraRegion(tool, feature, &entries);
+        QCOMPARE(entries, 1);
+        QVERIFY2(Near(held, drawn), qPrintable(Text(held)));
+
+        // Show puts it on the view.
+        QTest::mouseClick(RowButton(page, feature, "btnShow"), Qt::LeftButton);
+        QVector<QRectF> shown = EditRects();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(Near(shown.first(), drawn), qPrintable(Text(shown.first())));
+
+        // Adjust, then a drag inside the region moves it; the image stays where it was.
+        QTest::mouseClick(RowButton(page, feature, "btnAdjust"), Qt::LeftButton);
+        const QPoint origin = Render()->MapImageToWidget({0, 0});
+        ImageViewMouse::Drag(Render(), {0.35, 0.5}, {0.45, 0.6});
+        QCOMPARE(Render()->MapImageToWidget({0, 0}), origin);
+        const QRectF moved = drawn.translated(0.1, 0.1);
+        held = CameraRegion(tool, feature, &entries);
+        QCOMPARE(entries, 1);
+        QVERIFY2(Near(held, moved), qPrintable(Text(held)));
+        shown = EditRects();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(Near(shown.first(), moved), qPrintable(Text(shown.first())));
+
+        // Delete from the shape menu.
+        ImageViewMouse::DeleteShapeAt(View(), Render(), moved.center());
+        CameraRegion(tool, feature, &entries);
+        QCOMPARE(entries, 0);
+
+        // Show once more, then close the editor: nothing of the edit stays on the view.
+        QTest::mouseClick(RowButton(page, feature, "btnDraw"), Qt::LeftButton);
+        ImageViewMouse::Drag(Render(), {0.2, 0.3}, {0.5, 0.7});
+        QTest::mouseClick(RowButton(page, feature, "btnShow"), Qt::LeftButton);
+        QVERIFY(EditShapeCount() > 0);
+        QWidget* editor = EditorWindow();
+        QVERIFY(editor != nullptr);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        QCOMPARE(EditShapeCount(), 0);
+        QCOMPARE(View()->RoiEditOwner(), -1);
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
+    }
+
+    // "Show" draws the focus square around the taken point; "Take" and a click on the image move
+    // it there, on the camera and on the view.
+    void focusAreaShownAndTaken()
+    {
+        GoToStep(0);
+        QWidget* page = YdUtilInteface::GetCamSettingInterface()->GetParamHandle();
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+        const QSize image = View()->CurrentImage().size();
+        QVERIFY(image.width() > 128 && image.height() > 128);
+        auto focusOnCamera = [this](YdParseUIXml::AreaFocusParamValue* v) {
+            QString text;
+            return m_camera->GetStringValue("M0.FocusArea", &text) && YdParseUIXml::ParamValueCodec::Decode(text, v);
+        };
+        YdParseUIXml::AreaFocusParamValue before;
+        QVERIFY(focusOnCamera(&before));
+        const double w = double(before.focusSize) / image.width(), h = double(before.focusSize) / image.height();
+
+        QTest::mouseClick(RowButton(page, QStringLiteral("FocusArea"), "btnShow"), Qt::LeftButton);
+        QVector<RectShape> square;
+        Render()->GetRects(square, 4103);
+        QCOMPARE(square.size(), 1);
+        const QRectF centred(before.focusPoint.x() - w / 2, before.focusPoint.y() - h / 2, w, h);
+        QVERIFY2(Near(QRectF(square[0].x, square[0].y, square[0].w, square[0].h), centred), "shown where the camera has it");
+
+        QTest::mouseClick(RowButton(page, QStringLiteral("FocusArea"), "btnDraw"), Qt::LeftButton);
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_Point));
+        ImageViewMouse::Click(Render(), {0.3, 0.4});
+        YdParseUIXml::AreaFocusParamValue after;
+        QVERIFY(focusOnCamera(&after));
+        QCOMPARE(int(after.focusTaken), 1);
+        QVERIFY2(qAbs(after.focusPoint.x() - 0.3) < 0.01 && qAbs(after.focusPoint.y() - 0.4) < 0.01,
+                 qPrintable(QStringLiteral("%1 %2").arg(after.focusPoint.x()).arg(after.focusPoint.y())));
+        QCOMPARE(after.focusImageSize, image);
+        Render()->GetRects(square, 4103);
+        QCOMPARE(square.size(), 1);
+        QVERIFY(Near(QRectF(square[0].x, square[0].y, square[0].w, square[0].h), QRectF(0.3 - w / 2, 0.4 - h / 2, w, h)));
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
+
+        // Leaving the step takes the square away.
+        GoToStep(1);
+        Render()->GetRects(square, 4103);
+        QVERIFY(square.isEmpty());
+    }
+
+    // Regions a step's page showed go when the wizard leaves that step.
+    void leavingAStepClearsItsRegion()
+    {
+        GoToStep(1);
+        QWidget* page = YdUtilInteface::GetBaseImageInterface()->GetParamHandle();
+        QVERIFY(WaitForImage());
+        QTest::mouseClick(RowButton(page, QStringLiteral("BaseimageRoi"), "btnShow"), Qt::LeftButton);
+        QVERIFY(EditShapeCount() > 0);
+        GoToStep(2);
+        QCOMPARE(EditShapeCount(), 0);
+        QCOMPARE(View()->RoiEditOwner(), -1);
+    }
+
+    // The schematic button of an edge tool's editor opens our picture below it; it goes with the
+    // editor.
+    void schematicOfTheEdgeTools()
+    {
+        GoToStep(2);
+        QPrevTitleBar* bar = View()->GetTitleBar();
+        QVERIFY(!bar->SchematicButton()->isVisible());
+        QVERIFY(OpenEditor(QStringLiteral("edgeexist")) != nullptr);
+        QTRY_VERIFY(bar->SchematicButton()->isVisible());
+        QTest::mouseClick(bar->SchematicButton(), Qt::LeftButton);
+        TVNCustomWidget* popup = View()->GetSchematic();
+        QVERIFY(popup != nullptr);
+        QTRY_VERIFY(popup->isVisible());
+        const QPixmap picture(QStringLiteral(":/Client/VextraClient/axis_schematic_en.png"));
+        QVERIFY(!picture.isNull());
+        QCOMPARE(popup->size(), picture.size());
+        QVERIFY(popup->geometry().top() >= bar->mapToGlobal(QPoint(0, 0)).y());
+        popup->hide();
+
+        QTest::mouseClick(EditorWindow()->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        QVERIFY(!bar->SchematicButton()->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_ImageViewEditing)
+#include "tst_imageviewediting.moc"
