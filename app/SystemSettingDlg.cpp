@@ -258,7 +258,8 @@ void SystemSettingDlg::cOnOKClicked()
         cfg->SetResultFontSize(m_spinFontSize->value());
         cfg->SetResultTransparency(m_spinTransparency->value());
         // The values apply for this session either way; the user learns they will not last.
-        if (!cfg->SaveSystemSettings())
+        // Everything applied reaches the file, the start mode too, so a crash loses none of it.
+        if (!cfg->SaveCfg())
             TVNCustomMessageBox::error(this, tr("The settings could not be saved to %1.").arg(QLocalCfg::CfgFilePath()),
                                        tr("Prompt"), 1);
     }

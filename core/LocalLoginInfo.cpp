@@ -1,12 +1,14 @@
 #include "LocalLoginInfo.h"
 
 #include "Crc32Update.h"
+#include "DamagedFile.h"
 #include "LocalFileWriter.h"
 #include "QEB_Crypto.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <openssl/crypto.h>
 
@@ -16,6 +18,9 @@
 
 namespace {
 const char kFileName[] = "LocalLoginInfo.bin";
+// The crypto library's per-user secret beside it: 32 random bytes.
+const char kSecretFileName[] = "LocalLoginInfo.key";
+constexpr qint64 kSecretSize = 32;
 constexpr int kRecordSize = int(sizeof(LOGIN_INFO_RECORD));
 constexpr int kHeaderSize = int(sizeof(LOGIN_INFO_FILE_HEADER));
 constexpr int kSlotSize = 64;
@@ -74,6 +79,45 @@ QString LocalLoginInfo::FilePath()
     return ZRNInterface::programDataPath() + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
+QString LocalLoginInfo::SecretFilePath()
+{
+    return ZRNInterface::programDataPath() + QLatin1Char('/') + QLatin1String(kSecretFileName);
+}
+
+bool LocalLoginInfo::ReplaceBadSecret()
+{
+    static const char* const kFunction = "LocalLoginInfo::ReplaceBadSecret";
+    const QString path = SecretFilePath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (info.isFile() && info.size() == kSecretSize)
+        return false;
+    // The crypto library refuses such a key and never makes a new one: without this no password
+    // could be remembered again. What it enciphered is lost either way.
+    const QString kept = DamagedFile::Keep(path, true);
+    if (kept.isEmpty()) {
+        YD_CORE_LOG(5, kFunction, "%s has %lld bytes instead of %lld and cannot be moved aside; remembered passwords stay off.",
+                    qUtf8Printable(path), qint64(info.size()), kSecretSize);
+        return false;
+    }
+    YD_CORE_LOG(4, kFunction, "%s has %lld bytes instead of %lld; it is kept as %s and a new key is made.",
+                qUtf8Printable(path), qint64(info.size()), kSecretSize, qUtf8Printable(kept));
+    return true;
+}
+
+void LocalLoginInfo::KeepDamagedLoginFile(const char* reason)
+{
+    const QString path = FilePath();
+    const QString kept = DamagedFile::Keep(path, false);
+    if (kept.isEmpty())
+        YD_CORE_LOG(5, "LocalLoginInfo::LoadLoginInfo", "%s (%s) could not be copied; it is replaced at the next save.",
+                    qUtf8Printable(path), reason);
+    else
+        YD_CORE_LOG(4, "LocalLoginInfo::LoadLoginInfo", "%s (%s) is kept as %s; the remembered logins start empty.",
+                    qUtf8Printable(path), reason, qUtf8Printable(kept));
+}
+
 QString LocalLoginInfo::KeyText(const char* deviceKey)
 {
     return ZRNInterface::uchar2QStringLocale(reinterpret_cast<const uchar*>(deviceKey),
@@ -84,6 +128,9 @@ bool LocalLoginInfo::LoadLoginInfo()
 {
     static const char* const kFunction = "LocalLoginInfo::LoadLoginInfo";
     m_mapRecords.clear();
+    // Before the first cipher of this object, so that it works with the new key.
+    if (!m_hCrypto)
+        ReplaceBadSecret();
 
     const QString path = FilePath();
     QFile file(path);
@@ -111,10 +158,12 @@ bool LocalLoginInfo::LoadLoginInfo()
     if (data.size() < kHeaderSize
         || (std::memcpy(&header, data.constData(), kHeaderSize), header.nMagic != LOGIN_INFO_MAGIC)) {
         YD_CORE_LOG(5, kFunction, "Magic Number Error");
+        KeepDamagedLoginFile("Magic Number Error");
         return false;
     }
     if (qint64(header.nLength) != fileSize - kHeaderSize) {
         YD_CORE_LOG(5, kFunction, "LOGIN INFO Total Size Error");
+        KeepDamagedLoginFile("LOGIN INFO Total Size Error");
         return false;
     }
     if (header.nLength < uint32_t(kRecordSize))
@@ -123,6 +172,7 @@ bool LocalLoginInfo::LoadLoginInfo()
     const uint8_t* records = reinterpret_cast<const uint8_t*>(data.constData()) + kHeaderSize;
     if (Crc32Update(0xFFFFFFFFu, records, int(header.nLength)) != header.nCrc32) {
         YD_CORE_LOG(5, kFunction, "CRC Error");
+        KeepDamagedLoginFile("CRC Error");
         return false;
     }
     const int count = int(header.nLength / kRecordSize);

@@ -17,8 +17,12 @@ public:
     static void DestroyInstance();
 
     static QString FilePath();
+    // The crypto library's per-user key, which the ciphers of this file need.
+    static QString SecretFilePath();
 
-    // False (map empty) when the file is missing, damaged or fails its checksum.
+    // False (map empty) when the file is missing, damaged or fails its checksum. A damaged file
+    // is first copied to LocalLoginInfo.bin.damaged-<time> (the next save replaces it); a key file
+    // of the wrong size is moved to LocalLoginInfo.key.damaged-<time> so a new key is made. Both logged.
     bool LoadLoginInfo();
     // Replaces the file in one step; false when it could not be written (the old file stays).
     bool SaveLoginInfo();
@@ -53,6 +57,9 @@ private:
     bool MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16);
 
     static QString KeyText(const char* deviceKey);
+    static void KeepDamagedLoginFile(const char* reason);
+    // True when a key file of the wrong size was moved aside.
+    static bool ReplaceBadSecret();
 
     void* m_hCrypto = nullptr;
     QMap<QString, LOGIN_INFO_RECORD> m_mapRecords;

@@ -1,5 +1,6 @@
 #include "QLocalCfg.h"
 
+#include "DamagedFile.h"
 #include "LocalFileWriter.h"
 #include "ZRNInterface.h"
 #include "YdCoreLog.h"
@@ -20,6 +21,11 @@
 
 namespace {
 const char kFileName[] = "LocalConfig.ini";
+// The private copies a save prepares the keys in, beside the file.
+const char kScratchPattern[] = ".LocalConfig.XXXXXX.ini";
+// A save takes milliseconds; a copy this old was left by a save that never ended (a kill, a
+// crash, a power cut) and still holds every value, the FTP password among them.
+constexpr qint64 kStaleScratchSecs = 60;
 
 const char kAddCameraIP[] = "AddCamera/IP";
 const char kFirstStartClient[] = "Common/FirstStartClient";
@@ -216,11 +222,36 @@ QString QLocalCfg::CfgFilePath()
     return ZRNInterface::programDataPath() + QLatin1Char('/') + QLatin1String(kFileName);
 }
 
+int QLocalCfg::RemoveStaleScratchFiles()
+{
+    const QDir folder(QFileInfo(CfgFilePath()).absolutePath());
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleScratchSecs);
+    QString filter = QLatin1String(kScratchPattern);
+    filter.replace(QStringLiteral("XXXXXX"), QStringLiteral("*"));
+    int removed = 0;
+    for (const QFileInfo& info : folder.entryInfoList({filter}, QDir::Files | QDir::Hidden | QDir::System)) {
+        // A younger copy may belong to a save of another client running right now.
+        if (info.lastModified().toUTC() > staleBefore)
+            continue;
+        if (QFile::remove(info.absoluteFilePath())) {
+            ++removed;
+        } else {
+            YD_CORE_LOG(4, "QLocalCfg::RemoveStaleScratchFiles", "%s is left from an interrupted save and cannot be removed.",
+                        qUtf8Printable(info.absoluteFilePath()));
+        }
+    }
+    if (removed > 0)
+        YD_CORE_LOG(3, "QLocalCfg::RemoveStaleScratchFiles", "Removed %d copies left by interrupted saves in %s.", removed,
+                    qUtf8Printable(folder.path()));
+    return removed;
+}
+
 bool QLocalCfg::LoadCfg()
 {
     m_bLoaded = false;
     try {
         const QString path = CfgFilePath();
+        RemoveStaleScratchFiles();
         if (!QFileInfo::exists(path)) {
             const QString folder = QFileInfo(path).absolutePath();
             if (!QDir(folder).exists() && QDir().mkpath(folder))
@@ -246,9 +277,8 @@ bool QLocalCfg::LoadCfg()
                 QSettings settings(path, QSettings::IniFormat);
                 ReadAll(settings);
             } else {
-                const QString copy = path + QStringLiteral(".damaged-")
-                                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-                const bool kept = QFile::copy(path, copy);
+                const QString copy = DamagedFile::Keep(path, false);
+                const bool kept = !copy.isEmpty();
                 YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s cannot be parsed; %s, a fresh file is written.",
                             qUtf8Printable(path),
                             kept ? qUtf8Printable(QStringLiteral("it is kept as ") + copy) : "no copy could be kept");
@@ -353,7 +383,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
 
     QByteArray next;
     {
-        QTemporaryFile scratch(folder + QStringLiteral("/.LocalConfig.XXXXXX.ini"));
+        QTemporaryFile scratch(folder + QLatin1Char('/') + QLatin1String(kScratchPattern));
         if (!scratch.open() || scratch.write(current) != current.size() || !scratch.flush()) {
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot prepare the settings in %s", qUtf8Printable(folder));
             return false;

@@ -18,8 +18,8 @@ struct DATA_EXPORT_INFO
 };
 
 // The client's own settings (LocalConfig.ini in the program-data folder): read once at start-up,
-// written back at shut-down; the result display settings also on the system settings' OK.
-// GUI thread only.
+// written back at shut-down and by every page when the user applies a change (SaveCfg), so a
+// crash or a kill loses nothing applied. GUI thread only.
 class QLocalCfg : public QObject
 {
     Q_OBJECT
@@ -121,6 +121,10 @@ public:
     // escape, so folders and keys come back whole.
     // Entries equal to the export page's default (off, user-data folder + "/RunResult") are left out.
     static QString FormatDataExportInfo(const DataExportMap& entries);
+
+    // Removes the private copies that interrupted saves left beside the file (older than a
+    // minute); gives how many. Run by LoadCfg.
+    static int RemoveStaleScratchFiles();
 
     // False only for a file nothing can be made of (binary, not UTF-8, no section or key at all); a
     // byte-order mark or a stray line is no damage.

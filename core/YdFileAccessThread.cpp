@@ -1,5 +1,7 @@
 #include "YdFileAccessThread.h"
 
+#include "PictureSizeCheck.h"
+
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -199,11 +201,21 @@ YdFileAccessThread::FitResult YdFileAccessThread::FitImageToSize(const QString& 
                                                                  int width, int height, QByteArray* fitted,
                                                                  QString* error)
 {
+    // The size first: the camera decodes what it is sent, and this process decodes it here.
+    QString sizeError;
+    if (PictureSizeCheck::Check(bytes, width, height, nullptr, &sizeError) == PictureSizeCheck::TooLarge) {
+        if (error)
+            *error = sizeError;
+        return FitFailed;
+    }
     if (width <= 0 || height <= 0)
         return FitKeep;
     QImage picture = QImage::fromData(bytes);
-    if (picture.isNull())
+    if (picture.isNull()) {
+        if (error)
+            *error = PictureSizeCheck::DamagedText();
         return FitFailed;
+    }
     if (picture.width() == width && picture.height() == height)
         return FitKeep;
 

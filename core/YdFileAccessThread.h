@@ -52,7 +52,9 @@ public:
     // Fits a picture to the current camera's image size (index -1, whatever the worker's camera).
     static FitResult FitImageToCamera(const QString& suffix, const QByteArray& bytes, QByteArray* fitted,
                                       QString* error);
-    // The same for a given size: a size of 0 or a picture of exactly that size is kept; a larger
+    // The same for a given size: a picture far larger than the camera's size (PictureSizeCheck,
+    // read before decoding) fails with the reason in error, whatever the size. A size of 0 or a
+    // picture of exactly that size is kept; one that does not decode fails (reason given); a larger
     // one is scaled down keeping its aspect ratio; the result lies at the top-left of a black
     // canvas of the full size, encoded as the suffix says (bmp, jpg or png).
     static FitResult FitImageToSize(const QString& suffix, const QByteArray& bytes, int width, int height,

@@ -604,6 +604,7 @@ void YdDeviceOptWidget::ToggleStayTop(QTreeWidgetItem* item)
         return;
     const QString serial = m_tree->getCameraSerial(item);
     cfg->SetStayTopCamera(serial, !cfg->GetStayTopCameras().contains(serial, Qt::CaseSensitive));
+    cfg->SaveCfg();
     m_tree->setStayTopList(cfg->GetStayTopCameras());
 }
 

@@ -351,6 +351,7 @@ void YdMultiCameraManger::cOnOKClicked()
         cfg->SetMaxWindow(m_maxWindow->isChecked());
         cfg->SetReconnect(m_reconnect->isChecked());
         cfg->SetConnectDelayTime(static_cast<int>(m_duration->value()));
+        cfg->SaveCfg();
     }
     if (!m_reconnect->isChecked())
         m_cameraList->ClearReconnectList();

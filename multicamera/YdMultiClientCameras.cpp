@@ -83,6 +83,9 @@ void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells)
         bindings.insert(qMakePair(it.key().row, it.key().col), key);
     }
     cfg->SetCameraBindRender(bindings);
+    cfg->SaveCfg();
+    if (logins != nullptr)
+        logins->SaveLoginInfo();
 }
 
 void YdMultiClient::ResetWindowDivision()
@@ -113,6 +116,7 @@ void YdMultiClient::ResetWindowDivision()
         cfg->SetCameraBindRender(bindings);
         YdUtilInteface::SetWindowDivision(1);
         m_grid->SetWindowDivision(1);
+        cfg->SaveCfg();
     }
     if (!loggedIn.isEmpty()) {
         TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);

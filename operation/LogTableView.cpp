@@ -115,6 +115,7 @@ void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
 {
     if (!bResult) {
         emit SigLogUpdateError(strError);
+        emit SigSearchEnded();
         return;
     }
     // The pass that ended may still be trimming the store (the store has no lock).
@@ -127,6 +128,7 @@ void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
     const int row = record ? m_store->RowOf(record) : -1;
     if (row >= 0)
         setCurrentIndex(m_model->index(row, column));
+    emit SigSearchEnded();
 }
 
 void LogTableView::onSortTableWidget(int, bool bAscending)

@@ -31,6 +31,8 @@ public:
 signals:
     void SigLogTotalNumChanged(int nLogTotalNum);
     void SigLogUpdateError(QString strErr);
+    // A search has ended, whatever its result (after SigLogUpdateError when it failed).
+    void SigSearchEnded();
 
 public slots:
     void onEndUpdateThread(int nThreadType, bool bResult, QString strError);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,25 @@
 namespace {
 const char kStateFunction[] = "QDataExportProcess::SetExportState";
 const char kTimeoutFunction[] = "QDataExportProcess::onTimeout";
+
+std::atomic<qint64> s_fileSizeLimit{-1};
+
+// Where the last whole line of a file ends, just behind its last "\n", when that lies within the
+// length of a line from the end; -1 otherwise (no part line of ours to cut).
+qint64 WholeLinesEnd(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // A line holds at most the header's 36 module groups: far below this.
+    constexpr qint64 kMaxLine = 64 * 1024;
+    const qint64 from = qMax<qint64>(0, file.size() - kMaxLine);
+    if (!file.seek(from))
+        return -1;
+    const QByteArray tail = file.read(file.size() - from);
+    const int newline = tail.lastIndexOf('\n');
+    return newline >= 0 ? from + newline + 1 : -1;
+}
 
 // The line is built as bytes into one buffer: the export writes one per sample and must stay
 // cheap next to the write itself.
@@ -238,11 +258,18 @@ bool QDataExportProcess::IsTimerActive() const
     return m_timer && m_timer->isActive();
 }
 
+void QDataExportProcess::SetFileSizeLimitForTest(qint64 bytes)
+{
+    s_fileSizeLimit = bytes;
+}
+
 void QDataExportProcess::SetExportState(int state)
 {
     if (!m_file)
         return;
     m_exportState = state;
+    m_lostResults = 0;
+    m_failing = false;
     if (m_file->isOpen()) {
         m_file->flush();
         m_file->close();
@@ -272,6 +299,17 @@ void QDataExportProcess::OpenNextFile()
         }
     }
     m_file->setFileName(name);
+    if (append) {
+        // A write cut short by a crash or a full disk left a part line: the next line would
+        // be glued to it.
+        const qint64 size = QFileInfo(name).size();
+        const qint64 whole = size > 0 ? WholeLinesEnd(name) : -1;
+        if (whole >= 0 && whole < size) {
+            YD_CORE_LOG(4, kStateFunction, "%s ends in a part line of %lld bytes; it is cut off.",
+                        name.toUtf8().constData(), size - whole);
+            QFile::resize(name, whole);
+        }
+    }
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
         | (append ? QIODevice::Append : QIODevice::Truncate);
     if (!m_file->open(mode)) {
@@ -289,24 +327,44 @@ void QDataExportProcess::OpenNextFile()
 
 // Writes and flushes; a short write or failed flush (disk full) is logged, reported, and makes
 // the next line reopen the file.
-bool QDataExportProcess::WriteBytes(const QByteArray& bytes)
+bool QDataExportProcess::WriteBytes(const QByteArray& bytes, bool result)
 {
-    const bool written = m_file->write(bytes) == bytes.size() && m_file->flush();
+    qint64 size = bytes.size();
+    const qint64 limit = s_fileSizeLimit;
+    const bool limited = limit >= 0 && m_fileSize + size > limit;
+    if (limited)
+        size = qMax<qint64>(0, limit - m_fileSize);
+    const bool written = !limited && m_file->write(bytes.constData(), size) == size && m_file->flush();
     if (written) {
         m_fileSize += bytes.size();
         return true;
     }
-    const QString error = m_file->errorString();
+    if (limited)
+        m_file->write(bytes.constData(), size);
+    const QString error = limited ? QStringLiteral("File too large") : m_file->errorString();
     YD_CORE_LOG(5, kTimeoutFunction, "write file %s failed: %s", m_file->fileName().toUtf8().constData(),
                 error.toUtf8().constData());
+    CutPartLine();
     m_reopen = true;
+    // Counted before the report, so that whoever shows it has the count.
+    if (result)
+        ++m_lostResults;
     ReportError(error);
     return false;
+}
+
+void QDataExportProcess::CutPartLine()
+{
+    // Back to the last whole line; when even that fails, reopening cuts it (OpenNextFile).
+    if (m_file->isOpen() && m_file->size() != m_fileSize && !m_file->resize(m_fileSize))
+        YD_CORE_LOG(5, kTimeoutFunction, "cutting file %s back to %lld bytes failed: %s",
+                    m_file->fileName().toUtf8().constData(), m_fileSize, m_file->errorString().toUtf8().constData());
 }
 
 void QDataExportProcess::ReportError(const QString& error)
 {
     m_lastError = error.isEmpty() ? tr("Unknown error") : error;
+    m_failing = true;
     emit SigExportError(m_lastError);
 }
 
@@ -334,9 +392,21 @@ bool QDataExportProcess::WriteResult(const SOLUTION_RESULT& result)
     if (m_reopen)
         OpenNextFile();
     BuildLine(result, &m_line);
-    if (!m_file->isOpen() || !WriteBytes(m_line))
+    if (!m_file->isOpen()) {
+        // The failed open was reported before this result was counted: once more with the count.
+        ++m_lostResults;
+        ReportError(m_lastError);
+        return false;
+    }
+    if (!WriteBytes(m_line, true))
         return false;
     m_lastError.clear();
+    if (m_failing) {
+        m_failing = false;
+        YD_CORE_LOG(3, kTimeoutFunction, "writing %s works again; %d results were lost.",
+                    m_file->fileName().toUtf8().constData(), m_lostResults);
+        emit SigExportResumed(m_lostResults);
+    }
     // Counted rather than asked of the file system: asking costs more than the write itself.
     if (m_fileSize > FullSize - 1)
         OpenNextFile();

@@ -39,6 +39,11 @@ public:
     bool IsTimerActive() const;
     // Text of the latest failed open or write; cleared by the next good line.
     QString LastError() const { return m_lastError; }
+    // Results that could not be written since the export was last switched on.
+    int LostResults() const { return m_lostResults; }
+    // Test hook emulating a file-size limit (a full disk): a write passing `bytes` writes up to it
+    // and fails. Negative: no limit.
+    static void SetFileSizeLimitForTest(qint64 bytes);
 
     // Appends the line of one result (export on, scheme name set), switching files when full.
     bool WriteResult(const SOLUTION_RESULT& result);
@@ -62,13 +67,18 @@ public:
 signals:
     // A line or header could not be written (disk full, file gone); the text says why.
     void SigExportError(const QString& error);
+    // A line was written again after failures; `lost` results are missing from the file.
+    void SigExportResumed(int lost);
 
 public slots:
     void onTimeout();
 
 private:
     void OpenNextFile();
-    bool WriteBytes(const QByteArray& bytes);
+    // result: the bytes are a result's line, counted as lost when they cannot be written.
+    bool WriteBytes(const QByteArray& bytes, bool result = false);
+    // Cuts a part line a failed write left at the end of the file.
+    void CutPartLine();
     void ReportError(const QString& error);
 
     QString m_key;
@@ -77,7 +87,9 @@ private:
     QFile* m_file = nullptr;
     QTimer* m_timer = nullptr;
     QByteArray m_line;          // the line being written, kept for its allocation
-    qint64 m_fileSize = 0;      // of the open file: its size at opening plus what was written
+    qint64 m_fileSize = 0;      // of the open file: its size at opening plus the whole lines written
+    int m_lostResults = 0;
+    bool m_failing = false;     // an open or write failed and no line was written since
     bool m_reopen = false;      // the last write failed: reopen before the next line
     QString m_lastError;
 };

@@ -51,6 +51,7 @@ bool YdClientLogWidget::InitConnect()
         && connect(m_bar.pagingCtrl, SIGNAL(pageNumberChange(int)), this, SLOT(OnPageNumberChange(int)))
         && connect(m_bar.table, SIGNAL(SigLogTotalNumChanged(int)), this, SLOT(OnSigLogTotalNumChanged(int)))
         && connect(m_bar.table, SIGNAL(SigLogUpdateError(QString)), this, SLOT(OnSigLogUpdateError(QString)))
+        && connect(m_bar.table, SIGNAL(SigSearchEnded()), this, SLOT(OnSearchEnded()))
         && connect(m_bar.searchButton, SIGNAL(clicked()), this, SLOT(OnSearchBtnClicked()))
         && connect(m_bar.exportButton, SIGNAL(clicked()), this, SLOT(OnExportBtnClicked()))
         && connect(m_operateThread, SIGNAL(SigLogOperateThreadEnd(int, bool, QString)), this,
@@ -103,6 +104,18 @@ void YdClientLogWidget::OnSigLogTotalNumChanged(int nLogTotalNum)
 void YdClientLogWidget::OnSigLogUpdateError(QString strError)
 {
     TVNCustomMessageBox::error(this, strError, tr("Prompt"));
+}
+
+void YdClientLogWidget::OnSearchEnded()
+{
+    // The store replaces a damaged file as it meets it; the user learns where the old lines are.
+    char kept[1024] = {};
+    if (QEB_LOG_TakeStoreRepairs(kept, int(sizeof kept)) > 0)
+        TVNCustomMessageBox::warning(this,
+                                     tr("The software log store was damaged. It was kept as %1 and a new store was "
+                                        "started; the logs written before are in the kept file.")
+                                         .arg(QDir::toNativeSeparators(QString::fromUtf8(kept))),
+                                     tr("Prompt"));
 }
 
 void YdClientLogWidget::OnExportBtnClicked()

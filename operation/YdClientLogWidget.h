@@ -32,6 +32,7 @@ public slots:
     void OnSigLogTotalNumChanged(int nLogTotalNum);
     void OnSigLogOperateThreadEnd(int nThreadType, bool bResult, QString strError);
     void OnSigLogUpdateError(QString strError);
+    void OnSearchEnded();
     void OnBtnExtendClicked();
 
 private:

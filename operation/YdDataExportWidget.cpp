@@ -37,7 +37,8 @@ YdDataExportWidget::YdDataExportWidget(QWidget* parent)
 {
     const bool built = Build()
         && connect(m_exportCheckBox, &QCheckBox::stateChanged, this, &YdDataExportWidget::onCheckBoxStateChanged)
-        && connect(m_process, &QDataExportProcess::SigExportError, this, &YdDataExportWidget::OnExportError);
+        && connect(m_process, &QDataExportProcess::SigExportError, this, &YdDataExportWidget::OnExportError)
+        && connect(m_process, &QDataExportProcess::SigExportResumed, this, &YdDataExportWidget::OnExportResumed);
     if (!built) {
         delete m_exportRow;
         m_exportRow = nullptr;
@@ -45,6 +46,11 @@ YdDataExportWidget::YdDataExportWidget(QWidget* parent)
 }
 
 YdDataExportWidget::~YdDataExportWidget()
+{
+    StoreSettings(false);
+}
+
+void YdDataExportWidget::StoreSettings(bool save)
 {
     if (!m_process)
         return;
@@ -55,6 +61,8 @@ YdDataExportWidget::~YdDataExportWidget()
     info.nState = m_process->GetExportState();
     info.strFolder = m_process->GetFolder();
     cfg->SetDataExportInfo(m_process->GetKey(), info);
+    if (save)
+        cfg->SaveCfg();
 }
 
 bool YdDataExportWidget::Build()
@@ -102,7 +110,7 @@ bool YdDataExportWidget::Build()
     m_errorLabel = new TVNCustomLabel(this);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->cSetFontColor(QStringLiteral("#E04343"), 0, QStringList());
-    m_errorLabel->setVisible(!m_process->LastError().isEmpty());
+    m_errorLabel->setVisible(!ErrorText().isEmpty());
 
     m_mainLayout = new QVBoxLayout(this);
     m_mainLayout->setContentsMargins(24, 16, 24, 12);
@@ -143,8 +151,24 @@ void YdDataExportWidget::Retranslate()
         m_pathLabel->setText(tr("File Saving Path: "));
     if (m_exportLabel)
         m_exportLabel->setText(tr("Export Data: "));
-    if (m_errorLabel && m_process && !m_process->LastError().isEmpty())
-        m_errorLabel->setText(tr("Writing the run data failed: %1").arg(m_process->LastError()));
+    if (m_errorLabel)
+        m_errorLabel->setText(ErrorText());
+}
+
+QString YdDataExportWidget::ErrorText() const
+{
+    if (!m_process)
+        return QString();
+    const int lost = m_process->LostResults();
+    QString text;
+    if (!m_process->LastError().isEmpty())
+        text = tr("Writing the run data failed: %1").arg(m_process->LastError());
+    else if (lost > 0)
+        text = tr("Writing the run data works again.");
+    // Results that never reached the file are not written later: the user has to know.
+    if (lost > 0)
+        text += QLatin1Char('\n') + tr("%n result(s) could not be written and are missing from the file.", "", lost);
+    return text;
 }
 
 void YdDataExportWidget::changeEvent(QEvent* event)
@@ -162,14 +186,22 @@ void YdDataExportWidget::onCheckBoxStateChanged(int nState)
     if (nState == Qt::Checked)
         m_process->SetFolder(m_folderSelector->text());
     m_process->SetExportState(nState);
-    if (m_process->LastError().isEmpty() || nState != Qt::Checked)
-        m_errorLabel->hide();
+    // The choice reaches the settings file at once: a crash must not lose it.
+    StoreSettings(true);
+    Retranslate();
+    m_errorLabel->setVisible(nState == Qt::Checked && !ErrorText().isEmpty());
 }
 
 void YdDataExportWidget::OnExportError(const QString&)
 {
     Retranslate();
     m_errorLabel->show();
+}
+
+void YdDataExportWidget::OnExportResumed(int)
+{
+    Retranslate();
+    m_errorLabel->setVisible(!ErrorText().isEmpty());
 }
 
 void YdDataExportWidget::InitDataExportProc(const QString& key)

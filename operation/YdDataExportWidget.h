@@ -10,7 +10,8 @@ class TVNCustomFolderSelectWidget;
 class TVNCustomLabel;
 
 // The "Data Export" page: switches the current camera's run-data CSV export on or off and picks
-// its folder. The setting is stored when the page closes and taken up at the camera's next login.
+// its folder. The setting is saved when the box is ticked or cleared and taken up at the camera's
+// next login.
 class YdDataExportWidget : public QWidget
 {
     Q_OBJECT
@@ -35,10 +36,15 @@ protected:
 
 private slots:
     void OnExportError(const QString& error);
+    void OnExportResumed(int lost);
 
 private:
     bool Build();
     void Retranslate();
+    // The failure under way and the results lost since the export was switched on; empty when none.
+    QString ErrorText() const;
+    // The export settings of the page's camera into the client settings; save writes the file.
+    void StoreSettings(bool save);
 
     TVNCustomLabel* m_pathLabel = nullptr;
     TVNCustomFolderSelectWidget* m_folderSelector = nullptr;

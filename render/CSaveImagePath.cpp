@@ -40,7 +40,9 @@ void CSaveImagePath::cOnOKClicked()
         return;
     const QString folder = m_folder->text();
     plugin->SetSaveImagePath(folder);
-    if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance()) {
         cfg->SetSaveImgPath(folder);
+        cfg->SaveCfg();
+    }
     TVNCustomMainWindow::cOnOKClicked();
 }

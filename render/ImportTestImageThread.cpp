@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "IYdDeviceControl.h"
+#include "PictureSizeCheck.h"
 #include "QImageUpdateThread.h"
 #include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
@@ -79,13 +80,23 @@ void ImportTestImageThread::DoImport()
 {
     switch (m_mode) {
     case kOneLocal:
-        ImportLocalImage(m_localPath);
-        break;
-    case kLocalList:
-        for (const QString& path : qAsConst(m_localPaths))
-            if (!ImportLocalImage(path))
+    case kLocalList: {
+        const QStringList paths = m_mode == kOneLocal ? QStringList{m_localPath} : m_localPaths;
+        // Pictures that cannot be read are skipped, and the user learns which; a refusal of the
+        // camera ends the request.
+        QStringList skipped;
+        for (const QString& path : paths) {
+            QString reason;
+            const LocalResult result = ImportLocalImage(path, &reason);
+            if (result == LocalSkipped)
+                skipped.append(QStringLiteral("%1: %2").arg(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1), reason));
+            if (result == LocalFailed)
                 break;
+        }
+        if (!skipped.isEmpty())
+            emit SigImportTestImageErr(SkippedText(skipped));
         break;
+    }
     case kCameraNames:
         ImportCameraImages();
         break;
@@ -94,31 +105,55 @@ void ImportTestImageThread::DoImport()
     }
 }
 
-bool ImportTestImageThread::ImportLocalImage(const QString& path)
+QString ImportTestImageThread::SkippedText(const QStringList& skipped)
+{
+    constexpr int kShown = 10;
+    QString text = tr("%n picture(s) could not be imported and were skipped:", "", skipped.size());
+    for (int i = 0; i < skipped.size() && i < kShown; ++i)
+        text += QLatin1Char('\n') + skipped.at(i);
+    if (skipped.size() > kShown)
+        text += QLatin1Char('\n') + tr("and %n more.", "", skipped.size() - kShown);
+    return text;
+}
+
+ImportTestImageThread::LocalResult ImportTestImageThread::ImportLocalImage(const QString& path, QString* skipReason)
 {
     IYdDeviceControl* device = CurrentDevice();
     if (device == nullptr)
-        return false;
+        return LocalFailed;
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     QByteArray nameUtf8;
     if (!ImgFetchBuffer::NameUtf8(name, &nameUtf8)) {
         // a cut name would name another image
         emit SigImportTestImageErr(tr("The file name length is too long."));
-        return false;
+        return LocalFailed;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *skipReason = tr("The file cannot be read (%1).").arg(file.errorString());
+        return LocalSkipped;
+    }
     const qint64 size = file.size();
     QByteArray data = file.readAll();
-    if (data.size() != size || data.isEmpty())
-        return false;
+    if (data.size() != size) {
+        *skipReason = tr("The file cannot be read (%1).").arg(file.errorString());
+        return LocalSkipped;
+    }
+    if (data.isEmpty()) {
+        *skipReason = tr("The file is empty.");
+        return LocalSkipped;
+    }
 
     QByteArray fitted;
     const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
-    const YdFileAccessThread::FitResult fit = YdFileAccessThread::FitImageToCamera(extension, data, &fitted, nullptr);
-    if (fit == YdFileAccessThread::FitFailed)
-        return false;
+    QString fitError;
+    const YdFileAccessThread::FitResult fit = YdFileAccessThread::FitImageToCamera(extension, data, &fitted, &fitError);
+    if (fit == YdFileAccessThread::FitFailed) {
+        *skipReason = fitError.isEmpty() ? PictureSizeCheck::DamagedText() : fitError;
+        YD_CORE_LOG(4, "ImportTestImageThread::ImportLocalImage", "%s is skipped: %s", path.toUtf8().constData(),
+                    skipReason->toUtf8().constData());
+        return LocalSkipped;
+    }
     if (fit == YdFileAccessThread::FitConverted)
         data = fitted;
 
@@ -130,9 +165,9 @@ bool ImportTestImageThread::ImportLocalImage(const QString& path)
         if (error.isEmpty())
             error = tr("Unknow Error");
         emit SigImportTestImageErr(tr("Import Test Image Failed :%1").arg(error));
-        return false;
+        return LocalFailed;
     }
-    return DeliverThumbnail(name);
+    return DeliverThumbnail(name) ? LocalImported : LocalFailed;
 }
 
 bool ImportTestImageThread::DeliverThumbnail(const QString& name)

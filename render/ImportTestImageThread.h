@@ -10,7 +10,9 @@
 #include "YdThreadHandOver.h"
 
 // Makes test images on the current camera: pictures of the PC (fitted to the camera's image size
-// first) or images the camera keeps; each new test image is read back as a thumbnail.
+// first) or images the camera keeps; each new test image is read back as a thumbnail. Pictures of
+// the PC that cannot be imported (unreadable, empty, damaged, far above the camera's size) are
+// skipped and named in one message at the end.
 class ImportTestImageThread : public QThread
 {
     Q_OBJECT
@@ -43,8 +45,14 @@ protected:
     void run() override;
 
 private:
+    enum LocalResult { LocalImported, LocalSkipped, LocalFailed };
+
     void DoImport();
-    bool ImportLocalImage(const QString& path);
+    // Skipped: the file is no picture that can be imported (unreadable, empty, damaged, far too
+    // large), the reason in skipReason; failed: reported already, the request ends.
+    LocalResult ImportLocalImage(const QString& path, QString* skipReason);
+    // One message naming the skipped pictures ("name: reason" each).
+    static QString SkippedText(const QStringList& skipped);
     bool ImportCameraImages();
     bool GetTestImgData(const QString& name, QImage& out);
     // The new test image read back and handed on as a thumbnail (or the error reported).

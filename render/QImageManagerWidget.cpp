@@ -334,9 +334,10 @@ void QImageManagerWidget::OnPCImportBtn()
     const QString folder = TVNCustom::getExistingDirectory(this, tr("Add Folder"), start);
     if (folder.isEmpty())
         return;
+    // Unreadable files are listed too: the import names them instead of leaving them out silently.
     const QStringList entries =
         QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")},
-                               QDir::Files | QDir::Readable, QDir::Name);
+                               QDir::Files, QDir::Name);
     if (entries.isEmpty())
         return;
     QStringList paths;

@@ -201,19 +201,21 @@ void ZeFtpServerWidget::SaveFtpSettings()
     if (cfg == nullptr || m_port == nullptr)
         return;
     cfg->SetFtpPort(m_port->value());
-    if (m_user == nullptr)
-        return;
     // A null text falls back to the default; a text the user cleared is stored empty.
-    const QString user = m_user->text();
-    cfg->SetFtpUserName(user.isNull() ? DefaultUserName() : user);
-    if (m_password == nullptr)
-        return;
-    const QString password = m_password->text();
-    cfg->SetFtpPassword(password.isNull() ? DefaultPassword() : password);
-    if (m_folder == nullptr)
-        return;
-    const QString folder = m_folder->text();
-    cfg->SetFtpOutputFolder(folder.isNull() ? DefaultOutputFolder() : folder);
+    if (m_user != nullptr) {
+        const QString user = m_user->text();
+        cfg->SetFtpUserName(user.isNull() ? DefaultUserName() : user);
+    }
+    if (m_user != nullptr && m_password != nullptr) {
+        const QString password = m_password->text();
+        cfg->SetFtpPassword(password.isNull() ? DefaultPassword() : password);
+    }
+    if (m_user != nullptr && m_password != nullptr && m_folder != nullptr) {
+        const QString folder = m_folder->text();
+        cfg->SetFtpOutputFolder(folder.isNull() ? DefaultOutputFolder() : folder);
+    }
+    // Applied settings reach the file at once: a crash must not lose them.
+    cfg->SaveCfg();
 }
 
 void ZeFtpServerWidget::SetFtpFieldsEnabled(bool enabled)

@@ -1586,6 +1586,16 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdDataExportWidget</name>
     <message>
+        <source>Writing the run data works again.</source>
+        <translation>运行数据又可以写入了。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s) could not be written and are missing from the file.</source>
+        <translation>
+            <numerusform>有 %n 条结果未能写入，文件中缺少这些结果。</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>File Saving Path: </source>
         <translation>文件保存路径：</translation>
     </message>
@@ -1766,6 +1776,26 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 </context>
 <context>
     <name>ImportTestImageThread</name>
+    <message numerus="yes">
+        <source>%n picture(s) could not be imported and were skipped:</source>
+        <translation>
+            <numerusform>有 %n 张图片无法导入，已跳过：</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more.</source>
+        <translation>
+            <numerusform>另有 %n 张。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file cannot be read (%1).</source>
+        <translation>无法读取文件（%1）。</translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation>文件为空。</translation>
+    </message>
     <message>
         <source>The file name length is too long.</source>
         <translation>文件名过长。</translation>
@@ -2771,6 +2801,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdClientLogWidget</name>
     <message>
+        <source>The software log store was damaged. It was kept as %1 and a new store was started; the logs written before are in the kept file.</source>
+        <translation>软件日志库已损坏。原文件已保留为 %1，并已新建日志库；之前的日志在保留的文件中。</translation>
+    </message>
+    <message>
         <source>All</source>
         <translation>全部</translation>
     </message>
@@ -3723,6 +3757,21 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>Output Value of NG</source>
         <translation>NG输出值</translation>
+    </message>
+</context>
+<context>
+    <name>PictureSizeCheck</name>
+    <message>
+        <source>The picture is damaged or in an unknown format.</source>
+        <translation>图片已损坏或格式无法识别。</translation>
+    </message>
+    <message>
+        <source>The picture has %1 x %2 pixels, far more than the camera&apos;s %3 x %4. Pictures that large are not imported.</source>
+        <translation>图片有 %1 x %2 像素，远大于相机的 %3 x %4。这么大的图片不予导入。</translation>
+    </message>
+    <message>
+        <source>The picture has %1 x %2 pixels. Pictures of more than %3 million pixels are not imported.</source>
+        <translation>图片有 %1 x %2 像素。超过 %3 百万像素的图片不予导入。</translation>
     </message>
 </context>
 </TS>

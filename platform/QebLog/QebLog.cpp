@@ -17,6 +17,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -166,6 +167,21 @@ int QEB_LOG_SetDatabaseFile(const char* path)
         return QebLogStore::Instance().SetDatabaseFile(path ? QString::fromUtf8(path) : QString());
     } catch (...) {
         return QEB_LOG_E_STORE;
+    }
+}
+
+int QEB_LOG_TakeStoreRepairs(char* keptName, int size)
+{
+    try {
+        const QStringList kept = QebLogStore::Instance().TakeRepairs();
+        if (keptName && size > 0) {
+            const QByteArray name = kept.isEmpty() ? QByteArray() : kept.last().toUtf8().left(size - 1);
+            std::memcpy(keptName, name.constData(), size_t(name.size()));
+            keptName[name.size()] = '\0';
+        }
+        return kept.size();
+    } catch (...) {
+        return 0;
     }
 }
 

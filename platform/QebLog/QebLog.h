@@ -54,6 +54,10 @@ QEBLOG_API int QEB_LOG_DataBaseFind(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result
 QEBLOG_API int QEB_LOG_Flush(int timeoutMs);
 // Store file (UTF-8 path); null or empty = userDataPath()/Log/ClientLog.db.
 QEBLOG_API int QEB_LOG_SetDatabaseFile(const char* path);
+// A store file found damaged is kept aside as "<file>.damaged-<time>" and a fresh store started.
+// Gives how often that happened since the last call (0 when never) and the latest kept name
+// (UTF-8, zero-terminated, cut to size) into keptName when given.
+QEBLOG_API int QEB_LOG_TakeStoreRepairs(char* keptName, int size);
 
 #ifdef __cplusplus
 }

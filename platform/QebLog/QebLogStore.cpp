@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -79,22 +80,42 @@ void prepareSqlLayer()
     contended.unlock();
 }
 
-bool prepareSchema(QSqlDatabase& db)
+// SQLite's answers for a file that is no database or whose pages are broken: nothing written to
+// it will ever be read back.
+bool isDamage(const QSqlError& error)
 {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    return q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS log(id INTEGER PRIMARY KEY, ts TEXT NOT NULL, "
-                                 "level INTEGER NOT NULL, module TEXT NOT NULL, msg TEXT NOT NULL)"))
-           && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_ts ON log(module, ts)"))
-           // A level filter walks this one in time order; both end in the row id, so a page is a
-           // range of the index.
-           && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_level_ts ON log(module, level, ts)"));
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("11") || code == QLatin1String("26");
 }
 
-// Opens (creating when needed) the store on a connection of this thread.
-bool openStore(const QString& connection, const QString& file)
+bool prepareSchema(QSqlDatabase& db, bool* damaged)
 {
+    QSqlQuery q(db);
+    // The first statement reads the file's header: a file that is no database fails here.
+    const bool mode = q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!mode && isDamage(q.lastError())) {
+        *damaged = true;
+        return false;
+    }
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    const bool ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS log(id INTEGER PRIMARY KEY, ts TEXT NOT NULL, "
+                                          "level INTEGER NOT NULL, module TEXT NOT NULL, msg TEXT NOT NULL)"))
+                    && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_ts ON log(module, ts)"))
+                    // A level filter walks this one in time order; both end in the row id, so a page
+                    // is a range of the index.
+                    && q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS log_module_level_ts ON log(module, level, ts)"));
+    if (!ok && isDamage(q.lastError()))
+        *damaged = true;
+    return ok;
+}
+
+// Opens (creating when needed) the store on a connection of this thread; damaged (when given) tells
+// whether a failure came from a damaged file.
+bool openStore(const QString& connection, const QString& file, bool* damaged = nullptr)
+{
+    bool broken = false;
+    if (damaged)
+        *damaged = false;
     if (file.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(file).absolutePath());
@@ -103,13 +124,52 @@ bool openStore(const QString& connection, const QString& file)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        ok = db.open() && prepareSchema(db);
+        ok = db.open() && prepareSchema(db, &broken);
         if (!ok)
             db.close();
     }
     if (!ok)
         QSqlDatabase::removeDatabase(connection);
+    if (damaged)
+        *damaged = broken;
     return ok;
+}
+
+QString timeText(const QDateTime& when);
+void closeStore(const QString& connection);
+
+// Bumped by each repair: a connection opened before it may still point at the file kept aside.
+std::atomic<int> g_storeGeneration{0};
+std::mutex g_repairLock;
+
+// With the store file damaged: moves it (and SQLite's companions of it) aside under a name that
+// says so, given in kept; a fresh store is made at the next open. Checks the file again under the
+// lock first, so two threads that both found it damaged move it aside once. True when the file
+// can be opened now.
+bool keepDamagedStore(const QString& file, QString* kept)
+{
+    std::lock_guard<std::mutex> l(g_repairLock);
+    const QString probe = QStringLiteral("qeblog_probe_%1").arg(++g_connectionSerial);
+    bool damaged = false;
+    if (openStore(probe, file, &damaged)) {
+        closeStore(probe);
+        return true;
+    }
+    if (!damaged)
+        return false;
+    const QString aside = file + QStringLiteral(".damaged-") + timeText(QDateTime::currentDateTime())
+                                                                   .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                                                   .remove(QLatin1Char(':'));
+    if (!QFile::rename(file, aside))
+        return false;
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const QString from = file + QLatin1String(companion);
+        if (QFile::exists(from))
+            QFile::rename(from, aside + QLatin1String(companion));
+    }
+    ++g_storeGeneration;
+    *kept = aside;
+    return true;
 }
 
 void closeStore(const QString& connection)
@@ -183,6 +243,7 @@ struct Reader
     QString file;
     bool open = false;
     int appEnds = 0;   // application objects ended before this connection was opened
+    int generation = 0; // store repairs before this connection was opened
     PageCache cache;
 
     ~Reader()
@@ -347,6 +408,32 @@ int QebLogStore::SetDatabaseFile(const QString& path)
     return QEB_LOG_OK;
 }
 
+bool QebLogStore::RepairStore(const QString& file)
+{
+    QString kept;
+    if (!keepDamagedStore(file, &kept))
+        return false;
+    if (kept.isEmpty())
+        return true;
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        m_repairs.append(kept);
+    }
+    // Into the fresh store and the log files: the lines before are in the kept file.
+    QEB_LOG_Format(QEB_LOG_LEVEL_ALARM, kOwnModule,
+                   "<%d>\t<%s>,The log store %s was damaged; it is kept as %s and a new store was started.", __LINE__,
+                   "QebLogStore::RepairStore", file.toUtf8().constData(), kept.toUtf8().constData());
+    return true;
+}
+
+QStringList QebLogStore::TakeRepairs()
+{
+    std::lock_guard<std::mutex> l(m_lock);
+    QStringList repairs;
+    repairs.swap(m_repairs);
+    return repairs;
+}
+
 QString QebLogStore::DatabaseFile() const
 {
     QString file;
@@ -421,6 +508,7 @@ void QebLogStore::WriterLoop()
 {
     const QString connection = QStringLiteral("qeblog_writer");
     QString openFile;
+    int openGeneration = 0;
     bool open = false;
     qint64 sinceTrim = 0;
 
@@ -451,28 +539,54 @@ void QebLogStore::WriterLoop()
                              QStringLiteral("%1 log records dropped").arg(dropped)});
         }
         const QString file = DatabaseFile();
-        if (!open || file != openFile) {
+        // Opens the store; a damaged file is kept aside and a fresh store started.
+        auto openCurrent = [&] {
             if (open)
                 closeStore(connection);
-            open = openStore(connection, file);
+            bool damaged = false;
+            open = openStore(connection, file, &damaged);
+            if (!open && damaged && RepairStore(file))
+                open = openStore(connection, file);
             openFile = file;
-        }
+            openGeneration = g_storeGeneration;
+        };
+        if (!open || file != openFile || openGeneration != g_storeGeneration)
+            openCurrent();
         bool ok = open;
-        if (open) {
+        bool damagedWrite = false;
+        auto insertBatch = [&] {
             QSqlDatabase db = QSqlDatabase::database(connection, false);
-            ok = db.transaction();
+            bool done = db.transaction();
             QSqlQuery q(db);
-            ok = ok && q.prepare(QStringLiteral("INSERT INTO log(ts, level, module, msg) VALUES(?, ?, ?, ?)"));
+            done = done && q.prepare(QStringLiteral("INSERT INTO log(ts, level, module, msg) VALUES(?, ?, ?, ?)"));
             for (const Record& r : batch) {
-                if (!ok)
+                if (!done)
                     break;
                 q.addBindValue(timeText(r.when));
                 q.addBindValue(r.level);
                 q.addBindValue(r.module);
                 q.addBindValue(r.msg);
-                ok = q.exec();
+                done = q.exec();
             }
-            ok = ok ? db.commit() : (db.rollback(), false);
+            damagedWrite = !done && (isDamage(q.lastError()) || isDamage(db.lastError()));
+            done = done ? db.commit() : (db.rollback(), false);
+            damagedWrite = damagedWrite || (!done && isDamage(db.lastError()));
+            return done;
+        };
+        if (open) {
+            ok = insertBatch();
+            // Broken pages behind a sound header show only now: the batch goes to a fresh store.
+            if (!ok && damagedWrite) {
+                closeStore(connection);
+                open = false;
+                if (RepairStore(file)) {
+                    openCurrent();
+                    ok = open && insertBatch();
+                }
+            }
+        }
+        if (open) {
+            QSqlDatabase db = QSqlDatabase::database(connection, false);
             sinceTrim += static_cast<qint64>(batch.size());
             if (ok && sinceTrim >= 1000) {
                 sinceTrim = 0;
@@ -543,12 +657,20 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     // Closed and forgotten by Qt with an earlier application object.
     if (thread.open && thread.appEnds != set.appEnds)
         thread.open = false;
-    if (!thread.open || thread.file != filter.file) {
+    // Opened on a file that was kept aside since.
+    const bool stale = thread.generation != g_storeGeneration;
+    if (!thread.open || thread.file != filter.file || stale) {
         if (thread.open)
             closeStore(thread.name);
         thread.cache = PageCache{};
         thread.name = QStringLiteral("qeblog_query_%1").arg(++g_connectionSerial);
-        thread.open = openStore(thread.name, filter.file);
+        thread.generation = g_storeGeneration;
+        bool damaged = false;
+        thread.open = openStore(thread.name, filter.file, &damaged);
+        if (!thread.open && damaged && RepairStore(filter.file)) {
+            thread.generation = g_storeGeneration;
+            thread.open = openStore(thread.name, filter.file);
+        }
         thread.appEnds = set.appEnds;
         thread.file = filter.file;
         if (!thread.open)

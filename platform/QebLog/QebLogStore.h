@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <cstdint>
@@ -47,6 +48,9 @@ public:
     void Shutdown();
     // Test hook: while paused the writer stores nothing and the queue fills.
     void SetPaused(bool paused);
+    // The names damaged store files were kept under since the last call (a fresh store was
+    // started in their place each time).
+    QStringList TakeRepairs();
 
 private:
     QebLogStore() = default;
@@ -54,6 +58,9 @@ private:
     bool FollowApplicationLocked();
     void StopWriter();
     void WriterLoop();
+    // A store file SQLite calls damaged is moved aside, noted and logged; true when the file
+    // can be opened now. Any thread, no lock held.
+    bool RepairStore(const QString& file);
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake;
@@ -72,6 +79,7 @@ private:
     QPointer<QCoreApplication> m_watchedApp;
     bool m_appEnded = false;
     QString m_file;
+    QStringList m_repairs;
     int m_storeLevel = 1;
     qint64 m_maxRows = 500000;
 };

@@ -100,8 +100,8 @@ private slots:
         QCOMPARE(file->value("SystemSettings/ResultNGColor").toString(), QString("#AA00BB"));
         QCOMPARE(file->value("SystemSettings/ResultFontSize").toInt(), 20);
         QCOMPARE(file->value("SystemSettings/ResultTransparency").toInt(), 30);
-        // The start mode reaches the file with the next full save.
-        QVERIFY(!file->contains("SystemSettings/CameraStartMode"));
+        // Everything the dialog applies is in the file at once, the start mode too.
+        QCOMPARE(file->value("SystemSettings/CameraStartMode").toInt(), 2);
 
         QVERIFY(QFile::exists(EntryPath()));
         QCOMPARE(SysPort::AutoStart::Entry(SystemSettingDlg::AutoStartName()), SystemSettingDlg::AutoStartProgram());

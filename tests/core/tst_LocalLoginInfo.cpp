@@ -112,16 +112,27 @@ private:
         return lines;
     }
 
-    // How often the text ended an error line since the test started.
-    int Logged(const QString& text) const
+    // How often the text ended a line of the level (errors unless told) since the test started.
+    int Logged(const QString& text, int level = 5) const
     {
         int count = 0;
-        for (const QString& line : LogLines(m_started))
+        for (const QString& line : LogLines(m_started, level))
             count += line.endsWith(text) ? 1 : 0;
         return count;
     }
 
     QDateTime m_started = QDateTime::currentDateTime();
+
+    // Files kept aside as damaged ("<name>.damaged-<time>") in the program-data folder.
+    static QStringList KeptAside(const QString& name)
+    {
+        return QDir(ZRNInterface::programDataPath()).entryList({name + ".damaged-*"}, QDir::Files, QDir::Name);
+    }
+    static QByteArray ReadPath(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     LocalLoginInfo* Fresh()
     {
@@ -134,6 +145,8 @@ private slots:
     {
         LocalLoginInfo::DestroyInstance();
         QFile::remove(LocalLoginInfo::FilePath());
+        for (const QString& name : KeptAside("LocalLoginInfo.bin") + KeptAside("LocalLoginInfo.key"))
+            QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
     }
 
     void cleanup()
@@ -272,8 +285,16 @@ private slots:
         QCOMPARE(Logged("<LocalLoginInfo::LoadLoginInfo>," + message), before + 1);
         QVERIFY(info->Records().isEmpty());
         QCOMPARE(info->GetLastLoginRole(Key64("SN-A").constData()), 1);
-        // The damaged file stays as it is until a save replaces it.
+        // The damaged file stays as it is until a save replaces it, and a copy of it is kept.
         QCOMPARE(ReadFile(), bytes);
+        const QStringList kept = KeptAside("LocalLoginInfo.bin");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadPath(QDir(ZRNInterface::programDataPath()).filePath(kept.first())), bytes);
+        QCOMPARE(Logged(" is kept as " + QDir(ZRNInterface::programDataPath()).filePath(kept.first())
+                        + "; the remembered logins start empty.", 4),
+                 1);
+        QVERIFY(info->SaveLoginInfo());
+        QCOMPARE(ReadPath(QDir(ZRNInterface::programDataPath()).filePath(kept.first())), bytes);
     }
 
     void acceptedFiles_data()
@@ -485,6 +506,56 @@ private slots:
         QVERIFY(info->SetLoginPassword(key.constData(), "pw", 2));
         QVERIFY(info->GetLoginPassword(key.constData(), out, 2));
         QCOMPARE(QByteArray(out), QByteArray("pw"));
+    }
+
+    // A key of another size than 32 bytes is refused by the crypto library and never made anew:
+    // loading moves it aside, and remembering works again with a new key.
+    void wrongSizeKeyIsReplaced_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("short");
+        QTest::newRow("one byte more") << QByteArray(33, 'k');
+    }
+    void wrongSizeKeyIsReplaced()
+    {
+        QFETCH(QByteArray, content);
+        const QString secretPath = LocalLoginInfo::SecretFilePath();
+        QCOMPARE(secretPath, ZRNInterface::programDataPath() + "/LocalLoginInfo.key");
+        LocalLoginInfo* info = Fresh();
+        QVERIFY(info->SetLoginPassword(Key64("SN-K").constData(), "before", 1));   // makes sure the key exists
+        QVERIFY(info->SaveLoginInfo());
+        QCOMPARE(QFileInfo(secretPath).size(), qint64(32));
+        {
+            QFile damaged(secretPath);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(content);
+        }
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        const QStringList kept = KeptAside("LocalLoginInfo.key");
+        QCOMPARE(kept.size(), 1);
+        const QString keptPath = QDir(ZRNInterface::programDataPath()).filePath(kept.first());
+        QCOMPARE(ReadPath(keptPath), content);
+        QCOMPARE(Logged(QString(" has %1 bytes instead of 32; it is kept as %2 and a new key is made.")
+                            .arg(content.size())
+                            .arg(keptPath), 4),
+                 1);
+        // What the old key enciphered is lost; a new password is remembered under the new key.
+        char out[17];
+        QVERIFY(!info->GetLoginPassword(Key64("SN-K").constData(), out, 1));
+        const QByteArray key = Key64("SN-K2");
+        QVERIFY(info->SetLoginPassword(key.constData(), "again", 3));
+        QVERIFY(info->IsEnableAutoLogin(key.constData(), 3));
+        QVERIFY(info->GetLoginPassword(key.constData(), out, 3));
+        QCOMPARE(QByteArray(out), QByteArray("again"));
+        QCOMPARE(QFileInfo(secretPath).size(), qint64(32));
+
+        // A sound key is left alone.
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        QCOMPARE(KeptAside("LocalLoginInfo.key").size(), 1);
     }
 
     void randomDigits()

@@ -444,6 +444,34 @@ private slots:
         QCOMPARE(QLocalCfg::ParseDataExportInfo("SN*2*/a%20b%|").value("SN").strFolder, QString("/a%20b%"));
     }
 
+    // Copies that a killed save left behind hold every value, the FTP password among them: the
+    // next start removes those older than a minute and leaves a running save's copy alone.
+    void staleScratchCopiesAreRemoved()
+    {
+        const QString folder = ZRNInterface::programDataPath();
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        auto make = [&](const QString& name, const QDateTime& when) {
+            const QString path = folder + QLatin1Char('/') + name;
+            WriteFile(path, "[FtpServer]\nPassword=907381\n");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        make(".LocalConfig.aB3xYz.ini", old);
+        make(".LocalConfig.Q1w2E3.ini", old);
+        make(".LocalConfig.fresh1.ini", QDateTime::currentDateTime());
+        make("LocalConfig.ini.damaged-20260101-000000-000", old);   // a kept copy is the user's
+        make(".LocalConfig.notes", old);
+
+        QVERIFY(QLocalCfg::GetInstance());
+        QStringList left = StrayFiles();
+        left.sort();
+        QCOMPARE(left, (QStringList{".LocalConfig.fresh1.ini", ".LocalConfig.notes",
+                                    "LocalConfig.ini.damaged-20260101-000000-000"}));
+        for (const QString& name : left)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+
     void interruptedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<int>("step");

@@ -1,5 +1,8 @@
 #include "YdFileAccessThread.h"
 
+#include "LargePng.h"
+#include "PictureSizeCheck.h"
+
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdControlTypes.h"
@@ -269,7 +272,9 @@ private slots:
         QTest::newRow("camera size: own bytes") << Encode(exact, "BMP") << "exact.png" << true << false << -2;
         QTest::newRow("smaller: fitted") << Encode(Solid(100, 50, Qt::red), "PNG") << "small.PNG" << true << false << -1;
         QTest::newRow("larger: fitted") << Encode(Solid(2560, 960, Qt::red), "JPG") << "wide.jpg" << true << false << -1;
-        QTest::newRow("undecodable") << QByteArray("not a picture") << "bad.png" << false << false << 0;
+        // The user learns why: no picture, or one far above the camera's size (never decoded).
+        QTest::newRow("undecodable") << QByteArray("not a picture") << "bad.png" << false << true << 0;
+        QTest::newRow("30000 x 30000 pixels") << LargePng(30000, 30000) << "huge.png" << false << true << 0;
         QTest::newRow("no encoder for the suffix") << Encode(Solid(100, 50, Qt::red), "PNG") << "small.gif" << false
                                                    << true << 0;
         QTest::newRow("name too long for the camera") << Encode(exact, "PNG") << QString(125, QChar(0x00E9)) + ".png"
@@ -398,6 +403,10 @@ private slots:
                                                        << int(YdFileAccessThread::FitKeep) << QByteArray() << QRect();
         QTest::newRow("unknown camera size kept") << QByteArray("not a picture") << "png" << QSize(0, 480)
                                                   << int(YdFileAccessThread::FitKeep) << QByteArray() << QRect();
+        QTest::newRow("far above the camera's size") << LargePng(12000, 12000) << "png" << QSize(640, 480)
+                                                     << int(YdFileAccessThread::FitFailed) << QByteArray() << QRect();
+        QTest::newRow("far above any size, camera size unknown") << LargePng(12000, 12000) << "png" << QSize(0, 480)
+                                                                 << int(YdFileAccessThread::FitFailed) << QByteArray() << QRect();
         QTest::newRow("undecodable") << QByteArray("not a picture") << "png" << QSize(640, 480)
                                      << int(YdFileAccessThread::FitFailed) << QByteArray() << QRect();
         QTest::newRow("no encoder for the suffix") << red100x50 << "gif" << QSize(640, 480)
@@ -439,6 +448,43 @@ private slots:
         if (pictureArea.bottom() + 3 < camera.height())
             QVERIFY(isBlack(QPoint(pictureArea.left() + 2, pictureArea.bottom() + 3)));
         QVERIFY(isBlack(QPoint(camera.width() - 1, camera.height() - 1)));
+    }
+
+    // The size is read from the header, before any pixel is decoded.
+    void pictureSizeCheck_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("camera");
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("error");
+        const int fits = PictureSizeCheck::Fits, large = PictureSizeCheck::TooLarge, bad = PictureSizeCheck::Unreadable;
+        QTest::newRow("floor, camera unknown") << LargePng(4096, 4096, false) << QSize() << fits << QString();
+        QTest::newRow("above the floor, camera unknown")
+            << LargePng(4097, 4096, false) << QSize() << large
+            << "The picture has 4097 x 4096 pixels. Pictures of more than 16 million pixels are not imported.";
+        QTest::newRow("floor, small camera") << LargePng(4096, 4096, false) << QSize(640, 480) << fits << QString();
+        QTest::newRow("four times a large camera") << LargePng(10240, 7680, false) << QSize(5120, 3840) << fits << QString();
+        QTest::newRow("above four times a large camera") << LargePng(10240, 7681, false) << QSize(5120, 3840) << large
+                                                         << "The picture has 10240 x 7681 pixels, far more than the "
+                                                            "camera's 5120 x 3840. Pictures that large are not imported.";
+        QTest::newRow("long and thin") << LargePng(1000000, 20, false) << QSize(1280, 960) << large
+                                       << "The picture has 1000000 x 20 pixels, far more than the camera's 1280 x 960. "
+                                          "Pictures that large are not imported.";
+        QTest::newRow("bmp header") << Encode(Solid(64, 48, Qt::red), "BMP") << QSize(1280, 960) << fits << QString();
+        QTest::newRow("empty") << QByteArray() << QSize(1280, 960) << bad
+                               << "The picture is damaged or in an unknown format.";
+        QTest::newRow("not a picture") << QByteArray("GIF? no") << QSize(1280, 960) << bad
+                                       << "The picture is damaged or in an unknown format.";
+    }
+    void pictureSizeCheck()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, camera);
+        QFETCH(int, verdict);
+        QFETCH(QString, error);
+        QString text;
+        QCOMPARE(int(PictureSizeCheck::Check(bytes, camera.width(), camera.height(), nullptr, &text)), verdict);
+        QCOMPARE(text, error);
     }
 
     void indexedPictureOnGreyCanvas()

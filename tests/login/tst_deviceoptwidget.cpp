@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QResource>
+#include <QSettings>
 
 #include "IYdDeviceControl.h"
 #include "QLocalCfg.h"
@@ -293,6 +294,9 @@ private slots:
         RightClickItem(tree, second);
         QCOMPARE(nic->indexOfChild(second), 0);
         QVERIFY(cfg->GetStayTopCameras().contains(serial));
+        // In the settings file at once, not only when the client ends in order.
+        QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("StayTop/Cameras").toString(),
+                 QLocalCfg::FormatStayTopCameras(cfg->GetStayTopCameras()));
         // A second list built from the settings keeps the order; the menu then offers to undo.
         YdDeviceOptWidget again(0);
         again.resize(392, 604);

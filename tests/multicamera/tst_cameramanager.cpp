@@ -1,3 +1,4 @@
+#include <QSettings>
 #include <QtTest>
 
 #include "CFrameLayoutOneWidget.h"
@@ -102,6 +103,11 @@ void tst_cameramanager::okStoresAndCancelKeeps()
     QCOMPARE(cfg->GetReconnect(), false);
     QCOMPARE(cfg->GetConnectDelayTime(), ok ? 600 : 6);
     QCOMPARE(YdUtilInteface::GetWindowDivision(), ok ? 9 : 4);
+    // OK writes the settings file at once: a crash after it loses nothing.
+    const QSettings file(QLocalCfg::CfgFilePath(), QSettings::IniFormat);
+    QCOMPARE(file.value("MultiCamera/ConnectDelayTime").toInt() == 600, ok);
+    QCOMPARE(file.value("MultiCamera/RunMonitor").toBool(), ok);
+    QCOMPARE(file.value("MultiCamera/FrameCount").toInt() == 9, ok);
     // Reconnect left off: OK empties the reconnect list at once, Cancel keeps it.
     QCOMPARE(dialog.CameraList()->ReconnectList(), ok ? QStringList() : QStringList{"SIM0000005"});
 }

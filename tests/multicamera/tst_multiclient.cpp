@@ -1,3 +1,4 @@
+#include <QSettings>
 #include <QtTest>
 
 #include "CFrameLayoutOneWidget.h"
@@ -235,6 +236,15 @@ void tst_multiclient::cameraManagement()
     QCOMPARE(YdUtilInteface::GetWindowDivision(), 4);
     QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 2}, {CeilIndex(1, 1), 3}}));
     QCOMPARE(BindingsText(), QStringLiteral("0,1,SIM0000002;1,1,SIM0000003;"));
+    // In the files at once, not only when the client ends in order.
+    QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("MultiCamera/CameraBindRender").toString(),
+             QStringLiteral("0,1,SIM0000002;1,1,SIM0000003;"));
+    {
+        LocalLoginInfo* saved = LocalLoginInfo::GetInstance();
+        const QMap<QString, LOGIN_INFO_RECORD> inMemory = saved->Records();
+        QVERIFY(saved->LoadLoginInfo());
+        QCOMPARE(saved->Records().keys(), inMemory.keys());
+    }
     QCOMPARE(Calls(3, kTransferCalls, true), (QStringList{"SetFrameRateLimit(15)", "SetReduceImage(true)", "StartStream"}));
     QCOMPARE(Calls(1, kTransferCalls, true), (QStringList{"RegisterResultCallback(null)", "StopGrabbing"}));
     // The bound cameras' passwords are remembered for the automatic login.

@@ -203,6 +203,37 @@ private slots:
         QVERIFY(!MessageTexts().join('\n').contains("error"));
     }
 
+    // A damaged store is kept aside and replaced; the page lists the new lines and says where
+    // the old ones are, instead of "Getting software logs failed." in every session.
+    void softwareDamagedStore()
+    {
+        QEB_LOG_TakeStoreRepairs(nullptr, 0);
+        const QString path = m_dir.filePath("damaged.db");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(16384, '\x5A'));
+        }
+        QCOMPARE(QEB_LOG_SetDatabaseFile(path.toUtf8().constData()), 0);
+        YdClientLogWidget page;
+        page.resize(1100, 640);
+        page.show();
+        QTest::mouseClick(page.Bar().searchButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomTest::Messages().isEmpty() && !page.Bar().table->Worker()->isRunning(), 20000);
+        const QStringList kept = QDir(m_dir.path()).entryList({"damaged.db.damaged-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(Shown("warning: The software log store was damaged. It was kept as " + m_dir.filePath(kept.first())
+                       + " and a new store was started; the logs written before are in the kept file."),
+                 qPrintable(MessageTexts().join('\n')));
+        QVERIFY2(!MessageTexts().join('\n').contains("error:"), qPrintable(MessageTexts().join('\n')));
+        // The next search finds the line that tells of the repair, and says nothing more.
+        TVNCustomTest::Reset();
+        QTest::mouseClick(page.Bar().searchButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page.Bar().table->model()->rowCount() > 0 && !page.Bar().table->Worker()->isRunning(), 20000);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir.filePath("client.db").toUtf8().constData()), 0);
+    }
+
     void softwareExport()
     {
         const QDateTime base(QDate(2033, 2, 1), QTime(8, 0));

@@ -289,6 +289,73 @@ private slots:
         QCOMPARE(Read(Csv(dir, 0)), QDataExportProcess::HeaderLine() + LatestLine());
         QVERIFY(process.LastError().isEmpty());
     }
+
+    // A disk that fills up in the middle of a line: the part written is cut off again, so the
+    // next record starts a line of its own; the results that were not written are counted and
+    // reported once writing works again.
+    void partLineAfterAFullDisk_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::newRow("one lost") << 1;
+        QTest::newRow("three lost") << 3;
+    }
+    void partLineAfterAFullDisk()
+    {
+        QFETCH(int, failures);
+        QTemporaryDir dir;
+        QDataExportProcess process(m_key, dir.path());
+        QSignalSpy errors(&process, &QDataExportProcess::SigExportError);
+        QSignalSpy resumed(&process, &QDataExportProcess::SigExportResumed);
+        process.SetExportState(2);
+        const QByteArray line = LatestLine();
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        const QByteArray before = QDataExportProcess::HeaderLine() + line;
+        QCOMPARE(Read(Csv(dir, 0)), before);
+
+        // Room for half a line more.
+        QDataExportProcess::SetFileSizeLimitForTest(before.size() + line.size() / 2);
+        for (int i = 0; i < failures; ++i)
+            SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        QDataExportProcess::SetFileSizeLimitForTest(-1);
+        QCOMPARE(errors.count(), failures);
+        QCOMPARE(process.LostResults(), failures);
+        QCOMPARE(Read(Csv(dir, 0)), before);
+        QVERIFY(resumed.isEmpty());
+
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        const QByteArray after = Read(Csv(dir, 0));
+        QCOMPARE(after, before + line);
+        const int fields = line.count(',') + 1;
+        for (const QByteArray& row : after.split('\n').mid(1, 2))
+            QCOMPARE(row.count(',') + 1, fields);
+        QCOMPARE(resumed.count(), 1);
+        QCOMPARE(resumed.first().first().toInt(), failures);
+        QVERIFY(process.LastError().isEmpty());
+        QCOMPARE(process.LostResults(), failures);
+        // Switching the export off and on starts the count anew.
+        process.SetExportState(0);
+        process.SetExportState(2);
+        QCOMPARE(process.LostResults(), 0);
+    }
+
+    // A part line left by a crash in the middle of a write is cut off when the file is continued.
+    void partLineLeftByACrashIsCutOff()
+    {
+        QTemporaryDir dir;
+        const QByteArray line = LatestLine();
+        const QByteArray whole = QDataExportProcess::HeaderLine() + line;
+        QDir().mkpath(QFileInfo(Csv(dir, 0)).path());
+        {
+            QFile f(Csv(dir, 0));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(whole + line.left(line.size() / 2));
+        }
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        QCOMPARE(Read(Csv(dir, 0)), whole);
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        QCOMPARE(Read(Csv(dir, 0)), whole + line);
+    }
 };
 
 QTEST_MAIN(TestDataExportProcess)

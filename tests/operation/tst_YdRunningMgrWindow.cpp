@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 #include <QStackedWidget>
+#include <QSettings>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -188,6 +189,11 @@ private slots:
             QVERIFY(csv.open(QIODevice::ReadOnly));
             QCOMPARE(csv.readAll(), QDataExportProcess::HeaderLine());
             QCOMPARE(page->Process()->CurrentFileName(), first);
+            // In the settings file at once, not only when the client ends in order.
+            const QLocalCfg::DataExportMap onDisk = QLocalCfg::ParseDataExportInfo(
+                QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("DataExport/Info").toString());
+            QCOMPARE(onDisk.value(key).nState, 2);
+            QCOMPARE(onDisk.value(key).strFolder, chosen.path());
         }
         const DATA_EXPORT_INFO stored = QLocalCfg::GetInstance()->GetDataExportInfo()->value(key);
         QCOMPARE(stored.nState, 2);
@@ -235,6 +241,49 @@ private slots:
         QVERIFY(page->ErrorLabel()->isHidden());
         QVERIFY(QFileInfo::exists(QDir(good.path()).filePath(key + "/0.csv")));
         QTest::mouseClick(page->ExportCheckBox(), Qt::LeftButton);
+    }
+
+    // Results lost while the disk was full are told on the page, also once writing works again.
+    void exportPageTellsOfLostResults()
+    {
+        const QString key = m_camera->GetDeviceKey();
+        QTemporaryDir folder;
+        YdRunningMgrWindow dialog;
+        dialog.resize(1366, 768);
+        dialog.show();
+        YdDataExportWidget* page = dialog.DataExportPage();
+        ClickRow(dialog.List(), dialog.List()->count() - 1);
+        page->FolderSelector()->setText(folder.path());
+        QTest::mouseClick(page->ExportCheckBox(), Qt::LeftButton);
+        const QString csv = QDir(folder.path()).filePath(key + "/0.csv");
+        QDataExportProcess::SetFileSizeLimitForTest(QFileInfo(csv).size() + 10);
+        for (int i = 0; i < 2; ++i)
+            SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, key);
+        QDataExportProcess::SetFileSizeLimitForTest(-1);
+        QVERIFY(page->ErrorLabel()->isVisible());
+        QCOMPARE(page->ErrorLabel()->text(), QString("Writing the run data failed: File too large\n"
+                                                     "2 result(s) could not be written and are missing from the file."));
+        const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+        if (!shots.isEmpty())
+            QVERIFY(dialog.grab().save(shots + "/export_failing_en.png"));
+
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, key);
+        QVERIFY(page->ErrorLabel()->isVisible());
+        QCOMPARE(page->ErrorLabel()->text(), QString("Writing the run data works again.\n"
+                                                     "2 result(s) could not be written and are missing from the file."));
+        if (!shots.isEmpty())
+            QVERIFY(dialog.grab().save(shots + "/export_resumed_en.png"));
+        QTranslator chinese;
+        if (chinese.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm")) {
+            QCoreApplication::installTranslator(&chinese);
+            QTRY_COMPARE(page->ErrorLabel()->text(), QString::fromUtf8("运行数据又可以写入了。\n"
+                                                                   "有 2 条结果未能写入，文件中缺少这些结果。"));
+            if (!shots.isEmpty())
+                QVERIFY(dialog.grab().save(shots + "/export_resumed_zh.png"));
+            QCoreApplication::removeTranslator(&chinese);
+        }
+        QTest::mouseClick(page->ExportCheckBox(), Qt::LeftButton);
+        QVERIFY(page->ErrorLabel()->isHidden());
     }
 
     // A login applies the stored setting without the page: the export is on at once.

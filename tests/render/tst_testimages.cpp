@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <unistd.h>
 
+#include "../core/LargePng.h"
 #include "ImportTestImageThread.h"
 #include "PLXRenderWidget.h"
 #include "QImageListView.h"
@@ -315,6 +317,37 @@ private slots:
         QCOMPARE(CameraNames(m_camera), m_names + QStringList{"a.png"});
         QCOMPARE(StripNames(m_list), m_names + QStringList{"a.png"});
         QCOMPARE(m_strip->ImageCount(), 5u);
+    }
+
+    // Add Folder: pictures that cannot be imported are skipped and named in one message, the
+    // others imported; a picture of 30000 x 30000 pixels in 110 KB is refused before decoding.
+    void addFolderNamesWhatItSkips()
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("a_good.png"), Picture(320, 240, Qt::white, "PNG"));
+        WriteFile(dir.filePath("b_broken.jpg"), QByteArray("\xFF\xD8\xFF\xE0 cut off", 12));
+        WriteFile(dir.filePath("c_empty.png"), QByteArray());
+        WriteFile(dir.filePath("d_huge.png"), LargePng(30000, 30000));
+        WriteFile(dir.filePath("e_good.bmp"), Picture(64, 48, Qt::white, "BMP"));
+        QStringList expected{"3 picture(s) could not be imported and were skipped:",
+                             "b_broken.jpg: The picture is damaged or in an unknown format.",
+                             "c_empty.png: The file is empty.",
+                             "d_huge.png: The picture has 30000 x 30000 pixels, far more than the camera's 1280 x 960. "
+                             "Pictures that large are not imported."};
+        if (::geteuid() != 0) {   // root reads any file
+            const QString locked = WriteFile(dir.filePath("f_locked.png"), Picture(10, 10, Qt::white, "PNG"));
+            QVERIFY(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+            expected[0] = "4 picture(s) could not be imported and were skipped:";
+            expected << "f_locked.png: The file cannot be read (Permission denied).";
+        }
+        TVNCustomTest::PushFileAnswer(dir.path());
+        QTest::mouseClick(m_strip->AddFolderButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::Messages().size(), 1, 20000);
+        QCOMPARE(TVNCustomTest::Messages().first().text, expected.join('\n'));
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->ImageCount(), 6, 10000);
+        const QStringList imported = m_names + QStringList{"a_good.png", "e_good.bmp"};
+        QCOMPARE(CameraNames(m_camera), imported);
+        QCOMPARE(StripNames(m_list), imported);
     }
 
     void importFromCamera()

@@ -8,6 +8,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
+#include <QSettings>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -322,6 +323,10 @@ private slots:
         QTest::mouseClick(box(d, 0), Qt::LeftButton);
         QVERIFY(ZeFtpServerWidget::IsFtpServerRunning());
         QVERIFY(QLocalCfg::GetInstance()->GetFtpEnable());
+        // In the settings file at once, not only when the client ends in order.
+        QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool(), true);
+        QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Port").toInt(),
+                 QLocalCfg::GetInstance()->GetFtpPort());
         QVERIFY(!ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
         FtpServer* server = ZeFtpServerWidget::CurrentServer();
         QVERIFY(server->isListening());
@@ -346,6 +351,7 @@ private slots:
         QTest::mouseClick(box(d, 0), Qt::LeftButton);
         QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
         QVERIFY(!QLocalCfg::GetInstance()->GetFtpEnable());
+        QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool(), false);
         QVERIFY(ftpPage->findChild<QLineEdit*>(QStringLiteral("editFtpUser"))->isEnabled());
     }
 

@@ -1,6 +1,7 @@
 #include "YdSimWorld.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -216,19 +217,43 @@ void YdSimWorld::Build(bool fromSavedData)
     const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
     for (auto& c : cams) {
         if (!root.isEmpty()) {
-            QFile f(QDir(root).filePath(c->serial + QStringLiteral(".json")));
+            const QString saved = QDir(root).filePath(c->serial + QStringLiteral(".json"));
             if (!fromSavedData)
-                f.remove();
-            else if (f.open(QIODevice::ReadOnly)) {
-                const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-                if (doc.isObject()) {
-                    std::lock_guard<std::mutex> lock(c->mutex);
-                    c->LoadJson(doc.object());
-                }
-            }
+                QFile::remove(saved);
+            else
+                LoadSaved(saved, c.get());
         }
         m_cameras.emplace(c->index, c);
     }
+}
+
+void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam)
+{
+    QFile f(path);
+    if (!f.exists())
+        return;
+    QJsonParseError err{};
+    QJsonDocument doc;
+    const bool read = f.open(QIODevice::ReadOnly);
+    if (read)
+        doc = QJsonDocument::fromJson(f.readAll(), &err);
+    f.close();
+    if (read && err.error == QJsonParseError::NoError && doc.isObject()) {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        cam->LoadJson(doc.object());
+        return;
+    }
+    // The camera starts from the factory state; its next save would overwrite what is left of
+    // the user's data, so that is moved aside first.
+    const QString kept = path + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString reason = read ? err.errorString() : f.errorString();
+    if (QFile::rename(path, kept))
+        qWarning("Simulated cameras: the saved data %s is damaged (%s); it is kept as %s and the camera starts from the factory state.",
+                 qPrintable(path), qPrintable(reason), qPrintable(kept));
+    else
+        qWarning("Simulated cameras: the saved data %s is damaged (%s) and cannot be moved aside; the camera starts from the factory state.",
+                 qPrintable(path), qPrintable(reason));
 }
 
 std::shared_ptr<YdSimCamera> YdSimWorld::CameraByIndex(int index) const

@@ -139,6 +139,8 @@ private:
     void Build(bool fromSavedData);
     void Rebuild(bool fromSavedData);
     bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
+    // Saved data of one camera from YDSIM_DATA; a damaged file is moved aside and logged.
+    static void LoadSaved(const QString& path, YdSimCamera* cam);
     std::shared_ptr<YdSimCamera> MakeCamera(int index, const QString& serial, const QString& model, int modelType,
                                             const QString& ip, int prefix, int bits, int homeNic);
 

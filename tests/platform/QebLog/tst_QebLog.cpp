@@ -3,6 +3,7 @@
 #include "QebLog.h"
 #include "QebLogTest.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -421,6 +423,64 @@ private slots:
         QEB_LOG_Format(5, "QX-Kavrin", "stored again");
         QCOMPARE(QEB_LOG_Flush(5000), 0);
         QCOMPARE(lastMsg(), QString("stored again"));
+    }
+
+    // A store file that is no database (a crash of the disk, a copy cut short) is kept aside under
+    // a name that says so and a fresh store is started; the lines after go to the fresh store, one
+    // of them saying where the old ones are. Found by the writer or by a query first.
+    void damagedStoreIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<bool>("queryFirst");
+        QTest::newRow("garbage, writer first") << QByteArray(8192, 'x') << false;
+        QTest::newRow("garbage, query first") << QByteArray(8192, 'x') << true;
+        QByteArray header("SQLite format 3\0", 16);
+        QTest::newRow("header with damaged pages") << header + QByteArray(4080, '\xEE') << false;
+    }
+    void damagedStoreIsKeptAside()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(bool, queryFirst);
+        QEB_LOG_TakeStoreRepairs(nullptr, 0);
+        const QString path = m_dir->filePath("damaged.db");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(damage);
+        }
+        QCOMPARE(QEB_LOG_SetDatabaseFile(path.toUtf8().constData()), 0);
+        if (queryFirst)
+            QCOMPARE(findAll().rc, 0);
+        QEB_LOG_Format(3, "QX-Kavrin", "after the damage");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+
+        const QStringList kept = QDir(m_dir->path()).entryList({"damaged.db.damaged-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile copy(m_dir->filePath(kept.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damage);
+        char name[512];
+        QCOMPARE(QEB_LOG_TakeStoreRepairs(name, int(sizeof name)), 1);
+        QCOMPARE(QString::fromUtf8(name), m_dir->filePath(kept.first()));
+        QCOMPARE(QEB_LOG_TakeStoreRepairs(name, int(sizeof name)), 0);
+
+        const Reply r = findAll();
+        QCOMPARE(r.rc, 0);
+        QStringList messages;
+        for (const QJsonValue& row : r.results)
+            messages << row.toObject().value("MSG").toString();
+        QVERIFY2(messages.contains("after the damage"), qPrintable(messages.join(" | ")));
+        const QString said = QString("The log store %1 was damaged; it is kept as %2 and a new store was started.")
+                                 .arg(path, m_dir->filePath(kept.first()));
+        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(), [&](const QString& m) { return m.endsWith(said); }),
+                 qPrintable(messages.join(" | ")));
+        // The next session finds a sound store and keeps nothing more aside.
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("store.db").toUtf8().constData()), 0);
+        QCOMPARE(QEB_LOG_SetDatabaseFile(path.toUtf8().constData()), 0);
+        QEB_LOG_Format(3, "QX-Kavrin", "next session");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(lastMsg(), QString("next session"));
+        QCOMPARE(QEB_LOG_TakeStoreRepairs(nullptr, 0), 0);
     }
 
     void twoThreadsQueryAtOnce()

@@ -24,6 +24,8 @@ private slots:
     void settingsPackageRoundTrip();
     void baseImages();
     void persistenceAcrossRestart();
+    void damagedSavedDataIsKeptAside_data();
+    void damagedSavedDataIsKeptAside();
 };
 
 void TstTransfers::exportImportSchemeWithProgress()
@@ -228,7 +230,49 @@ void TstTransfers::persistenceAcrossRestart()
     QVERIFY(run("read"));
 }
 
-// Child-process side of persistenceAcrossRestart.
+void TstTransfers::damagedSavedDataIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("cut off") << QByteArray("{\"schemes\":{\"Kept\":{\"name\":\"Ke");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+    QTest::newRow("binary") << QByteArray("\x00\xff\x13garbage", 11);
+}
+
+// A camera whose saved data cannot be read starts from the factory state; its first save must not
+// overwrite what is left of the user's data: that is kept aside and the fact logged.
+void TstTransfers::damagedSavedDataIsKeptAside()
+{
+    QFETCH(QByteArray, saved);
+    QTemporaryDir data;
+    {
+        QFile f(data.filePath("SIM0000001.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(saved);
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("YDSIM_DATA", data.path());
+    env.insert("YDSIM_PERSIST_STEP", "factory");
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {"persistStep"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString stderrText = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+
+    const QStringList kept = QDir(data.path()).entryList({"SIM0000001.json.damaged-*"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QFile copy(data.filePath(kept.first()));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), saved);
+    QVERIFY2(stderrText.contains("SIM0000001.json is damaged") && stderrText.contains(kept.first()), qPrintable(stderrText));
+    // The camera's save after the change is a sound file of its own.
+    QFile fresh(data.filePath("SIM0000001.json"));
+    QVERIFY(fresh.open(QIODevice::ReadOnly));
+    QVERIFY(QJsonDocument::fromJson(fresh.readAll()).isObject());
+}
+
+// Child-process side of persistenceAcrossRestart and damagedSavedDataIsKeptAside.
 static int PersistStep()
 {
     const QByteArray step = qgetenv("YDSIM_PERSIST_STEP");
@@ -236,6 +280,13 @@ static int PersistStep()
     if (c == nullptr)
         return 2;
     int failed = 0;
+    if (step == "factory") {
+        IntValueInfo v;
+        if (!c->GetIntValue("LineBackTime", &v))
+            return 7;
+        // A change is saved at once.
+        return c->SetIntValue("LineBackTime", v.nCurValue == 42 ? 43 : 42) ? 0 : 8;
+    }
     if (step == "write") {
         if (!c->SaveSchemeAs(SimFixture::Name59("Kept").constData()) || !SimFixture::WaitAsync(c, &failed) || failed)
             return 3;

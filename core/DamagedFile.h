@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// A damaged file of the user is never overwritten in silence: it is kept beside itself under
+// "<name>.damaged-<time>" before a fresh one takes its place.
+class DamagedFile
+{
+public:
+    // "<path>.damaged-yyyyMMdd-HHmmss-zzz" for the present moment.
+    static QString KeptName(const QString& path);
+    // Copies the file (or, with move, renames it) to its kept name; gives that name, empty on failure.
+    static QString Keep(const QString& path, bool move);
+};
