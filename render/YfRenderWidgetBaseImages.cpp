@@ -206,7 +206,7 @@ void YfRenderWidget::OnUpdateFileAccessProgress()
     }
 }
 
-void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString)
+void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString strError)
 {
     if (m_fileProgress) {
         m_fileProgress->SetTotalSize(0);
@@ -215,6 +215,10 @@ void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QSt
     }
     if (m_progressTimer)
         m_progressTimer->stop();
+    // The reason (a picture far too large, a damaged one, the camera's refusal) follows the failure.
     if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !bResult)
-        TVNCustomMessageBox::error(this, tr("Importing base image from PC failed."), QString());
+        TVNCustomMessageBox::error(this,
+                                   strError.isEmpty() ? tr("Importing base image from PC failed.")
+                                                      : tr("Importing base image from PC failed.") + QLatin1Char('\n') + strError,
+                                   QString());
 }

@@ -2,6 +2,7 @@
 // plug-ins: a tool editor's ROI shown on the edit layer, drawn with the mouse into the camera,
 // the shape limits, the shape <-> entry exchange and the tool box's action table.
 
+#include "../core/LargePng.h"
 #include <QtTest>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -551,7 +552,7 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog().contains(QStringLiteral("YdFileAccessProgressWidget")), imported);
         if (refused) {
             QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown.first().text, QStringLiteral("Importing base image from PC failed."));
+            QCOMPARE(shown.first().text, QStringLiteral("Importing base image from PC failed.\nbusy"));
         } else if (imported) {
             QVERIFY2(shown.isEmpty(), shown.isEmpty() ? "" : qPrintable(shown.first().text));
             QCOMPARE(rec.got.size(), 1);
@@ -561,6 +562,30 @@ private slots:
             QCOMPARE(shown.first().text, QStringLiteral("Image name length is larger than 128"));
             QVERIFY(rec.got.isEmpty());
         }
+    }
+
+    // A picture far above the camera's size is refused before it is decoded, with the reason.
+    void localBaseImageFarTooLarge()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.png"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(LargePng(30000, 30000));
+        file.close();
+        TVNCustomTest::PushFileAnswer(path);
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        ParamNode node;
+        YfRenderWidget::OnBaseImagePageAction(7, &node, m_view);
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, QStringLiteral("Importing base image from PC failed.\nThe picture has 30000 x 30000 "
+                                                    "pixels, far more than the camera's 1280 x 960. Pictures that large "
+                                                    "are not imported."));
+        QVERIFY(!TVNCustomTest::ExecLog().contains(QStringLiteral("YdFileAccessProgressWidget")));
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+            QVERIFY(r.operation != QLatin1String("SetPCBaseImage"));
     }
 
     // One of the camera's saved images becomes the base image, from the base-image page or a
