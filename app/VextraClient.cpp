@@ -277,6 +277,7 @@ void VextraClient::ReleaseMembers()
 
 void VextraClient::Retranslate()
 {
+    RetranslateSchemeName();
     if (m_langMenu == nullptr)
         return;
     m_langMenu->setTitle(tr("Language"));

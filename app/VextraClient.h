@@ -211,6 +211,11 @@ private:
 
     // Run and edit pages, saving and renaming.
     void FitSchemeNameLabel(const QString& text);
+    // The title-bar editor shows a camera name as a person reads it (and fits its label).
+    void ShowSchemeName(const QString& cameraName);
+    void RetranslateSchemeName();
+    // The editor's text as the camera name.
+    QString EditedSchemeName() const;
     bool RunAsyncOperation(int type);
     bool AskSchemeName(const QString& name);
     QStringList SchemeNamesOnCamera();
@@ -284,6 +289,9 @@ private:
 
     QString m_currentSchemeName;
     QString m_nameToSave;
+    // What ShowSchemeName last put into the editor, and for which camera name.
+    QString m_shownSchemeName;
+    QString m_shownCameraName;
     YdProgressWidget* m_progress = nullptr;
     YdAsyncOperateThread* m_asyncThread = nullptr;
     QList<IO_LINE_INFO> m_ioLines;

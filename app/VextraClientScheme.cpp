@@ -17,6 +17,7 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
+#include "UntitledScheme.h"
 #include "YdAsyncOperateThread.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
@@ -29,8 +30,7 @@
 #include "ZRNInterface.h"
 
 namespace {
-// Never translated: the camera's own name of a scheme that was not saved yet.
-const QString kUntitled = QStringLiteral("Untitled");
+const QString kUntitled = UntitledScheme::CameraName();
 constexpr int kNameBuffer = 59;
 constexpr int kMaxNameBytes = kNameBuffer - 1;
 constexpr int kMaxLabelWidth = 250;
@@ -74,8 +74,7 @@ void VextraClient::TurnToSchemeEditWidget(bool fromCreate)
         return;
     m_currentSchemeName = device->GetCurrentSchemeName();
     if (!m_currentSchemeName.isEmpty()) {
-        m_schemeNameEdit->SetText(m_currentSchemeName);
-        FitSchemeNameLabel(m_currentSchemeName);
+        ShowSchemeName(m_currentSchemeName);
     } else {
         QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,GetCurrentSchemeName Failed %d", __LINE__,
                        __FUNCTION__, device->GetLastErrorCode());
@@ -87,6 +86,27 @@ void VextraClient::FitSchemeNameLabel(const QString& text)
 {
     const int width = QFontMetrics(m_schemeNameEdit->font()).horizontalAdvance(text);
     m_schemeNameEdit->SetLabelWidth(qMin(width, kMaxLabelWidth));
+}
+
+void VextraClient::ShowSchemeName(const QString& cameraName)
+{
+    m_shownCameraName = cameraName;
+    m_shownSchemeName = UntitledScheme::Shown(cameraName);
+    m_schemeNameEdit->SetText(m_shownSchemeName);
+    FitSchemeNameLabel(m_shownSchemeName);
+}
+
+void VextraClient::RetranslateSchemeName()
+{
+    // Only a name the client put there follows the language; a name being typed stays.
+    if (m_schemeNameEdit != nullptr && !m_shownSchemeName.isEmpty()
+        && m_schemeNameEdit->GetText() == m_shownSchemeName)
+        ShowSchemeName(m_shownCameraName);
+}
+
+QString VextraClient::EditedSchemeName() const
+{
+    return UntitledScheme::CameraNameOf(m_schemeNameEdit->GetText(), m_currentSchemeName);
 }
 
 void VextraClient::OnSigEditScheme()
@@ -215,9 +235,9 @@ bool VextraClient::RunAsyncOperation(int type)
 
 bool VextraClient::SaveScheme(bool updateSchemeList)
 {
-    m_nameToSave = m_schemeNameEdit->GetText();
+    m_nameToSave = EditedSchemeName();
     // A cancelled naming dialog or a missing camera saved nothing: the caller must not act as if.
-    if (m_nameToSave == kUntitled && !AskSchemeName(m_nameToSave))
+    if (m_nameToSave == kUntitled && !AskSchemeName(UntitledScheme::Shown(m_nameToSave)))
         return false;
     IYdDeviceControl* device = CurrentDevice();
     if (device == nullptr)
@@ -310,7 +330,7 @@ void VextraClient::OnBtnSaveAs()
         dialog.UnInit();
         return;
     }
-    dialog.SetSchemeName(m_currentSchemeName);
+    dialog.SetSchemeName(UntitledScheme::Shown(m_currentSchemeName));
     dialog.SetSchemeNameList(SchemeNamesOnCamera());
     if (dialog.exec() != 1)
         return;
@@ -359,7 +379,7 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
         } else {
             TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
         }
-        m_schemeNameEdit->SetText(m_currentSchemeName);
+        ShowSchemeName(m_currentSchemeName);
         break;
     case ASYNC_OP_SAVE_SCHEME_AS:
         QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,SaveAsScheme Progress End", __LINE__, __FUNCTION__);
@@ -367,7 +387,7 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
             ResumeCameraImageAfterSave();
             if (IYdDeviceControl* device = CurrentDevice()) {
                 m_currentSchemeName = device->GetCurrentSchemeName();
-                m_schemeNameEdit->SetText(m_currentSchemeName);
+                ShowSchemeName(m_currentSchemeName);
             }
             if (m_schemeManager != nullptr)
                 m_schemeManager->RefreshSchemeList();
@@ -379,9 +399,9 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
     case ASYNC_OP_RENAME_SCHEME:
         QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,RenameScheme Progress End", __LINE__, __FUNCTION__);
         if (bResult) {
-            m_currentSchemeName = m_schemeNameEdit->GetText();
+            m_currentSchemeName = EditedSchemeName();
         } else {
-            m_schemeNameEdit->SetText(m_currentSchemeName);
+            ShowSchemeName(m_currentSchemeName);
             TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
         }
         break;
@@ -399,7 +419,7 @@ void VextraClient::OnBtnRename()
 void VextraClient::RefuseSchemeName(const QString& message, const QString& restore)
 {
     TVNCustomMessageBox::error(this, message, tr("Prompt"));
-    m_schemeNameEdit->SetText(restore);
+    ShowSchemeName(restore);
 }
 
 void VextraClient::OnSigEditVisible(bool bVisible)
@@ -409,8 +429,9 @@ void VextraClient::OnSigEditVisible(bool bVisible)
         m_schemeNameEdit->SetLabelWidth(kMaxLabelWidth);
         return;
     }
-    const QString text = m_schemeNameEdit->GetText();
-    FitSchemeNameLabel(text);
+    FitSchemeNameLabel(m_schemeNameEdit->GetText());
+    // Checked and sent as the camera name: the shown untitled name reads as "Untitled".
+    const QString text = EditedSchemeName();
     SchemeNameValidator validator;
     QString probe = text;
     int pos = 0;
@@ -448,7 +469,7 @@ void VextraClient::OnSigEditVisible(bool bVisible)
     if (device == nullptr)
         return;
     if (!device->RenameScheme(NameBuffer(m_currentSchemeName).data, NameBuffer(text).data)) {
-        m_schemeNameEdit->SetText(m_currentSchemeName);
+        ShowSchemeName(m_currentSchemeName);
         QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Renname project Fail %s", __LINE__, __FUNCTION__,
                        device->GetLastErrorText().toLocal8Bit().constData());
         TVNCustomMessageBox::error(this, tr("Renaming project failed."), tr("Prompt"));

@@ -21,6 +21,7 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
+#include "UntitledScheme.h"
 #include "VextraClientRules.h"
 #include "YdIOSettingInterface.h"
 #include "YdLabelEdit.h"
@@ -83,7 +84,7 @@ bool VextraClient::InitTitleBar()
     // The main window shows no title text; its empty area would only crowd the tool buttons.
     if (QLabel* title = bar->cTitleLabel())
         title->setVisible(!bar->cTitleText().isEmpty());
-    m_currentSchemeName = tr("Untitled");
+    m_currentSchemeName = UntitledScheme::CameraName();
     bar->cSetFontSize(18, 0);
     m_cameraCombo->setFixedSize(175, 32);
     m_cameraCombo->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_MainWindow_TitleBar_CameraComboText_Default"), 0);

@@ -10,6 +10,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
+#include "UntitledScheme.h"
 
 namespace {
 
@@ -306,6 +307,7 @@ void COneRenderRunInfoWidget::Retranslate()
         m_ngValue->setText(QStringLiteral("0"));
     if (m_totalValue->text().isEmpty())
         m_totalValue->setText(QStringLiteral("0"));
+    SetSchemeName(m_schemeName);
     if (m_division == 9)
         return;
     if (m_costTitle != nullptr)
@@ -358,8 +360,9 @@ void COneRenderRunInfoWidget::SetSchemeName(const QString& name)
     }
     if (m_schemeLabel == nullptr)
         return;
-    const QString shown = QFontMetrics(m_schemeLabel->font()).elidedText(name, Qt::ElideRight, available);
-    m_schemeLabel->setToolTip(shown != name ? name : QString());
+    const QString full = UntitledScheme::Shown(name);
+    const QString shown = QFontMetrics(m_schemeLabel->font()).elidedText(full, Qt::ElideRight, available);
+    m_schemeLabel->setToolTip(shown != full ? full : QString());
     m_schemeLabel->setText(shown);
 }
 

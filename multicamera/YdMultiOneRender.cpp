@@ -22,6 +22,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
+#include "UntitledScheme.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-// Never translated: the camera's own name of a scheme that was not saved yet.
-const QString kUntitled = QStringLiteral("Untitled");
 constexpr int kNameBuffer = 59;
 constexpr int kPolls = 6;
 constexpr int kPollIntervalMs = 500;
@@ -588,7 +587,7 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     if (m_header == nullptr)
         return false;
     QString name = m_header->GetSchemeName();
-    if (name == kUntitled && !AskSchemeName(kUntitled, &name))
+    if (name == UntitledScheme::CameraName() && !AskSchemeName(UntitledScheme::ShownName(), &name))
         return false;
     IYdDeviceControl* device = Device();
     if (device == nullptr)

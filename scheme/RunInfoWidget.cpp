@@ -8,6 +8,7 @@
 
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
+#include "UntitledScheme.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -159,7 +160,7 @@ void RunInfoWidget::OnUpdateRuntimeInfo(DEVICE_RUNTIME_INFO info)
     if (!m_updateEnabled)
         return;
     const QString name = NameOf(info);
-    if (name != m_schemeName->text())
+    if (name != m_schemeCameraName)
         SetSchemeName(name);
     if (info.nTotalNum != 0) {
         if (info.nCurResult == 0)
@@ -190,8 +191,10 @@ void RunInfoWidget::SetUpdateEnabled(bool enabled) { m_updateEnabled = enabled; 
 
 void RunInfoWidget::SetSchemeName(const QString& name)
 {
-    m_schemeName->setToolTip(name);
-    m_schemeName->setText(name);
+    m_schemeCameraName = name;
+    const QString shown = UntitledScheme::Shown(name);
+    m_schemeName->setToolTip(shown);
+    m_schemeName->setText(shown);
 }
 
 void RunInfoWidget::notify(int, void*) {}
@@ -210,6 +213,7 @@ void RunInfoWidget::RetranslateUi()
     m_btnReset->setToolTip(tr("Reset"));
     m_btnReset->setFixedWidth(m_btnReset->sizeHint().width() + 8);
     ShowCounts(m_shownTotal, m_shownNg);
+    SetSchemeName(m_schemeCameraName);
     if (m_lastTotal == 0)
         SetBadge(NoResultImage(), QString());
 }

@@ -22,6 +22,7 @@ public:
     void ResetDisplay();
     void SetUpdateEnabled(bool enabled);
     bool IsUpdateEnabled() const { return m_updateEnabled; }
+    // The camera's name; shown in the client's language when it is the unsaved scheme's.
     void SetSchemeName(const QString& name);
     void notify(int messageId, void* param) override;
 
@@ -67,4 +68,5 @@ private:
     quint64 m_shownTotal = 0;
     quint64 m_shownNg = 0;
     QString m_badgeImage;
+    QString m_schemeCameraName;
 };

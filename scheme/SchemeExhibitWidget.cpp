@@ -12,6 +12,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
+#include "UntitledScheme.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdUtilDefine.h"
@@ -203,8 +204,9 @@ void SchemeExhibitWidget::SetSchemeSwitchParams(const SCHEME_SWITCH_PARAMS& para
 
 void SchemeExhibitWidget::RetranslateUi()
 {
-    m_name->setText(m_info.strSchemeName);
-    m_name->setToolTip(m_info.strSchemeName);
+    const QString shownName = UntitledScheme::Shown(m_info.strSchemeName);
+    m_name->setText(shownName);
+    m_name->setToolTip(shownName);
     m_time->setText(m_info.strCreateDateTime);
     m_edit->setToolTip(tr("Edit"));
     m_copy->setToolTip(tr("Copy"));

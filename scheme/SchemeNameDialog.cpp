@@ -10,10 +10,7 @@
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomTitleBar.h"
-
-namespace {
-const char* const kUntitled = "Untitled";
-}
+#include "UntitledScheme.h"
 
 SchemeNameDialog::SchemeNameDialog(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -71,7 +68,8 @@ QString SchemeNameDialog::CheckName(const QString& name) const
         return m.empty;
     if (name.toUtf8().size() > kMaxNameBytes)
         return m.tooLong.arg(kMaxNameBytes);
-    const bool untitled = name == QLatin1String(kUntitled);
+    // Refused in either form: a scheme saved under the shown name would read as unsaved.
+    const bool untitled = UntitledScheme::IsUntitled(name);
     const bool conflict = m_refusedNames.contains(name);
     if (m.conflictFirst && conflict)
         return m.conflict;

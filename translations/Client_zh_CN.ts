@@ -533,7 +533,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
     <message>
         <source>Project name can't be named as Untitled</source>
-        <translation>方案名称不能为Untitled</translation>
+        <translation>方案名称不能为“未命名”（Untitled）</translation>
     </message>
     <message>
         <source>Project name already exist.</source>
@@ -692,7 +692,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
     <message>
         <source>Project name can't be named as Untitled</source>
-        <translation>方案名称不能为Untitled</translation>
+        <translation>方案名称不能为“未命名”（Untitled）</translation>
     </message>
     <message>
         <source>Project name conflicted.</source>
@@ -715,7 +715,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
     <message>
         <source>Project name can't be named as Untitled</source>
-        <translation>方案名称不能为Untitled</translation>
+        <translation>方案名称不能为“未命名”（Untitled）</translation>
     </message>
     <message>
         <source>Project name already exists.</source>
@@ -862,6 +862,13 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
 </context>
 <context>
+    <name>UntitledScheme</name>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+</context>
+<context>
     <name>VextraClient</name>
     <message>
         <source>No camera is selected.</source>
@@ -910,10 +917,6 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>About</source>
         <translation>关于</translation>
-    </message>
-    <message>
-        <source>Untitled</source>
-        <translation>未命名</translation>
     </message>
     <message>
         <source>Administrator</source>
@@ -1069,7 +1072,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
     <message>
         <source>Project name can't be named as Untitled</source>
-        <translation>方案名称不能为 Untitled</translation>
+        <translation>方案名称不能为“未命名”（Untitled）</translation>
     </message>
     <message>
         <source>Renaming project failed.</source>

@@ -8,10 +8,16 @@
 #include "IYdListen.h"
 #include <QStackedWidget>
 
+#include "ClientLanguage.h"
+#include "RunInfoWidget.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
 #include "SchemeRunWidget.h"
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "SchemeNameDialog.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -45,6 +51,26 @@ int CountCalls(const QString& operation)
     for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
         n += call.operation == operation ? 1 : 0;
     return n;
+}
+
+// Every argument the camera received, one "operation(arguments)" per call.
+QStringList CallArguments()
+{
+    QStringList calls;
+    for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+        calls.append(call.operation + QLatin1Char('(') + call.arguments + QLatin1Char(')'));
+    return calls;
+}
+
+// Opens Project from the title bar; the responder runs inside the scheme manager.
+void InSchemeManager(VextraClient* window, const std::function<void(SchemeManagerWidget*)>& act)
+{
+    TVNCustomTest::PushExecAnswer([act](TVNCustomMainWindow* shown) {
+        if (auto* manager = qobject_cast<SchemeManagerWidget*>(shown))
+            act(manager);
+        return 0;
+    });
+    QTest::mouseClick(window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
 }
 
 // Answers a scheme name dialog: types the name and presses OK, or cancels (empty name).
@@ -120,6 +146,8 @@ private slots:
         delete m_window;
         m_window = nullptr;
         SimCameras::LogoutAll();
+        if (ZRNInterface::language() != QLatin1String("ENG"))
+            ClientLanguage::Switch(true);
     }
 
     void saveUnderTheShownName()
@@ -163,6 +191,87 @@ private slots:
         QCOMPARE(CameraSchemes(m_camera).contains(name), saved);
         if (saved)
             QCOMPARE(m_window->SchemeNameEdit()->GetText(), name);
+    }
+
+    // In Chinese a new scheme reads "未命名" wherever it is shown and follows a language switch;
+    // for the camera it stays "Untitled": Save still asks for a name, and the shown name is
+    // refused as a name like "Untitled" is.
+    void untitledInTheClientsLanguage()
+    {
+        const QString chinese = QString::fromUtf8("未命名");
+        const QString refused = QString::fromUtf8("方案名称不能为“未命名”（Untitled）");
+        QVERIFY(m_window->SwitchToChinese());
+        QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+        // Project > Create, as a person does
+        InSchemeManager(m_window, [](SchemeManagerWidget* manager) {
+            AnswerProgress();
+            QTest::mouseClick(manager->CreateButton(), Qt::LeftButton);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Untitled"), 10000);
+        YdLabelEdit* title = m_window->SchemeNameEdit();
+        QTRY_COMPARE_WITH_TIMEOUT(title->GetText(), chinese, 10000);
+        QCOMPARE(title->Label()->text(), chinese);
+        QCOMPARE(m_window->CurrentSchemeName(), QString("Untitled"));
+        QVERIFY(!Button("SaveSchemeAs")->isEnabled());
+
+        QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+        RunInfoWidget* runInfo = m_window->CentralWindow()->RunPage()->RunInfo();
+        QTRY_COMPARE_WITH_TIMEOUT(runInfo->SchemeNameText(), chinese, 10000);
+        QString card;
+        const auto readCard = [&card](SchemeManagerWidget* manager) {
+            SchemeListWidget* list = manager->SchemeList();
+            (void)QTest::qWaitFor([list] { return list->GetSchemeCard("Untitled") != nullptr; }, 10000);
+            if (SchemeExhibitWidget* shown = list->GetSchemeCard("Untitled"))
+                card = shown->findChild<TVNCustomLabel*>("name")->text();
+        };
+        InSchemeManager(m_window, readCard);
+        QCOMPARE(card, chinese);
+
+        // live, both ways
+        QVERIFY(m_window->SwitchToEnglish());
+        QTRY_COMPARE(runInfo->SchemeNameText(), QString("Untitled"));
+        QCOMPARE(title->GetText(), QString("Untitled"));
+        InSchemeManager(m_window, readCard);
+        QCOMPARE(card, QString("Untitled"));
+        QVERIFY(m_window->SwitchToChinese());
+        QTRY_COMPARE(runInfo->SchemeNameText(), chinese);
+        QCOMPARE(title->GetText(), chinese);
+
+        // Save names it first: the dialog offers the shown name and refuses it unchanged
+        m_window->TurnToSchemeEditWidget(false);
+        QCOMPARE(title->GetText(), chinese);
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        TVNCustomTest::ClearMessages();
+        QString offered;
+        TVNCustomTest::PushExecAnswer([&offered](TVNCustomMainWindow* window) {
+            auto* dialog = qobject_cast<SchemeNameDialog*>(window);
+            if (dialog == nullptr)
+                return 0;
+            offered = dialog->GetSchemeName();
+            dialog->cOnOKClicked();
+            dialog->GetNameEdit()->clear();
+            QTest::keyClicks(dialog->GetNameEdit(), "Fresh_1");
+            dialog->cOnOKClicked();
+            return 1;
+        });
+        AnswerProgress();
+        QTest::mouseClick(Button("SaveScheme"), Qt::LeftButton);
+        QCOMPARE(offered, chinese);
+        QCOMPARE(TVNCustomTest::Messages().value(0).text, refused);
+        QCOMPARE(CountCalls("SaveScheme"), 1);
+        QVERIFY(CallArguments().contains("SaveScheme(Fresh_1)"));
+        QCOMPARE(m_camera->GetCurrentSchemeName(), QString("Fresh_1"));
+        QCOMPARE(title->GetText(), QString("Fresh_1"));
+        QVERIFY(Button("SaveSchemeAs")->isEnabled());
+
+        // a saved scheme cannot be renamed to the shown name either
+        TVNCustomTest::ClearMessages();
+        TypeNewName(chinese);
+        QCOMPARE(TVNCustomTest::Messages().value(0).text, refused);
+        QCOMPARE(CountCalls("RenameScheme"), 0);
+        QCOMPARE(title->GetText(), QString("Fresh_1"));
+        // the shown name never reached the camera
+        QVERIFY2(CallArguments().filter(chinese).isEmpty(), qPrintable(CallArguments().join('\n')));
     }
 
     void saveWithoutCameraIsNoSuccess()
