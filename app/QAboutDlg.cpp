@@ -1,6 +1,7 @@
 #include "QAboutDlg.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFontMetrics>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -12,6 +13,9 @@
 #include "TVNCustomTitleBar.h"
 
 namespace {
+// Row of the text's baseline in the heading picture (19 pixels high).
+constexpr int kHeadingBaseline = 17;
+
 QHBoxLayout* CentredRow()
 {
     QHBoxLayout* row = new QHBoxLayout;
@@ -48,6 +52,7 @@ bool QAboutDlg::InitContent()
     m_lblLogo->cSetBackgroundImage(":/Client/AppIcon/logo80.png", 0);
 
     m_lblHeading = new TVNCustomLabel(central);
+    m_lblHeading->setObjectName("lblHeading");
     m_lblHeading->setFixedSize(120, 19);
     m_lblHeading->cSetBorderImage(":/Client/VextraClient/guanyu.png", 0);
 
@@ -80,11 +85,20 @@ bool QAboutDlg::InitContent()
     logoRow->addStretch();
     m_layout->addLayout(logoRow);
 
+    // The product name (a picture) and the version stand on one baseline.
+    const QFontMetrics metrics(m_lblProgramVersion->font());
+    const int labelBaseline = (m_lblProgramVersion->height() - metrics.height()) / 2 + metrics.ascent();
+    const int headingTop = qMax(0, labelBaseline - kHeadingBaseline);
     QHBoxLayout* headingRow = CentredRow();
     headingRow->addStretch();
-    headingRow->addWidget(m_lblHeading);
+    auto* headingColumn = new QVBoxLayout;
+    headingColumn->setContentsMargins(0, headingTop, 0, 0);
+    headingColumn->setSpacing(0);
+    headingColumn->addWidget(m_lblHeading);
+    headingColumn->addStretch();
+    headingRow->addLayout(headingColumn);
     headingRow->addSpacing(6);
-    headingRow->addWidget(m_lblProgramVersion);
+    headingRow->addWidget(m_lblProgramVersion, 0, Qt::AlignTop);
     headingRow->addStretch();
     m_layout->addLayout(headingRow);
 

@@ -134,6 +134,11 @@ bool LocalLoginInfo::LoadLoginInfo()
 
     const QString path = FilePath();
     QFile file(path);
+    if (!file.exists()) {
+        // The first start of a user-data folder has no remembered logins yet: not an error.
+        YD_CORE_LOG(3, kFunction, "No remembered logins yet. %s", qUtf8Printable(path));
+        return false;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         YD_CORE_LOG(5, kFunction, "LocalLoginInfo Open Failed. %s", qUtf8Printable(path));
         return false;

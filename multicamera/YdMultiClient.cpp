@@ -148,6 +148,14 @@ bool YdMultiClient::InitToolBar()
     m_mgrButton->cSetFontColor(QStringLiteral("#447FE2"), 2);
     m_mgrButton->cSetFontSize(14, 0);
     m_mgrButton->cSetBackgroundColor(QStringLiteral("transparent"), 0);
+    // Framed and with the main window's camera-management icon, so it reads as a button, not a label.
+    m_mgrButton->cSetBorderWidth(1, TVNCustom::EdgeAll, 0);
+    m_mgrButton->cSetBorderColor(QStringLiteral("TVN_DB_COLOR_Color_MainWindow_CameraMgr_Btn_border"),
+                                 TVNCustom::EdgeAll, 0);
+    m_mgrButton->cSetIcon(QStringLiteral(":/Client/VextraClient/ic_toolsettings_small_normal.png"), 0);
+    m_mgrButton->cSetIcon(QStringLiteral(":/Client/VextraClient/ic_toolsettings_small_click.png"), 1);
+    m_mgrButton->cSetIcon(QStringLiteral(":/Client/VextraClient/ic_toolsettings_small_click.png"), 2);
+    m_mgrButton->setContentsMargins(8, 0, 10, 0);
     m_toolButtonGroup->addButton(m_mgrButton, 0);
     // The main window's dark title bar and menus: the monitor sits in its place.
     bar->setProperty("clientMain", true);

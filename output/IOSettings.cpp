@@ -156,6 +156,11 @@ bool IOSettings::InitWidgets()
     m_enableButton->setObjectName(QStringLiteral("btnEnableSwitch"));
     m_enableButton->setFixedSize(88, 32);
     m_enableButton->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
+    // Says that the switch settings took effect; cleared by the next edit of the table.
+    m_enableResult = new TVNCustomLabel(m_switchSection);
+    m_enableResult->setObjectName(QStringLiteral("lblEnableSwitchResult"));
+    m_enableResult->setFont(DialogFont(14, 50));
+    m_enableResult->cSetFontColor(QStringLiteral("#24A148"));
 
     m_outputSection = new TVNCustomWidget(this);
     m_outputSection->setObjectName(QStringLiteral("IOOutputSection"));
@@ -207,7 +212,12 @@ bool IOSettings::InitLayout()
     switchLayout->addSpacing(17);
     switchLayout->addWidget(m_switchTable);
     switchLayout->addSpacing(17);
-    switchLayout->addWidget(m_enableButton, 0, Qt::AlignLeft);
+    auto* enableRow = new QHBoxLayout;
+    enableRow->setSpacing(12);
+    enableRow->addWidget(m_enableButton);
+    enableRow->addWidget(m_enableResult);
+    enableRow->addStretch(1);
+    switchLayout->addLayout(enableRow);
     m_pageLayout->addWidget(m_switchSection);
 
     auto* outputLayout = new QVBoxLayout(m_outputSection);
@@ -394,6 +404,7 @@ bool IOSettings::ApplySwitchConfig()
 
 void IOSettings::OnEnableClicked()
 {
+    m_enableResult->clear();
     TVNCustomLoadingDialog::showLoading(tr("Enable settings..."));
     QCoreApplication::processEvents();
     QString failed;
@@ -403,8 +414,11 @@ void IOSettings::OnEnableClicked()
     else if (device != nullptr && !device->ExecuteCommand("CommandTriConfirm"))
         failed = tr("Enable project switch failed!");
     TVNCustomLoadingDialog::hideLoading();
-    if (!failed.isEmpty())
+    if (!failed.isEmpty()) {
         ShowFailure(failed);
+        return;
+    }
+    m_enableResult->setText(tr("Project switch settings are in effect."));
 }
 
 void IOSettings::notify(int messageId, void* param)

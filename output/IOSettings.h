@@ -43,6 +43,7 @@ public:
     TVNCustomSliderSpinBox* SyncTimeControl() const { return m_syncTime; }
     SchemeSwitchTableView* SwitchTable() const { return m_switchTable; }
     TVNCustomPushButton* EnableButton() const { return m_enableButton; }
+    TVNCustomLabel* EnableResultLabel() const { return m_enableResult; }
     SchemeOutParamWidget* OutputPage() const { return m_outputPage; }
     QScrollArea* ScrollArea() const { return m_scrollArea; }
     QWidget* SwitchSection() const;
@@ -85,6 +86,7 @@ private:
     TVNCustomLabel* m_switchTitle = nullptr;
     TVNCustomLabel* m_syncTimeLabel = nullptr;
     TVNCustomPushButton* m_enableButton = nullptr;
+    TVNCustomLabel* m_enableResult = nullptr;
     TVNCustomSliderSpinBox* m_syncTime = nullptr;
     SchemeSwitchTableView* m_switchTable = nullptr;
     QList<SCHEME_SWITCH_CONTROL_INFO> m_loadedRows;

@@ -1,6 +1,8 @@
 #include "QImageManagerWidget.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -310,12 +312,24 @@ void QImageManagerWidget::Request(int messageId, QStringList list)
         YdListenManager::Instance()->Broadcast(YD_MSG_TEST_IMAGES_APPENDED);
 }
 
+QString QImageManagerWidget::StartFolder() const
+{
+    // The folder used last in this session, else the user's pictures, never the program's folder.
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 void QImageManagerWidget::OnAddImageBtn()
 {
-    const QStringList paths = TVNCustom::getOpenFileNames(this, tr("Select Image"), QString(),
+    const QStringList paths = TVNCustom::getOpenFileNames(this, tr("Select Image"), StartFolder(),
                                                          QStringLiteral("Images(*.png *.jpg *.bmp)"));
     if (paths.isEmpty())
         return;
+    m_lastFolder = QFileInfo(paths.first()).absolutePath();
     for (const QString& path : paths) {
         const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
         if (path.toUtf8().size() > kMaxPathBytes)
@@ -330,10 +344,10 @@ void QImageManagerWidget::OnAddImageBtn()
 
 void QImageManagerWidget::OnPCImportBtn()
 {
-    const QString start = m_lastFolder.isEmpty() ? ZRNInterface::userDataPath() : m_lastFolder;
-    const QString folder = TVNCustom::getExistingDirectory(this, tr("Add Folder"), start);
+    const QString folder = TVNCustom::getExistingDirectory(this, tr("Add Folder"), StartFolder());
     if (folder.isEmpty())
         return;
+    m_lastFolder = folder;
     // Unreadable files are listed too: the import names them instead of leaving them out silently.
     const QStringList entries =
         QDir(folder).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.bmp")},
@@ -352,7 +366,6 @@ void QImageManagerWidget::OnPCImportBtn()
         paths.append(path);
     }
     Request(YD_MSG_IMPORT_TEST_IMAGES_FROM_PC, paths);
-    m_lastFolder = folder;
 }
 
 void QImageManagerWidget::OnCameraImportBtn()

@@ -69,6 +69,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Where the next import dialog opens.
+    QString StartFolder() const;
     bool InitWidgets();
     bool InitLayout();
     bool InitConnections();

@@ -146,8 +146,10 @@ bool QImageUpdateThread::parseImgList(const QByteArray& text)
         item->name = o.value(QStringLiteral("strImageName")).toString();
         item->dateText = o.value(QStringLiteral("strImageDate")).toString();
         item->typeText = o.value(QStringLiteral("strImageType")).toString();
-        // a missing run status reads as 0 and shows as OK, as the camera's list has always done
-        item->state = o.value(QStringLiteral("strImageRunStatus")).toString().toInt();
+        // Only a result the camera reports gives a tag: an empty or missing status is "not run".
+        bool hasResult = false;
+        const int status = o.value(QStringLiteral("strImageRunStatus")).toString().toInt(&hasResult);
+        item->state = hasResult ? status : -1;
         const auto cached = m_cache.constFind(item->name);
         if (cached != m_cache.constEnd()) {
             item->thumbnail = cached.value();

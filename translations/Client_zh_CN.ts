@@ -323,6 +323,10 @@
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>Project switch settings are in effect.</source>
+        <translation>方案切换设置已生效。</translation>
+    </message>
 </context>
 <context>
     <name>ModifyPassword</name>

@@ -301,6 +301,7 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
                              QFileDialog::Options options)
 {
     if (TVNCustomTest::IsEnabled()) {
+        TVNCustomTest::RecordFileDialogFolder(dir);
         QString path;
         return TVNCustomTest::TakeFileAnswer(&path) ? path : QString();
     }
@@ -311,6 +312,7 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     if (TVNCustomTest::IsEnabled()) {
+        TVNCustomTest::RecordFileDialogFolder(dir);
         QStringList out = TVNCustomTest::TakeFileAnswers();
         out.removeAll(QString());
         return out;

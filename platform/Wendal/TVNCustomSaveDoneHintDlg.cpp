@@ -33,6 +33,13 @@ TVNCustomSaveDoneHintDlg::TVNCustomSaveDoneHintDlg(QWidget* parent, const QStrin
     m_msg->setWordWrap(true);
     m_msg->setMinimumWidth(260);
     col->addWidget(m_msg);
+    // Where the file went, so the user can find it without pressing Open.
+    m_where = new QLabel(body);
+    m_where->setObjectName(QStringLiteral("cSaveDoneWhere"));
+    m_where->setWordWrap(true);
+    m_where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_where->hide();
+    col->addWidget(m_where);
     m_link = new TVNCustomPushButton(TVNCustom::kitText("Open"), body);
     m_link->setObjectName(QStringLiteral("cSaveDoneLink"));
     m_link->setFlat(true);
@@ -52,6 +59,8 @@ void TVNCustomSaveDoneHintDlg::SetMsgText(const QString& msg, const QString& pat
     m_openFile = openFile;
     m_link->setVisible(!path.isEmpty());
     m_link->setToolTip(QDir::toNativeSeparators(cLinkTarget()));
+    m_where->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    m_where->setVisible(!path.isEmpty());
 }
 
 void TVNCustomSaveDoneHintDlg::SetLinkButtonVisible(bool visible)

@@ -16,6 +16,8 @@ public:
     void SetMsgText(const QString& msg, const QString& path, bool openFile);
     void SetLinkButtonVisible(bool visible);
     TVNCustomPushButton* cLinkButton() const { return m_link; }
+    // The saved path as shown under the message (hidden when there is none).
+    QLabel* cPathLabel() const { return m_where; }
     // Location the link opens: the file, or the folder that holds it.
     QString cLinkTarget() const;
 
@@ -25,6 +27,7 @@ private slots:
 private:
     QLabel* m_icon = nullptr;
     QLabel* m_msg = nullptr;
+    QLabel* m_where = nullptr;
     TVNCustomPushButton* m_link = nullptr;
     QString m_path;
     bool m_openFile = false;

@@ -32,6 +32,7 @@ struct State
     QQueue<QStringList> fileAnswers;
     QQueue<QColor> colorAnswers;
     QList<QUrl> openedUrls;
+    QStringList fileDialogFolders;
     bool systemMoveSupported = false;
     int systemMoves = 0;
 };
@@ -165,6 +166,7 @@ void Reset()
         s.fileAnswers.clear();
         s.colorAnswers.clear();
         s.openedUrls.clear();
+        s.fileDialogFolders.clear();
         s.systemMoves = 0;
     }
 #ifdef WENDAL_HAVE_SYSPORT
@@ -206,6 +208,18 @@ void RecordMessage(const MessageRecord& record)
 {
     QMutexLocker lock(&state().mutex);
     state().messages << record;
+}
+
+QStringList FileDialogFolders()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().fileDialogFolders;
+}
+
+void RecordFileDialogFolder(const QString& folder)
+{
+    QMutexLocker lock(&state().mutex);
+    state().fileDialogFolders << folder;
 }
 
 void RecordLoading(int id, bool shown, const QString& text)

@@ -60,6 +60,9 @@ void ClearLoadingEvents();
 void PushFileAnswer(const QString& path);
 void PushFileAnswers(const QStringList& paths);
 void PushColorAnswer(const QColor& color);
+// Folders the kit's file dialogs would have opened in, oldest first.
+QStringList FileDialogFolders();
+void RecordFileDialogFolder(const QString& folder);
 // URLs the kit would have opened with the desktop services.
 QList<QUrl> OpenedUrls();
 

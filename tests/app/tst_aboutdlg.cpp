@@ -1,4 +1,5 @@
 #include <QtTest/QtTest>
+#include <QLabel>
 
 #include "QAboutDlg.h"
 #include "TVNCustomTest.h"
@@ -78,6 +79,25 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"QAboutDlg"});
         QCOMPARE(about.cTitleBar()->cTitleControls(), 4);
         QVERIFY(QRegularExpression("^V7\\.2\\.4 build\\d{8}\\(SDK:V1\\.0\\.0\\)$").match(about.VersionLineText()).hasMatch());
+    }
+
+    // The product name (a picture whose text stands on row 17) and the version share a baseline.
+    void nameAndVersionShareABaseline()
+    {
+        QAboutDlg about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        auto* heading = about.findChild<QLabel*>("lblHeading");
+        auto* version = about.findChild<QLabel*>("lblProgramVersion");
+        QVERIFY(heading && version);
+        const QFontMetrics metrics(version->font());
+        const int versionBaseline = version->mapTo(&about, QPoint(0, 0)).y()
+                                    + (version->height() - metrics.height()) / 2 + metrics.ascent();
+        const int headingBaseline = heading->mapTo(&about, QPoint(0, 0)).y() + 17;
+        QVERIFY2(qAbs(versionBaseline - headingBaseline) <= 1,
+                 qPrintable(QString("%1 vs %2").arg(versionBaseline).arg(headingBaseline)));
+        // the name's picture is no smaller than the version's capitals
+        QVERIFY(heading->height() >= metrics.capHeight());
     }
 
     void languageChangeRetitles()

@@ -177,12 +177,16 @@ private slots:
 
     void noFileThenEmptySave()
     {
-        const QString openFailed = "<LocalLoginInfo::LoadLoginInfo>,LocalLoginInfo Open Failed. " + LocalLoginInfo::FilePath();
-        const int before = Logged(openFailed);
+        // A first start has no file: noted as information, never an error line.
+        const QString noFile = "<LocalLoginInfo::LoadLoginInfo>,No remembered logins yet. " + LocalLoginInfo::FilePath();
+        const int errorsBefore = LogLines(m_started).size();
+        const auto noted = [&] { return LogLines(m_started, 0).filter(noFile).size(); };
+        const int notedBefore = noted();
         LocalLoginInfo* info = LocalLoginInfo::GetInstance();
         QVERIFY(!info->LoadLoginInfo());
         QVERIFY(info->Records().isEmpty());
-        QCOMPARE(Logged(openFailed), before + 1);
+        QCOMPARE(noted(), notedBefore + 1);
+        QCOMPARE(LogLines(m_started).size(), errorsBefore);
 
         QVERIFY(info->SaveLoginInfo());
         const QByteArray bytes = ReadFile();

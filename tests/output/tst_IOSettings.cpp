@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "IOSettings.h"
+#include "TVNCustomLabel.h"
 #include "IYdDeviceControl.h"
 #include "OutputSimCalls.h"
 #include "SchemeOutParamWidget.h"
@@ -225,6 +226,9 @@ private slots:
         const QMap<QString, QString> expected{{"*00", "Count_Parts"}, {"*01", ""}, {"*10", ""}, {"*11", "Bottle_Cap"}};
         QCOMPARE(CameraAssignments(m_camera), expected);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+        // The page says that the settings took effect, without a box to dismiss.
+        QVERIFY(d->EnableResultLabel()->isVisible());
+        QCOMPARE(d->EnableResultLabel()->text(), QStringLiteral("Project switch settings are in effect."));
     }
 
     // A refusal is shown with the camera's reason; a refused table is not re-armed.
@@ -250,6 +254,7 @@ private slots:
         QCOMPARE(MessageTexts(), QStringList{message});
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), calls);
         QVERIFY(!TVNCustomLoadingDialog::isLoading());
+        QVERIFY(d->EnableResultLabel()->text().isEmpty());
     }
 
     // Every click on "Project Switch" reads the table again; an unusable reply changes nothing.

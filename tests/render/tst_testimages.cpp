@@ -2,6 +2,7 @@
 // simulated cameras: reload, imports, delete, clear, moves, runs over the test images.
 
 #include <QtTest>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -277,6 +278,21 @@ private slots:
             QCOMPARE(stored, bytes);
     }
 
+    // The import dialogs open in the user's pictures, then wherever the user picked last.
+    void importDialogsStartInPicturesThenTheLastFolder()
+    {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(pictures));
+        QImageManagerWidget strip;
+        QTest::mouseClick(strip.AddFolderButton(), Qt::LeftButton); // cancelled
+        QTemporaryDir chosen;
+        TVNCustomTest::PushFileAnswer(chosen.path()); // a folder without pictures
+        QTest::mouseClick(strip.AddFolderButton(), Qt::LeftButton);
+        QTest::mouseClick(strip.AddImageButton(), Qt::LeftButton); // cancelled
+        QCOMPARE(TVNCustomTest::FileDialogFolders(), (QStringList{pictures, pictures, chosen.path()}));
+        QVERIFY(!TVNCustomTest::FileDialogFolders().contains(QCoreApplication::applicationDirPath()));
+    }
+
     void refusedPicksSendNothing_data()
     {
         QTest::addColumn<QString>("name");
@@ -533,9 +549,9 @@ private slots:
             }
         } feed;
         feed.view = m_view;
-        // not run yet: the camera lists no status, which reads as OK
+        // not run yet: the camera lists no status, so no tag until a result exists
         for (int i = 0; i < m_names.size(); ++i)
-            QCOMPARE(m_list->ImageState(i), 0);
+            QCOMPARE(m_list->ImageState(i), -1);
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STARTED);
         QVERIFY(!m_strip->AddImageButton()->isEnabled());
         QVERIFY(!m_list->isEnabled());

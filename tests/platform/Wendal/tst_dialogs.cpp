@@ -7,6 +7,7 @@
 #include "TVNCustomTest.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -330,6 +331,9 @@ void TstDialogs::saveDoneLinkOpensFolderOrFile()
     dlg.SetMsgText("Saved to export.csv", file, openFile);
     dlg.show();
     QVERIFY(dlg.cLinkButton()->isVisible());
+    // The path itself is shown, not only behind the link.
+    QVERIFY(dlg.cPathLabel()->isVisible());
+    QCOMPARE(dlg.cPathLabel()->text(), QDir::toNativeSeparators(file));
     QTest::mouseClick(dlg.cLinkButton(), Qt::LeftButton);
     QCOMPARE(TVNCustomTest::OpenedUrls().size(), 1);
     QCOMPARE(TVNCustomTest::OpenedUrls().first(), QUrl::fromLocalFile(openFile ? file : dir.path()));

@@ -85,12 +85,13 @@ QImage YdSimFrameRenderer::Render(qint64 frameNo, int width, int height, double 
     const QRect r = objects.at(2);
     const QPoint tri[3] = {QPoint(r.center().x(), r.top()), r.bottomLeft(), r.bottomRight()};
     p.drawPolygon(tri, 3);
-    // frame counter, eight digits at the top left
+    // frame counter, eight digits at the top right: the client's OK/NG badge sits at the top left
     const int dh = qMax(10, height / 20), dw = dh / 2, t = qMax(2, dh / 8);
+    const int left = qMax(0, width - 8 * (dw + dw / 2) - dw);
     p.setBrush(QColor(255, 255, 0));
     qint64 n = frameNo < 0 ? 0 : frameNo;
     for (int i = 7; i >= 0; --i) {
-        DrawDigit(p, int(n % 10), dw + i * (dw + dw / 2), dh / 2, dw, dh, t);
+        DrawDigit(p, int(n % 10), left + i * (dw + dw / 2), dh / 2, dw, dh, t);
         n /= 10;
     }
     // exposure and gain: darker under a black veil, brighter under a white one
