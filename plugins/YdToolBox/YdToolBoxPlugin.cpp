@@ -1,6 +1,8 @@
 #include "YdToolBoxPlugin.h"
 
 #include <QtCore/QLoggingCategory>
+#include <QtGui/QScreen>
+#include <QtWidgets/QWidget>
 
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
@@ -162,12 +164,26 @@ QWidget* YdToolBoxPlugin::OpenToolEditor(quint16 toolId, bool runPage, bool newT
         return nullptr;
     m_editor = new YdToolEditor(this, Pages(), page, toolId, parent);
     m_editor->SetTitleSource(info, runPage);
+    PlaceBesideView(m_editor);
     m_editor->show();
     if (newTool)
         QMetaObject::invokeMethod(page, "FocusFirstRow");
     if (YdParseUIXml::ParamNode* roi = m_editor->FirstRoiNode())
         SendAction(kActionShowRoi, roi);
     return m_editor;
+}
+
+void YdToolBoxPlugin::PlaceBesideView(QWidget* editor) const
+{
+    QWidget* view = m_view.data();
+    if (view == nullptr || !view->isVisible())
+        return;
+    QScreen* screen = view->screen();
+    if (screen == nullptr)
+        return;
+    editor->adjustSize();
+    const QRect viewRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+    editor->move(YdToolBoxRules::EditorPosition(screen->availableGeometry(), viewRect, editor->frameGeometry().size()));
 }
 
 int YdToolBoxPlugin::GetCurrentTool() { return m_editor != nullptr ? m_editor->ToolId() : -1; }

@@ -41,6 +41,8 @@ public:
     void EditorGone(YdToolEditor* editor);
 
 private:
+    // Moves a tool editor beside the registered image view (nothing without a visible view).
+    void PlaceBesideView(QWidget* editor) const;
     IYdParseUIXmlInterface* Pages();
     QString ShownKey(int toolId);
     QHash<int, bool> ShownFlags();

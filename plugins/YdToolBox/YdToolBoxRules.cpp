@@ -75,6 +75,24 @@ int YdToolBoxRules::InsertPosition(const QList<MODULE_INFO>& tree, int parentId,
     return 0;
 }
 
+QPoint YdToolBoxRules::EditorPosition(const QRect& screen, const QRect& view, const QSize& editor)
+{
+    const int spaceLeft = view.left() - screen.left();
+    const int spaceRight = screen.right() - view.right();
+    int x;
+    if (spaceLeft >= editor.width())
+        x = view.left() - editor.width();
+    else if (spaceRight >= editor.width())
+        x = view.right() + 1;
+    else if (spaceLeft >= spaceRight)
+        x = screen.left();
+    else
+        x = screen.right() + 1 - editor.width();
+    x = qBound(screen.left(), x, qMax(screen.left(), screen.right() + 1 - editor.width()));
+    const int y = qBound(screen.top(), view.top(), qMax(screen.top(), screen.bottom() + 1 - editor.height()));
+    return QPoint(x, y);
+}
+
 int YdToolBoxRules::ActionOfPageEvent(int reason)
 {
     static const QMap<int, int> actions{{11, 1}, {15, 2}, {13, 3}, {10, 4}, {12, 5}, {14, 9}, {16, 10},

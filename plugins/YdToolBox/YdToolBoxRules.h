@@ -2,6 +2,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QRect>
 #include <QtCore/QString>
 
 #include "BaseToolInfo.h"
@@ -31,5 +32,9 @@ public:
     // A written value the tool cards show (the OK range): the view is told that the tool list
     // changed, so the card of the edited tool reads its range again.
     static bool ChangesToolCard(int reason, const QString& feature);
+    // Top-left corner of a tool editor of that size (global coordinates) beside the image view, so
+    // the region to draw on stays free: left of the view where it fits, else right of it, else at
+    // the screen's edge on the wider side; top at the view's top; always inside the screen.
+    static QPoint EditorPosition(const QRect& screen, const QRect& view, const QSize& editor);
     static bool IsBranch(const QString& type) { return type == QLatin1String("ifmodule"); }
 };

@@ -3,6 +3,7 @@
 // image view as actions.
 
 #include <QtCore/QPointer>
+#include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
@@ -17,6 +18,7 @@
 #include "SimFixture.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomTest.h"
+#include "YdToolBoxRules.h"
 
 using YdToolBox::BaseToolInfo;
 
@@ -233,6 +235,51 @@ private slots:
 
         QVERIFY(Box()->OpenToolEditor(999, false, false, nullptr) == nullptr);
         QCOMPARE(Box()->GetCurrentTool(), IdOf(tools, "patmatch"));   // an unknown id leaves the editor open
+    }
+
+    // Where an editor goes: beside the view, never over the region to draw on while there is room.
+    void editorPositionBesideTheView_data()
+    {
+        QTest::addColumn<QRect>("view");
+        QTest::addColumn<QSize>("editor");
+        QTest::addColumn<QPoint>("expected");
+        // on a 1366 x 768 screen
+        QTest::newRow("room on the left") << QRect(496, 90, 870, 660) << QSize(450, 500) << QPoint(46, 90);
+        QTest::newRow("room only on the right") << QRect(0, 90, 700, 600) << QSize(450, 500) << QPoint(700, 90);
+        QTest::newRow("no room: wider side, left") << QRect(400, 50, 800, 600) << QSize(500, 500) << QPoint(0, 50);
+        QTest::newRow("no room: wider side, right") << QRect(100, 50, 800, 600) << QSize(500, 500) << QPoint(866, 50);
+        QTest::newRow("tall editor kept on screen") << QRect(496, 400, 870, 300) << QSize(450, 700) << QPoint(46, 68);
+        QTest::newRow("editor wider than the screen") << QRect(496, 90, 870, 660) << QSize(1500, 500) << QPoint(0, 90);
+    }
+    void editorPositionBesideTheView()
+    {
+        QFETCH(QRect, view);
+        QFETCH(QSize, editor);
+        QFETCH(QPoint, expected);
+        QCOMPARE(YdToolBoxRules::EditorPosition(QRect(0, 0, 1366, 768), view, editor), expected);
+    }
+
+    // An editor opened while the image view is on screen does not cover it.
+    void editorOpensBesideTheImageView()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget view;
+        view.setGeometry(screen.left() + screen.width() / 2, screen.top() + 40, screen.width() / 2, screen.height() - 80);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        Box()->RegisterActionCallback(&OnAction, &view);
+        const QList<BaseToolInfo> tools = Box()->GetToolList(1);
+        QPointer<QWidget> editor = Box()->OpenToolEditor(quint16(IdOf(tools, "blob")), false, false, nullptr);
+        Box()->RegisterActionCallback(&OnAction, nullptr);
+        QVERIFY(editor);
+        const QRect viewRect(view.mapToGlobal(QPoint(0, 0)), view.size());
+        const QRect editorRect = editor->frameGeometry();
+        if (editorRect.width() <= viewRect.left() - screen.left())
+            QVERIFY2(!editorRect.intersects(viewRect), qPrintable(QString("editor %1,%2 %3x%4").arg(editorRect.x())
+                    .arg(editorRect.y()).arg(editorRect.width()).arg(editorRect.height())));
+        else
+            QCOMPARE(editorRect.left(), screen.left());
+        QVERIFY(screen.contains(editorRect.topLeft()));
     }
 
     void editorPageEventsBecomeActions_data()
