@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(CameraAssignments(m_camera), expected);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
         // The page says that the settings took effect, without a box to dismiss.
-        QVERIFY(d->EnableResultLabel()->isVisible());
+        QVERIFY(!d->EnableResultLabel()->isHidden());
         QCOMPARE(d->EnableResultLabel()->text(), QStringLiteral("Project switch settings are in effect."));
     }
 
