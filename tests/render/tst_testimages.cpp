@@ -541,6 +541,14 @@ private slots:
                 r.FromCallback(1, frame, result, mask);
                 QMetaObject::invokeMethod(f->view, [view = f->view, r] { view->UpdateImage(r.image, r.mask, r.result); },
                                           Qt::QueuedConnection);
+                // as the run page does: the mark goes with the result, not with the picture
+                int position = 0;
+                for (const MODULE_RESULT& m : result->vecModuleResults)
+                    if (m.nModuleID == 0)
+                        position = int(m.nTestRunPos);
+                const int verdict = result->nResult;
+                QMetaObject::invokeMethod(f->view, [view = f->view, position, verdict] { view->MarkTestImage(position, verdict); },
+                                          Qt::QueuedConnection);
             }
             static void OnMessage(const char* message, int, void* user)
             {
