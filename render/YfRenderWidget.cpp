@@ -22,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -206,17 +207,21 @@ void YfRenderWidget::OnDeleteShape()
 void YfRenderWidget::OnShowSchematic(int nBtnPosX)
 {
     if (m_schematic == nullptr) {
+        // Opaque: without a compositor a translucent pop-up shows black.
         m_schematic = new TVNCustomWidget(this);
         m_schematic->setObjectName(QStringLiteral("schematicPopup"));
         m_schematic->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-        m_schematic->setAttribute(Qt::WA_TranslucentBackground);
+        m_schematic->cSetBackgroundColor(QStringLiteral("#222429"));
+        auto* picture = new QLabel(m_schematic);
+        picture->setObjectName(QStringLiteral("schematicPicture"));
     }
     const QString file = ZRNInterface::language() == QLatin1String("CH") ? QStringLiteral("axis_schematic_cn")
                                                                         : QStringLiteral("axis_schematic_en");
-    const QString path = QStringLiteral(":/Client/VextraClient/%1.png").arg(file);
-    const QSize size = QPixmap(path).size();
-    m_schematic->cSetBackgroundImage(path);
-    m_schematic->setFixedSize(size);
+    const QPixmap pixmap(QStringLiteral(":/Client/VextraClient/%1.png").arg(file));
+    auto* picture = m_schematic->findChild<QLabel*>(QStringLiteral("schematicPicture"));
+    picture->setPixmap(pixmap);
+    picture->setFixedSize(pixmap.size());
+    m_schematic->setFixedSize(pixmap.size());
     m_schematic->move(mapToGlobal(QPoint(nBtnPosX - 52, 31)));
     m_schematic->show();
 }
