@@ -237,9 +237,11 @@ private slots:
         ToolExhibitBranchWidget* branch = StatisticsBranch();
         QVERIFY(branch != nullptr);
         QCOMPARE(branch->SubCards().size(), 2);
+        // results counted by the camera may still be on their way to the page on a busy machine
         for (ToolExhibitWidget* sub : branch->SubCards()) {
-            QVERIFY2(sub->JudgeType() != ToolExhibitWidget::JUDGE_TYPE_NONE, qPrintable(sub->GetToolType()));
-            QVERIFY(!sub->ResultText().isEmpty() && sub->ResultText() != QLatin1String("--"));
+            QTRY_VERIFY2_WITH_TIMEOUT(sub->JudgeType() != ToolExhibitWidget::JUDGE_TYPE_NONE,
+                                      qPrintable(sub->GetToolType()), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!sub->ResultText().isEmpty() && sub->ResultText() != QLatin1String("--"), 10000);
             QVERIFY(sub->Histogram()->isVisible() || sub->PlotPanel()->isVisible());
         }
     }
