@@ -199,7 +199,10 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
         return;
     TVNCustomTest::RecordLoading(id, false, QString());
     d->hide();
-    // Without a main window nothing owns it; the next show makes a new one.
-    if (!d->parent())
+    // Without a main window nothing owns it; it leaves the table at once, so a show before the
+    // deferred delete runs makes a new one rather than showing the one about to go.
+    if (!d->parent()) {
+        dialogs().remove(id);
         d->deleteLater();
+    }
 }

@@ -260,6 +260,20 @@ void TstDialogs::loadingWithoutMainWindowIsFreed()
     QVERIFY(TVNCustomLoadingDialog::instance(5));
     QCOMPARE(TVNCustomLoadingDialog::instance(5)->labelText(), QStringLiteral("Again"));
     TVNCustomLoadingDialog::hideLoading(5);
+    QTRY_VERIFY(!TVNCustomLoadingDialog::instance(5));
+    // Shown again before the hidden one is freed: the shown one survives the deferred delete,
+    // and the closing hide is seen.
+    TVNCustomLoadingDialog::showLoading("First", 5);
+    TVNCustomLoadingDialog::hideLoading(5);
+    TVNCustomTest::ClearLoadingEvents();
+    TVNCustomLoadingDialog::showLoading("Second", 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QVERIFY(TVNCustomLoadingDialog::instance(5));
+    TVNCustomLoadingDialog::hideLoading(5);
+    const auto events = TVNCustomTest::LoadingEvents();
+    QCOMPARE(events.size(), 2);
+    QVERIFY(!events.last().shown);
     TVNCustom::setMainDialog(main);
 }
 
