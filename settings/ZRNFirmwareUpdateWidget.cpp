@@ -157,7 +157,8 @@ void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, b
     if (m_progress == nullptr)
         return;
     m_progress->close();
-    TVNCustomMessageBox::simple(this, text, text2, title, 0, true);
+    TVNCustomMessageBox::simple(this, text, text2, title,
+                                bFailed ? TVNCustomMessageBox::IconError : TVNCustomMessageBox::IconSuccess, true);
 }
 
 void ZRNFirmwareUpdateWidget::OnEndThread()
