@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include "IYdListen.h"
+#include "ClientMoreMenu.h"
 #include "TVNCustomMainWindow.h"
 #include "YdControlTypes.h"
 #include "YdIOLineInfo.h"
@@ -51,11 +52,11 @@ public:
     };
     // Data of the menu actions in the action group.
     enum MenuActionId {
-        ActEnglish = 1,
-        ActChinese = 2,
-        ActUserManual = 3,
-        ActSystemSettings = 4,
-        ActAbout = 5,
+        ActEnglish = ClientMoreMenu::English,
+        ActChinese = ClientMoreMenu::Chinese,
+        ActUserManual = ClientMoreMenu::UserManual,
+        ActSystemSettings = ClientMoreMenu::SystemSettings,
+        ActAbout = ClientMoreMenu::About,
         ActChangePassword = 13,
         ActSwitchRole = 14,
         ActRoleManagement = 15
@@ -72,14 +73,14 @@ public:
     // Fits the title bar into the window's width: tool-button names whole or cut after a whole
     // word, then closer spacing and the role as an icon, then icons only (names as tool tips).
     void FitTitleBar();
+    // Width the tool-button names are elided to: 82 px for English in a window that is not
+    // maximized, 110 px otherwise.
+    int ElideWidth() const;
 
     // Menus, language and resource usage.
     void CheckLanguageAction(int data);
     void UpdateLanguageCheck();
     bool InitLanguage();
-    bool SwitchToEnglish();
-    bool SwitchToChinese();
-    void OpenUserManual();
     void ShowModifyPasswordDlg(QWidget* parent);
     void SwitchUserRole(QWidget* parent, int cameraIndex);
     void GetCameraResUsage();

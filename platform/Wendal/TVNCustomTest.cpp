@@ -32,6 +32,7 @@ struct State
     QQueue<QStringList> fileAnswers;
     QQueue<QColor> colorAnswers;
     QList<QUrl> openedUrls;
+    bool openUrlResult = true;
     bool systemMoveSupported = false;
     int systemMoves = 0;
 };
@@ -165,6 +166,7 @@ void Reset()
         s.fileAnswers.clear();
         s.colorAnswers.clear();
         s.openedUrls.clear();
+        s.openUrlResult = true;
         s.systemMoves = 0;
     }
 #ifdef WENDAL_HAVE_SYSPORT
@@ -252,9 +254,15 @@ bool OpenUrl(const QUrl& url)
     if (g_enabled) {
         QMutexLocker lock(&state().mutex);
         state().openedUrls << url;
-        return true;
+        return state().openUrlResult;
     }
     return QDesktopServices::openUrl(url);
+}
+
+void SetOpenUrlResult(bool opened)
+{
+    QMutexLocker lock(&state().mutex);
+    state().openUrlResult = opened;
 }
 
 void SetSystemMoveSupported(bool on)
