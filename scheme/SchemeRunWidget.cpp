@@ -319,8 +319,7 @@ void SchemeRunWidget::AttachResultCallback(IYdDeviceControl* camera)
 
 void SchemeRunWidget::BroadcastCameraKey(int messageId, IYdDeviceControl* camera)
 {
-    QByteArray key = camera->GetDeviceKey().toLocal8Bit();
-    YdListenManager::Instance()->Broadcast(messageId, key.data());
+    YdListenManager::Instance()->BroadcastKey(messageId, camera->GetDeviceKey());
 }
 
 void SchemeRunWidget::StartInfoTimer()
