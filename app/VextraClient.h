@@ -73,9 +73,6 @@ public:
     // Fits the title bar into the window's width: tool-button names whole or cut after a whole
     // word, then closer spacing and the role as an icon, then icons only (names as tool tips).
     void FitTitleBar();
-    // Width the tool-button names are elided to: 82 px for English in a window that is not
-    // maximized, 110 px otherwise.
-    int ElideWidth() const;
 
     // Menus, language and resource usage.
     void CheckLanguageAction(int data);
