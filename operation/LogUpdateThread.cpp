@@ -24,7 +24,7 @@ QString Text(const QJsonObject& o, const char* key)
 } // namespace
 
 LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* parent)
-    : QThread(parent)
+    : YdRestartableThread(parent)
     , m_nType(nType)
     , m_store(store)
 {
@@ -43,44 +43,6 @@ void LogUpdateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 {
     if (params)
         m_query = *params;
-}
-
-void LogUpdateThread::SetStopFlag(bool bStop)
-{
-    if (!bStop) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = false;
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    quit();
-    m_handOver.Wait(*this);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-}
-
-bool LogUpdateThread::IsStopped()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stop;
-}
-
-void LogUpdateThread::Restart()
-{
-    if (isRunning()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        quit();
-        m_handOver.Wait(*this);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = false;
-    }
-    start(QThread::InheritPriority);
 }
 
 bool LogUpdateThread::ParseDeviceReply(const QByteArray& reply)
@@ -131,7 +93,7 @@ void LogUpdateThread::OnSigThreadEnd()
 
 void LogUpdateThread::run()
 {
-    const YdThreadHandOver::Scope ended(m_handOver);
+    const YdThreadHandOver::Scope ended(HandOver());
     if (IsStopped())
         return;
     emit SigThreadStart();
