@@ -35,6 +35,7 @@ protected:
 
 private:
     void updateMargins();
+    void FadePlaceholder();
     QHBoxLayout* m_layout = nullptr;
     QToolButton* m_search = nullptr;
     bool m_intoSelected = true;
