@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -214,9 +216,33 @@ void TVNCustomMainWindow::done(int result)
     QDialog::done(result);
 }
 
+void TVNCustomMainWindow::cCenterOnOwner()
+{
+    QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    while (owner != nullptr && !owner->isVisible())
+        owner = owner->parentWidget() != nullptr ? owner->parentWidget()->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner != nullptr ? owner->frameGeometry() : (screen != nullptr ? screen->availableGeometry() : QRect());
+    if (!area.isValid())
+        return;
+    if (!isVisible() && !testAttribute(Qt::WA_Resized))
+        adjustSize(); // what showing it would do
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(area.center());
+    // kept on the owner's screen
+    if (screen != nullptr) {
+        const QRect desk = screen->availableGeometry();
+        frame.moveLeft(qMax(desk.left(), qMin(frame.left(), desk.right() + 1 - frame.width())));
+        frame.moveTop(qMax(desk.top(), qMin(frame.top(), desk.bottom() + 1 - frame.height())));
+    }
+    move(frame.topLeft());
+}
+
 int TVNCustomMainWindow::exec()
 {
     QPointer<TVNCustomMainWindow> self(this);
+    if (parentWidget() != nullptr && !isVisible())
+        cCenterOnOwner();
     if (!TVNCustomTest::IsEnabled()) {
         m_inExec = true;
         const int r = QDialog::exec();
