@@ -34,12 +34,6 @@ void YdListenManager::RemoveListener(IYdListen* listener)
     }
 }
 
-void YdListenManager::BroadcastKey(int messageId, const QString& key)
-{
-    QByteArray bytes = key.toLocal8Bit();
-    Broadcast(messageId, bytes.data());
-}
-
 void YdListenManager::Broadcast(int messageId, void* param)
 {
     Cursor cursor{0, 0};

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QVector>
 
 #include "IYdListen.h"
@@ -21,8 +20,6 @@ public:
     // Calls every listener; a listener added behind the walk is reached in the same broadcast,
     // one that removes itself (or another) makes nobody else miss the message.
     void Broadcast(int messageId, void* param = nullptr);
-    // A message whose parameter is a camera's device key, zero-terminated 8-bit text.
-    void BroadcastKey(int messageId, const QString& key);
 
     QVector<IYdListen*> Listeners(int level) const;
 

@@ -458,8 +458,10 @@ void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
 void YdMultiOneRender::AnnounceRun(int messageId)
 {
     IYdDeviceControl* device = Device();
-    if (messageId != 0 && device != nullptr)
-        YdListenManager::Instance()->BroadcastKey(messageId, device->GetDeviceKey());
+    if (messageId == 0 || device == nullptr)
+        return;
+    QByteArray key = device->GetDeviceKey().toLocal8Bit();
+    YdListenManager::Instance()->Broadcast(messageId, key.data());
 }
 
 void YdMultiOneRender::OnEndExecRunOpt(bool bCanUpdateRunInfo)

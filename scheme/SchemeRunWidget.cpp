@@ -319,7 +319,8 @@ void SchemeRunWidget::AttachResultCallback(IYdDeviceControl* camera)
 
 void SchemeRunWidget::BroadcastCameraKey(int messageId, IYdDeviceControl* camera)
 {
-    YdListenManager::Instance()->BroadcastKey(messageId, camera->GetDeviceKey());
+    QByteArray key = camera->GetDeviceKey().toLocal8Bit();
+    YdListenManager::Instance()->Broadcast(messageId, key.data());
 }
 
 void SchemeRunWidget::StartInfoTimer()

@@ -35,7 +35,6 @@ protected:
 
 private:
     void updateMargins();
-    void FadePlaceholder();
     QHBoxLayout* m_layout = nullptr;
     QToolButton* m_search = nullptr;
     bool m_intoSelected = true;

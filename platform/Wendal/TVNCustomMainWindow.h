@@ -61,11 +61,6 @@ public:
     // True while exec() runs for this window.
     bool cIsExecuting() const { return m_inExec; }
 
-    // Centres the window over its nearest visible owner window, or the screen without one. exec()
-    // does it at every opening of a window with a parent: a reused dialog whose parent is hidden
-    // (or stood elsewhere) would open where that parent once was.
-    void cCenterOnOwner();
-
 public slots:
     int exec() override;
     void done(int result) override;
