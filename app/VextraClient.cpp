@@ -167,7 +167,7 @@ bool VextraClient::InitMembers()
     m_multiClient = new (std::nothrow) YdMultiClient(nullptr);
     if (m_multiClient == nullptr)
         return false;
-    m_multiClient->SetMenuDialogs(
+    ClientMoreMenu::SetDialogs(
         [](QWidget* parent) {
             SystemSettingDlg dialog(parent);
             dialog.exec();

@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include "IYdListen.h"
+#include "ClientMoreMenu.h"
 #include "TVNCustomMainWindow.h"
 #include "YdControlTypes.h"
 #include "YdIOLineInfo.h"
@@ -51,11 +52,11 @@ public:
     };
     // Data of the menu actions in the action group.
     enum MenuActionId {
-        ActEnglish = 1,
-        ActChinese = 2,
-        ActUserManual = 3,
-        ActSystemSettings = 4,
-        ActAbout = 5,
+        ActEnglish = ClientMoreMenu::English,
+        ActChinese = ClientMoreMenu::Chinese,
+        ActUserManual = ClientMoreMenu::UserManual,
+        ActSystemSettings = ClientMoreMenu::SystemSettings,
+        ActAbout = ClientMoreMenu::About,
         ActChangePassword = 13,
         ActSwitchRole = 14,
         ActRoleManagement = 15
@@ -77,9 +78,6 @@ public:
     void CheckLanguageAction(int data);
     void UpdateLanguageCheck();
     bool InitLanguage();
-    bool SwitchToEnglish();
-    bool SwitchToChinese();
-    void OpenUserManual();
     void ShowModifyPasswordDlg(QWidget* parent);
     void SwitchUserRole(QWidget* parent, int cameraIndex);
     void GetCameraResUsage();

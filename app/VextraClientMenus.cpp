@@ -6,6 +6,7 @@
 #include <new>
 
 #include "ClientLanguage.h"
+#include "ClientMoreMenu.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
 #include "QAboutDlg.h"
@@ -135,26 +136,11 @@ void VextraClient::OnMenuActionTriggered(QAction* pAction)
     if (pAction == nullptr)
         return;
     const int data = pAction->data().toInt();
+    if (ClientMoreMenu::Handle(data, this)) {
+        CheckLanguageAction(data);
+        return;
+    }
     switch (data) {
-    case ActEnglish:
-        SwitchToEnglish();
-        break;
-    case ActChinese:
-        SwitchToChinese();
-        break;
-    case ActUserManual:
-        OpenUserManual();
-        break;
-    case ActSystemSettings: {
-        SystemSettingDlg dialog(this);
-        dialog.exec();
-        break;
-    }
-    case ActAbout: {
-        QAboutDlg dialog(this);
-        dialog.exec();
-        break;
-    }
     case ActChangePassword:
         ShowModifyPasswordDlg(this);
         break;
@@ -190,27 +176,6 @@ bool VextraClient::InitLanguage()
     SysPort::Registry::SetValue(QString::fromLatin1(SysPort::kUninstallKey), QStringLiteral("Language"),
                                 english ? QStringLiteral("English") : QStringLiteral("Chinese"));
     return true;
-}
-
-bool VextraClient::SwitchToEnglish()
-{
-    ClientLanguage::Switch(true);
-    return InitLanguage();
-}
-
-bool VextraClient::SwitchToChinese()
-{
-    ClientLanguage::Switch(false);
-    return InitLanguage();
-}
-
-void VextraClient::OpenUserManual()
-{
-    const QString folder = ZRNInterface::language() == QLatin1String("ENG")
-        ? QStringLiteral("User_Manual_QX-Kavrin_English")
-        : QStringLiteral("User_Manual_QX-Kavrin_Chinese");
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/doc/%1/index.html").arg(folder);
-    TVNCustomTest::OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void VextraClient::ShowModifyPasswordDlg(QWidget* parent)

@@ -33,6 +33,8 @@ public:
     virtual void SetResultData(QWidget* handle, const QVector<RESULT_ITEM>& items) = 0;
     virtual void RegisterChangeCallback(QWidget* page, YdParamChangeCallback callback, QObject* owner) = 0;
     virtual void SetModuleNameMap(const QMap<QString, QStringList>& names) = 0;
+    // Every row of the page shows the camera's value again (changed from outside the page).
+    virtual bool RefreshParamUI(QWidget* page) = 0;
 };
 #define IYdParseUIXmlInterface_iid "org.torvane.otzrn.IYdParseUIXmlInterface"
 Q_DECLARE_INTERFACE(IYdParseUIXmlInterface, IYdParseUIXmlInterface_iid)

@@ -15,6 +15,7 @@
 
 #include "CSaveImageInfoDlg.h"
 #include "ClientLanguage.h"
+#include "ClientMoreMenu.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustom.h"
 #include "TVNCustomMenu.h"
@@ -236,32 +237,8 @@ void YdMultiClient::OnMenuActionTriggered(QAction* pAction)
     if (pAction == nullptr)
         return;
     const int data = pAction->data().toInt();
-    switch (data) {
-    case MENU_ACTION_ENGLISH:
-    case MENU_ACTION_CHINESE:
-        ClientLanguage::Switch(data == MENU_ACTION_ENGLISH);
-        break;
-    case MENU_ACTION_USER_MANUAL:
-        OpenUserManual();
-        break;
-    case MENU_ACTION_SYSTEM_SETTINGS:
-        if (m_systemSettingsDialog)
-            m_systemSettingsDialog(this);
-        break;
-    case MENU_ACTION_ABOUT:
-        if (m_aboutDialog)
-            m_aboutDialog(this);
-        break;
-    default:
-        break;
-    }
+    ClientMoreMenu::Handle(data, this);
     SetLanguageChecked(data);
-}
-
-void YdMultiClient::SetMenuDialogs(std::function<void(QWidget*)> systemSettings, std::function<void(QWidget*)> about)
-{
-    m_systemSettingsDialog = std::move(systemSettings);
-    m_aboutDialog = std::move(about);
 }
 
 void YdMultiClient::SetLanguageChecked(int data)
@@ -272,16 +249,6 @@ void YdMultiClient::SetLanguageChecked(int data)
 void YdMultiClient::RefreshLanguageChecked()
 {
     ClientLanguage::CheckCurrent(m_actionGroup, MENU_ACTION_ENGLISH, MENU_ACTION_CHINESE);
-}
-
-void YdMultiClient::OpenUserManual()
-{
-    // The same manual as the main window's, a folder of HTML pages beside the program.
-    const QString folder = ZRNInterface::language() == QLatin1String("CH")
-        ? QStringLiteral("User_Manual_QX-Kavrin_Chinese")
-        : QStringLiteral("User_Manual_QX-Kavrin_English");
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("doc/%1/index.html").arg(folder));
-    TVNCustomTest::OpenUrl(QUrl::fromLocalFile(path));
 }
 
 void YdMultiClient::Retranslate()

@@ -4,9 +4,9 @@
 #include <QList>
 #include <QMap>
 #include <atomic>
-#include <functional>
 #include <thread>
 
+#include "ClientMoreMenu.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMultiSquare.h"
 #include "YdControlTypes.h"
@@ -30,11 +30,11 @@ public:
 
     enum MenuAction
     {
-        MENU_ACTION_ENGLISH = 1,
-        MENU_ACTION_CHINESE = 2,
-        MENU_ACTION_USER_MANUAL = 3,
-        MENU_ACTION_SYSTEM_SETTINGS = 4,
-        MENU_ACTION_ABOUT = 5,
+        MENU_ACTION_ENGLISH = ClientMoreMenu::English,
+        MENU_ACTION_CHINESE = ClientMoreMenu::Chinese,
+        MENU_ACTION_USER_MANUAL = ClientMoreMenu::UserManual,
+        MENU_ACTION_SYSTEM_SETTINGS = ClientMoreMenu::SystemSettings,
+        MENU_ACTION_ABOUT = ClientMoreMenu::About,
     };
 
     explicit YdMultiClient(QWidget* parent = nullptr);
@@ -56,7 +56,6 @@ public:
     void GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo);
 
     // The main window's dialogs (this library cannot link them).
-    void SetMenuDialogs(std::function<void(QWidget*)> systemSettings, std::function<void(QWidget*)> about);
 
     static void OnCameraDisconnectCallBack(int nEvent, int nCameraID, void* pUser);
     // The process-wide start-up flag, consumed by the first StartupRunMonitor (tests).
@@ -102,7 +101,6 @@ private:
     void RefreshLanguageChecked();
     void SetLanguageChecked(int data);
     void ApplyTranslators();
-    void OpenUserManual();
     void RestoreFullImageTransfer();
 
     void ExecCameraRunStateProc(QList<int> shown);
@@ -137,6 +135,4 @@ private:
     QButtonGroup* m_toolButtonGroup = nullptr;
     TVNCustomPushButton* m_mgrButton = nullptr;
     int m_mainWindowCameraId = -1;
-    std::function<void(QWidget*)> m_systemSettingsDialog;
-    std::function<void(QWidget*)> m_aboutDialog;
 };

@@ -167,6 +167,9 @@ void YdMultiOneRender::BindCamera(bool bBind)
     }
     OnUpdateRunInfoTimeout();
     UpdateRunButtons();
+    // A camera already running when it comes into the cell is exported from now on.
+    if (YdUtilInteface::GetCameraRunState(m_cameraID).bRunning && !YdUtilInteface::GetCameraRunState(m_cameraID).bImageMode)
+        AnnounceRun(YD_MSG_CAMERA_RUN_CONTINUOUS);
 }
 
 void YdMultiOneRender::ReplaceHeader()
@@ -416,21 +419,26 @@ void YdMultiOneRender::StartRunWorker(bool bOnce)
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
 {
+    m_runMessage = 0;
     if (IYdDeviceControl* device = Device()) {
         CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
         if (!state.bImageMode) {
             if (bOnce) {
                 device->RunOnce();
+                m_runMessage = YD_MSG_CAMERA_RUN_ONCE;
             } else if (state.bRunning) {
                 device->StopRunMode();
                 state.bRunning = false;
+                m_runMessage = YD_MSG_CAMERA_RUN_STOPPED;
             } else {
                 device->StartRun(true);
                 state.bRunning = true;
+                m_runMessage = YD_MSG_CAMERA_RUN_CONTINUOUS;
             }
         } else if (state.bRunning) {
             device->StopRun();
             state.bRunning = false;
+            m_runMessage = YD_MSG_CAMERA_RUN_STOPPED;
         } else {
             m_testImageEnd = false;
             if (bOnce)
@@ -438,14 +446,26 @@ void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
             else
                 device->StartRunAll();
             state.bRunning = true;
+            m_runMessage = YD_MSG_CAMERA_RUN_CONTINUOUS;
         }
         YdUtilInteface::SetCameraRunState(m_cameraID, state);
     }
     emit SigEndExecRunOpt(bCanUpdateRunInfo);
 }
 
+// The run-data export follows the camera's runs here as on the run page.
+void YdMultiOneRender::AnnounceRun(int messageId)
+{
+    IYdDeviceControl* device = Device();
+    if (messageId == 0 || device == nullptr)
+        return;
+    QByteArray key = device->GetDeviceKey().toLocal8Bit();
+    YdListenManager::Instance()->Broadcast(messageId, key.data());
+}
+
 void YdMultiOneRender::OnEndExecRunOpt(bool bCanUpdateRunInfo)
 {
+    AnnounceRun(m_runMessage.exchange(0));
     if (bCanUpdateRunInfo && m_btnRunOnce != nullptr && m_btnRun != nullptr) {
         // The buttons still show the state from before the operation: disabled means a run
         // was going on and has just been stopped.
@@ -516,6 +536,7 @@ void YdMultiOneRender::OnTestImageEnd()
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;
     YdUtilInteface::SetCameraRunState(m_cameraID, state);
+    m_runMessage = YD_MSG_CAMERA_RUN_STOPPED;
     emit SigEndExecRunOpt(true);
 }
 

@@ -107,6 +107,7 @@ private slots:
     void OnTestImageEnd();
 
 private:
+    void AnnounceRun(int messageId);
     IYdDeviceControl* Device() const;
     bool AcceptRunInfo(qint64 total) const;
     void HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
@@ -117,6 +118,9 @@ private:
     void StartRunWorker(bool bOnce);
 
     std::atomic<bool> m_testImageEnd{false};
+    // Run message (run once, started, stopped) of the last run operation, announced with the
+    // camera's key on the GUI thread when it ends; 0 when the operation changed nothing.
+    std::atomic<int> m_runMessage{0};
     int m_lastResult = -1;
     const int m_cameraID;
     YfRenderWidget* m_render = nullptr;

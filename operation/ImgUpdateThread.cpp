@@ -16,7 +16,7 @@
     QEB_LOG_Format(level, "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, "ImgUpdateThread::run", ##__VA_ARGS__)
 
 ImgUpdateThread::ImgUpdateThread(int nType, ImgRecordStore* store, QObject* parent)
-    : QThread(parent)
+    : YdRestartableThread(parent)
     , m_nType(nType)
     , m_pStore(store)
 {
@@ -35,36 +35,6 @@ void ImgUpdateThread::SetSearchParams(const IMAGE_SEARCH_PARAMS* params)
 {
     if (params)
         m_params = *params;
-}
-
-void ImgUpdateThread::SetStopFlag(bool bStop)
-{
-    if (bStop) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_bStop = true;
-        }
-        quit();
-        wait();
-        std::lock_guard<std::mutex> pass(m_passMutex);
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_bStop = bStop;
-}
-
-bool ImgUpdateThread::IsStopped()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_bStop;
-}
-
-void ImgUpdateThread::Restart()
-{
-    if (isRunning()) {
-        SetStopFlag(true);
-        SetStopFlag(false);
-    }
-    start(QThread::InheritPriority);
 }
 
 void ImgUpdateThread::ClearData()
@@ -96,7 +66,7 @@ QImage ImgUpdateThread::MakeThumbnail(const QImage& image)
 
 void ImgUpdateThread::run()
 {
-    std::lock_guard<std::mutex> pass(m_passMutex);
+    const YdThreadHandOver::Scope ended(HandOver());
     if (IsStopped())
         return;
     emit SigThreadStart();

@@ -9,6 +9,7 @@
 
 #include "ImgFetchBuffer.h"
 #include "YdControlTypes.h"
+#include "YdRestartableThread.h"
 
 class ImgRecordStore;
 class IYdDeviceControl;
@@ -16,7 +17,7 @@ class IYdDeviceControl;
 // Worker of an image list: one pass fetches one page of the camera's image list (kind 0 saved
 // images, kind 1 test images), parses it into the store and fetches a thumbnail of each image.
 // A name-only worker (SetCreateRecords(false)) just collects the names.
-class ImgUpdateThread : public QThread
+class ImgUpdateThread : public YdRestartableThread
 {
     Q_OBJECT
 
@@ -28,9 +29,6 @@ public:
 
     void SetSearchParams(const IMAGE_SEARCH_PARAMS* params);
     void SetCreateRecords(bool bCreate) { m_bCreateRecords = bCreate; }
-    void SetStopFlag(bool bStop);
-    bool IsStopped();
-    void Restart();
     void ClearData();
     QStringList GetPageImgNames() const { return m_pageImgNames; }
     int Type() const { return m_nType; }
@@ -59,11 +57,6 @@ private:
     Parse parseImgList(IYdDeviceControl* device, int* total);
     void dumpFile(const QString& fileName, const char* data, quint32 length);
 
-    // held for the whole pass; taken after wait() so the hand-over back to the GUI thread is a
-    // visible synchronisation, not only Qt's internal one
-    std::mutex m_passMutex;
-    bool m_bStop = false;
-    std::mutex m_mutex; // guards the stop flag only
     int m_nType;
     ImgRecordStore* m_pStore;
     char* m_pReply = nullptr;

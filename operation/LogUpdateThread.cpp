@@ -24,7 +24,7 @@ QString Text(const QJsonObject& o, const char* key)
 } // namespace
 
 LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* parent)
-    : QThread(parent)
+    : YdRestartableThread(parent)
     , m_nType(nType)
     , m_store(store)
 {
@@ -43,45 +43,6 @@ void LogUpdateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 {
     if (params)
         m_query = *params;
-}
-
-void LogUpdateThread::SetStopFlag(bool bStop)
-{
-    if (!bStop) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = false;
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
-    }
-    quit();
-    m_handOver.Wait(*this);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = true;
-}
-
-bool LogUpdateThread::IsStopped()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stop;
-}
-
-void LogUpdateThread::Restart()
-{
-    if (isRunning()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        quit();
-        m_handOver.Wait(*this);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = false;
-    }
-    ++m_pass;
-    start(QThread::InheritPriority);
 }
 
 bool LogUpdateThread::ParseDeviceReply(const QByteArray& reply)
@@ -132,8 +93,8 @@ void LogUpdateThread::OnSigThreadEnd()
 
 void LogUpdateThread::run()
 {
-    const YdThreadHandOver::Scope ended(m_handOver);
-    m_runPass = m_pass.load();
+    const YdThreadHandOver::Scope ended(HandOver());
+    m_runPass = CurrentPass();
     if (IsStopped())
         return;
     emit SigThreadStart();

@@ -9,7 +9,7 @@
 
 #include "QebLog.h"
 #include "YdControlTypes.h"
-#include "YdThreadHandOver.h"
+#include "YdRestartableThread.h"
 
 class LogRecordStore;
 
@@ -21,7 +21,7 @@ enum LogUpdateType
 
 // Fetches one page of a log per start into the table's store: the camera's log through its control
 // object, or the client's log through the logging library. A new query stops a running pass first.
-class LogUpdateThread : public QThread
+class LogUpdateThread : public YdRestartableThread
 {
     Q_OBJECT
 
@@ -31,12 +31,6 @@ public:
 
     void SetSearchParams(const LOG_SEARCH_PARAMS* params);
     const LOG_SEARCH_PARAMS& SearchParams() const { return m_query; }
-    // true: waits for a running pass and leaves the flag set; false: clears it.
-    void SetStopFlag(bool bStop);
-    bool IsStopped();
-    void Restart();
-    // Number of the pass the last Restart started (0 before the first).
-    quint64 CurrentPass() const { return m_pass.load(); }
 
     // Parse a reply fetched elsewhere into the store, as a pass does after fetching (tests and
     // benchmarks separate the client's cost from the source's). The total of a client reply comes
@@ -77,16 +71,12 @@ private:
     bool Fail(const char* function, const char* line, const QString& error);
     bool Finish();
 
-    bool m_stop = false;
-    std::atomic<quint64> m_pass{0};
     quint64 m_runPass = 0;   // the pass run() is working on (worker thread)
     const int m_nType;
-    std::mutex m_mutex;
     LogRecordStore* m_store;
     char* m_deviceReply = nullptr;
     quint32 m_deviceReplyLength = 0;
     int m_lastTotal = 0;
     LOG_SEARCH_PARAMS m_query;
     QEB_LOG_RESULT m_clientResult{};
-    YdThreadHandOver m_handOver;
 };

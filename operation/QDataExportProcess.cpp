@@ -226,7 +226,7 @@ bool QDataExportProcess::Init()
     m_timer = new (std::nothrow) QTimer(this);
     if (!m_file || !m_timer)
         return false;
-    return bool(connect(m_timer, &QTimer::timeout, this, &QDataExportProcess::onTimeout));
+    return bool(connect(m_timer, &QTimer::timeout, this, &QDataExportProcess::OnTick));
 }
 
 QVector<QDataExportProcess*>& QDataExportProcess::Processes()
@@ -368,21 +368,46 @@ void QDataExportProcess::ReportError(const QString& error)
     emit SigExportError(m_lastError);
 }
 
+// The camera of this key among the logged-in ones: the run page's current camera, or one that
+// runs in the monitor, where no camera is current.
+IYdDeviceControl* QDataExportProcess::Device() const
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* current = manager->GetDevice(-1);
+    if (current != nullptr && current->GetDeviceKey() == m_key)
+        return current;
+    for (int index : manager->GetDeviceIndexList()) {
+        IYdDeviceControl* device = manager->GetDevice(index);
+        if (device != nullptr && device != current && device->GetDeviceKey() == m_key)
+            return device;
+    }
+    return nullptr;
+}
+
 void QDataExportProcess::onTimeout()
 {
     if (m_exportState != 2)
         return;
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (!device)
-        return;
-    // Another camera became current while ours ran: its results are not ours to write.
-    if (device->GetDeviceKey() != m_key) {
+    IYdDeviceControl* device = Device();
+    if (!device) {
         m_timer->stop();
         return;
     }
     SOLUTION_RESULT result;
     if (device->GetLastSolutionResult(&result))
         WriteResult(result);
+}
+
+void QDataExportProcess::OnTick()
+{
+    // A run whose stop message never came (the camera logged out, or was stopped elsewhere)
+    // ends the sampling instead of repeating its last result.
+    IYdDeviceControl* device = Device();
+    if (device == nullptr || !device->IsRunning()) {
+        m_timer->stop();
+        return;
+    }
+    onTimeout();
 }
 
 bool QDataExportProcess::WriteResult(const SOLUTION_RESULT& result)

@@ -7,14 +7,16 @@
 
 #include "IYdListen.h"
 
+class IYdDeviceControl;
 class QFile;
 class QTimer;
 struct SOLUTION_RESULT;
 
-// Appends the current camera's run results to CSV files while a scheme runs: one process per
-// camera key, files "0.csv" to "4.csv" in <folder>/<key>/, each left once it passes 5 MiB; with
-// all five full "0.csv" is emptied and written again. Follows the run messages of its own key;
-// samples the camera's latest result every 500 ms while running continuously. GUI thread only.
+// Appends a camera's run results to CSV files while a scheme runs on it, in the main window or in
+// the monitor: one process per camera key, files "0.csv" to "4.csv" in <folder>/<key>/, each left
+// once it passes 5 MiB; with all five full "0.csv" is emptied and written again. Follows the run
+// messages of its own key; samples that camera's latest result every 500 ms while it runs
+// continuously. GUI thread only.
 class QDataExportProcess : public QObject, public IYdListen
 {
     Q_OBJECT
@@ -71,9 +73,14 @@ signals:
     void SigExportResumed(int lost);
 
 public slots:
+    // Writes the latest result of this key's camera (the run messages call it).
     void onTimeout();
 
+private slots:
+    void OnTick();
+
 private:
+    IYdDeviceControl* Device() const;
     void OpenNextFile();
     // result: the bytes are a result's line, counted as lost when they cannot be written.
     bool WriteBytes(const QByteArray& bytes, bool result = false);

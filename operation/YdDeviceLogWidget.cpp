@@ -1,18 +1,13 @@
 #include "YdDeviceLogWidget.h"
 
-#include <QDir>
 #include <QEvent>
 #include <memory>
 #include <new>
 
 #include "IYdDeviceControl.h"
-#include "LogTableView.h"
-#include "TVNCustom.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPagingCtrl.h"
-#include "TVNCustomPushButton.h"
-#include "TVNCustomSaveDoneHintDlg.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -37,7 +32,7 @@ bool EnumEntries(const char* feature, std::unique_ptr<EnumEntryList>* out)
 } // namespace
 
 YdDeviceLogWidget::YdDeviceLogWidget(QWidget* parent)
-    : QWidget(parent)
+    : LogPageBase("DeviceLog", parent)
 {
     if (!InitUI() || !m_bar.Layout(this) || !InitConnect()) {
         m_bar.DropLayout();
@@ -53,10 +48,9 @@ YdDeviceLogWidget::~YdDeviceLogWidget()
 
 bool YdDeviceLogWidget::InitUI()
 {
-    if (!m_bar.Build(this, 0))
+    if (!BuildBar(0))
         return false;
     InitPageSizes();
-    m_operateThread = new YdLogOperateThread(this);
     m_progress = new YdProgressWidget(this);
     m_asyncThread = new YdAsyncOperateThread(-1, this);
     return m_asyncThread != nullptr;
@@ -100,65 +94,10 @@ void YdDeviceLogWidget::InitLogTypes()
 
 bool YdDeviceLogWidget::InitConnect()
 {
-    return connect(m_bar.pagingCtrl, SIGNAL(currentChange(int, int)), this, SLOT(OnCurrentPageChange(int, int)))
-        && connect(m_bar.pagingCtrl, SIGNAL(pageNumberChange(int)), this, SLOT(OnPageNumberChange(int)))
-        && connect(m_bar.table, SIGNAL(SigLogTotalNumChanged(int)), this, SLOT(OnSigLogTotalNumChanged(int)))
-        && connect(m_bar.table, SIGNAL(SigLogUpdateError(QString)), this, SLOT(OnSigLogUpdateError(QString)))
-        && connect(m_bar.searchButton, SIGNAL(clicked()), this, SLOT(OnSearchBtnClicked()))
-        && connect(m_bar.exportButton, SIGNAL(clicked()), this, SLOT(OnExportBtnClicked()))
-        && connect(m_operateThread, SIGNAL(SigLogOperateThreadEnd(int, bool, QString)), this,
-                   SLOT(OnSigLogOperateThreadEnd(int, bool, QString)))
-        && connect(m_bar.extendButton, SIGNAL(clicked()), this, SLOT(OnBtnExtendClicked()))
+    return ConnectBar()
         && connect(m_asyncThread, SIGNAL(SigAsyncProgress(qint64)), this, SLOT(OnSigAsyncProgress(qlonglong)))
         && connect(m_asyncThread, SIGNAL(SigEndAsyncOperate(int, QString, bool)), this,
                    SLOT(OnSigEndAsyncOperate(int, QString, bool)));
-}
-
-void YdDeviceLogWidget::RefreshDeviceLog()
-{
-    m_query.nPageNo = m_currentPage;
-    m_query.nPageSize = m_pageSize;
-    YD_CORE_LOG(1, "YdDeviceLogWidget::RefreshDeviceLog", "Search DeviceLog Page %d PageSize %d LogType %d",
-                m_currentPage, m_pageSize, m_query.nLogType);
-    m_bar.table->SearchLog(&m_query);
-}
-
-void YdDeviceLogWidget::OnBtnExtendClicked()
-{
-    m_bar.SetExtended(!m_bar.IsExtended());
-}
-
-void YdDeviceLogWidget::OnSearchBtnClicked()
-{
-    m_bar.StartSearch(&m_query, &m_currentPage);
-    RefreshDeviceLog();
-}
-
-void YdDeviceLogWidget::OnCurrentPageChange(int nCurPage, int nPrePage)
-{
-    m_currentPage = nCurPage;
-    if (nPrePage > m_bar.pagingCtrl->pageCount()) {
-        YD_CORE_LOG(1, "YdDeviceLogWidget::OnCurrentPageChange", "PrePage > PageCount");
-        return;
-    }
-    RefreshDeviceLog();
-}
-
-void YdDeviceLogWidget::OnPageNumberChange(int nPageNumber)
-{
-    m_pageSize = nPageNumber;
-    RefreshDeviceLog();
-}
-
-void YdDeviceLogWidget::OnSigLogTotalNumChanged(int nLogTotalNum)
-{
-    YD_CORE_LOG(1, "YdDeviceLogWidget::OnSigLogTotalNumChanged", "LogTotalNumChanged %d", nLogTotalNum);
-    m_bar.ShowTotal(this, nLogTotalNum);
-}
-
-void YdDeviceLogWidget::OnSigLogUpdateError(QString strError)
-{
-    TVNCustomMessageBox::error(this, strError, tr("Prompt"));
 }
 
 void YdDeviceLogWidget::ShowExportFailure(const QString& reason)
@@ -168,8 +107,7 @@ void YdDeviceLogWidget::ShowExportFailure(const QString& reason)
 
 void YdDeviceLogWidget::OnExportBtnClicked()
 {
-    const QString path = TVNCustom::getSaveFileName(this, tr("Export Log"), QString(), QStringLiteral("device_log"),
-                                                    tr("Log") + QStringLiteral("(*.json)"), QStringLiteral("json"));
+    const QString path = AskExportPath(QStringLiteral("device_log"));
     if (path.isEmpty())
         return;
     m_exportPath = path;
@@ -217,9 +155,7 @@ void YdDeviceLogWidget::OnSigLogOperateThreadEnd(int nThreadType, bool bResult, 
         ShowExportFailure(strError);
         return;
     }
-    TVNCustomSaveDoneHintDlg dialog(this, QString(), QString());
-    dialog.SetMsgText(tr("Exporting device logs succeed."), QDir::toNativeSeparators(m_exportPath), false);
-    dialog.exec();
+    ShowExportDone(tr("Exporting device logs succeed."));
 }
 
 void YdDeviceLogWidget::changeEvent(QEvent* event)

@@ -16,6 +16,24 @@ void CRunStateWidget::SetState(int state)
     update();
 }
 
+QRect CRunStateWidget::TextRect() const
+{
+    // the body without its rounded corners, left of the pointed end
+    return QRect(2, 1, width() - 16, height() - 3);
+}
+
+int CRunStateWidget::FittingPixelSize(QFont font, const QString& text, const QRect& box, int pixelSize)
+{
+    const int kSmallest = 8;
+    for (int size = pixelSize; size > kSmallest; --size) {
+        font.setPixelSize(size);
+        const QRect needed = QFontMetrics(font).boundingRect(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (needed.width() <= box.width() && needed.height() <= box.height())
+            return size;
+    }
+    return kSmallest;
+}
+
 void CRunStateWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -52,6 +70,7 @@ void CRunStateWidget::paintEvent(QPaintEvent*)
     p.setBrush(colour);
     p.drawPolygon(triangle, 3);
     p.setPen(QPen(Qt::white, 1));
+    font.setPixelSize(FittingPixelSize(font, text, TextRect(), font.pixelSize()));
     p.setFont(font);
-    p.drawText(QRect(0, 0, w - 11, h - 1), Qt::AlignCenter | Qt::TextWordWrap, text);
+    p.drawText(TextRect(), Qt::AlignCenter | Qt::TextWordWrap, text);
 }

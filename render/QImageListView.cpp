@@ -82,19 +82,19 @@ void QImageListView::RestoreCurrent(int row)
 void QImageListView::AddTestImage(const QString& name, const QImage& image)
 {
     const QImageListViewItem* current = m_store->ItemAt(currentIndex().row());
-    m_thread->SetStopped(true);
+    m_thread->SetStopFlag(true);
     m_model->AddTestImage(name, image);
-    m_thread->SetStopped(false);
+    m_thread->SetStopFlag(false);
     // the current image keeps its place whatever the reset did to the selection
     RestoreCurrent(m_store->RowOf(current));
 }
 
 void QImageListView::ClearImages()
 {
-    m_thread->SetStopped(true);
+    m_thread->SetStopFlag(true);
     m_model->ClearItems();
     m_thread->ClearCache();
-    m_thread->SetStopped(false);
+    m_thread->SetStopFlag(false);
 }
 
 void QImageListView::ReloadImages()
@@ -106,9 +106,9 @@ void QImageListView::ReloadImages()
 void QImageListView::RemoveImage(int row)
 {
     // the worker may be appending to the store: stop it first
-    m_thread->SetStopped(true);
+    m_thread->SetStopFlag(true);
     m_model->RemoveItem(row);
-    m_thread->SetStopped(false);
+    m_thread->SetStopFlag(false);
 }
 
 QString QImageListView::GetImageName(int row) const
@@ -341,9 +341,9 @@ bool QImageListView::MoveDraggedImage(int dragRow, int insertPos, int dragStartC
     // the image that was current stays current at its new row
     const int currentRow = dragStartCurrentRow == dragRow ? dragRow : currentIndex().row();
     const QImageListViewItem* current = m_store->ItemAt(currentRow);
-    m_thread->SetStopped(true);
+    m_thread->SetStopFlag(true);
     m_model->MoveItem(dragRow, insertPos - 1);
-    m_thread->SetStopped(false);
+    m_thread->SetStopFlag(false);
     RestoreCurrent(m_store->RowOf(current));
     return true;
 }

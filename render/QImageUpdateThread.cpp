@@ -15,7 +15,7 @@
 #include "ZRNInterface.h"
 
 QImageUpdateThread::QImageUpdateThread(QImageListViewData* store, QObject* parent)
-    : QThread(parent)
+    : YdRestartableThread(parent)
     , m_store(store)
 {
     connect(this, &QImageUpdateThread::SigThreadStart, this, &QImageUpdateThread::OnSigThreadStart);
@@ -24,42 +24,7 @@ QImageUpdateThread::QImageUpdateThread(QImageListViewData* store, QObject* paren
 
 QImageUpdateThread::~QImageUpdateThread()
 {
-    SetStopped(true);
-}
-
-void QImageUpdateThread::SetFlag(bool stop)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_stop = stop;
-}
-
-void QImageUpdateThread::StopAndWait()
-{
-    SetFlag(true);
-    quit();
-    m_handOver.Wait(*this);
-}
-
-void QImageUpdateThread::SetStopped(bool stop)
-{
-    if (stop)
-        StopAndWait();
-    else
-        SetFlag(false);
-}
-
-bool QImageUpdateThread::IsStopped()
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stop;
-}
-
-void QImageUpdateThread::Restart()
-{
-    if (isRunning())
-        StopAndWait();
-    SetFlag(false);
-    start(QThread::InheritPriority);
+    SetStopFlag(true);
 }
 
 void QImageUpdateThread::ClearCache()
@@ -81,7 +46,7 @@ void QImageUpdateThread::OnSigThreadEnd()
 
 void QImageUpdateThread::run()
 {
-    const YdThreadHandOver::Scope ended(m_handOver);
+    const YdThreadHandOver::Scope ended(HandOver());
     if (IsStopped())
         return;
     std::lock_guard<std::mutex> pass(m_runMutex);

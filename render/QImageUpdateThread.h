@@ -8,13 +8,13 @@
 #include <mutex>
 
 #include "ImgFetchBuffer.h"
-#include "YdThreadHandOver.h"
+#include "YdRestartableThread.h"
 
 class QImageListViewData;
 
 // Reads the current camera's test-image list into the strip's store, one item per image with its
 // thumbnail (made as a QImage here; the strip makes the pixmap on the GUI thread).
-class QImageUpdateThread : public QThread
+class QImageUpdateThread : public YdRestartableThread
 {
     Q_OBJECT
 
@@ -25,10 +25,6 @@ public:
     // Stops and waits for the thread.
     ~QImageUpdateThread() override;
 
-    // true: the running pass ends at its next image and is waited for; the flag stays set until
-    // SetStopped(false).
-    void SetStopped(bool stop);
-    void Restart();
     void ClearCache();
     // Camera image fetches since construction (the cache saves the others).
     int FetchCount() const { return m_fetchCount.load(); }
@@ -49,20 +45,14 @@ protected:
     void run() override;
 
 private:
-    bool IsStopped();
-    void SetFlag(bool stop);
-    void StopAndWait();
     void UpdateImageList();
     bool parseImgList(const QByteArray& text);
     bool getImgData(const QString& name);
     void dumpImgData(const QString& name);
 
-    bool m_stop = false;
-    std::mutex m_mutex; // the stop flag
     // Held by a pass from start to end and by ClearCache: one pass's buffer and cache reach the
     // next pass (another thread) in order.
     std::mutex m_runMutex;
-    YdThreadHandOver m_handOver;
     QImageListViewData* m_store;
     ImgFetchBuffer m_fetch;
     int m_lastTotal = 0;

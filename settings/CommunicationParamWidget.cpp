@@ -16,6 +16,7 @@
 #include "ZRNInterface.h"
 
 namespace {
+const int kValueWritten = 1;
 const int kReferenceRequested = 17;
 }
 
@@ -65,13 +66,37 @@ bool CommunicationParamWidget::InitUi()
 
 void CommunicationParamWidget::OnParamChanged(int reason, void* node, void* owner)
 {
-    if (owner == nullptr || node == nullptr || reason != kReferenceRequested)
+    if (owner == nullptr || node == nullptr || (reason != kReferenceRequested && reason != kValueWritten))
         return;
     auto* page = qobject_cast<CommunicationParamWidget*>(static_cast<QObject*>(owner));
     if (page == nullptr)
         return;
-    page->m_node = static_cast<YdParseUIXml::ParamNode*>(node);
+    auto* param = static_cast<YdParseUIXml::ParamNode*>(node);
+    if (reason == kValueWritten) {
+        page->AnnounceEnable(param);
+        return;
+    }
+    page->m_node = param;
     page->ShowParamMenu();
+}
+
+void CommunicationParamWidget::AnnounceEnable(const YdParseUIXml::ParamNode* node)
+{
+    const QString enableFeature = m_module.strModuleName + QStringLiteral("_enable");
+    if (node->attrs.value(QStringLiteral("Name")) != enableFeature)
+        return;
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    bool enabled = false;
+    const QByteArray feature = enableFeature.toLocal8Bit();
+    if (device != nullptr && device->GetCommProtocolEnable(m_module.nModuleID, feature.constData(), &enabled))
+        emit SigEnableChanged(m_module.nModuleID, enabled);
+}
+
+void CommunicationParamWidget::RefreshEditor()
+{
+    IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
+    if (pages != nullptr && m_editor != nullptr)
+        pages->RefreshParamUI(m_editor);
 }
 
 void CommunicationParamWidget::ShowParamMenu()

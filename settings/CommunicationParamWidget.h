@@ -24,8 +24,14 @@ public:
     const MODULE_INFO& Module() const { return m_module; }
     QWidget* Editor() const { return m_editor; }
 
-    // Change callback given to the plug-in; only a reference request (17) is handled.
+    // Change callback given to the plug-in: a reference request (17) opens the reference menu, a
+    // written Enable (1) is announced with SigEnableChanged.
     static void OnParamChanged(int reason, void* node, void* owner);
+    // The editor shows the camera's values again (the protocol was switched from its list row).
+    void RefreshEditor();
+
+signals:
+    void SigEnableChanged(int moduleId, bool enabled);
 
 private slots:
     void onMenuClicked(QAction* pAction);
@@ -33,6 +39,7 @@ private slots:
 private:
     bool InitUi();
     void ShowParamMenu();
+    void AnnounceEnable(const YdParseUIXml::ParamNode* node);
 
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_editor = nullptr;

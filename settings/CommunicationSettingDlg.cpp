@@ -237,6 +237,11 @@ void CommunicationSettingDlg::AddProtocolItem(MODULE_INFO module, bool enabled)
     box->setChecked(enabled);
     connect(box, SIGNAL(stateChanged(int)), this, SLOT(onCheckBoxStateChanged(int)));
     auto* page = new CommunicationParamWidget(this, module);
+    // The page's "Enable" and the row's switch are one setting of the camera.
+    connect(page, &CommunicationParamWidget::SigEnableChanged, box, [box](int, bool on) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(on);
+    });
     m_list->setItemWidget(item, row);
     m_stack->addWidget(page);
     m_btnDelete->setEnabled(true);
@@ -387,14 +392,27 @@ void CommunicationSettingDlg::onCheckBoxStateChanged(int nState)
     const int p = data.indexOf(QLatin1Char('_'));
     const int moduleId = data.mid(p + 1).toInt();
     const QByteArray feature = EnableFeature(data.left(p));
-    if (device->SetCommProtocolEnable(moduleId, feature.constData(), nState == Qt::Checked))
+    if (device->SetCommProtocolEnable(moduleId, feature.constData(), nState == Qt::Checked)) {
+        if (auto* page = PageOf(moduleId))
+            page->RefreshEditor();
         return;
+    }
     // The camera kept its state: the box shows it again.
     {
         const QSignalBlocker blocker(box);
         box->setCheckState(nState == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     TVNCustomMessageBox::error(this, tr("Change communication state failed!"), QString(), 1, QString());
+}
+
+CommunicationParamWidget* CommunicationSettingDlg::PageOf(int moduleId) const
+{
+    for (int i = 0; i < m_stack->count(); ++i) {
+        auto* page = qobject_cast<CommunicationParamWidget*>(m_stack->widget(i));
+        if (page != nullptr && page->Module().nModuleID == moduleId)
+            return page;
+    }
+    return nullptr;
 }
 
 void CommunicationSettingDlg::onFtpCheckBoxStateChanged(int nState)

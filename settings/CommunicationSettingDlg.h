@@ -9,6 +9,7 @@ class QHBoxLayout;
 class QStackedWidget;
 class QVBoxLayout;
 class CNullContentWidget;
+class CommunicationParamWidget;
 class TVNCustomCheckBox;
 class TVNCustomLabel;
 class TVNCustomListWidget;
@@ -48,6 +49,7 @@ private:
     void Retranslate();
     bool AddFtpItem();
     void AddProtocolItem(MODULE_INFO module, bool enabled);
+    CommunicationParamWidget* PageOf(int moduleId) const;
     void UpdateNullContent();
     QWidget* MakeRowWidget(const QString& text, TVNCustomCheckBox** box);
     static void FillDisplayNames(MODULE_INFO* module, const QMap<QString, QStringList>& names);

@@ -159,7 +159,8 @@ void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, b
     m_progress->close();
     // This dialog hid itself for the progress window: a box over a hidden window is never shown.
     QWidget* owner = isVisible() ? this : parentWidget();
-    TVNCustomMessageBox::simple(owner, text, text2, title, 0, true);
+    TVNCustomMessageBox::simple(owner, text, text2, title,
+                                bFailed ? TVNCustomMessageBox::IconError : TVNCustomMessageBox::IconSuccess, true);
 }
 
 void ZRNFirmwareUpdateWidget::OnEndThread()

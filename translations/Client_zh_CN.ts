@@ -3781,4 +3781,38 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <translation>图片有 %1 x %2 像素。超过 %3 百万像素的图片不予导入。</translation>
     </message>
 </context>
+<context>
+    <name>ClientUserManual</name>
+    <message>
+        <source>User Manual</source>
+        <translation>用户手册</translation>
+    </message>
+    <message>
+        <source>The user manual is missing. It belongs here:
+%1</source>
+        <translation>找不到用户手册，它应位于：
+%1</translation>
+    </message>
+    <message>
+        <source>No program could open the user manual. Open this file with a web browser:
+%1</source>
+        <translation>没有程序能打开用户手册。请用网页浏览器打开此文件：
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>LogPageBase</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Export Log</source>
+        <translation>导出日志</translation>
+    </message>
+    <message>
+        <source>Log</source>
+        <translation>日志</translation>
+    </message>
+</context>
 </TS>

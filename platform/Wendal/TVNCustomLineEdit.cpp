@@ -7,6 +7,25 @@
 #include <QTimer>
 #include <QToolButton>
 
+namespace {
+// The style sheet's text colour also becomes the placeholder's, so a hint would look typed.
+void FadePlaceholder(QLineEdit* edit)
+{
+    QPalette p = edit->palette();
+    bool changed = false;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QColor hint = p.color(group, QPalette::Text);
+        hint.setAlpha(110);
+        if (p.color(group, QPalette::PlaceholderText) != hint) {
+            p.setColor(group, QPalette::PlaceholderText, hint);
+            changed = true;
+        }
+    }
+    if (changed)
+        edit->setPalette(p);
+}
+} // namespace
+
 TVNCustomLineEdit::TVNCustomLineEdit(QWidget* parent, int style)
     : QLineEdit(parent), TVNCustomObject(this), TVNCustomQssHelper(this)
 {
@@ -85,4 +104,6 @@ void TVNCustomLineEdit::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         TVNCustomQssHelper::cLanguageChange();
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        FadePlaceholder(this);
 }

@@ -13,11 +13,37 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
 constexpr int kResizeBorder = 6;
+
+// Centres a window over its nearest shown owner window, or the screen without one: a reused
+// dialog whose parent is hidden (or stood elsewhere) would open where that parent once was.
+void CenterOnOwner(QWidget* w)
+{
+    QWidget* owner = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr;
+    while (owner != nullptr && !owner->isVisible())
+        owner = owner->parentWidget() != nullptr ? owner->parentWidget()->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner != nullptr ? owner->frameGeometry() : (screen != nullptr ? screen->availableGeometry() : QRect());
+    if (!area.isValid())
+        return;
+    if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized))
+        w->adjustSize(); // what showing it would do
+    QRect frame(QPoint(0, 0), w->size());
+    frame.moveCenter(area.center());
+    // kept on the owner's screen
+    if (screen != nullptr) {
+        const QRect desk = screen->availableGeometry();
+        frame.moveLeft(qMax(desk.left(), qMin(frame.left(), desk.right() + 1 - frame.width())));
+        frame.moveTop(qMax(desk.top(), qMin(frame.top(), desk.bottom() + 1 - frame.height())));
+    }
+    w->move(frame.topLeft());
+}
 }
 
 TVNCustomMainWindow::TVNCustomMainWindow(QWidget* parent)
@@ -217,6 +243,8 @@ void TVNCustomMainWindow::done(int result)
 int TVNCustomMainWindow::exec()
 {
     QPointer<TVNCustomMainWindow> self(this);
+    if (parentWidget() != nullptr && !isVisible())
+        CenterOnOwner(this);
     if (!TVNCustomTest::IsEnabled()) {
         m_inExec = true;
         const int r = QDialog::exec();

@@ -136,6 +136,7 @@ int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const 
         rec.title = title;
         rec.detail = detail;
         rec.buttons = buttons;
+        rec.icon = icon;
         rec.parent = parent;
         TVNCustomTest::RecordMessage(rec);
         return TVNCustomTest::TakeMessageAnswer();

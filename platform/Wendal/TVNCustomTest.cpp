@@ -33,6 +33,7 @@ struct State
     QQueue<QColor> colorAnswers;
     QList<QUrl> openedUrls;
     QStringList fileDialogFolders;
+    bool openUrlResult = true;
     bool systemMoveSupported = false;
     int systemMoves = 0;
 };
@@ -167,6 +168,7 @@ void Reset()
         s.colorAnswers.clear();
         s.openedUrls.clear();
         s.fileDialogFolders.clear();
+        s.openUrlResult = true;
         s.systemMoves = 0;
     }
 #ifdef WENDAL_HAVE_SYSPORT
@@ -266,9 +268,15 @@ bool OpenUrl(const QUrl& url)
     if (g_enabled) {
         QMutexLocker lock(&state().mutex);
         state().openedUrls << url;
-        return true;
+        return state().openUrlResult;
     }
     return QDesktopServices::openUrl(url);
+}
+
+void SetOpenUrlResult(bool opened)
+{
+    QMutexLocker lock(&state().mutex);
+    state().openUrlResult = opened;
 }
 
 void SetSystemMoveSupported(bool on)

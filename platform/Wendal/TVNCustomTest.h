@@ -29,6 +29,7 @@ struct MessageRecord
     QString kind; // "error", "warning", "information", "ask", "simple"
     QString text, text2, title, detail;
     int buttons = 0;
+    int icon = -1; // TVNCustomMessageBox::Icon
     QPointer<QWidget> parent;
 };
 // FIFO of message-box answers; an empty queue answers 1 (OK).
@@ -85,6 +86,8 @@ QStringList TakeFileAnswers();
 bool TakeColorAnswer(QColor* out);
 // Opens url, or records it in test mode.
 bool OpenUrl(const QUrl& url);
+// Test mode: what OpenUrl answers (true by default, as when a program opened the address).
+void SetOpenUrlResult(bool opened);
 // Hands a drag of the window to the window manager (counted when pretended); false: move it yourself.
 bool StartSystemMove(QWindow* window);
 

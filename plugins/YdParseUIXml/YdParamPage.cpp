@@ -231,6 +231,14 @@ bool YdParamPage::Update(ParamNode* node)
     return row != nullptr && row->Refresh();
 }
 
+bool YdParamPage::UpdateAll()
+{
+    bool all = true;
+    for (ParamNode* n : m_nodes)
+        all = Update(n) && all;
+    return all;
+}
+
 void YdParamPage::SetResultItems(const QVector<RESULT_ITEM>& items)
 {
     m_results->setText(tr("%1 result items").arg(items.size()));

@@ -53,6 +53,8 @@ public:
     bool ApplyValue(YdParseUIXml::ParamNode* node);
     // Re-read from the camera and show.
     bool Update(YdParseUIXml::ParamNode* node);
+    // Every row re-read; false when one could not be.
+    bool UpdateAll();
     void SetResultItems(const QVector<RESULT_ITEM>& items);
     Q_INVOKABLE void FocusFirstRow();
     // Inside a change callback the page must not be deleted at once.

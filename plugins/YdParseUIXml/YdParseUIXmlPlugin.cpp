@@ -90,3 +90,9 @@ void YdParseUIXmlPlugin::RegisterChangeCallback(QWidget* handle, YdParamChangeCa
 }
 
 void YdParseUIXmlPlugin::SetModuleNameMap(const QMap<QString, QStringList>& names) { m_names = names; }
+
+bool YdParseUIXmlPlugin::RefreshParamUI(QWidget* handle)
+{
+    YdParamPage* page = Live(handle);
+    return page != nullptr && page->UpdateAll();
+}

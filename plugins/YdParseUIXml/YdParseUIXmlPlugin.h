@@ -24,6 +24,7 @@ public:
     void SetResultData(QWidget* handle, const QVector<RESULT_ITEM>& items) override;
     void RegisterChangeCallback(QWidget* page, YdParamChangeCallback callback, QObject* owner) override;
     void SetModuleNameMap(const QMap<QString, QStringList>& names) override;
+    bool RefreshParamUI(QWidget* page) override;
 
 private:
     YdParamPage* Live(QWidget* handle) const;

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAction>
 #include <QComboBox>
 #include <QResource>
 
@@ -77,7 +78,7 @@ private slots:
         ZRNInterface::setLanguage(language);
         VextraClient w;
         QVERIFY(w.Init());
-        language == QLatin1String("CH") ? w.SwitchToChinese() : w.SwitchToEnglish();
+        w.FindMenuAction(language == QLatin1String("CH") ? VextraClient::ActChinese : VextraClient::ActEnglish)->trigger();
         if (maximized)
             w.setGeometry(QRect(QPoint(0, 0), desktop)); // offscreen has no window manager to maximise
         w.show();

@@ -431,6 +431,22 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("admin123")));
     }
 
+    // With no program for web pages the user learns where the manual is and opens it by hand.
+    void userManualWithoutProgramSaysWhere()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        TVNCustomTest::ClearMessages();
+        TVNCustomTest::SetOpenUrlResult(false);
+        w.FindMenuAction(VextraClient::ActUserManual)->trigger();
+        TVNCustomTest::SetOpenUrlResult(true);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        const QString path = QDir::toNativeSeparators(QCoreApplication::applicationDirPath()
+                                                      + "/doc/User_Manual_QX-Kavrin_English/index.html");
+        QVERIFY2(TVNCustomTest::Messages().first().text.contains(path), qPrintable(TVNCustomTest::Messages().first().text));
+        QVERIFY(QFile::exists(path));
+    }
+
     void wholeWordTexts_data()
     {
         QTest::addColumn<QString>("name");

@@ -22,6 +22,7 @@
 #include "YdMessageDefine.h"
 #include "YdMultiOneRender.h"
 #include "PLXRenderWidget.h"
+#include "QDataExportProcess.h"
 #include "YfRenderWidget.h"
 
 namespace {
@@ -281,6 +282,41 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown.at(0).text, QString("Start Running"));
         QCOMPARE(shown.at(1).text, QString("Stop Running"));
+    }
+
+    // The monitor has no current camera; a camera running in its cell is still exported, a line
+    // at the start, one per sample and one at the stop, and a single run adds exactly one.
+    void runsInTheCellAreExported()
+    {
+        YdUtilInteface::SetCurrentCameraIndex(-1);
+        QTemporaryDir dir;
+        QDataExportProcess process(m_camera->GetDeviceKey(), dir.path());
+        process.SetExportState(2);
+        const QString csv = QDir(dir.path()).filePath(m_camera->GetDeviceKey() + "/0.csv");
+        auto lines = [&csv] {
+            QFile f(csv);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : -1;
+        };
+        QCOMPARE(lines(), 1);
+
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QCOMPARE(lines(), 2);
+        QVERIFY(!process.IsTimerActive());
+
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(process.IsTimerActive());
+        QTRY_VERIFY_WITH_TIMEOUT(lines() >= 5, 10000);
+        QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(!process.IsTimerActive());
+        const int afterStop = lines();
+        QTest::qWait(1200);
+        QCOMPARE(lines(), afterStop);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().split('\n').value(1).startsWith(m_camera->GetCurrentSchemeName().toUtf8() + ","));
     }
 
     void runOnceCountsOneFrame()

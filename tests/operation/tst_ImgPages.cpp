@@ -223,6 +223,37 @@ private slots:
         QCOMPARE(w.GetSelectedImages().size(), 74);
     }
 
+    // A selected cell carries a check mark in its top-right box: blue with a white tick, inside
+    // the selection frame (which alone only runs along the box's outer edges).
+    void selectedCellShowsACheckMark()
+    {
+        YdSimWorld::Instance().SeedStores(kSerial, 5, 0, 0);
+        YdDeviceImgWidget w(nullptr, 2);
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        ImgListView* view = w.ListView();
+        ClickRow(view, 0);
+        QCOMPARE(view->selectionModel()->selectedIndexes().size(), 1);
+        const QRect cell = view->visualRect(view->model()->index(0, 0)).adjusted(1, 1, -1, -1);
+        const QRect box(QPoint(cell.right() - 19, cell.top()), QSize(20, 20));
+        auto count = [&](const QImage& shot) {
+            int blue = 0, white = 0;
+            for (int y = box.top() + 3; y <= box.bottom() - 3; ++y)
+                for (int x = box.left() + 3; x <= box.right() - 3; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    blue += qAbs(c.red() - 0x44) < 24 && qAbs(c.green() - 0x7F) < 24 && qAbs(c.blue() - 0xE2) < 24;
+                    white += c.red() > 230 && c.green() > 230 && c.blue() > 230;
+                }
+            return qMakePair(blue, white);
+        };
+        const QPair<int, int> selected = count(view->viewport()->grab().toImage());
+        QVERIFY2(selected.first > 40 && selected.second > 10, qPrintable(QString("%1 blue, %2 white").arg(selected.first).arg(selected.second)));
+        ClickRow(view, 0);
+        QCOMPARE(view->selectionModel()->selectedIndexes().size(), 0);
+        QCOMPARE(count(view->viewport()->grab().toImage()).first, 0);
+    }
+
     // Deleting the last page's images goes one page back; nothing says "No data." after it.
     void deleteTheLastPage()
     {

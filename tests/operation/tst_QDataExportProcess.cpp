@@ -182,18 +182,43 @@ private slots:
         QVERIFY(!process.IsTimerActive());
     }
 
-    // The timer of a run whose stop never came ends once another camera is current, and the
-    // other camera's results stay out of this camera's file.
-    void otherCurrentCameraStopsTheTimer()
+    // A run whose stop message never came: the sampling ends with the camera's run, without
+    // repeating the last result.
+    void samplingEndsWithTheRun()
     {
         QTemporaryDir dir;
         QDataExportProcess process(m_key, dir.path());
         process.SetExportState(2);
         SimExportCamera::Send(YD_MSG_CAMERA_RUN_CONTINUOUS, m_key);
         QCOMPARE(LineCount(Csv(dir, 0)), 2);
-        YdUtilInteface::SetCurrentCameraIndex(2);
         QTRY_VERIFY_WITH_TIMEOUT(!process.IsTimerActive(), 10000);
         QCOMPARE(LineCount(Csv(dir, 0)), 2);
+    }
+
+    // The camera need not be the current one: in the monitor none is, and in the main window
+    // another may have been chosen while this one runs on. Its own results are written.
+    void runningCameraExportedWhileNotCurrent_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::newRow("monitor, no current camera") << -1;
+        QTest::newRow("another camera current") << 2;
+    }
+    void runningCameraExportedWhileNotCurrent()
+    {
+        QFETCH(int, current);
+        QTemporaryDir dir;
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        YdUtilInteface::SetCurrentCameraIndex(current);
+        QVERIFY(m_camera->StartRun(true));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_CONTINUOUS, m_key);
+        QCOMPARE(LineCount(Csv(dir, 0)), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(LineCount(Csv(dir, 0)) >= 4, 10000);
+        QVERIFY(process.IsTimerActive());
+        m_camera->StopRunMode();
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_STOPPED, m_key);
+        QVERIFY(!process.IsTimerActive());
+        QVERIFY(Read(Csv(dir, 0)).endsWith(LatestLine()));
     }
 
     // Which file switching the export on takes, from the sizes of the files already there

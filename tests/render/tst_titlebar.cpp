@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "CRunStateWidget.h"
 #include "CSaveSettingButton.h"
 #include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
@@ -68,6 +69,29 @@ private slots:
         QVERIFY(!bar->RenderModeSwitch()->isEnabled());
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
         QVERIFY(bar->RenderModeSwitch()->isEnabled());
+    }
+
+    // "Not Running" stays inside its badge: every white text pixel lies within the body.
+    void notRunningFitsItsBadge()
+    {
+        TVNCustomTest::UseFixedFont();
+        CRunStateWidget badge;
+        badge.SetState(-1);
+        QImage shot(badge.size(), QImage::Format_ARGB32);
+        shot.fill(Qt::transparent);
+        badge.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren); // the badge alone, no window behind
+        const QRect inside = badge.TextRect();
+        int in = 0, out = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.alpha() > 200 && c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                    (inside.contains(x, y) ? in : out) += 1;
+            }
+        QVERIFY2(in > 20, qPrintable(QString::number(in)));
+        QCOMPARE(out, 0);
+        QVERIFY(CRunStateWidget::FittingPixelSize(QFont(), QStringLiteral("Not Running"), inside, 14) < 14);
+        QCOMPARE(CRunStateWidget::FittingPixelSize(QFont(), QStringLiteral("OK"), inside, 24), 24);
     }
 
     void badge()

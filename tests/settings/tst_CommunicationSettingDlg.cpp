@@ -10,6 +10,8 @@
 #include <QtNetwork/QTcpServer>
 #include <QSettings>
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -55,6 +57,11 @@ bool ProtocolEnabled(IYdDeviceControl* camera, const MODULE_INFO& module)
     bool on = false;
     camera->GetCommProtocolEnable(module.nModuleID, (module.strModuleName + QStringLiteral("_enable")).toLatin1().constData(), &on);
     return on;
+}
+
+QString Cap(const QString& type)
+{
+    return type.left(1).toUpper() + type.mid(1);
 }
 
 quint16 FreePort()
@@ -269,6 +276,117 @@ private slots:
         QVERIFY(check->isChecked());
         QVERIFY(ProtocolEnabled(camera, tcp));
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Change communication state failed!")});
+    }
+
+    // Each kind of protocol asks for what it needs: a TCP client its server, UDP its remote
+    // peer, a serial port its line settings, Modbus its unit and registers.
+    void protocolPagesHaveTheirParameters_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("tcp server") << "tcpserver" << QStringList{"TcpserverPort"} << QStringList{"Port"};
+        QTest::newRow("tcp client") << "tcpclient" << QStringList{"TcpclientServerIp", "TcpclientServerPort"}
+                                    << QStringList{"Server Address", "Server Port"};
+        QTest::newRow("udp") << "udp" << QStringList{"UdpLocalPort", "UdpRemoteIp", "UdpRemotePort"}
+                             << QStringList{"Local Port", "Remote Address", "Remote Port"};
+        QTest::newRow("serial port") << "serialport"
+                                     << QStringList{"SerialportBaudRate", "SerialportDataBits", "SerialportParity", "SerialportStopBits"}
+                                     << QStringList{"Baud Rate", "Data Bits", "Parity", "Stop Bits"};
+        QTest::newRow("modbus") << "modbus"
+                                << QStringList{"ModbusPort", "ModbusUnitId", "ModbusStartRegister", "ModbusRegisterCount"}
+                                << QStringList{"Port", "Unit ID", "First Register", "Register Count"};
+    }
+    void protocolPagesHaveTheirParameters()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, labels);
+        QVERIFY(loginCamera(1));
+        CommunicationSettingDlg d;
+        TVNCustomTest::PushMenuAnswer(type);
+        QTest::mouseClick(button(d, "btnAdd"), Qt::LeftButton);
+        auto* page = qobject_cast<CommunicationParamWidget*>(stack(d)->currentWidget());
+        QVERIFY(page && page->Editor());
+        for (int i = 0; i < rows.size(); ++i) {
+            QWidget* row = page->findChild<QWidget*>("row_" + rows.at(i));
+            QVERIFY2(row, qPrintable(rows.at(i)));
+            QCOMPARE(row->findChild<QLabel*>()->text(), labels.at(i));
+        }
+        // every kind keeps its switch, the text it sends and the text it received
+        for (const QString& common : {type + "_enable", Cap(type) + "OutputData", QStringLiteral("ReceivedString")})
+            QVERIFY2(page->findChild<QWidget*>("row_" + common), qPrintable(common));
+        // the port of a kind that has none is not offered
+        if (type != "tcpserver" && type != "modbus")
+            QVERIFY(page->findChild<QWidget*>("row_" + Cap(type) + "Port") == nullptr);
+    }
+
+    // The serial port's line settings are choices; an address that is none is refused by the
+    // camera and the page says so and shows the stored address again.
+    void protocolPageValues()
+    {
+        IYdDeviceControl* camera = loginCamera(1);
+        QVERIFY(camera);
+        CommunicationSettingDlg d;
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("serialport"));
+        QTest::mouseClick(button(d, "btnAdd"), Qt::LeftButton);
+        auto* serial = qobject_cast<CommunicationParamWidget*>(stack(d)->currentWidget());
+        QVERIFY(serial);
+        auto* baud = serial->findChild<QWidget*>("row_SerialportBaudRate")->findChild<QComboBox*>("edit");
+        QVERIFY(baud);
+        QCOMPARE(baud->count(), 5);
+        QCOMPARE(baud->currentText(), QStringLiteral("115200"));
+        auto* parity = serial->findChild<QWidget*>("row_SerialportParity")->findChild<QComboBox*>("edit");
+        QCOMPARE(parity->itemText(2), QStringLiteral("Even"));
+
+        TVNCustomTest::PushMenuAnswer(QStringLiteral("tcpclient"));
+        QTest::mouseClick(button(d, "btnAdd"), Qt::LeftButton);
+        auto* client = qobject_cast<CommunicationParamWidget*>(stack(d)->currentWidget());
+        QVERIFY(client);
+        auto* address = client->findChild<QWidget*>("row_TcpclientServerIp")->findChild<QLineEdit*>("edit");
+        QVERIFY(address);
+        QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
+        address->setFocus();
+        address->selectAll();
+        QTest::keyClicks(address, QStringLiteral("127.0.0.300"));
+        QTest::keyClick(address, Qt::Key_Return);
+        QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
+        QVERIFY(!client->findChild<QLabel*>("lblStatus")->isHidden());
+        address->selectAll();
+        QTest::keyClicks(address, QStringLiteral("127.0.0.42"));
+        QTest::keyClick(address, Qt::Key_Return);
+        QCOMPARE(address->text(), QStringLiteral("127.0.0.42"));
+        const int id = camera->GetCommModuleList().last().nModuleID;
+        QString value;
+        QVERIFY(camera->GetStringValue(QStringLiteral("M%1.TcpclientServerIp").arg(id).toLatin1().constData(), &value));
+        QCOMPARE(value, QStringLiteral("127.0.0.42"));
+    }
+
+    // The row's switch and the page's "Enable" are one setting: either changes the other.
+    void rowSwitchAndPageEnableFollowEachOther()
+    {
+        IYdDeviceControl* camera = loginCamera(2);
+        QVERIFY(camera);
+        const MODULE_INFO tcp = camera->GetCommModuleList().first();
+        CommunicationSettingDlg d;
+        list(d)->setCurrentRow(1);
+        auto* page = qobject_cast<CommunicationParamWidget*>(stack(d)->currentWidget());
+        QVERIFY(page);
+        auto* enable = page->findChild<QWidget*>("row_tcpserver_enable")->findChild<QCheckBox*>("edit");
+        QVERIFY(enable);
+        QVERIFY(!enable->isChecked());
+
+        QTest::mouseClick(box(d, 1), Qt::LeftButton);
+        QVERIFY(ProtocolEnabled(camera, tcp));
+        QVERIFY(enable->isChecked());
+
+        enable->click();
+        QVERIFY(!ProtocolEnabled(camera, tcp));
+        QVERIFY(!box(d, 1)->isChecked());
+        enable->click();
+        QVERIFY(ProtocolEnabled(camera, tcp));
+        QVERIFY(box(d, 1)->isChecked());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
     // The protocol page's reference button opens the menu of published results; the choice is

@@ -12,6 +12,7 @@
 #include "SchemeSimFixture.h"
 #include "SimulatedCameraCase.h"
 #include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomTest.h"
 #include "YdMessageDefine.h"
 #include "YdSimWorld.h"
@@ -216,8 +217,27 @@ private slots:
         QWidget* over = TVNCustomTest::Messages().first().parent;
         QVERIFY(over == nullptr || over->isVisible());
         QVERIFY(over != &w);
+        QCOMPARE(TVNCustomTest::Messages().first().icon, int(TVNCustomMessageBox::IconSuccess));
         QVERIFY(w.FileField()->isEnabled());
         QVERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("ZRNFirmwareUpdateProgressDialog")));
+    }
+
+    // A failed upgrade ends with the failure icon under its "Error" title, never the success mark.
+    void failureShowsTheFailureIcon()
+    {
+        QTemporaryDir dir;
+        ZRNFirmwareUpdateWidget w;
+        QSignalSpy logout(&w, &ZRNFirmwareUpdateWidget::sigLogout);
+        w.show();
+        TVNCustomTest::PushFileAnswer(Package(dir, QByteArray("YDSIMFW:SIM-R50:V9\n")));
+        emit w.FileField()->cSigSearchClicked();
+        TVNCustomTest::ClearMessages();
+        w.cOnOKClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, 20000);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Firmwares mismatch."));
+        QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Error"));
+        QCOMPARE(TVNCustomTest::Messages().first().icon, int(TVNCustomMessageBox::IconError));
     }
 };
 

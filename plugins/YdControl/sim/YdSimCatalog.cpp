@@ -168,9 +168,33 @@ QHash<QString, Def> BuildModule(const QString& type)
         put(Def::MakeInt("IfmodulePriFixtureEnable", 0, 1, 1, 0));
         put(Def::MakeString("IfmoduleExternAlgoRunImgName", 127, QString(), true));
     } else if (t->group == QLatin1String("protocol")) {
+        // What each kind of link needs: where it listens or connects to, the line settings of a
+        // serial port, the unit and registers of a Modbus server.
         const QString c = Cap(type);
         put(Def::MakeBool(type + "_enable", false));
-        put(Def::MakeInt(c + "Port", 1, 65535, 1, 5000));
+        if (type == QLatin1String("tcpserver")) {
+            put(Def::MakeInt(c + "Port", 1, 65535, 1, 5000));
+        } else if (type == QLatin1String("tcpclient")) {
+            put(Def::MakeString(c + "ServerIp", 15, QStringLiteral("127.0.0.1")));
+            put(Def::MakeInt(c + "ServerPort", 1, 65535, 1, 5000));
+        } else if (type == QLatin1String("udp")) {
+            put(Def::MakeInt(c + "LocalPort", 1, 65535, 1, 5000));
+            put(Def::MakeString(c + "RemoteIp", 15, QStringLiteral("127.0.0.1")));
+            put(Def::MakeInt(c + "RemotePort", 1, 65535, 1, 5001));
+        } else if (type == QLatin1String("serialport")) {
+            put(Def::MakeEnum(c + "BaudRate",
+                              EnumList{{9600, "Baud9600"}, {19200, "Baud19200"}, {38400, "Baud38400"},
+                                       {57600, "Baud57600"}, {115200, "Baud115200"}},
+                              115200));
+            put(Def::MakeEnum(c + "DataBits", EnumList{{7, "DataBits7"}, {8, "DataBits8"}}, 8));
+            put(Def::MakeEnum(c + "Parity", EnumList{{0, "ParityNone"}, {1, "ParityOdd"}, {2, "ParityEven"}}, 0));
+            put(Def::MakeEnum(c + "StopBits", EnumList{{1, "StopBits1"}, {2, "StopBits2"}}, 1));
+        } else if (type == QLatin1String("modbus")) {
+            put(Def::MakeInt(c + "Port", 1, 65535, 1, 502));
+            put(Def::MakeInt(c + "UnitId", 1, 247, 1, 1));
+            put(Def::MakeInt(c + "StartRegister", 0, 65535, 1, 0));
+            put(Def::MakeInt(c + "RegisterCount", 1, 125, 1, 10));
+        }
         put(Def::MakeString(c + "OutputData", 255, QStringLiteral("null"), true));
         put(Def::MakeString("ReceivedString", 255, QString(), true, true));
     }
@@ -386,6 +410,16 @@ const QMap<QString, QStringList>& YdSimCatalog::NameMap()
         add("Software", "Software", QString::fromUtf8("软件"));
         add("All", "All", QString::fromUtf8("全部"));
         add("Always", "Always", QString::fromUtf8("始终"));
+        // Line settings of the serial port.
+        for (int baud : {9600, 19200, 38400, 57600, 115200})
+            add(QStringLiteral("Baud%1").arg(baud), QString::number(baud), QString());
+        add("DataBits7", "7", QString());
+        add("DataBits8", "8", QString());
+        add("StopBits1", "1", QString());
+        add("StopBits2", "2", QString());
+        add("ParityNone", "None", QString::fromUtf8("无"));
+        add("ParityOdd", "Odd", QString::fromUtf8("奇校验"));
+        add("ParityEven", "Even", QString::fromUtf8("偶校验"));
         return m;
     }();
     return map;

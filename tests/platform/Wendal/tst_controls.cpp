@@ -64,6 +64,7 @@ private slots:
     void pushButtonClickHandlingStopsTitleDrag();
     void lineEditLayoutAndSearch();
     void lineEditSelectsOnFocus();
+    void lineEditPlaceholderIsFaded();
     void comboCustomDisplayText();
     void checkBoxSignalsLikeQt();
     void switchCheckBoxToggles();
@@ -172,6 +173,38 @@ void TstControls::lineEditSelectsOnFocus()
     e->deselect();
     e->setFocus(Qt::OtherFocusReason);
     QCOMPARE(e->selectedText(), QString());
+}
+
+// A style sheet's text colour must not make the hint look like typed text.
+void TstControls::lineEditPlaceholderIsFaded()
+{
+    QWidget w;
+    w.setStyleSheet(QStringLiteral("TVNCustomLineEdit { color: #1D2129; background: #FFFFFF; }"));
+    auto* e = new TVNCustomLineEdit(&w, 2);
+    e->setPlaceholderText(QStringLiteral("Keywords"));
+    e->resize(200, 32);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QColor text = e->palette().color(QPalette::Text);
+    const QColor hint = e->palette().color(QPalette::PlaceholderText);
+    QCOMPARE(text, QColor("#1D2129"));
+    QVERIFY2(hint.alpha() < 160, qPrintable(hint.name(QColor::HexArgb)));
+    // drawn: the darkest pixel of the hint is clearly lighter than typed text
+    auto darkest = [e] {
+        const QImage shot = e->grab().toImage();
+        int dark = 255;
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 20; x < shot.width() - 10; ++x) // right of the text cursor
+                dark = qMin(dark, qGray(shot.pixel(x, y)));
+        return dark;
+    };
+    const int hintDark = darkest();
+    e->setText(QStringLiteral("Keywords"));
+    const int typedDark = darkest();
+    QVERIFY2(hintDark > typedDark + 60, qPrintable(QString("%1 vs %2").arg(hintDark).arg(typedDark)));
+    // a later style change keeps the hint faded
+    w.setStyleSheet(QStringLiteral("TVNCustomLineEdit { color: #000000; }"));
+    QVERIFY(e->palette().color(QPalette::PlaceholderText).alpha() < 160);
 }
 
 void TstControls::comboCustomDisplayText()

@@ -68,6 +68,7 @@ private slots:
     void titleBarDoubleClickToggles();
     void parametersAndEdges();
     void kitTextsFollowLanguage();
+    void reusedDialogOpensOverItsOwner();
 };
 
 void TstMainWindow::okRunsCheck_data()
@@ -446,3 +447,27 @@ void TstMainWindow::parametersAndEdges()
 
 QTEST_MAIN(TstMainWindow)
 #include "tst_mainwindow.moc"
+
+// A dialog kept and opened again whose parent is hidden at that moment (a progress window over a
+// dialog that hid itself) opens over the nearest window that is shown, every time.
+void TstMainWindow::reusedDialogOpensOverItsOwner()
+{
+    TVNCustomMainWindow owner;
+    owner.setGeometry(400, 250, 600, 400);
+    owner.show();
+    TVNCustomMainWindow middle(&owner);
+    middle.resize(300, 200);
+    TVNCustomMainWindow progress(&middle);
+    progress.setFixedSize(200, 120);
+    for (int opening = 0; opening < 2; ++opening) {
+        middle.move(0, 0); // the hidden parent's place is not where it will be seen again
+        QPoint centre;
+        TVNCustomTest::PushExecAnswer([&centre](TVNCustomMainWindow* w) {
+            centre = w->frameGeometry().center();
+            return 1;
+        });
+        progress.exec();
+        QVERIFY2((centre - owner.frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QString("opening %1 at %2,%3").arg(opening).arg(centre.x()).arg(centre.y())));
+    }
+}

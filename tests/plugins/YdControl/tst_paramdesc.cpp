@@ -79,6 +79,56 @@ private slots:
         QCOMPARE(p.value("Paired").toInt(), 1);
     }
 
+    // Each protocol kind describes the settings of its own link, every label in both languages;
+    // a peer's address must be a dotted IPv4 address.
+    void protocolKindsHaveTheirOwnParameters_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("own");
+        QTest::newRow("tcpserver") << "tcpserver" << QStringList{"TcpserverPort"};
+        QTest::newRow("tcpclient") << "tcpclient" << QStringList{"TcpclientServerIp", "TcpclientServerPort"};
+        QTest::newRow("udp") << "udp" << QStringList{"UdpLocalPort", "UdpRemoteIp", "UdpRemotePort"};
+        QTest::newRow("serialport") << "serialport"
+                                    << QStringList{"SerialportBaudRate", "SerialportDataBits", "SerialportParity", "SerialportStopBits"};
+        QTest::newRow("modbus") << "modbus" << QStringList{"ModbusPort", "ModbusUnitId", "ModbusStartRegister", "ModbusRegisterCount"};
+    }
+    void protocolKindsHaveTheirOwnParameters()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, own);
+        YdSimModule m;
+        m.id = 200;
+        m.type = type;
+        const QJsonObject desc = YdSimParamDescription::Describe(m);
+        QStringList names;
+        for (const QJsonValue& v : desc.value("Params").toArray()) {
+            const QJsonObject p = v.toObject();
+            names << p.value("Name").toString();
+            QVERIFY2(p.value("LabelCN").toString() != p.value("LabelEN").toString(), qPrintable(p.value("Name").toString()));
+            for (const QJsonValue& e : p.value("Entries").toArray())
+                QVERIFY(!e.toObject().value("LabelEN").toString().isEmpty());
+        }
+        const QString cap = type.left(1).toUpper() + type.mid(1);
+        QStringList expected = own + QStringList{type + "_enable", cap + "OutputData", "ReceivedString"};
+        expected.sort();
+        names.sort();
+        QCOMPARE(names, expected);
+
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        const MODULE_INFO created = g.c->CreateModule(type, 0);
+        QVERIFY(g.c->ModuleExists(created));
+        for (const QString& name : own) {
+            if (!name.endsWith("Ip"))
+                continue;
+            const QByteArray feature = QStringLiteral("M%1.%2").arg(created.nModuleID).arg(name).toUtf8();
+            for (const char* bad : {"", "127.0.0", "127.0.0.256", "127.0.0.01", "a.b.c.d", "127.0.0.1 "})
+                QVERIFY2(!g.c->SetStringValueRaw(feature.constData(), bad), bad);
+            QVERIFY(g.c->SetStringValueRaw(feature.constData(), "127.0.0.9"));
+            QCOMPARE(Text(g.c, QString::fromUtf8(feature)), QStringLiteral("127.0.0.9"));
+        }
+    }
+
     void readOnlyParametersAreMarked()
     {
         ControlGuard g(SimFixture::Open(3));

@@ -61,6 +61,24 @@ bool ValidAuthority(const QString& text)
     return true;
 }
 
+// Dotted IPv4 address as a protocol's peer: four numbers 0-255, no leading zeros.
+bool ValidIpv4(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& p : parts) {
+        if (p.isEmpty() || p.size() > 3 || (p.size() > 1 && p.startsWith(QLatin1Char('0'))))
+            return false;
+        for (const QChar c : p)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        if (p.toInt() > 255)
+            return false;
+    }
+    return true;
+}
+
 int TextLength(const YdSimFeatureDef& d, const QString& v) { return d.byteLimited ? v.toUtf8().size() : v.size(); }
 
 }
@@ -308,6 +326,8 @@ bool YdSimFeatureOps::Set(const char* feature, YdSimFeatureDef::Type type, const
             if (d.maxLength > 0 && TextLength(d, v) > d.maxLength)
                 return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, name);
             if (name == QLatin1String("OtDeviceTechnicianAuthority") && !ValidAuthority(v))
+                return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, name);
+            if (d.scope == YdSimFeatureDef::Module && d.name.endsWith(QLatin1String("Ip")) && !ValidIpv4(v))
                 return YdSimOps::Fail(m_session, YdSimError::OUT_OF_RANGE, name);
             if (name == QLatin1String("OtDeviceSettingTime")) {
                 const QDateTime t = QDateTime::fromString(v, QLatin1String(kTimeFormat));
