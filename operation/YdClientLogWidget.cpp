@@ -8,6 +8,7 @@
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPagingCtrl.h"
+#include "YdCoreLog.h"
 #include "YdLogOperateThread.h"
 
 YdClientLogWidget::YdClientLogWidget(QWidget* parent)

@@ -243,8 +243,14 @@ void TVNCustomMainWindow::done(int result)
 int TVNCustomMainWindow::exec()
 {
     QPointer<TVNCustomMainWindow> self(this);
-    if (parentWidget() != nullptr && !isVisible())
+    // A dialog its caller placed (move, setGeometry) stays where it was put; one only this
+    // centred before is centred again.
+    if (parentWidget() != nullptr && !isVisible()
+        && (!testAttribute(Qt::WA_Moved) || (m_centred && pos() == m_centredAt))) {
         CenterOnOwner(this);
+        m_centred = true;
+        m_centredAt = pos();
+    }
     if (!TVNCustomTest::IsEnabled()) {
         m_inExec = true;
         const int r = QDialog::exec();

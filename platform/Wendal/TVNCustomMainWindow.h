@@ -4,6 +4,7 @@
 #include "TVNCustomQssHelper.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QMap>
 #include <QPointer>
 #include <QVariant>
@@ -94,6 +95,8 @@ private:
     int m_buttons = 0;
     int m_strechEdges = 0;
     bool m_inExec = false;
+    bool m_centred = false;   // exec placed it over its owner...
+    QPoint m_centredAt;       // ...here
     bool m_doneCalled = false;
     int m_doneResult = 0;
     QMap<int, QVariant> m_params;

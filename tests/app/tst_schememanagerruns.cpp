@@ -146,7 +146,7 @@ private slots:
     void cleanup()
     {
         if (m_window != nullptr)
-            m_window->SwitchToEnglish();
+            MainWindowSim::SwitchLanguage(m_window, false);
         delete m_window;
         m_window = nullptr;
         SimCameras::LogoutAll();
@@ -211,7 +211,7 @@ private slots:
         QFETCH(QString, language);
         Open(desktop);
         // as the More menu switches it
-        QVERIFY(language == QLatin1String("zh") ? m_window->SwitchToChinese() : m_window->SwitchToEnglish());
+        QVERIFY(language == QLatin1String("zh") ? MainWindowSim::SwitchLanguage(m_window, true) : MainWindowSim::SwitchLanguage(m_window, false));
         const bool ran = InManager([](SchemeManagerWidget* manager) {
             AnswerConfirm(1);
             AnswerProgress();

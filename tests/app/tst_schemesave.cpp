@@ -200,7 +200,7 @@ private slots:
     {
         const QString chinese = QString::fromUtf8("未命名");
         const QString refused = QString::fromUtf8("方案名称不能为“未命名”（Untitled）");
-        QVERIFY(m_window->SwitchToChinese());
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, true));
         QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
         // Project > Create, as a person does
         InSchemeManager(m_window, [](SchemeManagerWidget* manager) {
@@ -228,12 +228,12 @@ private slots:
         QCOMPARE(card, chinese);
 
         // live, both ways
-        QVERIFY(m_window->SwitchToEnglish());
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, false));
         QTRY_COMPARE(runInfo->SchemeNameText(), QString("Untitled"));
         QCOMPARE(title->GetText(), QString("Untitled"));
         InSchemeManager(m_window, readCard);
         QCOMPARE(card, QString("Untitled"));
-        QVERIFY(m_window->SwitchToChinese());
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, true));
         QTRY_COMPARE(runInfo->SchemeNameText(), chinese);
         QCOMPARE(title->GetText(), chinese);
 

@@ -2,12 +2,14 @@
 
 // The main window with a simulated camera logged in and current, on a fresh simulated world.
 
+#include <QAction>
 #include <QRect>
 #include <memory>
 
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdSimWorld.h"
+#include "ZRNInterface.h"
 #include "SimCameras.h"
 
 namespace MainWindowSim {
@@ -28,6 +30,16 @@ inline VextraClient* OpenLoggedIn(int index, const QString& role, const QRect& g
         return nullptr;
     window->OnSigLogin(index);
     return window.release();
+}
+
+// Switches the language through the More menu, as a user does; true when it took.
+inline bool SwitchLanguage(VextraClient* window, bool chinese)
+{
+    QAction* action = window->FindMenuAction(chinese ? VextraClient::ActChinese : VextraClient::ActEnglish);
+    if (action == nullptr)
+        return false;
+    action->trigger();
+    return ZRNInterface::language() == (chinese ? QLatin1String("CH") : QLatin1String("ENG"));
 }
 
 } // namespace MainWindowSim

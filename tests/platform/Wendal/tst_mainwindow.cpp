@@ -470,4 +470,13 @@ void TstMainWindow::reusedDialogOpensOverItsOwner()
         QVERIFY2((centre - owner.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QString("opening %1 at %2,%3").arg(opening).arg(centre.x()).arg(centre.y())));
     }
+    // Placed by its caller: opened where it was put.
+    progress.move(30, 40);
+    QPoint topLeft;
+    TVNCustomTest::PushExecAnswer([&topLeft](TVNCustomMainWindow* w) {
+        topLeft = w->pos();
+        return 1;
+    });
+    progress.exec();
+    QCOMPARE(topLeft, QPoint(30, 40));
 }
