@@ -11,6 +11,7 @@
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdUtilDefine.h"
 #include "YdROIInfoWidget.h"
 #include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
@@ -35,11 +36,18 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
         m_titleBar->SetSchematicButtonVisible(false);
         if (m_schematic != nullptr)
             m_schematic->hide();
-        bus->Broadcast(YD_MSG_REQ_STOP_RUN);
+    {
+        // In the wizard the view goes back to the base image (which ends a test run of the tool)
+        // instead of stopping, which would leave it empty until the next run.
+        if (YdUtilInteface::GetViewState() == VIEW_STATE_EDIT)
+            bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
+        else
+            bus->Broadcast(YD_MSG_REQ_STOP_RUN);
         YdUtilInteface::RestoreRenderMode();
         if (YdUtilInteface::GetViewState() == 2)
             YdUtilInteface::SetViewState(0);
         break;
+    }
     case 7:
     case 8:
     case 18:

@@ -19,6 +19,8 @@ namespace {
 Q_LOGGING_CATEGORY(lcToolBox, "qxk.toolbox")
 const unsigned kActionShowRoi = 1;
 const unsigned kActionToolListChanged = 14;
+// Narrower than this, an editor is not squeezed beside the view but goes over its edge.
+const int kEditorMinimumWidth = 380;
 // the client's language (the widget kit's), not the system's
 bool Chinese() { return TVNCustom::language() == TVNCustom::LanguageChinese; }
 }
@@ -181,9 +183,12 @@ void YdToolBoxPlugin::PlaceBesideView(QWidget* editor) const
     QScreen* screen = view->screen();
     if (screen == nullptr)
         return;
-    editor->adjustSize();
+    // The editor keeps its working size (its page scrolls), narrowed to the room beside the view:
+    // shrunk to its size hint it would show a single row behind a scroll bar.
     const QRect viewRect(view->mapToGlobal(QPoint(0, 0)), view->size());
-    editor->move(YdToolBoxRules::EditorPosition(screen->availableGeometry(), viewRect, editor->frameGeometry().size()));
+    const QRect area = screen->availableGeometry();
+    editor->resize(YdToolBoxRules::EditorSize(area, viewRect, editor->size(), kEditorMinimumWidth));
+    editor->move(YdToolBoxRules::EditorPosition(area, viewRect, editor->frameGeometry().size()));
 }
 
 int YdToolBoxPlugin::GetCurrentTool() { return m_editor != nullptr ? m_editor->ToolId() : -1; }

@@ -93,6 +93,15 @@ QPoint YdToolBoxRules::EditorPosition(const QRect& screen, const QRect& view, co
     return QPoint(x, y);
 }
 
+QSize YdToolBoxRules::EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth)
+{
+    const int side = qMax(view.left() - screen.left(), screen.right() - view.right());
+    int width = qMin(preferred.width(), screen.width());
+    if (side >= minimumWidth)
+        width = qMin(width, side);
+    return QSize(width, qMin(preferred.height(), screen.height()));
+}
+
 int YdToolBoxRules::ActionOfPageEvent(int reason)
 {
     static const QMap<int, int> actions{{11, 1}, {15, 2}, {13, 3}, {10, 4}, {12, 5}, {14, 9}, {16, 10},

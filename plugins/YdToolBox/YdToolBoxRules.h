@@ -36,5 +36,8 @@ public:
     // the region to draw on stays free: left of the view where it fits, else right of it, else at
     // the screen's edge on the wider side; top at the view's top; always inside the screen.
     static QPoint EditorPosition(const QRect& screen, const QRect& view, const QSize& editor);
+    // Size of a tool editor that would rather be `preferred`: narrowed to the wider free side
+    // beside the view when that side is at least `minimumWidth`, and never taller than the screen.
+    static QSize EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth);
     static bool IsBranch(const QString& type) { return type == QLatin1String("ifmodule"); }
 };

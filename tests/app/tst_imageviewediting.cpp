@@ -229,6 +229,20 @@ private slots:
         QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
     }
 
+    // Closing a tool's editor leaves the picture it was editing on the view, not an empty view.
+    void closingAnEditorKeepsThePicture()
+    {
+        GoToStep(2);
+        QVERIFY(OpenEditor(QStringLiteral("blob")) != nullptr);
+        QVERIFY(WaitForImage());
+        QWidget* editor = EditorWindow();
+        QVERIFY(editor != nullptr);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        QTRY_VERIFY(EditorWindow() == nullptr);
+        // the stop the close asks for has reached the camera and come back
+        QVERIFY(!QTest::qWaitFor([this] { return View()->CurrentImage().isNull(); }, 2000));
+    }
+
     // "Show" draws the focus square around the taken point; "Take" and a click on the image move
     // it there, on the camera and on the view.
     void focusAreaShownAndTaken()

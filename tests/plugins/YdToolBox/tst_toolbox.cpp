@@ -280,6 +280,26 @@ private slots:
         else
             QCOMPARE(editorRect.left(), screen.left());
         QVERIFY(screen.contains(editorRect.topLeft()));
+        // its working size, not shrunk to one row behind a scroll bar
+        QCOMPARE(editor->height(), qMin(640, screen.height()));
+    }
+
+    void editorSizeBesideTheView_data()
+    {
+        QTest::addColumn<QRect>("view");
+        QTest::addColumn<QSize>("expected");
+        // on a 1366 x 768 screen, 600 x 640 preferred, 380 at least
+        QTest::newRow("narrowed to the room on the left") << QRect(496, 90, 870, 660) << QSize(496, 640);
+        QTest::newRow("room enough") << QRect(700, 90, 666, 660) << QSize(600, 640);
+        QTest::newRow("too little room: kept") << QRect(300, 90, 900, 660) << QSize(600, 640);
+        QTest::newRow("short screen") << QRect(496, 90, 870, 500) << QSize(496, 640);
+    }
+    void editorSizeBesideTheView()
+    {
+        QFETCH(QRect, view);
+        QFETCH(QSize, expected);
+        QCOMPARE(YdToolBoxRules::EditorSize(QRect(0, 0, 1366, 768), view, QSize(600, 640), 380), expected);
+        QCOMPARE(YdToolBoxRules::EditorSize(QRect(0, 0, 1280, 600), view, QSize(600, 640), 380).height(), 600);
     }
 
     void editorPageEventsBecomeActions_data()
