@@ -34,6 +34,19 @@ int LogTableViewModel::columnCount(const QModelIndex&) const
     return m_titles.size();
 }
 
+QString LogTableViewModel::ShownLevel(const QString& level)
+{
+    // The store and the exported file keep the words as written; the table shows them in the
+    // client's language.
+    static const char* const kLevels[] = {QT_TR_NOOP("Info"),  QT_TR_NOOP("Warning"),     QT_TR_NOOP("Error"),
+                                          QT_TR_NOOP("Track"), QT_TR_NOOP("Debug"),       QT_TR_NOOP("Information"),
+                                          QT_TR_NOOP("Alarm")};
+    for (const char* known : kLevels)
+        if (level == QLatin1String(known))
+            return tr(known);
+    return level;
+}
+
 QVariant LogTableViewModel::data(const QModelIndex& index, int role) const
 {
     const auto* record = static_cast<const LOG_RECORD*>(index.internalPointer());
@@ -42,7 +55,7 @@ QVariant LogTableViewModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case 0: return record->strIndex;
-        case 1: return record->strLevel;
+        case 1: return ShownLevel(record->strLevel);
         case 2: return record->strTime;
         case 3: return record->strContent;
         default: return QVariant();

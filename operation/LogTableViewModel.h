@@ -11,6 +11,8 @@ class LogTableViewModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // A level of a log entry as the table shows it: the known level words translated.
+    static QString ShownLevel(const QString& level);
     LogTableViewModel(LogRecordStore* store, QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;

@@ -9,6 +9,7 @@
 #include "LogTableView.h"
 #include "LogTableViewModel.h"
 #include "LogUpdateThread.h"
+#include "ClientLanguage.h"
 #include "QebLog.h"
 #include "QebLogTest.h"
 #include "SimExportCamera.h"
@@ -50,6 +51,21 @@ class TestLogTableView : public QObject
     QTemporaryDir m_dir;
 
 private slots:
+    // The level words are stored and exported as written; the table shows them in the client's
+    // language.
+    void levelShownInTheClientsLanguage()
+    {
+        QDir::setCurrent(QCoreApplication::applicationDirPath()); // where the client finds its translations
+        ClientLanguage::Switch(false);
+        const QStringList chinese{LogTableViewModel::ShownLevel(QStringLiteral("Info")),
+                                  LogTableViewModel::ShownLevel(QStringLiteral("Warning")),
+                                  LogTableViewModel::ShownLevel(QStringLiteral("Track")),
+                                  LogTableViewModel::ShownLevel(QStringLiteral("Something else"))};
+        ClientLanguage::Switch(true);
+        QCOMPARE(chinese, (QStringList{QStringLiteral("信息"), QStringLiteral("警告"), QStringLiteral("跟踪"),
+                                       QStringLiteral("Something else")}));
+        QCOMPARE(LogTableViewModel::ShownLevel(QStringLiteral("Info")), QStringLiteral("Info"));
+    }
     void initTestCase()
     {
         TVNCustomTest::Enable();
