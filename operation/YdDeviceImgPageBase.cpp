@@ -202,8 +202,12 @@ void YdDeviceImgPageBase::InitFilterEntries()
     for (int which = 0; which < 2; ++which) {
         if (!ReadEnum(Feature(which), entries.get()))
             continue;
-        for (quint32 i = 0; i < qMin<quint32>(entries->nCount, EnumEntryList::kMaxEntries); ++i)
-            combos[which]->addItem(QString::fromUtf8(entries->szSymbolic[i]), QVariant(uint(entries->nValues[i])));
+        for (quint32 i = 0; i < qMin<quint32>(entries->nCount, EnumEntryList::kMaxEntries); ++i) {
+            // The camera's symbols are shown as they are (JPG, OK, NG), but "All" is a word.
+            const QString symbol = QString::fromUtf8(entries->szSymbolic[i]);
+            combos[which]->addItem(symbol == QLatin1String("All") ? tr("All") : symbol,
+                                   QVariant(uint(entries->nValues[i])));
+        }
         combos[which]->setCurrentIndex(combos[which]->count() > 0 ? 0 : -1);
     }
 }

@@ -2961,6 +2961,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdDeviceImgPageBase</name>
     <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
         <source>Delete the selected test image?</source>
         <translation>删除选中的测试图像？</translation>
     </message>

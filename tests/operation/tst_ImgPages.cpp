@@ -486,6 +486,21 @@ private slots:
         QCoreApplication::removeTranslator(&zh);
     }
 
+    // The camera's filter symbols are shown as they are, but "All" in the client's language.
+    void filterAllInTheClientsLanguage()
+    {
+        QTranslator zh;
+        QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+        YdDeviceImgWidget w(nullptr, 2);
+        QCoreApplication::removeTranslator(&zh);
+        QStringList texts;
+        for (TVNCustomComboBox* combo : {w.ImgTypeCombo(), w.ResultTypeCombo()})
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        QCOMPARE(texts, (QStringList{QStringLiteral("全部"), "JPG", "BMP", "PNG", QStringLiteral("全部"), "OK", "NG"}));
+    }
+
     void pickerReturnsTheSelection()
     {
         YdSimWorld::Instance().SeedStores(kSerial, 0, 25, 0); // 30 test images
