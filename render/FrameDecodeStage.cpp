@@ -52,9 +52,14 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
         Deliver(job);
         return;
     }
-    m_idle.wait(lock, [this] { return m_stop || m_busy < m_workerCount; });
-    if (m_stop)
-        return;
+    if (m_busy >= m_workerCount && !m_queue.empty()) {
+        // Every worker is busy and a picture already waits: the newer one takes its place.
+        std::swap(m_queue.back(), job);
+        lock.unlock();
+        std::lock_guard<std::mutex> deliver(m_deliverMutex);
+        ++m_stale;
+        return;  // the replaced bytes go with `job`, outside the lock
+    }
     ++m_busy;
     m_queue.push_back(std::move(job));
     if (int(m_threads.size()) < m_workerCount)

@@ -17,9 +17,10 @@
 // longer than the camera's frame period at high rates: one after another, that decode alone
 // would cap the frames reaching the screen.
 //
-// Submit waits while every worker is busy, so the camera skips frames as it does for a slow
-// callback and nothing piles up. Frames reach `ready` newest-last: one that finishes after a
-// newer one was delivered is dropped (counted as stale). `ready` runs on a worker under the
+// Submit never waits: the camera's callback thread returns at once, so the camera has no cause
+// to hold its results back. While every worker is busy one picture waits, and a newer one takes
+// its place (latest wins), so nothing piles up. Frames reach `ready` newest-last: one replaced
+// while it waited, or finished after a newer one was delivered, is dropped (counted as stale). `ready` runs on a worker under the
 // stage's delivery lock and must not call back into the stage; after Drop returns, no frame
 // submitted before it is delivered.
 class FrameDecodeStage
@@ -43,6 +44,7 @@ public:
     void Drop();
     // Waits until every submitted frame is delivered or dropped.
     void WaitIdle();
+    // Frames a newer one superseded: replaced while waiting for a worker, or decoded too late.
     int Stale() const;
 
 private:

@@ -85,7 +85,8 @@ public:
     bool IsInfoTimerActive() const { return m_infoTimer.isActive(); }
     // Frames a newer one replaced before the GUI thread took them.
     int ReplacedFrames() const { return m_latest.Replaced(); }
-    // Frames that finished decoding after a newer one and were never handed to the GUI thread.
+    // Frames a newer one superseded in the decode stage (replaced while waiting for a decoder, or
+    // decoded too late), never handed to the GUI thread.
     int StaleFrames() const { return m_decode.Stale(); }
     // Blocks until every frame handed to the decode stage reached the slot or was dropped.
     void WaitForDecodedFrames() { m_decode.WaitIdle(); }

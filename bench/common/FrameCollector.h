@@ -21,7 +21,8 @@ struct FrameCollector
     {
         auto* c = static_cast<FrameCollector*>(user);
         std::lock_guard<std::mutex> lock(c->mutex);
-        if (f != nullptr && c->jpegs.size() < kFrames)
+        // a frame whose picture the camera skipped (this callback was still busy) brings none
+        if (f != nullptr && f->pData != nullptr && f->nDataLen > 0 && c->jpegs.size() < kFrames)
             c->jpegs << QByteArray(reinterpret_cast<const char*>(f->pData), f->nDataLen);
     }
 };

@@ -83,21 +83,23 @@ private slots:
         // the camera's end message stops the run: the buttons come back
         QTRY_VERIFY_WITH_TIMEOUT(runPage->RunAllButton()->isEnabled(), 20000);
         QTRY_VERIFY(strip->AddImageButton()->isEnabled());
+        // every image ran (no empty status) and its thumbnail shows the camera's own status; one
+        // that got no mark stays at -1 (no tag)
         const QStringList states = RunStates(camera);
+        QVERIFY2(!states.contains(QString()), qPrintable(states.join(',')));
         QVERIFY(states.contains("1"));
         for (int i = 0; i < images; ++i)
             QTRY_COMPARE(list->ImageState(i), states[i].toInt());
     }
 
     // A screen that takes no picture while Run All goes through the images (a slow paint at its
-    // worst): the pictures are coalesced, the results are not: each one marks its thumbnail.
+    // worst), at a frame rate the decoders cannot keep up with: the pictures are coalesced, the
+    // results are not: every image gets its mark with the camera's own status.
     void heldBackScreenStillMarksEveryThumbnail()
     {
         const QString serial = QStringLiteral("SIM0000001");
         YdSimWorld::Instance().SeedStores(serial, 0, 15, 0);
-        // A rate the decoding keeps up with on a busy machine: the camera itself skips the frames
-        // of a callback that is still busy, results included.
-        YdSimWorld::Instance().SetFrameRate(serial, 5);
+        YdSimWorld::Instance().SetFrameRate(serial, 200);
         VextraClient w;
         QVERIFY(w.Init());
         w.resize(1366, 768);
@@ -114,15 +116,16 @@ private slots:
         QVERIFY(images >= 20);
         QVERIFY(!RunStates(camera).contains(QStringLiteral("1")));
         QTRY_COMPARE_WITH_TIMEOUT(list->ImageCount(), images, 10000);
+        for (int i = 0; i < images; ++i)
+            QCOMPARE(list->ImageState(i), -1);
 
         SchemeRunWidget* runPage = w.CentralWindow()->RunPage();
-        // The results the run page received (the camera skips the frames of a callback still busy
-        // with the last one, results included: those cannot mark anything).
+        // The results the run page received, each once, in the camera's order.
         std::mutex mutex;
-        QMap<int, int> received;
+        QVector<QPair<int, int>> received;
         connect(runPage, &SchemeRunWidget::SigTestImageResult, runPage, [&](int position, int result) {
             std::lock_guard<std::mutex> lock(mutex);
-            received.insert(position, result);
+            received.append(qMakePair(position, result));
         }, Qt::DirectConnection);
         QTest::mouseClick(runPage->RunAllButton(), Qt::LeftButton);
         // The GUI thread handles nothing until the camera has run every image.
@@ -132,24 +135,32 @@ private slots:
             QThread::msleep(20);
         const QStringList states = RunStates(camera);
         QVERIFY2(!states.contains(QString()), qPrintable(states.join(',')));
-        runPage->WaitForDecodedFrames();
-        QMap<int, int> results;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            results = received;
+        QVERIFY(states.count(QStringLiteral("1")) >= 2);
+        // The last result may still be on its way.
+        QVector<QPair<int, int>> results;
+        while (held.elapsed() < 60000) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                results = received;
+            }
+            if (results.size() >= images)
+                break;
+            QThread::msleep(20);
         }
-        QVERIFY2(results.size() >= images / 2, qPrintable(QString::number(results.size())));
-        QVERIFY(std::count(results.cbegin(), results.cend(), 1) >= 2);
+        runPage->WaitForDecodedFrames();
+        QCOMPARE(results.size(), images);
+        for (int i = 0; i < images; ++i) {
+            QCOMPARE(results[i].first, i + 1);
+            QCOMPARE(results[i].second, states[i].toInt());
+        }
         // Most pictures never reached the screen.
-        QVERIFY2(runPage->ReplacedFrames() + runPage->StaleFrames() >= results.size() - 2,
+        QVERIFY2(runPage->ReplacedFrames() + runPage->StaleFrames() >= images - 2,
                  qPrintable(QStringLiteral("replaced %1, stale %2 of %3").arg(runPage->ReplacedFrames())
-                                .arg(runPage->StaleFrames()).arg(results.size())));
+                                .arg(runPage->StaleFrames()).arg(images)));
 
         QTRY_VERIFY_WITH_TIMEOUT(runPage->RunAllButton()->isEnabled(), 20000);
-        for (auto it = results.cbegin(); it != results.cend(); ++it) {
-            QCOMPARE(it.value(), states[it.key() - 1].toInt());
-            QTRY_COMPARE(list->ImageState(it.key() - 1), it.value());
-        }
+        for (int i = 0; i < images; ++i)
+            QTRY_COMPARE(list->ImageState(i), states[i].toInt());
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -88,6 +90,36 @@ private slots:
         QCOMPARE(got.totals.back(), frames);
         QCOMPARE(int(got.totals.size()) + stale, frames);
         QVERIFY(std::all_of(got.withImage.begin(), got.withImage.end(), [](bool b) { return b; }));
+    }
+
+    // Workers that cannot deliver (a screen held back) do not hold the camera's callback: each
+    // submit returns at once, one picture waits and the newer takes its place, and once the
+    // workers are free the newest arrives.
+    void busyWorkersNeverHoldTheCallback()
+    {
+        Delivered got;
+        std::mutex gate;
+        std::unique_lock<std::mutex> closed(gate);
+        FrameDecodeStage stage([&](const ResultFrame& frame) {
+            std::lock_guard<std::mutex> wait(gate);
+            got.Ready()(frame);
+        }, got.Bad(), 2);
+        const QByteArray jpeg = Encoded(90);
+        const int frames = 50;
+        auto camera = std::async(std::launch::async, [&] {
+            for (int i = 1; i <= frames; ++i)
+                Submit(stage, jpeg, i);
+        });
+        const bool returned = camera.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        closed.unlock();
+        QVERIFY2(returned, "Submit waited for a busy worker");
+        stage.WaitIdle();
+        const int stale = stage.Stale();
+        std::lock_guard<std::mutex> lock(got.mutex);
+        QVERIFY2(got.totals.size() <= 3, qPrintable(QString::number(got.totals.size())));
+        QCOMPARE(got.totals.back(), frames);
+        QVERIFY(std::is_sorted(got.totals.begin(), got.totals.end()));
+        QCOMPARE(int(got.totals.size()) + stale, frames);
     }
 
     // What each kind of frame brings: a picture, the result alone, and the bytes kept for diagnosis.

@@ -534,21 +534,20 @@ private slots:
         {
             YfRenderWidget* view;
             std::atomic<int> ended{0};
-            std::atomic<unsigned> delivered{0}; // bit n: a result for position n + 1 reached the callback
             static void OnResult(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* mask, void* user)
             {
                 auto* f = static_cast<Feed*>(user);
                 ResultFrame r;
                 r.FromCallback(1, frame, result, mask);
-                QMetaObject::invokeMethod(f->view, [view = f->view, r] { view->UpdateImage(r.image, r.mask, r.result); },
-                                          Qt::QueuedConnection);
+                // a frame whose picture the camera skipped (the callback was still busy) brings its result only
+                if (!r.image.isNull())
+                    QMetaObject::invokeMethod(f->view, [view = f->view, r] { view->UpdateImage(r.image, r.mask, r.result); },
+                                              Qt::QueuedConnection);
                 // as the run page does: the mark goes with the result, not with the picture
                 int position = 0;
                 for (const MODULE_RESULT& m : result->vecModuleResults)
                     if (m.nModuleID == 0)
                         position = int(m.nTestRunPos);
-                if (position > 0 && position <= 32)
-                    f->delivered |= 1u << (position - 1);
                 const int verdict = result->nResult;
                 QMetaObject::invokeMethod(f->view, [view = f->view, position, verdict] { view->MarkTestImage(position, verdict); },
                                           Qt::QueuedConnection);
@@ -574,16 +573,11 @@ private slots:
         m_camera->RegisterMessageCallback(nullptr, nullptr);
         QStringList states;
         CameraNames(m_camera, &states);
-        // Every result that reached the client marks its thumbnail with the camera's verdict; a busy
-        // machine may make the camera skip a frame, and an image without a result keeps no tag.
-        const unsigned delivered = feed.delivered.load();
-        QVERIFY(delivered != 0);
+        // Every image's result reaches the client, however busy the machine (only pictures are
+        // skipped), and marks its thumbnail with the camera's verdict.
         for (int i = 0; i < m_names.size(); ++i) {
             QVERIFY(states[i] == "0" || states[i] == "1");
-            if (delivered & (1u << i))
-                QTRY_COMPARE_WITH_TIMEOUT(m_list->ImageState(i), states[i].toInt(), 5000);
-            else
-                QVERIFY(m_list->ImageState(i) == -1 || m_list->ImageState(i) == states[i].toInt());
+            QTRY_COMPARE_WITH_TIMEOUT(m_list->ImageState(i), states[i].toInt(), 5000);
         }
         QCOMPARE(m_strip->CurrentIndex(), quint32(m_names.size()));
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);

@@ -129,19 +129,45 @@ void YdSimEventDispatcher::PostException(int msgType)
     m_state->cv.notify_all();
 }
 
+// The result of a frame without its picture: what a waiting frame keeps when a newer one comes.
+static std::shared_ptr<const YdSimFramePayload> ResultOnly(const YdSimFramePayload& frame)
+{
+    auto p = std::make_shared<YdSimFramePayload>();
+    p->info = frame.info;
+    p->info.pData = nullptr;
+    p->info.nDataLen = 0;
+    p->result = frame.result;
+    return p;
+}
+
 void YdSimEventDispatcher::PostFrame(std::shared_ptr<const YdSimFramePayload> frame)
 {
+    // released outside the lock
     std::shared_ptr<const YdSimFramePayload> dropped;
+    std::shared_ptr<const YdSimFramePayload> stripped;
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (m_state->closed || !m_state->active || m_state->paused || m_state->resultFn == nullptr || !frame)
         return;
+    int waiting = 0;
+    auto oldest = m_state->queue.end();
+    Event* newest = nullptr;
     for (auto it = m_state->queue.begin(); it != m_state->queue.end(); ++it) {
-        if (it->kind == Event::Result) {
-            dropped = std::move(it->frame);
-            m_state->queue.erase(it);
-            ++m_state->droppedFrames;
-            break;
-        }
+        if (it->kind != Event::Result)
+            continue;
+        if (waiting++ == 0)
+            oldest = it;
+        newest = &*it;
+    }
+    // Only the newest waiting frame can still hold a picture: it goes, its result stays.
+    if (newest != nullptr && newest->frame->info.pData != nullptr) {
+        stripped = std::move(newest->frame);
+        newest->frame = ResultOnly(*stripped);
+        ++m_state->droppedFrames;
+    }
+    if (waiting >= kMaxWaitingResults) {
+        dropped = std::move(oldest->frame);
+        m_state->queue.erase(oldest);
+        ++m_state->droppedResults;
     }
     Event e;
     e.kind = Event::Result;
@@ -155,6 +181,12 @@ quint64 YdSimEventDispatcher::DroppedFrames() const
 {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->droppedFrames;
+}
+
+quint64 YdSimEventDispatcher::DroppedResults() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->droppedResults;
 }
 
 bool YdSimEventDispatcher::IsEventThread() const

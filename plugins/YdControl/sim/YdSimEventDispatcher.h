@@ -16,8 +16,10 @@
 // - one slot per kind; registering replaces it; after Register* returns (off the event thread)
 //   the old callback is not running and will not be called again;
 // - no lock is held while a callback runs, so callbacks may call back into the object;
-// - a frame still waiting when a newer one arrives is dropped (newest wins); messages and
-//   exceptions are never dropped;
+// - every result is delivered, in order; only pictures coalesce: a frame still waiting when a
+//   newer one arrives loses its picture and masks and is delivered with its result alone
+//   (pData null, nDataLen 0), so one picture at most waits. Bound: when kMaxWaitingResults
+//   results wait, the oldest goes (counted); messages and exceptions are never dropped;
 // - posts are dropped while inactive (object not logged in) and frames while paused.
 class YDSIM_EXPORT YdSimEventDispatcher
 {
@@ -43,8 +45,12 @@ public:
     void PostFrame(std::shared_ptr<const YdSimFramePayload> frame);
 
     bool IsEventThread() const;
-    // Frames replaced by a newer one before their callback ran.
+    // Pictures replaced by a newer frame before their callback ran (their results still went).
     quint64 DroppedFrames() const;
+    // Results lost because kMaxWaitingResults already waited (a callback slower than the frame
+    // rate for that long).
+    quint64 DroppedResults() const;
+    enum { kMaxWaitingResults = 128 };
     // Unregisters everything and ends the thread. Off the event thread it waits for a running
     // callback and joins; on it, it returns at once and the thread ends after the current callback.
     void Close();
@@ -78,6 +84,7 @@ private:
         quint64 callsStarted = 0;    // callbacks called so far; a waiter waits for its own number only
         quint64 callsFinished = 0;
         quint64 droppedFrames = 0;
+        quint64 droppedResults = 0;
         std::thread::id threadId;
     };
     static void Loop(std::shared_ptr<State> st);

@@ -9,7 +9,9 @@
 
 #include "SimFixture.h"
 #include "YdSimCamera.h"
+#include "YdSimControl.h"
 #include "YdSimFramePayload.h"
+#include "YdSimSession.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct Probe
     std::mutex m;
     QStringList messages;
     QList<qint64> frames;
+    QList<qint64> pictures;             // the frames that came with their picture
     QList<int> exceptions;
     std::atomic<int> calls{0};
     std::atomic<bool> inside{false};
@@ -84,6 +87,8 @@ void OnResult(const FrameInfo* frame, const SOLUTION_RESULT*, const void* masks,
         std::lock_guard<std::mutex> l(p->m);
         // the mask record is never null (count 0 without masks)
         p->frames.append(masks != nullptr ? frame->nFrameNo : -1);
+        if (frame->pData != nullptr && frame->nDataLen > 0)
+            p->pictures.append(frame->nFrameNo);
     }
     Body(p);
 }
@@ -123,7 +128,7 @@ private slots:
     void callsFromInsideCallbacksDoNotDeadlock();
     void destroyWaitsForActiveCallback();
     void destroyFromOwnCallback();
-    void newestFrameWinsMessagesKept();
+    void everyResultArrivesOnlyTheNewestPictureWaits();
     void lostCameraSendsOneException();
     void logoutStopsDelivery();
     void takeOverWhileFramesRun();
@@ -258,13 +263,17 @@ void TstCallbacks::destroyFromOwnCallback()
     QCOMPARE(SimFixture::Code(c), 0x90006002u);
 }
 
-void TstCallbacks::newestFrameWinsMessagesKept()
+// A callback still busy when frames keep coming: each result reaches it, in order, while the
+// pictures collapse into the newest; messages all arrive. More results than the bound waiting
+// (a callback slower than the frame rate for that long) lose the oldest of them, counted.
+void TstCallbacks::everyResultArrivesOnlyTheNewestPictureWaits()
 {
     IYdDeviceControl* c = SimFixture::Open(1);
     Probe p;
     p.hold = true;
     c->RegisterResultCallback(&OnResult, &p);
     c->RegisterMessageCallback(&OnMessage, &p);
+    const YdSimEventDispatcher& dispatcher = static_cast<YdSimControl*>(c)->Session()->dispatcher;
     auto cam = YdSimWorld::Instance().CameraBySerial("SIM0000001");
     PostFrame("SIM0000001", 1);
     QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
@@ -274,9 +283,32 @@ void TstCallbacks::newestFrameWinsMessagesKept()
     cam->PostMessage("DISwitch");
     p.hold = false;
     QTRY_COMPARE_WITH_TIMEOUT(p.Messages().size(), 2, 5000);
-    // the frames queued behind the running one collapse into the newest; messages all arrive
-    QTRY_COMPARE_WITH_TIMEOUT(p.Frames(), (QList<qint64>{1, 6}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Frames(), (QList<qint64>{1, 2, 3, 4, 5, 6}), 5000);
     QCOMPARE(p.Messages(), (QStringList{"TestImageEnd_OK", "DISwitch"}));
+    {
+        std::lock_guard<std::mutex> l(p.m);
+        QCOMPARE(p.pictures, (QList<qint64>{1, 6}));
+        p.frames.clear();
+        p.pictures.clear();
+    }
+    QCOMPARE(dispatcher.DroppedFrames(), quint64(4));
+    QCOMPARE(dispatcher.DroppedResults(), quint64(0));
+
+    // the bound: one result in the callback, then ten more than may wait
+    const int bound = YdSimEventDispatcher::kMaxWaitingResults;
+    p.hold = true;
+    PostFrame("SIM0000001", 100);
+    QTRY_VERIFY_WITH_TIMEOUT(p.inside, 5000);
+    for (int i = 1; i <= bound + 10; ++i)
+        PostFrame("SIM0000001", 100 + i);
+    p.hold = false;
+    QList<qint64> expected{100};
+    for (int i = 11; i <= bound + 10; ++i)
+        expected.append(100 + i);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Frames(), expected, 10000);
+    QCOMPARE(dispatcher.DroppedResults(), quint64(10));
+    std::lock_guard<std::mutex> l(p.m);
+    QCOMPARE(p.pictures, (QList<qint64>{100, 100 + bound + 10}));
     SimFixture::Close(c);
 }
 

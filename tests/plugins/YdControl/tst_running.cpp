@@ -100,10 +100,17 @@ private slots:
             QCOMPARE(f.result.vecModuleResults.first().nModuleID, 0);
             QCOMPARE(f.result.vecModuleResults.first().nModuleResult, f.result.nResult == 0 ? 1 : 0);
         }
-        const QImage picture = QImage::fromData(frames.first().jpeg, "JPG");
+        // a busy machine may skip the picture of a frame still waiting for the callback, never the last one's
+        QList<QByteArray> pictures;
+        for (const RunFrame& f : frames)
+            if (!f.jpeg.isEmpty())
+                pictures.append(f.jpeg);
+        QVERIFY(pictures.size() >= 2);
+        QVERIFY(!frames.last().jpeg.isEmpty());
+        const QImage picture = QImage::fromData(pictures.first(), "JPG");
         QCOMPARE(picture.size(), QSize(1280, 960));
         // moving objects: two frames differ
-        QVERIFY(frames.first().jpeg != frames.last().jpeg);
+        QVERIFY(pictures.first() != pictures.last());
 
         QTRY_VERIFY(g.c->GetRuntimeInfo(&info) && info.nStatus == 0);
         QVERIFY(info.nTotalNum >= frames.size());
@@ -629,15 +636,14 @@ private slots:
         QCOMPARE(info.nStatus, 2);
         QVERIFY(probe.WaitMessage(QStringLiteral("TestImageEnd_OK")));
         const QVector<RunFrame> frames = probe.Frames();
-        // a loaded machine may drop a frame the callback had no time for (newest wins), never the last
-        const quint64 dropped = static_cast<YdSimControl*>(g.c)->Session()->dispatcher.DroppedFrames();
-        QCOMPARE(quint64(frames.size()) + dropped, quint64(5));
-        QVERIFY(!frames.isEmpty());
+        // each image's result arrives, in order; a loaded machine may only skip the picture of a
+        // frame the callback had no time for, never the last one's
+        QCOMPARE(frames.size(), 5);
         for (int i = 0; i < frames.size(); ++i) {
-            QVERIFY(i == 0 || frames.at(i).info.nTestRunPos > frames.at(i - 1).info.nTestRunPos);
-            QCOMPARE(frames.at(i).result.vecModuleResults.first().nTestRunPos, frames.at(i).info.nTestRunPos);
+            QCOMPARE(frames.at(i).info.nTestRunPos, i + 1);
+            QCOMPARE(frames.at(i).result.vecModuleResults.first().nTestRunPos, i + 1);
         }
-        QCOMPARE(frames.last().info.nTestRunPos, 5);
+        QVERIFY(!frames.last().jpeg.isEmpty());
         // the message comes after the last frame, once
         QCOMPARE(probe.Messages(), QStringList{QStringLiteral("TestImageEnd_OK")});
         QVERIFY(probe.MessageOrder().first() > frames.last().order);
@@ -708,7 +714,9 @@ private slots:
         QVERIFY(!g.c->IsRunning());
     }
 
-    void slowCallbackDropsFramesInsteadOfQueueing()
+    // A callback slower than the frame rate: the pictures do not pile up (the newest waits, the
+    // older ones go), the results do not get lost: each one arrives, in order.
+    void slowCallbackGetsEveryResultButNoPileOfPictures()
     {
         RunProbe probe;
         ControlGuard g(SimFixture::Open(1));
@@ -716,27 +724,38 @@ private slots:
         YdSimWorld::Instance().SetFrameRate(kCam1, 100);
         probe.sleepMs = 150;
         probe.Attach(g.c);
+        QVERIFY(g.c->ResetRunCounters());
         const int liveBefore = YdSimRunState::LiveFrames();
         QVERIFY(g.c->StartRun(true));
         int maxLive = 0;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 1200) {
+        while (t.elapsed() < 1000) {
             maxLive = qMax(maxLive, YdSimRunState::LiveFrames() - liveBefore);
             QThread::msleep(3);
         }
         g.c->StopRunMode();
-        // one frame in the callback and one pending at most (plus one being posted)
+        probe.sleepMs = 0;
+        // one picture in the callback and one waiting at most (plus one being posted)
         QVERIFY2(maxLive <= 3, qPrintable(QString::number(maxLive)));
         DEVICE_RUNTIME_INFO info;
         QVERIFY(g.c->GetRuntimeInfo(&info));
         auto* control = static_cast<YdSimControl*>(g.c);
-        const quint64 dropped = control->Session()->dispatcher.DroppedFrames();
-        QVERIFY(dropped > 0);
-        // the camera counted every frame, delivered or dropped
         QTRY_VERIFY(control->Session()->dispatcher.WaitIdle(1000));
-        QVERIFY(info.nTotalNum >= qint64(probe.FrameCount()) + qint64(dropped) - 1);
-        QVERIFY(probe.FrameCount() <= 10);
+        QCOMPARE(control->Session()->dispatcher.DroppedResults(), quint64(0));
+        const quint64 skipped = control->Session()->dispatcher.DroppedFrames();
+        QVERIFY(skipped > 0);
+        // the camera counted every frame, and every frame's result was delivered
+        const QVector<RunFrame> frames = probe.Frames();
+        QCOMPARE(qint64(frames.size()), info.nTotalNum);
+        int pictures = 0;
+        for (int i = 0; i < frames.size(); ++i) {
+            QVERIFY(i == 0 || frames.at(i).info.nFrameNo > frames.at(i - 1).info.nFrameNo);
+            QCOMPARE(frames.at(i).result.nTotalNum, i + 1);
+            pictures += frames.at(i).jpeg.isEmpty() ? 0 : 1;
+        }
+        QCOMPARE(quint64(pictures) + skipped, quint64(frames.size()));
+        QVERIFY(!frames.last().jpeg.isEmpty());
         QTRY_COMPARE(YdSimRunState::LiveFrames(), liveBefore);
     }
 };
