@@ -14,6 +14,7 @@
 #include "PLXRenderWidget.h"
 #include "SimExportCamera.h"
 #include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPagingCtrl.h"
