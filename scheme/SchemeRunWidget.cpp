@@ -751,6 +751,13 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     }
     const SOLUTION_RESULT copy = result != nullptr ? *result : SOLUTION_RESULT();
     BuildRuntimeInfo(&copy);
+    // A frame without its picture (the camera skipped it while this callback was busy; the newest
+    // keeps its own) counts above; the view and the cards wait for the next picture instead of
+    // showing a result over an older one.
+    if (frame->pData == nullptr || frame->nDataLen <= 0) {
+        ++m_framesWithoutPicture;
+        return;
+    }
     // Counters above for every frame; the picture decodes beside the next frames.
     m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData);
 }

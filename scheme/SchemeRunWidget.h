@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <atomic>
+
 #include "FrameDecodeStage.h"
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
@@ -88,6 +90,8 @@ public:
     // Frames a newer one superseded in the decode stage (replaced while waiting for a decoder, or
     // decoded too late), never handed to the GUI thread.
     int StaleFrames() const { return m_decode.Stale(); }
+    // Frames the camera delivered without their picture (it skipped it for a busy callback).
+    int FramesWithoutPicture() const { return m_framesWithoutPicture.load(); }
     // Blocks until every frame handed to the decode stage reached the slot or was dropped.
     void WaitForDecodedFrames() { m_decode.WaitIdle(); }
 
@@ -169,6 +173,7 @@ private:
     int m_remainingTicks = 0;
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;
+    std::atomic<int> m_framesWithoutPicture{0};  // counted on the camera's callback thread
     // After the slot it hands frames to: goes first.
     FrameDecodeStage m_decode;
 };

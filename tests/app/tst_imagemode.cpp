@@ -154,9 +154,11 @@ private slots:
             QCOMPARE(results[i].second, states[i].toInt());
         }
         // Most pictures never reached the screen.
-        QVERIFY2(runPage->ReplacedFrames() + runPage->StaleFrames() >= images - 2,
-                 qPrintable(QStringLiteral("replaced %1, stale %2 of %3").arg(runPage->ReplacedFrames())
-                                .arg(runPage->StaleFrames()).arg(images)));
+        const int gone = runPage->ReplacedFrames() + runPage->StaleFrames() + runPage->FramesWithoutPicture();
+        QVERIFY2(gone >= images - 2,
+                 qPrintable(QStringLiteral("replaced %1, stale %2, without picture %3 of %4")
+                                .arg(runPage->ReplacedFrames()).arg(runPage->StaleFrames())
+                                .arg(runPage->FramesWithoutPicture()).arg(images)));
 
         QTRY_VERIFY_WITH_TIMEOUT(runPage->RunAllButton()->isEnabled(), 20000);
         for (int i = 0; i < images; ++i)

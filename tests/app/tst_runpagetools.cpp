@@ -223,6 +223,8 @@ private slots:
         QVERIFY(camera->SetCurrentModule(camera->FindModuleByType("ifmodule")));
         QVERIFY(camera->SetIntValue("IfmoduleIfJudgeIntOrString", 1));
         QVERIFY(!Page()->ToolList()->isVisible());
+        // frames shown on the page (their results go to the cards first)
+        QSignalSpy shown(Page(), &SchemeRunWidget::SigImageUpdated);
         QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
         auto total = [camera] {
             DEVICE_RUNTIME_INFO info;
@@ -230,6 +232,9 @@ private slots:
             return camera->GetRuntimeInfo(&info) ? info.nTotalNum : 0;
         };
         QTRY_VERIFY_WITH_TIMEOUT(total() >= 3, 20000);
+        // On a busy machine the camera counts frames well before one is decoded and shown; the
+        // stop drops what is still decoding, so the page must have shown a frame first.
+        QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 1, 20000);
         QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
         QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
         QCoreApplication::processEvents();

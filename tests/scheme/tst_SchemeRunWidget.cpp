@@ -144,7 +144,8 @@ private slots:
         QVERIFY(bus.ids.contains(YD_MSG_CAMERA_RUN_CONTINUOUS));
         // Three frames counted on the panel.
         QTRY_VERIFY_WITH_TIMEOUT(page.RunInfo()->TotalText().mid(7).toInt() >= 3, 15000);
-        QVERIFY(images.count() >= 1);
+        // the pictures decode beside the counters: one may still be on its way
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 1, 15000);
 
         bus.ids.clear();
         if (fromBus)
@@ -374,10 +375,13 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(images.count() <= 2);
         QCOMPARE(results.count(), images.count());
-        // Every other frame was replaced in the slot, or decoded after a newer one and dropped.
-        QVERIFY2(page.ReplacedFrames() + page.StaleFrames() >= delivered - 2,
-                 qPrintable(QStringLiteral("delivered %1, replaced %2, stale %3, shown %4")
-                                .arg(delivered).arg(page.ReplacedFrames()).arg(page.StaleFrames()).arg(images.count())));
+        // Every other frame was replaced in the slot, superseded in decoding, or came without its
+        // picture (the camera skipped it for a busy callback).
+        const int gone = page.ReplacedFrames() + page.StaleFrames() + page.FramesWithoutPicture();
+        QVERIFY2(gone >= delivered - 2,
+                 qPrintable(QStringLiteral("delivered %1, replaced %2, stale %3, without picture %4, shown %5")
+                                .arg(delivered).arg(page.ReplacedFrames()).arg(page.StaleFrames())
+                                .arg(page.FramesWithoutPicture()).arg(images.count())));
         QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(m_camera)));
         page.OnRunMode(RUN_MODE_STOP, false, false);
     }
