@@ -71,8 +71,11 @@ public:
     void SetToolButtonsEnabled(bool on);
     void UpdateRoleIcon();
     // Fits the title bar into the window's width: tool-button names whole or cut after a whole
-    // word, then closer spacing and the role as an icon, then icons only (names as tool tips).
+    // word, then closer spacing, then names cut to 110 pixels and to ElideWidth, then the role's
+    // name cut and dropped, then icons only (names as tool tips).
     void FitTitleBar();
+    // Width a tool button's name is cut to when the full names do not fit.
+    int ElideWidth() const;
 
     // Menus, language and resource usage.
     void CheckLanguageAction(int data);

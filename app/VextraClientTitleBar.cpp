@@ -417,6 +417,11 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
     }
 }
 
+int VextraClient::ElideWidth() const
+{
+    return VextraClientRules::ElideWidth(isMaximized(), ZRNInterface::language() == QLatin1String("ENG"));
+}
+
 void VextraClient::FitTitleBar()
 {
     TVNCustomTitleBar* bar = cTitleBar();
@@ -435,16 +440,26 @@ void VextraClient::FitTitleBar()
             if (QSpacerItem* spacer = zone->itemAt(i)->spacerItem())
                 m_titleSpacings << qMakePair(spacer, spacer->sizeHint().width());
     }
-    // Each name as long as the button's own maximum width allows, cut only between words.
-    auto showNames = [&buttons](bool on) {
+    // How much of the names the bar shows, from the whole names down to the icons alone.
+    enum Names { NamesWhole, NamesWide, NamesElided, NamesNone };
+    enum Role { RoleWhole, RoleElided, RoleNone };
+    const int elideWidth = ElideWidth();
+    // Each name as long as the button's own maximum width allows, or cut to the elide width
+    // (the wide one first): between words where that fits, with an ellipsis where not.
+    auto showNames = [&buttons, elideWidth](Names names) {
         for (TVNCustomPushButton* button : buttons) {
             QString shown;
-            const QStringList candidates = on ? VextraClientRules::WholeWordTexts(button->toolTip()) : QStringList();
-            for (const QString& candidate : candidates) {
-                button->setText(candidate);
-                if (button->sizeHint().width() <= button->maximumWidth()) {
-                    shown = candidate;
-                    break;
+            const QString name = button->toolTip();
+            if (names == NamesWide || names == NamesElided) {
+                const int width = names == NamesWide ? VextraClientRules::ElideWidth(true, false) : elideWidth;
+                shown = VextraClientRules::ElidedName(name, QFontMetrics(button->font()), width);
+            } else if (names == NamesWhole) {
+                for (const QString& candidate : VextraClientRules::WholeWordTexts(name)) {
+                    button->setText(candidate);
+                    if (button->sizeHint().width() <= button->maximumWidth()) {
+                        shown = candidate;
+                        break;
+                    }
                 }
             }
             button->setText(shown);
@@ -454,8 +469,16 @@ void VextraClient::FitTitleBar()
         for (const auto& spacing : qAsConst(m_titleSpacings))
             spacing.first->changeSize(on ? qMin(spacing.second, 8) : spacing.second, 0, QSizePolicy::Fixed,
                                       QSizePolicy::Minimum);
-        if (m_roleMenuBtn != nullptr)
-            m_roleMenuBtn->setText(on ? QString() : m_roleText);
+    };
+    auto showRole = [this, elideWidth](Role role) {
+        if (m_roleMenuBtn == nullptr)
+            return;
+        QString shown;
+        if (role == RoleWhole)
+            shown = m_roleText;
+        else if (role == RoleElided)
+            shown = VextraClientRules::ElidedName(m_roleText, QFontMetrics(m_roleMenuBtn->font()), elideWidth);
+        m_roleMenuBtn->setText(shown);
     };
     auto needed = [bar, toolZone, this]() {
         for (QWidget* host : {toolZone, m_roleMenuBtn != nullptr ? m_roleMenuBtn->parentWidget() : nullptr}) {
@@ -467,14 +490,19 @@ void VextraClient::FitTitleBar()
         bar->layout()->invalidate();
         return bar->layout()->minimumSize().width();
     };
+    // The role's name goes last: who is logged in matters more than a button's full name.
     const struct
     {
-        bool names;
+        Names names;
         bool compact;
-    } levels[] = {{true, false}, {true, true}, {false, true}};
+        Role role;
+    } levels[] = {{NamesWhole, false, RoleWhole}, {NamesWhole, true, RoleWhole},   {NamesWide, true, RoleWhole},
+                  {NamesElided, true, RoleWhole}, {NamesElided, true, RoleElided}, {NamesNone, true, RoleWhole},
+                  {NamesNone, true, RoleElided},  {NamesNone, true, RoleNone}};
     for (const auto& level : levels) {
         showNames(level.names);
         compact(level.compact);
+        showRole(level.role);
         if (needed() <= bar->width())
             break;
     }

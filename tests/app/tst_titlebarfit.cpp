@@ -64,6 +64,7 @@ private slots:
         QTest::addColumn<bool>("maximized");
         for (const char* lang : {"ENG", "CH"}) {
             QTest::newRow(QByteArray("1280x720 ") + lang) << QSize(1280, 720) << lang << false;
+            QTest::newRow(QByteArray("1280x720 maximized ") + lang) << QSize(1280, 720) << lang << true;
             QTest::newRow(QByteArray("1366x768 ") + lang) << QSize(1366, 768) << lang << false;
             QTest::newRow(QByteArray("1920x1080 ") + lang) << QSize(1920, 1080) << lang << false;
             QTest::newRow(QByteArray("1920x1080 maximized ") + lang) << QSize(1920, 1080) << lang << true;
@@ -114,26 +115,35 @@ private slots:
                     QVERIFY2(!r.intersects(inBar(other, bar)),
                              qPrintable(c->objectName() + " overlaps " + other->objectName()));
         }
+        const int elideWidth = language == QLatin1String("ENG") && !w.isMaximized() ? 82 : 110;
+        QCOMPARE(w.ElideWidth(), elideWidth);
         for (int id = 0; id < VextraClient::BtnCameraManagement; ++id) {
             TVNCustomPushButton* b = w.ToolButton(id);
-            // Shown whole, or not at all: no text cut inside a word, the name stays as tool tip.
-            QVERIFY2(b->text().isEmpty() || b->toolTip().startsWith(QString(b->text()).remove(QChar(0x2026))),
-                     qPrintable(b->text()));
+            // The start of the name, whole or cut; the name stays as tool tip.
+            QVERIFY2(b->toolTip().startsWith(QString(b->text()).remove(QChar(0x2026))), qPrintable(b->text()));
             QVERIFY(!b->toolTip().isEmpty());
             if (!b->text().isEmpty() && b->text() != b->toolTip()) {
+                // Cut after a whole word, or with an ellipsis within the wide elide width.
                 QVERIFY(b->text().endsWith(QChar(0x2026)));
                 const QString kept = b->text().chopped(1);
-                QVERIFY2(b->toolTip().at(kept.size()) == QLatin1Char(' ') || language == QLatin1String("CH"),
+                QVERIFY2(!kept.isEmpty(), qPrintable(b->toolTip()));
+                QVERIFY2(b->toolTip().at(kept.size()) == QLatin1Char(' ')
+                             || QFontMetrics(b->font()).horizontalAdvance(b->text()) <= 110,
                          qPrintable(b->text()));
             }
             QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + b->iconSize().width() <= b->width(),
                      qPrintable(b->text()));
         }
-        // From the common desktop up every button keeps a name (whole words of it at least).
-        if (desktop.width() >= 1366) {
+        // Where the window spans the width of a desktop the client is used on (1280 pixels and
+        // more), every button keeps a name; in the smaller window of a 1280 x 720 desktop the
+        // buttons may show their icons alone. The role button keeps the role's name (whole or cut).
+        if (bar->width() >= 1280) {
             for (int id = 0; id < VextraClient::BtnCameraManagement; ++id)
                 QVERIFY2(!w.ToolButton(id)->text().isEmpty(), qPrintable(w.ToolButton(id)->toolTip()));
         }
+        QPushButton* role = w.RoleMenuButton();
+        QVERIFY2(!QString(role->text()).remove(QChar(0x2026)).isEmpty(), qPrintable(role->toolTip()));
+        QVERIFY(role->toolTip().startsWith(QString(role->text()).remove(QChar(0x2026))));
     }
 };
 
