@@ -4,12 +4,14 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "IYdDeviceControl.h"
 #include "IYdDeviceDiscovery.h"
 #include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
+#include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomMenu.h"
@@ -47,6 +49,16 @@ void SetButtonImages(TVNCustomPushButton* button, const QString& base, const QSt
 {
     YdDeviceOptWidget::SetImageButton(button, {base + QStringLiteral("_normal.png"), base + hoverSuffix,
                                                base + QStringLiteral("_click.png"), base + QStringLiteral("_disable.png")});
+}
+
+// The client's own scroll bars: the desktop's light ones would stand out on the login dialog's
+// dark side.
+void StyleScrollBars(QAbstractScrollArea* area, bool dark)
+{
+    const QString sheet = TVNCustom::readFileContent(dark ? QStringLiteral(":/Client/QSS/CustomScrollBar_DarkBlack_OT.qss")
+                                                          : QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss"));
+    area->verticalScrollBar()->setStyleSheet(sheet);
+    area->horizontalScrollBar()->setStyleSheet(sheet);
 }
 
 } // namespace
@@ -115,12 +127,12 @@ bool YdDeviceOptWidget::InitWidgets()
     m_tree->setDragEnabled(true);
     m_tree->setDragDropMode(QAbstractItemView::DragOnly);
     m_tree->setVisibleItemTypes({YdDeviceTree::TypeRemoteGroup, YdDeviceTree::TypeCamera});
-    m_tree->setIndentation(72);
+    // The narrow list of the monitor's Camera Management keeps its width for the names.
+    m_tree->setIndentation(multi ? 20 : 72);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     if (QLocalCfg* cfg = QLocalCfg::GetInstance())
         m_tree->setStayTopList(cfg->GetStayTopCameras());
     if (multi) {
-        m_tree->setFixedWidth(287);
         m_tree->setProperty("MultiCam", QStringLiteral("True"));
     } else {
         m_tree->setFixedSize(352, 268);
@@ -161,6 +173,8 @@ bool YdDeviceOptWidget::InitWidgets()
         m_infoTree->setColumnWidth(2, 32);
         m_infoTree->setStyleSheet(QStringLiteral("QTreeWidget{background:transparent;border:none;color:#FFFFFF;}"));
     }
+    StyleScrollBars(m_tree, !multi);
+    StyleScrollBars(m_infoTree, !multi);
     TVNCustomPushButton** ipButtons[] = {&m_ipBtn, &m_maskBtn, &m_gatewayBtn};
     const int ipRows[] = {RowIp, RowMask, RowGateway};
     for (int i = 0; i < 3; ++i) {
@@ -221,7 +235,7 @@ bool YdDeviceOptWidget::InitLayout()
     layout->addLayout(header);
     layout->addSpacing(12);
     auto* treeBox = new QVBoxLayout();
-    treeBox->setContentsMargins(multi ? 11 : 32, 10, multi ? 20 : 0, 0);
+    treeBox->setContentsMargins(multi ? 11 : 32, 10, multi ? 8 : 0, 0);
     treeBox->addWidget(m_tree);
     layout->addLayout(treeBox, multi ? 1 : 0);
     layout->addWidget(m_line);

@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QResource>
+#include <QScrollBar>
 #include <QSettings>
 
 #include "IYdDeviceControl.h"
@@ -144,6 +145,53 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.takeFirst().at(0).toInt(), -1);
         QVERIFY(!panel.InfoItem(YdDeviceOptWidget::RowSerial)->isHidden());
+    }
+
+    // The login dialog's dark panel and the monitor's narrow Camera Management list, each at the
+    // size it has there: every simulated camera's name whole, and scroll bars in the client's
+    // colours (their groove), not the desktop's.
+    void listsShowWholeNamesAndOwnScrollBars_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QColor>("groove");
+        QTest::newRow("login dialog") << int(YdDeviceOptWidget::ModeLoginDialog) << QSize(392, 604) << QColor("#161A20");
+        QTest::newRow("camera management") << int(YdDeviceOptWidget::ModeMultiCamera) << QSize(315, 600)
+                                           << QColor("#F0F1F3");
+    }
+    void listsShowWholeNamesAndOwnScrollBars()
+    {
+        QFETCH(int, mode);
+        QFETCH(QSize, size);
+        QFETCH(QColor, groove);
+        YdDeviceOptWidget panel(mode);
+        panel.setFixedSize(size);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.RefreshDeviceList();
+        YdDeviceTree* tree = panel.DeviceTree();
+        tree->expandAll();
+        int cameras = 0;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if (!tree->isCameraItem(*it))
+                continue;
+            ++cameras;
+            const int needed = tree->fontMetrics().horizontalAdvance((*it)->text(0)) + tree->iconSize().width() + 8;
+            QVERIFY2(needed <= tree->visualItemRect(*it).width(),
+                     qPrintable(QString("%1: %2 > %3").arg((*it)->text(0)).arg(needed).arg(tree->visualItemRect(*it).width())));
+        }
+        QCOMPARE(cameras, 4);
+
+        // Too short for its rows, each list scrolls; the groove below the handle shows.
+        ClickItem(tree, tree->findCameraItem(1));
+        for (QTreeWidget* list : {static_cast<QTreeWidget*>(tree), static_cast<QTreeWidget*>(panel.InfoTree())}) {
+            list->setFixedHeight(50);
+            QScrollBar* bar = list->verticalScrollBar();
+            QTRY_VERIFY2(bar->isVisible(), qPrintable(list->objectName()));
+            bar->setValue(0);
+            const QImage shot = bar->grab().toImage();
+            QCOMPARE(shot.pixelColor(bar->width() / 2, bar->height() - 2), groove);
+        }
     }
 
     // Before each refresh the items follow the control objects this client holds.
