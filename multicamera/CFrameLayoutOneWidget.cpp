@@ -1,9 +1,12 @@
 #include "CFrameLayoutOneWidget.h"
 
 #include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
 
@@ -77,9 +80,21 @@ void CFrameLayoutOneWidget::InitUI()
     frame->addWidget(m_content);
     frame->addStretch();
 
-    auto* cell = new QHBoxLayout(this);
-    cell->setContentsMargins(0, 0, 10, 10);
-    cell->addWidget(m_frame);
+    // Drawn over the face: the layout's own frame would lie under this widget.
+    m_highlight = new QFrame(this);
+    m_highlight->setObjectName(QStringLiteral("FrameLayoutHighlight"));
+    m_highlight->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QBrush highlight = TVNCustom::getDataBaseColor(QStringLiteral("Color_MultiSquare_Current"));
+    m_highlight->setStyleSheet(QStringLiteral("QFrame{border:2px solid %1;background:transparent;}")
+                                   .arg(highlight.style() == Qt::NoBrush ? QStringLiteral("#F76900")
+                                                                         : highlight.color().name()));
+    m_highlight->hide();
+
+    // The gap between neighbouring faces is shared evenly, so the face is centred in the cell.
+    auto* cell = new QGridLayout(this);
+    cell->setContentsMargins(5, 5, 5, 5);
+    cell->addWidget(m_frame, 0, 0);
+    cell->addWidget(m_highlight, 0, 0);
 
     connect(m_stopButton, &QPushButton::clicked, this, &CFrameLayoutOneWidget::Reset);
     Retranslate();
@@ -104,6 +119,23 @@ void CFrameLayoutOneWidget::SetCameraName(const QString& name)
         return;
     m_stopButton->setText(QCoreApplication::translate("YdMultiFrameLayout", "Stop Monitoring"));
     m_stopButton->setFixedWidth(m_stopButton->sizeHint().width() + 16);
+}
+
+void CFrameLayoutOneWidget::SetHighlighted(bool on)
+{
+    m_highlight->setVisible(on);
+    if (on)
+        m_highlight->raise();
+}
+
+bool CFrameLayoutOneWidget::IsHighlighted() const
+{
+    return !m_highlight->isHidden();
+}
+
+QRect CFrameLayoutOneWidget::FaceRect() const
+{
+    return layout() != nullptr ? layout()->contentsRect() : rect();
 }
 
 void CFrameLayoutOneWidget::Reset()

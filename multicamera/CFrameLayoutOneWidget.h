@@ -4,6 +4,7 @@
 
 #include "TVNCustomWidget.h"
 
+class QFrame;
 class TVNCustomLabel;
 class TVNCustomPushButton;
 
@@ -24,6 +25,11 @@ public:
     // Icon and font sizes for that many cells; unknown divisions change nothing.
     void SetWindowDivision(int nDivision);
     void Retranslate();
+    // The frame a drag shows on the cell it would drop onto.
+    void SetHighlighted(bool on);
+    bool IsHighlighted() const;
+    // The cell's visible face, in the cell's coordinates (the rest is the gap to its neighbours).
+    QRect FaceRect() const;
 
     TVNCustomPushButton* StopButton() const { return m_stopButton; }
     TVNCustomLabel* NameLabel() const { return m_nameLabel; }
@@ -46,4 +52,5 @@ private:
     TVNCustomLabel* m_tipLabel = nullptr;
     TVNCustomPushButton* m_stopButton = nullptr;
     TVNCustomWidget* m_content = nullptr;
+    QFrame* m_highlight = nullptr;
 };

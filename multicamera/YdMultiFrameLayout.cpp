@@ -13,6 +13,7 @@ YdMultiFrameLayout::YdMultiFrameLayout(QWidget* parent)
     setAttribute(Qt::WA_MouseTracking);
     setAcceptDrops(true);
     setShowBackgroundRect(false);
+    setPaintCurrentFrame(false);
     cSetStyleSelector(QStringLiteral("OT_MultiCameraMng"));
 }
 
@@ -121,15 +122,26 @@ void YdMultiFrameLayout::dragMoveEvent(QDragMoveEvent* event)
 {
     if (!FollowDrag(event, QString::fromLatin1(YdDeviceTree::DragFormat())))
         TVNCustomMultiSquare::dragMoveEvent(event);
+    ShowDropTarget();
 }
 
 void YdMultiFrameLayout::dragLeaveEvent(QDragLeaveEvent* event)
 {
     TVNCustomMultiSquare::dragLeaveEvent(event);
+    ShowDropTarget();
+}
+
+void YdMultiFrameLayout::ShowDropTarget()
+{
+    const CeilIndex target = IsFollowingDrag() ? currentIndex() : CeilIndex();
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+        it.value()->SetHighlighted(it.key() == target);
 }
 
 void YdMultiFrameLayout::dropEvent(QDropEvent* event)
 {
+    EndFollowDrag();
+    ShowDropTarget();
     const QString format = QString::fromLatin1(YdDeviceTree::DragFormat());
     if (!event->mimeData()->hasFormat(format)) {
         TVNCustomMultiSquare::dropEvent(event);

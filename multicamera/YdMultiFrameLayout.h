@@ -48,6 +48,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The cell a drag of a camera would drop onto shows a frame; no cell once it left or dropped.
+    void ShowDropTarget();
+
     int m_division = 0;
     QMap<CeilIndex, CFrameLayoutOneWidget*> m_cells;
 };

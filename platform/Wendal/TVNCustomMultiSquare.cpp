@@ -182,6 +182,12 @@ void TVNCustomMultiSquare::setShowBackgroundRect(bool show)
     update();
 }
 
+void TVNCustomMultiSquare::setPaintCurrentFrame(bool paint)
+{
+    m_paintCurrent = paint;
+    update();
+}
+
 void TVNCustomMultiSquare::setBackgroundInfo(const QString& picture, const QString& text)
 {
     m_bgPicture = picture;
@@ -268,7 +274,7 @@ void TVNCustomMultiSquare::paintEvent(QPaintEvent* event)
             p.drawText(QRect(r.left(), y - (pm.isNull() ? 10 : 0), r.width(), 20), Qt::AlignCenter, m_bgText);
         }
     }
-    if (m_current.isValid()) {
+    if (m_paintCurrent && m_current.isValid()) {
         p.setPen(QPen(current, 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(cellRect(m_current).adjusted(1, 1, -1, -1));
@@ -354,14 +360,33 @@ bool TVNCustomMultiSquare::FollowDrag(QDragMoveEvent* event, const QString& form
         return false;
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    const CeilIndex index = indexOf(mapToGlobal(event->pos()));
+    if (!m_followingDrag) {
+        m_followingDrag = true;
+        m_beforeDrag = m_current;
+    }
+    const CeilIndex index = indexAtLocal(event->pos());
     if (index != currentIndex())
         setCurrentIndex(index);
     return true;
 }
 
+void TVNCustomMultiSquare::EndFollowDrag()
+{
+    if (!m_followingDrag)
+        return;
+    m_followingDrag = false;
+    setCurrentIndex(m_beforeDrag);
+}
+
+void TVNCustomMultiSquare::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    EndFollowDrag();
+    TVNCustomWidget::dragLeaveEvent(event);
+}
+
 void TVNCustomMultiSquare::dropEvent(QDropEvent* event)
 {
+    EndFollowDrag();
     if (event->mimeData()->hasFormat(QString::fromLatin1(kCellMime))) {
         if (handleCellDrop(event->mimeData(), event->pos()))
             event->acceptProposedAction();

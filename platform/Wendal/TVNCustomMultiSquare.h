@@ -45,6 +45,9 @@ public:
     CeilIndex currentIndex() const { return m_current; }
     void setCurrentIndex(const CeilIndex& index);
     void setShowBackgroundRect(bool show);
+    // Off for cells whose widgets show the highlighted cell themselves: the square's own frame
+    // lies under the cell widgets.
+    void setPaintCurrentFrame(bool paint);
     void setBackgroundInfo(const QString& picture, const QString& text);
     QRect cellRect(const CeilIndex& index) const;
 
@@ -64,12 +67,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Follows a drag of that format over the cells (the cell under the pointer becomes current);
     // false, and nothing done, for a drag of another format.
     bool FollowDrag(QDragMoveEvent* event, const QString& format);
+    // The drag left or dropped: the cell that was current before it is current again.
+    void EndFollowDrag();
+    bool IsFollowingDrag() const { return m_followingDrag; }
     // Handles a drop of the kit's cell format; false when the data is not a cell.
     bool handleCellDrop(const QMimeData* data, const QPoint& localPos);
 
@@ -83,6 +90,9 @@ private:
     QMap<CeilIndex, QPointer<QWidget>> m_cells;
     CeilIndex m_current;
     bool m_showBackground = true;
+    bool m_paintCurrent = true;
+    bool m_followingDrag = false;
+    CeilIndex m_beforeDrag;
     QString m_bgPicture;
     QString m_bgText;
     QPoint m_pressPos;

@@ -24,6 +24,8 @@ private slots:
     void stopMonitoringEmptiesTheCell();
     void exchangeSwapsCameras();
     void stopButtonWidthFollowsTheName();
+    void dragFramesTheCellUnderThePointer_data();
+    void dragFramesTheCellUnderThePointer();
 
 private:
     // The layout on screen with a size where every cell can be hit.
@@ -240,6 +242,87 @@ void tst_framelayout::stopButtonWidthFollowsTheName()
     cell.Retranslate();
     QCOMPARE(cell.StopButton()->width(), width);
     QCOMPARE(cell.StopButton()->text(), QStringLiteral("Stop Monitoring"));
+}
+
+void tst_framelayout::dragFramesTheCellUnderThePointer_data()
+{
+    QTest::addColumn<int>("division");
+    QTest::addColumn<QPoint>("cell");
+    QTest::addColumn<QPoint>("inFace"); // offset from the face's top left; negative from its bottom right
+    for (int division : {4, 9}) {
+        const QPair<int, int> grid = YdMultiFrameLayout::RowsAndColumns(division);
+        for (int row = 0; row < grid.first; ++row) {
+            for (int col = 0; col < grid.second; ++col) {
+                const QByteArray name = QByteArray::number(division) + " cell " + QByteArray::number(row) + ","
+                    + QByteArray::number(col);
+                QTest::newRow(name + " top left") << division << QPoint(row, col) << QPoint(2, 2);
+                QTest::newRow(name + " bottom right") << division << QPoint(row, col) << QPoint(-3, -3);
+            }
+        }
+    }
+}
+
+// The frame a camera drag shows is drawn on the face under the pointer, where the user sees it,
+// and is gone once the drag leaves or drops.
+void tst_framelayout::dragFramesTheCellUnderThePointer()
+{
+    QFETCH(int, division);
+    QFETCH(QPoint, cell);
+    QFETCH(QPoint, inFace);
+    YdMultiFrameLayout layout;
+    Show(&layout, division);
+    const CeilIndex under(cell.x(), cell.y());
+    CFrameLayoutOneWidget* target = layout.CellWidget(under);
+    const QRect face = target->FaceRect().translated(target->pos());
+    const QPoint pos = QPoint(inFace.x() >= 0 ? face.left() : face.right(), inFace.y() >= 0 ? face.top() : face.bottom())
+        + inFace;
+    QVERIFY(face.contains(pos));
+
+    QByteArray payload;
+    QDataStream stream(&payload, QIODevice::WriteOnly);
+    stream << qint32(3) << QStringLiteral("SIM-C100");
+    QMimeData mime;
+    mime.setData(QString::fromLatin1(YdDeviceTree::DragFormat()), payload);
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&layout, &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&layout, &move);
+
+    const QColor orange(0xF7, 0x69, 0x00);
+    auto framed = [&layout](const QRect& r, const QColor& colour) {
+        const QImage shot = layout.grab().toImage();
+        for (const QPoint& p : {QPoint(r.left(), r.center().y()), QPoint(r.center().x(), r.top()),
+                                QPoint(r.right(), r.center().y()), QPoint(r.center().x(), r.bottom())})
+            if (shot.pixelColor(p) != colour)
+                return false;
+        return true;
+    };
+    for (const CeilIndex& index : layout.ceilIndexs()) {
+        CFrameLayoutOneWidget* w = layout.CellWidget(index);
+        const QRect wFace = w->FaceRect().translated(w->pos());
+        QCOMPARE(w->IsHighlighted(), index == under);
+        QCOMPARE(framed(wFace, orange), index == under);
+    }
+
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&layout, &leave);
+    QVERIFY(!target->IsHighlighted());
+    QVERIFY(!framed(face, orange));
+    QVERIFY(!layout.currentIndex().isValid());
+
+    // Back in, then dropped: the camera is in the cell and the frame is gone.
+    QCoreApplication::sendEvent(&layout, &enter);
+    QCoreApplication::sendEvent(&layout, &move);
+    QVERIFY(target->IsHighlighted());
+    QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(&layout, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(Cells(layout), (QMap<CeilIndex, int>{{under, 3}}));
+    for (const CeilIndex& index : layout.ceilIndexs())
+        QVERIFY(!layout.CellWidget(index)->IsHighlighted());
+    QVERIFY(!framed(face, orange));
+    QVERIFY(!layout.currentIndex().isValid());
 }
 
 QTEST_MAIN(tst_framelayout)

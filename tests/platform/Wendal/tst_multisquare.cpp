@@ -26,6 +26,18 @@ protected:
         TVNCustomMultiSquare::ExchangeCells(from, to);
     }
     void doMouseDoubleClick() override { ++doubleClicks; }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->mimeData()->hasFormat(QStringLiteral("text/x-camera")))
+            event->accept();
+        else
+            TVNCustomMultiSquare::dragEnterEvent(event);
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (!FollowDrag(event, QStringLiteral("text/x-camera")))
+            TVNCustomMultiSquare::dragMoveEvent(event);
+    }
 };
 
 QMimeData* cellData(int row, int col)
@@ -49,6 +61,7 @@ private slots:
     void removeDetachesWithoutDeleting();
     void dropExchangesThroughHooks();
     void pressSelectsAndDoubleClickReports();
+    void followedDragEndsOnLeaveAndDrop();
 };
 
 void TstMultiSquare::cellsRowMajor()
@@ -180,6 +193,35 @@ void TstMultiSquare::pressSelectsAndDoubleClickReports()
     QCOMPARE(s.doubleClicks, 1);
     s.setCurrentIndex(Cell(5, 5)); // outside the grid -> none
     QVERIFY(!s.currentIndex().isValid());
+}
+
+// The cell under a followed drag is current only while the drag is over the square: leaving or
+// dropping gives back the cell the user had selected.
+void TstMultiSquare::followedDragEndsOnLeaveAndDrop()
+{
+    Square s;
+    s.resize(200, 100);
+    s.setRowAndColumn(1, 2);
+    s.show();
+    QTest::mouseClick(&s, Qt::LeftButton, {}, QPoint(150, 50));
+    QCOMPARE(s.currentIndex(), Cell(0, 1));
+    QMimeData camera;
+    camera.setData(QStringLiteral("text/x-camera"), "1");
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &camera, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&s, &enter);
+    QDragMoveEvent move(QPoint(50, 50), Qt::CopyAction, &camera, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&s, &move);
+    QCOMPARE(s.currentIndex(), Cell(0, 0));
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&s, &leave);
+    QCOMPARE(s.currentIndex(), Cell(0, 1));
+
+    QCoreApplication::sendEvent(&s, &enter);
+    QCoreApplication::sendEvent(&s, &move);
+    QCOMPARE(s.currentIndex(), Cell(0, 0));
+    QDropEvent drop(QPoint(50, 50), Qt::CopyAction, &camera, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&s, &drop);
+    QCOMPARE(s.currentIndex(), Cell(0, 1));
 }
 
 QTEST_MAIN(TstMultiSquare)
