@@ -157,10 +157,10 @@ QWidget* COneRenderRunInfoWidget::CounterRow(TVNCustomLabel* title, TVNCustomLab
     layout->addWidget(title);
     layout->addStretch();
     layout->addWidget(value);
+    // At most that wide: a narrow cell (a small desktop) shrinks the row to its texts.
+    row->setFixedHeight(24);
     if (width > 0)
-        row->setFixedSize(width, 24);
-    else
-        row->setFixedHeight(24);
+        row->setMaximumWidth(width);
     return row;
 }
 
@@ -176,7 +176,10 @@ void COneRenderRunInfoWidget::BuildPanel()
 {
     const bool one = m_division == 1;
     StyleTexts(one ? 16 : 14, one ? 26 : 16, one ? 16 : 12, one ? 18 : 14);
-    m_cameraName->setFixedSize(one ? 300 : 170, 32);
+    // Cut, not pushed under the reset button, when the panel is narrow.
+    m_cameraName->setFixedHeight(32);
+    m_cameraName->setMaximumWidth(one ? 300 : 170);
+    m_cameraName->cDisplayElidedText(true);
     m_schemeLabel->setFixedHeight(one ? 35 : 21);
     m_schemeLabel->setAlignment(Qt::AlignCenter);
     SetIcons(m_btnReset, ":/Client/MultiCamera/reset_result.png", ":/Client/MultiCamera/reset_result_sel.png",
@@ -195,12 +198,13 @@ void COneRenderRunInfoWidget::BuildPanel()
         m_btnEdit->setFixedSize(86, 28);
     }
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(one ? 24 : 12, 8, one ? 24 : 12, one ? 24 : 12);
-    outer->setSpacing(one ? 12 : 6);
+    // The four-cell panel is as high as half the image area: on a 1280 x 720 desktop that holds
+    // the gauge, the name, the counters and the buttons only with tight spacing.
+    outer->setContentsMargins(one ? 24 : 12, one ? 8 : 4, one ? 24 : 12, one ? 24 : 8);
+    outer->setSpacing(one ? 12 : 2);
     auto* titleLine = new QHBoxLayout;
     titleLine->setSpacing(4);
-    titleLine->addWidget(m_cameraName);
-    titleLine->addStretch();
+    titleLine->addWidget(m_cameraName, 1);
     titleLine->addWidget(m_btnReset);
     outer->addLayout(titleLine);
     outer->addWidget(Separator());
@@ -221,6 +225,10 @@ void COneRenderRunInfoWidget::BuildBand()
 {
     const bool two = m_division == 2;
     StyleTexts(14, two ? 20 : 14, two ? 16 : 12, two ? 18 : 14);
+    // Cells side by side on a small desktop: the titles give way (cut, whole as tool tip)
+    // before the numbers and the gauge do.
+    for (TVNCustomLabel* title : {m_ngTitle, m_totalTitle, m_costTitle})
+        title->cDisplayElidedText(true);
     UseIconButtons();
     m_cameraName->setFixedHeight(32);
     m_schemeLabel->setFixedHeight(two ? 26 : 19);
@@ -245,15 +253,15 @@ void COneRenderRunInfoWidget::BuildBand()
         column->addWidget(CounterRow(m_totalTitle, m_totalValue, 314));
         column->addWidget(CounterRow(m_costTitle, m_costValue, 314));
         column->addStretch();
-        body->addLayout(column);
-        body->addStretch();
+        // The names and counters take what the gauge leaves; never the gauge's place.
+        body->addLayout(column, 1);
         body->addWidget(m_rate, 0, Qt::AlignTop);
         outer->addLayout(body, 1);
         return;
     }
     outer->addWidget(m_schemeLabel);
     auto* body = new QHBoxLayout;
-    body->setSpacing(16);
+    body->setSpacing(8);
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
     left->addWidget(m_rate);
@@ -265,10 +273,9 @@ void COneRenderRunInfoWidget::BuildBand()
     right->setSpacing(0);
     right->addWidget(CounterRow(m_totalTitle, m_totalValue, 156));
     right->addWidget(CounterRow(m_costTitle, m_costValue, 156));
-    body->addLayout(left);
+    body->addLayout(left, 1);
     body->addWidget(vline);
-    body->addLayout(right);
-    body->addStretch();
+    body->addLayout(right, 1);
     outer->addLayout(body);
     outer->addStretch();
 }
@@ -312,6 +319,10 @@ void COneRenderRunInfoWidget::Retranslate()
         return;
     if (m_costTitle != nullptr)
         m_costTitle->setText(Tr("Time Cost (ms)"));
+    if (m_division == 2 || m_division == 6) {
+        for (TVNCustomLabel* title : {m_ngTitle, m_totalTitle, m_costTitle})
+            title->setToolTip(title->text());
+    }
     if (m_costValue != nullptr && m_costValue->text().isEmpty())
         m_costValue->setText(QStringLiteral("--"));
     if (m_rate != nullptr)
@@ -360,6 +371,11 @@ void COneRenderRunInfoWidget::SetSchemeName(const QString& name)
     }
     if (m_schemeLabel == nullptr)
         return;
+    // Never wider than the room between the header's margins.
+    if (layout() != nullptr) {
+        const QMargins margins = layout()->contentsMargins();
+        available = qMin(available, width() - margins.left() - margins.right());
+    }
     const QString full = UntitledScheme::Shown(name);
     const QString shown = QFontMetrics(m_schemeLabel->font()).elidedText(full, Qt::ElideRight, available);
     m_schemeLabel->setToolTip(shown != full ? full : QString());

@@ -222,6 +222,78 @@ private slots:
             QCOMPARE(fresh.RateLabel()->RateText(), rate);
     }
 
+    // Each division's header at the size its cell gets in the monitor on a 1280 x 720 desktop (the
+    // window 859 x 667): the gauge, the scheme name, the counters and the buttons side by side,
+    // none over another and none past the header's edge, in both languages.
+    void nothingOverlapsOnTheSmallDesktop_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("chinese");
+        for (bool zh : {false, true}) {
+            const QByteArray lang = zh ? " CH" : " ENG";
+            QTest::newRow("1" + lang) << 1 << QSize(368, 593) << zh;
+            QTest::newRow("2" + lang) << 2 << QSize(420, 217) << zh;
+            QTest::newRow("4" + lang) << 4 << QSize(216, 296) << zh;
+            QTest::newRow("6" + lang) << 6 << QSize(280, 128) << zh;
+        }
+    }
+    void nothingOverlapsOnTheSmallDesktop()
+    {
+        QFETCH(int, division);
+        QFETCH(QSize, size);
+        QFETCH(bool, chinese);
+        QTranslator zh;
+        if (chinese) {
+            QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
+            QCoreApplication::installTranslator(&zh);
+        }
+        const auto removeTranslator = qScopeGuard([&zh] { QCoreApplication::removeTranslator(&zh); });
+        // In the monitor the cell gives the header its size, whatever the header would ask for.
+        QWidget cell;
+        cell.resize(size);
+        auto* inCell = new COneRenderRunInfoWidget(division, &cell);
+        inCell->setGeometry(QRect(QPoint(0, 0), size));
+        COneRenderRunInfoWidget& header = *inCell;
+        header.SetSchemeName(QStringLiteral("Inspection_of_the_left_side_of_the_bottle_cap"));
+        header.SetTotalCount(1234567);
+        header.SetNGCount(12345);
+        header.SetTimeCost(1234);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        QCOMPARE(header.size(), size);
+
+        QList<QWidget*> parts{header.RateLabel(),  header.SchemeNameLabel(), header.NGTitle(),      header.NGValue(),
+                              header.TotalTitle(), header.TotalValue(),      header.TimeCostTitle(), header.TimeCostValue(),
+                              header.EditButton(), header.SwitchButton(),    header.ResetButton(),   header.CameraNameLabel()};
+        auto inHeader = [&header](QWidget* w) { return QRect(w->mapTo(&header, QPoint(0, 0)), w->size()); };
+        for (QWidget* part : parts) {
+            QVERIFY(part->isVisible());
+            const QRect r = inHeader(part);
+            QVERIFY2(header.rect().contains(r), qPrintable(part->objectName() + part->metaObject()->className()));
+            for (QWidget* other : parts)
+                if (other != part)
+                    QVERIFY2(!r.intersects(inHeader(other)),
+                             qPrintable(QString("%1 %2 over %3 %4")
+                                            .arg(qobject_cast<QLabel*>(part) ? qobject_cast<QLabel*>(part)->text() : part->metaObject()->className())
+                                            .arg(QString::number(r.x()) + "," + QString::number(r.y()) + " " + QString::number(r.width()) + "x" + QString::number(r.height()))
+                                            .arg(qobject_cast<QLabel*>(other) ? qobject_cast<QLabel*>(other)->text() : other->metaObject()->className())
+                                            .arg(QString::number(inHeader(other).x()) + "," + QString::number(inHeader(other).y()) + " " + QString::number(inHeader(other).width()) + "x" + QString::number(inHeader(other).height()))));
+        }
+        // The numbers whole; the titles too, but for cells side by side, where a title may be cut
+        // with the whole title as tool tip.
+        for (TVNCustomLabel* label : {header.NGValue(), header.TotalValue(), header.TimeCostValue()})
+            QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()), qPrintable(label->text()));
+        for (TVNCustomLabel* label : {header.NGTitle(), header.TotalTitle(), header.TimeCostTitle()}) {
+            if (division == 2 || division == 6)
+                QCOMPARE(label->toolTip(), label->text());
+            else
+                QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()), qPrintable(label->text()));
+        }
+        QVERIFY(QFontMetrics(header.SchemeNameLabel()->font()).horizontalAdvance(header.SchemeNameLabel()->text())
+                <= header.SchemeNameLabel()->width());
+    }
+
     // The scheme name is cut to the header's width less 260 in division 2, with the whole name
     // as tooltip, and shown whole again once the header is wide enough.
     void longSchemeNameIsElided()
