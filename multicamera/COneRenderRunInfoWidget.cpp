@@ -255,6 +255,8 @@ void COneRenderRunInfoWidget::BuildBand()
         column->addStretch();
         // The names and counters take what the gauge leaves; never the gauge's place.
         body->addLayout(column, 1);
+        // The rows stop at their width; the column keeps to the left edge.
+        body->setAlignment(column, Qt::AlignLeft);
         body->addWidget(m_rate, 0, Qt::AlignTop);
         outer->addLayout(body, 1);
         return;
@@ -276,6 +278,8 @@ void COneRenderRunInfoWidget::BuildBand()
     body->addLayout(left, 1);
     body->addWidget(vline);
     body->addLayout(right, 1);
+    body->setAlignment(left, Qt::AlignLeft);
+    body->setAlignment(right, Qt::AlignLeft);
     outer->addLayout(body);
     outer->addStretch();
 }

@@ -292,6 +292,16 @@ private slots:
         }
         QVERIFY(QFontMetrics(header.SchemeNameLabel()->font()).horizontalAdvance(header.SchemeNameLabel()->text())
                 <= header.SchemeNameLabel()->width());
+        // In a wider cell (a larger desktop) the scheme name and the first counter still start at
+        // the left margin, under the camera name, not pushed inwards.
+        if (division == 2 || division == 6) {
+            header.setGeometry(0, 0, 900, size.height());
+            header.layout()->activate();
+            const int left = header.CameraNameLabel()->mapTo(&header, QPoint(0, 0)).x();
+            QCOMPARE(header.SchemeNameLabel()->mapTo(&header, QPoint(0, 0)).x(), left);
+            QWidget* first = division == 2 ? static_cast<QWidget*>(header.NGTitle()) : header.RateLabel();
+            QCOMPARE(first->mapTo(&header, QPoint(0, 0)).x(), left);
+        }
     }
 
     // The scheme name is cut to the header's width less 260 in division 2, with the whole name
