@@ -36,7 +36,6 @@ TVNCustomSaveDoneHintDlg::TVNCustomSaveDoneHintDlg(QWidget* parent, const QStrin
     // Where the file went, so the user can find it without pressing Open.
     m_where = new QLabel(body);
     m_where->setObjectName(QStringLiteral("cSaveDoneWhere"));
-    m_where->setWordWrap(true);
     m_where->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_where->hide();
     col->addWidget(m_where);
@@ -59,8 +58,24 @@ void TVNCustomSaveDoneHintDlg::SetMsgText(const QString& msg, const QString& pat
     m_openFile = openFile;
     m_link->setVisible(!path.isEmpty());
     m_link->setToolTip(QDir::toNativeSeparators(cLinkTarget()));
-    m_where->setText(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    m_where->setText(shown);
     m_where->setVisible(!path.isEmpty());
+    // The box takes its size before a wrapped label knows its width, which cut the path's
+    // second line: a path on one line widens the box, a longer one wraps at a fixed width with
+    // the height its lines need.
+    constexpr int kMaxPathWidth = 520;
+    m_where->ensurePolished();
+    const int oneLine = m_where->fontMetrics().horizontalAdvance(shown) + 2;
+    const bool wrap = oneLine > kMaxPathWidth;
+    m_where->setWordWrap(wrap);
+    if (wrap) {
+        m_where->setFixedWidth(kMaxPathWidth);
+        m_where->setMinimumHeight(m_where->heightForWidth(kMaxPathWidth));
+    } else {
+        m_where->setMinimumSize(oneLine, 0);
+        m_where->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 void TVNCustomSaveDoneHintDlg::SetLinkButtonVisible(bool visible)

@@ -77,6 +77,8 @@ private slots:
     void loadingInstanceForLoginPanel();
     void saveDoneLinkOpensFolderOrFile_data();
     void saveDoneLinkOpensFolderOrFile();
+    void saveDonePathShownWhole_data();
+    void saveDonePathShownWhole();
     void fileDialogsAnswerFromQueue();
     void colorDialogAnswerFromQueue();
 };
@@ -358,6 +360,35 @@ void TstDialogs::saveDoneLinkOpensFolderOrFile()
         return 0;
     });
     QCOMPARE(dlg.exec(), 1);
+}
+
+void TstDialogs::saveDonePathShownWhole_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("short") << "/tmp/a.csv";
+    QTest::newRow("exported picture") << "/tmp/h46c/export/img_SIM0000001_20240501124000.jpg";
+    QTest::newRow("deep folder") << "/home/operator/Documents/Line 3/Station B/exports/2026-12-13/run_data_SIM0000001.csv";
+}
+
+// The saved path under the message, every line of it inside its label, above the Open link.
+void TstDialogs::saveDonePathShownWhole()
+{
+    QFETCH(QString, path);
+    TVNCustomSaveDoneHintDlg dlg(nullptr, "Prompt", "Export finished.");
+    dlg.SetMsgText("Exporting the captured images succeeded.", path, false);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QLabel* where = dlg.cPathLabel();
+    QCOMPARE(where->text(), QDir::toNativeSeparators(path));
+    const QRect needed = where->fontMetrics().boundingRect(where->contentsRect(),
+                                                           int(where->alignment()) | (where->wordWrap() ? Qt::TextWordWrap : 0),
+                                                           where->text());
+    QVERIFY2(needed.height() <= where->contentsRect().height() && needed.width() <= where->contentsRect().width(),
+             qPrintable(QString("%1x%2 in %3x%4").arg(needed.width()).arg(needed.height()).arg(where->width()).arg(where->height())));
+    const QRect whereRect(where->mapTo(&dlg, QPoint()), where->size());
+    const QRect linkRect(dlg.cLinkButton()->mapTo(&dlg, QPoint()), dlg.cLinkButton()->size());
+    QVERIFY(!whereRect.intersects(linkRect));
+    QVERIFY(dlg.rect().contains(whereRect));
 }
 
 void TstDialogs::fileDialogsAnswerFromQueue()
