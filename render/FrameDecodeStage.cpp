@@ -3,6 +3,8 @@
 #include "JpegCodec.h"
 #include "MaskOverlayCache.h"
 
+#include <pthread.h>
+
 FrameDecodeStage::FrameDecodeStage(Ready ready, Undecodable undecodable, int workers)
     : m_ready(std::move(ready)), m_undecodable(std::move(undecodable)), m_workerCount(qMax(1, workers))
 {
@@ -70,6 +72,7 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
 
 void FrameDecodeStage::Work()
 {
+    pthread_setname_np(pthread_self(), "frame-decode");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

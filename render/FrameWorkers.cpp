@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 FrameWorkers& FrameWorkers::Instance()
 {
     static FrameWorkers workers;
@@ -46,6 +48,7 @@ bool FrameWorkers::RunOne(std::unique_lock<std::mutex>& lock, const Batch* only)
 
 void FrameWorkers::Work()
 {
+    pthread_setname_np(pthread_self(), "frame-work");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });

@@ -2,6 +2,10 @@
 // results and masks:
 //  (a) frames shown per second (decoded, result and mask rendered, painted) against the raw JPEG
 //      decode rate of the same frames on one thread of the same machine, and their ratio;
+//      Beside it the client's CPU time per frame shown (every thread of the process but the
+//      camera's engine: callback, decode, masks, result shapes, paint) against the one-thread
+//      decode time of one frame. The camera runs in replay mode (pictures compressed once
+//      beforehand), so its own work takes next to nothing from the cores the client has;
 //  (b) overload: the camera faster than a deliberately slowed paint; display lag in frame periods
 //      (newest counted frame minus shown frame when it is painted) and resident memory at the
 //      start and the end.
@@ -49,6 +53,30 @@ long ResidentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return -1;
+}
+
+// CPU time (ms) of the whole process so far, threads that ended included.
+double ProcessCpuMs()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return fields.size() > 12 ? (fields.at(11).toDouble() + fields.at(12).toDouble()) * tick : 0;
+}
+
+// Names of the threads of the process, by thread id.
+QMap<int, QString> ThreadNames()
+{
+    QMap<int, QString> out;
+    for (const QString& tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (f.open(QIODevice::ReadOnly))
+            out.insert(tid.toInt(), QString::fromUtf8(f.readAll().trimmed()));
+    }
+    return out;
 }
 
 // Time (ms) each thread of the process has waited for a core so far, by thread id.
@@ -126,6 +154,9 @@ int main(int argc, char** argv)
         sim->imageHeight = 1024;
         serial = sim->serial;
     }
+    // The camera's own work (drawing and compressing a frame) is not the client's: it cycles
+    // through pictures compressed once.
+    YdSimWorld::Instance().SetReplay(serial, true);
 
     // Raw decode rate of the camera's own frames.
     YdSimWorld::Instance().SetFrameRate(serial, 30);
@@ -216,11 +247,18 @@ int main(int argc, char** argv)
     handed = 0;
     const QMap<int, double> cpuBefore = ThreadCpuMs();
     const QMap<int, double> delayBefore = ThreadRunDelayMs();
+    const double processBefore = ProcessCpuMs();
     t.restart();
     RunFor(seconds);
     const double elapsed = t.elapsed() / 1000.0;
+    const double processCpu = ProcessCpuMs() - processBefore;
     const QMap<int, double> cpuAfter = ThreadCpuMs();
     const QMap<int, double> delayAfter = ThreadRunDelayMs();
+    const QMap<int, QString> names = ThreadNames();
+    double cameraCpu = 0;
+    for (auto it = cpuAfter.cbegin(); it != cpuAfter.cend(); ++it)
+        if (names.value(it.key()) == QLatin1String("ydsim-engine"))
+            cameraCpu += it.value() - cpuBefore.value(it.key());
     const double shownRate = shown / elapsed;
     const double cameraRate = (newest - startCount) / elapsed;
     page.OnRunMode(RUN_MODE_STOP, false, false);
@@ -230,15 +268,21 @@ int main(int argc, char** argv)
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f); handed to the view %.1f fps\n",
                 shownRate, shownRate / decodeRate, handed / elapsed);
+    const double clientPerFrame = shown > 0 ? (processCpu - cameraCpu) / shown : 0.0;
+    std::printf("client CPU per frame shown: %.2f ms (callback, decode, masks, result shapes, paint), %.2f x the "
+                "one-thread decode of one frame (%.2f ms); camera engine %.2f ms per frame shown\n",
+                clientPerFrame, clientPerFrame * decodeRate / 1000.0, 1000.0 / decodeRate,
+                shown > 0 ? cameraCpu / shown : 0.0);
     // Where the time goes: the busiest threads (camera engine, result callback, GUI), as the share
     // of one core and CPU time per frame shown. A thread near 100 % is the limit.
     QList<QPair<double, int>> busy;
     for (auto it = cpuAfter.cbegin(); it != cpuAfter.cend(); ++it)
         busy.append({it.value() - cpuBefore.value(it.key()), it.key()});
     std::sort(busy.begin(), busy.end(), [](const QPair<double, int>& a, const QPair<double, int>& b) { return a.first > b.first; });
-    for (int i = 0; i < qMin(4, busy.size()); ++i)
-        std::printf("  thread %d: %.0f %% of a core, %.2f ms CPU per frame shown, %.0f %% of the time waiting for a core%s\n",
-                    busy.at(i).second, busy.at(i).first / (elapsed * 10.0), shown > 0 ? busy.at(i).first / shown : 0.0,
+    for (int i = 0; i < qMin(6, busy.size()); ++i)
+        std::printf("  thread %d %s: %.0f %% of a core, %.2f ms CPU per frame shown, %.0f %% of the time waiting for a core%s\n",
+                    busy.at(i).second, qPrintable(names.value(busy.at(i).second)), busy.at(i).first / (elapsed * 10.0),
+                    shown > 0 ? busy.at(i).first / shown : 0.0,
                     (delayAfter.value(busy.at(i).second) - delayBefore.value(busy.at(i).second)) / (elapsed * 10.0),
                     busy.at(i).second == int(getpid()) ? " (GUI)" : "");
 

@@ -14,7 +14,11 @@
 #include "YdSimFramePayload.h"
 #include "YdSimSession.h"
 
-YdSimCamera::YdSimCamera() = default;
+YdSimCamera::YdSimCamera()
+{
+    const QByteArray replayEnv = qgetenv("YDSIM_REPLAY");
+    replay = !replayEnv.isEmpty() && replayEnv != "0";
+}
 
 YdSimCamera::~YdSimCamera() { m_engine.Stop(); }
 

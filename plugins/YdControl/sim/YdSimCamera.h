@@ -104,6 +104,9 @@ public:
     bool stallAsync = false;
     bool stallUpgrade = false;
     double frameRate = 0;        // 0 = default
+    // Replay mode (benchmarks): camera pictures cycle through one path's worth compressed once
+    // (YdSimReplayFrames). On from the start when YDSIM_REPLAY is set (not "0").
+    bool replay = false;
 
     // sessions of this camera (all control objects bound to it)
     std::vector<std::weak_ptr<YdSimSession>> sessions;

@@ -2,6 +2,8 @@
 
 #include "YdSimClock.h"
 
+#include <pthread.h>
+
 YdSimEngine::YdSimEngine() : m_state(std::make_shared<State>()) {}
 
 YdSimEngine::~YdSimEngine() { Stop(); }
@@ -62,6 +64,8 @@ bool YdSimEngine::IsEngineThread() const
 
 void YdSimEngine::Loop(std::shared_ptr<State> st)
 {
+    // named, so that a profile or a benchmark tells the camera's work from the client's
+    pthread_setname_np(pthread_self(), "ydsim-engine");
     std::unique_lock<std::mutex> lock(st->mutex);
     while (!st->stopping) {
         if (st->tasks.empty()) {

@@ -1,6 +1,7 @@
 #include "YdSimEventDispatcher.h"
 
 #include <chrono>
+#include <pthread.h>
 
 namespace {
 const YdMaskHeader kNoMasks;
@@ -231,6 +232,8 @@ bool YdSimEventDispatcher::WaitIdle(int timeoutMs)
 
 void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
 {
+    // the callbacks run here: the client's work, not the camera's
+    pthread_setname_np(pthread_self(), "ydsim-events");
     std::unique_lock<std::mutex> lock(st->mutex);
     for (;;) {
         st->cv.wait(lock, [&] { return st->closed || !st->queue.empty(); });

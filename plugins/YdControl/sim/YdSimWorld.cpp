@@ -772,6 +772,14 @@ void YdSimWorld::SetFrameRate(const QString& serial, double fps)
     }
 }
 
+void YdSimWorld::SetReplay(const QString& serial, bool on)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->replay = on;
+    }
+}
+
 void YdSimWorld::SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords)
 {
     auto cam = CameraBySerial(serial);

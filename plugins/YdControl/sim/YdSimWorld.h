@@ -104,6 +104,9 @@ public:
     void ClearCallLog(const QString& serial);
     void SetTimeScale(double scale);
     void SetFrameRate(const QString& serial, double fps);
+    // Replay mode for benchmarks: a continuous run cycles through pictures compressed once
+    // beforehand (same scenes, results and masks), so a frame costs the camera next to nothing.
+    void SetReplay(const QString& serial, bool on);
     bool DropModule(const QString& serial, const QString& scheme, const QString& type);
     // Long pages: adds that many acquired images, test images and log records to a camera at
     // once, all sharing one small picture (the acquired-image cap grows to hold them).

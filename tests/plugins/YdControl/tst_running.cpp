@@ -8,6 +8,7 @@
 #include "RunProbe.h"
 #include "SimFixture.h"
 #include "YdSimCamera.h"
+#include "ops/YdSimFrameRenderer.h"
 #include "ops/YdSimResultBuilder.h"
 #include "ops/YdSimRunState.h"
 #include "YdSimSession.h"
@@ -712,6 +713,76 @@ private slots:
             QVERIFY(!g.c->GetLastErrorText().isEmpty());
         }
         QVERIFY(!g.c->IsRunning());
+    }
+
+    // Replay mode cycles through one path's pictures compressed once: frame n and frame n + one
+    // path carry the same bytes, the picture of the normal run of that step; masks and results
+    // come as in a normal run. Without it every frame is drawn anew (its counter differs).
+    void replayCyclesThroughPicturesCompressedOnce_data()
+    {
+        QTest::addColumn<bool>("hook");
+        QTest::addColumn<bool>("environment");
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<bool>("replays");
+        QTest::newRow("default") << false << false << false << false;
+        QTest::newRow("hook") << true << false << false << true;
+        QTest::newRow("hook, reduced frames") << true << false << true << true;
+        QTest::newRow("environment") << false << true << false << true;
+    }
+    void replayCyclesThroughPicturesCompressedOnce()
+    {
+        QFETCH(bool, hook);
+        QFETCH(bool, environment);
+        QFETCH(bool, reduced);
+        QFETCH(bool, replays);
+        if (environment) {
+            qputenv("YDSIM_REPLAY", "1");
+            SimFixture::ResetWorld();   // cameras take the environment when they are made
+            qunsetenv("YDSIM_REPLAY");
+        }
+        const int cycle = YdSimFrameRenderer::kPathFrames;
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        YdSimWorld::Instance().SetFrameRate(kCam1, 200);
+        if (hook)
+            YdSimWorld::Instance().SetReplay(kCam1, true);
+        g.c->SetReduceImage(reduced);
+        probe.Attach(g.c);
+        QVERIFY(g.c->StartRun(true));
+        // two frames one path apart (a slow callback may miss some frames)
+        auto findPair = [&](RunFrame* a, RunFrame* b) {
+            QMap<qint64, RunFrame> byNo;
+            for (const RunFrame& f : probe.Frames())
+                if (!f.jpeg.isEmpty())   // a frame whose picture the camera skipped brings its result only
+                    byNo.insert(f.info.nFrameNo, f);
+            for (auto it = byNo.cbegin(); it != byNo.cend(); ++it) {
+                if (byNo.contains(it.key() + cycle) && byNo.contains(it.key() + 1)) {
+                    *a = it.value();
+                    *b = byNo.value(it.key() + cycle);
+                    return true;
+                }
+            }
+            return false;
+        };
+        RunFrame first, later;
+        QTRY_VERIFY_WITH_TIMEOUT(findPair(&first, &later), 30000);
+        g.c->StopRunMode();
+
+        const int w = reduced ? 640 : 1280, h = reduced ? 480 : 960;
+        QCOMPARE(int(first.info.nWidth), w);
+        QCOMPARE(QImage::fromData(first.jpeg, "JPG").size(), QSize(w, h));
+        QVERIFY(later.info.nFrameNo == first.info.nFrameNo + cycle);
+        QCOMPARE(later.jpeg == first.jpeg, replays);
+        if (replays) {
+            const qint64 step = (first.info.nFrameNo - 1) % cycle + 1;
+            QCOMPARE(first.jpeg, YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(step, w, h)));
+        }
+        // masks and results as in a normal run: the same objects one path apart
+        QVERIFY(!first.maskData.isEmpty());
+        QCOMPARE(later.maskData, first.maskData);
+        QCOMPARE(later.result.vecModuleResults.size(), first.result.vecModuleResults.size());
+        QCOMPARE(later.result.strSchemeName, QStringLiteral("Bottle_Cap"));
     }
 
     // A callback slower than the frame rate: the pictures do not pile up (the newest waits, the

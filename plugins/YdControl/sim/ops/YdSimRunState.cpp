@@ -318,6 +318,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     double fps = 10;
     double brightness = 1;
     bool triggered = false;          // frames only on a trigger
+    bool replay = false;
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         in.scheme = cam->loaded;
@@ -338,6 +339,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             }
         }
         fps = FrameRate(*cam);
+        replay = cam->replay;
     }
     // A continuous run on camera pictures in trigger mode waits for a trigger for each frame.
     const bool waitsForTrigger = triggered && !job.imageSource && (job.kind == Live || job.kind == Single);
@@ -382,7 +384,10 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     // are drawn at their own size.
     std::shared_ptr<YdSimLazyJpeg> frame;
     const bool synthetic = job.kind != BaseImage && !job.imageSource;
-    if (synthetic) {
+    if (synthetic && replay) {
+        in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
+        frame = YdSimLazyJpeg::Of(m_replay.Picture(frameNo, w, h, brightness));
+    } else if (synthetic) {
         in.objects = YdSimFrameRenderer::Objects(frameNo, w, h);
         frame = std::make_shared<YdSimLazyJpeg>([frameNo, w, h, brightness] {
             return YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, w, h, brightness));
@@ -503,6 +508,8 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         const int pw = reduced ? w / 2 : w, ph = reduced ? h / 2 : h;
         if (!reduced)
             p->data = frame->Bytes();
+        else if (synthetic && replay)
+            p->data = m_replay.Picture(frameNo, pw, ph, brightness);
         else if (synthetic)
             p->data = YdSimFrameRenderer::Encode(YdSimFrameRenderer::Render(frameNo, pw, ph, brightness));
         else

@@ -13,6 +13,7 @@
 #include "YdControlTypes.h"
 #include "YdResultTypes.h"
 #include "YdSimCameraExt.h"
+#include "YdSimReplayFrames.h"
 #include "YdSimResultBuilder.h"
 
 class YdSimCamera;
@@ -97,6 +98,7 @@ private:
     float m_rateLimit = 0;
     int m_triggers = 0;              // triggers not yet served by a frame
     QHash<QString, QByteArray> m_fitted;
+    YdSimReplayFrames m_replay;      // camera pictures of a run in replay mode
 
     // The next pictures of a continuous run, drawn and compressed while this frame's results are
     // built and delivered (the sensor and the compressor of a camera work side by side; two in
