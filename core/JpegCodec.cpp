@@ -1,5 +1,7 @@
 #include "JpegCodec.h"
 
+#include "FrameBufferPool.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +77,9 @@ bool Run(const uchar* data, int length, Output mode, const QSize& fitInto, QImag
         info.scale_denom = denom;
     }
     jpeg_start_decompress(&info);
-    *out = QImage(int(info.output_width), int(info.output_height), gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    // Decoded frames come and go hundreds of times a second: their memory is used again.
+    *out = FrameBufferPool::Instance().Image(int(info.output_width), int(info.output_height),
+                                             gray ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (out->isNull()) {
         jpeg_destroy_decompress(&info);
         return false;

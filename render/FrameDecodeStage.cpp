@@ -1,7 +1,11 @@
 #include "FrameDecodeStage.h"
 
 #include "JpegCodec.h"
+#include "FrameWorkers.h"
 #include "MaskOverlayCache.h"
+
+#include <climits>
+#include <functional>
 
 #include <pthread.h>
 
@@ -31,18 +35,38 @@ FrameDecodeStage::~FrameDecodeStage()
         t.join();
 }
 
+void FrameDecodeStage::CopyMaskRecord(const void* items, Job* job)
+{
+    const auto* header = static_cast<const YdMaskHeader*>(items);
+    const quint32 count = header->nCount;
+    job->maskRecord = QByteArray(reinterpret_cast<const char*>(header),
+                                 int(sizeof(YdMaskHeader) + sizeof(YdMaskEntry) * size_t(count)));
+    auto* entries = reinterpret_cast<YdMaskEntry*>(job->maskRecord.data() + sizeof(YdMaskHeader));
+    job->maskData.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        YdMaskEntry& e = entries[i];
+        if (e.pData == nullptr || e.nLength == 0 || e.nLength > quint64(INT_MAX)) {
+            e.pData = nullptr;
+            continue;
+        }
+        job->maskData.emplace_back(static_cast<const char*>(e.pData), int(e.nLength));
+        e.pData = job->maskData.back().constData();
+    }
+}
+
 void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution,
                               const void* maskData)
 {
     Job job;
+    job.cameraIndex = cameraIndex;
     job.frame.result = QVariant::fromValue(solution != nullptr ? *solution : SOLUTION_RESULT());
     const bool hasData = frame != nullptr && frame->pData != nullptr && frame->nDataLen > 0;
     if (hasData) {
         job.data = QByteArray(reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
         job.jpeg = frame->nPixelType == PIXEL_TYPE_JPEG;
-        // The mask record lives only during the call.
+        // The mask record lives only during the call; the overlay is drawn beside the decode.
         if (maskData != nullptr)
-            MaskOverlayCache::Instance()->BuildMask(cameraIndex, maskData, &job.frame.mask);
+            CopyMaskRecord(maskData, &job);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_stop)
@@ -54,8 +78,9 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
         Deliver(job);
         return;
     }
-    if (m_busy >= m_workerCount && !m_queue.empty()) {
-        // Every worker is busy and a picture already waits: the newer one takes its place.
+    // A picture already waits for a worker (every one busy, or paced and none may start yet):
+    // the newer one takes its place.
+    if (!m_queue.empty() && (m_paced || m_busy >= m_workerCount)) {
         std::swap(m_queue.back(), job);
         lock.unlock();
         std::lock_guard<std::mutex> deliver(m_deliverMutex);
@@ -70,22 +95,38 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
     m_wake.notify_one();
 }
 
+bool FrameDecodeStage::CanStart() const
+{
+    return !m_paced || m_decoding + (m_waiting.load() ? 1 : 0) < m_workerCount;
+}
+
 void FrameDecodeStage::Work()
 {
     pthread_setname_np(pthread_self(), "frame-decode");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty())
-            return;  // stopping
+        m_wake.wait(lock, [this] { return m_stop || (!m_queue.empty() && CanStart()); });
+        if (m_stop)
+            return;
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
+        ++m_decoding;
         lock.unlock();
+        // The frame decodes while its masks are drawn (on the frame workers, where there are
+        // cores for them).
         QImage image;
-        if (job.jpeg)
-            JpegCodec::Decode(reinterpret_cast<const uchar*>(job.data.constData()), job.data.size(), &image);
-        else
-            image.loadFromData(job.data);
+        std::vector<std::function<void()>> jobs;
+        jobs.emplace_back([&job, &image] {
+            if (job.jpeg)
+                JpegCodec::Decode(reinterpret_cast<const uchar*>(job.data.constData()), job.data.size(), &image);
+            else
+                image.loadFromData(job.data);
+        });
+        if (!job.maskRecord.isEmpty())
+            jobs.emplace_back([&job] {
+                MaskOverlayCache::Instance()->BuildMask(job.cameraIndex, job.maskRecord.constData(), &job.frame.mask);
+            });
+        FrameWorkers::Instance().RunAll(jobs);
         job.frame.image = image;
         if (image.isNull()) {
             job.frame.mask = QImage();
@@ -93,10 +134,15 @@ void FrameDecodeStage::Work()
                 m_undecodable(job.data, job.frame);
         }
         job.data.clear();
+        job.maskRecord.clear();
+        job.maskData.clear();
         Deliver(job);
         lock.lock();
+        --m_decoding;
         --m_busy;
         m_idle.notify_all();
+        if (m_paced)
+            m_wake.notify_all();
     }
 }
 
@@ -110,6 +156,7 @@ void FrameDecodeStage::Deliver(Job& job)
         return;
     }
     m_delivered = job.seq;
+    m_waiting = true;
     m_ready(job.frame);
 }
 
@@ -123,7 +170,22 @@ void FrameDecodeStage::Drop()
     // Queued ones need not be decoded at all.
     m_busy -= int(m_queue.size());
     m_queue.clear();
+    m_waiting = false;
     m_idle.notify_all();
+}
+
+void FrameDecodeStage::SetPaced(bool paced)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_paced = paced;
+}
+
+void FrameDecodeStage::Taken()
+{
+    m_waiting = false;
+    // under the lock: a worker between its look at the flag and its wait still hears this
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wake.notify_all();
 }
 
 void FrameDecodeStage::WaitIdle()

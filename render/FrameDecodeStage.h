@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -11,17 +12,21 @@
 #include <thread>
 #include <vector>
 
-// Decodes the frames of a camera's result callback a few at a time on threads of its own, so the
-// callback thread only copies the compressed frame and builds the mask (whose record lives only
-// during the call) and the next frame's decode overlaps the last one's. A decode at full size takes
-// longer than the camera's frame period at high rates: one after another, that decode alone
-// would cap the frames reaching the screen.
+// Decodes the frames of a camera's result callback a few at a time on threads of its own, with
+// their mask overlays, so the callback thread only copies the compressed frame and its mask
+// record (which live only during the call) and the next frame's decode overlaps the last one's.
+// A decode at full size takes longer than the camera's frame period at high rates: one after
+// another, that decode alone would cap the frames reaching the screen.
 //
 // Submit never waits: the camera's callback thread returns at once, so the camera has no cause
 // to hold its results back. While every worker is busy one picture waits, and a newer one takes
-// its place (latest wins), so nothing piles up. Frames reach `ready` newest-last: one replaced
-// while it waited, or finished after a newer one was delivered, is dropped (counted as stale). `ready` runs on a worker under the
-// stage's delivery lock and must not call back into the stage; after Drop returns, no frame
+// its place (latest wins), so nothing piles up. Paced (SetPaced), a worker starts on the waiting
+// picture only while fewer frames than there are workers are being decoded or wait for the
+// screen (Taken): a frame that would be replaced before the screen takes it is not decoded at
+// all, where the cores are too few for every frame. Frames reach `ready` newest-last: one
+// replaced while it waited, or finished after a newer one was delivered, is dropped (counted as
+// stale). `ready` runs on a worker under the stage's delivery lock and must not call back into
+// the stage; after Drop returns, no frame
 // submitted before it is delivered.
 class FrameDecodeStage
 {
@@ -42,6 +47,10 @@ public:
     void Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData);
     // Frames submitted so far are not delivered any more (a stop, a cleared view).
     void Drop();
+    // Before the first Submit.
+    void SetPaced(bool paced);
+    // Paced: the screen took the last frame delivered (any thread).
+    void Taken();
     // Waits until every submitted frame is delivered or dropped.
     void WaitIdle();
     // Frames a newer one superseded: replaced while waiting for a worker, or decoded too late.
@@ -51,11 +60,18 @@ private:
     struct Job
     {
         quint64 seq = 0;
+        int cameraIndex = 0;
         QByteArray data;
         bool jpeg = true;
+        // The callback's mask record copied with what its entries point to (entries point into
+        // maskData); empty when there was none.
+        QByteArray maskRecord;
+        std::vector<QByteArray> maskData;
         ResultFrame frame;
     };
 
+    static void CopyMaskRecord(const void* items, Job* job);
+    bool CanStart() const;  // m_mutex held
     void Work();
     void Deliver(Job& job);
 
@@ -69,6 +85,9 @@ private:
     std::deque<Job> m_queue;
     std::vector<std::thread> m_threads;
     int m_busy = 0;                     // queued plus being decoded
+    int m_decoding = 0;
+    bool m_paced = false;
+    std::atomic<bool> m_waiting{false}; // paced: a delivered frame waits for the screen
     quint64 m_nextSeq = 1;
     bool m_stop = false;
 

@@ -71,11 +71,6 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     Buffer*& buffer = m_buffers[displayIndex];
     if (buffer == nullptr)
         buffer = new Buffer;
-    // Only what the last frame lit needs clearing.
-    if (buffer->bytes)
-        for (const auto& run : buffer->lit)
-            std::memset(buffer->bytes.get() + run.first * 4, 0, (run.second - run.first) * 4);
-    buffer->lit.clear();
     QRect lit;             // lit pixels, in the coordinates of pictures of the last one's size
     bool sameSize = true;  // all pictures of the frame had one size
 
@@ -125,22 +120,47 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         jobs.emplace_back([&decode, &p] { decode(&p); });
     FrameWorkers::Instance().RunAll(jobs);
 
+    // The buffer to draw on: one no overlay uses any more and large enough for every picture,
+    // cleared where its last frame lit; else a new one.
+    quint64 need = 0;
+    for (const Pending& p : pending)
+        if (p.ok)
+            need = qMax(need, quint64(p.picture.width()) * quint64(p.picture.height()) * 4);
+    if (need == 0 || need > 0xffffffffu)
+        return false;
+    std::shared_ptr<Slot> slot;
+    for (const std::shared_ptr<Slot>& s : buffer->kept) {
+        if (!s->held.load(std::memory_order_acquire) && s->length >= need) {
+            slot = s;
+            break;
+        }
+    }
+    if (!slot) {
+        slot = std::make_shared<Slot>();
+        slot->bytes.reset(new (std::nothrow) uchar[need]());
+        if (!slot->bytes)
+            return false;
+        slot->length = quint32(need);
+        if (int(buffer->kept.size()) < kMaxSlots) {
+            buffer->kept.push_back(slot);
+        } else {
+            // every buffer kept is still shown or queued: a free one that is too small goes
+            for (std::shared_ptr<Slot>& s : buffer->kept)
+                if (!s->held.load(std::memory_order_acquire)) {
+                    s = slot;
+                    break;
+                }
+        }
+    }
+    for (const auto& run : slot->lit)
+        std::memset(slot->bytes.get() + run.first * 4, 0, (run.second - run.first) * 4);
+    slot->lit.clear();
+
     for (Pending& p : pending) {
         if (!p.ok)
             continue;
         const QImage& picture = p.picture;
         const bool grayJpeg = p.gray;
-        const quint64 need = quint64(picture.width()) * quint64(picture.height()) * 4;
-        if (need > 0xffffffffu)
-            continue;
-        if (need > buffer->length) {
-            buffer->image = QImage();
-            buffer->bytes.reset(new (std::nothrow) uchar[need]);
-            buffer->length = buffer->bytes ? quint32(need) : 0;
-            if (!buffer->bytes)
-                return false;
-            std::memset(buffer->bytes.get(), 0, need);
-        }
         if (drawn && picture.size() != QSize(width, height))
             sameSize = false;
         width = picture.width();
@@ -149,7 +169,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         if (p.colorCount)
             alpha = kColorCountAlpha;
         const QRgb paint = qPremultiply(qRgba(13, 225, 13, alpha));
-        QRgb* pixels = reinterpret_cast<QRgb*>(buffer->bytes.get());
+        QRgb* pixels = reinterpret_cast<QRgb*>(slot->bytes.get());
         const QImage rgb = grayJpeg ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
             QRgb* px = pixels + size_t(y) * size_t(width);
@@ -186,34 +206,32 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
                 continue;
             lit |= QRect(first, y, last - first + 1, 1);
             const size_t row = size_t(y) * size_t(width);
-            buffer->lit.emplace_back(row + size_t(first), row + size_t(last) + 1);
+            slot->lit.emplace_back(row + size_t(first), row + size_t(last) + 1);
         }
     }
     if (!drawn)
         return false;
-    buffer->image = QImage(buffer->bytes.get(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied);
-    if (buffer->image.isNull())
+    // The overlay is drawn on the buffer itself: no copy. The buffer stays taken until the
+    // last copy of the overlay is gone.
+    const QRect covered = sameSize ? lit : QRect(0, 0, width, height);
+    slot->held.store(true, std::memory_order_release);
+    auto* holder = new std::shared_ptr<Slot>(slot);
+    QImage own(slot->bytes.get(), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+               &MaskOverlayCache::FreeSlot, holder);
+    if (own.isNull()) {
+        FreeSlot(holder);
         return false;
-    // The caller queues or shows the overlay while the next frame rebuilds the buffer: it gets
-    // its own pixels, already in the form the render widget draws without converting. Only the
-    // lit runs are copied into zeroed memory the system hands out untouched; where pictures of
-    // other sizes were drawn, a run is taken as it lies in memory, as the whole buffer would be.
-    const QRect covered = sameSize ? lit : buffer->image.rect();
-    const size_t pixels = size_t(width) * size_t(height);
-    void* zeroed = std::calloc(pixels, 4);
-    if (zeroed == nullptr)
-        return false;
-    QImage own(static_cast<uchar*>(zeroed), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
-               [](void* p) { std::free(p); }, zeroed);
-    for (const auto& run : buffer->lit) {
-        const size_t end = qMin(run.second, pixels);
-        if (run.first < end)
-            std::memcpy(static_cast<uchar*>(zeroed) + run.first * 4, buffer->bytes.get() + run.first * 4,
-                        (end - run.first) * 4);
     }
     own.setText(QLatin1String(DrawMaskEraserImageWidget::kCoveredKey), DrawMaskEraserImageWidget::CoveredText(covered, own.size()));
     *out = own;
     return true;
+}
+
+void MaskOverlayCache::FreeSlot(void* holder)
+{
+    auto* slot = static_cast<std::shared_ptr<Slot>*>(holder);
+    (*slot)->held.store(false, std::memory_order_release);
+    delete slot;
 }
 
 void MaskOverlayCache::Remove(int displayIndex)
@@ -226,5 +244,9 @@ quint32 MaskOverlayCache::BufferLength(int displayIndex)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Buffer* b = m_buffers.value(displayIndex);
-    return b ? b->length : 0;
+    quint32 length = 0;
+    if (b != nullptr)
+        for (const std::shared_ptr<Slot>& s : b->kept)
+            length = qMax(length, s->length);
+    return length;
 }

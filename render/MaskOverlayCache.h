@@ -3,14 +3,17 @@
 #include <QImage>
 #include <QMap>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
-// Turns the mask pictures of one frame into one translucent green overlay. One pixel buffer per
-// camera, grown only when a larger mask arrives. Called on the device-control plug-in's callback
-// threads; Remove on the GUI thread.
+// Turns the mask pictures of one frame into one translucent green overlay. The overlays handed
+// out draw on a few pixel buffers per camera, each used again once no overlay made on it is
+// left, so a frame neither takes fresh memory nor clears a whole picture: only the pixels the
+// buffer's last frame lit. Called on the device-control plug-in's callback threads; Remove on
+// the GUI thread.
 class MaskOverlayCache
 {
 public:
@@ -20,8 +23,9 @@ public:
     static MaskOverlayCache* Instance();
     static void Release();
 
-    // items: the mask record of the result callback. True when a mask was drawn; *out is then an
-    // image of its own (premultiplied ARGB) that later frames never rewrite.
+    // items: the mask record of the result callback. True when a mask was drawn; *out is then
+    // premultiplied ARGB that later frames never rewrite while a copy of it is kept. Read it
+    // only: its pixels are used again once the last copy is gone.
     bool BuildMask(int displayIndex, const void* items, QImage* out);
     void Remove(int displayIndex);
 
@@ -29,16 +33,22 @@ public:
     quint32 BufferLength(int displayIndex);
 
 private:
-    struct Buffer
+    struct Slot
     {
-        QImage image;
         std::unique_ptr<uchar[]> bytes;
         quint32 length = 0;
-        // The runs of pixels the last frame lit, [begin, end) in pixels from the start: only
-        // those need clearing for the next frame and copying out, not the whole span between
-        // the first lit pixel and the last.
+        // The runs of pixels the last frame on it lit, [begin, end) in pixels from the start:
+        // only those need clearing for the next frame, not the whole span between the first
+        // lit pixel and the last.
         std::vector<std::pair<size_t, size_t>> lit;
+        std::atomic<bool> held{false};   // an overlay made on it is still kept somewhere
     };
+    struct Buffer
+    {
+        std::vector<std::shared_ptr<Slot>> kept;
+    };
+    static constexpr int kMaxSlots = 6;
+    static void FreeSlot(void* holder);   // the last copy of an overlay went
 
     std::mutex m_mutex;
     QMap<int, Buffer*> m_buffers;

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <new>
@@ -130,7 +132,41 @@ bool RunInfoWidget::InitLayout()
 bool RunInfoWidget::InitConnections()
 {
     return connect(m_btnReset, &QPushButton::clicked, this, &RunInfoWidget::OnBtnResetClicked)
-           && connect(this, &RunInfoWidget::SigUpdateRuntimeInfo, this, &RunInfoWidget::OnUpdateRuntimeInfo);
+           && connect(this, &RunInfoWidget::SigUpdateRuntimeInfo, this,
+                      [this](DEVICE_RUNTIME_INFO info) { TakeRuntimeInfo(info); }, Qt::DirectConnection);
+}
+
+void RunInfoWidget::TakeRuntimeInfo(const DEVICE_RUNTIME_INFO& info)
+{
+    if (QThread::currentThread() == thread()) {
+        OnUpdateRuntimeInfo(info);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pending = info;
+        if (m_pendingPosted)
+            return;
+        m_pendingPosted = true;
+    }
+    QMetaObject::invokeMethod(this, "OnPendingRuntimeInfo", Qt::QueuedConnection);
+}
+
+void RunInfoWidget::OnPendingRuntimeInfo()
+{
+    // No faster than a screen shows them: a new badge restyles the panel.
+    if (m_lastShown.isValid() && m_lastShown.elapsed() < kMinShownMs) {
+        QTimer::singleShot(int(kMinShownMs - m_lastShown.elapsed()), this, &RunInfoWidget::OnPendingRuntimeInfo);
+        return;
+    }
+    DEVICE_RUNTIME_INFO info;
+    {
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        info = m_pending;
+        m_pendingPosted = false;
+    }
+    m_lastShown.start();
+    OnUpdateRuntimeInfo(info);
 }
 
 QString RunInfoWidget::NoResultImage()
@@ -141,7 +177,11 @@ QString RunInfoWidget::NoResultImage()
 
 void RunInfoWidget::SetBadge(const QString& image, const QString& text)
 {
+    // Every frame brings its result: the style is applied again only when the badge changes.
+    if (image == m_badgeImage && text == m_badgeText && !m_badgeImage.isEmpty())
+        return;
     m_badgeImage = image;
+    m_badgeText = text;
     m_badge->cSetBackgroundImage(image);
     // The images carry the word; the text stands in where the image set is not installed.
     m_badge->setText(text);

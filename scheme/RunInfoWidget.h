@@ -4,6 +4,10 @@
 #include "TVNCustomWidget.h"
 #include "YdControlTypes.h"
 
+#include <QElapsedTimer>
+
+#include <mutex>
+
 class TVNCustomLabel;
 class TVNCustomPushButton;
 class QHBoxLayout;
@@ -42,6 +46,9 @@ public slots:
     void OnBtnResetClicked();
     void OnUpdateRuntimeInfo(DEVICE_RUNTIME_INFO stRuntimeInfo);
 
+private slots:
+    void OnPendingRuntimeInfo();
+
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -53,6 +60,9 @@ private:
     void SetBadge(const QString& image, const QString& text);
     void ShowCounts(quint64 total, quint64 ng);
     static QString NoResultImage();
+    // A record emitted on the GUI thread is shown at once; from the camera's callback thread,
+    // where one comes with every frame, only the newest waiting one is shown.
+    void TakeRuntimeInfo(const DEVICE_RUNTIME_INFO& info);
 
     bool m_updateEnabled = true;
     QHBoxLayout* m_mainLayout = nullptr;
@@ -69,4 +79,11 @@ private:
     quint64 m_shownNg = 0;
     QString m_badgeImage;
     QString m_schemeCameraName;
+    QString m_badgeText;
+
+    static constexpr qint64 kMinShownMs = 25;
+    QElapsedTimer m_lastShown;
+    std::mutex m_pendingMutex;
+    DEVICE_RUNTIME_INFO m_pending;
+    bool m_pendingPosted = false;
 };

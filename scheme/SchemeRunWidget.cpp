@@ -72,6 +72,9 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
                [this](const QByteArray& data, const ResultFrame& frame) { DumpUndecodableFrame(data, frame); })
 {
     setObjectName(QStringLiteral("SchemeRunWidget"));
+    // Frames are decoded only as fast as the screen takes them: on few cores a frame decoded to
+    // be replaced unseen takes the time the shown ones need.
+    m_decode.SetPaced(true);
     if (!Init()) {
         UnInit();
         throw std::bad_alloc();
@@ -774,6 +777,7 @@ void SchemeRunWidget::OnLatestFrameReady()
     ResultFrame frame;
     if (!m_latest.Take(&frame))
         return;
+    m_decode.Taken();
     if (!frame.result.isValid()) {
         // The missing frame: empty result and empty images clear the cards and the view.
         emit SigNotifySchemeResult(QVariant::fromValue(SOLUTION_RESULT()));

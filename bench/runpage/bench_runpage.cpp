@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "FrameCollector.h"
@@ -65,6 +66,44 @@ double ProcessCpuMs()
     const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
     return fields.size() > 12 ? (fields.at(11).toDouble() + fields.at(12).toDouble()) * tick : 0;
+}
+
+// Busy and total time (ms) so far of the cores the process may run on.
+struct CoreTimes
+{
+    int cores = 0;
+    double busy = 0;
+    double total = 0;
+};
+
+CoreTimes HeldCoreTimes()
+{
+    CoreTimes out;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return out;
+    QFile f(QStringLiteral("/proc/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (!line.startsWith("cpu") || line.size() < 4 || line.at(3) == ' ')
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const int cpu = fields.at(0).mid(3).toInt();
+        if (fields.size() < 9 || !CPU_ISSET(cpu, &set))
+            continue;
+        // user nice system idle iowait irq softirq steal
+        double all = 0;
+        for (int i = 1; i <= 8; ++i)
+            all += fields.at(i).toDouble();
+        const double idle = fields.at(4).toDouble() + fields.at(5).toDouble();
+        ++out.cores;
+        out.busy += (all - idle) * tick;
+        out.total += all * tick;
+    }
+    return out;
 }
 
 // Names of the threads of the process, by thread id.
@@ -245,6 +284,9 @@ int main(int argc, char** argv)
     const int startCount = newest;
     shown = 0;
     handed = 0;
+    const int replacedBefore = page.ReplacedFrames();
+    const int staleBefore = page.StaleFrames();
+    const CoreTimes coresBefore = HeldCoreTimes();
     const QMap<int, double> cpuBefore = ThreadCpuMs();
     const QMap<int, double> delayBefore = ThreadRunDelayMs();
     const double processBefore = ProcessCpuMs();
@@ -252,6 +294,9 @@ int main(int argc, char** argv)
     RunFor(seconds);
     const double elapsed = t.elapsed() / 1000.0;
     const double processCpu = ProcessCpuMs() - processBefore;
+    const CoreTimes coresAfter = HeldCoreTimes();
+    const int replaced = page.ReplacedFrames() - replacedBefore;
+    const int stale = page.StaleFrames() - staleBefore;
     const QMap<int, double> cpuAfter = ThreadCpuMs();
     const QMap<int, double> delayAfter = ThreadRunDelayMs();
     const QMap<int, QString> names = ThreadNames();
@@ -268,6 +313,14 @@ int main(int argc, char** argv)
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f); handed to the view %.1f fps\n",
                 shownRate, shownRate / decodeRate, handed / elapsed);
+    std::printf("decoded and replaced before the screen took them %.1f fps, dropped before or while decoding %.1f fps\n",
+                replaced / elapsed, stale / elapsed);
+    // Work of other processes on the cores this one is held to takes them from the client.
+    const double heldMs = (coresAfter.total - coresBefore.total);
+    const double busyMs = (coresAfter.busy - coresBefore.busy);
+    if (heldMs > 0)
+        std::printf("cores held: %d; this process used %.0f %% of them, other work %.0f %%\n", coresAfter.cores,
+                    100.0 * processCpu / heldMs, 100.0 * qMax(0.0, busyMs - processCpu) / heldMs);
     const double clientPerFrame = shown > 0 ? (processCpu - cameraCpu) / shown : 0.0;
     std::printf("client CPU per frame shown: %.2f ms (callback, decode, masks, result shapes, paint), %.2f x the "
                 "one-thread decode of one frame (%.2f ms); camera engine %.2f ms per frame shown\n",
