@@ -1,5 +1,7 @@
 #include "PLXOverlayRaster.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +20,44 @@ inline QRgb Over(QRgb s, QRgb d)
     return s + (rb | ag);
 }
 
+// Writes one pixel: blended over what is there, or set (the overlay starts clear).
+template <bool Blend>
+inline void Put(QRgb* d, QRgb c)
+{
+    *d = Blend ? Over(c, *d) : c;
+}
+
+// Bresenham from a to b, both inside the target: the branches that do not change along a line
+// (blend, dashes) are taken once per line, not per pixel.
+// lanes: parallel one-pixel strokes drawn in the same walk, laneStep bytes apart (a thick line
+// whose strokes are exact translates of the first).
+template <bool Blend, bool Dashed>
+void Walk(uchar* px, qsizetype stepY, int ax, int ay, int bx, int by, QRgb c, int lanes = 1, qsizetype laneStep = 0)
+{
+    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
+    const qsizetype stepRow = sy * stepY, stepCol = sx * 4;
+    int x = ax, y = ay, err = ex + ey, dash = 0;
+    for (;;) {
+        // Dashes of 8 on, 4 off.
+        if (!Dashed || dash < 8)
+            for (int l = 0; l < lanes; ++l)
+                Put<Blend>(reinterpret_cast<QRgb*>(px + l * laneStep), c);
+        if (x == bx && y == by)
+            break;
+        if (Dashed && ++dash == 12)
+            dash = 0;
+        // Without jumps: on a slanted line which way the next step goes changes from pixel to
+        // pixel, and a mispredicted jump costs more than the pixel.
+        const int e2 = 2 * err;
+        const bool mx = e2 >= ey, my = e2 <= ex;
+        err += (mx ? ey : 0) + (my ? ex : 0);
+        x += mx ? sx : 0;
+        y += my ? sy : 0;
+        px += (mx ? stepCol : 0) + (my ? stepRow : 0);
+    }
+}
+
 } // namespace
 
 void PLXOverlayRaster::Begin(const QSize& size)
@@ -27,6 +67,7 @@ void PLXOverlayRaster::Begin(const QSize& size)
     m_blend = false;
     m_record = false;
     m_discard = false;
+    m_painterUsed = false;
     if (m_image.size() != size) {
         m_image = QImage(size, QImage::Format_ARGB32_Premultiplied);
         m_image.fill(0);
@@ -49,6 +90,7 @@ void PLXOverlayRaster::BeginDirect(QImage* target, const QPoint& origin, const Q
     m_blend = true;
     m_record = false;
     m_discard = false;
+    m_painterUsed = false;
     m_bits = target->bits();
     m_bpl = target->bytesPerLine();
 }
@@ -78,16 +120,6 @@ void PLXOverlayRaster::Replay(const QRect& clip)
     m_record = true;
 }
 
-inline void PLXOverlayRaster::Plot(int x, int y, QRgb c)
-{
-    x += m_origin.x();
-    y += m_origin.y();
-    if (x < m_clip.left() || x > m_clip.right() || y < m_clip.top() || y > m_clip.bottom())
-        return;
-    QRgb* px = reinterpret_cast<QRgb*>(m_bits + y * m_bpl) + x;
-    *px = m_blend ? Over(c, *px) : c;
-}
-
 void PLXOverlayRaster::Line(const QPointF& a, const QPointF& b, QRgb c, int width, bool dashed)
 {
     if (m_discard || m_clip.isEmpty() || qAlpha(c) == 0)
@@ -99,17 +131,47 @@ void PLXOverlayRaster::Line(const QPointF& a, const QPointF& b, QRgb c, int widt
     }
     width = qMax(1, width);
     const bool flat = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+    QVarLengthArray<Segment, 8> strokes;
+    bool translates = true;   // every stroke is the first one moved by k pixels across the line
     for (int k = 0; k < width; ++k) {
         const double o = k - (width - 1) / 2.0;
         const double dx = flat ? 0 : o, dy = flat ? o : 0;
-        Stroke(a.x() + dx, a.y() + dy, b.x() + dx, b.y() + dy, c, dashed);
+        Segment seg;
+        seg.ok = Clip(a.x() + dx, a.y() + dy, b.x() + dx, b.y() + dy, &seg);
+        if (k > 0) {
+            const Segment& first = strokes.first();
+            const int mx = flat ? 0 : k, my = flat ? k : 0;
+            translates = translates && seg.ok && first.ok && seg.ax == first.ax + mx && seg.bx == first.bx + mx
+                         && seg.ay == first.ay + my && seg.by == first.by + my;
+        }
+        strokes.append(seg);
     }
+    if (translates && width > 1) {
+        // one walk for all of them: half the stepping, and across a steep line the pixels of one
+        // row share their cache line
+        Draw(strokes.first(), c, dashed, width, flat ? m_bpl : 4);
+        for (const Segment& seg : strokes)
+            Touch(QRect(QPoint(std::min(seg.ax, seg.bx), std::min(seg.ay, seg.by)),
+                        QPoint(std::max(seg.ax, seg.bx), std::max(seg.ay, seg.by)))
+                      .translated(m_origin));
+        return;
+    }
+    for (const Segment& seg : strokes)
+        if (seg.ok)
+            Draw(seg, c, dashed, 1, 0);
 }
 
 void PLXOverlayRaster::Stroke(double x0, double y0, double x1, double y1, QRgb c, bool dashed)
 {
+    Segment seg;
+    if (Clip(x0, y0, x1, y1, &seg))
+        Draw(seg, c, dashed, 1, 0);
+}
+
+bool PLXOverlayRaster::Clip(double x0, double y0, double x1, double y1, Segment* out) const
+{
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
-        return;
+        return false;
     // Clip to the target (Liang-Barsky) so that lines of a deep zoom cost only what shows.
     const QRect box = m_clip.translated(-m_origin);
     const double L = box.left(), T = box.top(), R = box.right(), B = box.bottom();
@@ -119,7 +181,7 @@ void PLXOverlayRaster::Stroke(double x0, double y0, double x1, double y1, QRgb c
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
-                return;
+                return false;
             continue;
         }
         const double t = q[i] / p[i];
@@ -128,40 +190,29 @@ void PLXOverlayRaster::Stroke(double x0, double y0, double x1, double y1, QRgb c
         else
             t1 = std::min(t1, t);
         if (t0 > t1)
-            return;
+            return false;
     }
-    const int ax = int(std::lround(x0 + t0 * dx)), ay = int(std::lround(y0 + t0 * dy));
-    const int bx = int(std::lround(x0 + t1 * dx)), by = int(std::lround(y0 + t1 * dy));
-    Touch(QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)))
-              .translated(m_origin));
-    const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-    const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);
+    out->ax = int(std::lround(x0 + t0 * dx));
+    out->ay = int(std::lround(y0 + t0 * dy));
+    out->bx = int(std::lround(x0 + t1 * dx));
+    out->by = int(std::lround(y0 + t1 * dy));
+    return true;
+}
+
+void PLXOverlayRaster::Draw(const Segment& seg, QRgb c, bool dashed, int lanes, qsizetype laneStep)
+{
+    const int ax = seg.ax, ay = seg.ay, bx = seg.bx, by = seg.by;
+    if (lanes == 1)
+        Touch(QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)))
+                  .translated(m_origin));
     // Both ends lie inside the clip box, and so does every step between them.
-    uchar* const bits = m_bits + (ay + m_origin.y()) * m_bpl + (ax + m_origin.x()) * 4;
-    const qsizetype stepY = sy * m_bpl;
-    uchar* px = bits;
-    int x = ax, y = ay, err = ex + ey, n = 0;
-    for (;;) {
-        // Dashes of 8 on, 4 off.
-        if (!dashed || n % 12 < 8) {
-            QRgb* d = reinterpret_cast<QRgb*>(px);
-            *d = m_blend ? Over(c, *d) : c;
-        }
-        if (x == bx && y == by)
-            break;
-        ++n;
-        const int e2 = 2 * err;
-        if (e2 >= ey) {
-            err += ey;
-            x += sx;
-            px += sx * 4;
-        }
-        if (e2 <= ex) {
-            err += ex;
-            y += sy;
-            px += stepY;
-        }
-    }
+    uchar* const px = m_bits + (ay + m_origin.y()) * m_bpl + (ax + m_origin.x()) * 4;
+    if (m_blend)
+        dashed ? Walk<true, true>(px, m_bpl, ax, ay, bx, by, c, lanes, laneStep)
+               : Walk<true, false>(px, m_bpl, ax, ay, bx, by, c, lanes, laneStep);
+    else
+        dashed ? Walk<false, true>(px, m_bpl, ax, ay, bx, by, c, lanes, laneStep)
+               : Walk<false, false>(px, m_bpl, ax, ay, bx, by, c, lanes, laneStep);
 }
 
 bool PLXOverlayRaster::Circle(const QPointF& c, double r, QRgb color, int width)
@@ -185,38 +236,57 @@ bool PLXOverlayRaster::Circle(const QPointF& c, double r, QRgb color, int width)
         return true;
     Touch(box);
     const int cx = int(std::lround(c.x())), cy = int(std::lround(c.y()));
+    // A circle wholly inside the clip (most of them: a band holds many) needs no look per pixel.
+    const bool inside = m_clip.contains(box);
     for (int k = 0; k < width; ++k) {
         const int rk = int(std::lround(r + k - (width - 1) / 2.0));
-        if (rk <= 0) {
-            Plot(cx, cy, color);
-            continue;
-        }
-        // Midpoint circle; the octants' shared pixels are plotted once so that translucent
-        // colours stay even.
-        int x = rk, y = 0, err = 1 - rk;
-        while (x >= y) {
-            Plot(cx + x, cy + y, color);
-            Plot(cx - x, cy - y, color);
-            if (y != 0) {
-                Plot(cx + x, cy - y, color);
-                Plot(cx - x, cy + y, color);
-            }
-            if (x != y) {
-                Plot(cx + y, cy + x, color);
-                Plot(cx - y, cy - x, color);
-                if (y != 0) {
-                    Plot(cx - y, cy + x, color);
-                    Plot(cx + y, cy - x, color);
-                }
-            }
-            ++y;
-            if (err < 0) {
-                err += 2 * y + 1;
-            } else {
-                --x;
-                err += 2 * (y - x) + 1;
-            }
-        }
+        if (m_blend)
+            inside ? Ring<true, false>(cx, cy, rk, color) : Ring<true, true>(cx, cy, rk, color);
+        else
+            inside ? Ring<false, false>(cx, cy, rk, color) : Ring<false, true>(cx, cy, rk, color);
     }
     return true;
+}
+
+template <bool Blend, bool Checked>
+void PLXOverlayRaster::Ring(int cx, int cy, int rk, QRgb color)
+{
+    const int ox = cx + m_origin.x(), oy = cy + m_origin.y();
+    auto plot = [&](int x, int y) {
+        x += ox;
+        y += oy;
+        if (Checked && (x < m_clip.left() || x > m_clip.right() || y < m_clip.top() || y > m_clip.bottom()))
+            return;
+        Put<Blend>(reinterpret_cast<QRgb*>(m_bits + y * m_bpl) + x, color);
+    };
+    if (rk <= 0) {
+        plot(0, 0);
+        return;
+    }
+    // Midpoint circle; the octants' shared pixels are plotted once so that translucent colours
+    // stay even.
+    int x = rk, y = 0, err = 1 - rk;
+    while (x >= y) {
+        plot(x, y);
+        plot(-x, -y);
+        if (y != 0) {
+            plot(x, -y);
+            plot(-x, y);
+        }
+        if (x != y) {
+            plot(y, x);
+            plot(-y, -x);
+            if (y != 0) {
+                plot(-y, x);
+                plot(y, -x);
+            }
+        }
+        ++y;
+        if (err < 0) {
+            err += 2 * y + 1;
+        } else {
+            --x;
+            err += 2 * (y - x) + 1;
+        }
+    }
 }

@@ -29,11 +29,15 @@ public:
     QImage& Image() { return m_image; }
     // The part of the overlay drawn on since Begin.
     QRect Dirty() const { return m_dirty; }
+    // The painter drew something the raster does not take (fills, texts, large circles).
     void MarkAllDirty()
     {
+        m_painterUsed = true;
         if (!m_blend)
             m_dirty = m_image.rect();
     }
+    // Since the last Begin*: whether anything went to the painter.
+    bool PainterUsed() const { return m_painterUsed; }
 
     // Outlines of the given width in pixels; a thick one is parallel one-pixel strokes, which
     // never overlap, so translucent colours stay even. Widget coordinates.
@@ -52,13 +56,23 @@ private:
         bool circle;
     };
 
+    // A stroke clipped to the target, its ends rounded to pixels (widget coordinates).
+    struct Segment
+    {
+        int ax = 0, ay = 0, bx = 0, by = 0;
+        bool ok = false;
+    };
     void Stroke(double x0, double y0, double x1, double y1, QRgb c, bool dashed);
+    bool Clip(double x0, double y0, double x1, double y1, Segment* out) const;
+    void Draw(const Segment& seg, QRgb c, bool dashed, int lanes, qsizetype laneStep);
     void Touch(const QRect& r)
     {
         if (!m_blend) // only the overlay needs clearing afterwards
             m_dirty |= r.intersected(m_clip);
     }
-    inline void Plot(int x, int y, QRgb c);
+    // One one-pixel circle of radius rk about (cx, cy), widget coordinates.
+    template <bool Blend, bool Checked>
+    void Ring(int cx, int cy, int rk, QRgb color);
 
     QImage m_image;
     QImage* m_target = &m_image;
@@ -70,5 +84,6 @@ private:
     QRect m_dirty;
     bool m_record = false;
     bool m_discard = false;
+    bool m_painterUsed = false;
     QVector<Prim> m_prims;
 };

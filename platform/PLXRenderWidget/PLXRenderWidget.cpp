@@ -7,11 +7,14 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -526,15 +529,55 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
             PLXRender::PaintScene(sp, m_scene, v, &m_overlay);
         }
         const QRect area = e->rect();
-        for (int y = area.top(); y <= area.bottom(); y += kBandRows) {
-            const QRect band(area.left(), y, area.width(), qMin(kBandRows, area.bottom() - y + 1));
-            drawFrame(band);
-            m_overlay.Replay(band.translated(origin));
+        // A frame at 100 % without a mask is a copy of its rows: then the lower half of the bands
+        // is copied and outlined on a second thread (disjoint rows of the backing picture, each
+        // half with a raster of its own over the same outlines), which halves the time a frame
+        // takes to reach the screen where a second core is free.
+        const bool copyRows = raw && mask.isNull() && m_display.format() == QImage::Format_RGB32;
+        uchar* const backingBits = copyRows ? backing->bits() : nullptr;
+        const qsizetype backingBpl = backing->bytesPerLine();
+        auto copyBand = [&](const QRect& band) {
+            const QRect visible = target.toRect().intersected(band).intersected(rect());
+            if (visible.isEmpty())
+                return;
+            const QPoint from = visible.topLeft() - m_offset.toPoint();
+            for (int y = 0; y < visible.height(); ++y)
+                std::memcpy(backingBits + (visible.top() + y + origin.y()) * backingBpl + (visible.left() + origin.x()) * 4,
+                            m_display.constScanLine(from.y() + y) + from.x() * 4, size_t(visible.width()) * 4);
+        };
+        auto bands = [&](PLXOverlayRaster& raster, int top, int bottom) {
+            for (int y = top; y <= bottom; y += kBandRows) {
+                const QRect band(area.left(), y, area.width(), qMin(kBandRows, bottom - y + 1));
+                if (copyRows)
+                    copyBand(band);
+                else
+                    drawFrame(band);
+                raster.Replay(band.translated(origin));
+            }
+        };
+        const int split = area.top() + (area.height() / 2 / kBandRows) * kBandRows;
+        if (copyRows && split > area.top()) {
+            PLXOverlayRaster lower = m_overlay;
+            QSemaphore done;
+            const bool beside = QThreadPool::globalInstance()->tryStart([&] {
+                bands(lower, split, area.bottom());
+                done.release();
+            });
+            bands(m_overlay, area.top(), split - 1);
+            if (beside)
+                done.acquire();
+            else
+                bands(lower, split, area.bottom());
+        } else {
+            bands(m_overlay, area.top(), area.bottom());
         }
-        // Second pass: what the raster does not take (fills, texts, arcs), painted over all.
-        m_overlay.SetDiscard(true);
-        PLXRender::PaintScene(p, m_scene, v, &m_overlay);
-        m_overlay.SetDiscard(false);
+        // Second pass: what the raster does not take (fills, texts, arcs), painted over all;
+        // none when the first pass found nothing of the kind.
+        if (m_overlay.PainterUsed()) {
+            m_overlay.SetDiscard(true);
+            PLXRender::PaintScene(p, m_scene, v, &m_overlay);
+            m_overlay.SetDiscard(false);
+        }
     } else {
         drawFrame(e->rect());
         m_overlay.Begin(size());
