@@ -97,7 +97,7 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
 
 bool FrameDecodeStage::CanStart() const
 {
-    return !m_paced || m_decoding + (m_waiting.load() ? 1 : 0) < m_workerCount;
+    return !m_paced || m_draining > 0 || m_decoding + (m_waiting.load() ? 1 : 0) < m_workerCount;
 }
 
 void FrameDecodeStage::Work()
@@ -191,7 +191,11 @@ void FrameDecodeStage::Taken()
 void FrameDecodeStage::WaitIdle()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // a waiting picture is decoded now, whether the screen took the last one or not
+    ++m_draining;
+    m_wake.notify_all();
     m_idle.wait(lock, [this] { return m_busy == 0; });
+    --m_draining;
 }
 
 int FrameDecodeStage::Stale() const

@@ -86,6 +86,7 @@ private:
     std::vector<std::thread> m_threads;
     int m_busy = 0;                     // queued plus being decoded
     int m_decoding = 0;
+    int m_draining = 0;                 // callers of WaitIdle
     bool m_paced = false;
     std::atomic<bool> m_waiting{false}; // paced: a delivered frame waits for the screen
     quint64 m_nextSeq = 1;

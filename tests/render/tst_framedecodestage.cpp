@@ -122,6 +122,34 @@ private slots:
         QCOMPARE(int(got.totals.size()) + stale, frames);
     }
 
+    // Paced, the stage decodes for the screen: while the screen has not taken the last frame, a
+    // single worker decodes nothing more, the newest picture waits; once it is taken, that one
+    // (and none of those it replaced) is delivered.
+    void pacedDecodesOnlyWhatTheScreenTakes()
+    {
+        Delivered got;
+        FrameDecodeStage stage(got.Ready(), got.Bad(), 1);
+        stage.SetPaced(true);
+        const QByteArray jpeg = Encoded(90);
+        auto delivered = [&] {
+            std::lock_guard<std::mutex> lock(got.mutex);
+            return got.totals;
+        };
+        Submit(stage, jpeg, 1);
+        QTRY_COMPARE(delivered(), std::vector<int>{1});
+        const int frames = 30;
+        for (int i = 2; i <= frames; ++i)
+            Submit(stage, jpeg, i);
+        stage.Taken();
+        QTRY_COMPARE(delivered().size(), size_t(2));
+        QCOMPARE(delivered(), (std::vector<int>{1, frames}));
+        QCOMPARE(stage.Stale(), frames - 2);
+        // a caller that waits for the stage gets the waiting picture decoded, taken or not
+        Submit(stage, jpeg, frames + 1);
+        stage.WaitIdle();
+        QCOMPARE(delivered().back(), frames + 1);
+    }
+
     // What each kind of frame brings: a picture, the result alone, and the bytes kept for diagnosis.
     void kindsOfFrames_data()
     {
