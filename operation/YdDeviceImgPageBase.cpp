@@ -482,8 +482,10 @@ void YdDeviceImgPageBase::UpdateSelectedCountLabel()
     if (p < 0)
         return;
     const QString n = QString::number(GetSelectedImages().size());
+    // The words after the number too: the English text has them only there.
     m_pSelectedCountLabel->setText(YdUtilInteface::MakeRichTextSpan(text.left(p), QStringLiteral("#4C4C4C"), 14)
-                                   + YdUtilInteface::MakeRichTextSpan(n, QStringLiteral("#447FE2"), 14));
+                                   + YdUtilInteface::MakeRichTextSpan(n, QStringLiteral("#447FE2"), 14)
+                                   + YdUtilInteface::MakeRichTextSpan(text.mid(p + 2), QStringLiteral("#4C4C4C"), 14));
 }
 
 void YdDeviceImgPageBase::SetDelAndExportBtnState()

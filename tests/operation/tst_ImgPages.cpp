@@ -6,6 +6,7 @@
 #include <QResource>
 #include <QTranslator>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <atomic>
 
 #include "ImgListView.h"
@@ -208,6 +209,10 @@ private slots:
         w.SelectAllCheck()->click();
         QTRY_COMPARE_WITH_TIMEOUT(w.GetSelectedImages().size(), 75, 10000);
         QVERIFY(w.SelectedCountLabel()->text().contains(">75<"));
+        // The whole sentence, not the number alone.
+        QTextDocument shown;
+        shown.setHtml(w.SelectedCountLabel()->text());
+        QCOMPARE(shown.toPlainText().simplified(), QStringLiteral("75 Selected"));
         QVERIFY(w.CurPageAllCheck()->isChecked());
         QCOMPARE(w.GetSelectedImages(), Sorted(w.GetSelectedImages()));
 
