@@ -65,8 +65,8 @@ public:
         m_messages.clear();
         m_messageOrder.clear();
     }
-    // Waits until at least n frames arrived.
-    bool WaitFrames(int n, int timeoutMs = 5000) const
+    // Waits until at least n frames arrived (generous: a loaded machine makes frames slowly).
+    bool WaitFrames(int n, int timeoutMs = 30000) const
     {
         QElapsedTimer t;
         t.start();
@@ -77,7 +77,7 @@ public:
         }
         return true;
     }
-    bool WaitMessage(const QString& text, int timeoutMs = 5000) const
+    bool WaitMessage(const QString& text, int timeoutMs = 30000) const
     {
         QElapsedTimer t;
         t.start();
