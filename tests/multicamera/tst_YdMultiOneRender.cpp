@@ -301,7 +301,8 @@ private slots:
 
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
         QVERIFY(WaitRunOpEnd());
-        QCOMPARE(lines(), 2);
+        // the result may reach the export after the run's own end
+        QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, 10000);
         QVERIFY(!process.IsTimerActive());
 
         QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);

@@ -797,11 +797,14 @@ private slots:
         probe.Attach(g.c);
         QVERIFY(g.c->ResetRunCounters());
         const int liveBefore = YdSimRunState::LiveFrames();
+        auto* control = static_cast<YdSimControl*>(g.c);
         QVERIFY(g.c->StartRun(true));
         int maxLive = 0;
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 1000) {
+        // At least a second, and on until the camera skipped a picture: a starved camera may not
+        // outpace the callback at first.
+        while (t.elapsed() < 1000 || (control->Session()->dispatcher.DroppedFrames() == 0 && t.elapsed() < 30000)) {
             maxLive = qMax(maxLive, YdSimRunState::LiveFrames() - liveBefore);
             QThread::msleep(3);
         }
@@ -811,7 +814,6 @@ private slots:
         QVERIFY2(maxLive <= 3, qPrintable(QString::number(maxLive)));
         DEVICE_RUNTIME_INFO info;
         QVERIFY(g.c->GetRuntimeInfo(&info));
-        auto* control = static_cast<YdSimControl*>(g.c);
         QTRY_VERIFY(control->Session()->dispatcher.WaitIdle(1000));
         QCOMPARE(control->Session()->dispatcher.DroppedResults(), quint64(0));
         const quint64 skipped = control->Session()->dispatcher.DroppedFrames();
