@@ -83,7 +83,8 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
     if (!m_queue.empty() && (m_paced || m_busy >= m_workerCount)) {
         std::swap(m_queue.back(), job);
         lock.unlock();
-        std::lock_guard<std::mutex> deliver(m_deliverMutex);
+        // Not under the delivery lock: a delivery may be held by the screen, and the camera's
+        // callback must not wait for it.
         ++m_stale;
         return;  // the replaced bytes go with `job`, outside the lock
     }
@@ -200,6 +201,5 @@ void FrameDecodeStage::WaitIdle()
 
 int FrameDecodeStage::Stale() const
 {
-    std::lock_guard<std::mutex> lock(m_deliverMutex);
-    return m_stale;
+    return m_stale.load();
 }

@@ -96,5 +96,5 @@ private:
     mutable std::mutex m_deliverMutex;  // the order of deliveries
     quint64 m_delivered = 0;            // newest delivered sequence number
     quint64 m_dropBelow = 0;            // frames with a smaller number are not delivered
-    int m_stale = 0;
+    std::atomic<int> m_stale{0};        // counted outside the lock too
 };

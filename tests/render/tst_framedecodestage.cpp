@@ -100,14 +100,20 @@ private slots:
         Delivered got;
         std::mutex gate;
         std::unique_lock<std::mutex> closed(gate);
+        std::atomic<int> held{0};
         FrameDecodeStage stage([&](const ResultFrame& frame) {
+            ++held;
             std::lock_guard<std::mutex> wait(gate);
             got.Ready()(frame);
         }, got.Bad(), 2);
         const QByteArray jpeg = Encoded(90);
         const int frames = 50;
         auto camera = std::async(std::launch::async, [&] {
-            for (int i = 1; i <= frames; ++i)
+            // the rest only once a delivery is held by the screen
+            Submit(stage, jpeg, 1);
+            for (int waited = 0; held.load() == 0 && waited < 10000; waited += 5)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 2; i <= frames; ++i)
                 Submit(stage, jpeg, i);
         });
         const bool returned = camera.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
