@@ -115,7 +115,7 @@ int ClientStartup::RunWindow(VextraClient& window)
     if (RunMonitorAtStart()) {
         window.OnMultiCameraClicked();
     } else {
-        window.show();
+        window.ShowAtStart();
         window.ShowLoginWindow();
     }
     const int code = QApplication::exec();

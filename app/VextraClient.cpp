@@ -144,6 +144,14 @@ void VextraClient::ApplyWindowGeometry()
     setMinimumSize(geometry.size());
 }
 
+void VextraClient::ShowAtStart()
+{
+    if (VextraClientRules::OpensMaximized(SysPort::Screen::AvailableGeometry().size()))
+        showMaximized();
+    else
+        show();
+}
+
 bool VextraClient::InitMembers()
 {
     m_actionGroup = new (std::nothrow) QActionGroup(this);

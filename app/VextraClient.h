@@ -66,6 +66,8 @@ public:
     ~VextraClient() override;
 
     bool Init();
+    // The first show: maximized on a desktop too small for the title bar's names.
+    void ShowAtStart();
 
     // Title bar and role gating.
     void SetToolButtonsEnabled(bool on);

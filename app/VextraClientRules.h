@@ -12,6 +12,9 @@ class VextraClientRules
 public:
     // Window rectangle for an available desktop of that size (its origin is ignored).
     static QRect WindowGeometry(const QSize& available);
+    // Below 1366 x 768 that rectangle is too narrow for the title bar's names (icons only), so
+    // the first show is maximized; restoring gives the rectangle above.
+    static bool OpensMaximized(const QSize& available);
 
     struct Gates
     {

@@ -137,21 +137,27 @@ private slots:
     {
         QTest::addColumn<QSize>("available");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("1920x1040") << QSize(1920, 1040) << QRect(277, 136, 1366, 768);
-        QTest::newRow("exactly 1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
-        QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
-        QTest::newRow("wide but low") << QSize(1920, 767) << QRect(QPoint(211, 19), QPoint(1497, 728));
-        QTest::newRow("odd margins") << QSize(1367, 769) << QRect(0, 0, 1366, 768);
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("1920x1040") << QSize(1920, 1040) << QRect(277, 136, 1366, 768) << false;
+        QTest::newRow("exactly 1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768) << false;
+        QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684)) << true;
+        QTest::newRow("wide but low") << QSize(1920, 767) << QRect(QPoint(211, 19), QPoint(1497, 728)) << true;
+        QTest::newRow("odd margins") << QSize(1367, 769) << QRect(0, 0, 1366, 768) << false;
     }
     void windowGeometry()
     {
         QFETCH(QSize, available);
         QFETCH(QRect, expected);
+        QFETCH(bool, maximized);
         SysPort::Test::SetScreen(QRect(QPoint(0, 0), available), QRect(QPoint(40, 30), available));
         VextraClient w;
         QVERIFY(w.Init());
         QCOMPARE(w.geometry(), expected);
         QCOMPARE(w.minimumSize(), expected.size());
+        // A small desktop opens maximized; restoring gives the rectangle above.
+        w.ShowAtStart();
+        QCOMPARE(w.isMaximized(), maximized);
+        QCOMPARE(w.normalGeometry(), expected);
     }
 
     void roleGating_data()
