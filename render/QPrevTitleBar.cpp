@@ -155,6 +155,8 @@ void QPrevTitleBar::Retranslate()
         m_saveSetting->setToolTip(tr("Save Setting"));
     if (m_switch) {
         m_switch->cSetButtonNames({tr("Camera Mode"), tr("Image Mode")});
+        // Measured with the style sheet's font and padding, not the defaults.
+        m_switch->ensurePolished();
         m_switch->setFixedWidth(qMax(160, m_switch->sizeHint().width() + 16));
     }
     if (m_modeLabel)

@@ -14,6 +14,13 @@ TVNCustomSwitchButton::TVNCustomSwitchButton(QWidget* parent, int style) : TVNCu
 
 void TVNCustomSwitchButton::cSetButtonNames(const QStringList& names)
 {
+    // Same count (a new language): the buttons keep their place and state, only the texts change.
+    if (names.size() == m_buttons.size()) {
+        for (int i = 0; i < names.size(); ++i)
+            m_buttons.at(i)->setText(names.at(i));
+        updateGeometry();
+        return;
+    }
     qDeleteAll(m_buttons);
     m_buttons.clear();
     for (int i = 0; i < names.size(); ++i) {
@@ -24,6 +31,9 @@ void TVNCustomSwitchButton::cSetButtonNames(const QStringList& names)
         m_layout->addWidget(b);
         m_buttons << b;
         connect(b, &QPushButton::clicked, this, [this, i]() { select(i, true); });
+        // Children added after the switch was shown stay hidden unless shown.
+        if (isVisible())
+            b->show();
     }
     const int keep = m_current;
     m_current = -1;

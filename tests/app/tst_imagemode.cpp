@@ -21,6 +21,7 @@
 #include "YdControlManager.h"
 #include "YdSimWorld.h"
 #include "YfRenderWidget.h"
+#include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -163,6 +164,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(runPage->RunAllButton()->isEnabled(), 20000);
         for (int i = 0; i < images; ++i)
             QTRY_COMPARE(list->ImageState(i), states[i].toInt());
+    }
+
+    // The Camera/Image Mode switch is rebuilt with each language; its buttons keep room for
+    // their names (English after Chinese was cut to "mera Mo").
+    void modeSwitchFitsItsNamesInEachLanguage()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.resize(1366, 768);
+        w.show();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        TVNCustomSwitchButton* modes = w.CentralWindow()->RenderWidget()->GetTitleBar()->RenderModeSwitch();
+        // The client's style sheet sets the switch's font and padding (its resources are not in this test).
+        w.setStyleSheet(QStringLiteral("TVNCustomSwitchButton QPushButton { font-size: 18px; padding: 0 14px; }"));
+        for (bool chinese : {true, false, true, false}) {
+            QVERIFY(MainWindowSim::SwitchLanguage(&w, chinese));
+            for (int i = 0; i < 2; ++i) {
+                TVNCustomPushButton* button = modes->cButton(i);
+                QVERIFY(button != nullptr);
+                QTRY_VERIFY2(button->isVisible() && button->width() >= button->sizeHint().width(),
+                             qPrintable(QStringLiteral("%1: %2 px of %3").arg(button->text()).arg(button->width())
+                                            .arg(button->sizeHint().width())));
+            }
+        }
     }
 };
 
