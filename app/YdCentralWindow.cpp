@@ -203,7 +203,7 @@ void YdCentralWindow::RefreshRunPage()
     if (m_runPage == nullptr)
         return;
     m_runPage->UpdateRuntimeInfo();
-    m_runPage->UpdateToolList(false);
+    m_runPage->UpdateToolList(false, true);
 }
 
 void YdCentralWindow::UpdateSchemeName()

@@ -31,7 +31,7 @@ public:
     void ClearAll();
     void ResetAllResults() override;
     void SetResultEnabled(bool enabled) override { m_bResultEnabled = enabled; }
-    void UpdateRunResult(const QVector<MODULE_RESULT>& results);
+    void UpdateRunResult(const QVector<MODULE_RESULT>& results) override;
     void RefreshBranchConditions();
     // Moves the dragged row to newRow and writes the move to the camera; a refused move reloads
     // the camera's order and tells the user.

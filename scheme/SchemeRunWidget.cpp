@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QSaveFile>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -544,6 +545,7 @@ void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
     if (YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         SetResultsEnabled(false);
     m_runInfo->ResetDisplay();
+    m_cardResult = SOLUTION_RESULT();
     m_toolList->ResetAllResults();
     if (IRunPageToolList* items = ToolItems())
         items->ResetAllResults();
@@ -675,11 +677,34 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
     emit m_runInfo->SigUpdateRuntimeInfo(record);
 }
 
-void SchemeRunWidget::UpdateToolList(bool selectAgain)
+void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
 {
-    if (IRunPageToolList* items = ToolItems())
+    IRunPageToolList* items = ToolItems();
+    if (items != nullptr)
         items->UpdateToolList(selectAgain);
     m_toolList->UpdateToolList();
+    if (!keepResults || m_cardResult.vecModuleResults.isEmpty())
+        return;
+    // Only a result of the scheme now loaded, and only for a tool of the same type under that id.
+    IYdDeviceControl* camera = Camera();
+    IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
+    if (camera == nullptr || box == nullptr || camera->GetCurrentSchemeName() != m_cardResult.strSchemeName)
+        return;
+    QHash<int, QString> types;
+    std::function<void(const QList<YdToolBox::BaseToolInfo>&)> walk = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
+        for (const YdToolBox::BaseToolInfo& tool : tools) {
+            types.insert(tool.nToolID, tool.strToolType);
+            walk(tool.lstChildren);
+        }
+    };
+    walk(box->GetToolList(0));
+    QVector<MODULE_RESULT> results;
+    for (const MODULE_RESULT& m : m_cardResult.vecModuleResults)
+        if (types.value(m.nModuleID) == m.strModuleName)
+            results.append(m);
+    m_toolList->UpdateRunResult(results);
+    if (items != nullptr)
+        items->UpdateRunResult(results);
 }
 
 // The camera's run-time record, logged as read; false when the camera gave none.
@@ -731,14 +756,23 @@ void SchemeRunWidget::PostFrame(const ResultFrame& frame)
         QMetaObject::invokeMethod(this, "OnLatestFrameReady", Qt::QueuedConnection);
 }
 
+void SchemeRunWidget::PostResult(const SOLUTION_RESULT& result)
+{
+    ResultFrame frame;
+    frame.result = QVariant::fromValue(result);
+    if (m_latestResult.Put(frame))
+        QMetaObject::invokeMethod(this, "OnLatestResultReady", Qt::QueuedConnection);
+}
+
 void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData)
 {
     static const char kFunction[] = "SchemeRunWidget::GetDisplayFrameInfo";
     if (m_runInfo == nullptr)
         return;
     if (frame == nullptr) {
-        // Clears the view: replaces whatever frame still waits or decodes.
+        // Clears the cards and the view: replaces whatever result or frame still waits or decodes.
         m_decode.Drop();
+        PostResult(SOLUTION_RESULT());
         PostFrame(ResultFrame());
         return;
     }
@@ -754,9 +788,11 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     }
     const SOLUTION_RESULT copy = result != nullptr ? *result : SOLUTION_RESULT();
     BuildRuntimeInfo(&copy);
+    // Every frame's result goes to the cards, ahead of its picture; only pictures coalesce.
+    PostResult(copy);
     // A frame without its picture (the camera skipped it while this callback was busy; the newest
-    // keeps its own) counts above; the view and the cards wait for the next picture instead of
-    // showing a result over an older one.
+    // keeps its own): the view waits for the next picture instead of drawing this result over an
+    // older one.
     if (frame->pData == nullptr || frame->nDataLen <= 0) {
         ++m_framesWithoutPicture;
         return;
@@ -779,15 +815,20 @@ void SchemeRunWidget::OnLatestFrameReady()
         return;
     m_decode.Taken();
     if (!frame.result.isValid()) {
-        // The missing frame: empty result and empty images clear the cards and the view.
-        emit SigNotifySchemeResult(QVariant::fromValue(SOLUTION_RESULT()));
+        // The missing frame: empty images clear the view (its empty result cleared the cards).
         emit SigImageUpdated(QImage(), QImage(), QVariant());
         return;
     }
-    // The result first, so the cards and the view agree on the frame they show.
-    emit SigNotifySchemeResult(frame.result);
+    // The view draws the frame's own result over its picture; the cards had it first.
     if (!frame.image.isNull())
         emit SigImageUpdated(frame.image, frame.mask, frame.result);
+}
+
+void SchemeRunWidget::OnLatestResultReady()
+{
+    ResultFrame frame;
+    if (m_latestResult.Take(&frame))
+        emit SigNotifySchemeResult(frame.result);
 }
 
 void SchemeRunWidget::BuildRuntimeInfo(const SOLUTION_RESULT* result)
@@ -820,6 +861,8 @@ void SchemeRunWidget::DumpFrameData(int totalCount, const char* data, int length
 void SchemeRunWidget::OnSigNotifySchemeResult(QVariant vecResult)
 {
     SOLUTION_RESULT result = vecResult.value<SOLUTION_RESULT>();
+    // kept for cards built again later (a refreshed list)
+    m_cardResult = result;
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &result);
 }
 
@@ -853,6 +896,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
         SetRunReason(RUN_REASON_USER);
         m_runInfo->ResetDisplay();
+        m_cardResult = SOLUTION_RESULT();
         break;
     case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
         ChangeRunMode(RUN_MODE_STOP, false, false);
@@ -878,6 +922,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         break;
     case YD_MSG_CURRENT_CAMERA_CHANGING:
         m_runInfo->ResetDisplay();
+        m_cardResult = SOLUTION_RESULT();
         ChangeRunMode(RUN_MODE_PAUSE, false, true);
         break;
     default:

@@ -30,8 +30,11 @@ class ToolListWidget;
 // writer of the process-wide run mode and the only sender of the run-state messages.
 //
 // The camera calls OnResultCallBack on its own thread for every frame. The counters go to the
-// statistics panel for every frame; a frame's result and image go to the GUI thread through a
-// one-frame slot, so a screen slower than the camera never builds a queue of frames.
+// statistics panel for every frame. A frame's result goes to the cards and its picture to the
+// view on separate ways, each through a one-frame slot, so a screen slower than the camera never
+// builds a queue of frames: the cards always get the newest result, whether or not its picture
+// is shown (pictures are decoded only as fast as the screen takes them, and a frame may come
+// without one).
 class SchemeRunWidget : public TVNCustomWidget, public IYdListen
 {
     Q_OBJECT
@@ -41,7 +44,9 @@ public:
     explicit SchemeRunWidget(QWidget* parent = nullptr);
     ~SchemeRunWidget() override;
 
-    void UpdateToolList(bool selectAgain);
+    // Builds the cards again from the tool box. keepResults: the same scheme's list refreshed,
+    // the cards go on showing the latest results.
+    void UpdateToolList(bool selectAgain, bool keepResults = false);
     // Puts the scheme's tool cards in the place kept for them; the page takes the list as its
     // child. Until then an empty placeholder stands there.
     void SetToolItemList(IRunPageToolList* list);
@@ -122,6 +127,7 @@ protected:
 
 private slots:
     void OnLatestFrameReady();
+    void OnLatestResultReady();
 
 private:
     bool Init();
@@ -144,6 +150,7 @@ private:
     void BroadcastCameraKey(int messageId, IYdDeviceControl* camera);
     void StartInfoTimer();
     void PostFrame(const ResultFrame& frame);
+    void PostResult(const SOLUTION_RESULT& result);
     void ShowStartFailed();
     void SetRunReason(int reason);
     void ShowRunReason();
@@ -173,6 +180,8 @@ private:
     int m_remainingTicks = 0;
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;
+    LatestFrameSlot m_latestResult;               // the newest result for the cards (no picture)
+    SOLUTION_RESULT m_cardResult;                 // the result the cards show
     std::atomic<int> m_framesWithoutPicture{0};  // counted on the camera's callback thread
     // After the slot it hands frames to: goes first.
     FrameDecodeStage m_decode;

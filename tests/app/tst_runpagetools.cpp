@@ -122,14 +122,26 @@ private slots:
         }
     }
 
-    // Run Once puts the frame's results on the cards; Reset of the statistics panel clears them.
+    // Run Once puts the frame's results on the cards, and they stay when the project list is
+    // refreshed (after the login, a copied project: the cards are built again); Reset of the
+    // statistics panel clears them.
     void runResultsReachTheCards()
     {
         Open(QSize(1366, 768));
         QCOMPARE(CardsWithResults(), 0);
         QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(CardsWithResults() > 0, 20000);
+        const int filled = CardsWithResults();
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        QVERIFY(StatisticsCard(QStringLiteral("blob")) != nullptr);
+        QCOMPARE(StatisticsCard(QStringLiteral("blob"))->JudgeType(), int(ToolExhibitWidget::JUDGE_TYPE_NUMBER));
+        m_window->CentralWindow()->RefreshRunPage();
+        QCOMPARE(StatisticsCard(QStringLiteral("blob"))->JudgeType(), int(ToolExhibitWidget::JUDGE_TYPE_NUMBER));
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        QCOMPARE(CardsWithResults(), filled);
         emit Page()->RunInfo()->SigReset();
+        QCOMPARE(CardsWithResults(), 0);
+        m_window->CentralWindow()->RefreshRunPage();
         QCOMPARE(CardsWithResults(), 0);
     }
 

@@ -374,7 +374,8 @@ private slots:
         page.WaitForDecodedFrames();
         QCoreApplication::processEvents();
         QVERIFY(images.count() <= 2);
-        QCOMPARE(results.count(), images.count());
+        // The cards took the newest result when the screen came back, not one per frame.
+        QVERIFY2(results.count() < delivered, qPrintable(QStringLiteral("%1 results of %2 frames").arg(results.count()).arg(delivered)));
         // Every other frame was replaced in the slot, superseded in decoding, or came without its
         // picture (the camera skipped it for a busy callback).
         const int gone = page.ReplacedFrames() + page.StaleFrames() + page.FramesWithoutPicture();
@@ -383,7 +384,46 @@ private slots:
                                 .arg(delivered).arg(page.ReplacedFrames()).arg(page.StaleFrames())
                                 .arg(page.FramesWithoutPicture()).arg(images.count())));
         QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(m_camera)));
+        QTRY_COMPARE(results.last().at(0).value<SOLUTION_RESULT>().nTotalNum, int(CameraTotal(m_camera)));
         page.OnRunMode(RUN_MODE_STOP, false, false);
+    }
+
+    // A frame the camera sent without its picture (it skips pictures for a busy callback) still
+    // puts its result on the cards; the view keeps the picture it has.
+    void resultWithoutPictureReachesTheCards()
+    {
+        SchemeRunWidget page;
+        BusProbe bus;
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        // The camera's frames reach the page as they come, from the second on without picture.
+        struct Relay
+        {
+            SchemeRunWidget* page;
+            std::atomic<int> calls{0};
+        } relay{&page};
+        m_camera->RegisterResultCallback(
+            [](const FrameInfo* frame, const SOLUTION_RESULT* result, const void* masks, void* user) {
+                auto* r = static_cast<Relay*>(user);
+                FrameInfo skipped = frame != nullptr ? *frame : FrameInfo();
+                if (r->calls++ > 0) {
+                    skipped.pData = nullptr;
+                    skipped.nDataLen = 0;
+                }
+                SchemeRunWidget::OnResultCallBack(frame != nullptr ? &skipped : nullptr, result, masks, r->page);
+            },
+            &relay);
+        QVERIFY(m_camera->RunOnce());
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bus.results.size(), 1, 10000);
+        QVERIFY(m_camera->RunOnce());
+        QTRY_COMPARE_WITH_TIMEOUT(bus.results.size(), 2, 10000);
+        const int total = int(CameraTotal(m_camera));
+        QCOMPARE(bus.results.last().nTotalNum, total);
+        QVERIFY(!bus.results.last().vecModuleResults.isEmpty());
+        QCOMPARE(page.FramesWithoutPicture(), 1);
+        QCOMPARE(images.count(), 1);
+        QCOMPARE(images.at(0).at(2).value<SOLUTION_RESULT>().nTotalNum, total - 1);
+        m_camera->RegisterResultCallback(nullptr, nullptr);
     }
     // QXK_SCREENSHOT_DIR=<folder>: the run page beside the image view while running, at the size
     // of the screen (run under Xvfb with the screen size to look at).

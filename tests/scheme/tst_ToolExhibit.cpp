@@ -729,6 +729,46 @@ private slots:
         YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, nullptr);
     }
 
+    // Cards built again for the loaded scheme (its project list refreshed, as after a login or a
+    // copy) go on showing the latest frame's results; a result of another scheme, or of another
+    // tool type under a card's id, is not put back on them.
+    void rebuiltCardsKeepTheLatestResults_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("same scheme") << QString();
+        QTest::newRow("result of another scheme") << QStringLiteral("scheme");
+        QTest::newRow("another tool type under the id") << QStringLiteral("type");
+    }
+    void rebuiltCardsKeepTheLatestResults()
+    {
+        QFETCH(QString, change);
+        SchemeRunWidget page;
+        ToolListWidget* list = ShowCards(&page);
+        QSignalSpy results(&page, &SchemeRunWidget::SigNotifySchemeResult);
+        QTest::mouseClick(page.RunOnceButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(CardOfType(list, "blob")->JudgeType(), 2, 10000);
+        SOLUTION_RESULT last = results.last().at(0).value<SOLUTION_RESULT>();
+        const int blob = CardOfType(list, "blob")->GetToolID();
+        if (change == QLatin1String("scheme"))
+            last.strSchemeName = QStringLiteral("Label_Check");
+        for (MODULE_RESULT& m : last.vecModuleResults)
+            if (change == QLatin1String("type") && m.nModuleID == blob)
+                m.strModuleName = QStringLiteral("patmatch");
+        emit page.SigNotifySchemeResult(QVariant::fromValue(last));
+        QCOMPARE(CardOfType(list, "blob")->JudgeType(), 2);
+
+        page.UpdateToolList(false, true);
+        ToolExhibitWidget* blobCard = CardOfType(list, "blob");
+        ToolExhibitWidget* patmatch = CardOfType(list, "patmatch");
+        QCOMPARE(blobCard->JudgeType(), change.isEmpty() ? 2 : 0);
+        QCOMPARE(blobCard->ResultText(), change.isEmpty() ? QString::number(blobCard->LastResult().stStatistics.stNumber.nNumber) : QString());
+        QCOMPARE(patmatch->JudgeType() != 0, change != QLatin1String("scheme"));
+        // A reset leaves nothing to put back.
+        page.OnSigReset(true);
+        page.UpdateToolList(false, true);
+        QCOMPARE(CardOfType(list, "patmatch")->JudgeType(), 0);
+    }
+
     void branchSizeFollowsItsSubTools_data()
     {
         QTest::addColumn<int>("extra");
