@@ -11,6 +11,7 @@
 #include "QImageManagerWidget.h"
 #include "SchemeEditWidget.h"
 #include "YdDeviceImgImportWidget.h"
+#include "PLXRenderWidget.h"
 #include "SchemeRunWidget.h"
 #include "ToolItemListWidget.h"
 #include "YdUtilDefine.h"
@@ -113,6 +114,11 @@ bool YdCentralWindow::InitConnections()
         return false;
     if (!connect(m_runPage, &SchemeRunWidget::SigImageUpdated, this, &YdCentralWindow::OnImageUpdated))
         return false;
+    // Frames are made at the size the view draws them.
+    if (!connect(m_render->GetRenderWidget(), &PLXRenderWidget::SigZoomChanged, m_runPage,
+                 &SchemeRunWidget::OnDrawnScaleChanged))
+        return false;
+    m_runPage->OnDrawnScaleChanged(m_render->GetRenderWidget()->GetCurrentZoomRatio());
     // Queued from the camera's thread, one per result: every test image gets its mark.
     if (!connect(m_runPage, &SchemeRunWidget::SigTestImageResult, m_render, &YfRenderWidget::MarkTestImage))
         return false;

@@ -13,9 +13,17 @@ public:
     // fitInto: when valid, the decoder may shrink by 1/2, 1/4 or 1/8 while the result still
     // covers that size (the picture of a small cell needs no full-size decode).
     static bool Decode(const uchar* data, int length, QImage* out, const QSize& fitInto = QSize());
-    // Grey pixels of any JPEG (the luminance of a colour one).
-    static bool DecodeGray(const uchar* data, int length, QImage* out);
+    // Straight to the size of *out (RGB32, made by the caller, not larger than the picture): the
+    // decoder shrinks by 1/2, 1/4 or 1/8 while its rows still cover that size, and each pixel
+    // of *out takes the nearest decoded one, column (2x + 1) * decoded width / (2 * out width)
+    // and likewise the row: what a scaled draw without smoothing shows, without a full-size
+    // picture in between.
+    static bool DecodeSampled(const uchar* data, int length, QImage* out);
+    // Grey pixels of any JPEG (the luminance of a colour one); fitInto as for Decode.
+    static bool DecodeGray(const uchar* data, int length, QImage* out, const QSize& fitInto = QSize());
     // Components of the picture (1 grey, 3 colour), 0 when the header does not read.
     static int Components(const uchar* data, int length);
+    // Size of the picture from its header; invalid when the header does not read.
+    static QSize Size(const uchar* data, int length);
     static QByteArray Encode(const QImage& image, int quality = 80);
 };

@@ -2,7 +2,9 @@
 
 #include "JpegCodec.h"
 #include "FrameWorkers.h"
+#include "FrameBufferPool.h"
 #include "MaskOverlayCache.h"
+#include "PLXDrawnPicture.h"
 
 #include <climits>
 #include <functional>
@@ -113,31 +115,36 @@ void FrameDecodeStage::Work()
         m_queue.pop_front();
         ++m_decoding;
         lock.unlock();
-        // The frame decodes while its masks are drawn (on the frame workers, where there are
-        // cores for them).
+        const double zoom = m_zoom.load();
         QImage image;
-        std::vector<std::function<void()>> jobs;
-        jobs.emplace_back([&job, &image] {
-            if (job.jpeg)
-                JpegCodec::Decode(reinterpret_cast<const uchar*>(job.data.constData()), job.data.size(), &image);
-            else
-                image.loadFromData(job.data);
-        });
-        if (!job.maskRecord.isEmpty())
-            jobs.emplace_back([&job] {
-                MaskOverlayCache::Instance()->BuildMask(job.cameraIndex, job.maskRecord.constData(), &job.frame.mask);
+        if (MakeDrawn(job, zoom)) {
+            image = job.frame.image;
+        } else {
+            // The frame decodes while its masks are drawn (on the frame workers, where there
+            // are cores for them).
+            std::vector<std::function<void()>> jobs;
+            jobs.emplace_back([&job, &image] {
+                if (job.jpeg)
+                    JpegCodec::Decode(reinterpret_cast<const uchar*>(job.data.constData()), job.data.size(), &image);
+                else
+                    image.loadFromData(job.data);
             });
-        FrameWorkers::Instance().RunAll(jobs);
+            if (!job.maskRecord.isEmpty())
+                jobs.emplace_back([&job] {
+                    MaskOverlayCache::Instance()->BuildMask(job.cameraIndex, job.maskRecord.constData(), &job.frame.mask);
+                });
+            FrameWorkers::Instance().RunAll(jobs);
+        }
         job.frame.image = image;
         if (image.isNull()) {
             job.frame.mask = QImage();
             if (m_undecodable)
                 m_undecodable(job.data, job.frame);
         }
+        Deliver(job);
         job.data.clear();
         job.maskRecord.clear();
         job.maskData.clear();
-        Deliver(job);
         lock.lock();
         --m_decoding;
         --m_busy;
@@ -159,6 +166,97 @@ void FrameDecodeStage::Deliver(Job& job)
     m_delivered = job.seq;
     m_waiting = true;
     m_ready(job.frame);
+    // A picture made for a zoom: its bytes are kept to decode it at full size when needed.
+    m_lastKept = job.madeAt > 0 && !job.frame.image.isNull();
+    if (m_lastKept) {
+        m_last.seq = job.seq;
+        m_last.cameraIndex = job.cameraIndex;
+        m_last.data = job.data;
+        m_last.jpeg = job.jpeg;
+        m_last.maskRecord = job.maskRecord;
+        m_last.maskData = job.maskData;
+        m_last.madeAt = job.madeAt;
+        m_last.frame.result = job.frame.result;
+    } else {
+        m_last = Job();
+    }
+}
+
+bool FrameDecodeStage::MakeDrawn(Job& job, double zoom)
+{
+    job.madeAt = 0;
+    if (!job.jpeg || job.fullSize || !(zoom > 0) || zoom >= 1)
+        return false;
+    const uchar* data = reinterpret_cast<const uchar*>(job.data.constData());
+    const QSize full = JpegCodec::Size(data, job.data.size());
+    const QSize drawn = PLXDrawnPicture::Size(full, zoom);
+    if (!drawn.isValid() || drawn.width() >= full.width() || drawn.height() >= full.height())
+        return false;
+    std::vector<MaskOverlayCache::Mask> masks;
+    if (!job.maskRecord.isEmpty())
+        MaskOverlayCache::Instance()->SelectMasks(job.cameraIndex, job.maskRecord.constData(), &masks);
+    // Decoded straight to the drawn size; the masks decode beside the picture, shrunk by the
+    // decoder where they still cover it.
+    QImage decoded = FrameBufferPool::Instance().Image(drawn.width(), drawn.height(), QImage::Format_RGB32);
+    std::vector<std::function<void()>> jobs;
+    jobs.emplace_back([&] {
+        if (!JpegCodec::DecodeSampled(data, job.data.size(), &decoded))
+            decoded = QImage();
+    });
+    for (MaskOverlayCache::Mask& m : masks)
+        jobs.emplace_back([&m, drawn] { MaskOverlayCache::DecodeMask(&m, drawn); });
+    FrameWorkers::Instance().RunAll(jobs);
+    if (decoded.isNull()) {
+        job.frame.image = QImage();
+        return true;   // undecodable: reported as such by the caller
+    }
+    const bool blended = MaskOverlayCache::BlendInto(masks, &decoded);
+    PLXDrawnPicture::Mark(&decoded, full, blended);
+    job.frame.image = decoded;
+    job.frame.mask = QImage();
+    job.madeAt = zoom;
+    return true;
+}
+
+void FrameDecodeStage::SetDrawnScale(double zoom)
+{
+    m_zoom = zoom;
+    bool past = false;
+    {
+        std::lock_guard<std::mutex> lock(m_deliverMutex);
+        past = m_lastKept && (zoom >= 1 || zoom > m_last.madeAt * 1.0001 || !(zoom > 0));
+    }
+    if (past)
+        RefineLast();
+}
+
+void FrameDecodeStage::RefineLast()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_stop)
+        return;
+    // A frame on its way replaces the picture anyway.
+    if (m_busy > 0)
+        return;
+    Job job;
+    {
+        std::lock_guard<std::mutex> deliver(m_deliverMutex);
+        if (!m_lastKept || m_last.seq < m_dropBelow || m_last.seq < m_delivered)
+            return;
+        job = m_last;
+        m_lastKept = false;
+        m_last = Job();
+    }
+    // The copies of the mask record point into the kept mask bytes, which the copy shares.
+    job.fullSize = true;
+    job.madeAt = 0;
+    job.frame.again = true;
+    ++m_busy;
+    m_queue.push_back(std::move(job));
+    if (int(m_threads.size()) < m_workerCount)
+        m_threads.emplace_back([this] { Work(); });
+    lock.unlock();
+    m_wake.notify_one();
 }
 
 void FrameDecodeStage::Drop()

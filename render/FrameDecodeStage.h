@@ -55,6 +55,12 @@ public:
     void WaitIdle();
     // Frames a newer one superseded: replaced while waiting for a worker, or decoded too late.
     int Stale() const;
+    // The zoom the frames are drawn at (any thread); 0 or 1 and above: full size. A zoom past the
+    // one the last frame was made for decodes that frame again at full size.
+    void SetDrawnScale(double zoom);
+    // The last frame delivered, when it was made smaller than its size, decoded again at full
+    // size and delivered with `again` set (any thread); nothing when a newer frame came.
+    void RefineLast();
 
 private:
     struct Job
@@ -68,11 +74,16 @@ private:
         QByteArray maskRecord;
         std::vector<QByteArray> maskData;
         ResultFrame frame;
+        bool fullSize = false;   // decoded at full size whatever the zoom
+        double madeAt = 0;       // the zoom the picture was made for, 0: full size
     };
 
     static void CopyMaskRecord(const void* items, Job* job);
     bool CanStart() const;  // m_mutex held
     void Work();
+    // Decodes and blends the frame at the size it is drawn at; false when it is to be decoded at
+    // full size.
+    bool MakeDrawn(Job& job, double zoom);
     void Deliver(Job& job);
 
     const Ready m_ready;
@@ -97,4 +108,8 @@ private:
     quint64 m_delivered = 0;            // newest delivered sequence number
     quint64 m_dropBelow = 0;            // frames with a smaller number are not delivered
     std::atomic<int> m_stale{0};        // counted outside the lock too
+    std::atomic<double> m_zoom{0};
+    // Under the delivery lock: the last delivered frame, when it was made smaller (compressed).
+    Job m_last;
+    bool m_lastKept = false;
 };

@@ -44,30 +44,193 @@ MaskOverlayCache::~MaskOverlayCache()
     qDeleteAll(m_buffers);
 }
 
-bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* out)
+void MaskOverlayCache::SelectMasks(int displayIndex, const void* items, std::vector<Mask>* out)
 {
-    if (items == nullptr || out == nullptr)
-        return false;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    out->clear();
+    if (items == nullptr)
+        return;
     const bool multi = YdUtilInteface::IsMultiCameraMode() == 1;
     const bool showAll = multi || YdUtilInteface::GetViewState() == 0;
     const int module = multi ? -2 : YdUtilInteface::GetCurrentModuleID();
     if (!multi && module == -1)
-        return false;
+        return;
 
     const auto* header = static_cast<const YdMaskHeader*>(items);
     if (header->nCount == 0)
-        return false;
+        return;
     const YdMaskEntry* entries = header->entries();
     const YdMaskEntry* selectorEntry = nullptr;
     for (quint32 i = 0; i < header->nCount && selectorEntry == nullptr; ++i)
         if (entries[i].nKind == 3)
             selectorEntry = &entries[i];
     if (selectorEntry == nullptr || selectorEntry->pData == nullptr || selectorEntry->nLength < sizeof(qint32))
-        return false;
+        return;
     qint32 selector = 0;
     std::memcpy(&selector, selectorEntry->pData, sizeof selector);
 
+    YdControlManager* manager = YdControlManager::Instance();
+    for (quint32 i = 0; i < header->nCount; ++i) {
+        const YdMaskEntry& entry = entries[i];
+        IYdDeviceControl* device = manager ? manager->GetDevice(displayIndex) : nullptr;
+        if (device == nullptr) {
+            out->clear();
+            return;
+        }
+        if (entry.nKind != qint64(selector))
+            continue;
+        const MODULE_INFO info = device->GetModuleInfo(entry.nModuleId);
+        if (!(entry.nModuleId == module
+              || (showAll && info.nAttribute > 0 && !ResultDisplayChoice::IsHidden(displayIndex, entry.nModuleId))))
+            continue;
+        if (entry.nLength == 0 || entry.pData == nullptr)
+            continue;
+        Mask m;
+        m.data = static_cast<const uchar*>(entry.pData);
+        m.length = int(qMin<quint64>(entry.nLength, quint64(INT_MAX)));
+        m.colorCount = info.strModuleName == QLatin1String("colorcount");
+        out->push_back(std::move(m));
+    }
+}
+
+void MaskOverlayCache::DecodeMask(Mask* m, const QSize& fitInto)
+{
+    m->gray = JpegCodec::Components(m->data, m->length) == 1;
+    m->ok = m->gray ? JpegCodec::DecodeGray(m->data, m->length, &m->picture, fitInto)
+                    : m->picture.loadFromData(m->data, m->length, "jpg");
+    if (m->ok && !m->gray)
+        m->picture = m->picture.convertToFormat(QImage::Format_RGB32);
+}
+
+namespace {
+
+// Source-over of a premultiplied colour on an opaque pixel, as the raster engine blends it.
+inline QRgb Over(QRgb paint, QRgb pixel)
+{
+    const uint a = 255 - qAlpha(paint);
+    quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return paint + (uint(t) | uint(t >> 24));
+}
+
+} // namespace
+
+bool MaskOverlayCache::BlendInto(const std::vector<Mask>& masks, QImage* picture)
+{
+    if (picture == nullptr || picture->isNull() || picture->depth() != 32)
+        return false;
+    const int w = picture->width(), h = picture->height();
+    // Which paint each pixel takes (0: none); a later mask paints over an earlier one, as on the
+    // overlay, so overlapping masks blend once.
+    // Kept clean between calls: only the lit span of each row is read and cleared afterwards.
+    thread_local std::vector<uchar> paintTable;
+    thread_local std::vector<std::pair<int, int>> spanTable;   // per row [first, end) lit
+    thread_local std::vector<int> columnTable;
+    thread_local QSize tableSize;
+    if (tableSize != QSize(w, h)) {
+        paintTable.assign(size_t(w) * size_t(h), 0);
+        spanTable.assign(size_t(h), std::make_pair(0, 0));
+        tableSize = QSize(w, h);
+    }
+    uchar* const paintOf = paintTable.data();
+    std::pair<int, int>* const spans = spanTable.data();
+    uchar paint = 1;
+    bool drawn = false;
+    for (const Mask& m : masks) {
+        if (!m.ok)
+            continue;
+        drawn = true;
+        if (m.colorCount)
+            paint = 2;
+        const QImage& src = m.picture;
+        const int sw = src.width(), sh = src.height();
+        // Picture columns sampling source column c: firstColumn[c] .. firstColumn[c + 1] - 1
+        // (the nearest-pixel sampling of JpegCodec::DecodeSampled, inverted).
+        columnTable.resize(size_t(sw) + 1);
+        int* const firstColumn = columnTable.data();
+        for (int c = 0; c <= sw; ++c) {
+            // smallest x with (2x + 1) * sw / 2w >= c
+            const qint64 num = qint64(c) * 2 * w - sw;
+            int x = num <= 0 ? 0 : int((num + 2 * qint64(sw) - 1) / (2 * qint64(sw)));
+            firstColumn[c] = qMin(x, w);
+        }
+        for (int y = 0; y < h; ++y) {
+            const int sy = int((qint64(2 * y + 1) * sh) / (2 * qint64(h)));
+            uchar* row = paintOf + size_t(y) * size_t(w);
+            std::pair<int, int>& span = spans[y];
+            auto light = [&](int c) {
+                const int from = firstColumn[c], to = firstColumn[c + 1];
+                if (to <= from)
+                    return;
+                std::memset(row + from, paint, size_t(to - from));
+                if (span.second == 0) {
+                    span = std::make_pair(from, to);
+                } else {
+                    span.first = qMin(span.first, from);
+                    span.second = qMax(span.second, to);
+                }
+            };
+            if (m.gray) {
+                const uchar* line = src.constScanLine(sy);
+                int c = 0;
+                // Most of a mask is background: skip eight dark pixels at a time.
+                for (; c + 8 <= sw; c += 8) {
+                    quint64 word;
+                    std::memcpy(&word, line + c, sizeof word);
+                    if ((word & 0x8080808080808080ULL) == 0)
+                        continue;
+                    for (int k = c; k < c + 8; ++k)
+                        if (line[k] > 128)
+                            light(k);
+                }
+                for (; c < sw; ++c)
+                    if (line[c] > 128)
+                        light(c);
+            } else {
+                const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+                for (int c = 0; c < sw; ++c)
+                    if (qGray(line[c]) > 128)
+                        light(c);
+            }
+        }
+    }
+    if (!drawn)
+        return false;
+    const QRgb paints[3] = {0, qPremultiply(qRgba(13, 225, 13, kAlpha)), qPremultiply(qRgba(13, 225, 13, kColorCountAlpha))};
+    for (int y = 0; y < h; ++y) {
+        std::pair<int, int>& span = spans[y];
+        if (span.second == 0)
+            continue;
+        uchar* row = paintOf + size_t(y) * size_t(w);
+        QRgb* px = reinterpret_cast<QRgb*>(picture->scanLine(y));
+        int x = span.first;
+        for (; x + 8 <= span.second; x += 8) {
+            quint64 word;
+            std::memcpy(&word, row + x, sizeof word);
+            if (word == 0)
+                continue;
+            for (int k = x; k < x + 8; ++k)
+                if (row[k] != 0)
+                    px[k] = Over(paints[row[k]], px[k]);
+        }
+        for (; x < span.second; ++x)
+            if (row[x] != 0)
+                px[x] = Over(paints[row[x]], px[x]);
+        std::memset(row + span.first, 0, size_t(span.second - span.first));
+        span = std::make_pair(0, 0);
+    }
+    return true;
+}
+
+bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* out)
+{
+    if (items == nullptr || out == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<Mask> pending;
+    SelectMasks(displayIndex, items, &pending);
+    if (pending.empty())
+        return false;
     Buffer*& buffer = m_buffers[displayIndex];
     if (buffer == nullptr)
         buffer = new Buffer;
@@ -77,53 +240,16 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     int alpha = kAlpha;
     bool drawn = false;
     int width = 0, height = 0;
-    // The masks to draw, in the record's order.
-    struct Pending
-    {
-        const uchar* data = nullptr;
-        int length = 0;
-        bool colorCount = false;
-        bool gray = false;
-        bool ok = false;
-        QImage picture;
-    };
-    std::vector<Pending> pending;
-    YdControlManager* manager = YdControlManager::Instance();
-    for (quint32 i = 0; i < header->nCount; ++i) {
-        const YdMaskEntry& entry = entries[i];
-        IYdDeviceControl* device = manager ? manager->GetDevice(displayIndex) : nullptr;
-        if (device == nullptr)
-            return false;
-        if (entry.nKind != qint64(selector))
-            continue;
-        const MODULE_INFO info = device->GetModuleInfo(entry.nModuleId);
-        if (!(entry.nModuleId == module
-              || (showAll && info.nAttribute > 0 && !ResultDisplayChoice::IsHidden(displayIndex, entry.nModuleId))))
-            continue;
-        if (entry.nLength == 0 || entry.pData == nullptr)
-            continue;
-        Pending p;
-        p.data = static_cast<const uchar*>(entry.pData);
-        p.length = int(qMin<quint64>(entry.nLength, quint64(INT_MAX)));
-        p.colorCount = info.strModuleName == QLatin1String("colorcount");
-        pending.push_back(std::move(p));
-    }
-    // Grey masks are read as grey pixels; a colour one goes through its grey value. Each mask is
-    // a full-size picture: the masks of one frame decode side by side.
-    auto decode = [](Pending* p) {
-        p->gray = JpegCodec::Components(p->data, p->length) == 1;
-        p->ok = p->gray ? JpegCodec::DecodeGray(p->data, p->length, &p->picture)
-                        : p->picture.loadFromData(p->data, p->length, "jpg");
-    };
+    // Each mask is a full-size picture: the masks of one frame decode side by side.
     std::vector<std::function<void()>> jobs;
-    for (Pending& p : pending)
-        jobs.emplace_back([&decode, &p] { decode(&p); });
+    for (Mask& p : pending)
+        jobs.emplace_back([&p] { DecodeMask(&p); });
     FrameWorkers::Instance().RunAll(jobs);
 
     // The buffer to draw on: one no overlay uses any more and large enough for every picture,
     // cleared where its last frame lit; else a new one.
     quint64 need = 0;
-    for (const Pending& p : pending)
+    for (const Mask& p : pending)
         if (p.ok)
             need = qMax(need, quint64(p.picture.width()) * quint64(p.picture.height()) * 4);
     if (need == 0 || need > 0xffffffffu)
@@ -156,7 +282,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
         std::memset(slot->bytes.get() + run.first * 4, 0, (run.second - run.first) * 4);
     slot->lit.clear();
 
-    for (Pending& p : pending) {
+    for (Mask& p : pending) {
         if (!p.ok)
             continue;
         const QImage& picture = p.picture;
@@ -170,7 +296,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
             alpha = kColorCountAlpha;
         const QRgb paint = qPremultiply(qRgba(13, 225, 13, alpha));
         QRgb* pixels = reinterpret_cast<QRgb*>(slot->bytes.get());
-        const QImage rgb = grayJpeg ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+        const QImage& rgb = picture;  // RGB32 when not grey
         for (int y = 0; y < height; ++y) {
             QRgb* px = pixels + size_t(y) * size_t(width);
             int first = -1, last = -1;

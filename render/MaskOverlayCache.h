@@ -23,6 +23,27 @@ public:
     static MaskOverlayCache* Instance();
     static void Release();
 
+    // One mask of a frame: the bytes of the record, then the decoded picture.
+    struct Mask
+    {
+        const uchar* data = nullptr;
+        int length = 0;
+        bool colorCount = false;
+        bool gray = false;
+        bool ok = false;
+        QImage picture;
+    };
+    // The masks of the record shown now, in the record's order, not decoded yet (entries point
+    // into the record).
+    void SelectMasks(int displayIndex, const void* items, std::vector<Mask>* out);
+    // Grey masks are read as grey pixels, a colour one through its grey value; fitInto as for
+    // JpegCodec::Decode (the mask may come out smaller, never below that size).
+    static void DecodeMask(Mask* mask, const QSize& fitInto = QSize());
+    // Blends the decoded masks into *picture (RGB32, pixels of its own), each mask sampled at
+    // the picture's size: the overlay BuildMask makes, drawn over the picture. True when a mask
+    // was drawn.
+    static bool BlendInto(const std::vector<Mask>& masks, QImage* picture);
+
     // items: the mask record of the result callback. True when a mask was drawn; *out is then
     // premultiplied ARGB that later frames never rewrite while a copy of it is kept. Read it
     // only: its pixels are used again once the last copy is gone.

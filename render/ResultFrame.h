@@ -16,6 +16,9 @@ public:
     QImage image;
     QImage mask;
     QVariant result;
+    // The frame shown already, once more at full size (a picture made for a zoom was shown):
+    // its result has been taken.
+    bool again = false;
 
     // False when the frame is missing or does not decode (the result is still taken).
     bool FromCallback(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData);

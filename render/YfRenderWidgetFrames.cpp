@@ -5,6 +5,7 @@
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
 #include "IYdToolBoxInterface.h"
+#include "PLXDrawnPicture.h"
 #include "PLXRenderWidget.h"
 #include "QPrevStatusBar.h"
 #include "ResultDisplayChoice.h"
@@ -20,9 +21,11 @@ void YfRenderWidget::SetDisplayImage(const QImage& image)
         m_render->ClearImage();
         return;
     }
-    if (image.width() != m_imageWidth || image.height() != m_imageHeight) {
-        m_imageWidth = image.width();
-        m_imageHeight = image.height();
+    // A picture made for the zoom stands for its full size.
+    const QSize full = PLXDrawnPicture::FullSize(image);
+    if (full.width() != m_imageWidth || full.height() != m_imageHeight) {
+        m_imageWidth = full.width();
+        m_imageHeight = full.height();
         m_render->SetImageZoomRange(qMin(1.0f, 280.0f / float(m_imageWidth)), 16.0f);
     }
     m_render->SetQImage(image);
@@ -81,7 +84,7 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     ctx.showAll = ctx.multi || ctx.viewState == 0 || painter;
     ctx.hidden = HiddenResults();
     // The painter is never shown: its mask widget is only read on the GUI thread.
-    ctx.maskShown = !painter && !m_render->GetDrawEraserWidget()->IsNull();
+    ctx.maskShown = !painter && (!m_render->GetDrawEraserWidget()->IsNull() || m_render->MaskInImage());
     // The open tool editor shows the values of its tool (GUI thread only: never the painter).
     // Editors exist only off the run page; there a missing plug-in would be looked for per frame.
     if (!painter && ctx.viewState != 0) {

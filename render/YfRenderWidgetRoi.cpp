@@ -579,9 +579,8 @@ void YfRenderWidget::TakeFocusPoint()
     m_render->ClearShapes(false, 4103);
     StopMouseDrawing();
     if (!points.isEmpty()) {
-        const QImage shown = m_render->GetQImage();
         focus->focusPoint = QPointF(points.first().x, points.first().y);
-        focus->focusImageSize = shown.size();
+        focus->focusImageSize = m_render->ImageSize();
         focus->focusTaken = 1;
     }
     ParamNode* node = m_roiNode;

@@ -8,8 +8,12 @@ bool LatestFrameSlot::Put(const ResultFrame& frame)
     old = std::move(m_frame);
     m_frame = frame;
     const bool wasEmpty = !m_full;
-    if (!wasEmpty)
+    if (!wasEmpty && frame.again && !old.again) {
+        // The full-size picture of the frame still waiting: its result is not taken yet.
+        m_frame.again = false;
+    } else if (!wasEmpty) {
         ++m_replaced;
+    }
     m_full = true;
     return wasEmpty;
 }

@@ -15,6 +15,7 @@
 #include "IRunPageToolList.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "PLXDrawnPicture.h"
 #include "QLocalCfg.h"
 #include "RunInfoWidget.h"
 #include "TVNCustomLabel.h"
@@ -76,6 +77,8 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
     // Frames are decoded only as fast as the screen takes them: on few cores a frame decoded to
     // be replaced unseen takes the time the shown ones need.
     m_decode.SetPaced(true);
+    m_fullSizeTimer.setSingleShot(true);
+    m_fullSizeTimer.setInterval(kFullSizeAfterMs);
     if (!Init()) {
         UnInit();
         throw std::bad_alloc();
@@ -243,7 +246,8 @@ bool SchemeRunWidget::InitConnections()
            && connect(m_btnEdit, &QPushButton::clicked, this, &SchemeRunWidget::OnBtnEditSchemeClicked)
            && connect(m_runInfo, &RunInfoWidget::SigReset, this, qOverload<>(&SchemeRunWidget::OnSigReset))
            && connect(this, &SchemeRunWidget::SigNotifySchemeResult, this, &SchemeRunWidget::OnSigNotifySchemeResult)
-           && connect(&m_infoTimer, &QTimer::timeout, this, &SchemeRunWidget::OnUpdateRunInfoTimeout);
+           && connect(&m_infoTimer, &QTimer::timeout, this, &SchemeRunWidget::OnUpdateRunInfoTimeout)
+           && connect(&m_fullSizeTimer, &QTimer::timeout, this, [this] { m_decode.RefineLast(); });
 }
 
 void SchemeRunWidget::ApplyButtonStyle(TVNCustomPushButton* button, const QString& normalBackground)
@@ -814,6 +818,10 @@ void SchemeRunWidget::OnLatestFrameReady()
     if (!m_latest.Take(&frame))
         return;
     m_decode.Taken();
+    // A picture made for the zoom that stays on screen (stopped, paused, a slow camera) is
+    // decoded again at full size, so a closer look finds every pixel.
+    if (!frame.image.isNull() && PLXDrawnPicture::FullSize(frame.image) != frame.image.size())
+        m_fullSizeTimer.start();
     if (!frame.result.isValid()) {
         // The missing frame: empty images clear the view (its empty result cleared the cards).
         emit SigImageUpdated(QImage(), QImage(), QVariant());
@@ -829,6 +837,11 @@ void SchemeRunWidget::OnLatestResultReady()
     ResultFrame frame;
     if (m_latestResult.Take(&frame))
         emit SigNotifySchemeResult(frame.result);
+}
+
+void SchemeRunWidget::OnDrawnScaleChanged(double zoom)
+{
+    m_decode.SetDrawnScale(zoom);
 }
 
 void SchemeRunWidget::BuildRuntimeInfo(const SOLUTION_RESULT* result)

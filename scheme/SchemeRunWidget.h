@@ -99,6 +99,8 @@ public:
     int FramesWithoutPicture() const { return m_framesWithoutPicture.load(); }
     // Blocks until every frame handed to the decode stage reached the slot or was dropped.
     void WaitForDecodedFrames() { m_decode.WaitIdle(); }
+    // How long a picture made for the view's zoom stays before it is decoded at full size.
+    static constexpr int kFullSizeAfterMs = 150;
 
 public slots:
     void OnRunMode(int RunMode, bool stateOnly, bool restartInfoTimer);
@@ -113,6 +115,8 @@ public slots:
     void OnRenderModeChanged();
     void OnSigNotifySchemeResult(QVariant vecResult);
     void OnUpdateRunInfoTimeout();
+    // The zoom of the view the frames are shown in: pictures are made at the size drawn.
+    void OnDrawnScaleChanged(double zoom);
 
 signals:
     void SigEditScheme();
@@ -177,6 +181,7 @@ private:
     bool m_imageMode = false;
     bool m_runActive = false;
     QTimer m_infoTimer;
+    QTimer m_fullSizeTimer;  // a picture made for the zoom stays: decode it at full size
     int m_remainingTicks = 0;
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;

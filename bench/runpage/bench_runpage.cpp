@@ -10,7 +10,11 @@
 //      (newest counted frame minus shown frame when it is painted) and resident memory at the
 //      start and the end.
 //
+// The image view is 1280 x 900 unless a size is given (e.g. 880x560, the view of the main window
+// on a 1366 x 768 screen); frames are made at the size the view draws them, as in the client.
+//
 //   QT_QPA_PLATFORM=offscreen bench_runpage [seconds for (a), default 5] [seconds for (b), default 60]
+//       [view size WxH]
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -182,6 +186,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const double seconds = argc > 1 ? atof(argv[1]) : 5.0;
     const double overloadSeconds = argc > 2 ? atof(argv[2]) : 60.0;
+    QSize viewSize(1280, 900);
+    if (argc > 3) {
+        const QStringList parts = QString::fromLatin1(argv[3]).split(QLatin1Char('x'));
+        const QSize asked(parts.value(0).toInt(), parts.value(1).toInt());
+        if (!asked.isEmpty())
+            viewSize = asked;
+    }
     IYdDeviceControl* camera = LoginBenchCamera(1);
     if (camera == nullptr)
         return 1;
@@ -245,7 +256,7 @@ int main(int argc, char** argv)
 
     SchemeRunWidget page;
     YfRenderWidget view(0);
-    view.resize(1280, 900);
+    view.resize(viewSize);
     view.show();
     page.show();
     std::atomic<int> newest{0};  // total count of the newest frame the camera delivered
@@ -276,6 +287,8 @@ int main(int argc, char** argv)
             QThread::msleep(paintDelayMs);  // a slow screen: every paint takes this much longer
     });
     view.GetRenderWidget()->installEventFilter(&counter);
+    // As the main window wires them: frames are made at the size the view draws them.
+    QObject::connect(view.GetRenderWidget(), &PLXRenderWidget::SigZoomChanged, &page, &SchemeRunWidget::OnDrawnScaleChanged);
 
     // (a) the camera as fast as it goes; the screen keeps up or takes the newest frame.
     YdSimWorld::Instance().SetFrameRate(serial, 1000);
@@ -308,7 +321,8 @@ int main(int argc, char** argv)
     const double cameraRate = (newest - startCount) / elapsed;
     page.OnRunMode(RUN_MODE_STOP, false, false);
     RunFor(0.5);
-    std::printf("frame %dx%d\n", size.width(), size.height());
+    std::printf("frame %dx%d, view %dx%d, drawn at %.0f %%\n", size.width(), size.height(), viewSize.width(),
+                viewSize.height(), view.GetRenderWidget()->GetCurrentZoomRatio() * 100.0);
     std::printf("raw JPEG decode, one thread: %.1f fps (the client's decoder: %.1f fps)\n", decodeRate, ownDecodeRate);
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f); handed to the view %.1f fps\n",

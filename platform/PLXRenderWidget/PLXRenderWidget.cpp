@@ -1,6 +1,7 @@
 #include "PLXRenderWidget.h"
 
 #include "DrawMaskEraserImageWidget.h"
+#include "PLXDrawnPicture.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -129,6 +130,8 @@ void PLXRenderWidget::ClearImage()
 {
     m_image = QImage();
     m_display = QImage();
+    m_size = QSize(0, 0);
+    m_maskInImage = false;
     m_scaled = QPixmap();
     m_scaledKey = 0;
     update();
@@ -138,8 +141,11 @@ int PLXRenderWidget::SetQImage(const QImage& image)
 {
     if (image.isNull())
         return -1;
-    const bool sizeChanged = image.size() != m_image.size();
+    const QSize full = PLXDrawnPicture::FullSize(image);
+    const bool sizeChanged = full != m_size;
     m_image = image;
+    m_size = full;
+    m_maskInImage = PLXDrawnPicture::MaskBlended(image);
     switch (image.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32_Premultiplied:
@@ -190,12 +196,12 @@ double PLXRenderWidget::FitZoom() const
 {
     if (m_image.isNull() || width() <= 0 || height() <= 0)
         return 1.0;
-    return qMin(double(width()) / m_image.width(), double(height()) / m_image.height());
+    return qMin(double(width()) / m_size.width(), double(height()) / m_size.height());
 }
 
 void PLXRenderWidget::CentreImage()
 {
-    m_offset = QPointF((width() - m_image.width() * m_zoom) / 2.0, (height() - m_image.height() * m_zoom) / 2.0);
+    m_offset = QPointF((width() - m_size.width() * m_zoom) / 2.0, (height() - m_size.height() * m_zoom) / 2.0);
 }
 
 void PLXRenderWidget::SetZoomAbout(double zoom, const QPointF& pos)
@@ -205,6 +211,15 @@ void PLXRenderWidget::SetZoomAbout(double zoom, const QPointF& pos)
     m_zoom = zoom;
     m_offset = pos - imagePt * zoom;
     update();
+    ZoomMayHaveChanged();
+}
+
+void PLXRenderWidget::ZoomMayHaveChanged()
+{
+    if (m_zoom == m_announcedZoom)
+        return;
+    m_announcedZoom = m_zoom;
+    emit SigZoomChanged(m_zoom);
 }
 
 void PLXRenderWidget::ZoomIn()
@@ -225,6 +240,7 @@ void PLXRenderWidget::ZoomRawSize()
     m_zoom = ClampZoom(1.0);
     CentreImage();
     update();
+    ZoomMayHaveChanged();
 }
 
 void PLXRenderWidget::ZoomFitSize()
@@ -233,6 +249,7 @@ void PLXRenderWidget::ZoomFitSize()
     m_zoom = ClampZoom(FitZoom());
     CentreImage();
     update();
+    ZoomMayHaveChanged();
 }
 
 float PLXRenderWidget::GetCurrentZoomRatio() const
@@ -262,7 +279,7 @@ void PLXRenderWidget::resizeEvent(QResizeEvent* e)
 PLXRender::View PLXRenderWidget::CurrentView() const
 {
     PLXRender::View v;
-    v.imageSize = QSizeF(m_image.size());
+    v.imageSize = QSizeF(m_size);
     v.zoom = m_zoom;
     v.offset = m_offset;
     return v;
@@ -458,16 +475,21 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
         return;
     }
     const PLXRender::View v = CurrentView();
-    const QRectF target(m_offset, QSizeF(m_display.size()) * m_zoom);
+    const QRectF target(m_offset, QSizeF(m_size) * m_zoom);
+    // How the frame is drawn: copied 1:1 at 100 % or when it was made for this zoom, else from a
+    // scaled copy when the same frame is painted again at this zoom (scaled once, smoothly), else
+    // scaled from the held frame.
+    const bool madeForZoom = m_display.size() != m_size && m_display.size() == PLXDrawnPicture::Size(m_size, m_zoom);
+    const bool raw = madeForZoom || (m_zoom == 1.0 && m_display.size() == m_size && m_offset == QPointF(m_offset.toPoint()));
+    // Where the picture's pixels go: at 1:1 whole pixels (a picture made for a zoom is up to
+    // half a pixel off the exact place).
+    const QRectF pix = raw ? QRectF(QPointF(m_offset.toPoint()), QSizeF(m_display.size())) : target;
     // Only the border round the picture needs the background.
-    const QRegion border = QRegion(e->rect()).subtracted(QRegion(target.toAlignedRect().adjusted(1, 1, -1, -1)));
+    const QRegion border = QRegion(e->rect()).subtracted(QRegion(pix.toAlignedRect().adjusted(1, 1, -1, -1)));
     for (const QRect& r : border)
         p.fillRect(r, m_background);
 
-    // How the frame is drawn: straight at 100 %, else from a scaled copy when the same frame is
-    // painted again at this zoom (scaled once, smoothly), else scaled from the held frame.
     const qint64 key = m_display.cacheKey();
-    const bool raw = m_zoom == 1.0 && m_offset == QPointF(m_offset.toPoint());
     if (!raw && !(m_scaledKey == key && m_scaledZoom == m_zoom)) {
         const QSize scaledSize = target.size().toSize();
         if (m_lastPaintKey == key && m_lastPaintZoom == m_zoom && !scaledSize.isEmpty()
@@ -483,15 +505,17 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     const bool fromScaled = !raw && m_scaledKey == key && m_scaledZoom == m_zoom;
     m_lastPaintKey = key;
     m_lastPaintZoom = m_zoom;
+    const double fx = m_display.width() / pix.width(), fy = m_display.height() / pix.height();
     const QImage mask = m_eraser->IsNull() ? QImage() : m_eraser->Image();
     // one pixel of margin: a scaled draw samples the neighbours of the covered edge
     const QRect opaque = mask.isNull() ? QRect() : m_eraser->OpaqueRect();
     const QRect maskCovered = opaque.isEmpty() ? QRect() : opaque.adjusted(-1, -1, 1, 1).intersected(mask.rect());
     auto drawFrame = [&](const QRect& area) {
-        const QRectF visible = target.intersected(QRectF(area));
+        const QRectF visible = pix.intersected(QRectF(area));
         if (visible.isEmpty())
             return;
-        const QRectF source((visible.topLeft() - m_offset) / m_zoom, visible.size() / m_zoom);
+        const QRectF source((visible.x() - pix.x()) * fx, (visible.y() - pix.y()) * fy, visible.width() * fx,
+                            visible.height() * fy);
         if (raw)
             p.drawImage(visible.topLeft(), m_display, source);
         else if (fromScaled)
@@ -537,10 +561,10 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
         uchar* const backingBits = copyRows ? backing->bits() : nullptr;
         const qsizetype backingBpl = backing->bytesPerLine();
         auto copyBand = [&](const QRect& band) {
-            const QRect visible = target.toRect().intersected(band).intersected(rect());
+            const QRect visible = pix.toRect().intersected(band).intersected(rect());
             if (visible.isEmpty())
                 return;
-            const QPoint from = visible.topLeft() - m_offset.toPoint();
+            const QPoint from = visible.topLeft() - pix.topLeft().toPoint();
             for (int y = 0; y < visible.height(); ++y)
                 std::memcpy(backingBits + (visible.top() + y + origin.y()) * backingBpl + (visible.left() + origin.x()) * 4,
                             m_display.constScanLine(from.y() + y) + from.x() * 4, size_t(visible.width()) * 4);
@@ -907,7 +931,7 @@ void PLXRenderWidget::mouseMoveEvent(QMouseEvent* e)
         // From the pixel position directly: a round trip through fractions can land one short.
         const QPointF ip = (pos - m_offset) / m_zoom;
         const int px = int(std::floor(ip.x())), py = int(std::floor(ip.y()));
-        const bool inside = px >= 0 && py >= 0 && px < m_image.width() && py < m_image.height();
+        const bool inside = px >= 0 && py >= 0 && px < m_size.width() && py < m_size.height();
         emit SigMouseInImagePosChanged(inside ? QPoint(px, py) : QPoint(-1, -1));
     }
     m_lastPos = pos;
@@ -984,7 +1008,7 @@ void PLXRenderWidget::FinishDrawing(const QPointF& end)
         update();
         return;
     }
-    const float radius = float(dragged / (m_image.width() * m_zoom));
+    const float radius = float(dragged / (m_size.width() * m_zoom));
     switch (kind) {
     case DZS_Point: {
         PointShape s;

@@ -28,9 +28,15 @@ public:
     void SetDisplayType(int type);
     int GetDisplayType() const { return m_displayType; }
 
-    int SetQImage(const QImage& image); // 0 ok, -1 null image
+    // 0 ok, -1 null image. A picture made for a zoom (PLXDrawnPicture) stands for its full size:
+    // coordinates, zoom and shapes follow that size, and at that zoom it is copied 1:1.
+    int SetQImage(const QImage& image);
     void ClearImage();                  // shows no picture until the next SetQImage
     QImage GetQImage() const;
+    // The size of the picture shown (the full size of one made for a zoom); empty without one.
+    QSize ImageSize() const { return m_size; }
+    // The mask overlay is part of the picture's pixels.
+    bool MaskInImage() const { return m_maskInImage; }
     void UpdateRender(); // one coalesced repaint
 
     // Zoom: 1.0 = 100 %.
@@ -114,6 +120,8 @@ public:
 
 signals:
     void SigShapeChanged(int nShapeType, int nIndex);
+    // The zoom changed (1.0 = 100 %).
+    void SigZoomChanged(double zoom);
     void SigMouseInImagePosChanged(QPoint pos);
 
 protected:
@@ -146,6 +154,7 @@ private:
     Q_INVOKABLE void OnRepaintPosted();
     PLXRender::View CurrentView() const;
     void SetZoomAbout(double zoom, const QPointF& widgetPos);
+    void ZoomMayHaveChanged();
     void CentreImage();
     double ClampZoom(double z) const;
     double FitZoom() const;
@@ -168,7 +177,10 @@ private:
     int m_displayType = 1;
     QImage m_image;   // as given
     QImage m_display; // a format that draws fast
+    QSize m_size{0, 0}; // of the picture it stands for
+    bool m_maskInImage = false;
     double m_zoom = 1.0;
+    double m_announcedZoom = 0;
     QPointF m_offset;
     double m_zoomMin = 0.02, m_zoomMax = 32.0;
     bool m_fitted = false;

@@ -81,6 +81,49 @@ private slots:
         QCOMPARE(out.size(), expected);
     }
 
+    // Decoded straight to the drawn size: every pixel is the nearest pixel of the picture the
+    // decoder makes at the scale chosen (full, or 1/2 .. 1/8 where that still covers the size),
+    // colour or grey; the last rows and columns are sampled too.
+    void sampledDecodeIsTheNearestPixel_data()
+    {
+        QTest::addColumn<QSize>("drawn");
+        QTest::addColumn<bool>("gray");
+        QTest::newRow("fit at 0.81") << QSize(518, 389) << false;
+        QTest::newRow("exactly half") << QSize(320, 240) << false;
+        QTest::newRow("below half") << QSize(250, 190) << false;
+        QTest::newRow("below an eighth") << QSize(70, 50) << false;
+        QTest::newRow("one pixel short") << QSize(639, 479) << false;
+        QTest::newRow("grey at 0.6") << QSize(384, 288) << true;
+        QTest::newRow("grey below half") << QSize(300, 220) << true;
+    }
+    void sampledDecodeIsTheNearestPixel()
+    {
+        QFETCH(QSize, drawn);
+        QFETCH(bool, gray);
+        const QImage scene = Scene(640, 480);
+        const QByteArray jpeg = JpegCodec::Encode(gray ? scene.convertToFormat(QImage::Format_Grayscale8) : scene);
+        const uchar* data = reinterpret_cast<const uchar*>(jpeg.constData());
+        QCOMPARE(JpegCodec::Size(data, jpeg.size()), QSize(640, 480));
+        QImage decoded;
+        QVERIFY(JpegCodec::Decode(data, jpeg.size(), &decoded, drawn));
+        const QImage source = decoded.convertToFormat(QImage::Format_RGB32);
+        QImage out(drawn, QImage::Format_RGB32);
+        out.fill(Qt::magenta);
+        QVERIFY(JpegCodec::DecodeSampled(data, jpeg.size(), &out));
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int sx = (2 * x + 1) * source.width() / (2 * drawn.width());
+                const int sy = (2 * y + 1) * source.height() / (2 * drawn.height());
+                if (out.pixel(x, y) != source.pixel(sx, sy))
+                    QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+            }
+        // larger than the picture, or not 32-bit: refused, nothing written
+        QImage large(641, 480, QImage::Format_RGB32);
+        QVERIFY(!JpegCodec::DecodeSampled(data, jpeg.size(), &large));
+        QImage grey(drawn, QImage::Format_Grayscale8);
+        QVERIFY(!JpegCodec::DecodeSampled(data, jpeg.size(), &grey));
+    }
+
     void damagedDataFails_data()
     {
         const QByteArray good = JpegCodec::Encode(Scene(64, 64));

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "FrameDecodeStage.h"
+#include "PLXDrawnPicture.h"
 
 // The run page's decoding stage: frames decode side by side yet reach the screen in order, a drop
 // or the stage's end stops deliveries at once, and a bad frame still brings its result.
 namespace {
 
-QByteArray Encoded(int value, const char* format = "JPG")
+QByteArray Encoded(int value, const char* format = "JPG", QSize size = QSize(64, 48))
 {
-    QImage img(64, 48, QImage::Format_RGB32);
+    QImage img(size, QImage::Format_RGB32);
     img.fill(QColor(value, value, value));
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -32,6 +33,7 @@ struct Delivered
     std::vector<int> totals;  // nTotalNum of the delivered frames, in order
     std::vector<bool> withImage;
     std::vector<QByteArray> undecodable;
+    std::vector<ResultFrame> frames;
 
     FrameDecodeStage::Ready Ready()
     {
@@ -39,6 +41,7 @@ struct Delivered
             std::lock_guard<std::mutex> lock(mutex);
             totals.push_back(frame.result.value<SOLUTION_RESULT>().nTotalNum);
             withImage.push_back(!frame.image.isNull());
+            frames.push_back(frame);
         };
     }
     FrameDecodeStage::Undecodable Bad()
@@ -184,6 +187,80 @@ private slots:
         QCOMPARE(got.undecodable.size(), size_t(kept ? 1 : 0));
         if (kept)
             QCOMPARE(got.undecodable.front(), data);
+    }
+
+    // Drawn smaller, a frame comes at the drawn size standing for its full size; the last one is
+    // decoded again at full size on request (marked as the same frame again) or when the zoom
+    // goes past it, and not once a newer frame came.
+    void madeForTheZoomThenFullSize()
+    {
+        Delivered got;
+        FrameDecodeStage stage(got.Ready(), got.Bad());
+        const QByteArray jpeg = Encoded(120, "JPG", QSize(640, 480));
+        auto last = [&got] {
+            std::lock_guard<std::mutex> lock(got.mutex);
+            return got.frames.empty() ? ResultFrame() : got.frames.back();
+        };
+        auto count = [&got] {
+            std::lock_guard<std::mutex> lock(got.mutex);
+            return int(got.frames.size());
+        };
+        stage.SetDrawnScale(0.4);
+        Submit(stage, jpeg, 1);
+        stage.WaitIdle();
+        QCOMPARE(count(), 1);
+        ResultFrame f = last();
+        QCOMPARE(f.image.size(), QSize(256, 192));
+        QCOMPARE(PLXDrawnPicture::FullSize(f.image), QSize(640, 480));
+        QVERIFY(!f.again);
+        QVERIFY(qAbs(qGray(f.image.pixel(100, 100)) - 120) <= 2);
+
+        stage.RefineLast();
+        stage.WaitIdle();
+        QCOMPARE(count(), 2);
+        f = last();
+        QCOMPARE(f.image.size(), QSize(640, 480));
+        QCOMPARE(PLXDrawnPicture::FullSize(f.image), QSize(640, 480));
+        QVERIFY(f.again);
+        QCOMPARE(f.result.value<SOLUTION_RESULT>().nTotalNum, 1);
+        // once is enough
+        stage.RefineLast();
+        stage.WaitIdle();
+        QCOMPARE(count(), 2);
+
+        // a zoom past the frame's decodes it again; a smaller one does not
+        Submit(stage, jpeg, 2);
+        stage.WaitIdle();
+        QCOMPARE(count(), 3);
+        stage.SetDrawnScale(0.3);
+        stage.WaitIdle();
+        QCOMPARE(count(), 3);
+        stage.SetDrawnScale(0.8);
+        stage.WaitIdle();
+        QCOMPARE(count(), 4);
+        QVERIFY(last().again);
+        QCOMPARE(last().image.size(), QSize(640, 480));
+
+        // a newer frame makes the old one's full-size picture pointless
+        Submit(stage, jpeg, 3);
+        stage.WaitIdle();
+        QCOMPARE(last().image.size(), QSize(512, 384));
+        Submit(stage, QByteArray(), 4);  // a result without a picture comes after it
+        stage.WaitIdle();
+        const int before = count();
+        stage.RefineLast();
+        stage.WaitIdle();
+        QCOMPARE(count(), before);
+
+        // at full size (and for other pictures than JPEG) nothing is kept
+        stage.SetDrawnScale(1.0);
+        Submit(stage, jpeg, 5);
+        stage.WaitIdle();
+        QCOMPARE(last().image.size(), QSize(640, 480));
+        QVERIFY(!last().again);
+        stage.RefineLast();
+        stage.WaitIdle();
+        QCOMPARE(count(), before + 1);
     }
 
     // After Drop (a stop, a cleared view) and once the stage goes away, nothing submitted before

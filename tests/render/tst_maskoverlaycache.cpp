@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QBuffer>
+#include <QPainter>
 #include <cstring>
 
 #include "DrawMaskEraserImageWidget.h"
@@ -160,6 +161,66 @@ private slots:
         MaskOverlayCache::Instance()->Remove(77);
         MaskOverlayCache::Instance()->Remove(1);
         QCOMPARE(MaskOverlayCache::Instance()->BufferLength(1), 0u);
+    }
+
+    // A frame made for its drawn size gets its masks blended into its pixels: at the masks' own
+    // size exactly as the overlay drawn over the picture, at another size sampled to it; masks
+    // that overlap blend once.
+    void blendedIntoTheDrawnPicture_data()
+    {
+        QTest::addColumn<int>("pictureSize");
+        QTest::addColumn<int>("masks");
+        QTest::newRow("same size") << 64 << 1;
+        QTest::newRow("same size, two overlapping") << 64 << 2;
+        QTest::newRow("drawn at 0.625") << 40 << 1;
+        QTest::newRow("drawn at 0.625, two overlapping") << 40 << 2;
+    }
+    void blendedIntoTheDrawnPicture()
+    {
+        QFETCH(int, pictureSize);
+        QFETCH(int, masks);
+        QList<QPair<int, QImage>> pictures;
+        for (int i = 0; i < masks; ++i)
+            pictures.append({m_tool, Halves(0, 255, 64)});
+        const Record record(pictures);
+        QImage picture(pictureSize, pictureSize, QImage::Format_RGB32);
+        for (int y = 0; y < pictureSize; ++y)
+            for (int x = 0; x < pictureSize; ++x)
+                picture.setPixel(x, y, qRgb(x * 4, y * 4, 200));
+
+        // What the view shows: the overlay drawn over the picture.
+        QImage overlay;
+        QVERIFY(MaskOverlayCache::Instance()->BuildMask(1, record.data(), &overlay));
+        QImage expected = picture.copy();
+        {
+            QPainter p(&expected);
+            p.drawImage(expected.rect(), overlay);
+        }
+        std::vector<MaskOverlayCache::Mask> selected;
+        MaskOverlayCache::Instance()->SelectMasks(1, record.data(), &selected);
+        QCOMPARE(int(selected.size()), masks);
+        for (MaskOverlayCache::Mask& m : selected)
+            MaskOverlayCache::DecodeMask(&m, picture.size());
+        QImage blended = picture.copy();
+        QVERIFY(MaskOverlayCache::BlendInto(selected, &blended));
+        if (pictureSize == 64) {
+            QCOMPARE(blended, expected);
+        } else {
+            // the right half of the picture is lit, the left half untouched
+            for (int x = 0; x < pictureSize; ++x) {
+                const bool lit = blended.pixel(x, 7) != picture.pixel(x, 7);
+                QCOMPARE(lit, x >= pictureSize / 2);
+            }
+            QCOMPARE(blended.pixel(30, 7), expected.pixel(30, 7));
+        }
+        // a frame after it starts clean: a dark mask blends nothing
+        const Record dark({{m_tool, Halves(0, 0, 64)}});
+        MaskOverlayCache::Instance()->SelectMasks(1, dark.data(), &selected);
+        for (MaskOverlayCache::Mask& m : selected)
+            MaskOverlayCache::DecodeMask(&m, picture.size());
+        QImage untouched = picture.copy();
+        QVERIFY(MaskOverlayCache::BlendInto(selected, &untouched));
+        QCOMPARE(untouched, picture);
     }
 
     // The camera's own masks on the run page.

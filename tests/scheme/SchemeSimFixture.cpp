@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "IYdDeviceControl.h"
+#include "PLXRenderWidget.h"
 #include "SchemeRunWidget.h"
 #include "TVNCustomTest.h"
 #include "YdControlManager.h"
@@ -135,6 +136,9 @@ QWidget* RunPageBesideView(SchemeRunWidget** page)
     layout->addWidget(*page);
     layout->addWidget(view, 1);
     QObject::connect(*page, &SchemeRunWidget::SigImageUpdated, view, &YfRenderWidget::UpdateImage);
+    // as the main window: frames are made at the size the view draws them
+    QObject::connect(view->GetRenderWidget(), &PLXRenderWidget::SigZoomChanged, *page,
+                     &SchemeRunWidget::OnDrawnScaleChanged);
     host->resize(QGuiApplication::primaryScreen()->size());
     return host;
 }

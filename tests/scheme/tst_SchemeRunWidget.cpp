@@ -8,6 +8,8 @@
 #include <atomic>
 
 #include "IYdDeviceControl.h"
+#include "PLXDrawnPicture.h"
+#include "PLXRenderWidget.h"
 #include "RunInfoWidget.h"
 #include "SchemeRunWidget.h"
 #include "SchemeSimFixture.h"
@@ -425,6 +427,62 @@ private slots:
         QCOMPARE(images.at(0).at(2).value<SOLUTION_RESULT>().nTotalNum, total - 1);
         m_camera->RegisterResultCallback(nullptr, nullptr);
     }
+
+    // Running, the view gets pictures made at the size it draws them; zoomed in past that, full
+    // size; a picture that stays (the run stopped) comes again at full size, without its result
+    // reaching the cards twice.
+    void framesAtTheDrawnSizeFullSizeWhenZoomedOrStopped()
+    {
+        SchemeRunWidget* page = nullptr;
+        std::unique_ptr<QWidget> shown(SchemeSimFixture::RunPageBesideView(&page));
+        shown->resize(1280, 720);
+        shown->show();
+        PLXRenderWidget* view = shown->findChild<YfRenderWidget*>()->GetRenderWidget();
+        QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
+        QSignalSpy results(page, &SchemeRunWidget::SigNotifySchemeResult);
+        YdSimWorld::Instance().SetFrameRate(SchemeSimFixture::Serial(1), 30);
+        auto image = [&images](int i) { return images.at(i).at(0).value<QImage>(); };
+        auto made = [](const QImage& picture) { return PLXDrawnPicture::FullSize(picture) != picture.size(); };
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+        // the first frame fits the view; the ones after it are made for that zoom
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= 3 && made(image(images.count() - 1)), 15000);
+        const QImage small = image(images.count() - 1);
+        QVERIFY(view->GetCurrentZoomRatio() < 1);
+        // (the zoom read back is single precision: a pixel either way)
+        const QSize drawn = PLXDrawnPicture::Size(PLXDrawnPicture::FullSize(small), view->GetCurrentZoomRatio());
+        QVERIFY(qAbs(small.width() - drawn.width()) <= 1 && qAbs(small.height() - drawn.height()) <= 1);
+        QCOMPARE(view->ImageSize(), PLXDrawnPicture::FullSize(small));
+
+        // zoomed in past 100 %: full-size pictures
+        while (view->GetCurrentZoomRatio() <= 1)
+            view->ZoomIn();
+        QTRY_VERIFY_WITH_TIMEOUT(!made(image(images.count() - 1)), 15000);
+        view->ZoomFitSize();
+        QTRY_VERIFY_WITH_TIMEOUT(made(image(images.count() - 1)), 15000);
+
+        QTest::mouseClick(page->RunButton(), Qt::LeftButton);  // stop
+        QTRY_VERIFY_WITH_TIMEOUT(!m_camera->IsRunning(), 10000);
+        page->WaitForDecodedFrames();
+        // the last picture stays: it comes again at full size
+        QTRY_VERIFY_WITH_TIMEOUT(!made(image(images.count() - 1)) && view->GetQImage().size() == view->ImageSize(), 10000);
+        const int last = images.count() - 1;
+        const int total = images.at(last).at(2).value<SOLUTION_RESULT>().nTotalNum;
+        QCOMPARE(images.at(last - 1).at(2).value<SOLUTION_RESULT>().nTotalNum, total);
+        int again = 0;
+        for (int i = 1; i < images.count(); ++i)
+            if (images.at(i).at(2).value<SOLUTION_RESULT>().nTotalNum
+                == images.at(i - 1).at(2).value<SOLUTION_RESULT>().nTotalNum) {
+                ++again;
+                QVERIFY(!made(image(i)));
+            }
+        QVERIFY(again >= 1);
+        // each frame's result reached the cards once: a picture again brings none
+        QTRY_VERIFY(results.last().at(0).value<SOLUTION_RESULT>().nTotalNum >= total);
+        for (int i = 1; i < results.count(); ++i)
+            QVERIFY(results.at(i).at(0).value<SOLUTION_RESULT>().nTotalNum
+                    != results.at(i - 1).at(0).value<SOLUTION_RESULT>().nTotalNum);
+    }
+
     // QXK_SCREENSHOT_DIR=<folder>: the run page beside the image view while running, at the size
     // of the screen (run under Xvfb with the screen size to look at).
     void lookWhileRunning()

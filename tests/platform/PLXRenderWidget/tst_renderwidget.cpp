@@ -1,6 +1,7 @@
 // The render widget driven with the mouse: drawing, adjusting, zoom and pan, hover and delete,
 // and paint-to-image from worker threads.
 #include "DrawMaskEraserImageWidget.h"
+#include "PLXDrawnPicture.h"
 #include "PLXRenderWidget.h"
 
 #include <QtTest>
@@ -292,6 +293,46 @@ private slots:
         w->SetDisplayType(0);
         w->SetQImage(Picture(100, 100));
         QCOMPARE(w->GetCurrentZoomRatio(), 1.0f);
+    }
+
+    // A picture made for the zoom it is drawn at stands for its full size: the zoom fits the full
+    // size, the mouse reports full-size pixels, the picture is copied 1:1, and the full-size
+    // picture of the same frame that follows keeps the zoom.
+    void pictureMadeForTheZoom()
+    {
+        auto* w = new PLXRenderWidget(nullptr, false);
+        w->resize(800, 600);
+        w->SetDisplayType(1);
+        w->show();
+        QSignalSpy zooms(w, &PLXRenderWidget::SigZoomChanged);
+        QImage drawn(800, 600, QImage::Format_RGB32);
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                drawn.setPixel(x, y, qRgb(x % 256, y % 256, (x / 7 + y / 5) % 256));
+        const QImage pixels = drawn.copy();
+        PLXDrawnPicture::Mark(&drawn, QSize(1600, 1200), true);
+        QCOMPARE(w->SetQImage(drawn), 0);
+        QCOMPARE(w->ImageSize(), QSize(1600, 1200));
+        QVERIFY(w->MaskInImage());
+        QCOMPARE(w->GetCurrentZoomRatio(), 0.5f);
+        QCOMPARE(zooms.count(), 1);
+        QCOMPARE(zooms.at(0).at(0).toDouble(), 0.5);
+        QCOMPARE(w->grab().toImage().convertToFormat(QImage::Format_RGB32), pixels);
+        QSignalSpy positions(w, &PLXRenderWidget::SigMouseInImagePosChanged);
+        Move(w, QPoint(401, 301));
+        QCOMPARE(positions.last().at(0).toPoint(), QPoint(802, 602));
+
+        w->ZoomIn();
+        QCOMPARE(zooms.count(), 2);
+        QCOMPARE(zooms.last().at(0).toDouble(), double(w->GetCurrentZoomRatio()));
+        const float zoom = w->GetCurrentZoomRatio();
+        QCOMPARE(w->SetQImage(Picture(1600, 1200, Qt::white)), 0);
+        QCOMPARE(w->GetCurrentZoomRatio(), zoom);
+        QVERIFY(!w->MaskInImage());
+        QCOMPARE(w->grab().toImage().pixelColor(400, 300), QColor(Qt::white));
+        // no change, no signal
+        w->SetQImage(Picture(1600, 1200, Qt::gray));
+        QCOMPARE(zooms.count(), 2);
     }
 
     void dragPansOnlyWhenAllowed()
