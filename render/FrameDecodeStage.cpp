@@ -90,6 +90,11 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
         ++m_stale;
         return;  // the replaced bytes go with `job`, outside the lock
     }
+    Enqueue(std::move(job), lock);
+}
+
+void FrameDecodeStage::Enqueue(Job&& job, std::unique_lock<std::mutex>& lock)
+{
     ++m_busy;
     m_queue.push_back(std::move(job));
     if (int(m_threads.size()) < m_workerCount)
@@ -251,12 +256,7 @@ void FrameDecodeStage::RefineLast()
     job.fullSize = true;
     job.madeAt = 0;
     job.frame.again = true;
-    ++m_busy;
-    m_queue.push_back(std::move(job));
-    if (int(m_threads.size()) < m_workerCount)
-        m_threads.emplace_back([this] { Work(); });
-    lock.unlock();
-    m_wake.notify_one();
+    Enqueue(std::move(job), lock);
 }
 
 void FrameDecodeStage::Drop()

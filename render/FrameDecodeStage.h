@@ -80,6 +80,8 @@ private:
 
     static void CopyMaskRecord(const void* items, Job* job);
     bool CanStart() const;  // m_mutex held
+    // Queues a job for a worker and releases the lock (m_mutex held).
+    void Enqueue(Job&& job, std::unique_lock<std::mutex>& lock);
     void Work();
     // Decodes and blends the frame at the size it is drawn at; false when it is to be decoded at
     // full size.

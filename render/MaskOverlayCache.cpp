@@ -103,6 +103,36 @@ void MaskOverlayCache::DecodeMask(Mask* m, const QSize& fitInto)
 
 namespace {
 
+// Calls light(x) for each lit pixel (grey above 128) of row y of a mask picture (8-bit grey, or
+// 32-bit read through its grey value).
+template <class Light>
+void ForLitPixels(const QImage& mask, bool gray, int y, Light light)
+{
+    const int width = mask.width();
+    if (gray) {
+        const uchar* line = mask.constScanLine(y);
+        int x = 0;
+        // Most of a mask is background: skip eight dark pixels at a time.
+        for (; x + 8 <= width; x += 8) {
+            quint64 word;
+            std::memcpy(&word, line + x, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0)
+                continue;
+            for (int k = x; k < x + 8; ++k)
+                if (line[k] > 128)
+                    light(k);
+        }
+        for (; x < width; ++x)
+            if (line[x] > 128)
+                light(x);
+    } else {
+        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (qGray(line[x]) > 128)
+                light(x);
+    }
+}
+
 // Source-over of a premultiplied colour on an opaque pixel, as the raster engine blends it.
 inline QRgb Over(QRgb paint, QRgb pixel)
 {
@@ -170,28 +200,7 @@ bool MaskOverlayCache::BlendInto(const std::vector<Mask>& masks, QImage* picture
                     span.second = qMax(span.second, to);
                 }
             };
-            if (m.gray) {
-                const uchar* line = src.constScanLine(sy);
-                int c = 0;
-                // Most of a mask is background: skip eight dark pixels at a time.
-                for (; c + 8 <= sw; c += 8) {
-                    quint64 word;
-                    std::memcpy(&word, line + c, sizeof word);
-                    if ((word & 0x8080808080808080ULL) == 0)
-                        continue;
-                    for (int k = c; k < c + 8; ++k)
-                        if (line[k] > 128)
-                            light(k);
-                }
-                for (; c < sw; ++c)
-                    if (line[c] > 128)
-                        light(c);
-            } else {
-                const QRgb* line = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
-                for (int c = 0; c < sw; ++c)
-                    if (qGray(line[c]) > 128)
-                        light(c);
-            }
+            ForLitPixels(src, m.gray, sy, light);
         }
     }
     if (!drawn)
@@ -296,7 +305,6 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
             alpha = kColorCountAlpha;
         const QRgb paint = qPremultiply(qRgba(13, 225, 13, alpha));
         QRgb* pixels = reinterpret_cast<QRgb*>(slot->bytes.get());
-        const QImage& rgb = picture;  // RGB32 when not grey
         for (int y = 0; y < height; ++y) {
             QRgb* px = pixels + size_t(y) * size_t(width);
             int first = -1, last = -1;
@@ -306,28 +314,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
                     first = x;
                 last = x;
             };
-            if (grayJpeg) {
-                const uchar* line = picture.constScanLine(y);
-                int x = 0;
-                // Most of a mask is background: skip eight dark pixels at a time.
-                for (; x + 8 <= width; x += 8) {
-                    quint64 word;
-                    std::memcpy(&word, line + x, sizeof word);
-                    if ((word & 0x8080808080808080ULL) == 0)
-                        continue;
-                    for (int k = x; k < x + 8; ++k)
-                        if (line[k] > 128)
-                            light(k);
-                }
-                for (; x < width; ++x)
-                    if (line[x] > 128)
-                        light(x);
-            } else {
-                const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-                for (int x = 0; x < width; ++x)
-                    if (qGray(line[x]) > 128)
-                        light(x);
-            }
+            ForLitPixels(picture, grayJpeg, y, light);
             if (first < 0)
                 continue;
             lit |= QRect(first, y, last - first + 1, 1);

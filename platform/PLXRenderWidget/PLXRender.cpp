@@ -65,10 +65,20 @@ public:
 
     static QPen PenFor(const QColor& c, const DefaultShapeParam& style, bool dashed = false)
     {
-        QPen pen(ShapeColor(c, style), qMax(1, style.lineWidth));
+        // Shapes of a frame mostly share a few pens: the last one made is handed out again (a
+        // shared copy) instead of a new pen per shape.
+        thread_local QPen last;
+        thread_local bool made = false;
+        const QColor colour = ShapeColor(c, style);
+        const int width = qMax(1, style.lineWidth);
+        const Qt::PenStyle line = dashed ? Qt::DashLine : Qt::SolidLine;
+        if (made && last.color() == colour && last.width() == width && last.style() == line)
+            return last;
+        QPen pen(colour, width);
         pen.setCosmetic(true);
-        if (dashed)
-            pen.setStyle(Qt::DashLine);
+        pen.setStyle(line);
+        last = pen;
+        made = true;
         return pen;
     }
 

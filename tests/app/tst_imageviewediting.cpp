@@ -251,7 +251,8 @@ private slots:
         QWidget* page = YdUtilInteface::GetCamSettingInterface()->GetParamHandle();
         QVERIFY(page != nullptr);
         QVERIFY(WaitForImage());
-        const QSize image = View()->CurrentImage().size();
+        // the picture's own size (the one shown may be made smaller for the zoom)
+        const QSize image = View()->GetRenderWidget()->ImageSize();
         QVERIFY(image.width() > 128 && image.height() > 128);
         auto focusOnCamera = [this](YdParseUIXml::AreaFocusParamValue* v) {
             QString text;

@@ -43,6 +43,12 @@ class tst_ImageViewResults : public QObject
         View()->GetRenderWidget()->GetRects(rects, YfRenderWidget::kResultLayer);
         return rects.size();
     }
+    // A mask over the picture: its own layer, or blended into a picture made for the zoom.
+    bool MaskShown() const
+    {
+        PLXRenderWidget* render = View()->GetRenderWidget();
+        return !render->GetDrawEraserWidget()->IsNull() || render->MaskInImage();
+    }
     // What the run page draws of the shown result when `hidden` tools are left out.
     int RectsDrawnWithout(const QSet<int>& hidden) const
     {
@@ -94,7 +100,7 @@ private slots:
         const int match = m_camera->FindModuleByType("patmatch");
         QVERIFY(blob > 0 && match > 0);
         RunOnce();
-        QTRY_VERIFY(!View()->GetRenderWidget()->GetDrawEraserWidget()->IsNull());
+        QTRY_VERIFY(MaskShown());
         const int all = RectsOnView();
         QCOMPARE(all, RectsDrawnWithout({}));
         const int without = RectsDrawnWithout({blob, match});
@@ -120,7 +126,7 @@ private slots:
         RunOnce();
         QCOMPARE(RectsOnView(), RectsDrawnWithout({blob, match}));
         QVERIFY(RectsOnView() < RectsDrawnWithout({}));
-        QTRY_VERIFY(View()->GetRenderWidget()->GetDrawEraserWidget()->IsNull());
+        QTRY_VERIFY(!MaskShown());
     }
 
     // Local saving writes each picture with the result shapes and the OK/NG badge drawn in.
