@@ -64,7 +64,8 @@ bool SimFixture::WaitAsync(IYdDeviceControl* c, int* failed, QList<qint64>* seen
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    // one look at least, however late this thread runs
+    for (;;) {
         int type = 0, f = 0;
         qint64 p = 0;
         if (!c->GetAsyncProgress(&type, &f, &p))
@@ -76,7 +77,8 @@ bool SimFixture::WaitAsync(IYdDeviceControl* c, int* failed, QList<qint64>* seen
                 *failed = f;
             return true;
         }
+        if (t.elapsed() >= timeoutMs)
+            return false;
         QThread::msleep(2);
     }
-    return false;
 }

@@ -110,8 +110,10 @@ void TstSchemes::asyncOperations()
     QFETCH(QStringList, names);
     IYdDeviceControl* c = SimFixture::Open(1);
     QVERIFY(c->SetSchemeModified(true));
-    // long enough (100-300 ms) for the poller to see progress between 0 and 100 on a busy machine
-    YdSimClock::SetTimeScale(0.2);
+    // Held at its start, then a little way in, then let go: the poller on another thread (as the
+    // client's async worker) sees 0, a value in between and 100, however late it is scheduled.
+    YdSimClock::SetTimeScale(1.0);
+    YdSimWorld::Instance().StallAsync("SIM0000001", true);
     bool started = false;
     int reserved = -1;
     if (op == "switch")
@@ -127,13 +129,28 @@ void TstSchemes::asyncOperations()
     else
         started = c->SaveScheme(SimFixture::Name59("Bottle_Cap").constData(), &reserved);
     QVERIFY2(started, qPrintable(c->GetLastErrorText()));
-    // polled from another thread, as the client's async worker does
     int failed = -1;
     QList<qint64> seen;
-    QVERIFY(std::async(std::launch::async, [&] { return SimFixture::WaitAsync(c, &failed, &seen); }).get());
+    auto poll = [&](int timeoutMs) {
+        return std::async(std::launch::async, [&] { return SimFixture::WaitAsync(c, &failed, &seen, timeoutMs); }).get();
+    };
+    QVERIFY(!poll(0));
+    YdSimWorld::Instance().StallAsync("SIM0000001", false);
+    qint64 progress = 0;
+    QElapsedTimer held;
+    held.start();
+    while (progress == 0 && held.elapsed() < 10000)
+        c->GetAsyncProgress(nullptr, nullptr, &progress);
+    YdSimWorld::Instance().StallAsync("SIM0000001", true);
+    QVERIFY2(progress > 0 && progress < 100, qPrintable(QString::number(progress)));
+    QVERIFY(!poll(0));
+    YdSimWorld::Instance().StallAsync("SIM0000001", false);
+    QVERIFY(poll(10000));
     QCOMPARE(failed, 0);
+    QVERIFY(seen.size() >= 3);
+    QCOMPARE(seen.first(), 0);
+    QVERIFY2(seen.at(1) > 0 && seen.at(1) < 100, qPrintable(QString::number(seen.at(1))));
     QCOMPARE(seen.last(), 100);
-    QVERIFY2(seen.size() >= 3, "progress in between");
     QVERIFY(std::is_sorted(seen.begin(), seen.end()));
     int t = 0;
     c->GetAsyncProgress(&t, nullptr, nullptr);
