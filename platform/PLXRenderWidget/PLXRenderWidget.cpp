@@ -8,15 +8,18 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <QWheelEvent>
 #include <QtMath>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <thread>
+
+#include <pthread.h>
 
 namespace {
 
@@ -87,6 +90,73 @@ bool IsRectKind(int kind)
 {
     return kind == DZS_Rect || kind == DZS_RotRect;
 }
+
+// One thread kept for the lower half of a frame's rows, handed its work and waited for through
+// std primitives (which thread checkers see through, unlike Qt's pool and semaphore). Start
+// refuses while a job runs; the caller then does the work itself.
+class BesideThread
+{
+public:
+    static BesideThread& Instance()
+    {
+        static BesideThread thread;
+        return thread;
+    }
+    bool Start(std::function<void()> job)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_busy || m_stop)
+            return false;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { Run(); });
+        m_job = std::move(job);
+        m_busy = true;
+        m_wake.notify_one();
+        return true;
+    }
+    void Wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_busy; });
+    }
+    ~BesideThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void Run()
+    {
+        pthread_setname_np(pthread_self(), "frame-rows");
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job; });
+            if (m_stop)
+                return;
+            std::function<void()> job = std::move(m_job);
+            m_job = nullptr;
+            lock.unlock();
+            job();
+            lock.lock();
+            m_busy = false;
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::function<void()> m_job;
+    std::thread m_thread;
+    bool m_busy = false;
+    bool m_stop = false;
+};
 
 } // namespace
 
@@ -582,14 +652,10 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
         const int split = area.top() + (area.height() / 2 / kBandRows) * kBandRows;
         if (copyRows && split > area.top()) {
             PLXOverlayRaster lower = m_overlay;
-            QSemaphore done;
-            const bool beside = QThreadPool::globalInstance()->tryStart([&] {
-                bands(lower, split, area.bottom());
-                done.release();
-            });
+            const bool beside = BesideThread::Instance().Start([&] { bands(lower, split, area.bottom()); });
             bands(m_overlay, area.top(), split - 1);
             if (beside)
-                done.acquire();
+                BesideThread::Instance().Wait();
             else
                 bands(lower, split, area.bottom());
         } else {
