@@ -1,7 +1,8 @@
 // The run page's frame path, offscreen, against the real simulated camera at 1280 x 1024 with
 // results and masks:
 //  (a) frames shown per second (decoded, result and mask rendered, painted) against the raw JPEG
-//      decode rate of the same frames on one thread of the same machine, and their ratio;
+//      decode rate of the same frames on one thread of the same machine (the mean of a measure
+//      before and one after), and their ratio;
 //      Beside it the client's CPU time per frame shown (every thread of the process but the
 //      camera's engine: callback, decode, masks, result shapes, paint) against the one-thread
 //      decode time of one frame. The camera runs in replay mode (pictures compressed once
@@ -233,16 +234,23 @@ int main(int argc, char** argv)
         return 1;
     }
     QElapsedTimer t;
-    t.start();
-    int decoded = 0;
     QSize size;
-    while (t.elapsed() < seconds * 1000) {
-        QImage image;
-        image.loadFromData(jpegs.at(decoded % jpegs.size()), "JPG");
-        size = image.size();
-        ++decoded;
-    }
-    const double decodeRate = decoded * 1000.0 / double(t.elapsed());
+    // Taken before and after (a): on a shared machine the cores' speed drifts over a run, and
+    // the ratio is to the mean of both.
+    auto rawDecodeRate = [&jpegs, &size](double forSeconds) {
+        QElapsedTimer clock;
+        clock.start();
+        int decoded = 0;
+        while (clock.elapsed() < forSeconds * 1000) {
+            QImage image;
+            image.loadFromData(jpegs.at(decoded % jpegs.size()), "JPG");
+            size = image.size();
+            ++decoded;
+        }
+        return decoded * 1000.0 / double(clock.elapsed());
+    };
+    const double decodeBefore = rawDecodeRate(seconds / 2);
+    t.start();
     // the same frames through the client's own decoder, for comparison
     t.restart();
     int ownDecoded = 0;
@@ -321,9 +329,12 @@ int main(int argc, char** argv)
     const double cameraRate = (newest - startCount) / elapsed;
     page.OnRunMode(RUN_MODE_STOP, false, false);
     RunFor(0.5);
+    const double decodeAfter = rawDecodeRate(seconds / 2);
+    const double decodeRate = (decodeBefore + decodeAfter) / 2;
     std::printf("frame %dx%d, view %dx%d, drawn at %.0f %%\n", size.width(), size.height(), viewSize.width(),
                 viewSize.height(), view.GetRenderWidget()->GetCurrentZoomRatio() * 100.0);
-    std::printf("raw JPEG decode, one thread: %.1f fps (the client's decoder: %.1f fps)\n", decodeRate, ownDecodeRate);
+    std::printf("raw JPEG decode, one thread: %.1f fps (before the run %.1f, after it %.1f; the client's decoder: %.1f fps)\n",
+                decodeRate, decodeBefore, decodeAfter, ownDecodeRate);
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f); handed to the view %.1f fps\n",
                 shownRate, shownRate / decodeRate, handed / elapsed);
