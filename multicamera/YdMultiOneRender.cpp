@@ -234,6 +234,9 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
         PostFrame(ResultFrame());
         return;
     }
+    if (result != nullptr && !result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
+        QMetaObject::invokeMethod(
+            this, [this] { AnnounceRun(YD_MSG_CAMERA_RUN_ONCE); }, Qt::QueuedConnection);
     if (frame->nPixelType != PIXEL_TYPE_JPEG || frame->pData == nullptr || frame->nDataLen <= 0)
         return;
     MaskOverlayCache* cache = MaskOverlayCache::Instance();
@@ -420,12 +423,14 @@ void YdMultiOneRender::StartRunWorker(bool bOnce)
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
 {
     m_runMessage = 0;
+    m_announceOnceOnFrame = false;
     if (IYdDeviceControl* device = Device()) {
         CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
         if (!state.bImageMode) {
             if (bOnce) {
-                device->RunOnce();
-                m_runMessage = YD_MSG_CAMERA_RUN_ONCE;
+                m_announceOnceOnFrame = true;
+                if (!device->RunOnce())
+                    m_announceOnceOnFrame = false;
             } else if (state.bRunning) {
                 device->StopRunMode();
                 state.bRunning = false;

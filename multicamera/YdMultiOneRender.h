@@ -121,6 +121,9 @@ private:
     // Run message (run once, started, stopped) of the last run operation, announced with the
     // camera's key on the GUI thread when it ends; 0 when the operation changed nothing.
     std::atomic<int> m_runMessage{0};
+    // A Run Once is announced to the export when its frame came, not when the call returned:
+    // the camera delivers the frame later, and the export writes the camera's latest result.
+    std::atomic<bool> m_announceOnceOnFrame{false};
     int m_lastResult = -1;
     const int m_cameraID;
     YfRenderWidget* m_render = nullptr;

@@ -21,6 +21,7 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdMultiOneRender.h"
+#include "YdSimWorld.h"
 #include "PLXRenderWidget.h"
 #include "QDataExportProcess.h"
 #include "YfRenderWidget.h"
@@ -299,10 +300,19 @@ private slots:
         };
         QCOMPARE(lines(), 1);
 
+        // The camera's frame comes well after the call returned: the line is that frame's.
+        YdSimWorld::Instance().SetRunLatency(m_camera->GetDeviceKey(), 800);
+        auto noLatency = qScopeGuard([this] { YdSimWorld::Instance().SetRunLatency(m_camera->GetDeviceKey(), 0); });
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
         QVERIFY(WaitRunOpEnd());
-        // the result may reach the export after the run's own end
         QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, 10000);
+        noLatency.dismiss();
+        YdSimWorld::Instance().SetRunLatency(m_camera->GetDeviceKey(), 0);
+        SOLUTION_RESULT last;
+        QVERIFY(m_camera->GetLastSolutionResult(&last));
+        QFile once(csv);
+        QVERIFY(once.open(QIODevice::ReadOnly));
+        QCOMPARE(once.readAll().split('\n').value(1), QDataExportProcess::DataLine(last).trimmed());
         QVERIFY(!process.IsTimerActive());
 
         QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);

@@ -104,6 +104,7 @@ public:
     bool stallAsync = false;
     bool stallUpgrade = false;
     double frameRate = 0;        // 0 = default
+    int runLatencyMs = 0;        // from a run's start to its first frame (a slow inspection)
     // Replay mode (benchmarks): camera pictures cycle through one path's worth compressed once
     // (YdSimReplayFrames). On from the start when YDSIM_REPLAY is set (not "0").
     bool replay = false;

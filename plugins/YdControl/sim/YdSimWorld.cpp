@@ -780,6 +780,14 @@ void YdSimWorld::SetReplay(const QString& serial, bool on)
     }
 }
 
+void YdSimWorld::SetRunLatency(const QString& serial, int ms)
+{
+    if (auto c = CameraBySerial(serial)) {
+        std::lock_guard<std::mutex> lock(c->mutex);
+        c->runLatencyMs = qMax(0, ms);
+    }
+}
+
 void YdSimWorld::SeedStores(const QString& serial, int acquiredImages, int testImages, int logRecords)
 {
     auto cam = CameraBySerial(serial);

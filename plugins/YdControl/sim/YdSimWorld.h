@@ -107,6 +107,8 @@ public:
     // Replay mode for benchmarks: a continuous run cycles through pictures compressed once
     // beforehand (same scenes, results and masks), so a frame costs the camera next to nothing.
     void SetReplay(const QString& serial, bool on);
+    // Time from a run's start (Run Once included) to its first frame; 0 unless set.
+    void SetRunLatency(const QString& serial, int ms);
     bool DropModule(const QString& serial, const QString& scheme, const QString& type);
     // Long pages: adds that many acquired images, test images and log records to a camera at
     // once, all sharing one small picture (the acquired-image cap grows to hold them).

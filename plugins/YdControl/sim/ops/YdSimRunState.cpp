@@ -63,10 +63,12 @@ quint32 YdSimRunState::Start(const std::shared_ptr<YdSimCamera>& cam, Kind kind,
     auto tests = cam->Ext<YdSimTestImages>();
     bool schemeLoaded = false;
     bool hasBase = false;
+    int latencyMs = 0;
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         schemeLoaded = !cam->loaded.name.isEmpty();
         hasBase = !cam->loaded.baseImage.isEmpty();
+        latencyMs = cam->runLatencyMs;
     }
     if (!schemeLoaded)
         return YdSimError::NOT_FOUND;
@@ -100,7 +102,7 @@ quint32 YdSimRunState::Start(const std::shared_ptr<YdSimCamera>& cam, Kind kind,
         m_triggers = 0;
     }
     cam->Ext<YdSimCameraStore>()->Log(YdSimCameraStore::Info, QStringLiteral("Run started"));
-    Schedule(cam, serial, 0);
+    Schedule(cam, serial, latencyMs);
     return 0;
 }
 
