@@ -404,6 +404,7 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         return;
     }
     YdUtilInteface::SetRunMode(mode);
+    m_announceOnceOnFrame = false;
     // a run started here is the user's (or a window's on the user's behalf); a rule says so after
     SetRunReason(RUN_REASON_USER);
     m_btnEdit->setEnabled(HasEditPermission());
@@ -418,10 +419,17 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         break;
     case RUN_MODE_ONCE:
         camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
-        if (!stateOnly && !camera->RunOnce())
-            YD_CORE_LOG(5, kFunction, "RunOnce Failed %0x", unsigned(camera->GetLastErrorCode()));
+        if (stateOnly) {
+            BroadcastCameraKey(YD_MSG_CAMERA_RUN_ONCE, camera);
+        } else {
+            m_onceKey = camera->GetDeviceKey().toLocal8Bit();
+            m_announceOnceOnFrame = true;
+            if (!camera->RunOnce()) {
+                m_announceOnceOnFrame = false;
+                YD_CORE_LOG(5, kFunction, "RunOnce Failed %0x", unsigned(camera->GetLastErrorCode()));
+            }
+        }
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_ONCE_DONE);
-        BroadcastCameraKey(YD_MSG_CAMERA_RUN_ONCE, camera);
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
         m_btnRunOnce->setEnabled(true);
         m_btnRunAll->setEnabled(true);
@@ -785,6 +793,10 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         const int position = TestImagePosition(*result);
         if (position > 0)
             emit SigTestImageResult(position, result->nResult);
+        if (!result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
+            QMetaObject::invokeMethod(
+                this, [this] { YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data()); },
+                Qt::QueuedConnection);
     }
     if (frame->nPixelType != PIXEL_TYPE_JPEG) {
         YD_CORE_LOG(4, kFunction, "Unsupport PixelType %0x", unsigned(frame->nPixelType));

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <QByteArray>
 #include <atomic>
 
 #include "FrameDecodeStage.h"
@@ -188,6 +189,10 @@ private:
     LatestFrameSlot m_latestResult;               // the newest result for the cards (no picture)
     SOLUTION_RESULT m_cardResult;                 // the result the cards show
     std::atomic<int> m_framesWithoutPicture{0};  // counted on the camera's callback thread
+    // A Run Once is announced to the run-data export when its frame came (the camera delivers it
+    // after the call returns, and the export writes the camera's latest result).
+    std::atomic<bool> m_announceOnceOnFrame{false};
+    QByteArray m_onceKey;                         // that camera's key (GUI thread)
     // After the slot it hands frames to: goes first.
     FrameDecodeStage m_decode;
 };

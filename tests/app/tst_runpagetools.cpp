@@ -6,12 +6,15 @@
 #include <QtTest>
 
 #include <QResource>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <cstring>
 
 #include "HistDataParamValue.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "QDataExportProcess.h"
 #include "QHistogramGraphic.h"
 #include "RunInfoWidget.h"
 #include "SchemeRunWidget.h"
@@ -143,6 +146,39 @@ private slots:
         QCOMPARE(CardsWithResults(), 0);
         m_window->CentralWindow()->RefreshRunPage();
         QCOMPARE(CardsWithResults(), 0);
+    }
+
+    // Run Once with a camera slower than the call: the run-data export writes that run's own
+    // result, once, when its frame came (not the result from before, not nothing).
+    void runOnceExportsItsOwnResult()
+    {
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera != nullptr);
+        const QString key = camera->GetDeviceKey();
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(CardsWithResults() > 0, 20000);
+        SOLUTION_RESULT before;
+        QVERIFY(camera->GetLastSolutionResult(&before));
+
+        QTemporaryDir dir;
+        QDataExportProcess process(key, dir.path());
+        QVERIFY(process.Init());
+        process.SetExportState(2);
+        const QString csv = QDir(dir.path()).filePath(key + "/0.csv");
+        auto rows = [&csv] {
+            QFile f(csv);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n') : QList<QByteArray>();
+        };
+        YdSimWorld::Instance().SetRunLatency(key, 800);
+        auto noLatency = qScopeGuard([&key] { YdSimWorld::Instance().SetRunLatency(key, 0); });
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        SOLUTION_RESULT last;
+        QTRY_VERIFY_WITH_TIMEOUT(camera->GetLastSolutionResult(&last) && last.nTotalNum == before.nTotalNum + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 10000);   // header, the line, the empty rest
+        QCOMPARE(rows().value(1), QDataExportProcess::DataLine(last).trimmed());
+        QTest::qWait(300);
+        QCOMPARE(rows().size(), 3);
     }
 
     void statisticsSwapTheCards()

@@ -109,7 +109,8 @@ private slots:
         QTest::mouseClick(page.RunOnceButton(), Qt::LeftButton);
         QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
         QVERIFY(bus.ids.contains(YD_MSG_RUN_ONCE_DONE));
-        QCOMPARE(bus.keys, QStringList{m_camera->GetDeviceKey()});
+        // the export hears of the run when its frame came
+        QTRY_COMPARE_WITH_TIMEOUT(bus.keys, QStringList{m_camera->GetDeviceKey()}, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 10000);
         QCOMPARE(results.count(), 1);
         const QImage image = images.at(0).at(0).value<QImage>();
