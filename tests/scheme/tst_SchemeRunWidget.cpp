@@ -220,6 +220,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
         const qint64 faultyTotal = CameraTotal(m_camera);
         const QString dump = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(faultyTotal);
+        // Its result comes ahead of its picture, which is kept once the decoder gave up on it.
+        if (counted)
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dump), 10000);
         // A sound frame after it: once its image is here, the faulty one has been handled.
         page.OnRunMode(RUN_MODE_ONCE, false, true);
         QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 10000);
