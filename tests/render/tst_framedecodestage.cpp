@@ -287,10 +287,10 @@ private slots:
                     Submit(stage, jpeg, 3);
                     stage.WaitIdle();
                     closed = true;
-                } else {
-                    closed = true;  // the stage ends with frames still decoding
                 }
+                // else the stage ends with frames still decoding; until its end it may deliver them
             }
+            closed = true;
             QCOMPARE(late.load(), 0);
         }
     }
