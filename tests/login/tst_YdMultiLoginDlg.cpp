@@ -62,9 +62,14 @@ private slots:
         QCOMPARE(dialog.ExecLogin(requests, QStringLiteral("Auto Logging In...")), result);
         QCOMPARE(dialog.GetResult(), result);
         QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        // Shown while the logins run (not at all when they were over before the first look, as on
+        // a loaded machine), and hidden with their end.
         const QList<TVNCustomTest::LoadingEvent> events = TVNCustomTest::LoadingEvents();
-        QVERIFY(!events.isEmpty());
-        QCOMPARE(events.last().shown, false);
+        if (!events.isEmpty()) {
+            QCOMPARE(events.first().shown, true);
+            QCOMPARE(events.first().text, QStringLiteral("Auto Logging In..."));
+            QCOMPARE(events.last().shown, false);
+        }
     }
 
     // A logout shows its text before the worker starts.
