@@ -170,12 +170,9 @@ private slots:
     // their names (English after Chinese was cut to "mera Mo").
     void modeSwitchFitsItsNamesInEachLanguage()
     {
-        VextraClient w;
-        QVERIFY(w.Init());
-        w.resize(1366, 768);
-        w.show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
+        std::unique_ptr<VextraClient> opened(MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768)));
+        QVERIFY(opened != nullptr);
+        VextraClient& w = *opened;
         TVNCustomSwitchButton* modes = w.CentralWindow()->RenderWidget()->GetTitleBar()->RenderModeSwitch();
         // The client's style sheet sets the switch's font and padding (its resources are not in this test).
         w.setStyleSheet(QStringLiteral("TVNCustomSwitchButton QPushButton { font-size: 18px; padding: 0 14px; }"));
