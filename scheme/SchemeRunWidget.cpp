@@ -35,6 +35,15 @@ namespace {
 const char kFont[] = "Microsoft YaHei";
 const char kIcons[] = ":/Client/VextraClient/";
 
+// Every tool of the list, a branch's sub-tools right after the branch.
+void ForEachTool(const QList<YdToolBox::BaseToolInfo>& tools, const std::function<void(const YdToolBox::BaseToolInfo&)>& visit)
+{
+    for (const YdToolBox::BaseToolInfo& tool : tools) {
+        visit(tool);
+        ForEachTool(tool.lstChildren, visit);
+    }
+}
+
 QString Icon(const char* name) { return QLatin1String(kIcons) + QLatin1String(name) + QStringLiteral(".png"); }
 
 void SetButtonIcons(TVNCustomPushButton* button, const char* normal, const char* disabled)
@@ -502,22 +511,18 @@ bool SchemeRunWidget::CollectResultDisplayItems(QList<RESULT_DISPLAY_ITEM>* item
     if (box == nullptr)
         return false;
     const bool chinese = TVNCustom::language() == TVNCustom::LanguageChinese;
-    std::function<void(const QList<YdToolBox::BaseToolInfo>&)> walk = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
-        for (const YdToolBox::BaseToolInfo& tool : tools) {
-            RESULT_DISPLAY_ITEM item;
-            item.bChecked = tool.nResultShown != 0;
-            item.nToolID = tool.nToolID;
-            item.nParentID = tool.nParentID;
-            item.strIconPath = QStringLiteral(":Client/ToolBox/popup_ic_black_%1.png").arg(tool.strToolType);
-            QString name = tool.strCustomName;
-            if (name.isEmpty())
-                name = chinese ? tool.strNameCN : tool.strNameEN;
-            item.strText = name + QLatin1Char(' ') + QString::number(tool.nToolID);
-            items->append(item);
-            walk(tool.lstChildren);
-        }
-    };
-    walk(box->GetToolList(1));
+    ForEachTool(box->GetToolList(1), [&](const YdToolBox::BaseToolInfo& tool) {
+        RESULT_DISPLAY_ITEM item;
+        item.bChecked = tool.nResultShown != 0;
+        item.nToolID = tool.nToolID;
+        item.nParentID = tool.nParentID;
+        item.strIconPath = QStringLiteral(":Client/ToolBox/popup_ic_black_%1.png").arg(tool.strToolType);
+        QString name = tool.strCustomName;
+        if (name.isEmpty())
+            name = chinese ? tool.strNameCN : tool.strNameEN;
+        item.strText = name + QLatin1Char(' ') + QString::number(tool.nToolID);
+        items->append(item);
+    });
     return true;
 }
 
@@ -703,13 +708,7 @@ void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
     if (camera == nullptr || box == nullptr || camera->GetCurrentSchemeName() != m_cardResult.strSchemeName)
         return;
     QHash<int, QString> types;
-    std::function<void(const QList<YdToolBox::BaseToolInfo>&)> walk = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
-        for (const YdToolBox::BaseToolInfo& tool : tools) {
-            types.insert(tool.nToolID, tool.strToolType);
-            walk(tool.lstChildren);
-        }
-    };
-    walk(box->GetToolList(0));
+    ForEachTool(box->GetToolList(0), [&types](const YdToolBox::BaseToolInfo& tool) { types.insert(tool.nToolID, tool.strToolType); });
     QVector<MODULE_RESULT> results;
     for (const MODULE_RESULT& m : m_cardResult.vecModuleResults)
         if (types.value(m.nModuleID) == m.strModuleName)
