@@ -119,6 +119,10 @@ bool YdCentralWindow::InitConnections()
                  &SchemeRunWidget::OnDrawnScaleChanged))
         return false;
     m_runPage->OnDrawnScaleChanged(m_render->GetRenderWidget()->GetCurrentZoomRatio());
+    // and handed over as fast as the view paints them
+    if (!connect(m_render->GetRenderWidget(), &PLXRenderWidget::SigPictureShown, m_runPage,
+                 &SchemeRunWidget::OnPictureShown))
+        return false;
     // Queued from the camera's thread, one per result: every test image gets its mark.
     if (!connect(m_runPage, &SchemeRunWidget::SigTestImageResult, m_render, &YfRenderWidget::MarkTestImage))
         return false;

@@ -2,9 +2,11 @@
 
 #include "FrameBufferPool.h"
 
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -31,7 +33,7 @@ const J_COLOR_SPACE kRgb32Space = JCS_EXT_BGRX;
 const J_COLOR_SPACE kRgb32Space = JCS_EXT_XRGB;
 #endif
 
-enum class Output { Native, Gray, HeaderOnly, Sampled };
+enum class Output { Native, Gray, HeaderOnly, Sampled, GrayBox };
 
 // The smallest decoder scale 1/denom whose picture still covers the size.
 unsigned ScaleDenom(const jpeg_decompress_struct& info, const QSize& fitInto)
@@ -41,6 +43,22 @@ unsigned ScaleDenom(const jpeg_decompress_struct& info, const QSize& fitInto)
            && info.image_height / (denom * 2) >= unsigned(fitInto.height()))
         denom *= 2;
     return denom;
+}
+
+// One row of 32-bit pixels, each output pixel taken from its column. Four at a time, loads
+// ahead of stores: a plain loop is twice as slow, the stores waiting on each load.
+void SampleRow(const QRgb* __restrict in, QRgb* __restrict out, const int* __restrict columns, int w)
+{
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const QRgb a = in[columns[x]], b = in[columns[x + 1]], c = in[columns[x + 2]], d = in[columns[x + 3]];
+        out[x] = a | 0xff000000u;
+        out[x + 1] = b | 0xff000000u;
+        out[x + 2] = c | 0xff000000u;
+        out[x + 3] = d | 0xff000000u;
+    }
+    for (; x < w; ++x)
+        out[x] = in[columns[x]] | 0xff000000u;
 }
 
 // Rows of the decoder, each sampled into *out where it is the nearest row of some output row.
@@ -76,9 +94,7 @@ bool ReadSampled(jpeg_decompress_struct& info, bool gray, QImage* out)
                     px[x] = 0xff000000u | (v << 16) | (v << 8) | v;
                 }
             } else {
-                const QRgb* in = reinterpret_cast<const QRgb*>(line);
-                for (int x = 0; x < w; ++x)
-                    px[x] = in[columns[x]] | 0xff000000u;
+                SampleRow(reinterpret_cast<const QRgb*>(line), px, columns, w);
             }
             ++y;
             wanted = y < h ? sourceRow(y) : -1;
@@ -87,9 +103,66 @@ bool ReadSampled(jpeg_decompress_struct& info, bool gray, QImage* out)
     return y == h;
 }
 
+// Of a single-scan grey picture, the box (in blocks) round every block that may hold a pixel
+// above the threshold: all but those whose coefficients say they are one value throughout,
+// at least 8 below it (the margin covers any rounding of the inverse transform). False when
+// the picture is not of that kind or does not read; an empty box when every block is dark.
+bool FindBlocksAbove(const uchar* data, int length, int threshold, QRect* blocks)
+{
+    jpeg_decompress_struct info;
+    ErrorManager error;
+    info.err = jpeg_std_error(&error.base);
+    error.base.error_exit = OnError;
+    error.base.output_message = OnMessage;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<uchar*>(data), static_cast<unsigned long>(length));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.num_components != 1 || info.progressive_mode) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&info);
+    jpeg_component_info* component = &info.comp_info[0];
+    if (coefficients == nullptr || component->quant_table == nullptr) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // A block of one value v has only its first coefficient, dc = (v - 128) * 8 / q0.
+    const long darkBelow = long(threshold - 8 - 128) * 8;
+    const long q0 = component->quant_table->quantval[0];
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (JDIMENSION by = 0; by < component->height_in_blocks; ++by) {
+        JBLOCKARRAY rows = (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), coefficients[0], by, 1, FALSE);
+        JBLOCKROW row = rows[0];
+        for (JDIMENSION bx = 0; bx < component->width_in_blocks; ++bx) {
+            const JCOEF* k = row[bx];
+            // any coefficient but the first set: a block of more than one value
+            quint64 words[DCTSIZE2 * sizeof(JCOEF) / 8];
+            std::memcpy(words, k, sizeof words);
+            quint64 rest = words[0] & ~quint64(0xffff);
+            for (size_t i = 1; i < sizeof words / 8; ++i)
+                rest |= words[i];
+            if (rest == 0 && long(k[0]) * q0 <= darkBelow)
+                continue;
+            left = qMin(left, int(bx));
+            right = qMax(right, int(bx));
+            top = qMin(top, int(by));
+            bottom = qMax(bottom, int(by));
+        }
+    }
+    jpeg_destroy_decompress(&info);
+    *blocks = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return true;
+}
+
 // The decode itself. Everything libjpeg may jump out of lives in plain locals of this frame.
+// GrayBox: only the rows and columns of *box (in blocks) are decoded into *out; on return *box
+// is the part decoded in pixels of the (scaled) picture.
 bool Run(const uchar* data, int length, Output mode, const QSize& fitInto, QImage* out, int* components,
-         QSize* size = nullptr)
+         QSize* size = nullptr, QRect* box = nullptr)
 {
     if (data == nullptr || length <= 0)
         return false;
@@ -119,7 +192,7 @@ bool Run(const uchar* data, int length, Output mode, const QSize& fitInto, QImag
         jpeg_destroy_decompress(&info);
         return true;
     }
-    const bool gray = mode == Output::Gray || info.num_components == 1;
+    const bool gray = mode == Output::Gray || mode == Output::GrayBox || info.num_components == 1;
     if (!gray && info.num_components != 3) {
         // CMYK and the like: not a camera frame
         jpeg_destroy_decompress(&info);
@@ -131,6 +204,50 @@ bool Run(const uchar* data, int length, Output mode, const QSize& fitInto, QImag
         info.scale_denom = ScaleDenom(info, fitInto);
     }
     jpeg_start_decompress(&info);
+    if (size != nullptr)
+        *size = QSize(int(info.output_width), int(info.output_height));
+    if (mode == Output::GrayBox) {
+        // A block is 8 / denominator pixels of the scaled picture.
+        const int block = int(8 / qMax(1u, info.scale_denom));
+        const QRect wanted(box->left() * block, box->top() * block, box->width() * block, box->height() * block);
+        const QRect part = wanted.intersected(QRect(0, 0, int(info.output_width), int(info.output_height)));
+        *box = part;
+        if (part.isEmpty()) {
+            jpeg_destroy_decompress(&info);
+            *out = QImage();
+            return true;
+        }
+        JDIMENSION x = JDIMENSION(part.left()), w = JDIMENSION(part.width());
+        jpeg_crop_scanline(&info, &x, &w);
+        // rounded to whole blocks already; the decoder may still start further left
+        const int shift = part.left() - int(x);
+        *out = FrameBufferPool::Instance().Image(part.width(), part.height(), QImage::Format_Grayscale8);
+        if (out->isNull() || shift < 0 || int(w) < shift + part.width()) {
+            jpeg_destroy_decompress(&info);
+            *out = QImage();
+            return false;
+        }
+        if (part.top() > 0 && jpeg_skip_scanlines(&info, JDIMENSION(part.top())) != JDIMENSION(part.top())) {
+            jpeg_destroy_decompress(&info);
+            *out = QImage();
+            return false;
+        }
+        thread_local std::vector<uchar> rowBuffer;
+        rowBuffer.resize(w);
+        while (int(info.output_scanline) <= part.bottom()) {
+            const int y = int(info.output_scanline) - part.top();
+            JSAMPROW row = rowBuffer.data();
+            if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                break;
+            std::memcpy(out->scanLine(y), rowBuffer.data() + shift, size_t(part.width()));
+        }
+        const bool complete = int(info.output_scanline) > part.bottom();
+        // the rows below are not needed: no finish, which would want them read
+        jpeg_destroy_decompress(&info);
+        if (!complete)
+            *out = QImage();
+        return complete;
+    }
     if (mode == Output::Sampled) {
         // *out is the caller's; rows after the last one sampled are never decoded.
         const bool ok = ReadSampled(info, gray, out);
@@ -180,6 +297,40 @@ bool JpegCodec::DecodeGray(const uchar* data, int length, QImage* out, const QSi
         return true;
     *out = QImage();
     return false;
+}
+
+bool JpegCodec::DecodeGrayAbove(const uchar* data, int length, int threshold, QImage* out, QPoint* origin, QSize* size,
+                                const QSize& fitInto)
+{
+    if (out == nullptr || origin == nullptr || size == nullptr)
+        return false;
+    *origin = QPoint();
+    QRect box;
+    if (!FindBlocksAbove(data, length, threshold, &box)) {
+        if (!DecodeGray(data, length, out, fitInto)) {
+            *size = QSize();
+            return false;
+        }
+        *size = out->size();
+        return true;
+    }
+    if (box.isEmpty()) {
+        // nothing to decode: only the picture's size is wanted
+        *out = QImage();
+        QRect none(0, 0, 0, 0);
+        if (!Run(data, length, Output::GrayBox, fitInto, out, nullptr, size, &none)) {
+            *size = QSize();
+            return false;
+        }
+        return true;
+    }
+    if (!Run(data, length, Output::GrayBox, fitInto, out, nullptr, size, &box)) {
+        *out = QImage();
+        *size = QSize();
+        return false;
+    }
+    *origin = box.topLeft();
+    return true;
 }
 
 int JpegCodec::Components(const uchar* data, int length)

@@ -6,10 +6,22 @@
 #include "MaskOverlayCache.h"
 #include "PLXDrawnPicture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <functional>
 
 #include <pthread.h>
+
+namespace {
+
+qint64 SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 FrameDecodeStage::FrameDecodeStage(Ready ready, Undecodable undecodable, int workers)
     : m_ready(std::move(ready)), m_undecodable(std::move(undecodable)), m_workerCount(qMax(1, workers))
@@ -85,6 +97,8 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
     if (!m_queue.empty() && (m_paced || m_busy >= m_workerCount)) {
         std::swap(m_queue.back(), job);
         lock.unlock();
+        if (m_paced)
+            m_wake.notify_one();   // a slow screen's wait may be over
         // Not under the delivery lock: a delivery may be held by the screen, and the camera's
         // callback must not wait for it.
         ++m_stale;
@@ -105,7 +119,13 @@ void FrameDecodeStage::Enqueue(Job&& job, std::unique_lock<std::mutex>& lock)
 
 bool FrameDecodeStage::CanStart() const
 {
-    return !m_paced || m_draining > 0 || m_decoding + (m_waiting.load() ? 1 : 0) < m_workerCount;
+    if (!m_paced || m_draining > 0)
+        return true;
+    if (m_decoding < m_workerCount && m_decoding + m_unshown.load() <= m_workerCount)
+        return true;
+    // The screen is slow: the frame it takes next has waited longer than two decodes.
+    return m_decoding == 0
+           && SteadyNs() - m_deliveredAtNs.load() > std::max(2 * m_decodeNs.load(), m_slowScreenNs.load());
 }
 
 void FrameDecodeStage::Work()
@@ -121,6 +141,7 @@ void FrameDecodeStage::Work()
         ++m_decoding;
         lock.unlock();
         const double zoom = m_zoom.load();
+        const qint64 started = SteadyNs();
         QImage image;
         if (MakeDrawn(job, zoom)) {
             image = job.frame.image;
@@ -141,6 +162,8 @@ void FrameDecodeStage::Work()
             FrameWorkers::Instance().RunAll(jobs);
         }
         job.frame.image = image;
+        ++m_decoded;
+        m_decodeNs = SteadyNs() - started;
         if (image.isNull()) {
             job.frame.mask = QImage();
             if (m_undecodable)
@@ -169,7 +192,8 @@ void FrameDecodeStage::Deliver(Job& job)
         return;
     }
     m_delivered = job.seq;
-    m_waiting = true;
+    ++m_unshown;
+    m_deliveredAtNs = SteadyNs();
     m_ready(job.frame);
     // A picture made for a zoom: its bytes are kept to decode it at full size when needed.
     m_lastKept = job.madeAt > 0 && !job.frame.image.isNull();
@@ -269,7 +293,7 @@ void FrameDecodeStage::Drop()
     // Queued ones need not be decoded at all.
     m_busy -= int(m_queue.size());
     m_queue.clear();
-    m_waiting = false;
+    m_unshown = 0;
     m_idle.notify_all();
 }
 
@@ -279,9 +303,19 @@ void FrameDecodeStage::SetPaced(bool paced)
     m_paced = paced;
 }
 
-void FrameDecodeStage::Taken()
+int FrameDecodeStage::WorkersForCores()
 {
-    m_waiting = false;
+    return FrameWorkers::HeldCores() > 2 ? 2 : 1;
+}
+
+void FrameDecodeStage::SetSlowScreenAfter(int ms)
+{
+    m_slowScreenNs = qint64(qMax(0, ms)) * 1000000;
+}
+
+void FrameDecodeStage::Taken(int pending)
+{
+    m_unshown = qMax(0, pending);
     // under the lock: a worker between its look at the flag and its wait still hears this
     std::lock_guard<std::mutex> lock(m_mutex);
     m_wake.notify_all();
@@ -300,4 +334,9 @@ void FrameDecodeStage::WaitIdle()
 int FrameDecodeStage::Stale() const
 {
     return m_stale.load();
+}
+
+int FrameDecodeStage::Decoded() const
+{
+    return m_decoded.load();
 }

@@ -21,9 +21,12 @@
 // Submit never waits: the camera's callback thread returns at once, so the camera has no cause
 // to hold its results back. While every worker is busy one picture waits, and a newer one takes
 // its place (latest wins), so nothing piles up. Paced (SetPaced), a worker starts on the waiting
-// picture only while fewer frames than there are workers are being decoded or wait for the
-// screen (Taken): a frame that would be replaced before the screen takes it is not decoded at
-// all, where the cores are too few for every frame. Frames reach `ready` newest-last: one
+// picture only while the frames being decoded and those delivered but not yet on the screen
+// (Taken) are no more than the workers: each worker decodes the next frame while the screen
+// shows the last one, and a frame that would be replaced before the screen takes it is not
+// decoded at all, where the cores are too few for every frame. A screen slower than that (a
+// delivered frame waits longer than two decodes take, and at least SetSlowScreenAfter) gets
+// newer frames decoded meanwhile, so what it shows next is not old. Frames reach `ready` newest-last: one
 // replaced while it waited, or finished after a newer one was delivered, is dropped (counted as
 // stale). `ready` runs on a worker under the stage's delivery lock and must not call back into
 // the stage; after Drop returns, no frame
@@ -49,12 +52,22 @@ public:
     void Drop();
     // Before the first Submit.
     void SetPaced(bool paced);
-    // Paced: the screen took the last frame delivered (any thread).
-    void Taken();
+    // Paced: how long a delivered frame waits for the screen at least before newer ones are
+    // decoded anyway (default kSlowScreenAfterMs).
+    void SetSlowScreenAfter(int ms);
+    static constexpr int kSlowScreenAfterMs = 10;
+    // Paced: the screen showed the frames delivered so far, but for `pending` of them that are
+    // still on their way to it (any thread).
+    void Taken(int pending = 0);
+    // The workers to give a stage on this process's cores: where they are few, one frame at a
+    // time, its masks beside it, takes them all.
+    static int WorkersForCores();
     // Waits until every submitted frame is delivered or dropped.
     void WaitIdle();
     // Frames a newer one superseded: replaced while waiting for a worker, or decoded too late.
     int Stale() const;
+    // Pictures decoded so far (a full-size decode of the frame left on screen included).
+    int Decoded() const;
     // The zoom the frames are drawn at (any thread); 0 or 1 and above: full size. A zoom past the
     // one the last frame was made for decodes that frame again at full size.
     void SetDrawnScale(double zoom);
@@ -101,7 +114,10 @@ private:
     int m_decoding = 0;
     int m_draining = 0;                 // callers of WaitIdle
     bool m_paced = false;
-    std::atomic<bool> m_waiting{false}; // paced: a delivered frame waits for the screen
+    std::atomic<int> m_unshown{0};      // paced: delivered frames not on the screen yet
+    std::atomic<qint64> m_deliveredAtNs{0};  // steady clock of the last delivery
+    std::atomic<qint64> m_decodeNs{0};       // how long the last decode took
+    std::atomic<qint64> m_slowScreenNs{qint64(kSlowScreenAfterMs) * 1000000};
     quint64 m_nextSeq = 1;
     bool m_stop = false;
 
@@ -110,6 +126,7 @@ private:
     quint64 m_delivered = 0;            // newest delivered sequence number
     quint64 m_dropBelow = 0;            // frames with a smaller number are not delivered
     std::atomic<int> m_stale{0};        // counted outside the lock too
+    std::atomic<int> m_decoded{0};
     std::atomic<double> m_zoom{0};
     // Under the delivery lock: the last delivered frame, when it was made smaller (compressed).
     Job m_last;

@@ -11,15 +11,21 @@ FrameWorkers& FrameWorkers::Instance()
     return workers;
 }
 
-FrameWorkers::FrameWorkers()
+unsigned FrameWorkers::HeldCores()
 {
-    // The cores this process may run on, not those of the machine: held to two, more workers
-    // only take turns with the ones doing the work.
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
         cores = std::min(cores, unsigned(CPU_COUNT(&set)));
+    return cores;
+}
+
+FrameWorkers::FrameWorkers()
+{
+    // The cores this process may run on, not those of the machine: held to two, more workers
+    // only take turns with the ones doing the work.
+    const unsigned cores = HeldCores();
     const unsigned count = std::min(4u, std::max(1u, cores - 1));
     for (unsigned i = 0; i < count; ++i)
         m_threads.emplace_back([this] { Work(); });

@@ -16,6 +16,8 @@ class FrameWorkers
 {
 public:
     static FrameWorkers& Instance();
+    // The cores this process may run on.
+    static unsigned HeldCores();
     void RunAll(std::vector<std::function<void()>>& jobs);
 
     FrameWorkers(const FrameWorkers&) = delete;

@@ -95,22 +95,33 @@ void MaskOverlayCache::SelectMasks(int displayIndex, const void* items, std::vec
 void MaskOverlayCache::DecodeMask(Mask* m, const QSize& fitInto)
 {
     m->gray = JpegCodec::Components(m->data, m->length) == 1;
-    m->ok = m->gray ? JpegCodec::DecodeGray(m->data, m->length, &m->picture, fitInto)
-                    : m->picture.loadFromData(m->data, m->length, "jpg");
-    if (m->ok && !m->gray)
+    m->origin = QPoint();
+    if (m->gray) {
+        m->ok = JpegCodec::DecodeGrayAbove(m->data, m->length, kLitAbove, &m->picture, &m->origin, &m->size, fitInto);
+        return;
+    }
+    m->ok = m->picture.loadFromData(m->data, m->length, "jpg");
+    if (m->ok)
         m->picture = m->picture.convertToFormat(QImage::Format_RGB32);
+    m->size = m->picture.size();
 }
 
 namespace {
 
-// Calls light(x) for each lit pixel (grey above 128) of row y of a mask picture (8-bit grey, or
-// 32-bit read through its grey value).
+// Calls light(x) for each lit pixel (grey above 128) of row y of a mask (8-bit grey, or 32-bit
+// read through its grey value); outside its decoded part nothing is lit.
 template <class Light>
-void ForLitPixels(const QImage& mask, bool gray, int y, Light light)
+void ForLitPixels(const MaskOverlayCache::Mask& mask, int y, Light light)
 {
-    const int width = mask.width();
-    if (gray) {
-        const uchar* line = mask.constScanLine(y);
+    const QImage& picture = mask.picture;
+    const int row = y - mask.origin.y();
+    if (row < 0 || row >= picture.height())
+        return;
+    const int width = picture.width();
+    const int at = mask.origin.x();
+    const int above = MaskOverlayCache::kLitAbove;
+    if (mask.gray) {
+        const uchar* line = picture.constScanLine(row);
         int x = 0;
         // Most of a mask is background: skip eight dark pixels at a time.
         for (; x + 8 <= width; x += 8) {
@@ -119,17 +130,17 @@ void ForLitPixels(const QImage& mask, bool gray, int y, Light light)
             if ((word & 0x8080808080808080ULL) == 0)
                 continue;
             for (int k = x; k < x + 8; ++k)
-                if (line[k] > 128)
-                    light(k);
+                if (line[k] > above)
+                    light(at + k);
         }
         for (; x < width; ++x)
-            if (line[x] > 128)
-                light(x);
+            if (line[x] > above)
+                light(at + x);
     } else {
-        const QRgb* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(row));
         for (int x = 0; x < width; ++x)
-            if (qGray(line[x]) > 128)
-                light(x);
+            if (qGray(line[x]) > above)
+                light(at + x);
     }
 }
 
@@ -172,8 +183,7 @@ bool MaskOverlayCache::BlendInto(const std::vector<Mask>& masks, QImage* picture
         drawn = true;
         if (m.colorCount)
             paint = 2;
-        const QImage& src = m.picture;
-        const int sw = src.width(), sh = src.height();
+        const int sw = m.size.width(), sh = m.size.height();
         // Picture columns sampling source column c: firstColumn[c] .. firstColumn[c + 1] - 1
         // (the nearest-pixel sampling of JpegCodec::DecodeSampled, inverted).
         columnTable.resize(size_t(sw) + 1);
@@ -200,7 +210,7 @@ bool MaskOverlayCache::BlendInto(const std::vector<Mask>& masks, QImage* picture
                     span.second = qMax(span.second, to);
                 }
             };
-            ForLitPixels(src, m.gray, sy, light);
+            ForLitPixels(m, sy, light);
         }
     }
     if (!drawn)
@@ -260,7 +270,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     quint64 need = 0;
     for (const Mask& p : pending)
         if (p.ok)
-            need = qMax(need, quint64(p.picture.width()) * quint64(p.picture.height()) * 4);
+            need = qMax(need, quint64(p.size.width()) * quint64(p.size.height()) * 4);
     if (need == 0 || need > 0xffffffffu)
         return false;
     std::shared_ptr<Slot> slot;
@@ -294,12 +304,10 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
     for (Mask& p : pending) {
         if (!p.ok)
             continue;
-        const QImage& picture = p.picture;
-        const bool grayJpeg = p.gray;
-        if (drawn && picture.size() != QSize(width, height))
+        if (drawn && p.size != QSize(width, height))
             sameSize = false;
-        width = picture.width();
-        height = picture.height();
+        width = p.size.width();
+        height = p.size.height();
         drawn = true;
         if (p.colorCount)
             alpha = kColorCountAlpha;
@@ -314,7 +322,7 @@ bool MaskOverlayCache::BuildMask(int displayIndex, const void* items, QImage* ou
                     first = x;
                 last = x;
             };
-            ForLitPixels(picture, grayJpeg, y, light);
+            ForLitPixels(p, y, light);
             if (first < 0)
                 continue;
             lit |= QRect(first, y, last - first + 1, 1);

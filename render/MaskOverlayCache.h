@@ -19,11 +19,14 @@ class MaskOverlayCache
 public:
     static constexpr int kAlpha = 100;
     static constexpr int kColorCountAlpha = 40;
+    static constexpr int kLitAbove = 128;   // grey value above which a mask pixel is lit
 
     static MaskOverlayCache* Instance();
     static void Release();
 
-    // One mask of a frame: the bytes of the record, then the decoded picture.
+    // One mask of a frame: the bytes of the record, then the decoded picture: of a grey mask
+    // only the part that may be lit (`picture` at `origin` in a mask of `size`; no picture when
+    // nothing is lit), of a colour one all of it.
     struct Mask
     {
         const uchar* data = nullptr;
@@ -32,6 +35,8 @@ public:
         bool gray = false;
         bool ok = false;
         QImage picture;
+        QPoint origin;
+        QSize size;
     };
     // The masks of the record shown now, in the record's order, not decoded yet (entries point
     // into the record).

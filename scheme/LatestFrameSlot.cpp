@@ -38,6 +38,12 @@ void LatestFrameSlot::Clear()
     m_full = false;
 }
 
+bool LatestFrameSlot::Full() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_full;
+}
+
 int LatestFrameSlot::Replaced() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -16,6 +16,7 @@ public:
     // False when nothing waits.
     bool Take(ResultFrame* out);
     void Clear();
+    bool Full() const;
     int Replaced() const;
 
 private:

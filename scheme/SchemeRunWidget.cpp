@@ -80,7 +80,8 @@ int TestImagePosition(const SOLUTION_RESULT& result)
 SchemeRunWidget::SchemeRunWidget(QWidget* parent)
     : TVNCustomWidget(parent),
       m_decode([this](const ResultFrame& frame) { PostFrame(frame); },
-               [this](const QByteArray& data, const ResultFrame& frame) { DumpUndecodableFrame(data, frame); })
+               [this](const QByteArray& data, const ResultFrame& frame) { DumpUndecodableFrame(data, frame); },
+               FrameDecodeStage::WorkersForCores())
 {
     setObjectName(QStringLiteral("SchemeRunWidget"));
     // Frames are decoded only as fast as the screen takes them: on few cores a frame decoded to
@@ -88,6 +89,8 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
     m_decode.SetPaced(true);
     m_fullSizeTimer.setSingleShot(true);
     m_fullSizeTimer.setInterval(kFullSizeAfterMs);
+    m_paintWaitTimer.setSingleShot(true);
+    m_paintWaitTimer.setInterval(kPaintWaitMs);
     if (!Init()) {
         UnInit();
         throw std::bad_alloc();
@@ -256,7 +259,9 @@ bool SchemeRunWidget::InitConnections()
            && connect(m_runInfo, &RunInfoWidget::SigReset, this, qOverload<>(&SchemeRunWidget::OnSigReset))
            && connect(this, &SchemeRunWidget::SigNotifySchemeResult, this, &SchemeRunWidget::OnSigNotifySchemeResult)
            && connect(&m_infoTimer, &QTimer::timeout, this, &SchemeRunWidget::OnUpdateRunInfoTimeout)
-           && connect(&m_fullSizeTimer, &QTimer::timeout, this, [this] { m_decode.RefineLast(); });
+           && connect(&m_fullSizeTimer, &QTimer::timeout, this, [this] { m_decode.RefineLast(); })
+           // the view did not paint (hidden, minimized): the next picture goes anyway
+           && connect(&m_paintWaitTimer, &QTimer::timeout, this, &SchemeRunWidget::HandNextPicture);
 }
 
 void SchemeRunWidget::ApplyButtonStyle(TVNCustomPushButton* button, const QString& normalBackground)
@@ -825,10 +830,22 @@ void SchemeRunWidget::DumpUndecodableFrame(const QByteArray& data, const ResultF
 
 void SchemeRunWidget::OnLatestFrameReady()
 {
+    if (m_paintPaced && m_handedUnpainted) {
+        // OnPictureShown or the timer takes it
+        if (!m_paintWaitTimer.isActive())
+            m_paintWaitTimer.start();
+        return;
+    }
     ResultFrame frame;
     if (!m_latest.Take(&frame))
         return;
-    m_decode.Taken();
+    const bool handsPicture = frame.result.isValid() && !frame.image.isNull();
+    if (m_paintPaced && handsPicture) {
+        m_handedUnpainted = true;
+        m_paintWaitTimer.start();
+    } else {
+        m_decode.Taken();
+    }
     // A picture made for the zoom that stays on screen (stopped, paused, a slow camera) is
     // decoded again at full size, so a closer look finds every pixel.
     if (!frame.image.isNull() && PLXDrawnPicture::FullSize(frame.image) != frame.image.size())
@@ -853,6 +870,25 @@ void SchemeRunWidget::OnLatestResultReady()
 void SchemeRunWidget::OnDrawnScaleChanged(double zoom)
 {
     m_decode.SetDrawnScale(zoom);
+}
+
+void SchemeRunWidget::OnPictureShown()
+{
+    m_paintPaced = true;
+    if (m_handedUnpainted)   // else not a picture of this page's (a test image)
+        HandNextPicture();
+}
+
+void SchemeRunWidget::HandNextPicture()
+{
+    m_handedUnpainted = false;
+    m_paintWaitTimer.stop();
+    if (m_latest.Full()) {
+        OnLatestFrameReady();   // the next picture is decoded already: hand it over now
+        m_decode.Taken(1);
+    } else {
+        m_decode.Taken();
+    }
 }
 
 void SchemeRunWidget::BuildRuntimeInfo(const SOLUTION_RESULT* result)

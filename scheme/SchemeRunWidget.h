@@ -96,12 +96,18 @@ public:
     // Frames a newer one superseded in the decode stage (replaced while waiting for a decoder, or
     // decoded too late), never handed to the GUI thread.
     int StaleFrames() const { return m_decode.Stale(); }
+    // Pictures decoded so far.
+    int DecodedFrames() const { return m_decode.Decoded(); }
+    // The view reports its paints, and pictures are handed over as fast as it paints them.
+    bool IsPaintPaced() const { return m_paintPaced; }
     // Frames the camera delivered without their picture (it skipped it for a busy callback).
     int FramesWithoutPicture() const { return m_framesWithoutPicture.load(); }
     // Blocks until every frame handed to the decode stage reached the slot or was dropped.
     void WaitForDecodedFrames() { m_decode.WaitIdle(); }
     // How long a picture made for the view's zoom stays before it is decoded at full size.
     static constexpr int kFullSizeAfterMs = 150;
+    // How long a decoded picture waits for the view to paint the one before it.
+    static constexpr int kPaintWaitMs = 100;
 
 public slots:
     void OnRunMode(int RunMode, bool stateOnly, bool restartInfoTimer);
@@ -118,6 +124,9 @@ public slots:
     void OnUpdateRunInfoTimeout();
     // The zoom of the view the frames are shown in: pictures are made at the size drawn.
     void OnDrawnScaleChanged(double zoom);
+    // The view painted the last picture handed to it: the next one follows, and the decoders
+    // make the one after. Unconnected, a picture counts as shown when it is handed over.
+    void OnPictureShown();
 
 signals:
     void SigEditScheme();
@@ -133,6 +142,8 @@ protected:
 private slots:
     void OnLatestFrameReady();
     void OnLatestResultReady();
+    // The picture handed over is done with (painted, or the view did not paint in time).
+    void HandNextPicture();
 
 private:
     bool Init();
@@ -183,6 +194,12 @@ private:
     bool m_runActive = false;
     QTimer m_infoTimer;
     QTimer m_fullSizeTimer;  // a picture made for the zoom stays: decode it at full size
+    // Paced by the view's paints once it reports them: a picture is handed over only when the
+    // one before it was painted (or kPaintWaitMs passed), so none is decoded to be replaced
+    // unseen before the paint.
+    bool m_paintPaced = false;
+    bool m_handedUnpainted = false;
+    QTimer m_paintWaitTimer;
     int m_remainingTicks = 0;
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;

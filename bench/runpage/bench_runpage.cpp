@@ -7,6 +7,8 @@
 //      camera's engine: callback, decode, masks, result shapes, paint) against the one-thread
 //      decode time of one frame. The camera runs in replay mode (pictures compressed once
 //      beforehand), so its own work takes next to nothing from the cores the client has;
+//      The ratio once more as the median of short rounds, each against the raw decode rate of
+//      its own moment (the cores' speed of a shared machine drifts within seconds);
 //  (b) overload: the camera faster than a deliberately slowed paint; display lag in frame periods
 //      (newest counted frame minus shown frame when it is painted) and resident memory at the
 //      start and the end.
@@ -31,6 +33,7 @@
 #include <functional>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include <sched.h>
 #include <unistd.h>
@@ -297,6 +300,7 @@ int main(int argc, char** argv)
     view.GetRenderWidget()->installEventFilter(&counter);
     // As the main window wires them: frames are made at the size the view draws them.
     QObject::connect(view.GetRenderWidget(), &PLXRenderWidget::SigZoomChanged, &page, &SchemeRunWidget::OnDrawnScaleChanged);
+    QObject::connect(view.GetRenderWidget(), &PLXRenderWidget::SigPictureShown, &page, &SchemeRunWidget::OnPictureShown);
 
     // (a) the camera as fast as it goes; the screen keeps up or takes the newest frame.
     YdSimWorld::Instance().SetFrameRate(serial, 1000);
@@ -307,6 +311,7 @@ int main(int argc, char** argv)
     handed = 0;
     const int replacedBefore = page.ReplacedFrames();
     const int staleBefore = page.StaleFrames();
+    const int decodedBefore = page.DecodedFrames();
     const CoreTimes coresBefore = HeldCoreTimes();
     const QMap<int, double> cpuBefore = ThreadCpuMs();
     const QMap<int, double> delayBefore = ThreadRunDelayMs();
@@ -318,6 +323,7 @@ int main(int argc, char** argv)
     const CoreTimes coresAfter = HeldCoreTimes();
     const int replaced = page.ReplacedFrames() - replacedBefore;
     const int stale = page.StaleFrames() - staleBefore;
+    const int decoded = page.DecodedFrames() - decodedBefore;
     const QMap<int, double> cpuAfter = ThreadCpuMs();
     const QMap<int, double> delayAfter = ThreadRunDelayMs();
     const QMap<int, QString> names = ThreadNames();
@@ -340,6 +346,7 @@ int main(int argc, char** argv)
                 shownRate, shownRate / decodeRate, handed / elapsed);
     std::printf("decoded and replaced before the screen took them %.1f fps, dropped before or while decoding %.1f fps\n",
                 replaced / elapsed, stale / elapsed);
+    std::printf("pictures decoded %.1f fps, %.2f per frame shown\n", decoded / elapsed, shown > 0 ? double(decoded) / shown : 0.0);
     // Work of other processes on the cores this one is held to takes them from the client.
     const double heldMs = (coresAfter.total - coresBefore.total);
     const double busyMs = (coresAfter.busy - coresBefore.busy);
@@ -363,6 +370,34 @@ int main(int argc, char** argv)
                     shown > 0 ? busy.at(i).first / shown : 0.0,
                     (delayAfter.value(busy.at(i).second) - delayBefore.value(busy.at(i).second)) / (elapsed * 10.0),
                     busy.at(i).second == int(getpid()) ? " (GUI)" : "");
+
+    // (a') The same ratio in short rounds, each against the raw decode rate taken right before and
+    // after it: on a shared machine the cores' speed drifts within seconds, and a round's
+    // reference is the speed of its own moment. The median of the rounds is the figure.
+    {
+        const int rounds = 7;
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r) {
+            const double before = rawDecodeRate(0.3);
+            page.OnRunMode(RUN_MODE_CONTINUOUS, false, false);
+            RunFor(0.3);
+            shown = 0;
+            QElapsedTimer round;
+            round.start();
+            RunFor(0.8);
+            const double rate = shown * 1000.0 / double(round.elapsed());
+            page.OnRunMode(RUN_MODE_STOP, false, false);
+            RunFor(0.2);
+            const double after = rawDecodeRate(0.3);
+            ratios.push_back(rate / ((before + after) / 2));
+        }
+        std::vector<double> sorted = ratios;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("in %d rounds of 0.8 s, frames shown / raw decode of the same moment:", rounds);
+        for (double v : ratios)
+            std::printf(" %.2f", v);
+        std::printf("; median %.2f\n", sorted.at(sorted.size() / 2));
+    }
 
     // (b) overload: camera at 25 fps, every paint takes 100 ms more than the real work.
     const double fps = 25;

@@ -573,6 +573,7 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
         }
     }
     const bool fromScaled = !raw && m_scaledKey == key && m_scaledZoom == m_zoom;
+    const bool fresh = m_lastPaintKey != key;
     m_lastPaintKey = key;
     m_lastPaintZoom = m_zoom;
     const double fx = m_display.width() / pix.width(), fy = m_display.height() / pix.height();
@@ -682,6 +683,9 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
     }
     if (!m_paintOnly)
         PaintEditOverlay(p, m_scene, v);
+    lock.unlock();
+    if (fresh)
+        emit SigPictureShown();
 }
 
 void PLXRenderWidget::PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, const PLXRender::View& v)

@@ -123,6 +123,8 @@ signals:
     // The zoom changed (1.0 = 100 %).
     void SigZoomChanged(double zoom);
     void SigMouseInImagePosChanged(QPoint pos);
+    // A picture not painted before reached the screen (emitted at the end of its paint).
+    void SigPictureShown();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

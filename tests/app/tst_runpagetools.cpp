@@ -201,6 +201,8 @@ private slots:
             return first != nullptr && first->LastResult().nModuleID == first->GetToolID();
         };
         QTRY_VERIFY_WITH_TIMEOUT(shown(), 20000);
+        // the image view reports its paints: pictures reach it as fast as it paints them
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->IsPaintPaced(), 20000);
         QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
         QVERIFY(cards->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(CardsWithResults() > 0, 20000);

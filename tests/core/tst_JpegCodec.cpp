@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QBuffer>
+#include <QImageWriter>
 
 #include "JpegCodec.h"
 
@@ -122,6 +124,85 @@ private slots:
         QVERIFY(!JpegCodec::DecodeSampled(data, jpeg.size(), &large));
         QImage grey(drawn, QImage::Format_Grayscale8);
         QVERIFY(!JpegCodec::DecodeSampled(data, jpeg.size(), &grey));
+    }
+
+    // Masks decoded only where they may be lit: the pixels decoded are those a whole decode
+    // gives, and every pixel left out is at most 128 in a whole decode.
+    void decodeAboveLeavesOutOnlyDarkBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("jpeg");
+        QTest::addColumn<QSize>("fit");
+        QTest::addColumn<QString>("part");  // "none", "some" or "all" of the picture decoded
+        auto grey = [](int level) {
+            QImage img(200, 150, QImage::Format_Grayscale8);
+            img.fill(level);
+            return img;
+        };
+        QImage rect = grey(0);
+        for (int y = 21; y < 61; ++y)
+            for (int x = 37; x < 87; ++x)
+                rect.scanLine(y)[x] = 255;
+        QImage pixel = grey(0);
+        pixel.scanLine(77)[101] = 255;
+        QImage ramp = grey(0);
+        for (int y = 40; y < 90; ++y)
+            for (int x = 0; x < 200; ++x)
+                ramp.scanLine(y)[x] = uchar(100 + x * 60 / 200);
+        QByteArray progressive;
+        {
+            QBuffer buffer(&progressive);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "jpg");
+            writer.setProgressiveScanWrite(true);
+            QVERIFY(writer.write(rect));
+        }
+        QTest::newRow("lit rectangle") << JpegCodec::Encode(rect, 75) << QSize() << "some";
+        QTest::newRow("one lit pixel") << JpegCodec::Encode(pixel, 90) << QSize() << "some";
+        QTest::newRow("ramp across 128") << JpegCodec::Encode(ramp, 80) << QSize() << "some";
+        QTest::newRow("rectangle at half size") << JpegCodec::Encode(rect, 75) << QSize(100, 75) << "some";
+        QTest::newRow("all dark") << JpegCodec::Encode(grey(0), 75) << QSize() << "none";
+        QTest::newRow("all 100") << JpegCodec::Encode(grey(100), 75) << QSize() << "none";
+        QTest::newRow("all 128") << JpegCodec::Encode(grey(128), 75) << QSize() << "all";
+        QTest::newRow("all 129") << JpegCodec::Encode(grey(129), 75) << QSize() << "all";
+        QTest::newRow("colour: whole") << JpegCodec::Encode(Scene(200, 150)) << QSize() << "all";
+        QTest::newRow("progressive: whole") << progressive << QSize() << "all";
+    }
+    void decodeAboveLeavesOutOnlyDarkBlocks()
+    {
+        QFETCH(QByteArray, jpeg);
+        QFETCH(QSize, fit);
+        QFETCH(QString, part);
+        const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
+        QImage whole;
+        QVERIFY(JpegCodec::DecodeGray(data, jpeg.size(), &whole, fit));
+        QImage box;
+        QPoint origin(-1, -1);
+        QSize size;
+        QVERIFY(JpegCodec::DecodeGrayAbove(data, jpeg.size(), 128, &box, &origin, &size, fit));
+        QCOMPARE(size, whole.size());
+        const QRect decoded = box.isNull() ? QRect() : QRect(origin, box.size());
+        QVERIFY(decoded.isEmpty() || whole.rect().contains(decoded));
+        if (part == QLatin1String("none"))
+            QVERIFY(decoded.isEmpty());
+        else if (part == QLatin1String("all"))
+            QCOMPARE(decoded, whole.rect());
+        else
+            QVERIFY(!decoded.isEmpty() && decoded != whole.rect());
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const int value = whole.constScanLine(y)[x];
+                if (decoded.contains(x, y)) {
+                    if (box.constScanLine(y - origin.y())[x - origin.x()] != value)
+                        QFAIL(qPrintable(QStringLiteral("pixel %1,%2 differs").arg(x).arg(y)));
+                } else if (value > 128) {
+                    QFAIL(qPrintable(QStringLiteral("lit pixel %1,%2 left out").arg(x).arg(y)));
+                }
+            }
+        // damaged bytes: a failure, not a picture
+        const QByteArray cut = jpeg.left(20);
+        QVERIFY(!JpegCodec::DecodeGrayAbove(reinterpret_cast<const uchar*>(cut.constData()), cut.size(), 128, &box,
+                                            &origin, &size));
+        QVERIFY(box.isNull());
     }
 
     void damagedDataFails_data()

@@ -131,10 +131,44 @@ private slots:
         QCOMPARE(int(got.totals.size()) + stale, frames);
     }
 
-    // Paced, the stage decodes for the screen: while the screen has not taken the last frame, a
-    // single worker decodes nothing more, the newest picture waits; once it is taken, that one
-    // (and none of those it replaced) is delivered.
+    // Paced, the stage decodes for the screen: a single worker decodes the next frame while the
+    // screen shows the last one, then nothing more until the screen has shown one of the two;
+    // the newest picture waits and is the one decoded next (none of those it replaced).
     void pacedDecodesOnlyWhatTheScreenTakes()
+    {
+        Delivered got;
+        FrameDecodeStage stage(got.Ready(), got.Bad(), 1);
+        stage.SetPaced(true);
+        // a screen that is not slow however long this test waits
+        stage.SetSlowScreenAfter(3600 * 1000);
+        const QByteArray jpeg = Encoded(90);
+        auto delivered = [&] {
+            std::lock_guard<std::mutex> lock(got.mutex);
+            return got.totals;
+        };
+        Submit(stage, jpeg, 1);
+        QTRY_COMPARE(delivered(), std::vector<int>{1});
+        Submit(stage, jpeg, 2);
+        QTRY_COMPARE(delivered(), (std::vector<int>{1, 2}));
+        const int frames = 30;
+        for (int i = 3; i <= frames; ++i)
+            Submit(stage, jpeg, i);
+        QTest::qWait(50);
+        QCOMPARE(delivered(), (std::vector<int>{1, 2}));
+        // the screen showed frame 1; frame 2 is still on its way to it
+        stage.Taken(1);
+        QTRY_COMPARE(delivered(), (std::vector<int>{1, 2, frames}));
+        QCOMPARE(stage.Stale(), frames - 3);
+        // a caller that waits for the stage gets the waiting picture decoded, taken or not
+        Submit(stage, jpeg, frames + 1);
+        stage.WaitIdle();
+        QCOMPARE(delivered().back(), frames + 1);
+    }
+
+    // A screen that takes much longer than a decode does not get old frames: once the frames
+    // delivered have waited for it longer than two decodes take, a newer one is decoded, and it
+    // is what the screen takes next.
+    void aSlowScreenGetsNewFrames()
     {
         Delivered got;
         FrameDecodeStage stage(got.Ready(), got.Bad(), 1);
@@ -144,19 +178,23 @@ private slots:
             std::lock_guard<std::mutex> lock(got.mutex);
             return got.totals;
         };
+        stage.SetSlowScreenAfter(200);
         Submit(stage, jpeg, 1);
         QTRY_COMPARE(delivered(), std::vector<int>{1});
-        const int frames = 30;
-        for (int i = 2; i <= frames; ++i)
-            Submit(stage, jpeg, i);
-        stage.Taken();
-        QTRY_COMPARE(delivered().size(), size_t(2));
-        QCOMPARE(delivered(), (std::vector<int>{1, frames}));
-        QCOMPARE(stage.Stale(), frames - 2);
-        // a caller that waits for the stage gets the waiting picture decoded, taken or not
-        Submit(stage, jpeg, frames + 1);
-        stage.WaitIdle();
-        QCOMPARE(delivered().back(), frames + 1);
+        Submit(stage, jpeg, 2);
+        QTRY_COMPARE(delivered(), (std::vector<int>{1, 2}));
+        QElapsedTimer since;
+        since.start();
+        // the screen is still on frame 1: not slow yet
+        Submit(stage, jpeg, 3);
+        QTest::qWait(20);
+        if (since.elapsed() < 150)
+            QCOMPARE(delivered(), (std::vector<int>{1, 2}));
+        // far longer than two decodes of this small picture and than the time allowed
+        QTest::qWait(250);
+        Submit(stage, jpeg, 4);
+        QTRY_COMPARE(delivered(), (std::vector<int>{1, 2, 4}));
+        QCOMPARE(stage.Stale(), 1);
     }
 
     // What each kind of frame brings: a picture, the result alone, and the bytes kept for diagnosis.

@@ -139,6 +139,8 @@ QWidget* RunPageBesideView(SchemeRunWidget** page)
     // as the main window: frames are made at the size the view draws them
     QObject::connect(view->GetRenderWidget(), &PLXRenderWidget::SigZoomChanged, *page,
                      &SchemeRunWidget::OnDrawnScaleChanged);
+    QObject::connect(view->GetRenderWidget(), &PLXRenderWidget::SigPictureShown, *page,
+                     &SchemeRunWidget::OnPictureShown);
     host->resize(QGuiApplication::primaryScreen()->size());
     return host;
 }

@@ -487,6 +487,38 @@ private slots:
                     != results.at(i - 1).at(0).value<SOLUTION_RESULT>().nTotalNum);
     }
 
+    // Pictures go to the view as fast as it paints them: while it paints, every picture handed
+    // over reaches the screen (but for the one on its way); a view that stops painting (hidden)
+    // gets one every kPaintWaitMs, so the run goes on without a flood of pictures nobody sees.
+    void picturesPacedByTheViewsPaints()
+    {
+        SchemeRunWidget* page = nullptr;
+        std::unique_ptr<QWidget> shown(SchemeSimFixture::RunPageBesideView(&page));
+        shown->resize(1280, 720);
+        shown->show();
+        YfRenderWidget* view = shown->findChild<YfRenderWidget*>();
+        QSignalSpy images(page, &SchemeRunWidget::SigImageUpdated);
+        QSignalSpy painted(view->GetRenderWidget(), &PLXRenderWidget::SigPictureShown);
+        YdSimWorld::Instance().SetFrameRate(SchemeSimFixture::Serial(1), 200);
+        page->OnRunMode(RUN_MODE_CONTINUOUS, false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(painted.count() >= 10, 20000);
+        QVERIFY(page->IsPaintPaced());
+        QVERIFY2(images.count() <= painted.count() + 2 + painted.count() / 10,
+                 qPrintable(QStringLiteral("%1 handed, %2 painted").arg(images.count()).arg(painted.count())));
+
+        view->hide();
+        QCoreApplication::processEvents();
+        const int before = images.count();
+        QElapsedTimer t;
+        t.start();
+        QTest::qWait(1000);
+        const int handed = images.count() - before;
+        QVERIFY2(handed <= int(t.elapsed() / SchemeRunWidget::kPaintWaitMs) + 2,
+                 qPrintable(QStringLiteral("%1 pictures in %2 ms").arg(handed).arg(t.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(images.count() >= before + 3, 10000);
+        page->OnRunMode(RUN_MODE_STOP, false, false);
+    }
+
     // QXK_SCREENSHOT_DIR=<folder>: the run page beside the image view while running, at the size
     // of the screen (run under Xvfb with the screen size to look at).
     void lookWhileRunning()
