@@ -7,8 +7,6 @@
 //      camera's engine: callback, decode, masks, result shapes, paint) against the one-thread
 //      decode time of one frame. The camera runs in replay mode (pictures compressed once
 //      beforehand), so its own work takes next to nothing from the cores the client has;
-//      The ratio once more as the median of short rounds, each against the raw decode rate of
-//      its own moment (the cores' speed of a shared machine drifts within seconds);
 //  (b) overload: the camera faster than a deliberately slowed paint; display lag in frame periods
 //      (newest counted frame minus shown frame when it is painted) and resident memory at the
 //      start and the end.
@@ -33,7 +31,6 @@
 #include <functional>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 #include <sched.h>
 #include <unistd.h>
@@ -370,34 +367,6 @@ int main(int argc, char** argv)
                     shown > 0 ? busy.at(i).first / shown : 0.0,
                     (delayAfter.value(busy.at(i).second) - delayBefore.value(busy.at(i).second)) / (elapsed * 10.0),
                     busy.at(i).second == int(getpid()) ? " (GUI)" : "");
-
-    // (a') The same ratio in short rounds, each against the raw decode rate taken right before and
-    // after it: on a shared machine the cores' speed drifts within seconds, and a round's
-    // reference is the speed of its own moment. The median of the rounds is the figure.
-    {
-        const int rounds = 7;
-        std::vector<double> ratios;
-        for (int r = 0; r < rounds; ++r) {
-            const double before = rawDecodeRate(0.3);
-            page.OnRunMode(RUN_MODE_CONTINUOUS, false, false);
-            RunFor(0.3);
-            shown = 0;
-            QElapsedTimer round;
-            round.start();
-            RunFor(0.8);
-            const double rate = shown * 1000.0 / double(round.elapsed());
-            page.OnRunMode(RUN_MODE_STOP, false, false);
-            RunFor(0.2);
-            const double after = rawDecodeRate(0.3);
-            ratios.push_back(rate / ((before + after) / 2));
-        }
-        std::vector<double> sorted = ratios;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("in %d rounds of 0.8 s, frames shown / raw decode of the same moment:", rounds);
-        for (double v : ratios)
-            std::printf(" %.2f", v);
-        std::printf("; median %.2f\n", sorted.at(sorted.size() / 2));
-    }
 
     // (b) overload: camera at 25 fps, every paint takes 100 ms more than the real work.
     const double fps = 25;
