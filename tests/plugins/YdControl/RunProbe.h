@@ -38,20 +38,22 @@ public:
         c->RegisterMessageCallback(&RunProbe::Message, this);
     }
 
+    // Copies of their own, not ones sharing the lists the event thread appends to: a shared
+    // copy's detach would read such a list after the lock is gone.
     QVector<RunFrame> Frames() const
     {
         std::lock_guard<std::mutex> l(m_mutex);
-        return m_frames;
+        return Own(m_frames);
     }
     QStringList Messages() const
     {
         std::lock_guard<std::mutex> l(m_mutex);
-        return m_messages;
+        return Own(m_messages);
     }
     QVector<int> MessageOrder() const
     {
         std::lock_guard<std::mutex> l(m_mutex);
-        return m_messageOrder;
+        return Own(m_messageOrder);
     }
     int FrameCount() const
     {
@@ -90,6 +92,16 @@ public:
     }
 
 private:
+    template <class List>
+    static List Own(const List& list)
+    {
+        List out;
+        out.reserve(list.size());
+        for (const auto& item : list)
+            out.append(item);
+        return out;
+    }
+
     static void Result(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user)
     {
         auto* p = static_cast<RunProbe*>(user);
