@@ -5,8 +5,9 @@
 //      before and one after), and their ratio;
 //      Beside it the client's CPU time per frame shown (every thread of the process but the
 //      camera's engine: callback, decode, masks, result shapes, paint) against the one-thread
-//      decode time of one frame. The camera runs in replay mode (pictures compressed once
-//      beforehand), so its own work takes next to nothing from the cores the client has;
+//      decode time of one frame, and what two threads decoding beside each other give on the
+//      cores held (on a shared machine less than twice one). The camera runs in replay mode
+//      (pictures compressed once beforehand), so its own work takes little from the client's cores;
 //  (b) overload: the camera faster than a deliberately slowed paint; display lag in frame periods
 //      (newest counted frame minus shown frame when it is painted) and resident memory at the
 //      start and the end.
@@ -31,6 +32,7 @@
 #include <functional>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 #include <sched.h>
 #include <unistd.h>
@@ -237,19 +239,27 @@ int main(int argc, char** argv)
     QSize size;
     // Taken before and after (a): on a shared machine the cores' speed drifts over a run, and
     // the ratio is to the mean of both.
-    auto rawDecodeRate = [&jpegs, &size](double forSeconds) {
+    auto rawDecodeRate = [&jpegs](double forSeconds) {
         QElapsedTimer clock;
         clock.start();
         int decoded = 0;
         while (clock.elapsed() < forSeconds * 1000) {
             QImage image;
             image.loadFromData(jpegs.at(decoded % jpegs.size()), "JPG");
-            size = image.size();
             ++decoded;
         }
         return decoded * 1000.0 / double(clock.elapsed());
     };
+    size = QImage::fromData(jpegs.first(), "JPG").size();
     const double decodeBefore = rawDecodeRate(seconds / 2);
+    // What two cores give beside each other here: on a shared machine two threads decoding at
+    // once may each go slower than one alone (cores that share their hardware with others).
+    double side[2] = {0, 0};
+    {
+        std::thread other([&] { side[1] = rawDecodeRate(1.0); });
+        side[0] = rawDecodeRate(1.0);
+        other.join();
+    }
     t.start();
     // the same frames through the client's own decoder, for comparison
     t.restart();
@@ -338,6 +348,8 @@ int main(int argc, char** argv)
                 viewSize.height(), view.GetRenderWidget()->GetCurrentZoomRatio() * 100.0);
     std::printf("raw JPEG decode, one thread: %.1f fps (before the run %.1f, after it %.1f; the client's decoder: %.1f fps)\n",
                 decodeRate, decodeBefore, decodeAfter, ownDecodeRate);
+    std::printf("two threads decoding beside each other: %.1f + %.1f fps, %.2f x one thread alone\n", side[0], side[1],
+                (side[0] + side[1]) / decodeRate);
     std::printf("camera delivered: %.1f fps\n", cameraRate);
     std::printf("frames shown by the client: %.1f fps (ratio to raw decode %.2f); handed to the view %.1f fps\n",
                 shownRate, shownRate / decodeRate, handed / elapsed);
