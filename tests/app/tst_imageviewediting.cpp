@@ -28,6 +28,7 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
+#include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
 #include "helpers/ImageViewMouse.h"
@@ -287,6 +288,36 @@ private slots:
         GoToStep(1);
         Render()->GetRects(square, 4103);
         QVERIFY(square.isEmpty());
+    }
+
+    // The image ROI's rectangle opened on a picture of another size than it was recorded on is
+    // drawn again, marked as made for the picture, once a picture of its size is shown.
+    void imageRoiRedrawnWhenItsPictureComes()
+    {
+        GoToStep(0);
+        QWidget* page = YdUtilInteface::GetCamSettingInterface()->GetParamHandle();
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+        const QSize full = Render()->ImageSize();
+        // half-size frames, as a camera sends them for a small cell of the monitor
+        m_camera->SetReduceImage(true);
+        QVERIFY(QTest::qWaitFor([&] { return Render()->ImageSize() == full / 2; }, 15000));
+        QTest::mouseClick(RowButton(page, QStringLiteral("ImageRoi"), "btnDraw"), Qt::LeftButton);
+        QVERIFY(View()->GetRoiOperate()->isVisible());
+        QCOMPARE(QSize(View()->GetRoiOperate()->GetImageWidth(), View()->GetRoiOperate()->GetImageHeight()), full);
+        QVector<RectShape> rects;
+        Render()->GetRects(rects, 4103);
+        QCOMPARE(rects.size(), 1);
+        QVERIFY(!rects[0].madeForShownImage);
+        const QRectF drawn(rects[0].x, rects[0].y, rects[0].w, rects[0].h);
+
+        m_camera->SetReduceImage(false);
+        QVERIFY(QTest::qWaitFor([&] { return Render()->ImageSize() == full; }, 15000));
+        Render()->GetRects(rects, 4103);
+        QCOMPARE(rects.size(), 1);
+        QVERIFY(rects[0].madeForShownImage);
+        QVERIFY(Near(QRectF(rects[0].x, rects[0].y, rects[0].w, rects[0].h), drawn));
+        QTest::mouseClick(View()->GetRoiOperate()->findChild<QWidget*>(QStringLiteral("btnCancel")), Qt::LeftButton);
     }
 
     // Regions a step's page showed go when the wizard leaves that step.
