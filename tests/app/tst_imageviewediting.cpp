@@ -28,6 +28,8 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
 #include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
@@ -318,6 +320,32 @@ private slots:
         QVERIFY(rects[0].madeForShownImage);
         QVERIFY(Near(QRectF(rects[0].x, rects[0].y, rects[0].w, rects[0].h), drawn));
         QTest::mouseClick(View()->GetRoiOperate()->findChild<QWidget*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    }
+
+    // A view reset in the middle of drawing a region ends the drawing: its shapes go, no owner
+    // is left, and a drag on the picture afterwards draws nothing and writes nothing. (In the
+    // window a page that hides ends its edit first; the reset is the guard when none hid.)
+    void resetViewEndsTheRegionEdit()
+    {
+        GoToStep(1);
+        QWidget* page = YdUtilInteface::GetBaseImageInterface()->GetParamHandle();
+        QVERIFY(WaitForImage());
+        const int base = m_camera->FindModuleByType("baseimage");
+        const QRectF before = CameraRegion(base, QStringLiteral("BaseimageRoi"));
+        QTest::mouseClick(RowButton(page, QStringLiteral("BaseimageRoi"), "btnShow"), Qt::LeftButton);
+        QTest::mouseClick(RowButton(page, QStringLiteral("BaseimageRoi"), "btnDraw"), Qt::LeftButton);
+        QCOMPARE(View()->RoiEditOwner(), 0);
+        QVERIFY(Render()->GetMouseDrawShape() != DZS_None);
+        QVERIFY(EditShapeCount() > 0);
+
+        YdListenManager::Instance()->Broadcast(YD_MSG_RESET_IMAGE_VIEW);
+        QCOMPARE(View()->RoiEditOwner(), -1);
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
+        QCOMPARE(EditShapeCount(), 0);
+        QVERIFY(WaitForImage());
+        ImageViewMouse::Drag(Render(), {0.1, 0.1}, {0.3, 0.3});
+        QCOMPARE(EditShapeCount(), 0);
+        QCOMPARE(CameraRegion(base, QStringLiteral("BaseimageRoi")), before);
     }
 
     // Regions a step's page showed go when the wizard leaves that step.
