@@ -1,5 +1,7 @@
 #include "PictureSizeCheck.h"
 
+#include "PictureIntegrity.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -33,8 +35,14 @@ PictureSizeCheck::Verdict PictureSizeCheck::Check(const QByteArray& bytes, int c
     }
     const qint64 pixels = qint64(found.width()) * found.height();
     const qint64 limit = MaxPixels(cameraWidth, cameraHeight);
-    if (pixels <= limit)
-        return Fits;
+    if (pixels <= limit) {
+        const PictureIntegrity::Verdict whole = PictureIntegrity::Check(bytes);
+        if (whole == PictureIntegrity::Whole)
+            return Fits;
+        if (error)
+            *error = PictureIntegrity::Reason(whole);
+        return Damaged;
+    }
     if (error && cameraWidth > 0 && cameraHeight > 0)
         *error = QCoreApplication::translate("PictureSizeCheck",
                                              "The picture has %1 x %2 pixels, far more than the camera's %3 x %4. "

@@ -20,6 +20,7 @@ public:
         Fits,        // may be decoded
         TooLarge,    // far above the camera's size: refused
         Unreadable,  // no picture the decoders know (damaged, empty, another format)
+        Damaged,     // a size that fits, but the bytes do not hold the whole picture (PictureIntegrity)
     };
 
     // The reason given for bytes that are no picture.

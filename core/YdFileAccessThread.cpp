@@ -153,10 +153,12 @@ bool YdFileAccessThread::ImportBaseImageFromPC(QString* error)
     IYdDeviceControl* device = DeviceOf(m_nDeviceIndex);
     if (!device)
         return false;
-    if (!NameFits(m_strName, kImageNameSize, error))
+    // The camera's field holds 128 bytes and needs no terminator when full; the terminator
+    // after it is for the call.
+    if (!NameFits(m_strName, kImageNameSize + 1, error))
         return false;
-    char name[kImageNameSize];
-    ZRNInterface::string2Char(m_strName, name, kImageNameSize, "UTF-8");
+    char name[kImageNameSize + 1];
+    ZRNInterface::string2Char(m_strName, name, kImageNameSize + 1, "UTF-8");
 
     QFile file(m_strPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -202,8 +204,10 @@ YdFileAccessThread::FitResult YdFileAccessThread::FitImageToSize(const QString& 
                                                                  QString* error)
 {
     // The size first: the camera decodes what it is sent, and this process decodes it here.
+    // A cut picture decodes without an error, its missing part grey: refused with the reason too.
     QString sizeError;
-    if (PictureSizeCheck::Check(bytes, width, height, nullptr, &sizeError) == PictureSizeCheck::TooLarge) {
+    const PictureSizeCheck::Verdict verdict = PictureSizeCheck::Check(bytes, width, height, nullptr, &sizeError);
+    if (verdict == PictureSizeCheck::TooLarge || verdict == PictureSizeCheck::Damaged) {
         if (error)
             *error = sizeError;
         return FitFailed;

@@ -176,6 +176,9 @@ private:
     QWidget* OwnerHandle(int owner) const;
     void ApplyToOwner();
     void RefreshImageRoiParam(YdParseUIXml::ParamNode* node);
+    // After every new picture: the image ROI's rectangle drawn before a picture of its recorded
+    // size was shown is marked as made for the picture and drawn again once such a picture is.
+    void RefreshImageRoiRect();
     void AdjustNode(int owner, YdParseUIXml::ParamNode* node);
     void ClearRoi(YdParseUIXml::ParamNode* node);
     void StopMouseDrawing();

@@ -176,9 +176,9 @@ void YfRenderWidget::OnSigFileAccessThreadStart(int nThreadType)
 {
     if (nThreadType != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
         return;
+    // The run on the new base image is asked for when the camera has it (the end), not here:
+    // asked now it would show the old one again.
     ShowFileAccessProgress(1);
-    bool again = true;
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
 }
 
 void YfRenderWidget::ShowFileAccessProgress(int importing)
@@ -215,10 +215,16 @@ void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QSt
     }
     if (m_progressTimer)
         m_progressTimer->stop();
+    if (nThreadType != YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE)
+        return;
+    if (bResult) {
+        bool again = true;
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
+        return;
+    }
     // The reason (a picture far too large, a damaged one, the camera's refusal) follows the failure.
-    if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE && !bResult)
-        TVNCustomMessageBox::error(this,
-                                   strError.isEmpty() ? tr("Importing base image from PC failed.")
-                                                      : tr("Importing base image from PC failed.") + QLatin1Char('\n') + strError,
-                                   QString());
+    TVNCustomMessageBox::error(this,
+                               strError.isEmpty() ? tr("Importing base image from PC failed.")
+                                                  : tr("Importing base image from PC failed.") + QLatin1Char('\n') + strError,
+                               QString());
 }

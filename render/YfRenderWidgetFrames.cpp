@@ -29,6 +29,7 @@ void YfRenderWidget::SetDisplayImage(const QImage& image)
         m_render->SetImageZoomRange(qMin(1.0f, 280.0f / float(m_imageWidth)), 16.0f);
     }
     m_render->SetQImage(image);
+    RefreshImageRoiRect();
 }
 
 void YfRenderWidget::UpdateImage(const QImage& image, const QImage& maskImage, const QVariant& vecResult)

@@ -228,6 +228,20 @@ void YfRenderWidget::RefreshImageRoiParam(ParamNode* node)
         parseUi->ApplyParamValue(page->GetParamHandle(), node);
 }
 
+void YfRenderWidget::RefreshImageRoiRect()
+{
+    if (m_roiOwner != 2 || m_roiOperate == nullptr || !m_roiOperate->isVisible())
+        return;
+    QVector<RectShape> rects;
+    m_render->GetRects(rects, 4103);
+    if (rects.size() != 1 || rects.first().madeForShownImage)
+        return;
+    if (m_imageWidth != m_roiOperate->GetImageWidth() || m_imageHeight != m_roiOperate->GetImageHeight())
+        return;
+    rects.first().madeForShownImage = true;
+    m_render->SetRects(rects, true, 4103, true);
+}
+
 void YfRenderWidget::OnDrawShapeDone(int nShapeType, int nIndex)
 {
     m_render->ClearStrings(RoiShapeExchange::kHintLayer);

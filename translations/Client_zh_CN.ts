@@ -3799,6 +3799,13 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     </message>
 </context>
 <context>
+    <name>PictureIntegrity</name>
+    <message>
+        <source>The picture is incomplete: the file ends before the picture does.</source>
+        <translation>图片不完整：文件在图片结束之前就结束了。</translation>
+    </message>
+</context>
+<context>
     <name>PictureSizeCheck</name>
     <message>
         <source>The picture is damaged or in an unknown format.</source>

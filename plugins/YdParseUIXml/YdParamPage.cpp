@@ -1,6 +1,7 @@
 #include "YdParamPage.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -42,24 +43,29 @@ YdParamRow* MakeRow(YdParamPage* page, ParamNode* node)
 }
 
 // The base-image module's page offers the image actions the host carries out (events 3 to 6).
+// Two rows of two equal buttons: in one row the editing panel of a small screen cut the last
+// one's name.
 void AddBaseImageActions(YdParamPage* page, QVBoxLayout* layout)
 {
-    static const struct { const char* name; const char* text; int reason; } actions[] = {
-        {"btnSetCurrent", QT_TRANSLATE_NOOP("YdParamPage", "Set Current Image"), 3},
-        {"btnFromCamera", QT_TRANSLATE_NOOP("YdParamPage", "Import from Camera"), 4},
-        {"btnFromPC", QT_TRANSLATE_NOOP("YdParamPage", "Import from PC"), 5},
-        {"btnRunBase", QT_TRANSLATE_NOOP("YdParamPage", "Run"), 6}};
-    auto* bar = new QHBoxLayout;
+    static const struct { const char* name; const char* text; int reason; int row, column; } actions[] = {
+        {"btnSetCurrent", QT_TRANSLATE_NOOP("YdParamPage", "Set Current Image"), 3, 0, 0},
+        {"btnRunBase", QT_TRANSLATE_NOOP("YdParamPage", "Run"), 6, 0, 1},
+        {"btnFromCamera", QT_TRANSLATE_NOOP("YdParamPage", "Import from Camera"), 4, 1, 0},
+        {"btnFromPC", QT_TRANSLATE_NOOP("YdParamPage", "Import from PC"), 5, 1, 1}};
+    auto* grid = new QGridLayout;
     for (const auto& a : actions) {
         auto* b = new TVNCustomPushButton;
         b->setObjectName(QLatin1String(a.name));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         YdParamRow::SetButtonText(b, "YdParamPage", a.text);
         const int reason = a.reason;
-        QObject::connect(b, &QPushButton::clicked, page, [page, reason] { page->Raise(reason, nullptr); });
-        bar->addWidget(b);
+        // the receiver acts on the module the page shows, and does nothing without a node
+        QObject::connect(b, &QPushButton::clicked, page, [page, reason] { page->Raise(reason, page->ModuleNode()); });
+        grid->addWidget(b, a.row, a.column);
     }
-    bar->addStretch(1);
-    layout->addLayout(bar);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    layout->addLayout(grid);
 }
 
 }
@@ -69,6 +75,8 @@ YdParamPage::YdParamPage(IYdDeviceControl* device, int moduleId, const QString& 
     : m_device(device), m_moduleId(moduleId), m_editorLook(editorLook), m_names(names)
 {
     setObjectName(QStringLiteral("YdParamPage"));
+    m_moduleNode.moduleId = moduleId;
+    m_moduleNode.kind = moduleType;
     // the client's look styles the pages of its dark editing steps by this property
     setProperty("editorLook", editorLook);
     setWidgetResizable(true);

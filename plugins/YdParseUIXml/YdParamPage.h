@@ -7,15 +7,13 @@
 
 #include "YdParamDescriptionParser.h"
 #include "YdPluginCallbacks.h"
+#include "ParamNode.h"
 #include "YdResultTypes.h"
 
 class IYdDeviceControl;
 class QLabel;
 class QVBoxLayout;
 class YdParamRow;
-namespace YdParseUIXml {
-class ParamNode;
-}
 
 // One generated parameter page: rows of kit widgets in a scroll area, grouped as the description
 // groups them. Owns its nodes. Rows report through the page, which raises the change events.
@@ -34,6 +32,9 @@ public:
     // Display text of a key of the name map ([0] English, [1] Chinese), the key itself when absent.
     QString DisplayName(const QString& key) const;
     QList<YdParseUIXml::ParamNode*> Nodes() const { return m_nodes; }
+    // The node the page's own actions (the base-image buttons) are raised with: the module itself
+    // (no feature, node type 0, kind = the module type).
+    YdParseUIXml::ParamNode* ModuleNode() { return &m_moduleNode; }
     // ROI nodes in page order as quintptr values, for the tool editor (which knows pages only
     // through their handle).
     Q_INVOKABLE QVariantList RoiNodes() const;
@@ -73,6 +74,7 @@ private:
     bool m_editorLook;
     const QMap<QString, QStringList>* m_names;
     QList<YdParseUIXml::ParamNode*> m_nodes;
+    YdParseUIXml::ParamNode m_moduleNode;
     QMap<const YdParseUIXml::ParamNode*, YdParamRow*> m_rows;
     YdParamChangeCallback m_callback = nullptr;
     QPointer<QObject> m_owner;

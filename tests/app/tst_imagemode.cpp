@@ -3,9 +3,11 @@
 
 #include <QtTest>
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <mutex>
@@ -186,6 +188,49 @@ private slots:
                                             .arg(button->sizeHint().width())));
             }
         }
+    }
+
+    // Add Image with a JPEG cut to half its bytes beside a whole one: the cut picture is refused
+    // and named with its reason (its decoder would fill the missing half with grey), the whole
+    // one is imported.
+    void cutPictureIsNamedAndNotImported()
+    {
+        std::unique_ptr<VextraClient> opened(MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768)));
+        QVERIFY(opened != nullptr);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        YfRenderWidget* view = opened->CentralWindow()->RenderWidget();
+        QImageManagerWidget* strip = view->GetImageManager();
+        QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
+        QTRY_VERIFY(strip->isVisible());
+        const int before = RunStates(camera).size();
+        QTRY_COMPARE_WITH_TIMEOUT(strip->ListView()->ImageCount(), before, 10000);
+
+        QImage picture(1280, 960, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "JPG"));
+        QTemporaryDir dir;
+        const QString half = dir.filePath(QStringLiteral("half.jpg"));
+        const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
+        for (const auto& f : {qMakePair(half, jpeg.left(jpeg.size() / 2)), qMakePair(whole, jpeg)}) {
+            QFile file(f.first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(f.second), qint64(f.second.size()));
+        }
+        TVNCustomTest::PushFileAnswers({half, whole});
+        QTest::mouseClick(strip->AddImageButton(), Qt::LeftButton);
+
+        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::Messages().size(), 1, 20000);
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QStringLiteral("1 picture(s) could not be imported and were skipped:\n"
+                                "half.jpg: The picture is incomplete: the file ends before the picture does."));
+        QTRY_COMPARE_WITH_TIMEOUT(strip->ListView()->ImageCount(), before + 1, 10000);
+        QCOMPARE(strip->ListView()->GetImageName(before), QStringLiteral("whole.jpg"));
+        QCOMPARE(RunStates(camera).size(), before + 1);
     }
 };
 

@@ -28,6 +28,9 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
+#include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
 #include "helpers/ImageViewMouse.h"
@@ -287,6 +290,62 @@ private slots:
         GoToStep(1);
         Render()->GetRects(square, 4103);
         QVERIFY(square.isEmpty());
+    }
+
+    // The image ROI's rectangle opened on a picture of another size than it was recorded on is
+    // drawn again, marked as made for the picture, once a picture of its size is shown.
+    void imageRoiRedrawnWhenItsPictureComes()
+    {
+        GoToStep(0);
+        QWidget* page = YdUtilInteface::GetCamSettingInterface()->GetParamHandle();
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+        const QSize full = Render()->ImageSize();
+        // half-size frames, as a camera sends them for a small cell of the monitor
+        m_camera->SetReduceImage(true);
+        QVERIFY(QTest::qWaitFor([&] { return Render()->ImageSize() == full / 2; }, 15000));
+        QTest::mouseClick(RowButton(page, QStringLiteral("ImageRoi"), "btnDraw"), Qt::LeftButton);
+        QVERIFY(View()->GetRoiOperate()->isVisible());
+        QCOMPARE(QSize(View()->GetRoiOperate()->GetImageWidth(), View()->GetRoiOperate()->GetImageHeight()), full);
+        QVector<RectShape> rects;
+        Render()->GetRects(rects, 4103);
+        QCOMPARE(rects.size(), 1);
+        QVERIFY(!rects[0].madeForShownImage);
+        const QRectF drawn(rects[0].x, rects[0].y, rects[0].w, rects[0].h);
+
+        m_camera->SetReduceImage(false);
+        QVERIFY(QTest::qWaitFor([&] { return Render()->ImageSize() == full; }, 15000));
+        Render()->GetRects(rects, 4103);
+        QCOMPARE(rects.size(), 1);
+        QVERIFY(rects[0].madeForShownImage);
+        QVERIFY(Near(QRectF(rects[0].x, rects[0].y, rects[0].w, rects[0].h), drawn));
+        QTest::mouseClick(View()->GetRoiOperate()->findChild<QWidget*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    }
+
+    // A view reset in the middle of drawing a region ends the drawing: its shapes go, no owner
+    // is left, and a drag on the picture afterwards draws nothing and writes nothing. (In the
+    // window a page that hides ends its edit first; the reset is the guard when none hid.)
+    void resetViewEndsTheRegionEdit()
+    {
+        GoToStep(1);
+        QWidget* page = YdUtilInteface::GetBaseImageInterface()->GetParamHandle();
+        QVERIFY(WaitForImage());
+        const int base = m_camera->FindModuleByType("baseimage");
+        const QRectF before = CameraRegion(base, QStringLiteral("BaseimageRoi"));
+        QTest::mouseClick(RowButton(page, QStringLiteral("BaseimageRoi"), "btnShow"), Qt::LeftButton);
+        QTest::mouseClick(RowButton(page, QStringLiteral("BaseimageRoi"), "btnDraw"), Qt::LeftButton);
+        QCOMPARE(View()->RoiEditOwner(), 0);
+        QVERIFY(Render()->GetMouseDrawShape() != DZS_None);
+        QVERIFY(EditShapeCount() > 0);
+
+        YdListenManager::Instance()->Broadcast(YD_MSG_RESET_IMAGE_VIEW);
+        QCOMPARE(View()->RoiEditOwner(), -1);
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
+        QCOMPARE(EditShapeCount(), 0);
+        QVERIFY(WaitForImage());
+        ImageViewMouse::Drag(Render(), {0.1, 0.1}, {0.3, 0.3});
+        QCOMPARE(EditShapeCount(), 0);
+        QCOMPARE(CameraRegion(base, QStringLiteral("BaseimageRoi")), before);
     }
 
     // Regions a step's page showed go when the wizard leaves that step.

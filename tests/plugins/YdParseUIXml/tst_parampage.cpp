@@ -278,9 +278,13 @@ private slots:
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(g.rec.Reasons(), QList<int>{reason});
         ParamNode* node = g.rec.events.first().second;
-        if (row.isEmpty())
-            QVERIFY(node == nullptr);
-        else
+        // the page's own buttons name the module they act on: a receiver ignores a null node
+        if (row.isEmpty()) {
+            QVERIFY(node != nullptr);
+            QCOMPARE(node->moduleId, g.moduleId);
+            QCOMPARE(node->kind, type);
+            QVERIFY(node->featureName.isEmpty());
+        } else
             QCOMPARE(node->featureName, g.Feature(row));
     }
 
