@@ -4,6 +4,10 @@
 <context>
     <name>YdValueRow</name>
     <message>
+        <source>Click the corners on the image; double-click the last one to close the polygon.</source>
+        <translation>在图像上依次单击各个角点；双击最后一个角点以闭合多边形。</translation>
+    </message>
+    <message>
         <source>Draw</source>
         <translation>绘制</translation>
     </message>

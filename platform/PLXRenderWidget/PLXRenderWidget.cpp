@@ -27,6 +27,7 @@ constexpr double kZoomStep = 1.25;
 constexpr double kZoomEps = 1e-4;
 constexpr double kMinDrag = 3.0;   // px: shorter drags draw nothing
 constexpr double kHitTol = 6.0;    // px around edges and handles
+constexpr int kVertexPart = 10;    // hit part of a polygon's first corner; the next ones follow
 constexpr double kRotateArm = 20; // px from the top edge to the rotate handle
 // Cache a scaled frame only up to this many pixels.
 constexpr qint64 kMaxScaledPixels = 4096LL * 4096LL;
@@ -720,6 +721,15 @@ void PLXRenderWidget::PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, 
                 p.setBrush(Qt::NoBrush);
             }
         }
+        // Corners of the polygons: each one can be dragged.
+        if (IsAdjustable(DZS_Polygon)) {
+            const QSizeF hs(qMax(4, style.handleW), qMax(4, style.handleH));
+            p.setBrush(Qt::white);
+            for (const auto& it : l->polygons)
+                for (const QPointF& q : it.shape.points)
+                    p.drawRect(QRectF(v.Map(q) - QPointF(hs.width() / 2, hs.height() / 2), hs));
+            p.setBrush(Qt::NoBrush);
+        }
     }
     // The shape being drawn.
     pen.setStyle(Qt::DashLine);
@@ -883,8 +893,8 @@ PLXRenderWidget::Hit PLXRenderWidget::HitTest(const QPointF& pos) const
                         return found(kind, i, 0);
                 }
         }
-        // Round shapes: the outer edge resizes, the inside moves.
-        auto round = [&](int kind, const auto& items, auto outer) {
+        // Round shapes: the outer edge resizes, an annulus's inner edge sets its hole, the inside moves.
+        auto round = [&](int kind, const auto& items, auto outer, auto inner) {
             if (!IsAdjustable(kind))
                 return false;
             for (int i = items.size() - 1; i >= 0; --i) {
@@ -892,14 +902,23 @@ PLXRenderWidget::Hit PLXRenderWidget::HitTest(const QPointF& pos) const
                 const double d = Dist(pos, v.Map(s.cx, s.cy)), r = v.Length(double(outer(s)));
                 if (std::abs(d - r) <= kHitTol)
                     return found(kind, i, 6);
+                const double hole = v.Length(double(inner(s)));
+                if (hole > 0 && std::abs(d - hole) <= kHitTol)
+                    return found(kind, i, 7);
                 if (d < r)
                     return found(kind, i, 0);
             }
             return false;
         };
-        if (round(DZS_Circle, l->circles, [](const CircleShape& s) { return s.radius; })
-            || round(DZS_Annulus, l->annuli, [](const AnnulusShape& s) { return s.outerRadius; }))
+        if (round(DZS_Circle, l->circles, [](const CircleShape& s) { return s.radius; }, [](const CircleShape&) { return 0.0f; })
+            || round(DZS_Annulus, l->annuli, [](const AnnulusShape& s) { return s.outerRadius; },
+                     [](const AnnulusShape& s) { return s.innerRadius; }))
             return true;
+        if (IsAdjustable(DZS_Polygon))
+            for (int i = l->polygons.size() - 1; i >= 0; --i)
+                for (int k = 0; k < l->polygons[i].shape.points.size(); ++k)
+                    if (Dist(pos, v.Map(l->polygons[i].shape.points[k])) <= kHitTol)
+                        return found(DZS_Polygon, i, kVertexPart + k);
         if (IsAdjustable(DZS_Polygon))
             for (int i = l->polygons.size() - 1; i >= 0; --i) {
                 QPolygonF d;
@@ -984,7 +1003,11 @@ void PLXRenderWidget::mousePressEvent(QMouseEvent* e)
             m_active = Hit();
             return;
         }
-        m_op = m_active.part == 0 ? Op::Move : m_active.part == 5 ? Op::Rotate : m_active.part == 6 ? Op::Radius : Op::Corner;
+        m_op = m_active.part == 0                 ? Op::Move
+               : m_active.part == 5               ? Op::Rotate
+               : m_active.part == 6 || m_active.part == 7 ? Op::Radius
+               : m_active.part >= kVertexPart     ? Op::Vertex
+                                                  : Op::Corner;
         return;
     }
     if (m_dragImage && !m_image.isNull()) {
@@ -1018,6 +1041,7 @@ void PLXRenderWidget::mouseMoveEvent(QMouseEvent* e)
     case Op::Rotate:
     case Op::Corner:
     case Op::Radius:
+    case Op::Vertex:
         ApplyAdjust(pos);
         break;
     case Op::None:
@@ -1040,7 +1064,7 @@ void PLXRenderWidget::mouseReleaseEvent(QMouseEvent* e)
     m_op = Op::None;
     if (op == Op::Draw) {
         FinishDrawing(pos);
-    } else if (op == Op::Move || op == Op::Rotate || op == Op::Corner || op == Op::Radius) {
+    } else if (op == Op::Move || op == Op::Rotate || op == Op::Corner || op == Op::Radius || op == Op::Vertex) {
         if (m_changed)
             emit SigShapeChanged(m_active.kind, m_active.index);
     } else if (op == Op::Pan) {
@@ -1206,7 +1230,12 @@ void PLXRenderWidget::ApplyAdjust(const QPointF& pos)
     case DZS_Annulus:
         if (idx < l->annuli.size()) {
             AnnulusShape& s = l->annuli[idx].shape;
-            if (m_op == Op::Radius) {
+            if (m_op == Op::Radius && m_active.part == 7) {
+                // the hole stays inside the ring, at least a pixel wide
+                const float pixel = float(1.0 / is.width());
+                const float inner = float(Dist(pos, v.Map(m_startAnnulus.cx, m_startAnnulus.cy)) / (is.width() * v.zoom));
+                s.innerRadius = qBound(pixel, inner, qMax(pixel, m_startAnnulus.outerRadius - pixel));
+            } else if (m_op == Op::Radius) {
                 const float outer = float(Dist(pos, v.Map(m_startAnnulus.cx, m_startAnnulus.cy)) / (is.width() * v.zoom));
                 const float ratio = m_startAnnulus.outerRadius > 0 ? m_startAnnulus.innerRadius / m_startAnnulus.outerRadius : 0.5f;
                 s.outerRadius = outer;
@@ -1220,8 +1249,14 @@ void PLXRenderWidget::ApplyAdjust(const QPointF& pos)
     case DZS_Polygon:
         if (idx < l->polygons.size()) {
             QVector<QPointF>& pts = l->polygons[idx].shape.points;
-            for (int i = 0; i < pts.size() && i < m_startPolygon.points.size(); ++i)
-                pts[i] = m_startPolygon.points[i] + d;
+            const int vertex = m_active.part - kVertexPart;
+            if (m_op == Op::Vertex) {
+                if (vertex < pts.size() && vertex < m_startPolygon.points.size())
+                    pts[vertex] = Clamp01(m_startPolygon.points[vertex] + d);
+            } else {
+                for (int i = 0; i < pts.size() && i < m_startPolygon.points.size(); ++i)
+                    pts[i] = m_startPolygon.points[i] + d;
+            }
         }
         break;
     default:
@@ -1241,6 +1276,8 @@ void PLXRenderWidget::UpdateHoverCursor(const QPointF& pos)
         setCursor(m_dragImage ? Qt::OpenHandCursor : Qt::ArrowCursor);
     else if (m_hover.part == 5)
         setCursor(CursorFor(MCT_Rotate));
+    else if (m_hover.part >= kVertexPart)
+        setCursor(Qt::CrossCursor);
     else if (m_hover.part == 0)
         setCursor(CursorFor(MCT_Move));
     else

@@ -138,12 +138,13 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    enum class Op { None, Pan, Draw, Polygon, Move, Rotate, Corner, Radius };
+    enum class Op { None, Pan, Draw, Polygon, Move, Rotate, Corner, Radius, Vertex };
     struct Hit
     {
         int kind = DZS_None; // DrawZoomShape of the shape under the mouse
         int index = -1;
-        int part = 0; // 0 body, 1..4 rectangle corner, 5 rotate handle, 6 circle/annulus edge
+        int part = 0; // 0 body, 1..4 rectangle corner, 5 rotate handle, 6 circle/annulus edge,
+                      // 7 annulus inner edge, 10.. polygon corner 0..
     };
 
     template <class T>

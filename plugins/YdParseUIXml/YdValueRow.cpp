@@ -111,6 +111,15 @@ YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, no
         });
     }
     buttons->addStretch(1);
+    SetDrawTip();
+}
+
+void YdValueRow::SetDrawTip()
+{
+    auto* roi = dynamic_cast<const ROIParamValue*>(m_node->value);
+    for (TVNCustomPushButton* b : m_buttons)
+        if (roi != nullptr && roi->drawType == ROITypeData::Polygon && b->objectName() == QLatin1String("btnDraw"))
+            b->setToolTip(tr("Click the corners on the image; double-click the last one to close the polygon."));
 }
 
 bool YdValueRow::Refresh()
@@ -122,6 +131,7 @@ bool YdValueRow::Refresh()
 
 void YdValueRow::Retranslate()
 {
+    SetDrawTip();
     if (m_node->value != nullptr)
         m_summary->setText(Summary(*m_node));
 }

@@ -24,6 +24,8 @@ protected:
 
 private:
     void Clear();
+    // How a polygon is drawn, on its Draw button.
+    void SetDrawTip();
 
     TVNCustomLabel* m_summary;
     QList<TVNCustomPushButton*> m_buttons;

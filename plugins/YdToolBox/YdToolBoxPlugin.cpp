@@ -19,6 +19,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcToolBox, "qxk.toolbox")
 const unsigned kActionShowRoi = 1;
 const unsigned kActionToolListChanged = 14;
+const unsigned kActionRunBaseImageAgain = 22;
 // Narrower than this, an editor is not squeezed beside the view but goes over its edge.
 const int kEditorMinimumWidth = 380;
 // the client's language (the widget kit's), not the system's
@@ -220,6 +221,8 @@ void YdToolBoxPlugin::ForwardPageEvent(int reason, YdParseUIXml::ParamNode* node
         SendAction(unsigned(action), node);
     if (node != nullptr && YdToolBoxRules::ChangesToolCard(reason, node->featureName))
         SendAction(kActionToolListChanged, node);
+    if (YdToolBoxRules::RerunsOnBaseImage(reason))
+        SendAction(kActionRunBaseImageAgain, node);
 }
 
 void YdToolBoxPlugin::EditorGone(YdToolEditor* editor)

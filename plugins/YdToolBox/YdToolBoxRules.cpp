@@ -109,6 +109,12 @@ int YdToolBoxRules::ActionOfPageEvent(int reason)
     return actions.value(reason, -1);
 }
 
+bool YdToolBoxRules::RerunsOnBaseImage(int reason)
+{
+    const int valueWritten = 1, commandExecuted = 2, regionCleared = 12;
+    return reason == valueWritten || reason == commandExecuted || reason == regionCleared;
+}
+
 bool YdToolBoxRules::ChangesToolCard(int reason, const QString& feature)
 {
     // "M12.BlobNumberLimitLow" or the plain name: number, similarity and measure ranges

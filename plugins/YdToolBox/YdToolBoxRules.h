@@ -32,6 +32,9 @@ public:
     // A written value the tool cards show (the OK range): the view is told that the tool list
     // changed, so the card of the edited tool reads its range again.
     static bool ChangesToolCard(int reason, const QString& feature);
+    // A page event that changed the tool on the camera (a value written, a command carried out, a
+    // region cleared): the tool runs again on the base image, so its result follows the edit.
+    static bool RerunsOnBaseImage(int reason);
     // Top-left corner of a tool editor of that size (global coordinates) beside the image view, so
     // the region to draw on stays free: left of the view where it fits, else right of it, else at
     // the screen's edge on the wider side; top at the view's top; always inside the screen.

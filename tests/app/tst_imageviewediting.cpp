@@ -1,11 +1,14 @@
 // Editing on the main window's image view as a person does it: a tool's region drawn, shown,
-// adjusted, moved and deleted with the mouse from the tool's editor, with what reached the camera;
+// adjusted, moved and deleted with the mouse from the tool's editor, with what reached the camera
+// and the tool's result on the base image following every change;
 // the camera settings' focus area shown and taken with a click; the schematic of the line and edge
 // tools; and every editing layer gone once its editor or page closes.
 
 #include <QtTest>
 
+#include <QAbstractSpinBox>
 #include <QPushButton>
+#include <functional>
 
 #include "AreaFocusParamValue.h"
 #include "CStepPushButton.h"
@@ -13,6 +16,7 @@
 #include "IYdToolBoxInterface.h"
 #include "ParamValueCodec.h"
 #include "PLXRenderWidget.h"
+#include "PLXShapeScene.h"
 #include "QPrevTitleBar.h"
 #include "ROIParamValue.h"
 #include "SchemeEditWidget.h"
@@ -57,6 +61,28 @@ bool Near(const QRectF& a, const QRectF& b)
 QString Text(const QRectF& r)
 {
     return QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+bool Close(double a, double b) { return qAbs(a - b) < 0.01; }
+
+// The first box a tool's result holds, in pixels; empty when it has none.
+QRectF ResultBox(const SOLUTION_RESULT& result, int tool)
+{
+    for (const MODULE_RESULT& m : result.vecModuleResults) {
+        if (m.nModuleID != tool)
+            continue;
+        for (const RESULT_ITEM& item : m.vecItems) {
+            if (item.nShapeType != 4)
+                continue;
+            QHash<QString, float> v;
+            for (const RESULT_ITEM_PARAM& p : item.vecParams)
+                if (!p.stData.vecValues.isEmpty())
+                    v.insert(p.strParamName, p.stData.vecValues.first().fValue);
+            const double w = v.value(QStringLiteral("Width")), h = v.value(QStringLiteral("Height"));
+            return QRectF(v.value(QStringLiteral("CenterX")) - w / 2, v.value(QStringLiteral("CenterY")) - h / 2, w, h);
+        }
+    }
+    return QRectF();
 }
 
 } // namespace
@@ -134,6 +160,38 @@ class tst_ImageViewEditing : public QObject
     bool WaitForImage() const
     {
         return QTest::qWaitFor([this] { return !View()->CurrentImage().isNull(); }, 15000);
+    }
+    // The main window again, logged in to another camera, on the wizard.
+    bool Reopen(int camera)
+    {
+        delete m_window;
+        SimCameras::LogoutAll();
+        m_window = MainWindowSim::OpenLoggedIn(camera, "Admin", QRect(0, 0, 1366, 768));
+        m_camera = YdControlManager::Instance()->GetDevice(camera);
+        if (m_window == nullptr || m_camera == nullptr)
+            return false;
+        m_window->TurnToSchemeEditWidget(false);
+        return true;
+    }
+    // The camera's region value of a tool.
+    bool CameraValue(int tool, const QString& feature, YdParseUIXml::ROIParamValue* v) const
+    {
+        QString text;
+        const QByteArray f = QStringLiteral("M%1.%2").arg(tool).arg(feature).toUtf8();
+        return m_camera->GetStringValue(f.constData(), &text) && YdParseUIXml::ParamValueCodec::Decode(text, v);
+    }
+    // The tool's result box that the view shows lies inside `inside` (pixels of the picture).
+    bool ShownResultInside(int tool, const std::function<bool(const QPointF&)>& inside) const
+    {
+        return QTest::qWaitFor([&] {
+            const QRectF box = ResultBox(View()->CurrentResult(), tool);
+            return !box.isEmpty() && inside(box.center());
+        }, 10000);
+    }
+    QPushButton* EditorClose() const
+    {
+        QWidget* editor = EditorWindow();
+        return editor != nullptr ? editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")) : nullptr;
     }
 
 private slots:
@@ -230,6 +288,178 @@ private slots:
         QCOMPARE(EditShapeCount(), 0);
         QCOMPARE(View()->RoiEditOwner(), -1);
         QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
+    }
+
+    // A polygon and an annulus, each the region of a tool: drawn with the mouse (corner clicks and
+    // a double-click; a drag from the centre), reshaped (a corner; the inner edge) and moved, each
+    // step on the camera and shown, and the tool's result on the base image found inside.
+    void polygonAndAnnulusRegions_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("feature");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("anomaly detection: polygon") << "idemodule" << "IdemoduleRoi" << int(YdParseUIXml::ROITypeData::Polygon);
+        QTest::newRow("image count: annulus") << "imagecount" << "ImageCountRoi" << int(YdParseUIXml::ROITypeData::Annular);
+    }
+    void polygonAndAnnulusRegions()
+    {
+        using namespace YdParseUIXml;
+        QFETCH(QString, type);
+        QFETCH(QString, feature);
+        QFETCH(int, bit);
+        QVERIFY(Reopen(2)); // its scheme has both tools
+        const int tool = ToolId(type);
+        QVERIFY(tool > 0);
+        GoToStep(2);
+        QWidget* page = OpenEditor(type);
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+        const QSize image = Render()->ImageSize();
+        const bool polygon = bit == ROITypeData::Polygon;
+
+        QTest::mouseClick(RowButton(page, feature, "btnClear"), Qt::LeftButton);
+        QTest::mouseClick(RowButton(page, feature, "btnDraw"), Qt::LeftButton);
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(polygon ? DZS_Polygon : DZS_Annulus));
+        if (polygon)
+            ImageViewMouse::Polygon(Render(), {{0.2, 0.2}, {0.6, 0.25}, {0.5, 0.7}});
+        else
+            ImageViewMouse::Drag(Render(), {0.5, 0.5}, {0.7, 0.5});
+        QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
+
+        // What the camera holds, and where the tool's result is.
+        ROIParamValue v;
+        auto entry = [&]() -> ROITypeData* {
+            v.clearEntries();
+            if (!CameraValue(tool, feature, &v) || v.entryCount() != 1 || v.entries.value(bit).size() != 1)
+                return nullptr;
+            return v.entries.value(bit).first();
+        };
+        auto corners = [&] {
+            QPolygonF px;
+            if (auto* e = dynamic_cast<ROIPolygonTypeData*>(entry()))
+                for (const QPointF& q : e->points)
+                    px << QPointF(q.x() * image.width(), q.y() * image.height());
+            return px;
+        };
+        auto inRing = [&](const QPointF& p) {
+            auto* e = dynamic_cast<ROIAnnularTypeData*>(entry());
+            const double d = e != nullptr ? QLineF(p, QPointF(e->cx * image.width(), e->cy * image.height())).length() : -1;
+            return e != nullptr && d >= e->rIn * image.width() && d <= e->rOut * image.width();
+        };
+        auto resultInside = [&] {
+            return ShownResultInside(tool, [&](const QPointF& p) {
+                return polygon ? corners().containsPoint(p, Qt::OddEvenFill) : inRing(p);
+            });
+        };
+        if (polygon) {
+            const QPolygonF drawn = corners();
+            QCOMPARE(drawn.size(), 3);
+            QVERIFY(Close(drawn[1].x() / image.width(), 0.6) && Close(drawn[1].y() / image.height(), 0.25));
+        } else {
+            auto* ring = dynamic_cast<ROIAnnularTypeData*>(entry());
+            QVERIFY(ring != nullptr);
+            QVERIFY(Close(ring->cx, 0.5) && Close(ring->cy, 0.5) && Close(ring->rOut, 0.2) && Close(ring->rIn, 0.1));
+        }
+        QVERIFY2(resultInside(), qPrintable(Text(ResultBox(View()->CurrentResult(), tool))));
+
+        // Reshaped: a corner dragged, or the ring's hole narrowed from its inner edge.
+        QTest::mouseClick(RowButton(page, feature, "btnAdjust"), Qt::LeftButton);
+        if (polygon) {
+            ImageViewMouse::Drag(Render(), {0.5, 0.7}, {0.3, 0.8});
+            const QPolygonF reshaped = corners();
+            QCOMPARE(reshaped.size(), 3);
+            QVERIFY(Close(reshaped[2].x() / image.width(), 0.3) && Close(reshaped[2].y() / image.height(), 0.8));
+            QVERIFY(Close(reshaped[0].x() / image.width(), 0.2)); // the other corners stay
+        } else {
+            ImageViewMouse::Drag(Render(), {0.6, 0.5}, {0.55, 0.5});
+            auto* ring = dynamic_cast<ROIAnnularTypeData*>(entry());
+            QVERIFY(ring != nullptr);
+            QVERIFY2(Close(ring->rIn, 0.05) && Close(ring->rOut, 0.2), qPrintable(QStringLiteral("%1 %2").arg(ring->rIn).arg(ring->rOut)));
+        }
+        QVERIFY(resultInside());
+
+        // Moved by its inside.
+        if (polygon) {
+            ImageViewMouse::Drag(Render(), {0.35, 0.4}, {0.45, 0.45});
+            const QPolygonF moved = corners();
+            QCOMPARE(moved.size(), 3);
+            QVERIFY(Close(moved[0].x() / image.width(), 0.3) && Close(moved[0].y() / image.height(), 0.25));
+        } else {
+            ImageViewMouse::Drag(Render(), {0.65, 0.5}, {0.7, 0.55});
+            auto* ring = dynamic_cast<ROIAnnularTypeData*>(entry());
+            QVERIFY(ring != nullptr);
+            QVERIFY(Close(ring->cx, 0.55) && Close(ring->cy, 0.55) && Close(ring->rIn, 0.05) && Close(ring->rOut, 0.2));
+        }
+        QVERIFY(resultInside());
+
+        // Show: the one region on the view.
+        QTest::mouseClick(RowButton(page, feature, "btnShow"), Qt::LeftButton);
+        const PLXShapeScene scene = Render()->Scene();
+        int polygons = 0, annuli = 0;
+        for (int layer : kEditLayers)
+            if (const PLXShapeLayer* l = scene.FindLayer(layer)) {
+                polygons += l->polygons.size();
+                annuli += l->annuli.size();
+            }
+        QCOMPARE(polygons, polygon ? 1 : 0);
+        QCOMPARE(annuli, polygon ? 0 : 1);
+    }
+
+    // Every write in a tool's editor runs the tool again on the base image: the result the view
+    // shows follows a region drawn and moved, also after the editor is closed and opened again,
+    // and a changed OK range.
+    void editorResultFollowsEveryWrite()
+    {
+        const int tool = ToolId(QStringLiteral("blob"));
+        QVERIFY(tool > 0);
+        const QString feature = QStringLiteral("BlobRoi");
+        GoToStep(2);
+        QWidget* page = OpenEditor(QStringLiteral("blob"));
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+        const QSize image = Render()->ImageSize();
+        auto pixels = [&](const QRectF& f) {
+            return QRectF(f.x() * image.width(), f.y() * image.height(), f.width() * image.width(), f.height() * image.height());
+        };
+        auto shownIn = [&](const QRectF& region) {
+            return ShownResultInside(tool, [&](const QPointF& p) { return pixels(region).contains(p); });
+        };
+        const QRectF drawn(0.05, 0.1, 0.3, 0.3);
+        QVERIFY(!pixels(drawn).contains(ResultBox(View()->CurrentResult(), tool).center()));
+
+        QTest::mouseClick(RowButton(page, feature, "btnClear"), Qt::LeftButton);
+        QTest::mouseClick(RowButton(page, feature, "btnDraw"), Qt::LeftButton);
+        ImageViewMouse::Drag(Render(), drawn.topLeft(), drawn.bottomRight());
+        QVERIFY2(shownIn(drawn), qPrintable(Text(ResultBox(View()->CurrentResult(), tool))));
+
+        QTest::mouseClick(RowButton(page, feature, "btnAdjust"), Qt::LeftButton);
+        ImageViewMouse::Drag(Render(), drawn.center(), drawn.center() + QPointF(0.55, 0.45));
+        const QRectF moved = drawn.translated(0.55, 0.45);
+        QVERIFY2(shownIn(moved), qPrintable(Text(ResultBox(View()->CurrentResult(), tool))));
+
+        // Closed and opened again: the result stays with the region.
+        QTest::mouseClick(EditorClose(), Qt::LeftButton);
+        QTRY_VERIFY(EditorWindow() == nullptr);
+        page = OpenEditor(QStringLiteral("blob"));
+        QVERIFY(page != nullptr);
+        QVERIFY(shownIn(moved));
+
+        // A new OK range reaches the result shown.
+        QWidget* row = page->findChild<QWidget*>(QStringLiteral("row_BlobNumberLimitHigh"));
+        QVERIFY(row != nullptr);
+        auto* spin = row->findChild<QAbstractSpinBox*>(QStringLiteral("edit"));
+        QVERIFY(spin != nullptr);
+        IntValueInfo high;
+        QVERIFY(m_camera->GetIntValue(QStringLiteral("M%1.BlobNumberLimitHigh").arg(tool).toUtf8().constData(), &high));
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        const qint64 raised = high.nCurValue + 1;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (const MODULE_RESULT& m : View()->CurrentResult().vecModuleResults)
+                if (m.nModuleID == tool)
+                    return m.stStatistics.stNumber.nLimitHigh == raised;
+            return false;
+        }, 10000));
     }
 
     // Closing a tool's editor leaves the picture it was editing on the view, not an empty view.

@@ -30,6 +30,18 @@ inline void Click(PLXRenderWidget* w, QPointF at)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->MapImageToWidget(at));
 }
 
+// A polygon: a click on each corner, a double-click on the last one.
+inline void Polygon(PLXRenderWidget* w, const QVector<QPointF>& corners)
+{
+    for (const QPointF& c : corners)
+        Click(w, c);
+    // what a window gets from the second click of a double-click: the double-click, then a release
+    const QPoint p = w->MapImageToWidget(corners.last());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &twice);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
+}
+
 // Hovers the shape at `at` and picks "Delete" in the view's shape menu.
 inline void DeleteShapeAt(QWidget* view, PLXRenderWidget* w, QPointF at)
 {

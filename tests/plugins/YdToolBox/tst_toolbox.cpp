@@ -308,13 +308,14 @@ private slots:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("button");
         QTest::addColumn<unsigned>("action");
-        QTest::newRow("draw") << "blob" << "BlobRoi" << "btnDraw" << 4u;
-        QTest::newRow("show") << "blob" << "BlobRoi" << "btnShow" << 1u;
-        QTest::newRow("adjust") << "blob" << "BlobRoi" << "btnAdjust" << 2u;
-        QTest::newRow("clear") << "blob" << "BlobRoi" << "btnClear" << 5u;
-        QTest::newRow("histogram shown") << "intensitymeasure" << "IntensitymeasureHist" << "btnShowHist" << 9u;
-        QTest::newRow("histogram closed") << "intensitymeasure" << "IntensitymeasureHist" << "btnCloseHist" << 10u;
-        QTest::newRow("template") << "patmatch" << "PatmatchTemplate" << "btnTrain" << 21u;
+        QTest::addColumn<bool>("rerun"); // then the base image runs again (action 22)
+        QTest::newRow("draw") << "blob" << "BlobRoi" << "btnDraw" << 4u << false;
+        QTest::newRow("show") << "blob" << "BlobRoi" << "btnShow" << 1u << false;
+        QTest::newRow("adjust") << "blob" << "BlobRoi" << "btnAdjust" << 2u << false;
+        QTest::newRow("clear") << "blob" << "BlobRoi" << "btnClear" << 5u << true;
+        QTest::newRow("histogram shown") << "intensitymeasure" << "IntensitymeasureHist" << "btnShowHist" << 9u << false;
+        QTest::newRow("histogram closed") << "intensitymeasure" << "IntensitymeasureHist" << "btnCloseHist" << 10u << false;
+        QTest::newRow("template") << "patmatch" << "PatmatchTemplate" << "btnTrain" << 21u << false;
     }
 
     void editorPageEventsBecomeActions()
@@ -323,6 +324,7 @@ private slots:
         QFETCH(QString, row);
         QFETCH(QString, button);
         QFETCH(unsigned, action);
+        QFETCH(bool, rerun);
         const MODULE_INFO m = c->GetModuleIdByName(type);
         QWidget* editor = Box()->OpenToolEditor(quint16(m.nModuleID), false, false, nullptr);
         QVERIFY(editor);
@@ -330,23 +332,24 @@ private slots:
         auto* b = editor->findChild<QWidget*>(QStringLiteral("row_") + row)->findChild<QPushButton*>(button);
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(g_actions.Numbers(), QList<unsigned>{action});
+        QCOMPARE(g_actions.Numbers(), rerun ? (QList<unsigned>{action, 22}) : QList<unsigned>{action});
         QCOMPARE(g_actions.list.first().second->featureName, QStringLiteral("M%1.%2").arg(m.nModuleID).arg(row));
     }
 
-    // A value edited on the page is written by the page itself; the view hears only of an OK
-    // range changed (action 14: the tool list changed), so the tool's card shows the new range.
-    void valueEditsTellTheViewOnlyOfRanges_data()
+    // A value edited on the page is written by the page itself; the view hears of an OK range
+    // changed (action 14: the tool list changed), so the tool's card shows the new range, and of
+    // every write (action 22: the base image runs again), so the tool's result follows it.
+    void valueEditsTellTheViewOfRangesAndWrites_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("feature");
         QTest::addColumn<QString>("actions");
-        QTest::newRow("count range") << "blob" << "BlobNumberLimitLow" << "14";
-        QTest::newRow("measure range") << "intensitymeasure" << "IntensitymeasureMeasureLimitHigh" << "14";
-        QTest::newRow("similarity range") << "patmatch" << "PatmatchSimilarityLimitLow" << "14";
-        QTest::newRow("compare type") << "colorcount" << "ColorcountCompareType" << "";
+        QTest::newRow("count range") << "blob" << "BlobNumberLimitLow" << "14,22";
+        QTest::newRow("measure range") << "intensitymeasure" << "IntensitymeasureMeasureLimitHigh" << "14,22";
+        QTest::newRow("similarity range") << "patmatch" << "PatmatchSimilarityLimitLow" << "14,22";
+        QTest::newRow("compare type") << "colorcount" << "ColorcountCompareType" << "22";
     }
-    void valueEditsTellTheViewOnlyOfRanges()
+    void valueEditsTellTheViewOfRangesAndWrites()
     {
         QFETCH(QString, type);
         QFETCH(QString, feature);

@@ -3,6 +3,9 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "ParamValueCodec.h"
@@ -30,7 +33,8 @@ QJsonObject WholeImage(int bit)
     case 1: return {{"f", 0}, {"n", 0}, {"x", 0.5}, {"y", 0.5}};
     case 2: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"w", 1}, {"h", 1}, {"a", 0}, {"r", 1}, {"l", 0}};
     case 8: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"r", 0.5}};
-    case 16: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"ri", 0.1}, {"ro", 0.5}, {"s", 0}, {"sp", 360}};
+    // radii are fractions of the width: the ring fits the height of a 4:3 picture
+    case 16: return {{"f", 0}, {"n", 0}, {"cx", 0.5}, {"cy", 0.5}, {"ri", 0.1}, {"ro", 0.35}, {"s", 0}, {"sp", 360}};
     case 32: return {{"f", 0}, {"n", 0}, {"p", QJsonArray{QJsonArray{0, 0}, QJsonArray{1, 0}, QJsonArray{1, 1}, QJsonArray{0, 1}}}};
     case 64: return {{"f", 0}, {"n", 0}, {"x1", 0.1}, {"y1", 0.5}, {"x2", 0.9}, {"y2", 0.5}};
     case 128:
@@ -87,7 +91,8 @@ const QVector<Special>& Specials(const QString& type)
          {{"IomoduleOutputValue", "link", QJsonObject{{"ValueType", "int"}, {"Number", 1}}, QStringLiteral("null")}}},
         {"saveimage",
          {{"SaveimageNameSource", "link", QJsonObject{{"ValueType", "string"}, {"Number", 1}}, QStringLiteral("null")}}},
-        {"imagecount", {Roi("ImageCountRoi", 4, 4)}},
+        // parts counted on a ring (a round tray, a flange): the region is an annulus
+        {"imagecount", {Roi("ImageCountRoi", 16, 16, 1, 0, 0, 0, 0, "annulus_roi")}},
         {"blob", {Roi("BlobRoi", 2 | 4 | 8 | 32, 4, 4, 0, 0, 0, 1)}},
         {"colorcount", {Roi("ColorcountRoi", 8 | 16, 8, 1, 0, 0, 0, 0, "circle_roi")}},
         {"patmatch",
@@ -101,8 +106,9 @@ const QVector<Special>& Specials(const QString& type)
          {Roi("OlclassifyRoi", 4, 4),
           {"OlclassifyGallery", "gallery",
            QJsonObject{{"ClassFeature", "OLClassifyCurrentClass"}, {"CommandFeature", "OLClassifyAddImageCommand"}}, QString()}}},
+        // anomalies looked for inside the part's outline: the region is a polygon
         {"idemodule",
-         {Roi("IdemoduleRoi", 4, 4),
+         {Roi("IdemoduleRoi", 32, 32, 1, 0, 0, 0, 0, "polygon_roi"),
           {"IdemoduleGallery", "gallery",
            QJsonObject{{"EnumFeature", "IdemoduleGalleryImageType"}, {"EnumValue", 1}, {"CommandFeature", "IdemoduleGalleryCommand"}},
            QString()}}},
@@ -232,6 +238,103 @@ QString GroupOf(const QString& kind)
     return QStringLiteral("Basic");
 }
 
+// The region's area shapes in pixels. Radii are fractions of the width; angles run clockwise on
+// the picture from 3 o'clock.
+QPainterPath AreaOf(const YdParseUIXml::ROIParamValue& roi, int width, int height, bool* curved)
+{
+    using namespace YdParseUIXml;
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    *curved = false;
+    for (auto it = roi.entries.constBegin(); it != roi.entries.constEnd(); ++it)
+        for (const ROITypeData* e : it.value()) {
+            if (e == nullptr || !e->isValid())
+                continue;
+            QPainterPath p;
+            switch (e->typeBit()) {
+            case ROITypeData::Box: {
+                const auto* b = static_cast<const ROIBoxTypeData*>(e);
+                QTransform t;
+                t.translate(double(b->cx) * width, double(b->cy) * height);
+                t.rotate(double(b->angle));
+                const double w = double(b->w) * width, h = double(b->h) * height;
+                p.addPolygon(t.map(QPolygonF(QRectF(-w / 2, -h / 2, w, h))));
+                break;
+            }
+            case ROITypeData::Rect: {
+                const auto* r = static_cast<const ROIRectTypeData*>(e);
+                p.addRect(double(r->x) * width, double(r->y) * height, double(r->w) * width, double(r->h) * height);
+                break;
+            }
+            case ROITypeData::Circle: {
+                const auto* c = static_cast<const ROICircleTypeData*>(e);
+                p.addEllipse(QPointF(double(c->cx) * width, double(c->cy) * height), double(c->r) * width, double(c->r) * width);
+                break;
+            }
+            case ROITypeData::Annular: {
+                const auto* a = static_cast<const ROIAnnularTypeData*>(e);
+                const QPointF c(double(a->cx) * width, double(a->cy) * height);
+                const double ro = double(a->rOut) * width, ri = double(a->rIn) * width;
+                QPainterPath outer;
+                if (a->span >= 360) {
+                    outer.addEllipse(c, ro, ro);
+                } else {
+                    outer.moveTo(c);
+                    outer.arcTo(QRectF(c.x() - ro, c.y() - ro, 2 * ro, 2 * ro), -double(a->start), -double(a->span));
+                    outer.closeSubpath();
+                }
+                QPainterPath hole;
+                hole.addEllipse(c, ri, ri);
+                p = outer.subtracted(hole);
+                *curved = true;
+                break;
+            }
+            case ROITypeData::Polygon:
+                p.addPolygon(QTransform::fromScale(width, height).map(QPolygonF(static_cast<const ROIPolygonTypeData*>(e)->points)));
+                p.closeSubpath();
+                *curved = true;
+                break;
+            default:
+                break;
+            }
+            area = area.united(p);
+        }
+    return area;
+}
+
+// A box of about the object's size inside an area that is not a rectangle: the object's box when
+// it lies inside; else the largest of a few smaller boxes that fits, at the place nearest to the
+// object where it fits.
+QRect InsideArea(const QPainterPath& area, const QRect& box)
+{
+    const QRectF bounds = area.boundingRect();
+    if (bounds.width() < 2 || bounds.height() < 2)
+        return box;
+    const QPointF object = QRectF(box).center();
+    if (area.contains(QRectF(box)))
+        return box;
+    const QSizeF full = QSizeF(box.size()).boundedTo(bounds.size());
+    auto at = [&full](const QPointF& c, double scale) {
+        return QRectF(c - QPointF(full.width() * scale / 2, full.height() * scale / 2), full * scale);
+    };
+    // places inside, nearest first
+    QVector<QPointF> places;
+    const double step = qMax(2.0, qMin(bounds.width(), bounds.height()) / 32);
+    for (double y = bounds.top() + step / 2; y < bounds.bottom(); y += step)
+        for (double x = bounds.left() + step / 2; x < bounds.right(); x += step)
+            if (area.contains(QPointF(x, y)))
+                places.append(QPointF(x, y));
+    std::sort(places.begin(), places.end(), [&object](const QPointF& a, const QPointF& b) {
+        return QLineF(a, object).length() < QLineF(b, object).length();
+    });
+    static const double scales[] = {1.0, 0.7, 0.5, 0.35, 0.25, 0.15};
+    for (double scale : scales)
+        for (const QPointF& c : places)
+            if (area.contains(at(c, scale)))
+                return at(c, scale).toRect();
+    return places.isEmpty() ? box : at(places.first(), 0.05).toRect();
+}
+
 QString RoiFeature(const QString& type)
 {
     for (const Special& s : Specials(type))
@@ -340,6 +443,10 @@ QRect YdSimParamDescription::InspectInside(const YdSimModule& m, const QRect& bo
     YdParseUIXml::ROIParamValue roi;
     if (!YdParseUIXml::ParamValueCodec::Decode(YdSimResultBuilder::ModuleValue(m, feature).toString(), &roi))
         return box;
+    bool curved = false;
+    const QPainterPath area = AreaOf(roi, width, height, &curved);
+    if (curved)
+        return InsideArea(area, box);
     const QRectF f = YdParseUIXml::ParamValueCodec::Bounds(roi).intersected(QRectF(0, 0, 1, 1));
     const QRect r(int(f.x() * width), int(f.y() * height), int(f.width() * width), int(f.height() * height));
     if (r.width() < 2 || r.height() < 2)

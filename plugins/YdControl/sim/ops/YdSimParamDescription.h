@@ -20,7 +20,8 @@ public:
     static void AddFeatures(const QString& type, QHash<QString, YdSimFeatureDef>* defs);
     // {"ModuleID","ModuleName","Params":[...]} with feature names qualified "M<id>.<name>".
     static QJsonObject Describe(const YdSimModule& module);
-    // The inspection of a tool sees only its ROI: box moved (and shrunk) into the ROI's bounds.
+    // The inspection of a tool sees only its ROI: box moved (and shrunk) into the ROI's bounds; for
+    // a region with a polygon or an annulus, into the region itself (the nearest place inside).
     // Unchanged when the tool has no ROI or its ROI has no area.
     static QRect InspectInside(const YdSimModule& module, const QRect& box, int width, int height);
     // "M<moduleId>.<name>" -> "<name>"; anything else unchanged.
