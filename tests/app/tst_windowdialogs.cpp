@@ -151,16 +151,25 @@ private slots:
                                        &stored));
         QCOMPARE(stored, QStringLiteral("10 blob.Count"));
 
-        QString reopened;
-        WithDialog(VextraClient::BtnCommunication, [&](TVNCustomMainWindow* dialog) {
-            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProtocols"));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-            auto* page = qobject_cast<CommunicationParamWidget*>(
-                dialog->findChild<QStackedWidget*>(QStringLiteral("stackPages"))->currentWidget());
-            QVERIFY(page != nullptr && OutputDataField(page) != nullptr);
-            reopened = OutputDataField(page)->text();
-        });
-        QCOMPARE(reopened, QStringLiteral("10 Blob.Count"));
+        // Opened anew, in either language: the module and the parameter by their names in it.
+        QMap<QString, QStringList> names;
+        QVERIFY(camera->GetModuleNameMap(&names));
+        for (bool chinese : {false, true}) {
+            QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
+            QString reopened;
+            WithDialog(VextraClient::BtnCommunication, [&](TVNCustomMainWindow* dialog) {
+                auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProtocols"));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+                auto* page = qobject_cast<CommunicationParamWidget*>(
+                    dialog->findChild<QStackedWidget*>(QStringLiteral("stackPages"))->currentWidget());
+                QVERIFY(page != nullptr && OutputDataField(page) != nullptr);
+                reopened = OutputDataField(page)->text();
+            });
+            const int language = chinese ? 1 : 0;
+            QCOMPARE(reopened, QStringLiteral("10 %1.%2").arg(names.value("blob").value(language),
+                                                              names.value("Count").value(language)));
+        }
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, false));
     }
 
     // Camera Settings > More Settings > Firmware Upgrade, a package, OK: the box with the outcome
