@@ -144,6 +144,7 @@ void ImgListView::onDoubleClicked(const QModelIndex& index)
             emit SigItemClicked(record->strName, wasSelected);
         }
     }
+    m_doubleClickedName = record->strName;
     emit SigDoubleClicked(QPixmap::fromImage(record->thumbnail));
 }
 

@@ -28,6 +28,8 @@ public:
     int GetImgCount() const;
     ImgUpdateThread* Worker() const { return m_pWorker; }
     ImgRecordStore* Store() const { return m_pStore; }
+    // Name of the image last double-clicked (the one a preview shows).
+    QString DoubleClickedName() const { return m_doubleClickedName; }
 
 signals:
     void SigSelectChange(QStringList selectedImgNameList);
@@ -51,6 +53,7 @@ private:
     bool m_bSelectAll = false;
     // The selection before the last press: a double click (a preview) gives it back.
     QItemSelection m_beforePress;
+    QString m_doubleClickedName;
     ImgListViewModel* m_pModel;
     ImgRecordStore* m_pStore;
     ImgUpdateThread* m_pWorker;

@@ -79,8 +79,8 @@ void LogRecordStore::SetAscending(bool bAscending)
 void LogRecordStore::SortDisplay()
 {
     // By time, the camera's or the client's entry number within one second, then the store's number:
-    // the camera hands out its newest entry first and the client's log its oldest, and both must
-    // come out in one order. Null entries (numbers without a record) sort as the oldest.
+    // both number their entries by age, so within one second the number tells which came first.
+    // Null entries (numbers without a record) sort as the oldest.
     struct Key
     {
         QString time;

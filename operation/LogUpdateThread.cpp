@@ -172,7 +172,8 @@ bool LogUpdateThread::getClientLogJson()
     query.enLogLevel = m_query.nLogType;
     query.nPageSize = m_query.nPageSize;
     query.nPageIndex = m_query.nPageNo - 1;
-    const int code = QEB_LOG_DataBaseFind(&query, &m_clientResult);
+    // Newest first across the pages, as the camera hands out its log.
+    const int code = QEB_LOG_DataBaseFindNewestFirst(&query, &m_clientResult);
     if (code != 0) {
         YD_CORE_LOG(5, "LogUpdateThread::getClientLogJson",
                     "QEB_LOG_DataBaseFind Failed %0x szBegingTime = %s,szEndTime = %s,enLogLevel = %d",
@@ -264,7 +265,8 @@ bool LogUpdateThread::parseClientLogJson()
         YD_CORE_LOG(5, fn, "isStopRunning");
         return false;
     }
-    int number = (m_query.nPageNo - 1) * m_query.nPageSize + 1;
+    // Numbered by age, as the camera numbers its entries: the oldest is 1, the newest the total.
+    int number = m_clientResult.nTotalCount - (m_query.nPageNo - 1) * m_query.nPageSize;
     for (const QJsonValue& value : entries) {
         if (IsStopped()) {
             YD_CORE_LOG(5, fn, "isStopRunning");
@@ -276,7 +278,7 @@ bool LogUpdateThread::parseClientLogJson()
         const QString message = Text(o, "MSG");
         const int comma = message.indexOf(QLatin1Char(','));
         LOG_RECORD* record = m_store->CreateRecord();
-        record->strIndex = QString::number(number++);
+        record->strIndex = QString::number(number--);
         record->strLevel = Text(o, "LEVEL");
         record->strTime = Text(o, "TIME");
         record->strContent = comma < 0 ? message : message.mid(comma + 1);

@@ -367,6 +367,7 @@ void YdDeviceImgPageBase::OnPageNumberChange(int nPageNumber)
 
 void YdDeviceImgPageBase::OnImgListViewDoubleClicked(const QPixmap& clickedPixmap)
 {
+    m_previewName = m_pImgListView->DoubleClickedName();
     m_pPreviewWidget->ShowPreview(clickedPixmap);
     // Over the list only: the selection count and the buttons above it stay in view.
     const QRect area = m_pImgListView->geometry();
@@ -554,6 +555,7 @@ void YdDeviceImgPageBase::OnDeleteBtnClicked()
         return;
     m_pImgOperateThread->SetOperateType(m_nKind == Imported ? 3 : 1);
     m_pImgOperateThread->SetImageNames(names);
+    m_deletingNames = names;
     m_pImgOperateThread->start(QThread::InheritPriority);
 }
 
@@ -582,6 +584,13 @@ void YdDeviceImgPageBase::OnSigImgOperateThreadEnd(int nThreadType, bool bResult
     const int deleteType = imported ? 3 : 1;
     const int exportType = imported ? 4 : 2;
     if (nThreadType == deleteType) {
+        // A preview of a deleted image would show a picture the camera no longer has.
+        if (!m_previewName.isEmpty() && m_deletingNames.contains(m_previewName)) {
+            m_pPreviewWidget->ShowPreview(QPixmap());
+            m_pPreviewWidget->hide();
+            m_previewName.clear();
+        }
+        m_deletingNames.clear();
         m_selectedImgNameList.clear();
         m_curPageImgNameList.clear();
         m_allImgSelectMap.clear();

@@ -132,6 +132,9 @@ private:
     QString m_strExportDir;
     IMAGE_SEARCH_PARAMS m_searchParams;
     YdImgPreviewWidget* m_pPreviewWidget = nullptr;
+    // The image the preview shows, and the images of the delete under way.
+    QString m_previewName;
+    QStringList m_deletingNames;
     bool m_bExtended = false;
     int m_nDeletedImageNum = 0;
     bool m_bSelectAll = false;

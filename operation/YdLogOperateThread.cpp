@@ -99,7 +99,8 @@ bool YdLogOperateThread::ExportClientLog()
     query.nPageIndex = -1;
     QEB_LOG_RESULT result;
     std::memset(&result, 0, sizeof result);
-    const int code = QEB_LOG_DataBaseFind(&query, &result);
+    // Newest first, as the page lists them and as the camera exports its log.
+    const int code = QEB_LOG_DataBaseFindNewestFirst(&query, &result);
     if (code != 0 || !result.szJson) {
         YD_CORE_LOG(5, fn, "QEB_LOG_DataBaseFind Failed %0x", static_cast<unsigned>(code));
         return false;

@@ -36,6 +36,7 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdProgressWidget.h"
+#include "YdUtilInteface.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "ZRNInterface.h"
 
@@ -797,7 +798,9 @@ void CameraSettings::onBtnRebootClicked()
 
 void CameraSettings::OnSigLogout()
 {
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    // A camera that restarted after its upgrade may be logged out already.
+    if (YdUtilInteface::GetCurrentCameraIndex() != -1)
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
     close();
 }
 

@@ -131,11 +131,16 @@ void CommunicationParamWidget::onMenuClicked(QAction* pAction)
     const int dot = reference.indexOf(QLatin1Char('.'));
     const QString path = dot < 0 ? reference : reference.mid(dot + 1);
     const QByteArray feature = m_node->featureName.toLocal8Bit();
-    if (!device->SetSubParam(m_node->number, m_module.nModuleID, feature.constData(), sourceId, path.toLocal8Bit().constData()))
+    const bool stored =
+        device->SetSubParam(m_node->number, m_module.nModuleID, feature.constData(), sourceId, path.toLocal8Bit().constData())
+        && (m_node->kind == QLatin1String("sub_param")
+            || device->SetStringValueRaw(feature.constData(), reference.toLocal8Bit().constData()));
+    if (!stored) {
+        // The editor keeps the stored reference; the user learns why the choice did not take.
+        TVNCustomMessageBox::simple(this, tr("Setting the reference failed."), device->GetLastErrorText(), tr("Error"),
+                                    TVNCustomMessageBox::IconError, false);
         return;
-    if (m_node->kind != QLatin1String("sub_param")
-        && !device->SetStringValueRaw(feature.constData(), reference.toLocal8Bit().constData()))
-        return;
+    }
     if (IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface())
         pages->UpdateParamUI(m_editor, m_node);
 }

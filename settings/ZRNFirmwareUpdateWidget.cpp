@@ -3,6 +3,7 @@
 #include <new>
 
 #include <QEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -157,14 +158,28 @@ void ZRNFirmwareUpdateWidget::OnShowMsg(QString strContent, QString strDetail, b
     if (m_progress == nullptr)
         return;
     m_progress->close();
-    // This dialog hid itself for the progress window: a box over a hidden window is never shown.
-    QWidget* owner = isVisible() ? this : parentWidget();
-    TVNCustomMessageBox::simple(owner, text, text2, title,
-                                bFailed ? TVNCustomMessageBox::IconError : TVNCustomMessageBox::IconSuccess, true);
+    // The box stays until the user closes it: a failed upgrade must not pass unseen. It belongs to
+    // the main window, since the camera's logout (ours after the box, or the camera's own restart
+    // while it is open) closes the settings dialogs.
+    QPointer<ZRNFirmwareUpdateWidget> self(this);
+    m_outcomeOpen = true;
+    TVNCustomMessageBox::simple(nullptr, text, text2, title,
+                                bFailed ? TVNCustomMessageBox::IconError : TVNCustomMessageBox::IconSuccess, false);
+    if (!self)
+        return;
+    m_outcomeOpen = false;
+    if (m_logoutPending) {
+        m_logoutPending = false;
+        emit sigLogout();
+    }
 }
 
 void ZRNFirmwareUpdateWidget::OnEndThread()
 {
     m_file->setEnabled(true);
+    if (m_outcomeOpen) {
+        m_logoutPending = true;
+        return;
+    }
     emit sigLogout();
 }

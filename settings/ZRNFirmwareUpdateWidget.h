@@ -10,7 +10,8 @@ class ZRNFirmwareUpdateProgressDialog;
 class ZRNFirmwareUpdateThread;
 
 // Firmware upgrade dialog: the user picks a package and starts; the worker sends it to the
-// current camera while a progress window follows it. Every attempt ends the camera login.
+// current camera while a progress window follows it. Every attempt ends the camera login, once
+// the user has closed the box with its outcome.
 class ZRNFirmwareUpdateWidget : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -49,4 +50,7 @@ private:
     QVBoxLayout* m_main = nullptr;
     ZRNFirmwareUpdateThread* m_worker = nullptr;
     ZRNFirmwareUpdateProgressDialog* m_progress = nullptr;
+    // The outcome box is open; the logout that ends the attempt waits for it.
+    bool m_outcomeOpen = false;
+    bool m_logoutPending = false;
 };

@@ -1951,6 +1951,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>Setting the reference failed.</source>
+        <translation>设置引用失败。</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
 </context>
 <context>
     <name>YdLoginWindow</name>

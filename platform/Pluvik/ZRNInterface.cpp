@@ -1,5 +1,6 @@
 #include "ZRNInterface.h"
 
+#include "FileDialogFolder.h"
 #include "Paths.h"
 #include "Registry.h"
 #include "SysPortTest.h"
@@ -273,9 +274,16 @@ QString int2StringMacAddress(quint32 high, quint32 low)
 QString getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter, QString* selectedFilter, QFileDialog::Options options)
 {
-    if (SysPort::Test::IsEnabled())
-        return SysPort::Test::TakeFileAnswer();
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter, options);
+    const QString start = SysPort::FileDialogFolder::Start(dir);
+    QString path;
+    if (SysPort::Test::IsEnabled()) {
+        SysPort::Test::RecordFileDialogFolder(start);
+        path = SysPort::Test::TakeFileAnswer();
+    } else {
+        path = QFileDialog::getOpenFileName(parent, caption, start, filter, selectedFilter, options);
+    }
+    SysPort::FileDialogFolder::Remember(path);
+    return path;
 }
 
 } // namespace ZRNInterface

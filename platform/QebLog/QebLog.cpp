@@ -152,6 +152,15 @@ int QEB_LOG_DataBaseFind(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     }
 }
 
+int QEB_LOG_DataBaseFindNewestFirst(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
+{
+    try {
+        return QebLogStore::Instance().Find(query, result, true);
+    } catch (...) {
+        return QEB_LOG_E_QUERY;
+    }
+}
+
 int QEB_LOG_Flush(int timeoutMs)
 {
     try {

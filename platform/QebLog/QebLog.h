@@ -50,6 +50,9 @@ QEBLOG_API int QEB_LOG_SetConfigureFile(const char* path);
 QEBLOG_API int QEB_LOG_Format(int level, const char* module, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 QEBLOG_API int QEB_LOG_DataBaseFind(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
+// The same query newest first: page 0 holds the newest entries, and every reply (the whole
+// period's one included) runs from the newest entry to the oldest.
+QEBLOG_API int QEB_LOG_DataBaseFindNewestFirst(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
 // Waits until every line logged so far is in the store.
 QEBLOG_API int QEB_LOG_Flush(int timeoutMs);
 // Store file (UTF-8 path); null or empty = userDataPath()/Log/ClientLog.db.

@@ -187,9 +187,11 @@ struct Filter
 {
     QString file, module, begin, end;
     int level = 0;
+    bool newestFirst = false;
     bool operator==(const Filter& o) const
     {
-        return file == o.file && module == o.module && begin == o.begin && end == o.end && level == o.level;
+        return file == o.file && module == o.module && begin == o.begin && end == o.end && level == o.level
+               && newestFirst == o.newestFirst;
     }
 };
 
@@ -619,7 +621,7 @@ void QebLogStore::WriterLoop()
         closeStore(connection);
 }
 
-int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
+int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool newestFirst)
 {
     if (!query || !result)
         return QEB_LOG_E_PARAM;
@@ -641,7 +643,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
         FollowApplicationLocked();
     }
 
-    Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel};
+    Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel, newestFirst};
     Reader& thread = t_reader;
     ReaderSet& set = readerSet();
     if (!thread.listed) {
@@ -737,17 +739,19 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
     if (reader.known && maxId > reader.maxId) {
         QSqlQuery q(db);
         // Only the new rows are read: a range of row ids, not an index of the filters.
-        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts) FROM log NOT INDEXED WHERE id > :seen AND ") + conditions,
+        if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts), MAX(ts) FROM log NOT INDEXED WHERE id > :seen AND ") + conditions,
                  [&](QSqlQuery& s) { s.bindValue(QStringLiteral(":seen"), reader.maxId); })
             || !q.next())
             return QEB_LOG_E_QUERY;
         const qint64 added = q.value(0).toLongLong();
         const QString earliest = q.value(1).toString();
+        const QString latest = q.value(2).toString();
         reader.total += added;
         if (added > 0) {
             for (auto it = reader.pageStart.begin(); it != reader.pageStart.end();) {
-                // Same time stamp: the new row has the higher id and sorts after the key.
-                if (earliest < it.value().ts)
+                // Same time stamp: the new row has the higher id and sorts after the key, which
+                // is before it when the newest come first.
+                if (newestFirst ? latest >= it.value().ts : earliest < it.value().ts)
                     it = reader.pageStart.erase(it);
                 else
                     ++it;
@@ -787,7 +791,10 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
         }
     };
     const QString columns = QStringLiteral("SELECT ts, level, msg, id");
-    const QString order = QStringLiteral(" ORDER BY ts, id");
+    const QString order = newestFirst ? QStringLiteral(" ORDER BY ts DESC, id DESC") : QStringLiteral(" ORDER BY ts, id");
+    // Rows from a page's first key on, in the order of the pages.
+    const QString fromPageStart = newestFirst ? QStringLiteral(" AND (ts, id) <= (:kts, :kid)")
+                                              : QStringLiteral(" AND (ts, id) >= (:kts, :kid)");
     if (all) {
         QSqlQuery q(db);
         if (!run(q, columns + where + order, nullptr))
@@ -809,7 +816,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
                 }
             }
             QSqlQuery q(db);
-            const QString after = from > 0 ? QStringLiteral(" AND (ts, id) >= (:kts, :kid)") : QString();
+            const QString after = from > 0 ? fromPageStart : QString();
             if (!run(q, QStringLiteral("SELECT ts, id") + where + after + order + QStringLiteral(" LIMIT 1 OFFSET :skip"),
                      [&](QSqlQuery& s) {
                          if (from > 0) {
@@ -827,7 +834,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result)
         }
         if (haveStart) {
             QSqlQuery q(db);
-            const QString after = page > 0 ? QStringLiteral(" AND (ts, id) >= (:kts, :kid)") : QString();
+            const QString after = page > 0 ? fromPageStart : QString();
             if (!run(q, columns + where + after + order + QStringLiteral(" LIMIT :limit"), [&](QSqlQuery& s) {
                     if (page > 0) {
                         s.bindValue(QStringLiteral(":kts"), start.ts);

@@ -39,7 +39,8 @@ public:
     void SetStoreLevel(int level);
     int StoreLevel() const;
     void SetMaxRows(qint64 rows);
-    int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
+    // Oldest first, or newest first (page 0 then holds the newest entries).
+    int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool newestFirst = false);
     // Drains the queue and stops the writer; lines logged until a new application object
     // exists are dropped.
     void StopForApplicationExit();

@@ -1,5 +1,6 @@
 #include "SysPortTest.h"
 
+#include "FileDialogFolder.h"
 #include "Screen.h"
 #include "ScreenNotifier.h"
 
@@ -19,6 +20,7 @@ struct State
     bool enabled = false;
     QQueue<QStringList> fileAnswers;
     QQueue<QColor> colorAnswers;
+    QStringList fileDialogFolders;
     bool screenSet = false;
     QRect primary, available;
     std::function<QColor(QPoint)> pixelSource;
@@ -74,6 +76,18 @@ QString TakeFileAnswer()
 {
     const QStringList a = TakeFileAnswers();
     return a.isEmpty() ? QString() : a.first();
+}
+
+void RecordFileDialogFolder(const QString& folder)
+{
+    QMutexLocker l(&state().lock);
+    state().fileDialogFolders << folder;
+}
+
+QStringList FileDialogFolders()
+{
+    QMutexLocker l(&state().lock);
+    return state().fileDialogFolders;
 }
 
 QColor TakeColorAnswer()
@@ -148,12 +162,14 @@ void Reset()
         State& s = state();
         s.fileAnswers.clear();
         s.colorAnswers.clear();
+        s.fileDialogFolders.clear();
         hadScreen = s.screenSet;
         s.screenSet = false;
         s.primary = s.available = QRect();
         s.pixelSource = nullptr;
         s.pingProgram.clear();
     }
+    FileDialogFolder::Forget();
     if (hadScreen) {
         if (ScreenNotifier* n = Screen::Notifier())
             emit n->SigGeometryChanged();

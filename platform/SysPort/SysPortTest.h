@@ -25,6 +25,9 @@ SYSPORT_EXPORT void PushColorAnswer(const QColor& c);
 SYSPORT_EXPORT QString TakeFileAnswer();
 SYSPORT_EXPORT QStringList TakeFileAnswers();
 SYSPORT_EXPORT QColor TakeColorAnswer(); // invalid colour = cancelled
+// Folders the file dialogs would have opened in, oldest first.
+SYSPORT_EXPORT void RecordFileDialogFolder(const QString& folder);
+SYSPORT_EXPORT QStringList FileDialogFolders();
 
 // Screen geometry seen by Screen:: (also announces the change); a null primary rect = real.
 SYSPORT_EXPORT void SetScreen(const QRect& primary, const QRect& available);
@@ -38,6 +41,7 @@ SYSPORT_EXPORT QString PingProgram();
 SYSPORT_EXPORT int PingProcessesStarted();
 SYSPORT_EXPORT void NotePingProcessStarted();
 
+// Also forgets the folder of the last file dialog.
 SYSPORT_EXPORT void Reset();
 
 } // namespace Test

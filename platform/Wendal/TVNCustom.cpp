@@ -11,6 +11,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#ifdef WENDAL_HAVE_SYSPORT
+#include "FileDialogFolder.h"
+#endif
+
 namespace {
 
 QPointer<QWidget>& mainDialogRef()
@@ -252,6 +256,28 @@ QString gradient2String(const QGradient& gradient)
     return head + QLatin1Char(')');
 }
 
+// The folder a file dialog opens in, recorded in test mode; see SysPort::FileDialogFolder.
+static QString startFolder(const QString& dir)
+{
+#ifdef WENDAL_HAVE_SYSPORT
+    const QString start = SysPort::FileDialogFolder::Start(dir);
+#else
+    const QString start = dir;
+#endif
+    if (TVNCustomTest::IsEnabled())
+        TVNCustomTest::RecordFileDialogFolder(start);
+    return start;
+}
+
+static void rememberChoice(const QString& path)
+{
+#ifdef WENDAL_HAVE_SYSPORT
+    SysPort::FileDialogFolder::Remember(path);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 static QStringList filterList(const QString& filter, const QStringList& further)
 {
     QStringList filters;
@@ -267,13 +293,14 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 {
     QString path;
     const QStringList filters = filterList(filter, furtherFilters);
+    const QString start = startFolder(dir);
     if (TVNCustomTest::IsEnabled()) {
         if (!TVNCustomTest::TakeFileAnswer(&path) || path.isEmpty())
             return QString();
         if (selectedFilter && selectedFilter->isEmpty() && !filters.isEmpty())
             *selectedFilter = filters.first();
     } else {
-        QFileDialog dlg(parent ? parent : mainDialog(), caption, dir);
+        QFileDialog dlg(parent ? parent : mainDialog(), caption, start);
         dlg.setOptions(options | QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
@@ -294,31 +321,38 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
         if (!path.endsWith(dotted, Qt::CaseInsensitive))
             path += dotted;
     }
+    rememberChoice(path);
     return path;
 }
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir,
                              QFileDialog::Options options)
 {
-    if (TVNCustomTest::IsEnabled()) {
-        TVNCustomTest::RecordFileDialogFolder(dir);
-        QString path;
-        return TVNCustomTest::TakeFileAnswer(&path) ? path : QString();
-    }
-    return QFileDialog::getExistingDirectory(parent ? parent : mainDialog(), caption, dir,
-                                             options | QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    const QString start = startFolder(dir);
+    QString path;
+    if (TVNCustomTest::IsEnabled())
+        TVNCustomTest::TakeFileAnswer(&path);
+    else
+        path = QFileDialog::getExistingDirectory(parent ? parent : mainDialog(), caption, start,
+                                                 options | QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    rememberChoice(path);
+    return path;
 }
 
 QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
+    const QString start = startFolder(dir);
+    QStringList out;
     if (TVNCustomTest::IsEnabled()) {
-        TVNCustomTest::RecordFileDialogFolder(dir);
-        QStringList out = TVNCustomTest::TakeFileAnswers();
+        out = TVNCustomTest::TakeFileAnswers();
         out.removeAll(QString());
-        return out;
+    } else {
+        out = QFileDialog::getOpenFileNames(parent ? parent : mainDialog(), caption, start, filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog);
     }
-    return QFileDialog::getOpenFileNames(parent ? parent : mainDialog(), caption, dir, filter, nullptr,
-                                         QFileDialog::DontUseNativeDialog);
+    if (!out.isEmpty())
+        rememberChoice(out.first());
+    return out;
 }
 
 QColor getColor(const QColor& initial, QWidget* parent, const QString& title)

@@ -139,7 +139,10 @@ int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const 
         rec.icon = icon;
         rec.parent = parent;
         TVNCustomTest::RecordMessage(rec);
-        return TVNCustomTest::TakeMessageAnswer();
+        TVNCustomTest::ExecResponder responder;
+        if (!TVNCustomTest::TakeMessageResponder(&responder))
+            return TVNCustomTest::TakeMessageAnswer();
+        TVNCustomTest::PushExecAnswerFirst(std::move(responder));
     }
     QPointer<TVNCustomMessageBox> box = new TVNCustomMessageBox(parent, icon, text, title, buttons, detail, text2);
     box->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -26,6 +26,7 @@ struct State
     QQueue<int> messageAnswers;
     QList<TVNCustomTest::MessageRecord> messages;
     QQueue<TVNCustomTest::ExecResponder> execAnswers;
+    QQueue<TVNCustomTest::ExecResponder> messageResponders;
     QStringList execLog;
     QQueue<QVariant> menuAnswers;
     QList<TVNCustomTest::LoadingEvent> loading;
@@ -161,6 +162,7 @@ void Reset()
         s.messageAnswers.clear();
         s.messages.clear();
         s.execAnswers.clear();
+        s.messageResponders.clear();
         s.execLog.clear();
         s.menuAnswers.clear();
         s.loading.clear();
@@ -191,6 +193,27 @@ bool TakeExecAnswer(ExecResponder* out)
     return true;
 }
 
+bool TakeMessageResponder(ExecResponder* out)
+{
+    QMutexLocker lock(&state().mutex);
+    if (state().messageResponders.isEmpty())
+        return false;
+    *out = state().messageResponders.dequeue();
+    return true;
+}
+
+void PushMessageResponder(ExecResponder responder)
+{
+    QMutexLocker lock(&state().mutex);
+    state().messageResponders.enqueue(std::move(responder));
+}
+
+void PushExecAnswerFirst(ExecResponder responder)
+{
+    QMutexLocker lock(&state().mutex);
+    state().execAnswers.prepend(std::move(responder));
+}
+
 void LogExec(const QString& className)
 {
     QMutexLocker lock(&state().mutex);
@@ -214,14 +237,23 @@ void RecordMessage(const MessageRecord& record)
 
 QStringList FileDialogFolders()
 {
+#ifdef WENDAL_HAVE_SYSPORT
+    return SysPort::Test::FileDialogFolders();
+#else
     QMutexLocker lock(&state().mutex);
     return state().fileDialogFolders;
+#endif
 }
 
 void RecordFileDialogFolder(const QString& folder)
 {
+#ifdef WENDAL_HAVE_SYSPORT
+    // One list with the system layer's dialogs.
+    SysPort::Test::RecordFileDialogFolder(folder);
+#else
     QMutexLocker lock(&state().mutex);
     state().fileDialogFolders << folder;
+#endif
 }
 
 void RecordLoading(int id, bool shown, const QString& text)

@@ -43,6 +43,9 @@ using ExecResponder = std::function<int(TVNCustomMainWindow*)>;
 void PushExecAnswer(ExecResponder responder);
 // Class names of exec'd kit windows, in order.
 QStringList ExecLog();
+// FIFO; the next message box is recorded, then built and shown for real while the responder runs
+// (it may wait, look at the box and press its buttons). Without one a box is only recorded.
+void PushMessageResponder(ExecResponder responder);
 
 // TVNCustomMenu::exec triggers the action whose data (or text) matches; empty queue -> none.
 void PushMenuAnswer(const QVariant& actionDataOrText);
@@ -77,6 +80,9 @@ void Reset();
 // Kit internals.
 int TakeMessageAnswer();
 bool TakeExecAnswer(ExecResponder* out);
+bool TakeMessageResponder(ExecResponder* out);
+// Queued before every other exec answer: the box the kit is about to run takes it.
+void PushExecAnswerFirst(ExecResponder responder);
 void LogExec(const QString& className);
 bool TakeMenuAnswer(QVariant* out);
 void RecordMessage(const MessageRecord& record);

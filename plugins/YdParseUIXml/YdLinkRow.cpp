@@ -27,14 +27,20 @@ YdLinkRow::YdLinkRow(YdParamPage* page, YdParseUIXml::ParamNode* node) : YdParam
 
 void YdLinkRow::Show(const QVariant& v)
 {
-    // "12 blob.Result.Count" is shown with the module's display name
+    // "12 blob.Result.Count" is shown with the display names of the module and of each step of
+    // the path, as the menu it was chosen from shows them
     static const QRegularExpression key(QStringLiteral("^(\\d+) ([^.]+)\\.(.+)$"));
     const QString text = v.toString();
     const QRegularExpressionMatch m = key.match(text);
-    if (m.hasMatch())
-        m_edit->setText(QStringLiteral("%1 %2.%3").arg(m.captured(1), m_page->DisplayName(m.captured(2)), m.captured(3)));
-    else
+    if (m.hasMatch()) {
+        QStringList path = m.captured(3).split(QLatin1Char('.'));
+        for (QString& step : path)
+            step = m_page->DisplayName(step);
+        m_edit->setText(QStringLiteral("%1 %2.%3").arg(m.captured(1), m_page->DisplayName(m.captured(2)),
+                                                       path.join(QLatin1Char('.'))));
+    } else {
         m_edit->setText(text == QLatin1String("null") ? tr("(none)") : text);
+    }
     m_edit->setProperty("rawValue", text);
 }
 

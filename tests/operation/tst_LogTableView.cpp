@@ -151,6 +151,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("page");
+        QTest::addColumn<int>("total");
         QTest::addColumn<bool>("parsed");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QStringList>("events");
@@ -158,18 +159,21 @@ private slots:
         const auto row = [](const QString& msg) {
             return QJsonObject{{"TIME", "2026-01-01 00:00:00"}, {"LEVEL", "Alarm"}, {"MSG", msg}};
         };
+        // The reply runs newest first and the entries are numbered by age: the last page of 42
+        // holds numbers 2 and 1 (the store lists them in ascending order here).
         QTest::newRow("prefix cut at first comma")
-            << reply({row("<12>\t<A::b>,one, two"), row("no comma")}) << 3 << true << QStringList{"41", "42"}
-            << QStringList{"one, two", "no comma"};
-        QTest::newRow("nothing matches: empty page") << reply({}) << 1 << true << QStringList() << QStringList();
-        QTest::newRow("results not an array") << QByteArray("{\"Results\":1}") << 1 << false << QStringList() << QStringList();
-        QTest::newRow("not json") << QByteArray("[") << 1 << false << QStringList() << QStringList();
-        QTest::newRow("empty text") << QByteArray() << 1 << false << QStringList() << QStringList();
+            << reply({row("<12>\t<A::b>,one, two"), row("no comma")}) << 3 << 42 << true << QStringList{"1", "2"}
+            << QStringList{"no comma", "one, two"};
+        QTest::newRow("nothing matches: empty page") << reply({}) << 1 << 0 << true << QStringList() << QStringList();
+        QTest::newRow("results not an array") << QByteArray("{\"Results\":1}") << 1 << 0 << false << QStringList() << QStringList();
+        QTest::newRow("not json") << QByteArray("[") << 1 << 0 << false << QStringList() << QStringList();
+        QTest::newRow("empty text") << QByteArray() << 1 << 0 << false << QStringList() << QStringList();
     }
     void clientReply()
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, page);
+        QFETCH(int, total);
         QFETCH(bool, parsed);
         QFETCH(QStringList, numbers);
         QFETCH(QStringList, events);
@@ -177,7 +181,7 @@ private slots:
         LogUpdateThread worker(LOG_UPDATE_CLIENT, &store);
         const LOG_SEARCH_PARAMS q = Query(page, 20, 0);
         worker.SetSearchParams(&q);
-        QCOMPARE(worker.ParseClientReply(reply, numbers.size()), parsed);
+        QCOMPARE(worker.ParseClientReply(reply, total), parsed);
         store.UpdateWindow(true);
         store.Publish();
         QStringList gotNumbers, gotEvents;
@@ -268,8 +272,8 @@ private slots:
         QCOMPARE(table.Worker()->SearchParams().nPageNo, 3);
     }
 
-    // The camera hands out its newest entry first, the client's log its oldest: the table shows
-    // both newest first under the arrow it starts with, and both oldest first after one click.
+    // Both logs hand out their newest entry first: the table shows both newest first under the
+    // arrow it starts with, and both oldest first after one click.
     void bothLogsInOneOrder_data()
     {
         QTest::addColumn<int>("kind");
@@ -401,8 +405,9 @@ private slots:
         table.SearchLog(&q);
         QTRY_COMPARE_WITH_TIMEOUT(table.model()->rowCount(), 5, 20000);
         QCOMPARE(total.last().at(0).toInt(), 15);
-        // Newest first, like the camera's log.
-        QCOMPARE(Column(table, 0), QStringList({"15", "14", "13", "12", "11"}));
+        // Newest first across the pages, like the camera's log: page 2 holds the oldest five.
+        QCOMPARE(Column(table, 0), QStringList({"5", "4", "3", "2", "1"}));
+        QVERIFY(Column(table, 3).first().startsWith(QLatin1String("entry 9,")));
         for (const QString& event : Column(table, 3))
             QVERIFY2(event.startsWith("entry ") && event.endsWith(", tail"), qPrintable(event));
     }

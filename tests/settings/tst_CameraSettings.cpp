@@ -18,6 +18,7 @@
 #include "ModifyPassword.h"
 #include "SchemeSimFixture.h"
 #include "SimulatedCameraCase.h"
+#include "TVNCustom.h"
 #include "TVNCustomCalendar.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
@@ -317,6 +318,9 @@ private slots:
         file.write("YDSIMFW:SIM-C100:V1.4.0\n");
         file.close();
         MessageRecorder bus;
+        QWidget main;
+        main.show();
+        TVNCustom::setMainDialog(&main);
         CameraSettings d(nullptr);
         d.show();
         ClickItem(d, 2);
@@ -334,8 +338,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA), 20000);
         QVERIFY(!d.isVisible());
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Update firmware success! Please login again."));
-        // Shown over the settings dialog, which was on screen then; the upgrade dialog had hidden itself.
-        QCOMPARE(TVNCustomTest::Messages().last().parent.data(), static_cast<QWidget*>(&d));
+        // Shown over the main window: the upgrade dialog had hidden itself, and the settings dialog
+        // closes with the logout while the outcome stays.
+        QCOMPARE(TVNCustomTest::Messages().last().parent.data(), &main);
+        TVNCustom::setMainDialog(nullptr);
         QCOMPARE(StringValue("DeviceFirmwareVersion"), QStringLiteral("V1.4.0"));
     }
 };

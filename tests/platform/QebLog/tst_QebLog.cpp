@@ -26,12 +26,13 @@ struct Reply
     QByteArray raw;
 };
 
-Reply find(const char* begin, const char* end, const char* module, int level, int pageSize, int pageIndex)
+Reply find(const char* begin, const char* end, const char* module, int level, int pageSize, int pageIndex,
+           bool newestFirst = false)
 {
     QEB_LOG_QUERY q{begin, end, module, level, pageSize, pageIndex};
     QEB_LOG_RESULT r{0, 0, nullptr};
     Reply out;
-    out.rc = QEB_LOG_DataBaseFind(&q, &r);
+    out.rc = newestFirst ? QEB_LOG_DataBaseFindNewestFirst(&q, &r) : QEB_LOG_DataBaseFind(&q, &r);
     if (out.rc == 0 && r.szJson) {
         out.total = r.nTotalCount;
         out.raw = QByteArray(r.szJson);
@@ -40,9 +41,9 @@ Reply find(const char* begin, const char* end, const char* module, int level, in
     return out;
 }
 
-Reply findAll(const char* module = "QX-Kavrin", int level = 0)
+Reply findAll(const char* module = "QX-Kavrin", int level = 0, bool newestFirst = false)
 {
-    return find("1970-01-01 00:00:00", "2100-01-01 00:00:00", module, level, 0, -1);
+    return find("1970-01-01 00:00:00", "2100-01-01 00:00:00", module, level, 0, -1, newestFirst);
 }
 
 QString lastMsg()
@@ -220,11 +221,16 @@ private slots:
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("firstRec");
-        QTest::newRow("page 3 of 20") << 20 << 2 << 20 << 40;
-        QTest::newRow("first page") << 20 << 0 << 20 << 0;
-        QTest::newRow("last partial page") << 30 << 3 << 10 << 90;
-        QTest::newRow("past the end") << 20 << 5 << 0 << -1;
-        QTest::newRow("one per page") << 1 << 99 << 1 << 99;
+        QTest::addColumn<bool>("newestFirst");
+        QTest::newRow("page 3 of 20") << 20 << 2 << 20 << 40 << false;
+        QTest::newRow("first page") << 20 << 0 << 20 << 0 << false;
+        QTest::newRow("last partial page") << 30 << 3 << 10 << 90 << false;
+        QTest::newRow("past the end") << 20 << 5 << 0 << -1 << false;
+        QTest::newRow("one per page") << 1 << 99 << 1 << 99 << false;
+        QTest::newRow("newest first, first page") << 20 << 0 << 20 << 99 << true;
+        QTest::newRow("newest first, page 3 of 20") << 20 << 2 << 20 << 59 << true;
+        QTest::newRow("newest first, last partial page") << 30 << 3 << 10 << 9 << true;
+        QTest::newRow("newest first, past the end") << 20 << 5 << 0 << -1 << true;
     }
 
     void pages()
@@ -233,13 +239,15 @@ private slots:
         QFETCH(int, pageIndex);
         QFETCH(int, count);
         QFETCH(int, firstRec);
+        QFETCH(bool, newestFirst);
         fillHundred();
-        const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", 0, pageSize, pageIndex);
+        const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", 0, pageSize, pageIndex, newestFirst);
         QCOMPARE(r.rc, 0);
         QCOMPARE(r.total, 100);
         QCOMPARE(r.results.size(), count);
         for (int i = 0; i < count; ++i)
-            QCOMPARE(r.results.at(i).toObject().value("MSG").toString(), QString("rec %1").arg(firstRec + i));
+            QCOMPARE(r.results.at(i).toObject().value("MSG").toString(),
+                     QString("rec %1").arg(newestFirst ? firstRec - i : firstRec + i));
     }
 
     // Pages follow rows added between page turns, before and after the pages read so far, and
@@ -247,10 +255,12 @@ private slots:
     void pagesFollowChangesBetweenTurns()
     {
         fillHundred();
-        auto check = [](int level, int pageSize) {
-            const Reply whole = findAll("OTZRN", level);
+        // Oldest or newest first; each store change is first met by the order and filters read
+        // just before it, whose page starts it may move.
+        auto check = [](int level, int pageSize, bool newestFirst) {
+            const Reply whole = findAll("OTZRN", level, newestFirst);
             for (int page = 0; page * pageSize < whole.total + pageSize; ++page) {
-                const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", level, pageSize, page);
+                const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", level, pageSize, page, newestFirst);
                 if (r.rc != 0 || r.total != whole.total)
                     return QString("page %1: rc %2 total %3 of %4").arg(page).arg(r.rc).arg(r.total).arg(whole.total);
                 for (int i = 0; i < pageSize; ++i) {
@@ -263,15 +273,18 @@ private slots:
             }
             return QString();
         };
-        QCOMPARE(check(0, 20), QString());
-        QCOMPARE(check(3, 7), QString());
+        QCOMPARE(check(0, 20, false), QString());
+        QCOMPARE(check(3, 7, false), QString());
+        QCOMPARE(check(3, 7, true), QString());
         // Earlier than everything read, later than everything, and in the middle.
         QebLogTest::Insert(kBase.addSecs(-5), 3, "QX-Kavrin", "before all");
         QebLogTest::Insert(kBase.addSecs(500), 3, "QX-Kavrin", "after all");
         QebLogTest::Insert(kBase.addSecs(50), 3, "QX-Kavrin", "in the middle");
         QCOMPARE(QEB_LOG_Flush(5000), 0);
-        QCOMPARE(check(0, 20), QString());
-        QCOMPARE(check(3, 7), QString());
+        QCOMPARE(check(3, 7, true), QString());
+        QCOMPARE(check(0, 20, true), QString());
+        QCOMPARE(check(3, 7, false), QString());
+        QCOMPARE(check(0, 20, false), QString());
         QCOMPARE(findAll().total, 103);
 
         // The cap removes the oldest rows.
@@ -281,8 +294,9 @@ private slots:
         for (int i = 0; i < 2100; ++i)
             QebLogTest::Insert(kBase.addSecs(1000 + i), 3, "QX-Kavrin", QString("late %1").arg(i));
         QCOMPARE(QEB_LOG_Flush(5000), 0);
-        QCOMPARE(check(0, 20), QString());
-        QCOMPARE(check(3, 7), QString());
+        QCOMPARE(check(0, 20, false), QString());
+        QCOMPARE(check(3, 7, false), QString());
+        QCOMPARE(check(0, 20, true), QString());
         const Reply rest = findAll();
         QVERIFY2(rest.total < 2203, qPrintable(QString::number(rest.total)));
         QVERIFY(rest.results.first().toObject().value("MSG").toString().startsWith("late "));

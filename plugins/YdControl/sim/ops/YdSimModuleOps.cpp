@@ -360,6 +360,7 @@ bool YdSimModuleOps::SetSubParam(int number, int moduleId, const char* feature, 
     for (int i = s.bindings.size() - 1; i >= 0; --i)
         if (s.bindings.at(i).moduleId == moduleId && s.bindings.at(i).feature == name && s.bindings.at(i).slot == number)
             s.bindings.remove(i);
+    const QString key = QStringLiteral("%1 %2.%3").arg(sourceModuleId).arg(src->type, path);
     YdSimBinding b;
     b.moduleId = moduleId;
     b.feature = name;
@@ -367,6 +368,14 @@ bool YdSimModuleOps::SetSubParam(int number, int moduleId, const char* feature, 
     b.sourceModuleId = sourceModuleId;
     b.sourcePath = path;
     s.bindings.append(b);
+    // The string feature of the same name reads the key, as after the caller's own raw write:
+    // a page that shows the feature shows the binding, and a cleared binding reads "null" again.
+    if (YdSimModule* m = s.Module(moduleId)) {
+        const auto& defs = YdSimCatalog::ModuleFeatures(m->type);
+        const auto def = defs.constFind(name);
+        if (def != defs.constEnd() && def.value().type == YdSimFeatureDef::String)
+            m->values.insert(name, key);
+    }
     cam->modified = true;
     return true;
 }

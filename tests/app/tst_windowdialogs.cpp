@@ -1,0 +1,358 @@
+// Dialogs of the main window as a person meets them with a simulated camera logged in: a
+// protocol's output data, the outcome of a firmware upgrade, the image preview after a delete,
+// the order of the software logs and the folders file dialogs open in.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResource>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include "CommunicationParamWidget.h"
+#include "CommunicationSettingDlg.h"
+#include "ImgListView.h"
+#include "LogTableView.h"
+#include "QebLog.h"
+#include "QebLogTest.h"
+#include "TVNCustomCalendar.h"
+#include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomListWidget.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPagingCtrl.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdClientLogWidget.h"
+#include "YdControlManager.h"
+#include "YdDeviceImgWidget.h"
+#include "YdImgPreviewWidget.h"
+#include "YdRunningMgrWindow.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "helpers/MainWindowSim.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIM0000001");
+
+// Clicks the row of the navigation list that shows `page`, as a person picks a page.
+void OpenPage(QListWidget* list, QStackedWidget* stack, QWidget* page)
+{
+    const int row = stack->indexOf(page);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void ClickImage(ImgListView* view, int row, bool twice = false)
+{
+    const QPoint at = view->visualRect(view->model()->index(row, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    if (twice)
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QLineEdit* OutputDataField(QWidget* page)
+{
+    QWidget* row = page->findChild<QWidget*>(QStringLiteral("row_TcpserverOutputData"));
+    return row != nullptr ? row->findChild<QLineEdit*>(QStringLiteral("edit")) : nullptr;
+}
+
+bool InProgramFolder(const QString& folder)
+{
+    const QString program = QDir::cleanPath(QCoreApplication::applicationDirPath());
+    const QString clean = QDir::cleanPath(folder);
+    return clean == program || clean.startsWith(program + QLatin1Char('/'));
+}
+
+} // namespace
+
+class tst_WindowDialogs : public QObject
+{
+    Q_OBJECT
+
+    VextraClient* m_window = nullptr;
+    QTemporaryDir m_dir;
+
+    // Runs `inside` while the dialog behind the tool button is open.
+    void WithDialog(int button, std::function<void(TVNCustomMainWindow*)> inside)
+    {
+        bool opened = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            opened = true;
+            inside(dialog);
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(button), Qt::LeftButton);
+        QVERIFY(opened);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustomTest::UseFixedFont();
+        QVERIFY(m_dir.isValid());
+    }
+    void init()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+    }
+
+    // Communication > "+" > TCP Server > Output Data "Select..." > Count of the blob tool: the
+    // choice is on the camera, in the field, and there again when the dialog is opened anew. A
+    // refused choice says why and leaves the field as it was.
+    void protocolOutputData()
+    {
+        QString chosen, refusedShows;
+        WithDialog(VextraClient::BtnCommunication, [&](TVNCustomMainWindow* dialog) {
+            TVNCustomTest::PushMenuAnswer(QStringLiteral("tcpserver"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnAdd")), Qt::LeftButton);
+            auto* page = qobject_cast<CommunicationParamWidget*>(
+                dialog->findChild<QStackedWidget*>(QStringLiteral("stackPages"))->currentWidget());
+            QVERIFY(page != nullptr && OutputDataField(page) != nullptr);
+            QCOMPARE(OutputDataField(page)->text(), QStringLiteral("(none)"));
+            TVNCustomTest::PushMenuAnswer(QStringLiteral("Count"));
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnLink")), Qt::LeftButton);
+            chosen = OutputDataField(page)->text();
+
+            YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("SetSubParam"), 0x90006006u,
+                                            QStringLiteral("The source runs after the module."));
+            TVNCustomTest::PushMenuAnswer(QStringLiteral("Count"));
+            QTest::mouseClick(page->findChild<QPushButton*>(QStringLiteral("btnLink")), Qt::LeftButton);
+            refusedShows = OutputDataField(page)->text();
+        });
+        QCOMPARE(chosen, QStringLiteral("10 Blob.Count"));
+        QCOMPARE(refusedShows, chosen);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Setting the reference failed."));
+        QCOMPARE(TVNCustomTest::Messages().first().text2, QStringLiteral("The source runs after the module."));
+
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const MODULE_INFO tcp = camera->GetCommModuleList().first();
+        QString stored;
+        QVERIFY(camera->GetStringValue(QStringLiteral("M%1.TcpserverOutputData").arg(tcp.nModuleID).toLatin1().constData(),
+                                       &stored));
+        QCOMPARE(stored, QStringLiteral("10 blob.Count"));
+
+        // Opened anew, in either language: the module and the parameter by their names in it.
+        QMap<QString, QStringList> names;
+        QVERIFY(camera->GetModuleNameMap(&names));
+        for (bool chinese : {false, true}) {
+            QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
+            QString reopened;
+            WithDialog(VextraClient::BtnCommunication, [&](TVNCustomMainWindow* dialog) {
+                auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProtocols"));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+                auto* page = qobject_cast<CommunicationParamWidget*>(
+                    dialog->findChild<QStackedWidget*>(QStringLiteral("stackPages"))->currentWidget());
+                QVERIFY(page != nullptr && OutputDataField(page) != nullptr);
+                reopened = OutputDataField(page)->text();
+            });
+            const int language = chinese ? 1 : 0;
+            QCOMPARE(reopened, QStringLiteral("10 %1.%2").arg(names.value("blob").value(language),
+                                                              names.value("Count").value(language)));
+        }
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, false));
+    }
+
+    // Camera Settings > More Settings > Firmware Upgrade, a package, OK: the box with the outcome
+    // stays until its button is pressed, and the camera is logged out after it, either way.
+    void firmwareOutcomeStaysUntilClosed_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("another model") << QByteArray("YDSIMFW:SIM-L10:V9.9.9\nbody") << "Firmwares mismatch." << "Error";
+        QTest::newRow("this model") << QByteArray("YDSIMFW:SIM-C100:V1.3.0 build241001\nbody")
+                                    << "Update firmware success! Please login again." << "Prompt";
+    }
+    void firmwareOutcomeStaysUntilClosed()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(QString, outcome);
+        QFETCH(QString, title);
+        const QString file = m_dir.filePath(QStringLiteral("fw.bin"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(package);
+        }
+        QString shown;
+        bool stayed = false, progressClosed = false;
+        WithDialog(VextraClient::BtnCameraSettings, [&](TVNCustomMainWindow* settings) {
+            auto* nav = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+            QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(2)).center());
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+                auto* upgrade = qobject_cast<ZRNFirmwareUpdateWidget*>(dialog);
+                if (upgrade == nullptr)
+                    return 0;
+                TVNCustomTest::PushFileAnswer(file);
+                emit upgrade->FileField()->cSigSearchClicked();
+                // The progress window runs until the outcome is known.
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* progress) {
+                    progressClosed = QTest::qWaitFor([progress] { return !progress->isVisible(); }, 20000);
+                    return 0;
+                });
+                TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow* box) {
+                    shown = static_cast<TVNCustomMessageBox*>(box)->cText();
+                    QTest::qWait(TVNCustomMessageBox::kAutoCloseMs + 800);
+                    stayed = box->isVisible();
+                    if (stayed)
+                        QTest::mouseClick(box->cOKButton(), Qt::LeftButton);
+                    return 1;
+                });
+                QTest::mouseClick(upgrade->cOKButton(), Qt::LeftButton);
+                return 0;
+            });
+            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnFirmwareUpgrade")), Qt::LeftButton);
+        });
+        QVERIFY(progressClosed);
+        QCOMPARE(shown, outcome);
+        QCOMPARE(TVNCustomTest::Messages().last().title, title);
+        QVERIFY(stayed);
+        QVERIFY(QTest::qWaitFor([] { return YdUtilInteface::GetCurrentCameraIndex() == -1; }, 20000));
+    }
+
+    // Operation Management > Acquired Image > Search, a double click opens the preview, that image
+    // and one more are selected and deleted: the preview no longer shows the deleted image.
+    void previewClosesWithItsDeletedImage()
+    {
+        YdDeviceImgWidget* page = nullptr;
+        QString previewed;
+        QStringList left;
+        bool previewShown = false, previewAfter = true;
+        WithDialog(VextraClient::BtnOperation, [&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            QVERIFY(manager != nullptr);
+            page = manager->findChild<YdDeviceImgWidget*>();
+            QVERIFY(page != nullptr);
+            OpenPage(manager->List(), manager->Stack(), page);
+            QSignalSpy listed(page->ListView(), &ImgListView::SigImgUpdateFinished);
+            QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
+            QVERIFY(listed.wait(10000));
+            ClickImage(page->ListView(), 2, true);
+            previewShown = page->PreviewWidget()->isVisible();
+            previewed = page->ListView()->DoubleClickedName();
+            ClickImage(page->ListView(), 2);
+            ClickImage(page->ListView(), 3);
+            QCOMPARE(page->GetSelectedImages().size(), 2);
+            QVERIFY(page->GetSelectedImages().contains(previewed));
+            listed.clear();
+            QTest::mouseClick(page->DeleteButton(), Qt::LeftButton); // the question is answered OK
+            QVERIFY(listed.wait(10000));
+            left = page->ListView()->GetAllImgNames();
+            previewAfter = page->PreviewWidget()->isVisible();
+        });
+        QVERIFY(previewShown);
+        QVERIFY(!previewed.isEmpty());
+        QVERIFY(!left.contains(previewed));
+        QVERIFY(!previewAfter);
+    }
+
+    // Operation Management > Software Logs: newest first across the pages, as the camera's logs
+    // run, and the export in the same order.
+    void softwareLogsNewestFirst()
+    {
+        const QDateTime base(QDate(2031, 3, 1), QTime(10, 0));
+        for (int i = 0; i < 45; ++i)
+            QebLogTest::Insert(base.addSecs(i), 3, QStringLiteral("QX-Kavrin"),
+                               QStringLiteral("<1>\t<T::f>,entry %1").arg(i));
+        QCOMPARE(QEB_LOG_Flush(10000), 0);
+        const QString exported = m_dir.filePath(QStringLiteral("software.json"));
+        QStringList page1, page2, exportedOrder;
+        QString firstNumber;
+        WithDialog(VextraClient::BtnOperation, [&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            auto* page = manager->findChild<YdClientLogWidget*>();
+            QVERIFY(page != nullptr);
+            OpenPage(manager->List(), manager->Stack(), page);
+            const LogFilterBar& bar = page->Bar();
+            QTest::mouseClick(bar.extendButton, Qt::LeftButton);
+            bar.calendar->cSetStartDateTime(base);
+            bar.calendar->cSetEndDateTime(base.addSecs(59));
+            auto rows = [&bar] {
+                QStringList events;
+                for (int row = 0; row < bar.table->model()->rowCount(); ++row)
+                    events << bar.table->model()->index(row, 3).data().toString();
+                return events;
+            };
+            QTest::mouseClick(bar.searchButton, Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return rows().size() == 20; }, 20000));
+            page1 = rows();
+            firstNumber = bar.table->model()->index(0, 0).data().toString();
+            QTest::mouseClick(bar.pagingCtrl->NextButton(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return rows().size() == 20 && rows().first() != page1.first(); }, 20000));
+            page2 = rows();
+
+            TVNCustomTest::PushFileAnswer(exported);
+            QTest::mouseClick(bar.exportButton, Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([] { return TVNCustomTest::ExecLog().contains("TVNCustomSaveDoneHintDlg"); }, 20000));
+        });
+        QCOMPARE(page1.size(), 20);
+        QCOMPARE(page2.size(), 20);
+        QCOMPARE(page1.first(), QStringLiteral("entry 44"));
+        QCOMPARE(page1.last(), QStringLiteral("entry 25"));
+        QCOMPARE(firstNumber, QStringLiteral("45"));
+        QCOMPARE(page2.first(), QStringLiteral("entry 24"));
+        QCOMPARE(page2.last(), QStringLiteral("entry 5"));
+
+        QFile file(exported);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).object().value("Results").toArray();
+        QCOMPARE(entries.size(), 45);
+        QVERIFY(entries.first().toObject().value("MSG").toString().endsWith(QLatin1String("entry 44")));
+        QVERIFY(entries.last().toObject().value("MSG").toString().endsWith(QLatin1String("entry 0")));
+    }
+
+    // Save and open dialogs start in the user's folders, then in the folder chosen last; never in
+    // the application folder, which is the working folder of the client.
+    void fileDialogsStartInTheUsersFolders()
+    {
+        const QString chosenFolder = m_dir.filePath(QStringLiteral("settings"));
+        QVERIFY(QDir().mkpath(chosenFolder));
+        QStringList starts;
+        WithDialog(VextraClient::BtnCameraSettings, [&](TVNCustomMainWindow* settings) {
+            auto* nav = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+            QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(2)).center());
+            TVNCustomTest::PushFileAnswer(chosenFolder + QStringLiteral("/QuickSetting.tar.gz"));
+            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnExportSettings")), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(chosenFolder + QStringLiteral("/QuickSetting.tar.gz")); }, 20000));
+            // Cancelled: nothing is imported.
+            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnImportSettings")), Qt::LeftButton);
+        });
+        WithDialog(VextraClient::BtnOperation, [&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            auto* page = manager->findChild<YdClientLogWidget*>();
+            OpenPage(manager->List(), manager->Stack(), page);
+            QTest::mouseClick(page->Bar().exportButton, Qt::LeftButton); // cancelled
+        });
+        starts = TVNCustomTest::FileDialogFolders();
+        QCOMPARE(starts.size(), 3);
+        const QString first = QDir::cleanPath(starts.first());
+        QVERIFY2(!first.isEmpty() && QFileInfo(first).isDir(), qPrintable(first));
+        QVERIFY2(!InProgramFolder(first), qPrintable(first));
+        QVERIFY2(first == QDir::homePath() || first.startsWith(QDir::homePath() + QLatin1Char('/')), qPrintable(first));
+        QCOMPARE(QDir::cleanPath(starts.at(1)), chosenFolder);
+        QCOMPARE(QDir::cleanPath(starts.at(2)), chosenFolder);
+    }
+};
+
+QTEST_MAIN(tst_WindowDialogs)
+#include "tst_windowdialogs.moc"
