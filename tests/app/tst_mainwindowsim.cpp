@@ -221,6 +221,12 @@ private slots:
         cfg->SetFtpPort(port);
         cfg->SetFtpEnable(true);
         QVERIFY(cfg->SaveCfg());
+        // Later tests log in without the service, also when this one fails half-way.
+        const auto off = qScopeGuard([cfg] {
+            ZeFtpServerWidget::StopFtpServer();
+            cfg->SetFtpEnable(false);
+            cfg->SaveCfg();
+        });
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -240,9 +246,6 @@ private slots:
         QVERIFY(ZeFtpServerWidget::IsFtpServerRunning());
         QCOMPARE(ZeFtpServerWidget::CurrentServer()->serverPort(), port);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
-        ZeFtpServerWidget::StopFtpServer();
-        cfg->SetFtpEnable(false);
-        QVERIFY(cfg->SaveCfg());
     }
 
     // The run-data export fails on a full disk while the user looks at the run page: the window
@@ -260,6 +263,13 @@ private slots:
         exportInfo.strFolder = folder.path();
         for (int i = 1; i <= 5; ++i)
             QLocalCfg::GetInstance()->SetDataExportInfo(QStringLiteral("SIM000000%1").arg(i), exportInfo);
+        const auto off = qScopeGuard([] {
+            qDeleteAll(QDataExportProcess::Processes());
+            QDataExportProcess::Processes().clear();
+            for (int i = 1; i <= 5; ++i)
+                QLocalCfg::GetInstance()->SetDataExportInfo(QStringLiteral("SIM000000%1").arg(i),
+                                                           DATA_EXPORT_INFO{0, QDataExportProcess::DefaultFolder()});
+        });
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -284,10 +294,6 @@ private slots:
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().text.contains(QDir::toNativeSeparators(folder.path())), qPrintable(said.first().text));
         QVERIFY(QDataExportProcess::Find(key)->LostResults() >= 3);
-        qDeleteAll(QDataExportProcess::Processes());
-        QDataExportProcess::Processes().clear();
-        for (int i = 1; i <= 5; ++i)
-            QLocalCfg::GetInstance()->SetDataExportInfo(QStringLiteral("SIM000000%1").arg(i), DATA_EXPORT_INFO());
     }
 
     // A key of the right size whose bytes changed opens none of the remembered passwords: it is

@@ -397,6 +397,14 @@ private slots:
     {
         QFETCH(QByteArray, from);
         QFETCH(QStringList, reset);
+        // The copies this test makes go with it, also when it fails half-way.
+        const QStringList strayBefore = StrayFiles();
+        const auto tidy = qScopeGuard([&] {
+            for (const QString& name : StrayFiles()) {
+                if (!strayBefore.contains(name))
+                    QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
+            }
+        });
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg->SaveCfg());
         const QByteArray defaults = ReadFile(CfgPath());
@@ -444,9 +452,6 @@ private slots:
                 QVERIFY2(now.value(key) == expected.value(key), qPrintable(key));
             }
         }
-        QFile::remove(before);
-        QFile::remove(fresh);
-        QFile::remove(repair.keptCopy);
     }
 
     void parsableJudgement_data()
