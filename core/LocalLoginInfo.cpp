@@ -129,8 +129,8 @@ bool LocalLoginInfo::LoadLoginInfo()
     static const char* const kFunction = "LocalLoginInfo::LoadLoginInfo";
     m_mapRecords.clear();
     // Before the first cipher of this object, so that it works with the new key.
-    if (!m_hCrypto && ReplaceBadSecret())
-        m_secretReplaced = true;
+    // The passwords of this load need a key that was replaced: they are forgotten once, here.
+    bool replaced = !m_hCrypto && ReplaceBadSecret();
 
     const QString path = FilePath();
     QFile file(path);
@@ -190,9 +190,9 @@ bool LocalLoginInfo::LoadLoginInfo()
     Cleanse(data.data(), size_t(data.size()));
     // The cipher texts need the key they were made with; the size check above cannot tell a key
     // whose bytes changed.
-    if (!m_secretReplaced && SecretOpensNone() && ReplaceUnusableSecret())
-        m_secretReplaced = true;
-    if (m_secretReplaced)
+    if (!replaced && SecretOpensNone() && ReplaceUnusableSecret())
+        replaced = true;
+    if (replaced)
         ForgetPasswords();
     return true;
 }

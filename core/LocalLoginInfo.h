@@ -77,7 +77,6 @@ private:
 
     void* m_hCrypto = nullptr;
     QMap<QString, LOGIN_INFO_RECORD> m_mapRecords;
-    bool m_secretReplaced = false;
     QSet<QString> m_lostPasswords;
 
     static LocalLoginInfo* s_pInstance;

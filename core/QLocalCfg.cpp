@@ -198,11 +198,11 @@ QByteArray QLocalCfg::SalvageIniText(const QByteArray& bytes)
             intact = !(c.category() == QChar::Other_Control && c != QLatin1Char('\t')
                        && !(c == QLatin1Char('\r') && i == text.size() - 1));
         }
-        const LineKind kind = intact ? KindOf(line) : LineKind::Stray;
         if (!intact) {
             afterDamage = true;
             continue;
         }
+        const LineKind kind = KindOf(line);
         if (kind == LineKind::Section) {
             group = text.trimmed().mid(1, text.trimmed().size() - 2).trimmed();
             afterDamage = false;
