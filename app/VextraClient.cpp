@@ -1,6 +1,8 @@
 #include "VextraClient.h"
 
 #include <QAction>
+#include <QDir>
+#include <QMap>
 #include <QActionGroup>
 #include <QLabel>
 #include <QTimer>
@@ -13,11 +15,13 @@
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "QLocalCfg.h"
+#include "QebLog.h"
 #include "SchemeManagerWidget.h"
 #include "Screen.h"
 #include "ScreenNotifier.h"
 #include "TVNCustom.h"
 #include "TVNCustomMenu.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
 #include "VextraClientRules.h"
@@ -25,6 +29,7 @@
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdCentralWindow.h"
+#include "QDataExportProcess.h"
 #include "YdDataExportWidget.h"
 #include "YdLoginOptWidget.h"
 #include "YdControlManager.h"
@@ -79,6 +84,7 @@ VextraClient::~VextraClient()
     YdUtilInteface::SetMainWindow(nullptr);
     YdListenManager::Instance()->RemoveListener(this);
     TVNCustom::setMainDialog(nullptr);
+    QDataExportProcess::SetFailureHook(nullptr);
     ReleaseMembers();
     YdUtilInteface::ReleaseGlobalResources();
     delete m_multiClient;
@@ -111,6 +117,7 @@ bool VextraClient::Init()
 {
     InitLanguage();
     YdLoginOptWidget::SetLoginSucceededHook(&YdDataExportWidget::InitDataExportProc);
+    QDataExportProcess::SetFailureHook(&VextraClient::OnDataExportFailure);
     if (!InitMembers() || !InitMenus() || !InitTitleBar() || !InitLayout() || !InitConnections()) {
         ReleaseMembers();
         return false;
@@ -134,7 +141,71 @@ bool VextraClient::Init()
     ApplyWindowGeometry();
     UpdateLanguageCheck();
     Retranslate();
+    QTimer::singleShot(0, this, &VextraClient::ReportRepairsAtStart);
     return true;
+}
+
+void VextraClient::ReportRepairsAtStart()
+{
+    ReportSettingsRepair();
+    ReportLogStoreRepair();
+}
+
+void VextraClient::ReportLogStoreRepair()
+{
+    // The store checks its file as it opens it, with the first lines of this run.
+    QEB_LOG_Flush(1000);
+    char kept[1024] = {};
+    if (QEB_LOG_TakeStoreRepairs(kept, int(sizeof kept)) > 0)
+        TVNCustomMessageBox::warning(this,
+                                     tr("The software log store was damaged. It was kept as %1 and a new store was "
+                                        "started; the logs written before are in the kept file.")
+                                         .arg(QDir::toNativeSeparators(QString::fromUtf8(kept))),
+                                     tr("Prompt"));
+}
+
+void VextraClient::ReportSettingsRepair()
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    const QLocalCfg::Repair repair = cfg != nullptr ? cfg->TakeRepair() : QLocalCfg::Repair();
+    if (!repair.damaged)
+        return;
+    const QMap<QString, QString> groups = {
+        {QStringLiteral("AddCamera"), tr("Added cameras")},
+        {QStringLiteral("StayTop"), tr("Cameras kept on top")},
+        {QStringLiteral("Common"), tr("Image saving folder")},
+        {QStringLiteral("MultiCamera"), tr("Multi-camera monitor")},
+        {QStringLiteral("SystemSettings"), tr("System settings")},
+        {QStringLiteral("DataExport"), tr("Run-data export")},
+        {QStringLiteral("FtpServer"), tr("FTP service")},
+    };
+    // "FTP service (Enable, Port)": the group in words, the keys as they stand in the file.
+    QStringList order;
+    QMap<QString, QStringList> names;
+    for (const QString& key : repair.resetKeys) {
+        const QString group = key.section(QLatin1Char('/'), 0, 0);
+        if (!names.contains(group))
+            order.append(group);
+        names[group].append(key.section(QLatin1Char('/'), 1));
+    }
+    QStringList parts;
+    for (const QString& group : qAsConst(order))
+        parts.append(QStringLiteral("%1 (%2)").arg(groups.value(group, group), names.value(group).join(QStringLiteral(", "))));
+
+    const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
+    QString text;
+    if (repair.keptCopy.isEmpty()) {
+        text = tr("The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and "
+                  "changed settings are not saved.")
+                   .arg(file);
+    } else {
+        text = tr("The settings file %1 was damaged; it was kept as %2.")
+                   .arg(file, QDir::toNativeSeparators(repair.keptCopy));
+    }
+    text += QLatin1Char('\n');
+    text += parts.isEmpty() ? tr("Every setting could still be read.")
+                            : tr("Reset to their defaults, as they could not be read: %1.").arg(parts.join(QStringLiteral("; ")));
+    TVNCustomMessageBox::warning(this, text, tr("Prompt"));
 }
 
 void VextraClient::ApplyWindowGeometry()

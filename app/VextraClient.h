@@ -68,6 +68,9 @@ public:
     bool Init();
     // The first show: maximized on a desktop too small for the title bar's names.
     void ShowAtStart();
+    // Damaged files found at start, said once (Init posts it, so it comes up with the first
+    // window): the settings file (what was kept aside and what was reset) and the log store.
+    void ReportRepairsAtStart();
 
     // Title bar and role gating.
     void SetToolButtonsEnabled(bool on);
@@ -236,6 +239,10 @@ private:
     static void OnCameraMessageCallBack(const char* message, int deviceIndex, void* user);
     static void OnCamSettingCallBack(int action, void* data, void* user);
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
+    void ReportSettingsRepair();
+    void ReportLogStoreRepair();
+    // Once per failure spell of a camera's run-data export, wherever the user is.
+    static void OnDataExportFailure(const QString& key, const QString& error);
 
     bool m_closing = false;
     QString m_schemeNameAtMonitorEntry;

@@ -1,12 +1,28 @@
 // What the camera reports through the main window's callbacks, handled on the GUI thread.
 #include "VextraClient.h"
 
+#include <QDir>
+
+#include "QDataExportProcess.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomSaveDoneHintDlg.h"
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "YdUtilDefine.h"
+
+void VextraClient::OnDataExportFailure(const QString& key, const QString& error)
+{
+    const QDataExportProcess* process = QDataExportProcess::Find(key);
+    const QString folder = process != nullptr ? QDir::toNativeSeparators(process->GetFolder()) : QString();
+    // The main dialog is the parent: the failure may come while the monitor is in front.
+    TVNCustomMessageBox::warning(nullptr,
+                                 tr("Writing the run data of %1 into %2 failed: %3").arg(key, folder, error)
+                                     + QLatin1Char('\n')
+                                     + tr("Results are missing from the file until writing works again; the Data "
+                                          "Export page counts them."),
+                                 tr("Prompt"));
+}
 
 void VextraClient::OnSchemeSwitching()
 {

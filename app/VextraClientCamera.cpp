@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "CommunicationSettingDlg.h"
+#include "TVNCustomMessageBox.h"
 #include "IYdParseUIXmlInterface.h"
 #include "LocalLoginInfo.h"
 #include "YdLoginTypes.h"
@@ -88,6 +89,12 @@ void VextraClient::OnSigLogin(int lDevID)
         // Its construction starts the FTP server when the settings ask for one.
         CommunicationSettingDlg ftpStarter(this);
         ftpStarter.close();
+        if (!ftpStarter.FtpStartFailure().isEmpty())
+            TVNCustomMessageBox::simple(this, ftpStarter.FtpStartFailure(),
+                                        ftpStarter.FtpStartFailureReason() + QLatin1Char('\n')
+                                            + tr("The FTP service stays switched on and is started again at the next "
+                                                 "login."),
+                                        QString(), TVNCustomMessageBox::IconError);
     }
     if (YdUtilInteface::GetLoginRole(lDevID) == USER_ROLE_OPERATOR)
         OnMultiCameraClicked();

@@ -22,6 +22,18 @@ void LocalFileWriter::FailNextWriteAt(int step)
     s_failNext = step;
 }
 
+bool LocalFileWriter::WriteAll(QFileDevice* file, const char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file->write(data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
 bool LocalFileWriter::Write(const QString& path, const QByteArray& data, QString* error)
 {
     const int failAt = s_failNext.exchange(FailNone);

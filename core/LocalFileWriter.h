@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFileDevice;
+
 // Replaces a local file as a whole: the bytes go into a temporary file beside it, which is renamed
 // over the old one only when everything was written. A crash, a full disk or any failing step
 // leaves the previous file untouched. New files are readable by their owner only.
@@ -20,6 +22,11 @@ public:
     };
 
     static bool Write(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+    // Writes every byte or fails with the system's reason in file->errorString(): a write the
+    // disk cuts short returns a short count with no reason, the next one gives it ("No space
+    // left on device"). For a file opened Unbuffered, so the reason is known at once.
+    static bool WriteAll(QFileDevice* file, const char* data, qint64 size);
 
     // Test hook: the next Write (only that one) fails at the given step.
     static void FailNextWriteAt(int step);

@@ -129,8 +129,8 @@ bool LocalLoginInfo::LoadLoginInfo()
     static const char* const kFunction = "LocalLoginInfo::LoadLoginInfo";
     m_mapRecords.clear();
     // Before the first cipher of this object, so that it works with the new key.
-    if (!m_hCrypto)
-        ReplaceBadSecret();
+    // The passwords of this load need a key that was replaced: they are forgotten once, here.
+    bool replaced = !m_hCrypto && ReplaceBadSecret();
 
     const QString path = FilePath();
     QFile file(path);
@@ -188,7 +188,88 @@ bool LocalLoginInfo::LoadLoginInfo()
         Cleanse(&record, sizeof(record));
     }
     Cleanse(data.data(), size_t(data.size()));
+    // The cipher texts need the key they were made with; the size check above cannot tell a key
+    // whose bytes changed.
+    if (!replaced && SecretOpensNone() && ReplaceUnusableSecret())
+        replaced = true;
+    if (replaced)
+        ForgetPasswords();
     return true;
+}
+
+bool LocalLoginInfo::SecretOpensNone()
+{
+    int tried = 0;
+    for (auto it = m_mapRecords.cbegin(); it != m_mapRecords.cend(); ++it) {
+        const LOGIN_INFO_RECORD& record = it.value();
+        for (int slot = 0; slot < 4; ++slot) {
+            const int stored = record.nTicketLen[slot];
+            if (stored <= 0 || stored > kSlotSize)
+                continue;
+            unsigned char cameraKey[16];
+            if (!MakeCameraKey(record, cameraKey))
+                return false;
+            unsigned char plain[kMaxPassword + 1] = {};
+            int plainLength = 0;
+            const bool opened = AESDecode(cameraKey, record.szTicket[slot], stored, plain, &plainLength);
+            Cleanse(cameraKey, sizeof(cameraKey));
+            Cleanse(plain, sizeof(plain));
+            if (opened)
+                return false;
+            ++tried;
+        }
+    }
+    return tried > 0;
+}
+
+bool LocalLoginInfo::ReplaceUnusableSecret()
+{
+    static const char* const kFunction = "LocalLoginInfo::ReplaceUnusableSecret";
+    const QString path = SecretFilePath();
+    // The handle holds the key it read: the next cipher must read the new one.
+    if (m_hCrypto) {
+        QEB_Crypto_DestroyHandle(m_hCrypto);
+        m_hCrypto = nullptr;
+    }
+    const QString kept = DamagedFile::Keep(path, true);
+    if (kept.isEmpty()) {
+        YD_CORE_LOG(5, kFunction, "%s opens none of the remembered passwords and cannot be moved aside; remembered passwords stay off.",
+                    qUtf8Printable(path));
+        return false;
+    }
+    YD_CORE_LOG(4, kFunction, "%s opens none of the remembered passwords; it is kept as %s and a new key is made.",
+                qUtf8Printable(path), qUtf8Printable(kept));
+    return true;
+}
+
+void LocalLoginInfo::ForgetPasswords()
+{
+    int forgotten = 0;
+    for (auto it = m_mapRecords.begin(); it != m_mapRecords.end(); ++it) {
+        LOGIN_INFO_RECORD& record = it.value();
+        bool had = false;
+        for (int slot = 0; slot < 4; ++slot) {
+            had = had || record.nTicketLen[slot] > 0;
+            Cleanse(record.szTicket[slot], kSlotSize);
+            record.nTicketLen[slot] = 0;
+        }
+        if (had) {
+            m_lostPasswords.insert(it.key());
+            ++forgotten;
+        }
+    }
+    if (forgotten > 0) {
+        YD_CORE_LOG(4, "LocalLoginInfo::LoadLoginInfo",
+                    "The remembered passwords of %d camera(s) were made with the replaced key; they have to be entered again.",
+                    forgotten);
+        // Cipher texts no key opens any more would make the next start take the new key for damaged.
+        SaveLoginInfo();
+    }
+}
+
+bool LocalLoginInfo::PasswordLostWithKey(const char* deviceKey) const
+{
+    return deviceKey != nullptr && m_lostPasswords.contains(KeyText(deviceKey));
 }
 
 bool LocalLoginInfo::SaveLoginInfo()
@@ -347,6 +428,7 @@ bool LocalLoginInfo::SetLoginPassword(const char* deviceKey, const char* passwor
             std::memset(record.szTicket[slot], 0, kSlotSize);
             std::memcpy(record.szTicket[slot], cipher, size_t(cipherLength));
             record.nTicketLen[slot] = cipherLength;
+            m_lostPasswords.remove(key);
         } else {
             // Nothing usable to remember: better no automatic login than a broken one.
             std::memset(record.szTicket[slot], 0, kSlotSize);

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 // Remembered logins (LocalLoginInfo.bin in the program-data folder): per camera the role used
@@ -22,8 +23,13 @@ public:
 
     // False (map empty) when the file is missing, damaged or fails its checksum. A damaged file
     // is first copied to LocalLoginInfo.bin.damaged-<time> (the next save replaces it); a key file
-    // of the wrong size is moved to LocalLoginInfo.key.damaged-<time> so a new key is made. Both logged.
+    // of the wrong size, or one that opens none of the remembered passwords (bytes changed), is
+    // moved to LocalLoginInfo.key.damaged-<time> so a new key is made; the passwords it held are
+    // forgotten (the roles stay). All logged.
     bool LoadLoginInfo();
+    // True when the remembered password of this camera was lost with a damaged key at start-up
+    // and none was remembered since: the login panel says why it has to be typed.
+    bool PasswordLostWithKey(const char* deviceKey) const;
     // Replaces the file in one step; false when it could not be written (the old file stays).
     bool SaveLoginInfo();
 
@@ -60,9 +66,18 @@ private:
     static void KeepDamagedLoginFile(const char* reason);
     // True when a key file of the wrong size was moved aside.
     static bool ReplaceBadSecret();
+    // True when remembered passwords exist and the key opens none of them: a key of the right
+    // size whose bytes changed. False also when the crypto library cannot be used at all.
+    bool SecretOpensNone();
+    // Moves a key that opens nothing aside (a new one is made at the next cipher); true when moved.
+    bool ReplaceUnusableSecret();
+    // The passwords enciphered with a key that is gone: their camera keys are noted, the cipher
+    // texts dropped.
+    void ForgetPasswords();
 
     void* m_hCrypto = nullptr;
     QMap<QString, LOGIN_INFO_RECORD> m_mapRecords;
+    QSet<QString> m_lostPasswords;
 
     static LocalLoginInfo* s_pInstance;
 };

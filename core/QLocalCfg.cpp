@@ -18,6 +18,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const char kFileName[] = "LocalConfig.ini";
@@ -50,6 +51,13 @@ const char kFtpUserName[] = "FtpServer/UserName";
 const char kFtpPassword[] = "FtpServer/Password";
 const char kFtpOutputFolder[] = "FtpServer/OutputFolder";
 const char kFtpEnable[] = "FtpServer/Enable";
+
+// The keys every save writes: one missing from a file read back was lost.
+const char* const kKnownKeys[] = {kAddCameraIP, kStayTopCameras, kRemoteCameras, kSaveImgPath,
+                                  kConnectDelayTime, kRunMonitor, kReconnect, kMaxWindow, kCameraBindRender,
+                                  kFrameCount, kAutoStart, kCameraStartMode, kResultOKColor, kResultNGColor,
+                                  kResultFontSize, kResultTransparency, kDataExportInfo, kFtpPort, kFtpUserName,
+                                  kFtpPassword, kFtpOutputFolder, kFtpEnable};
 
 // A hand-edited value with bare commas reads back as a list; it is still the text it was.
 QString ReadText(QSettings& settings, const char* key, const QString& defaultValue)
@@ -165,6 +173,58 @@ QByteArray QLocalCfg::CleanIniText(const QByteArray& bytes)
     return kept.join('\n');
 }
 
+QStringList QLocalCfg::KnownKeys()
+{
+    QStringList keys;
+    for (const char* key : kKnownKeys)
+        keys.append(QLatin1String(key));
+    return keys;
+}
+
+QByteArray QLocalCfg::SalvageIniText(const QByteArray& bytes)
+{
+    const QStringList known = KnownKeys();
+    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
+    QList<QByteArray> kept;
+    QString group;
+    bool afterDamage = false;
+    for (const QByteArray& line : WithoutByteOrderMark(bytes).split('\n')) {
+        QTextCodec::ConverterState state;
+        const QString text = utf8->toUnicode(line.constData(), line.size(), &state);
+        bool intact = state.invalidChars == 0;
+        for (int i = 0; intact && i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            // A carriage return ends a line written on another system; other controls are damage.
+            intact = !(c.category() == QChar::Other_Control && c != QLatin1Char('\t')
+                       && !(c == QLatin1Char('\r') && i == text.size() - 1));
+        }
+        if (!intact) {
+            afterDamage = true;
+            continue;
+        }
+        const LineKind kind = KindOf(line);
+        if (kind == LineKind::Section) {
+            group = text.trimmed().mid(1, text.trimmed().size() - 2).trimmed();
+            afterDamage = false;
+        } else if (kind == LineKind::Key && afterDamage) {
+            const QString name = text.left(text.indexOf(QLatin1Char('='))).trimmed();
+            if (!known.contains(group + QLatin1Char('/') + name))
+                continue;
+        } else if (kind == LineKind::Stray) {
+            continue;
+        }
+        kept.append(line);
+    }
+    return kept.join('\n');
+}
+
+QLocalCfg::Repair QLocalCfg::TakeRepair()
+{
+    Repair repair;
+    std::swap(repair, m_repair);
+    return repair;
+}
+
 QLocalCfg* QLocalCfg::s_pInstance = nullptr;
 
 QLocalCfg::QLocalCfg()
@@ -277,14 +337,7 @@ bool QLocalCfg::LoadCfg()
                 QSettings settings(path, QSettings::IniFormat);
                 ReadAll(settings);
             } else {
-                const QString copy = DamagedFile::Keep(path, false);
-                const bool kept = !copy.isEmpty();
-                YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s cannot be parsed; %s, a fresh file is written.",
-                            qUtf8Printable(path),
-                            kept ? qUtf8Printable(QStringLiteral("it is kept as ") + copy) : "no copy could be kept");
-                // Nothing of the damaged text is merged into the fresh file; the copy keeps it.
-                if (!kept || !QFile::remove(path) || !SaveCfg())
-                    m_bFileWritable = false;
+                LoadDamaged(path, bytes);
             }
         }
         m_bLoaded = true;
@@ -295,6 +348,44 @@ bool QLocalCfg::LoadCfg()
         YD_CORE_LOG(5, "QLocalCfg::LoadCfg", "Loading settings failed.");
     }
     return false;
+}
+
+void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes)
+{
+    static const char* const kFunction = "QLocalCfg::LoadCfg";
+    m_repair = Repair();
+    m_repair.damaged = true;
+    m_repair.keptCopy = DamagedFile::Keep(path, false);
+    const bool kept = !m_repair.keptCopy.isEmpty();
+
+    // What is still readable is read through a private copy, so QSettings meets no damaged byte.
+    const QByteArray salvaged = SalvageIniText(bytes);
+    QStringList present;
+    {
+        QTemporaryFile readable(QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(kScratchPattern));
+        if (readable.open() && readable.write(salvaged) == salvaged.size() && readable.flush()) {
+            readable.close();
+            QSettings settings(readable.fileName(), QSettings::IniFormat);
+            ReadAll(settings);
+            present = settings.allKeys();
+        }
+    }
+    for (const QString& key : KnownKeys()) {
+        if (!present.contains(key))
+            m_repair.resetKeys.append(key);
+    }
+    YD_CORE_LOG(4, kFunction, "%s is damaged; %s. %d of %d settings were read, reset to defaults: %s",
+                qUtf8Printable(path),
+                kept ? qUtf8Printable(QStringLiteral("it is kept as ") + m_repair.keptCopy) : "no copy could be kept",
+                KnownKeys().size() - m_repair.resetKeys.size(), KnownKeys().size(),
+                m_repair.resetKeys.isEmpty() ? "none" : qUtf8Printable(m_repair.resetKeys.join(QStringLiteral(", "))));
+    // Without a copy the damaged file is the only record of what was lost: it stays as it is.
+    QString error;
+    if (!kept || !LocalFileWriter::Write(path, salvaged, &error) || !SaveCfg()) {
+        if (!error.isEmpty())
+            YD_CORE_LOG(5, kFunction, "%s", qUtf8Printable(error));
+        m_bFileWritable = false;
+    }
 }
 
 void QLocalCfg::ReadAll(QSettings& settings)

@@ -40,9 +40,21 @@ public:
     bool SaveCfg();
     // Writes the five result display settings at once.
     bool SaveSystemSettings();
-    // False when LocalConfig.ini existed but could not be read: it is then never overwritten. A file
-    // that cannot be parsed is kept as LocalConfig.ini.damaged-<time> beside it and written fresh.
+    // False when LocalConfig.ini existed but could not be read: it is then never overwritten. A
+    // damaged file (bytes that are no text) is kept as LocalConfig.ini.damaged-<time> beside it;
+    // the lines that can still be read are kept, the keys of the others are reset to defaults.
     bool IsFileWritable() const { return m_bFileWritable; }
+
+    // What the load of a damaged file did, for the user to be told once: the name it was kept
+    // under (empty when no copy could be made) and the keys ("Group/Name") reset to defaults.
+    struct Repair
+    {
+        bool damaged = false;
+        QString keptCopy;
+        QStringList resetKeys;
+    };
+    // The repair of this load, handed out once.
+    Repair TakeRepair();
 
     QString GetAddCameraIP() const { return m_strAddCameraIP; }
     void SetAddCameraIP(const QString& ip) { m_strAddCameraIP = ip; }
@@ -131,6 +143,12 @@ public:
     static bool IsParsable(const QByteArray& bytes);
     // The text without byte-order mark and stray lines, as QSettings can merge into it.
     static QByteArray CleanIniText(const QByteArray& bytes);
+    // The lines of a damaged file that can still be read: a line holding bytes that are no text
+    // is dropped, and after it every line up to the next intact group header that is not one of
+    // this program's keys of the current group (the damage may have taken that header).
+    static QByteArray SalvageIniText(const QByteArray& bytes);
+    // Every key a save writes, "Group/Name".
+    static QStringList KnownKeys();
 
 private:
     QLocalCfg();
@@ -138,6 +156,8 @@ private:
     Q_DISABLE_COPY(QLocalCfg)
 
     void ReadAll(QSettings& settings);
+    // Keeps a damaged file aside and reads (and writes back) what of it is still readable.
+    void LoadDamaged(const QString& path, const QByteArray& bytes);
     void WriteAll(QSettings& settings) const;
     void WriteSystemSettings(QSettings& settings) const;
     // Applies fill to a copy of the file and puts the copy in place of the file in one step.
@@ -168,6 +188,7 @@ private:
 
     bool m_bLoaded = false;
     bool m_bFileWritable = true;
+    Repair m_repair;
 
     static QLocalCfg* s_pInstance;
 };

@@ -336,8 +336,10 @@ bool YdLoginOptWidget::IsShownCamera(int cameraIndex) const
 
 void YdLoginOptWidget::UpdateLoginPanel()
 {
-    if (m_errorLabel)
+    if (m_errorLabel) {
         m_errorLabel->clear();
+        m_errorLabel->setToolTip(QString());
+    }
     if (m_deviceInfo.index() == -1 || m_deviceInfo.deviceType() != 128) {
         if (m_cameraName)
             m_cameraName->clear();
@@ -374,6 +376,11 @@ void YdLoginOptWidget::UpdateLoginPanel()
     }
 
     QString remembered;
+    if (store && m_errorLabel && store->PasswordLostWithKey(key.constData())) {
+        m_errorLabel->setText(tr("Remembered password lost: enter it again."));
+        m_errorLabel->setToolTip(tr("The key of the remembered passwords was damaged; it was set aside and a new one "
+                                    "made. Passwords remembered before cannot be read."));
+    }
     if (store && ReadRememberedPassword(store, key.constData(), role, &remembered)) {
         m_rememberedPassword = remembered;
         FillStoredPassword(remembered);

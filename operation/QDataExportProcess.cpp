@@ -11,6 +11,7 @@
 #include <new>
 
 #include "IYdDeviceControl.h"
+#include "LocalFileWriter.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
@@ -22,6 +23,7 @@ const char kStateFunction[] = "QDataExportProcess::SetExportState";
 const char kTimeoutFunction[] = "QDataExportProcess::onTimeout";
 
 std::atomic<qint64> s_fileSizeLimit{-1};
+QDataExportProcess::FailureHook s_failureHook = nullptr;
 
 // Where the last whole line of a file ends, just behind its last "\n", when that lies within the
 // length of a line from the end; -1 otherwise (no part line of ours to cut).
@@ -314,8 +316,10 @@ void QDataExportProcess::OpenNextFile()
         | (append ? QIODevice::Append : QIODevice::Truncate);
     if (!m_file->open(mode)) {
         const QString error = m_file->errorString();
-        YD_CORE_LOG(5, kStateFunction, "open file %s failed: %s", append ? "Append" : "Truncate",
-                    error.toUtf8().constData());
+        // Once per failure spell: the next result tries again every 500 ms.
+        if (!m_failing)
+            YD_CORE_LOG(5, kStateFunction, "open file %s (%s) failed: %s", name.toUtf8().constData(),
+                        append ? "Append" : "Truncate", error.toUtf8().constData());
         ReportError(error);
         return;
     }
@@ -334,7 +338,7 @@ bool QDataExportProcess::WriteBytes(const QByteArray& bytes, bool result)
     const bool limited = limit >= 0 && m_fileSize + size > limit;
     if (limited)
         size = qMax<qint64>(0, limit - m_fileSize);
-    const bool written = !limited && m_file->write(bytes.constData(), size) == size && m_file->flush();
+    const bool written = !limited && LocalFileWriter::WriteAll(m_file, bytes.constData(), size) && m_file->flush();
     if (written) {
         m_fileSize += bytes.size();
         return true;
@@ -342,8 +346,9 @@ bool QDataExportProcess::WriteBytes(const QByteArray& bytes, bool result)
     if (limited)
         m_file->write(bytes.constData(), size);
     const QString error = limited ? QStringLiteral("File too large") : m_file->errorString();
-    YD_CORE_LOG(5, kTimeoutFunction, "write file %s failed: %s", m_file->fileName().toUtf8().constData(),
-                error.toUtf8().constData());
+    if (!m_failing)
+        YD_CORE_LOG(5, kTimeoutFunction, "write file %s failed: %s", m_file->fileName().toUtf8().constData(),
+                    error.toUtf8().constData());
     CutPartLine();
     m_reopen = true;
     // Counted before the report, so that whoever shows it has the count.
@@ -364,8 +369,24 @@ void QDataExportProcess::CutPartLine()
 void QDataExportProcess::ReportError(const QString& error)
 {
     m_lastError = error.isEmpty() ? tr("Unknown error") : error;
+    const bool first = !m_failing;
     m_failing = true;
     emit SigExportError(m_lastError);
+    // After this write has returned: the hook may open a message box, whose event loop runs
+    // the next sample.
+    if (first && s_failureHook != nullptr) {
+        const QString key = m_key;
+        const QString text = m_lastError;
+        QTimer::singleShot(0, this, [key, text] {
+            if (s_failureHook != nullptr)
+                s_failureHook(key, text);
+        });
+    }
+}
+
+void QDataExportProcess::SetFailureHook(FailureHook hook)
+{
+    s_failureHook = hook;
 }
 
 // The camera of this key among the logged-in ones: the run page's current camera, or one that

@@ -47,6 +47,11 @@ public:
     // and fails. Negative: no limit.
     static void SetFileSizeLimitForTest(qint64 bytes);
 
+    // Called (on the GUI thread, after the failing write returned) once per failure spell: the
+    // first failed open or write after the export was switched on or after a good line.
+    typedef void (*FailureHook)(const QString& key, const QString& error);
+    static void SetFailureHook(FailureHook hook);
+
     // Appends the line of one result (export on, scheme name set), switching files when full.
     bool WriteResult(const SOLUTION_RESULT& result);
 

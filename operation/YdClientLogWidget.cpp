@@ -44,6 +44,11 @@ bool YdClientLogWidget::InitUI()
 
 void YdClientLogWidget::OnSearchEnded()
 {
+    ShowStoreRepairs();
+}
+
+void YdClientLogWidget::ShowStoreRepairs()
+{
     // The store replaces a damaged file as it meets it; the user learns where the old lines are.
     char kept[1024] = {};
     if (QEB_LOG_TakeStoreRepairs(kept, int(sizeof kept)) > 0)
@@ -76,6 +81,8 @@ void YdClientLogWidget::OnSigLogOperateThreadEnd(int nThreadType, bool bResult, 
         return;
     if (!bResult) {
         TVNCustomMessageBox::error(this, tr("Exporting software logs failed."), tr("Prompt"));
+        // Rows the damaged store could not give: the export is not done, and the user learns why.
+        ShowStoreRepairs();
         return;
     }
     ShowExportDone(tr("Exporting software logs succeed."));

@@ -21,4 +21,6 @@ public slots:
 
 private:
     bool InitUI();
+    // Says where a damaged store was kept, once per repair.
+    void ShowStoreRepairs();
 };

@@ -1,9 +1,10 @@
 #include "YdImgOperateThread.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 #include "IYdDeviceControl.h"
+#include "LocalFileWriter.h"
 #include "QebLog.h"
 #include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
@@ -122,19 +123,21 @@ bool YdImgOperateThread::ExportOneImage(IYdDeviceControl* device, const QString&
                strError->toUtf8().constData());
         return false;
     }
-    QFile file(m_strExportFolder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        OP_LOG("File point is null.");
+    // Through a temporary file: an export cut short (a full disk, a kill) leaves an earlier
+    // picture of the same name whole.
+    QSaveFile file(m_strExportFolder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        OP_LOG("Cannot open %s: %s", file.fileName().toUtf8().constData(), file.errorString().toUtf8().constData());
+        *strError = tr("Writing %1 failed: %2").arg(name, file.errorString());
         return false;
     }
-    if (file.write(m_fetch.Data(), qint64(m_fetch.Length())) != qint64(m_fetch.Length()) || !file.flush()) {
-        OP_LOG("ferror error.");
-        file.close();
-        if (!file.remove())
-            OP_LOG("remove file failed.");
+    if (!LocalFileWriter::WriteAll(&file, m_fetch.Data(), qint64(m_fetch.Length())) || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        OP_LOG("Writing %s failed: %s", file.fileName().toUtf8().constData(), reason.toUtf8().constData());
+        *strError = tr("Writing %1 failed: %2").arg(name, reason);
         return false;
     }
-    file.close();
     *strError = name;
     return true;
 }

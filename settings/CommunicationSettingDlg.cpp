@@ -1,5 +1,7 @@
 #include "CommunicationSettingDlg.h"
 
+#include <QTimer>
+
 #include <new>
 
 #include <QtGui/QCursor>
@@ -434,8 +436,12 @@ void CommunicationSettingDlg::onFtpCheckBoxStateChanged(int nState)
     ZeFtpServerWidget::StopFtpServer();
     YD_CORE_LOG(5, "CommunicationSettingDlg::onFtpCheckBoxStateChanged", "%s %s", message.toUtf8().constData(),
                 reason.toUtf8().constData());
-    cfg->SetFtpEnable(false);
-    m_ftpPage->SaveFtpSettings();
+    // The stored choice is the user's: a port taken at start-up is no reason to forget it, the
+    // next start tries again. A click that failed is undone.
+    if (!m_initialising) {
+        cfg->SetFtpEnable(false);
+        m_ftpPage->SaveFtpSettings();
+    }
     m_ftpPage->SetFtpFieldsEnabled(true);
     // While the dialog is built the box is not connected yet. Inside a click the box's state is
     // published only through setCheckState: after setChecked(false) here the box would still
@@ -444,6 +450,16 @@ void CommunicationSettingDlg::onFtpCheckBoxStateChanged(int nState)
     m_ftpCheck->setCheckState(Qt::Unchecked);
     if (wasConnected)
         connect(m_ftpCheck, SIGNAL(stateChanged(int)), this, SLOT(onFtpCheckBoxStateChanged(int)));
-    if (!m_initialising)
+    if (!m_initialising) {
         TVNCustomMessageBox::simple(this, message, reason, QString(), TVNCustomMessageBox::IconError);
+        return;
+    }
+    m_ftpFailure = message;
+    m_ftpFailureReason = reason;
+    // Opened by the user: said once the dialog is on screen. (After a login the main window
+    // builds the dialog hidden and says it itself; this timer goes with the dialog.)
+    QTimer::singleShot(0, this, [this, message, reason] {
+        if (isVisible())
+            TVNCustomMessageBox::simple(this, message, reason, QString(), TVNCustomMessageBox::IconError);
+    });
 }

@@ -31,6 +31,12 @@ public:
 
     void notify(int messageId, void* param) override;
 
+    // Why the stored setting's FTP service could not be started by the construction (what
+    // failed, and the reason); empty when it was not asked for or runs. The setting stays on,
+    // so the next start tries again.
+    QString FtpStartFailure() const { return m_ftpFailure; }
+    QString FtpStartFailureReason() const { return m_ftpFailureReason; }
+
 private slots:
     void onbtnAddClicked();
     void onbtnDeleteClicked();
@@ -69,5 +75,7 @@ private:
     ZeFtpServerWidget* m_ftpPage = nullptr;
     TVNCustomCheckBox* m_ftpCheck = nullptr;
     bool m_initialising = true;
+    QString m_ftpFailure;
+    QString m_ftpFailureReason;
     bool m_registered = false;
 };

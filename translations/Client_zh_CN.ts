@@ -1110,6 +1110,66 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>The current role cannot enter the camera setting page.</source>
         <translation>当前角色无法进入相机设置页面。</translation>
     </message>
+    <message>
+        <source>Writing the run data of %1 into %2 failed: %3</source>
+        <translation>将 %1 的运行数据写入 %2 失败：%3</translation>
+    </message>
+    <message>
+        <source>Results are missing from the file until writing works again; the Data Export page counts them.</source>
+        <translation>在恢复写入之前，结果不会写入文件；数据导出页会统计缺失的结果数。</translation>
+    </message>
+    <message>
+        <source>The FTP service stays switched on and is started again at the next login.</source>
+        <translation>FTP服务保持开启，下次登录时将再次启动。</translation>
+    </message>
+    <message>
+        <source>Added cameras</source>
+        <translation>已添加的相机</translation>
+    </message>
+    <message>
+        <source>Cameras kept on top</source>
+        <translation>置顶的相机</translation>
+    </message>
+    <message>
+        <source>Image saving folder</source>
+        <translation>图片保存路径</translation>
+    </message>
+    <message>
+        <source>Multi-camera monitor</source>
+        <translation>多相机监控</translation>
+    </message>
+    <message>
+        <source>System settings</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>Run-data export</source>
+        <translation>运行数据导出</translation>
+    </message>
+    <message>
+        <source>FTP service</source>
+        <translation>FTP服务</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and changed settings are not saved.</source>
+        <translation>设置文件 %1 已损坏，且无法保留其副本：该文件保持原样，更改的设置不会被保存。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 was damaged; it was kept as %2.</source>
+        <translation>设置文件 %1 已损坏；原文件已保留为 %2。</translation>
+    </message>
+    <message>
+        <source>Every setting could still be read.</source>
+        <translation>所有设置仍可读取。</translation>
+    </message>
+    <message>
+        <source>Reset to their defaults, as they could not be read: %1.</source>
+        <translation>以下设置无法读取，已恢复为默认值：%1。</translation>
+    </message>
+    <message>
+        <source>The software log store was damaged. It was kept as %1 and a new store was started; the logs written before are in the kept file.</source>
+        <translation>软件日志库已损坏。原文件已保留为 %1，并已新建日志库；之前的日志在保留的文件中。</translation>
+    </message>
 </context>
 <context>
     <name>YdAsyncOperateThread</name>
@@ -1873,6 +1933,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Prompt</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>Remembered password lost: enter it again.</source>
+        <translation>记住的密码已丢失，请重新输入。</translation>
+    </message>
+    <message>
+        <source>The key of the remembered passwords was damaged; it was set aside and a new one made. Passwords remembered before cannot be read.</source>
+        <translation>记住密码所用的密钥已损坏；已将其另存并生成新密钥。之前记住的密码无法再读取。</translation>
     </message>
 </context>
 <context>
@@ -3117,6 +3185,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>The file name contains special characters.</source>
         <translation>文件名包含特殊字符。</translation>
+    </message>
+    <message>
+        <source>Writing %1 failed: %2</source>
+        <translation>写入 %1 失败：%2</translation>
     </message>
 </context>
 <context>

@@ -109,6 +109,43 @@ bool prepareSchema(QSqlDatabase& db, bool* damaged)
     return ok;
 }
 
+// The store files whose pages were checked in this process; a file is checked at its first open.
+std::mutex g_checkedLock;
+std::set<QString> g_checkedFiles;
+
+// SQLite's quick check of every page: broken pages behind a sound header show only when a query
+// reaches them, part-way through a page of rows. False with damaged set when the file is damaged;
+// a check that could not run (a busy file) is tried again at the next open.
+bool checkPagesOnce(QSqlDatabase& db, const QString& file, bool* damaged)
+{
+    {
+        std::lock_guard<std::mutex> l(g_checkedLock);
+        if (g_checkedFiles.count(file))
+            return true;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        *damaged = isDamage(q.lastError());
+        return !*damaged;
+    }
+    QString verdict;
+    if (q.next())
+        verdict = q.value(0).toString();
+    else if (q.lastError().isValid())
+        *damaged = isDamage(q.lastError());
+    q.finish();
+    if (*damaged || (!verdict.isEmpty() && verdict != QLatin1String("ok"))) {
+        *damaged = true;
+        return false;
+    }
+    if (verdict == QLatin1String("ok")) {
+        std::lock_guard<std::mutex> l(g_checkedLock);
+        g_checkedFiles.insert(file);
+    }
+    return true;
+}
+
 // Opens (creating when needed) the store on a connection of this thread; damaged (when given) tells
 // whether a failure came from a damaged file.
 bool openStore(const QString& connection, const QString& file, bool* damaged = nullptr)
@@ -124,7 +161,7 @@ bool openStore(const QString& connection, const QString& file, bool* damaged = n
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        ok = db.open() && prepareSchema(db, &broken);
+        ok = db.open() && prepareSchema(db, &broken) && checkPagesOnce(db, file, &broken);
         if (!ok)
             db.close();
     }
@@ -143,20 +180,26 @@ std::atomic<int> g_storeGeneration{0};
 std::mutex g_repairLock;
 
 // With the store file damaged: moves it (and SQLite's companions of it) aside under a name that
-// says so, given in kept; a fresh store is made at the next open. Checks the file again under the
-// lock first, so two threads that both found it damaged move it aside once. True when the file
-// can be opened now.
-bool keepDamagedStore(const QString& file, QString* kept)
+// says so, given in kept; a fresh store is made at the next open. Two threads that both found it
+// damaged move it aside once: a failed open is checked again under the lock; damage a statement
+// met on a file opened at repair count seenGeneration is taken as it is, unless a repair came
+// since. True when the file can be opened now.
+bool keepDamagedStore(const QString& file, QString* kept, int seenGeneration)
 {
     std::lock_guard<std::mutex> l(g_repairLock);
-    const QString probe = QStringLiteral("qeblog_probe_%1").arg(++g_connectionSerial);
-    bool damaged = false;
-    if (openStore(probe, file, &damaged)) {
-        closeStore(probe);
-        return true;
+    if (seenGeneration >= 0) {
+        if (seenGeneration != g_storeGeneration)
+            return true;
+    } else {
+        const QString probe = QStringLiteral("qeblog_probe_%1").arg(++g_connectionSerial);
+        bool damaged = false;
+        if (openStore(probe, file, &damaged)) {
+            closeStore(probe);
+            return true;
+        }
+        if (!damaged)
+            return false;
     }
-    if (!damaged)
-        return false;
     const QString aside = file + QStringLiteral(".damaged-") + timeText(QDateTime::currentDateTime())
                                                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
                                                                    .remove(QLatin1Char(':'));
@@ -166,6 +209,11 @@ bool keepDamagedStore(const QString& file, QString* kept)
         const QString from = file + QLatin1String(companion);
         if (QFile::exists(from))
             QFile::rename(from, aside + QLatin1String(companion));
+    }
+    {
+        // The fresh store at this name is checked at its first open.
+        std::lock_guard<std::mutex> c(g_checkedLock);
+        g_checkedFiles.erase(file);
     }
     ++g_storeGeneration;
     *kept = aside;
@@ -410,10 +458,10 @@ int QebLogStore::SetDatabaseFile(const QString& path)
     return QEB_LOG_OK;
 }
 
-bool QebLogStore::RepairStore(const QString& file)
+bool QebLogStore::RepairStore(const QString& file, int seenGeneration)
 {
     QString kept;
-    if (!keepDamagedStore(file, &kept))
+    if (!keepDamagedStore(file, &kept, seenGeneration))
         return false;
     if (kept.isEmpty())
         return true;
@@ -581,7 +629,7 @@ void QebLogStore::WriterLoop()
             if (!ok && damagedWrite) {
                 closeStore(connection);
                 open = false;
-                if (RepairStore(file)) {
+                if (RepairStore(file, openGeneration)) {
                     openCurrent();
                     ok = open && insertBatch();
                 }
@@ -708,6 +756,16 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
         return q.exec();
     };
 
+    // A statement that failed on a damaged file: the file is set aside (a fresh store starts) and
+    // the caller learns that rows could not be read, never a part of them as all there is.
+    auto failed = [&](const QSqlQuery& q) {
+        if (isDamage(q.lastError()) || isDamage(db.lastError())) {
+            RepairStore(filter.file, thread.generation);
+            return static_cast<int>(QEB_LOG_E_STORE);
+        }
+        return static_cast<int>(QEB_LOG_E_QUERY);
+    };
+
     // One read transaction: the bounds, the count and the page see the same rows.
     struct ReadTransaction
     {
@@ -725,10 +783,10 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
         QSqlQuery q(db);
         // Two statements: SQLite reads one end of the row ids only for a lone MIN or MAX.
         if (!q.exec(QStringLiteral("SELECT MIN(id) FROM log")) || !q.next())
-            return QEB_LOG_E_QUERY;
+            return failed(q);
         minId = q.value(0).toLongLong();
         if (!q.exec(QStringLiteral("SELECT MAX(id) FROM log")) || !q.next())
-            return QEB_LOG_E_QUERY;
+            return failed(q);
         maxId = q.value(0).toLongLong();
     }
 
@@ -742,7 +800,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
         if (!run(q, QStringLiteral("SELECT COUNT(*), MIN(ts), MAX(ts) FROM log NOT INDEXED WHERE id > :seen AND ") + conditions,
                  [&](QSqlQuery& s) { s.bindValue(QStringLiteral(":seen"), reader.maxId); })
             || !q.next())
-            return QEB_LOG_E_QUERY;
+            return failed(q);
         const qint64 added = q.value(0).toLongLong();
         const QString earliest = q.value(1).toString();
         const QString latest = q.value(2).toString();
@@ -762,7 +820,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
     if (!reader.known) {
         QSqlQuery q(db);
         if (!run(q, QStringLiteral("SELECT COUNT(*)") + where, nullptr) || !q.next())
-            return QEB_LOG_E_QUERY;
+            return failed(q);
         reader.filter = filter;
         reader.total = q.value(0).toLongLong();
         reader.minId = minId;
@@ -773,7 +831,8 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
     const qint64 total = reader.total;
 
     QJsonArray list;
-    // Up to max rows into the list; the key of one more row, when there is one, into next.
+    // Up to max rows into the list; the key of one more row, when there is one, into next. False
+    // when a row could not be read (the walk ended on an error, not at the last row).
     auto collect = [&](QSqlQuery& q, qint64 max, Key* next) {
         while (q.next()) {
             if (list.size() >= max) {
@@ -789,6 +848,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
             o.insert(QStringLiteral("MSG"), q.value(2).toString());
             list.append(o);
         }
+        return !q.lastError().isValid();
     };
     const QString columns = QStringLiteral("SELECT ts, level, msg, id");
     const QString order = newestFirst ? QStringLiteral(" ORDER BY ts DESC, id DESC") : QStringLiteral(" ORDER BY ts, id");
@@ -798,8 +858,9 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
     if (all) {
         QSqlQuery q(db);
         if (!run(q, columns + where + order, nullptr))
-            return QEB_LOG_E_QUERY;
-        collect(q, std::numeric_limits<qint64>::max(), nullptr);
+            return failed(q);
+        if (!collect(q, std::numeric_limits<qint64>::max(), nullptr))
+            return failed(q);
     } else {
         const qint64 page = query->nPageIndex;
         const qint64 size = query->nPageSize;
@@ -825,7 +886,7 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
                          }
                          s.bindValue(QStringLiteral(":skip"), (page - from) * size);
                      }))
-                return QEB_LOG_E_QUERY;
+                return failed(q);
             if (q.next()) {
                 start = Key{q.value(0).toString(), q.value(1).toLongLong()};
                 haveStart = true;
@@ -843,9 +904,10 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
                     // One row more: where the next page starts.
                     s.bindValue(QStringLiteral(":limit"), size + 1);
                 }))
-                return QEB_LOG_E_QUERY;
+                return failed(q);
             Key next;
-            collect(q, size, &next);
+            if (!collect(q, size, &next))
+                return failed(q);
             if (next.id != 0 || !next.ts.isEmpty())
                 reader.pageStart.insert(page + 1, next);
         }

@@ -60,8 +60,9 @@ private:
     void StopWriter();
     void WriterLoop();
     // A store file SQLite calls damaged is moved aside, noted and logged; true when the file
-    // can be opened now. Any thread, no lock held.
-    bool RepairStore(const QString& file);
+    // can be opened now. seenGeneration: the repair count when the connection that met the damage
+    // was opened (-1: a failed open, checked again first). Any thread, no lock held.
+    bool RepairStore(const QString& file, int seenGeneration = -1);
 
     mutable std::mutex m_lock;
     std::condition_variable m_wake;

@@ -512,22 +512,30 @@ private slots:
         QCOMPARE(QByteArray(out), QByteArray("pw"));
     }
 
-    // A key of another size than 32 bytes is refused by the crypto library and never made anew:
-    // loading moves it aside, and remembering works again with a new key.
-    void wrongSizeKeyIsReplaced_data()
+    // A key of another size than 32 bytes is refused by the crypto library and never made anew; one
+    // of the right size whose bytes changed opens none of the passwords: loading moves either
+    // aside, and remembering works again with a new key.
+    void damagedKeyIsReplaced_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("cut short") << QByteArray("short");
-        QTest::newRow("one byte more") << QByteArray(33, 'k');
+        QTest::addColumn<QString>("logged");
+        const QString wrongSize(" has %1 bytes instead of 32; it is kept as %2 and a new key is made.");
+        QTest::newRow("empty") << QByteArray() << wrongSize.arg(0);
+        QTest::newRow("cut short") << QByteArray("short") << wrongSize.arg(5);
+        QTest::newRow("one byte more") << QByteArray(33, 'k') << wrongSize.arg(33);
+        QTest::newRow("32 other bytes") << QByteArray(32, 'k')
+                                        << QString(" opens none of the remembered passwords; it is kept as %2 and a new "
+                                                   "key is made.");
     }
-    void wrongSizeKeyIsReplaced()
+    void damagedKeyIsReplaced()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, logged);
         const QString secretPath = LocalLoginInfo::SecretFilePath();
         QCOMPARE(secretPath, ZRNInterface::programDataPath() + "/LocalLoginInfo.key");
         LocalLoginInfo* info = Fresh();
         QVERIFY(info->SetLoginPassword(Key64("SN-K").constData(), "before", 1));   // makes sure the key exists
+        QVERIFY(info->SetLastLoginRole(Key64("SN-ROLE-ONLY").constData(), 2));
         QVERIFY(info->SaveLoginInfo());
         QCOMPARE(QFileInfo(secretPath).size(), qint64(32));
         {
@@ -542,13 +550,19 @@ private slots:
         QCOMPARE(kept.size(), 1);
         const QString keptPath = QDir(ZRNInterface::programDataPath()).filePath(kept.first());
         QCOMPARE(ReadPath(keptPath), content);
-        QCOMPARE(Logged(QString(" has %1 bytes instead of 32; it is kept as %2 and a new key is made.")
-                            .arg(content.size())
-                            .arg(keptPath), 4),
-                 1);
+        QCOMPARE(Logged(QString(logged).replace("%2", keptPath), 4), 1);
+        // The login panel learns which camera's password went with the key; the roles stay.
+        QVERIFY(info->PasswordLostWithKey(Key64("SN-K").constData()));
+        QVERIFY(!info->PasswordLostWithKey(Key64("SN-ROLE-ONLY").constData()));
+        QCOMPARE(info->GetLastLoginRole(Key64("SN-ROLE-ONLY").constData()), 2);
+        QCOMPARE(info->GetLastLoginRole(Key64("SN-K").constData()), 1);
         // What the old key enciphered is lost; a new password is remembered under the new key.
         char out[17];
         QVERIFY(!info->GetLoginPassword(Key64("SN-K").constData(), out, 1));
+        QVERIFY(info->SetLoginPassword(Key64("SN-K").constData(), "typed again", 1));
+        QVERIFY(!info->PasswordLostWithKey(Key64("SN-K").constData()));
+        QVERIFY(info->GetLoginPassword(Key64("SN-K").constData(), out, 1));
+        QCOMPARE(QByteArray(out), QByteArray("typed again"));
         const QByteArray key = Key64("SN-K2");
         QVERIFY(info->SetLoginPassword(key.constData(), "again", 3));
         QVERIFY(info->IsEnableAutoLogin(key.constData(), 3));

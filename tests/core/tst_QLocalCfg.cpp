@@ -371,6 +371,89 @@ private slots:
         QFile::remove(ZRNInterface::programDataPath() + "/" + copies.first());
     }
 
+    // A few damaged bytes in the middle of the file cost only the settings on the lines they hit
+    // (and, where they hit a group header, that group's keys up to the next header): every other
+    // value is read and written back, the damaged file is kept as it was, and what was reset is
+    // handed out once for the window to say.
+    void damagedBytesCostOnlyTheirLines_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QStringList>("reset");
+        // The 64 bytes replace the line breaks too: the line where they end is lost as well.
+        QTest::newRow("inside a group")
+            << QByteArray("ConnectDelayTime=")
+            << QStringList{"MultiCamera/ConnectDelayTime", "MultiCamera/FrameCount", "MultiCamera/MaxWindow",
+                           "MultiCamera/Reconnect", "MultiCamera/RunMonitor"};
+        // The [MultiCamera] header is among the lost lines: its keys would land in [FtpServer].
+        QTest::newRow("over a group header")
+            << QByteArray("Password=")
+            << QStringList{"FtpServer/Password", "FtpServer/Port", "FtpServer/UserName", "MultiCamera/CameraBindRender",
+                           "MultiCamera/ConnectDelayTime", "MultiCamera/FrameCount", "MultiCamera/MaxWindow",
+                           "MultiCamera/Reconnect", "MultiCamera/RunMonitor"};
+        QTest::newRow("first line") << QByteArray("[AddCamera]")
+                                    << QStringList{"AddCamera/IP", "AddCamera/Remotes", "Common/SaveImgPath"};
+    }
+    void damagedBytesCostOnlyTheirLines()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QStringList, reset);
+        // The copies this test makes go with it, also when it fails half-way.
+        const QStringList strayBefore = StrayFiles();
+        const auto tidy = qScopeGuard([&] {
+            for (const QString& name : StrayFiles()) {
+                if (!strayBefore.contains(name))
+                    QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
+            }
+        });
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg->SaveCfg());
+        const QByteArray defaults = ReadFile(CfgPath());
+        QLocalCfg::DestroyInstance();
+        QVERIFY(QFile::remove(CfgPath()));
+        cfg = QLocalCfg::GetInstance();
+        SetEveryKey(cfg);
+        QVERIFY(cfg->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        const QByteArray whole = ReadFile(CfgPath());
+        const int at = whole.indexOf(from);
+        QVERIFY2(at >= 0, whole.constData());
+        QByteArray damaged = whole;
+        damaged.replace(at, 64, QByteArray(64, '\xFF'));
+        WriteFile(CfgPath(), damaged);
+
+        cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg->IsFileWritable());
+        const QLocalCfg::Repair repair = cfg->TakeRepair();
+        QVERIFY(repair.damaged);
+        QStringList resetKeys = repair.resetKeys;
+        resetKeys.sort();
+        reset.sort();
+        QCOMPARE(resetKeys, reset);
+        QCOMPARE(QFileInfo(repair.keptCopy).absolutePath(), QFileInfo(CfgPath()).absolutePath());
+        QVERIFY(QFileInfo(repair.keptCopy).fileName().startsWith("LocalConfig.ini.damaged-"));
+        QCOMPARE(ReadFile(repair.keptCopy), damaged);
+        QCOMPARE(StrayFiles(), QStringList{QFileInfo(repair.keptCopy).fileName()});
+        QVERIFY(!cfg->TakeRepair().damaged);
+        // The run-data export and the FTP service stay as they were unless their own lines were hit.
+        QCOMPARE(cfg->GetFtpEnable(), !reset.contains("FtpServer/Enable"));
+        QCOMPARE(cfg->GetDataExportInfo()->value("SN-A").nState, 2);
+
+        // The file on disk: what was read, defaults for the rest.
+        const QString before = QDir(ZRNInterface::programDataPath()).filePath("before.ini");
+        const QString fresh = QDir(ZRNInterface::programDataPath()).filePath("defaults.ini");
+        WriteFile(before, whole);
+        WriteFile(fresh, defaults);
+        {
+            const QSettings now(CfgPath(), QSettings::IniFormat);
+            const QSettings was(before, QSettings::IniFormat);
+            const QSettings clean(fresh, QSettings::IniFormat);
+            for (const QString& key : QLocalCfg::KnownKeys()) {
+                const QSettings& expected = reset.contains(key) ? clean : was;
+                QVERIFY2(now.value(key) == expected.value(key), qPrintable(key));
+            }
+        }
+    }
+
     void parsableJudgement_data()
     {
         QTest::addColumn<QByteArray>("bytes");

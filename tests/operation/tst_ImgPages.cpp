@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 
 #include "ImgListView.h"
 #include "ImgRecordStore.h"
@@ -307,6 +311,53 @@ private slots:
             QImage img(dir.path() + "/" + name);
             QVERIFY2(!img.isNull(), qPrintable(name));
         }
+    }
+
+    // An export cut short over a picture exported before (here by a limit on the file size, as a
+    // full disk cuts it) leaves that picture whole, no part file beside it, and says why.
+    void exportCutShortKeepsTheEarlierPicture()
+    {
+        QTemporaryDir dir;
+        YdDeviceImgWidget w(nullptr, 2);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        ClickRow(w.ListView(), 0);
+        QCOMPARE(w.GetSelectedImages().size(), 1);
+        const QString path = dir.path() + "/" + w.GetSelectedImages().first();
+        QList<OperateEnd> ends;
+        CollectEnds(w.OperateThread(), &ends);
+        TVNCustomTest::PushFileAnswer(dir.path());
+        QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QVERIFY(ends.at(0).ok);
+        QFile first(path);
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        const QByteArray whole = first.readAll();
+        first.close();
+        QVERIFY(whole.size() > 4096);
+
+        // Files of this process end at half the picture; a write beyond fails instead of a signal.
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        struct rlimit cut = before;
+        cut.rlim_cur = rlim_t(whole.size() / 2);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &cut), 0);
+        TVNCustomTest::PushFileAnswer(dir.path());
+        QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
+        const bool ended = QTest::qWaitFor([&] { return ends.size() == 2; }, 10000);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(ended);
+
+        QVERIFY(!ends.at(1).ok);
+        QVERIFY2(ends.at(1).text.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(ends.at(1).text));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == whole);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, ends.at(1).text);
     }
 
     // A name from the camera can never write outside the chosen folder.

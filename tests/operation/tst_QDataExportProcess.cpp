@@ -1,6 +1,12 @@
 #include <QtTest/QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 #include "QDataExportProcess.h"
+#include "QebLog.h"
 #include "SimExportCamera.h"
 #include "YdResultTypes.h"
 
@@ -32,6 +38,27 @@ class TestDataExportProcess : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.resize(size));
     }
+    // Log lines of the export's own messages since `since` that contain `text`.
+    static int Logged(const QDateTime& since, const QString& text)
+    {
+        QEB_LOG_Flush(2000);
+        const QByteArray begin = since.addSecs(-1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+        const QByteArray end = QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
+        QEB_LOG_QUERY query{begin.constData(), end.constData(), "QX-Kavrin", 0, 0, -1};
+        QEB_LOG_RESULT result{};
+        if (QEB_LOG_DataBaseFind(&query, &result) != 0 || !result.szJson)
+            return -1;
+        int count = 0;
+        for (const QJsonValue& row : QJsonDocument::fromJson(result.szJson).object().value("Results").toArray())
+            count += row.toObject().value("MSG").toString().contains(text) ? 1 : 0;
+        return count;
+    }
+    static QStringList& Told()
+    {
+        static QStringList told;
+        return told;
+    }
+    static void OnFailure(const QString& key, const QString& error) { Told() << key + ": " + error; }
     QByteArray LatestLine() const
     {
         SOLUTION_RESULT result;
@@ -361,6 +388,54 @@ private slots:
         process.SetExportState(0);
         process.SetExportState(2);
         QCOMPARE(process.LostResults(), 0);
+    }
+
+    // A disk that fills up part-way through a line (here a limit on the file size, which cuts a
+    // write the same way): the reason the system gives is reported, where a short write alone
+    // gives none; the first failure of a spell is logged and handed to the window once, however
+    // many samples fail after it, and a new spell after a good line is told again.
+    void failureSpellToldOnceWithItsReason()
+    {
+        QTemporaryDir dir;
+        const QDateTime started = QDateTime::currentDateTime();
+        Told().clear();
+        QDataExportProcess::SetFailureHook(&TestDataExportProcess::OnFailure);
+        QDataExportProcess process(m_key, dir.path());
+        process.SetExportState(2);
+        const QByteArray line = LatestLine();
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        const qint64 whole = QFileInfo(Csv(dir, 0)).size();
+        QCOMPARE(whole, qint64(QDataExportProcess::HeaderLine().size() + line.size()));
+
+        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        for (int spell = 1; spell <= 2; ++spell) {
+            struct rlimit before {};
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+            struct rlimit cut = before;
+            cut.rlim_cur = rlim_t(QFileInfo(Csv(dir, 0)).size() + line.size() / 2);
+            void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &cut), 0);
+            for (int i = 0; i < 4; ++i)
+                SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+            std::signal(SIGXFSZ, previous);
+            QCOMPARE(process.LastError(), reason);
+            QCOMPARE(process.LostResults(), 4);
+            QVERIFY(QTest::qWaitFor([&] { return Told().size() == spell; }, 5000));
+            QTest::qWait(50);
+            QStringList expected;
+            for (int n = 0; n < spell; ++n)
+                expected << m_key + ": " + reason;
+            QCOMPARE(Told(), expected);
+            QCOMPARE(Logged(started, QString("write file %1 failed: %2").arg(Csv(dir, 0), reason)), spell);
+            // Room again: the next line is written whole and the spell ends.
+            SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+            QVERIFY(process.LastError().isEmpty());
+            QCOMPARE(QFileInfo(Csv(dir, 0)).size(), whole + spell * line.size());
+            process.SetExportState(0);
+            process.SetExportState(2);
+        }
+        QDataExportProcess::SetFailureHook(nullptr);
     }
 
     // A part line left by a crash in the middle of a write is cut off when the file is continued.

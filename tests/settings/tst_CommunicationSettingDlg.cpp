@@ -536,8 +536,9 @@ private slots:
         QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
     }
 
-    // The main window's hidden construction after a login starts an enabled service, and a
-    // failure there shows no box.
+    // The main window's hidden construction after a login starts an enabled service; a failure
+    // there shows no box of the dialog's own but hands its reason to the window, and the stored
+    // choice stays on for the next start.
     void hiddenConstructionStartsTheService()
     {
         QVERIFY(loginCamera(1));
@@ -556,10 +557,16 @@ private slots:
         {
             CommunicationSettingDlg d;
             QVERIFY(!box(d, 0)->isChecked());
+            QCOMPARE(d.FtpStartFailure(), QStringLiteral("Creating FTP service failed."));
+            QCOMPARE(d.FtpStartFailureReason(),
+                     QStringLiteral("Port %1 is already in use by another program.").arg(holder.serverPort()));
         }
         QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
-        QVERIFY(!QLocalCfg::GetInstance()->GetFtpEnable());
+        QVERIFY(QLocalCfg::GetInstance()->GetFtpEnable());
+        QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool(), true);
+        QCoreApplication::processEvents();
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QLocalCfg::GetInstance()->SetFtpEnable(false);
     }
 
     // Chinese texts are narrower: the list and the dialog shrink by 40 pixels.

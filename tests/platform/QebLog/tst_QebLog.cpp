@@ -497,6 +497,102 @@ private slots:
         QCOMPARE(QEB_LOG_TakeStoreRepairs(nullptr, 0), 0);
     }
 
+    // A store whose header is sound but one page of rows is broken (a bad sector, a write torn by a
+    // power cut): no page of the Software Logs and no export may pass off a part of the rows as all
+    // of them. Found by a query, or by the check of the pages when the store is first opened, the
+    // file is kept aside and a fresh store started.
+    void brokenPageIsNeverReadAsTheWhole_data()
+    {
+        QTest::addColumn<bool>("checkedAtOpen");
+        QTest::newRow("a query meets the page") << false;
+        QTest::newRow("the check at the first open") << true;
+    }
+    void brokenPageIsNeverReadAsTheWhole()
+    {
+        QFETCH(bool, checkedAtOpen);
+        QEB_LOG_TakeStoreRepairs(nullptr, 0);
+        const QString path = m_dir->filePath("paged.db");
+        QCOMPARE(QEB_LOG_SetDatabaseFile(path.toUtf8().constData()), 0);
+        const QString filler(200, QLatin1Char('.'));
+        for (int i = 0; i < 130; ++i)
+            QebLogTest::Insert(kBase.addSecs(i), 3, "QX-Kavrin", QString("row %1 %2").arg(i).arg(filler));
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(findAll().results.size(), 130);
+        // Every connection to the file is closed: its rows are in the file itself.
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("store.db").toUtf8().constData()), 0);
+        QEB_LOG_Format(3, "QX-Kavrin", "elsewhere");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        QCOMPARE(findAll().rc, 0);
+        QVERIFY(!QFile::exists(path + "-wal") || QFileInfo(path + "-wal").size() == 0);
+
+        // The cell pointers of a leaf page of rows in the middle of the file are overwritten.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        const int pageSize = (uchar(bytes.at(16)) << 8) | uchar(bytes.at(17));
+        QList<int> rowPages;
+        for (int page = 1; page * pageSize < bytes.size(); ++page) {
+            if (bytes.at(page * pageSize) == '\x0D')
+                rowPages << page;
+        }
+        QVERIFY2(rowPages.size() >= 3, qPrintable(QString::number(rowPages.size())));
+        const qint64 at = qint64(rowPages.at(rowPages.size() / 2)) * pageSize;
+        QVERIFY(file.seek(at));
+        QCOMPARE(file.write(QByteArray(64, '\xEE')), qint64(64));
+        file.close();
+        QByteArray damaged;
+        {
+            QFile again(path);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            damaged = again.readAll();
+        }
+
+        QString store = path;
+        if (checkedAtOpen) {
+            // A file this process never opened: its pages are checked before anything is read.
+            store = m_dir->filePath("unchecked.db");
+            QVERIFY(QFile::rename(path, store));
+            QCOMPARE(QEB_LOG_SetDatabaseFile(store.toUtf8().constData()), 0);
+            QEB_LOG_Format(3, "QX-Kavrin", "first line of this run");
+            QCOMPARE(QEB_LOG_Flush(5000), 0);
+        } else {
+            QCOMPARE(QEB_LOG_SetDatabaseFile(store.toUtf8().constData()), 0);
+            // Page by page, as the Software Logs page reads, then all at once, as an export reads.
+            bool refused = false;
+            for (int page = 0; page < 7 && !refused; ++page) {
+                const Reply r = find("1970-01-01 00:00:00", "2100-01-01 00:00:00", "QX-Kavrin", 0, 20, page);
+                refused = r.rc != 0;
+                if (!refused)
+                    QCOMPARE(r.results.size(), page < 6 ? 20 : 10);
+            }
+            QVERIFY(refused);
+        }
+
+        // SQLite's companion files of the store go aside with it under the same name.
+        QStringList kept = QDir(m_dir->path()).entryList({QFileInfo(store).fileName() + ".damaged-*"}, QDir::Files);
+        kept = kept.filter(QRegularExpression("\\d$"));
+        QCOMPARE(kept.size(), 1);
+        QFile copy(m_dir->filePath(kept.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        char name[512];
+        QCOMPARE(QEB_LOG_TakeStoreRepairs(name, int(sizeof name)), 1);
+        QCOMPARE(QString::fromUtf8(name), m_dir->filePath(kept.first()));
+        // The fresh store reads whole and says where the old rows are.
+        QEB_LOG_Format(3, "QX-Kavrin", "after the repair");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
+        const Reply r = findAll();
+        QCOMPARE(r.rc, 0);
+        QStringList messages;
+        for (const QJsonValue& row : r.results)
+            messages << row.toObject().value("MSG").toString();
+        QVERIFY2(messages.contains("after the repair"), qPrintable(messages.join(" | ")));
+        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(),
+                             [&](const QString& m) { return m.endsWith(QString("it is kept as %1 and a new store was started.")
+                                                                           .arg(m_dir->filePath(kept.first()))); }),
+                 qPrintable(messages.join(" | ")));
+    }
+
     void twoThreadsQueryAtOnce()
     {
         fillHundred();
