@@ -117,7 +117,11 @@ bool YdDeviceImgPageBase::InitUI()
     m_pNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_pKeywordEdit = new TVNCustomLineEdit(this, 2);
     m_pKeywordEdit->setPlaceholderText(tr("Keywords"));
-    m_pKeywordEdit->setFixedSize(380, 32);
+    // Narrower in the import dialog than on the page: the buttons beside it keep their names.
+    m_pKeywordEdit->setFixedHeight(32);
+    m_pKeywordEdit->setMinimumWidth(200);
+    m_pKeywordEdit->setMaximumWidth(380);
+    m_pKeywordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pKeywordEdit->setMaxLength(127);
     m_pKeywordEdit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[a-zA-Z0-9_.!@#^\\-_=+,]{1,64}"), Qt::CaseSensitive), this));
@@ -236,8 +240,9 @@ bool YdDeviceImgPageBase::InitLayout()
     m_pFilterRowLayout->addSpacing(imported ? 0 : 20);
     m_pFilterRowLayout->addWidget(m_pNameLabel);
     m_pFilterRowLayout->addSpacing(8);
-    m_pFilterRowLayout->addWidget(m_pKeywordEdit);
+    m_pFilterRowLayout->addWidget(m_pKeywordEdit, 1);
     m_pFilterRowLayout->addStretch();
+    m_pFilterRowLayout->addSpacing(12);
     m_pFilterRowLayout->addWidget(m_pSearchBtn);
     m_pFilterRowLayout->addSpacing(8);
     m_pFilterRowLayout->addWidget(m_pExtendBtn);

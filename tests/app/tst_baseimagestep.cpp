@@ -243,12 +243,19 @@ private slots:
         const QString before = BaseImageName();
         QString picked;
         int selectionMode = -1;
+        int searchWidth = 0;
+        int searchHint = -1;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* picker = qobject_cast<YdDeviceImgImportWidget*>(w);
             if (picker == nullptr)
                 return 0;
             YdDeviceImgWidget* page = picker->AcquiredPage();
             selectionMode = page->SelectAllCheck()->isVisibleTo(picker) ? 2 : 1;
+            // the filter row is narrower in the dialog than on its page: its buttons keep their names
+            picker->show();
+            QCoreApplication::processEvents();
+            searchWidth = page->SearchButton()->width();
+            searchHint = page->SearchButton()->sizeHint().width();
             QSignalSpy done(page->ListView(), &ImgListView::SigImgUpdateFinished);
             QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
             if (!done.wait(10000) || page->ListView()->GetAllImgNames().size() < 3)
@@ -264,6 +271,7 @@ private slots:
         QTest::mouseClick(Button("btnFromCamera"), Qt::LeftButton);
         QCOMPARE(TVNCustomTest::ExecLog().count(QStringLiteral("YdDeviceImgImportWidget")), 1);
         QCOMPARE(selectionMode, 1);
+        QVERIFY2(searchWidth >= searchHint, qPrintable(QStringLiteral("Search %1 < %2").arg(searchWidth).arg(searchHint)));
         QVERIFY(!picked.isEmpty());
         QVERIFY(TVNCustomTest::Messages().isEmpty());
         QImage base;
