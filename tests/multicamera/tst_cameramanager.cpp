@@ -132,6 +132,10 @@ void tst_cameramanager::logoutInsideClearsThePreviewFirst()
     });
     dialog.LogoutCameras({2}, QStringLiteral("Logging Out..."));
     QVERIFY(atSignal.isEmpty());
+    // The cell stays bound to the camera by its key.
+    QMap<CeilIndex, QString> kept;
+    dialog.GetAbsentCameras(&kept);
+    QCOMPARE(kept, (QMap<CeilIndex, QString>{{CeilIndex(0, 1), QStringLiteral("SIM0000002")}}));
 }
 
 void tst_cameramanager::divisionButtons()
