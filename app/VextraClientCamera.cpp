@@ -105,6 +105,9 @@ void VextraClient::OnSigLogout(int lDevID)
     YdControlManager* manager = YdControlManager::Instance();
     if (manager == nullptr)
         return;
+    // The monitor's run-state worker may still be calling this camera's object, destroyed below.
+    if (m_multiClient != nullptr)
+        m_multiClient->CancelRunStateWorker();
     if (lDevID == YdUtilInteface::GetCurrentCameraIndex()) {
         if (m_resMenuBtn != nullptr)
             m_resMenuBtn->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
@@ -60,6 +61,19 @@ void YdMultiLoginDlg::OnPanelDone()
     m_result = true;
     if (cIsExecuting())
         accept();
+}
+
+void YdMultiLoginDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Return logs in, as in the main login dialog; the dialog has no OK button to take it.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        event->accept();
+        if (!m_panel->IsLoginThreadRunning())
+            m_panel->OnLoginBtnClicked();
+        return;
+    }
+    TVNCustomMainWindow::keyPressEvent(event);
 }
 
 void YdMultiLoginDlg::WaitForWorker(const QString& loadingText)

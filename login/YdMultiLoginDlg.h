@@ -34,6 +34,9 @@ public:
 public slots:
     void OnPanelDone();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void WaitForWorker(const QString& loadingText);
 

@@ -104,10 +104,25 @@ void CFrameLayoutOneWidget::InitUI()
 void CFrameLayoutOneWidget::SetCameraID(int nCameraID)
 {
     m_cameraId = nCameraID;
+    m_cameraKey.clear();
     if (nCameraID == -1) {
         m_cameraName.clear();
         m_nameLabel->clear();
     }
+    UpdateVisibleParts();
+}
+
+void CFrameLayoutOneWidget::SetCameraKey(const QString& key)
+{
+    m_cameraKey = key;
+    UpdateVisibleParts();
+}
+
+void CFrameLayoutOneWidget::SetAbsentCamera(const QString& key, const QString& name)
+{
+    m_cameraId = -1;
+    m_cameraKey = key;
+    SetCameraName(name.isEmpty() ? key : name);
     UpdateVisibleParts();
 }
 
@@ -172,14 +187,21 @@ void CFrameLayoutOneWidget::SetWindowDivision(int nDivision)
 void CFrameLayoutOneWidget::Retranslate()
 {
     m_stopButton->setText(QCoreApplication::translate("YdMultiFrameLayout", "Stop Monitoring"));
-    m_tipLabel->setText(QCoreApplication::translate("YdMultiFrameLayout", "No Camera."));
+    UpdateTip();
+}
+
+void CFrameLayoutOneWidget::UpdateTip()
+{
+    m_tipLabel->setText(HoldsAbsentCamera() ? QCoreApplication::translate("YdMultiFrameLayout", "Not logged in.")
+                                            : QCoreApplication::translate("YdMultiFrameLayout", "No Camera."));
 }
 
 void CFrameLayoutOneWidget::UpdateVisibleParts()
 {
-    const bool empty = m_cameraId == -1;
+    const bool empty = m_cameraId == -1 && m_cameraKey.isEmpty();
+    UpdateTip();
     m_noCameraIcon->setVisible(empty);
-    m_tipLabel->setVisible(empty);
+    m_tipLabel->setVisible(empty || HoldsAbsentCamera());
     m_cameraIcon->setVisible(!empty);
     m_nameLabel->setVisible(!empty);
     m_stopButton->setVisible(!empty);

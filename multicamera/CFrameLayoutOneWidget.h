@@ -9,7 +9,8 @@ class TVNCustomLabel;
 class TVNCustomPushButton;
 
 // One cell of the Camera Management layout preview: the camera placed there (name and a
-// "Stop Monitoring" button) or the empty-cell tip.
+// "Stop Monitoring" button), a bound camera that is not logged in (its name, a tip and the same
+// button), or the empty-cell tip.
 class CFrameLayoutOneWidget : public TVNCustomWidget
 {
     Q_OBJECT
@@ -17,9 +18,16 @@ class CFrameLayoutOneWidget : public TVNCustomWidget
 public:
     explicit CFrameLayoutOneWidget(QWidget* parent = nullptr);
 
-    // -1 empties the cell (and forgets the name).
+    // -1 empties the cell (and forgets the name). Any camera index forgets the bound key.
     void SetCameraID(int nCameraID);
     int GetCameraID() const { return m_cameraId; }
+    // The key of the camera in the cell; for a camera that is not logged in the cell keeps its
+    // binding by this key alone.
+    void SetCameraKey(const QString& key);
+    QString GetCameraKey() const { return m_cameraKey; }
+    // A bound camera that is not logged in: no camera index, its key and the name to show.
+    void SetAbsentCamera(const QString& key, const QString& name);
+    bool HoldsAbsentCamera() const { return m_cameraId == -1 && !m_cameraKey.isEmpty(); }
     void SetCameraName(const QString& name);
     QString GetCameraName() const { return m_cameraName; }
     // Icon and font sizes for that many cells; unknown divisions change nothing.
@@ -42,8 +50,10 @@ public slots:
 private:
     void InitUI();
     void UpdateVisibleParts();
+    void UpdateTip();
 
     int m_cameraId = -1;
+    QString m_cameraKey;
     QString m_cameraName;
     TVNCustomWidget* m_frame = nullptr;
     TVNCustomLabel* m_cameraIcon = nullptr;

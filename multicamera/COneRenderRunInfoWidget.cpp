@@ -339,8 +339,9 @@ void COneRenderRunInfoWidget::ResetRunInfo()
         m_ngValue->setText(QStringLiteral("0"));
     if (m_totalValue != nullptr)
         m_totalValue->setText(QStringLiteral("0"));
+    // No detection, no rate: the last run's rate must not stand beside zero counters.
     if (m_rate != nullptr)
-        m_rate->update();
+        m_rate->SetRate(0, 0);
     if (m_costValue != nullptr)
         m_costValue->setText(QStringLiteral("--"));
 }

@@ -1,6 +1,7 @@
 #include "YdMultiCameraManger.h"
 
 #include <QHBoxLayout>
+#include <QSet>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <new>
@@ -252,15 +253,72 @@ int YdMultiCameraManger::ExecWithCellCameras(const QMap<CeilIndex, int>& cells)
         CELL_CAMERA_INFO info;
         info.nCameraID = it.value();
         info.strCameraName = device->GetDisplayName();
+        info.strCameraKey = device->GetDeviceKey();
         shown.insert(it.key(), info);
     }
+    AddBoundCameras(&shown);
     m_frameLayout->SetCellCameras(shown);
     return exec();
+}
+
+void YdMultiCameraManger::AddBoundCameras(QMap<CeilIndex, CELL_CAMERA_INFO>* shown) const
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    YdControlManager* manager = YdControlManager::Instance();
+    if (cfg == nullptr || manager == nullptr)
+        return;
+    QSet<QString> shownKeys;
+    QSet<int> shownIds;
+    for (const CELL_CAMERA_INFO& info : qAsConst(*shown)) {
+        shownKeys.insert(info.strCameraKey);
+        shownIds.insert(info.nCameraID);
+    }
+    const QPair<int, int> grid = YdMultiFrameLayout::RowsAndColumns(m_frameLayout->GetWindowDivision());
+    const QLocalCfg::CellBindMap bindings = *cfg->GetCameraBindRender();
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const CeilIndex cell(it.key().first, it.key().second, -1, -1);
+        const QString& key = it.value();
+        if (key.isEmpty() || cell.row >= grid.first || cell.col >= grid.second || shown->contains(cell)
+            || shownKeys.contains(key))
+            continue;
+        CELL_CAMERA_INFO info;
+        info.strCameraKey = key;
+        for (int index : manager->GetDeviceIndexList()) {
+            IYdDeviceControl* device = manager->GetDevice(index);
+            if (device != nullptr && !shownIds.contains(index) && device->GetDeviceKey() == key) {
+                info.nCameraID = index;
+                info.strCameraName = device->GetDisplayName();
+                break;
+            }
+        }
+        if (info.nCameraID == -1)
+            info.strCameraName = ListedName(key);
+        shown->insert(cell, info);
+        shownKeys.insert(key);
+        shownIds.insert(info.nCameraID);
+    }
+}
+
+QString YdMultiCameraManger::ListedName(const QString& key) const
+{
+    YdDeviceTree* tree = m_cameraList->DeviceTree();
+    if (tree != nullptr) {
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+            if (tree->isCameraItem(*it) && tree->getCameraSerial(*it) == key && !(*it)->text(0).isEmpty())
+                return (*it)->text(0);
+        }
+    }
+    return key;
 }
 
 void YdMultiCameraManger::GetCellCameras(QMap<CeilIndex, int>* out) const
 {
     m_frameLayout->GetCellCameras(out);
+}
+
+void YdMultiCameraManger::GetAbsentCameras(QMap<CeilIndex, QString>* out) const
+{
+    m_frameLayout->GetAbsentCameras(out);
 }
 
 void YdMultiCameraManger::SetAutoRefresh(bool on)
@@ -320,12 +378,19 @@ QString YdMultiCameraManger::GetCameraName(int nCameraID) const
 
 void YdMultiCameraManger::OnDevOptLogin(int nCameraID)
 {
+    // A bound camera takes the cell the preview kept for it.
+    YdControlManager* manager = YdControlManager::Instance();
+    if (IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(nCameraID) : nullptr)
+        m_frameLayout->TakeKeptCell(nCameraID, device->GetDeviceKey(), device->GetDisplayName());
     emit SigLogin(nCameraID);
 }
 
 void YdMultiCameraManger::OnDevOptLogout(int nCameraID)
 {
-    m_frameLayout->ClearCamera(nCameraID);
+    // The camera leaves its cell, the binding stays: the cell keeps it by its key.
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(nCameraID) : nullptr;
+    m_frameLayout->KeepCameraAsAbsent(nCameraID, device != nullptr ? device->GetDeviceKey() : QString());
     emit SigLogout(nCameraID);
 }
 

@@ -9,6 +9,7 @@
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMultiSquare.h"
 #include "YdLoginTypes.h"
+#include "YdMultiFrameLayout.h"
 
 class TVNCustomCheckBox;
 class TVNCustomLabel;
@@ -28,9 +29,12 @@ public:
 
     explicit YdMultiCameraManger(QWidget* parent = nullptr);
 
-    // Shows the dialog modally with the grid's cells; 1 after OK, 0 without the control manager.
+    // Shows the dialog modally with the grid's cells and the stored bindings of cameras that are
+    // not in the grid; 1 after OK, 0 without the control manager.
     int ExecWithCellCameras(const QMap<CeilIndex, int>& cells);
     void GetCellCameras(QMap<CeilIndex, int>* out) const;
+    // The preview's cells kept for bound cameras that are not logged in: cell -> camera key.
+    void GetAbsentCameras(QMap<CeilIndex, QString>* out) const;
     void SetAutoRefresh(bool on);
 
     void AddReconnectSerial(const QString& key);
@@ -68,6 +72,10 @@ private:
     bool InitLayout();
     void AddDivisionButton(int nCells);
     void RefreshUI();
+    // The bindings of cells the grid's cells leave free, inside the preview's division.
+    void AddBoundCameras(QMap<CeilIndex, CELL_CAMERA_INFO>* shown) const;
+    // The camera list's name of a camera that is not logged in; its key when the list lacks it.
+    QString ListedName(const QString& key) const;
     static void SetSettingLabelStyle(TVNCustomLabel* label);
 
     YdDeviceOptWidget* m_cameraList = nullptr;

@@ -53,6 +53,8 @@ public:
     QFuture<void> RunStateFuture() const { return m_runStateFuture; }
     // A worker was started and has not been stopped and joined yet (it may have run to its end).
     bool IsRunStateWorkerAlive() const { return m_runStateThread.joinable(); }
+    // Cancels a running worker and joins it (blocking); before a camera's control object goes.
+    void CancelRunStateWorker();
     void GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo);
 
     // The main window's dialogs (this library cannot link them).
@@ -104,12 +106,14 @@ private:
     void RestoreFullImageTransfer();
 
     void ExecCameraRunStateProc(QList<int> shown);
-    // Cancels a running worker and waits for it (blocking).
-    void CancelRunStateWorker();
     // Waits for the worker while events keep flowing.
     void AwaitRunStateWorker();
     QMap<CeilIndex, int> BuildCellCameraMap() const;
-    void SaveCellBindings(const QMap<CeilIndex, int>& cells);
+    // Bindings of the shown cells plus the cells kept for bound cameras that are not logged in.
+    void SaveCellBindings(const QMap<CeilIndex, int>& cells, const QMap<CeilIndex, QString>& absent);
+    // Bound cameras logged in while Camera Management was open take their free cells; true when
+    // one did.
+    bool PlaceBoundCameras();
     QList<int> ShownCameras() const;
     void CloseTowards(int nCameraID);
 

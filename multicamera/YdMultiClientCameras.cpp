@@ -62,7 +62,7 @@ QMap<YdMultiClient::CeilIndex, int> YdMultiClient::BuildCellCameraMap() const
     return YdMultiClientRules::CellMapFromBindings(*cfg->GetCameraBindRender(), cameras);
 }
 
-void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells)
+void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells, const QMap<CeilIndex, QString>& absent)
 {
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     YdControlManager* manager = YdControlManager::Instance();
@@ -81,6 +81,11 @@ void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells)
             logins->SetLoginPasswordFromString(key, device->GetLoginPassword(), role);
         }
         bindings.insert(qMakePair(it.key().row, it.key().col), key);
+    }
+    for (auto it = absent.cbegin(); it != absent.cend(); ++it) {
+        const QPair<int, int> cell(it.key().row, it.key().col);
+        if (!bindings.contains(cell) && !it.value().isEmpty())
+            bindings.insert(cell, it.value());
     }
     cfg->SetCameraBindRender(bindings);
     cfg->SaveCfg();
@@ -217,18 +222,43 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
         return;
     QMap<CeilIndex, int> cells;
     m_grid->GetCellCameraMap(&cells);
-    if (m_cameraManager->ExecWithCellCameras(cells) != 1)
+    if (m_cameraManager->ExecWithCellCameras(cells) != 1) {
+        // Logins and logouts made in the dialog stay: bound cameras take their cells, and the
+        // transfer follows what is shown.
+        QMap<CeilIndex, int> now;
+        m_grid->GetCellCameraMap(&now);
+        if (PlaceBoundCameras() || now != cells)
+            StartExecCameraRunStateProc(ShownCameras());
         return;
+    }
     TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);
     QCoreApplication::processEvents();
     cells.clear();
     m_cameraManager->GetCellCameras(&cells);
+    QMap<CeilIndex, QString> absent;
+    m_cameraManager->GetAbsentCameras(&absent);
     StartExecCameraRunStateProc(cells.values());
     m_grid->SetWindowDivision(YdUtilInteface::GetWindowDivision());
     m_grid->SetCellCameraMap(cells);
-    SaveCellBindings(cells);
+    SaveCellBindings(cells, absent);
     AwaitRunStateWorker();
     TVNCustomLoadingDialog::hideLoading(0);
+}
+
+bool YdMultiClient::PlaceBoundCameras()
+{
+    QMap<CeilIndex, int> shown;
+    m_grid->GetCellCameraMap(&shown);
+    const QList<int> shownIds = shown.values();
+    const QMap<CeilIndex, int> bound = BuildCellCameraMap();
+    bool placed = false;
+    for (auto it = bound.cbegin(); it != bound.cend(); ++it) {
+        if (!shown.contains(it.key()) && !shownIds.contains(it.value())) {
+            m_grid->SetCellCamera(it.key(), it.value());
+            placed = true;
+        }
+    }
+    return placed;
 }
 
 void YdMultiClient::GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo)

@@ -71,7 +71,12 @@ void YdMultiFrameLayout::SetCellCameras(const QMap<CeilIndex, CELL_CAMERA_INFO>&
             it.value()->Reset();
             continue;
         }
+        if (found->nCameraID == -1 && !found->strCameraKey.isEmpty()) {
+            it.value()->SetAbsentCamera(found->strCameraKey, found->strCameraName);
+            continue;
+        }
         it.value()->SetCameraID(found->nCameraID);
+        it.value()->SetCameraKey(found->strCameraKey);
         it.value()->SetCameraName(found->strCameraName);
     }
 }
@@ -84,6 +89,50 @@ void YdMultiFrameLayout::GetCellCameras(QMap<CeilIndex, int>* out) const
         if (it.value()->GetCameraID() != -1)
             out->insert(it.key(), it.value()->GetCameraID());
     }
+}
+
+void YdMultiFrameLayout::GetAbsentCameras(QMap<CeilIndex, QString>* out) const
+{
+    if (out == nullptr)
+        return;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        if (it.value()->HoldsAbsentCamera())
+            out->insert(it.key(), it.value()->GetCameraKey());
+    }
+}
+
+void YdMultiFrameLayout::KeepCameraAsAbsent(int nCameraID, const QString& key)
+{
+    if (nCameraID == -1)
+        return;
+    for (CFrameLayoutOneWidget* cell : qAsConst(m_cells)) {
+        if (cell->GetCameraID() == nCameraID) {
+            if (key.isEmpty())
+                cell->Reset();
+            else
+                cell->SetAbsentCamera(key, cell->GetCameraName());
+            return;
+        }
+    }
+}
+
+bool YdMultiFrameLayout::TakeKeptCell(int nCameraID, const QString& key, const QString& name)
+{
+    if (nCameraID == -1 || key.isEmpty())
+        return false;
+    for (CFrameLayoutOneWidget* cell : qAsConst(m_cells)) {
+        if (cell->GetCameraID() == nCameraID)
+            return false;
+    }
+    for (CFrameLayoutOneWidget* cell : qAsConst(m_cells)) {
+        if (cell->HoldsAbsentCamera() && cell->GetCameraKey() == key) {
+            cell->SetCameraID(nCameraID);
+            cell->SetCameraKey(key);
+            cell->SetCameraName(name.isEmpty() ? cell->GetCameraName() : name);
+            return true;
+        }
+    }
+    return false;
 }
 
 void YdMultiFrameLayout::ClearCamera(int nCameraID)
@@ -104,10 +153,22 @@ void YdMultiFrameLayout::ExchangeCells(const CeilIndex& from, const CeilIndex& t
         return;
     const int firstId = first->GetCameraID();
     const QString firstName = first->GetCameraName();
-    first->SetCameraID(second->GetCameraID());
-    first->SetCameraName(second->GetCameraName());
-    second->SetCameraName(firstName);
-    second->SetCameraID(firstId);
+    const QString firstKey = first->GetCameraKey();
+    const int secondId = second->GetCameraID();
+    const QString secondName = second->GetCameraName();
+    const QString secondKey = second->GetCameraKey();
+    // A kept (not logged-in) camera moves with its key.
+    auto place = [](CFrameLayoutOneWidget* cell, int id, const QString& name, const QString& key) {
+        if (id == -1 && !key.isEmpty()) {
+            cell->SetAbsentCamera(key, name);
+            return;
+        }
+        cell->SetCameraID(id);
+        cell->SetCameraKey(key);
+        cell->SetCameraName(name);
+    };
+    place(first, secondId, secondName, secondKey);
+    place(second, firstId, firstName, firstKey);
 }
 
 void YdMultiFrameLayout::dragEnterEvent(QDragEnterEvent* event)

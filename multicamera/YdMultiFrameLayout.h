@@ -7,11 +7,13 @@
 
 class CFrameLayoutOneWidget;
 
-// What one preview cell shows.
+// What one preview cell shows. A camera index of -1 with a key is a bound camera that is not
+// logged in.
 struct CELL_CAMERA_INFO
 {
     int nCameraID = -1;
     QString strCameraName;
+    QString strCameraKey;
 };
 
 // The layout preview of Camera Management: cameras are dragged onto cells from the camera list,
@@ -31,7 +33,15 @@ public:
     int GetWindowDivision() const { return m_division; }
     void SetCellCameras(const QMap<CeilIndex, CELL_CAMERA_INFO>& cells);
     void GetCellCameras(QMap<CeilIndex, int>* out) const;
+    // Cells kept for bound cameras that are not logged in: cell -> camera key.
+    void GetAbsentCameras(QMap<CeilIndex, QString>* out) const;
     void ClearCamera(int nCameraID);
+    // A camera logged out: its cell keeps it by its key until it logs in again or the user
+    // removes it.
+    void KeepCameraAsAbsent(int nCameraID, const QString& key);
+    // A camera logged in: it takes the cell kept for its key, unless a cell holds it already.
+    // True when it took one.
+    bool TakeKeptCell(int nCameraID, const QString& key, const QString& name);
     CFrameLayoutOneWidget* CellWidget(const CeilIndex& index) const { return m_cells.value(index); }
 
     // Rows and columns of a division; unknown values give 1 x 1.

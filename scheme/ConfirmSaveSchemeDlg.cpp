@@ -11,6 +11,8 @@ ConfirmSaveSchemeDlg::ConfirmSaveSchemeDlg(int mode, QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     cSetTitleText(tr("Prompt"));
+    // Framed like the other prompts: over the white project list it would have no edge at all.
+    cEnableDefualtShadow();
     if (TVNCustomTitleBar* bar = cTitleBar())
         bar->cSetTitleControls(4);
     YdListenManager::Instance()->AddListener(this, 1);

@@ -1575,6 +1575,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>No Camera.</source>
         <translation>无相机。</translation>
     </message>
+    <message>
+        <source>Not logged in.</source>
+        <translation>未登录。</translation>
+    </message>
 </context>
 <context>
     <name>YdProgressWidget</name>

@@ -13,6 +13,8 @@
 #include <QStyleOptionButton>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 QAtomicInt g_nextId(0);
@@ -323,6 +325,10 @@ QString TVNCustomObject::cStyleSheet() const
                 continue;
             QStringList decl = it.value().value(state);
             decl.removeDuplicates();
+            // The shorthand resets the picture: set first, so that a picture of the same state
+            // (a hovered button's own image over its colour) is not wiped by it.
+            std::stable_partition(decl.begin(), decl.end(),
+                                  [](const QString& d) { return d.startsWith(QLatin1String("background:")); });
             sheet += base + sub + stateSuffix(state) + QLatin1Char('{') + decl.join(QString()) + QStringLiteral("}\n");
             if (!m_textChild.isEmpty() && sub.isEmpty()) {
                 QStringList text;

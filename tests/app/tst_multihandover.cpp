@@ -1,14 +1,28 @@
 #include <QtTest>
 
+#include "CFrameLayoutOneWidget.h"
 #include "ClientStartup.h"
 #include "IYdDeviceControl.h"
+#include "IYdListen.h"
 #include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoginButton.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdListenManager.h"
+#include "YdLoginOptWidget.h"
+#include "YdMessageDefine.h"
+#include "YdMultiCameraManger.h"
 #include "YdMultiClient.h"
+#include "YdMultiFrameLayout.h"
+#include "YdMultiLoginDlg.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YdSimWorld.h"
@@ -38,6 +52,55 @@ void StoreTwoBindings()
         LocalLoginInfo::GetInstance()->SetLastLoginRole(key, 1);
     }
 }
+
+QString StoredBindings()
+{
+    return QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("MultiCamera/CameraBindRender").toString();
+}
+
+// Click and right-click on the camera in Camera Management's list > Log In / Log Out; a login types the
+// Administrator password into the login dialog and presses its Log In button.
+bool LogInOrOutFromTheList(YdMultiCameraManger* mgr, int camera)
+{
+    YdDeviceTree* tree = mgr->CameraList()->DeviceTree();
+    QTreeWidgetItem* item = tree->findCameraItem(camera);
+    if (item == nullptr)
+        return false;
+    const bool loggingIn = YdControlManager::Instance()->GetDevice(camera) == nullptr;
+    bool loginDone = !loggingIn;
+    TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActLog));
+    if (loggingIn) {
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            YdLoginOptWidget* login = static_cast<YdMultiLoginDlg*>(w)->LoginPanel();
+            QTest::keyClicks(login->PasswordEdit(), QStringLiteral("admin123"));
+            QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
+            loginDone = QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000);
+            QCoreApplication::processEvents();
+            return -1;
+        });
+    }
+    tree->scrollToItem(item);
+    const QPoint pos = tree->visualItemRect(item).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(tree->viewport(), &event);
+    return loginDone && (YdControlManager::Instance()->GetDevice(camera) != nullptr) == loggingIn;
+}
+
+// Does what a listener of the current camera's logout sees: whether the monitor's run-state
+// worker is still there when the camera goes.
+struct LogoutWatcher : IYdListen
+{
+    YdMultiClient* monitor = nullptr;
+    QVector<bool> workerAlive;
+    LogoutWatcher() { YdListenManager::Instance()->AddListener(this, 2); }
+    ~LogoutWatcher() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override
+    {
+        if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
+            workerAlive.append(monitor->IsRunStateWorkerAlive());
+    }
+};
 } // namespace
 
 // The main window and the multi-camera window handing cameras to each other.
@@ -94,6 +157,121 @@ private slots:
         QCOMPARE(YdUtilInteface::IsMultiCameraMode(), 0);
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
         QVERIFY(YdControlManager::Instance()->GetDevice(1) != nullptr);
+    }
+
+    // A camera bound alone in one cell, the client started again: logins and logouts in Camera
+    // Management never lose the binding, and the bound camera comes back into its cell.
+    void bindingSurvivesLoginsInCameraManagement_data()
+    {
+        QTest::addColumn<bool>("loggedInFirst");
+        QTest::addColumn<int>("listClicks");   // Log In / Log Out on the bound camera, alternating
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("log in, OK") << false << 1 << true << true;
+        QTest::newRow("log in, Cancel") << false << 1 << false << true;
+        QTest::newRow("nothing changed, OK") << false << 0 << true << false;
+        QTest::newRow("log out, OK") << true << 1 << true << false;
+        QTest::newRow("log out and in, OK") << true << 2 << true << true;
+    }
+    void bindingSurvivesLoginsInCameraManagement()
+    {
+        QFETCH(bool, loggedInFirst);
+        QFETCH(int, listClicks);
+        QFETCH(bool, ok);
+        QFETCH(bool, shown);
+        {
+            QLocalCfg* cfg = QLocalCfg::GetInstance();
+            cfg->SetRunMonitor(false);
+            QLocalCfg::CellBindMap bindings;
+            bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000002"));
+            cfg->SetCameraBindRender(bindings);
+            YdUtilInteface::SetWindowDivision(1);
+            cfg->SaveCfg();
+            // A new start reads the settings from the file.
+            QLocalCfg::DestroyInstance();
+        }
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        if (loggedInFirst) {
+            QVERIFY(SimCameras::Login(2, QStringLiteral("Admin")));
+            w.OnSigLogin(2);
+        }
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        YdMultiClient* monitor = w.MultiClient();
+        QVERIFY(monitor->isVisible());
+        QCOMPARE(GridCells(monitor).values(), loggedInFirst ? QList<int>{2} : QList<int>{});
+
+        QStringList seen;   // what the preview cell showed: at opening and after each click
+        QString name;       // the bound camera's name in the camera list
+        bool clicked = true;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* window) {
+            auto* mgr = static_cast<YdMultiCameraManger*>(window);
+            CFrameLayoutOneWidget* cell = mgr->FrameLayout()->CellWidget(CeilIndex(0, 0));
+            name = mgr->CameraList()->GetCameraName(2);
+            auto look = [&] {
+                seen << (cell->GetCameraID() != -1 ? QStringLiteral("camera %1").arg(cell->GetCameraID())
+                                                   : cell->TipLabel()->text() + " " + cell->NameLabel()->text());
+            };
+            look();
+            for (int i = 0; i < listClicks; ++i) {
+                clicked = clicked && LogInOrOutFromTheList(mgr, 2);
+                look();
+            }
+            if (ok)
+                mgr->cOnOKClicked();
+            else
+                mgr->cOnCancelCliked();
+            return -1;
+        });
+        QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton);
+        QVERIFY(clicked);
+        // The camera not logged in keeps its cell, under its name in the camera list.
+        QVERIFY(!name.isEmpty());
+        const QString kept = QStringLiteral("Not logged in. ") + name;
+        QStringList expected{loggedInFirst ? QStringLiteral("camera 2") : kept};
+        for (int i = 0; i < listClicks; ++i)
+            expected << ((loggedInFirst ? i % 2 == 0 : i % 2 == 1) ? kept : QStringLiteral("camera 2"));
+        QCOMPARE(seen, expected);
+        QCOMPARE(StoredBindings(), QStringLiteral("0,0,SIM0000002;"));
+        QCOMPARE(YdUtilInteface::GetWindowDivision(), 1);
+        const QMap<CeilIndex, int> none;
+        const QMap<CeilIndex, int> inItsCell{{CeilIndex(0, 0), 2}};
+        QCOMPARE(GridCells(monitor), shown ? inItsCell : none);
+        monitor->close();
+    }
+
+    // The main window's own logout of its camera joins the monitor's run-state worker (left by the
+    // camera switch) before the camera's control object goes, as the monitor's logout does.
+    void mainWindowLogoutJoinsTheMonitorsWorker_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("logout") << false;
+        QTest::newRow("connection lost") << true;
+    }
+    void mainWindowLogoutJoinsTheMonitorsWorker()
+    {
+        QFETCH(bool, drop);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        for (int camera : {1, 2}) {
+            QVERIFY(SimCameras::Login(camera, QStringLiteral("Admin")));
+            w.OnSigLogin(camera);
+        }
+        // The camera combo back to camera 1: the monitor's worker adjusts the transfer.
+        w.CameraCombo()->setCurrentIndex(0);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        LogoutWatcher watcher;
+        watcher.monitor = w.MultiClient();
+        QSignalSpy loggedOut(&w, &VextraClient::SigLogoutSuc);
+        if (drop)
+            YdSimWorld::Instance().Disconnect(QStringLiteral("SIM0000001"));
+        else
+            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
+        QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+        QCOMPARE(watcher.workerAlive, QVector<bool>{false});
     }
 
     // Last: the start-up path tears the services down when the window closes.

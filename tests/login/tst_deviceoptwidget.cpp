@@ -23,6 +23,7 @@
 #include "YdMultiLoginDlg.h"
 #include "TVNCustomLoginButton.h"
 #include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLabel.h"
 #include "YdSimWorld.h"
 
 namespace {
@@ -410,13 +411,17 @@ private slots:
     void logInAndOutFromTheMenu_data()
     {
         QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("returnKey");   // Return in the password field instead of the button
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("right password") << "admin123" << true;
-        QTest::newRow("wrong password") << "wrong999" << false;
+        QTest::newRow("right password") << "admin123" << false << true;
+        QTest::newRow("right password, Return") << "admin123" << true << true;
+        QTest::newRow("wrong password") << "wrong999" << false << false;
+        QTest::newRow("wrong password, Return") << "wrong999" << true << false;
     }
     void logInAndOutFromTheMenu()
     {
         QFETCH(QString, password);
+        QFETCH(bool, returnKey);
         QFETCH(bool, loggedIn);
         YdDeviceOptWidget panel(1);
         panel.resize(320, 604);
@@ -427,16 +432,25 @@ private slots:
         YdDeviceTree* tree = panel.DeviceTree();
         ClickItem(tree, tree->findCameraItem(1));
         TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActLog));
+        QString error;
+        bool finished = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             YdLoginOptWidget* login = static_cast<YdMultiLoginDlg*>(w)->LoginPanel();
             QTest::keyClicks(login->PasswordEdit(), password);
-            QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
-            QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000);
+            if (returnKey)
+                QTest::keyClick(login->PasswordEdit(), Qt::Key_Return);
+            else
+                QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
+            finished = QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000);
             QCoreApplication::processEvents();
+            error = login->ErrorLabel()->text();
             return -1;
         });
         RightClickItem(tree, tree->findCameraItem(1));
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{"YdMultiLoginDlg"});
+        QVERIFY(finished);
+        // A refused login says why, whichever way it was asked for.
+        QCOMPARE(error.isEmpty(), loggedIn);
         QCOMPARE(logins.count(), loggedIn ? 1 : 0);
         QCOMPARE(ItemState(panel, 1), loggedIn ? 31 : 28);
         if (!loggedIn)

@@ -178,7 +178,8 @@ private slots:
         QCOMPARE(header.GetNGCount(), 0LL);
     }
 
-    void resetKeepsTheRate()
+    // Zero counters show no rate either, until the next result.
+    void resetClearsTheRate()
     {
         COneRenderRunInfoWidget header(1);
         header.SetTotalCount(3);
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(header.NGValue()->text(), QString("0"));
         QCOMPARE(header.TotalValue()->text(), QString("0"));
         QCOMPARE(header.TimeCostValue()->text(), QString("--"));
-        QCOMPARE(header.RateLabel()->RateText(), QString("66.66"));
+        QCOMPARE(header.RateLabel()->RateText(), QString("0"));
     }
 
     void copyRecomputesTheRate_data()

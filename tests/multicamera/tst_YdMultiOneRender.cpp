@@ -406,12 +406,18 @@ private slots:
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
         QVERIFY(WaitRunOpEnd());
         QTRY_COMPARE_WITH_TIMEOUT(Header()->GetTotalCount(), qint64(1), 10000);
+        // Four more results came in, one of them NG.
+        m_cell->OnImageUpdated(Frame(), QImage(), QVariant::fromValue(Result(5, 1, 0, 13)));
         const QString cost = Text(Header()->TimeCostValue());
+        const QString rate = Header()->RateLabel()->RateText();
+        QCOMPARE(rate, QString("80.00"));
         if (refused)
             YdSimWorld::Instance().FailNext(MultiCameraSim::Serial(kCamera), "ResetRunCounters", 0x80000001, "busy");
         QTest::mouseClick(Header()->ResetButton(), Qt::LeftButton);
-        QCOMPARE(Text(Header()->TotalValue()), QString(refused ? "1" : "0"));
+        QCOMPARE(Text(Header()->TotalValue()), QString(refused ? "5" : "0"));
         QCOMPARE(Text(Header()->TimeCostValue()), refused ? cost : QString("--"));
+        // No detection left, no rate either.
+        QCOMPARE(Header()->RateLabel()->RateText(), refused ? rate : QString("0"));
         QCOMPARE(m_cell->GetLastResult() == -1, !refused);
         QCOMPARE(m_cell->GetTitleBar()->RunState() == -1, !refused);
     }

@@ -25,6 +25,8 @@ private slots:
     void okStoresAndCancelKeeps_data();
     void okStoresAndCancelKeeps();
     void logoutInsideClearsThePreviewFirst();
+    void divisionButtonPictureWhenHovered_data();
+    void divisionButtonPictureWhenHovered();
     void divisionButtons();
     void pictures();
 };
@@ -132,6 +134,46 @@ void tst_cameramanager::logoutInsideClearsThePreviewFirst()
     });
     dialog.LogoutCameras({2}, QStringLiteral("Logging Out..."));
     QVERIFY(atSignal.isEmpty());
+    // The cell stays bound to the camera by its key.
+    QMap<CeilIndex, QString> kept;
+    dialog.GetAbsentCameras(&kept);
+    QCOMPARE(kept, (QMap<CeilIndex, QString>{{CeilIndex(0, 1), QStringLiteral("SIM0000002")}}));
+}
+
+void tst_cameramanager::divisionButtonPictureWhenHovered_data()
+{
+    QTest::addColumn<bool>("pressed");
+    QTest::newRow("hovered") << false;
+    QTest::newRow("hovered and pressed") << true;
+}
+
+// A division button under the mouse shows its picture on the hover colour, not the colour alone.
+void tst_cameramanager::divisionButtonPictureWhenHovered()
+{
+    QFETCH(bool, pressed);
+    TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));   // the shipped colours
+    YdMultiCameraManger dialog;
+    dialog.show();
+    QAbstractButton* button = dialog.DivisionButton(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseMove(&dialog, QPoint(2, 2));
+    QTest::mouseMove(button, button->rect().center());
+    QVERIFY(QTest::qWaitFor([&] { return button->underMouse(); }));
+    button->setDown(pressed);
+    const QImage face = button->grab().toImage();
+    // Inside the frame: the picture's strokes stand out from the ground they are drawn on.
+    const QRect inner = face.rect().adjusted(6, 6, -6, -6);
+    const QColor ground = face.pixelColor(inner.topLeft());
+    int strongest = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            strongest = qMax(strongest, qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green())
+                                            + qAbs(c.blue() - ground.blue()));
+        }
+    }
+    QVERIFY2(strongest > 60, qPrintable(QString::number(strongest)));
+    button->setDown(false);
 }
 
 void tst_cameramanager::divisionButtons()

@@ -44,6 +44,17 @@ private slots:
         QCOMPARE(dialog.PromptText(), prompt);
     }
 
+    // Framed like the other prompts, so it stands out over the white project list it opens on.
+    void framed()
+    {
+        ConfirmSaveSchemeDlg dialog(ConfirmSaveSchemeDlg::CONFIRM_SAVE_SWITCH);
+        dialog.resize(540, 200);
+        const QImage face = dialog.grab().toImage();
+        const QPoint middle(face.width() / 2, face.height() / 2);
+        QVERIFY(face.pixel(0, middle.y()) != face.pixel(middle.x() / 4, middle.y()));
+        QVERIFY(face.pixel(face.width() - 1, middle.y()) != face.pixel(middle.x() / 4, middle.y()));
+    }
+
     // What the receiver of the save request does decides the answer of the save button.
     void answers_data()
     {
