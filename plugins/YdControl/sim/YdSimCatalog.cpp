@@ -410,6 +410,37 @@ const QMap<QString, QStringList>& YdSimCatalog::NameMap()
         add("Software", "Software", QString::fromUtf8("软件"));
         add("All", "All", QString::fromUtf8("全部"));
         add("Always", "Always", QString::fromUtf8("始终"));
+        // result items, IO modes, log levels and the other list entries in Chinese
+        add("AlwaysOK", "Always OK", QString::fromUtf8("始终OK"));
+        add("LastToolOK", "Last Tool OK", QString::fromUtf8("最后工具OK"));
+        add("Angle", "Angle", QString::fromUtf8("角度"));
+        add("Area", "Area", QString::fromUtf8("面积"));
+        add("Blob", "Blob", QString::fromUtf8("斑点"));
+        add("CenterX", "CenterX", QString::fromUtf8("中心X"));
+        add("CenterY", "CenterY", QString::fromUtf8("中心Y"));
+        add("Class", "Class", QString::fromUtf8("类别"));
+        add("ColorType", "Color Type", QString::fromUtf8("颜色类型"));
+        add("Content", "Content", QString::fromUtf8("内容"));
+        add("EncoderInput", "Encoder Input", QString::fromUtf8("编码器输入"));
+        add("Error", "Error", QString::fromUtf8("错误"));
+        add("Exception", "Exception", QString::fromUtf8("异常"));
+        add("Exist", "Exist", QString::fromUtf8("存在"));
+        add("Image", "Image", QString::fromUtf8("图像"));
+        add("Info", "Info", QString::fromUtf8("信息"));
+        add("Input", "Input", QString::fromUtf8("输入"));
+        add("LevelHigh", "Level High", QString::fromUtf8("高电平"));
+        add("LevelLow", "Level Low", QString::fromUtf8("低电平"));
+        add("Manual", "Manual", QString::fromUtf8("手动"));
+        add("Mean", "Mean", QString::fromUtf8("均值"));
+        add("Normal", "Normal", QString::fromUtf8("正常"));
+        add("Output", "Output", QString::fromUtf8("输出"));
+        add("Ratio", "Ratio", QString::fromUtf8("比率"));
+        add("ReceivedString", "ReceivedString", QString::fromUtf8("接收文本"));
+        add("Result", "Result", QString::fromUtf8("结果"));
+        add("SINGLE_param_status_string", "Status", QString::fromUtf8("状态"));
+        add("Score", "Score", QString::fromUtf8("分数"));
+        add("Text", "Text", QString::fromUtf8("文本"));
+        add("Warning", "Warning", QString::fromUtf8("警告"));
         // Line settings of the serial port.
         for (int baud : {9600, 19200, 38400, 57600, 115200})
             add(QStringLiteral("Baud%1").arg(baud), QString::number(baud), QString());
