@@ -431,7 +431,8 @@ private slots:
             YdLoginOptWidget* login = static_cast<YdMultiLoginDlg*>(w)->LoginPanel();
             QTest::keyClicks(login->PasswordEdit(), password);
             QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
-            QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000))
+                QTest::qFail("the login did not end", __FILE__, __LINE__);
             QCoreApplication::processEvents();
             return -1;
         });
