@@ -3,10 +3,10 @@
 #include "BarFitter.h"
 #include "TVNCustomLabel.h"
 
-#include <QApplication>
-#include <QDesktopWidget>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -55,8 +55,10 @@ QPrevStatusBar::QPrevStatusBar(QWidget* parent, int screenWidth)
     m_position->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_color->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    if (screenWidth < 0)
-        screenWidth = QApplication::desktop()->screenGeometry().width();
+    if (screenWidth < 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        screenWidth = screen != nullptr ? screen->geometry().width() : 0;
+    }
     m_twoRows = screenWidth < kOneRowMinWidth;
 
     auto* row = new QHBoxLayout(this);

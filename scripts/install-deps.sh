@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build, the tests or the demo still lack.
 set -euo pipefail
+case "${1:-}" in
+  "" | fuzz | desktop) ;;
+  *) echo "usage: $0 [fuzz | desktop]" >&2; exit 2 ;;
+esac
 PKGS=(build-essential cmake ninja-build pkg-config ccache
       qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
       libqt5sql5-sqlite qttranslations5-l10n
@@ -8,6 +12,9 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
 # scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).
 [ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-14-dev)
+# Looking at the client on a machine without a screen: a window manager on the virtual display,
+# clicks and keys from the shell, screenshots (install-deps.sh desktop).
+[ "${1:-}" = desktop ] && PKGS+=(openbox xdotool imagemagick)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -59,8 +59,7 @@ bool TVNCustomPagingCtrl::Build()
         && connect(m_nextButton, &QPushButton::clicked, this, &TVNCustomPagingCtrl::onNextButtonClick)
         && connect(m_prevGroupButton, &QPushButton::clicked, this, &TVNCustomPagingCtrl::onPreGroupButtonClick)
         && connect(m_nextGroupButton, &QPushButton::clicked, this, &TVNCustomPagingCtrl::onNextGroupButtonClick)
-        && connect(m_pageButtonGroup, QOverload<int>::of(&QButtonGroup::buttonClicked), this,
-                   &TVNCustomPagingCtrl::onPageButtonClick);
+        && connect(m_pageButtonGroup, &QButtonGroup::idClicked, this, &TVNCustomPagingCtrl::onPageButtonClick);
     if (!connected)
         return false;
 

@@ -7,8 +7,41 @@ export WKTAppPlugin="$BIN/wkt"
 # The simulated cameras keep their schemes and settings here between runs.
 export YDSIM_DATA="${YDSIM_DATA:-$HOME/.local/share/QX-Kavrin/simulated-cameras}"
 mkdir -p "$YDSIM_DATA"
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found: starting under Xvfb (the window is not visible)."
-  exec xvfb-run -a "$BIN/QX-Kavrin" "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
+  exec "$BIN/QX-Kavrin" "$@"
 fi
-exec "$BIN/QX-Kavrin" "$@"
+
+# No display: the client runs on a virtual one of its own, which ends with it. Xvfb picks a free
+# display number and writes it to fd 3 once it accepts clients.
+if ! command -v Xvfb >/dev/null; then
+  echo "No display found and Xvfb is missing (scripts/install-deps.sh installs it)." >&2
+  exit 1
+fi
+numberFile="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$numberFile"' EXIT
+for _ in $(seq 100); do
+  [ -s "$numberFile" ] || ! kill -0 "$xvfb" 2>/dev/null && break
+  sleep 0.1
+done
+number="$(tr -dc 0-9 <"$numberFile")"
+if [ -z "$number" ]; then
+  echo "No display found, and Xvfb did not start." >&2
+  exit 1
+fi
+export DISPLAY=":$number"
+"$BIN/QX-Kavrin" "$@" &
+client=$!
+cat <<EOT
+No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
+  See it:  DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY
+  Stop it: Ctrl+C here, or kill $client (the client; the virtual display ends with it)
+EOT
+# Ctrl+C or a TERM to this script ends the client; leaving ends Xvfb.
+trap 'kill "$client" 2>/dev/null || true' INT TERM
+status=0
+while kill -0 "$client" 2>/dev/null; do
+  if wait "$client"; then status=0; else status=$?; fi
+done
+exit "$status"

@@ -254,7 +254,8 @@ private slots:
         QCOMPARE(wizard->CurrentStep(), 3);
         // Done: saved under the progress dialog, then the run page.
         TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
-            (void)QTest::qWaitFor([w] { return !w->isVisible(); }, 20000);
+            if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 20000))
+                QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
             return 0;
         });
         QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);

@@ -256,7 +256,8 @@ private slots:
                 20000);
             // The camera's installing step runs on after the message.
             if (auto* settings = qobject_cast<CameraSettings*>(dialog))
-                QTest::qWaitFor([settings] { return !settings->AsyncWorker()->isRunning(); }, 20000);
+                if (!QTest::qWaitFor([settings] { return !settings->AsyncWorker()->isRunning(); }, 20000))
+                    QTest::qFail("the camera's installing step did not end", __FILE__, __LINE__);
             return 0;
         });
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);

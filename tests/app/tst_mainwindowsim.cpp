@@ -185,7 +185,8 @@ private slots:
                 QTest::keyClick(panel->PasswordEdit(), Qt::Key_Return);
             else
                 QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
-            QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000))
+                QTest::qFail("the login did not end", __FILE__, __LINE__);
             QCoreApplication::processEvents();
             return 0;
         });

@@ -72,7 +72,8 @@ void AnswerProgress()
 {
     TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
         QPointer<TVNCustomMainWindow> p(w);
-        (void)QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 20000);
+        if (!QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 20000))
+            QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
         return -1;
     });
 }

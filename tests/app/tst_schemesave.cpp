@@ -99,7 +99,8 @@ struct BusRecorder : IYdListen
 void AnswerProgress()
 {
     TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
-        (void)QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+        if (!QTest::qWaitFor([window] { return !window->isVisible(); }, 20000))
+            QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
         return 0;
     });
 }
@@ -220,7 +221,8 @@ private slots:
         QString card;
         const auto readCard = [&card](SchemeManagerWidget* manager) {
             SchemeListWidget* list = manager->SchemeList();
-            (void)QTest::qWaitFor([list] { return list->GetSchemeCard("Untitled") != nullptr; }, 10000);
+            if (!QTest::qWaitFor([list] { return list->GetSchemeCard("Untitled") != nullptr; }, 10000))
+                QTest::qFail("the scheme card did not appear", __FILE__, __LINE__);
             if (SchemeExhibitWidget* shown = list->GetSchemeCard("Untitled"))
                 card = shown->findChild<TVNCustomLabel*>("name")->text();
         };

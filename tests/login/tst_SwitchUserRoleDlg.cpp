@@ -53,7 +53,8 @@ private slots:
     {
         loggedOut = nCameraID;
         panel.StartLogout({nCameraID}, QString());
-        QTest::qWaitFor([this] { return !panel.IsLoginThreadRunning(); }, 20000);
+        if (!QTest::qWaitFor([this] { return !panel.IsLoginThreadRunning(); }, 20000))
+            QTest::qFail("the logout did not end", __FILE__, __LINE__);
         emit SigLogoutSuc(nCameraID);
     }
     void OnNewRole(int role, QString password, QEB_STRUCT_DEVICE_INFO record)

@@ -291,7 +291,8 @@ private slots:
             dialog->cOnCancelCliked();
             dialog->close();
             cancelRefused = dialog->IsStarting() && dialog->isVisible();
-            QTest::qWaitFor([&] { return !dialog->IsStarting() && dialog->IsStarted(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !dialog->IsStarting() && dialog->IsStarted(); }, 20000))
+                QTest::qFail("the virtual camera did not start", __FILE__, __LINE__);
             return -1;
         });
         panel.AddVirtualCamera();
@@ -308,7 +309,8 @@ private slots:
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* dialog = static_cast<YdAddVirtualDevWidget*>(w);
             dialog->cOnOKClicked();
-            QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 20000))
+                QTest::qFail("no message came", __FILE__, __LINE__);
             stayed = dialog->isVisible() && !dialog->IsStarted();
             return 0;
         });
@@ -365,7 +367,8 @@ private slots:
             dialog->Edit(YdForceIPWidget::FieldIp)->clear();
             QTest::keyClicks(dialog->Edit(YdForceIPWidget::FieldIp), newIp);
             QTest::mouseClick(dialog->cOKButton(), Qt::LeftButton);
-            QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000))
+                QTest::qFail("the reachability check did not end", __FILE__, __LINE__);
             return -1;
         });
         panel.ForceDeviceIP(1);
@@ -394,7 +397,8 @@ private slots:
             auto* dialog = static_cast<YdForceIPWidget*>(w);
             dialog->Edit(YdForceIPWidget::FieldIp)->setText(ZRNInterface::numIP2StrIP(Record(2).ip()));
             dialog->cOnOKClicked();
-            QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000))
+                QTest::qFail("the reachability check did not end", __FILE__, __LINE__);
             stayed = dialog->isVisible();
             return 0;
         });
@@ -434,7 +438,8 @@ private slots:
             QTest::mouseClick(dialog->StaticRadio(), Qt::LeftButton);
             dialog->Edit(YdForceIPWidget::FieldIp)->setText(ZRNInterface::numIP2StrIP((Record(2).ip() & 0xFFFFFF00u) | 89u));
             dialog->cOnOKClicked();
-            QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000))
+                QTest::qFail("the reachability check did not end", __FILE__, __LINE__);
             return -1;
         });
         panel.ForceDeviceIP(2);
@@ -486,7 +491,8 @@ private slots:
                 dialog->Edit(YdForceIPWidget::FieldIp)
                     ->setText(ZRNInterface::numIP2StrIP((Record(camera).ip() & 0xFFFFFF00u) | 88u));
             dialog->cOnOKClicked();
-            QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000);
+            if (!QTest::qWaitFor([&] { return !dialog->IsPinging(); }, 20000))
+                QTest::qFail("the reachability check did not end", __FILE__, __LINE__);
             return -1;
         });
         panel.ForceDeviceIP(camera);

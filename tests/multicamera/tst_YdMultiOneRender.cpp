@@ -563,7 +563,8 @@ private slots:
         QCoreApplication::processEvents();
         YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(kCamera));
         TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
-            (void)QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+            if (!QTest::qWaitFor([window] { return !window->isVisible(); }, 20000))
+                QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
             return 0;
         });
         manager->StartSwitchScheme("Count_Parts");
@@ -619,7 +620,8 @@ private slots:
             return 1;
         });
         TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
-            (void)QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+            if (!QTest::qWaitFor([window] { return !window->isVisible(); }, 20000))
+                QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
             return 0;
         });
         if (refused)

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(w.ListView()->GetImgCount(), shown);
         const QStringList names = w.ListView()->GetAllImgNames();
         QCOMPARE(names.size(), shown);
-        QCOMPARE(names.toSet().size(), shown);
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), shown);
         // every cell has its thumbnail, made off the GUI thread
         for (int row = 0; row < shown; ++row)
             QVERIFY(!w.ListView()->Store()->RecordAt(row)->thumbnail.isNull());

@@ -34,7 +34,8 @@ void AwaitClose()
 {
     TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
         QPointer<TVNCustomMainWindow> p(w);
-        QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 15000);
+        if (!QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 15000))
+            QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
         return -1;
     });
 }

@@ -56,7 +56,8 @@ private:
     {
         worker.SetThreadType(type);
         worker.start(QThread::InheritPriority);
-        (void)QTest::qWaitFor([&] { return !run->ends.isEmpty(); }, timeoutMs);
+        if (!QTest::qWaitFor([&] { return !run->ends.isEmpty(); }, timeoutMs))
+            QTest::qFail("the operation did not end", __FILE__, __LINE__);
         worker.wait(timeoutMs);
         QCoreApplication::processEvents();
     }

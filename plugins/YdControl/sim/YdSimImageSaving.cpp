@@ -99,7 +99,7 @@ void YdSimImageSaving::Offer(int deviceIndex, const std::shared_ptr<YdSimLazyJpe
 
 void YdSimImageSaving::StopSaveImage(int deviceIndex, bool finishQueue)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     if (deviceIndex < 0 || deviceIndex == m_savingIndex)
         m_savingIndex = -1;
     if (finishQueue)
@@ -112,6 +112,13 @@ void YdSimImageSaving::StopSaveImage(int deviceIndex, bool finishQueue)
         // a picture being written now still counts once it is done
         p.second.queued = p.second.written + (p.first == m_busyIndex ? 1 : 0);
     }
+    // Once saving is cancelled nothing more lands in the folder: the picture being written is
+    // finished before this returns (unless called from the image callback itself).
+    const bool writing = m_busyIndex >= 0 && (deviceIndex < 0 || m_busyIndex == deviceIndex);
+    if (!writing || m_thread.get_id() == std::this_thread::get_id())
+        return;
+    const quint64 taken = m_itemsTaken;
+    m_cv.wait(lock, [this, taken] { return m_itemsDone >= taken; });
 }
 
 int YdSimImageSaving::GetSavingDeviceIndex()
@@ -161,6 +168,7 @@ void YdSimImageSaving::Loop()
             break;
         Item item = std::move(m_queue.front());
         m_queue.pop_front();
+        ++m_itemsTaken;
         m_busyIndex = item.deviceIndex;
         YdImageCallback fn = m_fn;
         if (fn != nullptr)
@@ -180,14 +188,14 @@ void YdSimImageSaving::Loop()
         }
 
         lock.lock();
-        if (fn != nullptr) {
+        if (fn != nullptr)
             ++m_callsFinished;
-            m_cv.notify_all();
-        }
+        ++m_itemsDone;
         m_busyIndex = -1;
         Progress& p = m_progress[item.deviceIndex];
         ++p.written;
         p.queued = qMax(p.queued, p.written);
+        m_cv.notify_all();
     }
 }
 

@@ -66,6 +66,8 @@ private:
     int m_busyIndex = -1;                // camera whose picture is being written
     quint64 m_callsStarted = 0;          // image callbacks called; a re-registration waits for its own
     quint64 m_callsFinished = 0;
+    quint64 m_itemsTaken = 0;            // pictures the saving thread took from the queue
+    quint64 m_itemsDone = 0;             // ... and finished writing; a cancel waits for its own
     std::map<int, Progress> m_progress;
     std::deque<Item> m_queue;
     std::thread m_thread;

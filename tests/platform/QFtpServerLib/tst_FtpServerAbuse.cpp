@@ -7,14 +7,16 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtNetwork/QTcpServer>
 #include <QtTest/QtTest>
 #include <algorithm>
+#include <linux/capability.h>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 #include "FtpFlood.h"
@@ -44,6 +46,20 @@ int ConnectData(quint16 port)
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Takes the right to bind ports below the unprivileged range from the calling thread only
+// (credentials are per thread in the kernel; the C library's set*id calls would change every
+// thread). The threads it starts afterwards inherit the reduced set.
+bool DropBindCapabilityOfThisThread()
+{
+    __user_cap_header_struct header {};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    data[CAP_TO_INDEX(CAP_NET_BIND_SERVICE)].effective &= ~CAP_TO_MASK(CAP_NET_BIND_SERVICE);
+    return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 } // namespace
@@ -329,36 +345,30 @@ private slots:
         QVERIFY(!server.errorString().isEmpty());
     }
 
-    // A port below the first one an ordinary user may take (the default 21 among them). Run as
-    // root, the check runs again in a child process as the user nobody.
+    // A port below the first one an ordinary user may take (the default 21 among them). The
+    // server starts on a thread without the right to such ports, whoever runs the test: the
+    // thread gives up the capability for itself, and the server's thread inherits that.
     void portNeedsPrivilege()
     {
         QFile startFile(QStringLiteral("/proc/sys/net/ipv4/ip_unprivileged_port_start"));
         const int firstFree = startFile.open(QIODevice::ReadOnly) ? startFile.readAll().trimmed().toInt() : 1024;
         if (firstFree <= 1)
             QSKIP("this system lets every user take every port");
-        if (::geteuid() == 0) {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
-            env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
-            child.setProcessEnvironment(env);
-            child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                    QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                                    QStringLiteral("portNeedsPrivilege")});
-            QVERIFY2(child.waitForFinished(60000), "the child did not finish");
-            const QByteArray out = child.readAll();
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, out.constData());
-            QVERIFY2(out.contains("PASS   : tst_FtpServerAbuse::portNeedsPrivilege()"), out.constData());
-            return;
-        }
-        // The child cannot read the parent's private folder: the root is one of its own.
-        QTemporaryDir own;
-        FtpServer server(nullptr, own.path(), firstFree - 1, kUser, kPassword);
-        if (server.isListening())
-            QSKIP("this process may take privileged ports");
-        QCOMPARE(int(server.error()), int(FtpServer::PortAccessDenied));
+        bool dropped = false;
+        bool listening = true;
+        int error = FtpServer::NoError;
+        std::thread unprivileged([&] {
+            dropped = DropBindCapabilityOfThisThread();
+            if (!dropped)
+                return;
+            FtpServer server(nullptr, m_root, firstFree - 1, kUser, kPassword);
+            listening = server.isListening();
+            error = int(server.error());
+        });
+        unprivileged.join();
+        QVERIFY2(dropped, "the thread could not give up the right to privileged ports");
+        QVERIFY(!listening);
+        QCOMPARE(error, int(FtpServer::PortAccessDenied));
     }
 };
 

@@ -2,7 +2,9 @@
 // destruction while a callback runs, the closed shell and the lost camera.
 
 #include <future>
+#include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QtTest>
 #include <atomic>
 #include <mutex>
@@ -132,7 +134,8 @@ private slots:
     void lostCameraSendsOneException();
     void logoutStopsDelivery();
     void takeOverWhileFramesRun();
-    void imageCallbackUnregisterWaits();
+    void imageCallbackEndsBeforeUnregisterOrCancelReturns_data();
+    void imageCallbackEndsBeforeUnregisterOrCancelReturns();
     void closedShellKeepsReplyBuffers();
 };
 
@@ -407,10 +410,19 @@ void OnHeldImage(const QString*, QImage*, const SOLUTION_RESULT*, int)
 }
 }
 
-// A window that unregisters its image callback before it goes is not called afterwards, also
-// when a picture was being handed to it at that moment.
-void TstCallbacks::imageCallbackUnregisterWaits()
+// A window that unregisters its image callback before it goes is not called afterwards, and a
+// cancelled saving leaves nothing more in the folder: both wait for the picture being handed to
+// the callback at that moment.
+void TstCallbacks::imageCallbackEndsBeforeUnregisterOrCancelReturns_data()
 {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("unregister the callback") << false;
+    QTest::newRow("cancel the saving") << true;
+}
+
+void TstCallbacks::imageCallbackEndsBeforeUnregisterOrCancelReturns()
+{
+    QFETCH(bool, cancel);
     QTemporaryDir dir;
     YdControlPluginInterface* plugin = SimFixture::Plugin();
     plugin->SetSaveImagePath(dir.path());
@@ -421,13 +433,31 @@ void TstCallbacks::imageCallbackUnregisterWaits()
     QVERIFY(c->CheckSavePath());
     QVERIFY(c->RunOnce());
     QTRY_VERIFY_WITH_TIMEOUT(g_imageInside.load(), 5000);
-    auto unregister = std::async(std::launch::async, [plugin] { plugin->RegisterImageCallback(nullptr, nullptr); });
-    const bool early = unregister.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
+    auto call = std::async(std::launch::async, [plugin, cancel] {
+        if (cancel)
+            plugin->StopSaveImage(1, false);
+        else
+            plugin->RegisterImageCallback(nullptr, nullptr);
+    });
+    const bool early = call.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready;
     g_imageHold = false;
-    unregister.wait();
-    QVERIFY2(!early, "unregistered while the image callback still ran");
+    call.wait();
+    QVERIFY2(!early, "returned while the image callback still ran");
     QVERIFY(!g_imageInside);
-    plugin->StopSaveImage(1, false);
+    if (cancel) {
+        // the picture (the raw frame: the callback wrote none) is complete and counted
+        qint64 written = 0, queued = 0;
+        QVERIFY(plugin->GetSaveImageProgress(1, &written, &queued));
+        QCOMPARE(written, qint64(1));
+        QCOMPARE(queued, qint64(1));
+        QVERIFY(!plugin->IsSavingImage(1));
+        QDirIterator it(dir.path(), {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(it.hasNext());
+        QVERIFY(!QImage(it.next()).isNull());
+        plugin->RegisterImageCallback(nullptr, nullptr);
+    } else {
+        plugin->StopSaveImage(1, false);
+    }
     SimFixture::Close(c);
     QCOMPARE(g_imageCalls.load(), 1);
 }
