@@ -12,6 +12,7 @@
 #include "CfgSelectItemWidget.h"
 #include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
 #include "MaskOverlayCache.h"
 #include "PLXRenderWidget.h"
 #include "RunInfoWidget.h"
@@ -20,6 +21,7 @@
 #include "ResultRenderer.h"
 #include "SchemeRunWidget.h"
 #include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
 #include "CStepPushButton.h"
@@ -168,6 +170,18 @@ private slots:
     }
     void cleanup()
     {
+        // The Result Display choices live as long as the tool box: every tool drawn again.
+        if (IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface()) {
+            QMap<int, bool> shown;
+            std::function<void(const QList<YdToolBox::BaseToolInfo>&)> all = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
+                for (const YdToolBox::BaseToolInfo& tool : tools) {
+                    shown.insert(tool.nToolID, true);
+                    all(tool.lstChildren);
+                }
+            };
+            all(box->GetToolList(1));
+            box->SetResultDisplay(shown);
+        }
         if (YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin())
             plugin->StopSaveImage(-1, false);
         delete m_window;
@@ -210,6 +224,59 @@ private slots:
         QCOMPARE(RectsOnView(), RectsDrawnWithout({blob, match}));
         QVERIFY(RectsOnView() < RectsDrawnWithout({}));
         QTRY_VERIFY(!MaskShown());
+    }
+
+    // A tool unticked in Result Display stays unticked for the camera's scheme after a switch to
+    // another camera and back, and after a logout and a new login: the dialog shows it so and the
+    // next frame draws nothing of it.
+    void resultDisplayChoiceKept_data()
+    {
+        QTest::addColumn<bool>("logout");
+        QTest::newRow("camera switch") << false;
+        QTest::newRow("logout and login") << true;
+    }
+    void resultDisplayChoiceKept()
+    {
+        QFETCH(bool, logout);
+        const int blob = m_camera->FindModuleByType("blob");
+        QVERIFY(blob > 0);
+        // The rows of Result Display as the dialog shows them: tool id -> ticked.
+        const auto openResultDisplay = [this](int toggle) {
+            QMap<int, bool> rows;
+            TVNCustomTest::PushExecAnswer([&rows, toggle](TVNCustomMainWindow* w) {
+                if (qobject_cast<CfgResultShowDialog*>(w) == nullptr)
+                    return 0;
+                for (CfgSelectItemWidget* row : w->findChildren<CfgSelectItemWidget*>()) {
+                    rows.insert(row->GetItem().nToolID, row->GetItem().bChecked);
+                    if (row->GetItem().nToolID == toggle)
+                        QTest::mouseClick(row->CheckBox(), Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(8, row->CheckBox()->height() / 2));
+                }
+                w->cOnOKClicked();
+                return 1;
+            });
+            QTest::mouseClick(RunPage()->ResultDisplayButton(), Qt::LeftButton);
+            return rows;
+        };
+        QCOMPARE(openResultDisplay(blob).value(blob, false), true);   // ticked, now unticked
+        QCOMPARE(openResultDisplay(-1).value(blob, true), false);
+
+        if (logout) {
+            m_window->OnSigLogout(1);
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            m_window->OnSigLogin(1);
+        } else {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            m_window->CameraCombo()->setCurrentIndex(0);
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        QCOMPARE(openResultDisplay(-1).value(blob, true), false);
+        RunOnce();
+        QCOMPARE(RectsOnView(), RectsDrawnWithout({blob}));
+        QVERIFY(RectsOnView() < RectsDrawnWithout({}));
     }
 
     // Local saving writes each picture with the result shapes and the OK/NG badge drawn in.
