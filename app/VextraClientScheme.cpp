@@ -51,6 +51,9 @@ void VextraClient::ShowRunPage(bool restoreRenderMode, bool stopOnCamera)
     if (cTitleBar() == nullptr)
         return;
     cTitleBar()->cSetCustomTitleWidgetVisible(m_editTitleWidget, true);
+    // The tool buttons were hidden on the edit page: a fit made meanwhile (a language switch)
+    // measured the bar without them.
+    FitTitleBar();
     m_central->ShowRunPage(restoreRenderMode, stopOnCamera);
     if (restoreRenderMode)
         m_central->ResetRunPage(stopOnCamera);

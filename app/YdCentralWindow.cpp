@@ -161,6 +161,9 @@ void YdCentralWindow::ShowRunPage(bool restoreRenderMode, bool stopOnCamera)
         if (stopOnCamera && YdUtilInteface::GetRenderMode() == RENDER_MODE_CAMERA)
             m_runPage->OnRunMode(RUN_MODE_STOP, false, true);
     }
+    // The run page opens with no card selected: a tool chosen in the wizard or for another
+    // camera is no choice made here, and the image's badge gives the scheme's verdict.
+    YdUtilInteface::SetCurrentModuleID(-2);
     m_runPage->UpdateToolList(true);
     if (m_render != nullptr)
         m_render->ClearDisplay();

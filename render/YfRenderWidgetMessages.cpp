@@ -40,8 +40,12 @@ void YfRenderWidget::notify(int messageId, void* param)
     case YD_MSG_TOOL_LIST_CHANGED:
     case YD_MSG_SCHEME_SWITCHED:
     case YD_MSG_SCHEME_SAVED:
-    case YD_MSG_RUN_PAGE_SHOWN:
         m_resultChoiceStale = true;
+        break;
+    case YD_MSG_RUN_PAGE_SHOWN:
+        // Read now, not at the next frame drawn: pictures saved meanwhile follow the choice too.
+        m_resultChoiceStale = true;
+        HiddenResults();
         break;
     case YD_MSG_DELETE_TEST_IMAGE:
         if (param != nullptr)

@@ -142,6 +142,8 @@ void RunInfoWidget::TakeRuntimeInfo(const DEVICE_RUNTIME_INFO& info)
         OnUpdateRuntimeInfo(info);
         return;
     }
+    if (!m_otherThreadRecordsShown.load())
+        return;
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         m_pending = info;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "IYdListen.h"
 #include "TVNCustomWidget.h"
 #include "YdControlTypes.h"
@@ -26,6 +28,9 @@ public:
     void ResetDisplay();
     void SetUpdateEnabled(bool enabled);
     bool IsUpdateEnabled() const { return m_updateEnabled; }
+    // False: records sent from other threads (a camera's frames) are passed on but not shown; the
+    // owner shows a frame's record from the GUI thread when its picture is shown.
+    void SetOtherThreadRecordsShown(bool shown) { m_otherThreadRecordsShown = shown; }
     // The camera's name; shown in the client's language when it is the unsaved scheme's.
     void SetSchemeName(const QString& name);
     void notify(int messageId, void* param) override;
@@ -65,6 +70,7 @@ private:
     void TakeRuntimeInfo(const DEVICE_RUNTIME_INFO& info);
 
     bool m_updateEnabled = true;
+    std::atomic<bool> m_otherThreadRecordsShown{true};
     QHBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_countLayout = nullptr;
     QVBoxLayout* m_rightLayout = nullptr;

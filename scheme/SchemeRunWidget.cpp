@@ -161,6 +161,8 @@ bool SchemeRunWidget::InitUI()
         || m_btnRun == nullptr || m_btnRunAll == nullptr || m_btnEdit == nullptr || m_separator == nullptr
         || m_lblRunReason == nullptr)
         return false;
+    // The panel shows a frame's counts and verdict with its picture, not ahead of it.
+    m_runInfo->SetOtherThreadRecordsShown(false);
 
     m_toolList->setObjectName(QStringLiteral("RunToolList"));
     m_toolList->setFixedWidth(466);
@@ -567,6 +569,9 @@ void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
     if (YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         SetResultsEnabled(false);
     m_runInfo->ResetDisplay();
+    m_pictureSentTotal = -1;
+    m_receivedTotal = -1;
+    m_panelTotal = -1;
     m_cardResult = SOLUTION_RESULT();
     m_toolList->ResetAllResults();
     if (IRunPageToolList* items = ToolItems())
@@ -582,11 +587,45 @@ void SchemeRunWidget::OnRenderModeChanged()
     m_btnRunAll->setVisible(m_imageMode);
 }
 
+// The camera's run-time record, logged as read; false when the camera gave none.
+static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info, const char* function)
+{
+    std::memset(info, 0, sizeof(*info));
+    if (!camera->GetRuntimeInfo(info))
+        return false;
+    YD_CORE_LOG(1, function, "RuntimeInfo From Features:Total[%lld],NG[%lld],Result[%d],Status[%d]",
+                static_cast<long long>(info->nTotalNum), static_cast<long long>(info->nNGNum), info->nCurResult,
+                info->nStatus);
+    return true;
+}
+
+bool SchemeRunWidget::FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const
+{
+    // A run once whose frame has not come, a picture still decoding or waiting for the view, or
+    // counters ahead of the frames that reached the page.
+    return m_announceOnceOnFrame.load() || m_pictureSentTotal.load() > m_panelTotal
+           || (m_receivedTotal.load() >= 0 && qint64(info.nTotalNum) > m_receivedTotal.load());
+}
+
 void SchemeRunWidget::OnUpdateRunInfoTimeout()
 {
-    if (--m_remainingTicks <= 0)
+    const bool last = --m_remainingTicks <= 0;
+    if (last)
         m_infoTimer.stop();
-    UpdateRuntimeInfo();
+    IYdDeviceControl* camera = Camera();
+    if (camera == nullptr)
+        return;
+    static const char kFunction[] = "SchemeRunWidget::OnUpdateRunInfoTimeout";
+    DEVICE_RUNTIME_INFO info;
+    if (!ReadRuntimeInfo(camera, &info, kFunction)) {
+        YD_CORE_LOG(5, kFunction, "GetRuntimeInfo Failed");
+        return;
+    }
+    // The frame on its way brings the counters itself, with its picture; only the last poll shows
+    // what the camera counted without sending it.
+    if (!last && FrameOnItsWay(info))
+        return;
+    emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
 void SchemeRunWidget::StartGrabbing()
@@ -723,17 +762,6 @@ void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
         items->UpdateRunResult(results);
 }
 
-// The camera's run-time record, logged as read; false when the camera gave none.
-static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info, const char* function)
-{
-    std::memset(info, 0, sizeof(*info));
-    if (!camera->GetRuntimeInfo(info))
-        return false;
-    YD_CORE_LOG(1, function, "RuntimeInfo From Features:Total[%lld],NG[%lld],Result[%d],Status[%d]",
-                static_cast<long long>(info->nTotalNum), static_cast<long long>(info->nNGNum), info->nCurResult,
-                info->nStatus);
-    return true;
-}
 
 void SchemeRunWidget::UpdateRuntimeInfo()
 {
@@ -744,6 +772,13 @@ void SchemeRunWidget::UpdateRuntimeInfo()
     DEVICE_RUNTIME_INFO info;
     if (!ReadRuntimeInfo(camera, &info, kFunction)) {
         YD_CORE_LOG(5, kFunction, "GetRuntimeInfo Failed");
+        return;
+    }
+    // Not ahead of the picture on its way (the panel and the image's badge would disagree until
+    // it is shown): the frame brings the counters, or the polls catch up after it.
+    if (FrameOnItsWay(info)) {
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_CONTINUOUS && !m_infoTimer.isActive())
+            StartInfoTimer();
         return;
     }
     emit m_runInfo->SigUpdateRuntimeInfo(info);
@@ -788,10 +823,14 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     if (frame == nullptr) {
         // Clears the cards and the view: replaces whatever result or frame still waits or decodes.
         m_decode.Drop();
+        m_pictureSentTotal = -1;
         PostResult(SOLUTION_RESULT());
         PostFrame(ResultFrame());
         return;
     }
+    // Before the run-once flag goes: from here the picture is what the panel waits for.
+    if (frame->nPixelType == PIXEL_TYPE_JPEG && frame->pData != nullptr && frame->nDataLen > 0)
+        m_pictureSentTotal = result != nullptr ? result->nTotalNum : 0;
     // Per result, not per picture: the mark of a test image never waits for its picture.
     if (result != nullptr) {
         const int position = TestImagePosition(*result);
@@ -807,8 +846,11 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         return;
     }
     const SOLUTION_RESULT copy = result != nullptr ? *result : SOLUTION_RESULT();
+    m_receivedTotal = copy.nTotalNum;
+    // Every frame's record goes out (the panel shows it with the frame's picture, in
+    // OnLatestFrameReady) and its result to the cards, ahead of its picture; only pictures
+    // coalesce.
     BuildRuntimeInfo(&copy);
-    // Every frame's result goes to the cards, ahead of its picture; only pictures coalesce.
     PostResult(copy);
     // A frame without its picture (the camera skipped it while this callback was busy; the newest
     // keeps its own): the view waits for the next picture instead of drawing this result over an
@@ -855,6 +897,15 @@ void SchemeRunWidget::OnLatestFrameReady()
         emit SigImageUpdated(QImage(), QImage(), QVariant());
         return;
     }
+    // The panel's verdict and counts are those of the frame the view shows now (one that did not
+    // decode included), never of a newer one whose picture is still on its way: the panel, the
+    // image's badge and the saved picture of a frame agree. Counts are the camera's totals, so a
+    // frame passed over loses nothing.
+    if (!frame.again) {
+        const SOLUTION_RESULT shown = frame.result.value<SOLUTION_RESULT>();
+        m_panelTotal = shown.nTotalNum;
+        m_runInfo->OnUpdateRuntimeInfo(RuntimeInfoOf(shown));
+    }
     // The view draws the frame's own result over its picture; the cards had it first.
     if (!frame.image.isNull())
         emit SigImageUpdated(frame.image, frame.mask, frame.result);
@@ -891,16 +942,21 @@ void SchemeRunWidget::HandNextPicture()
     }
 }
 
-void SchemeRunWidget::BuildRuntimeInfo(const SOLUTION_RESULT* result)
+DEVICE_RUNTIME_INFO SchemeRunWidget::RuntimeInfoOf(const SOLUTION_RESULT& result)
 {
     DEVICE_RUNTIME_INFO info;
     std::memset(&info, 0, sizeof(info));
-    info.nTotalNum = result->nTotalNum;
-    info.nNGNum = result->nNGNum;
-    info.nCurResult = result->nResult;
-    WriteName(result->strSchemeName, info.szSchemeName);
+    info.nTotalNum = result.nTotalNum;
+    info.nNGNum = result.nNGNum;
+    info.nCurResult = result.nResult;
+    WriteName(result.strSchemeName, info.szSchemeName);
+    return info;
+}
+
+void SchemeRunWidget::BuildRuntimeInfo(const SOLUTION_RESULT* result)
+{
     if (m_runInfo != nullptr)
-        emit m_runInfo->SigUpdateRuntimeInfo(info);
+        emit m_runInfo->SigUpdateRuntimeInfo(RuntimeInfoOf(*result));
 }
 
 void SchemeRunWidget::DumpFrameData(int totalCount, const char* data, int length)

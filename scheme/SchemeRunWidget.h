@@ -73,6 +73,7 @@ public:
     static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
                                  void* user);
     void GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
+    static DEVICE_RUNTIME_INFO RuntimeInfoOf(const SOLUTION_RESULT& result);
     void BuildRuntimeInfo(const SOLUTION_RESULT* result);
     void DumpFrameData(int totalCount, const char* data, int length);
     // A frame that did not decode, on the decoding thread: logged and kept for diagnosis.
@@ -165,6 +166,7 @@ private:
     void AttachResultCallback(IYdDeviceControl* camera);
     void BroadcastCameraKey(int messageId, IYdDeviceControl* camera);
     void StartInfoTimer();
+    bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
     void PostFrame(const ResultFrame& frame);
     void PostResult(const SOLUTION_RESULT& result);
     void ShowStartFailed();
@@ -206,6 +208,12 @@ private:
     LatestFrameSlot m_latestResult;               // the newest result for the cards (no picture)
     SOLUTION_RESULT m_cardResult;                 // the result the cards show
     std::atomic<int> m_framesWithoutPicture{0};  // counted on the camera's callback thread
+    // Camera totals of the last frame whose picture went to the decoder and of the last frame that
+    // reached the page (callback thread), and of the last frame the run panel took with its
+    // picture (GUI thread); -1 none since the last reset.
+    std::atomic<qint64> m_pictureSentTotal{-1};
+    std::atomic<qint64> m_receivedTotal{-1};
+    qint64 m_panelTotal = -1;
     // A Run Once is announced to the run-data export when its frame came (the camera delivers it
     // after the call returns, and the export writes the camera's latest result).
     std::atomic<bool> m_announceOnceOnFrame{false};

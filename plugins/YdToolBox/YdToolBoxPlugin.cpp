@@ -118,14 +118,19 @@ BaseToolInfo YdToolBoxPlugin::CreateTool(int addMode, QObject* owner, int parent
     const int position = addMode == 0 && m_editor != nullptr
         ? YdToolBoxRules::InsertPosition(tree, parentToolId, m_editor->ToolId()) : 0;
     const MODULE_INFO created = m_device->CreateModuleIn(type, parentToolId, position);
-    return created.nModuleID < 0 ? BaseToolInfo() : InfoOf(created.nModuleID);
+    if (created.nModuleID < 0)
+        return BaseToolInfo();
+    // A new tool draws its results, whatever a deleted tool of that number was set to.
+    m_shown.remove(ShownKey(created.nModuleID));
+    return InfoOf(created.nModuleID);
 }
 
 void YdToolBoxPlugin::Reset()
 {
+    // The Result Display choices stay: they belong to a camera's scheme, not to this session
+    // with it (a camera switch or a new login finds them again).
     if (m_editor != nullptr)
         m_editor->CloseSilently();
-    m_shown.clear();
 }
 
 BaseToolInfo YdToolBoxPlugin::CopyTool(quint16 toolId)
@@ -133,7 +138,12 @@ BaseToolInfo YdToolBoxPlugin::CopyTool(quint16 toolId)
     if (m_device == nullptr)
         return BaseToolInfo();
     const MODULE_INFO copy = m_device->CopyModule(toolId);
-    return copy.nModuleID < 0 ? BaseToolInfo() : InfoOf(copy.nModuleID);
+    if (copy.nModuleID < 0)
+        return BaseToolInfo();
+    m_shown.remove(ShownKey(copy.nModuleID));
+    for (const MODULE_INFO& child : copy.subModules)
+        m_shown.remove(ShownKey(child.nModuleID));
+    return InfoOf(copy.nModuleID);
 }
 
 bool YdToolBoxPlugin::DeleteTool(int toolId, bool last)
@@ -148,8 +158,11 @@ bool YdToolBoxPlugin::DeleteTool(int toolId, bool last)
     if (m_editor != nullptr && (m_editor->ToolId() == toolId || YdToolBoxRules::Find(m->subModules, m_editor->ToolId()) != nullptr))
         m_editor->close();
     // a branch's tools first, so the camera never holds orphans
-    for (const MODULE_INFO& child : m->subModules)
+    for (const MODULE_INFO& child : m->subModules) {
         m_device->DeleteModule(child.nModuleID);
+        m_shown.remove(ShownKey(child.nModuleID));
+    }
+    m_shown.remove(ShownKey(toolId));
     return m_device->DeleteModule(toolId);
 }
 

@@ -1,6 +1,7 @@
 // What the main window's image view draws of the results, as a person meets it: tools unticked in
 // Result Display draw nothing (shapes or mask) on the run page; pictures saved locally carry the
-// result shapes and the OK/NG badge; a camera's mask buffer goes with its logout.
+// result shapes and the OK/NG badge, which says what the image's badge and the run panel say; a
+// camera's mask buffer goes with its logout.
 
 #include <QtTest>
 
@@ -11,20 +12,29 @@
 #include "CfgSelectItemWidget.h"
 #include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
 #include "MaskOverlayCache.h"
 #include "PLXRenderWidget.h"
+#include "RunInfoWidget.h"
+#include "SchemeEditWidget.h"
 #include "QPrevTitleBar.h"
 #include "ResultRenderer.h"
 #include "SchemeRunWidget.h"
 #include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
+#include "CStepPushButton.h"
+#include "ToolApplicateWidget.h"
+#include "ToolBasicItem.h"
+#include "ToolItemListWidget.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdUtilInteface.h"
+#include "YdEditStepWidget.h"
 #include "YfRenderWidget.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
@@ -68,6 +78,81 @@ class tst_ImageViewResults : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(RunPage()->RunOnceButton()->isEnabled(), 15000);
     }
 
+    // The verdict on the image's badge, empty without one.
+    QString ViewBadge() const
+    {
+        QVector<StringShape> strings;
+        View()->GetRenderWidget()->GetStrings(strings, YfRenderWidget::kResultLayer);
+        for (const StringShape& s : strings)
+            if (!s.background.isNull())
+                return s.text;
+        return QString();
+    }
+    QString PanelBadge() const
+    {
+        const QString image = RunPage()->RunInfo()->BadgeImage();
+        return image.endsWith(QLatin1String("bg_ok.png")) ? QStringLiteral("OK")
+               : image.endsWith(QLatin1String("bg_ng.png")) ? QStringLiteral("NG")
+                                                            : QString();
+    }
+    // The badge drawn into a saved picture, told by the colour of its background.
+    static QString PictureBadge(const QImage& picture)
+    {
+        QString best;
+        int bestDistance = 150;
+        for (bool ok : {true, false}) {
+            const QImage& background = ResultRenderer::GetResultBadge(ok).background;
+            const QPoint probe(10, background.height() / 2);
+            const QColor want = background.pixelColor(probe);
+            const QColor got = picture.pixelColor(probe);
+            const int distance = qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue());
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = ok ? QStringLiteral("OK") : QStringLiteral("NG");
+            }
+        }
+        return best;
+    }
+    static QWidget* OpenToolEditor()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    // Edit > Tools > the tool's editor > Close > Exit Edit.
+    void OpenAndCloseEditorInWizard(int tool)
+    {
+        QTest::mouseClick(RunPage()->EditButton(), Qt::LeftButton);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QVERIFY(m_window->CentralWindow()->IsEditPageShown());
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        QCOMPARE(wizard->CurrentStep(), 2);
+        ToolItemListWidget* list = wizard->ToolsPage()->List();
+        ToolBasicItem* card = nullptr;
+        for (int r = 0; r < list->count(); ++r)
+            if (list->CardAt(r) != nullptr && list->CardAt(r)->GetToolID() == tool)
+                card = list->CardAt(r);
+        QVERIFY(card != nullptr);
+        QTRY_VERIFY(!card->GetEditBtnRect().isEmpty());   // drawn once shown
+        QTest::mousePress(card, Qt::LeftButton, {}, card->GetEditBtnRect().center());
+        QTest::mouseRelease(card, Qt::LeftButton, {}, card->GetEditBtnRect().center());
+        QWidget* editor = OpenToolEditor();
+        QVERIFY(editor != nullptr);
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        QTRY_VERIFY(OpenToolEditor() == nullptr);
+        // Looked at: the run on the base image that Close asked for is on the view.
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                DEVICE_RUNTIME_INFO counted;
+                return !m_camera->IsRunning() && m_camera->GetRuntimeInfo(&counted)
+                       && View()->CurrentResult().nTotalNum == counted.nTotalNum;
+            },
+            10000));
+        QTest::mouseClick(m_window->findChild<TVNCustomPushButton*>(QStringLiteral("ExitEdit")), Qt::LeftButton);
+        QVERIFY(!m_window->CentralWindow()->IsEditPageShown());
+    }
+
 private slots:
     void initTestCase()
     {
@@ -85,6 +170,18 @@ private slots:
     }
     void cleanup()
     {
+        // The Result Display choices live as long as the tool box: every tool drawn again.
+        if (IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface()) {
+            QMap<int, bool> shown;
+            std::function<void(const QList<YdToolBox::BaseToolInfo>&)> all = [&](const QList<YdToolBox::BaseToolInfo>& tools) {
+                for (const YdToolBox::BaseToolInfo& tool : tools) {
+                    shown.insert(tool.nToolID, true);
+                    all(tool.lstChildren);
+                }
+            };
+            all(box->GetToolList(1));
+            box->SetResultDisplay(shown);
+        }
         if (YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin())
             plugin->StopSaveImage(-1, false);
         delete m_window;
@@ -129,6 +226,59 @@ private slots:
         QTRY_VERIFY(!MaskShown());
     }
 
+    // A tool unticked in Result Display stays unticked for the camera's scheme after a switch to
+    // another camera and back, and after a logout and a new login: the dialog shows it so and the
+    // next frame draws nothing of it.
+    void resultDisplayChoiceKept_data()
+    {
+        QTest::addColumn<bool>("logout");
+        QTest::newRow("camera switch") << false;
+        QTest::newRow("logout and login") << true;
+    }
+    void resultDisplayChoiceKept()
+    {
+        QFETCH(bool, logout);
+        const int blob = m_camera->FindModuleByType("blob");
+        QVERIFY(blob > 0);
+        // The rows of Result Display as the dialog shows them: tool id -> ticked.
+        const auto openResultDisplay = [this](int toggle) {
+            QMap<int, bool> rows;
+            TVNCustomTest::PushExecAnswer([&rows, toggle](TVNCustomMainWindow* w) {
+                if (qobject_cast<CfgResultShowDialog*>(w) == nullptr)
+                    return 0;
+                for (CfgSelectItemWidget* row : w->findChildren<CfgSelectItemWidget*>()) {
+                    rows.insert(row->GetItem().nToolID, row->GetItem().bChecked);
+                    if (row->GetItem().nToolID == toggle)
+                        QTest::mouseClick(row->CheckBox(), Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(8, row->CheckBox()->height() / 2));
+                }
+                w->cOnOKClicked();
+                return 1;
+            });
+            QTest::mouseClick(RunPage()->ResultDisplayButton(), Qt::LeftButton);
+            return rows;
+        };
+        QCOMPARE(openResultDisplay(blob).value(blob, false), true);   // ticked, now unticked
+        QCOMPARE(openResultDisplay(-1).value(blob, true), false);
+
+        if (logout) {
+            m_window->OnSigLogout(1);
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            m_window->OnSigLogin(1);
+        } else {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            m_window->CameraCombo()->setCurrentIndex(0);
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        QCOMPARE(openResultDisplay(-1).value(blob, true), false);
+        RunOnce();
+        QCOMPARE(RectsOnView(), RectsDrawnWithout({blob}));
+        QVERIFY(RectsOnView() < RectsDrawnWithout({}));
+    }
+
     // Local saving writes each picture with the result shapes and the OK/NG badge drawn in.
     void savedPictureCarriesTheResults()
     {
@@ -162,6 +312,80 @@ private slots:
         QVERIFY2(qAbs(want.red() - got.red()) < 50 && qAbs(want.green() - got.green()) < 50
                      && qAbs(want.blue() - got.blue()) < 50,
                  qPrintable(QStringLiteral("badge %1, picture %2").arg(want.name(), got.name())));
+    }
+
+    // Frame by frame the image's badge, the run panel and the saved picture give the scheme's
+    // verdict, also on NG frames that the tool last edited in the wizard passes: no card is
+    // selected on the run page unless the user selects one there.
+    void badgePanelAndSavedPictureAgree_data()
+    {
+        QTest::addColumn<bool>("afterEditor");
+        QTest::newRow("fresh start") << false;
+        QTest::newRow("after a tool's editor in the wizard") << true;
+    }
+    void badgePanelAndSavedPictureAgree()
+    {
+        QFETCH(bool, afterEditor);
+        const int tool = m_camera->FindModuleByType("coderecog");
+        QVERIFY(tool > 0);
+        if (afterEditor) {
+            OpenAndCloseEditorInWizard(tool);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -2);
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        plugin->SetSaveImagePath(folder.path());
+        QTest::mouseClick(View()->GetTitleBar()->SaveButton(), Qt::LeftButton);
+        QTRY_COMPARE(plugin->GetSavingDeviceIndex(), 1);
+        QMap<int, QString> verdicts;   // frame number -> the scheme's verdict
+        int ngPassedByTool = 0;
+        RunInfoWidget* panel = RunPage()->RunInfo();
+        // The camera is idle and what it counted (while running before the login, or on the base
+        // image in the wizard) has reached the panel.
+        const auto settled = [this, panel] {
+            DEVICE_RUNTIME_INFO counted;
+            return !m_camera->IsRunning() && m_camera->GetRuntimeInfo(&counted)
+                   && panel->TotalText() == QStringLiteral("Total: %1").arg(counted.nTotalNum);
+        };
+        QVERIFY(QTest::qWaitFor(settled, 10000));
+        for (int i = 0; i < 12; ++i) {
+            // Looked at as soon as the panel counts the frame: the image shows that frame too.
+            const QString before = panel->TotalText();
+            QTest::mouseClick(RunPage()->RunOnceButton(), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(panel->TotalText() != before, 15000);
+            const SOLUTION_RESULT shown = View()->CurrentResult();
+            QCOMPARE(panel->TotalText(), QStringLiteral("Total: %1").arg(shown.nTotalNum));
+            const QString verdict = shown.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG");
+            QCOMPARE(ViewBadge(), verdict);
+            QCOMPARE(PanelBadge(), verdict);
+            verdicts.insert(shown.nTotalNum, verdict);
+            QVERIFY(QTest::qWaitFor(settled, 10000));
+            for (const MODULE_RESULT& m : shown.vecModuleResults)
+                if (m.nModuleID == tool && m.nModuleResult > 0 && shown.nResult != 0)
+                    ++ngPassedByTool;
+        }
+        QVERIFY2(ngPassedByTool > 0, "no NG frame that the edited tool passes");
+        plugin->StopSaveImage(1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!plugin->IsSavingImage(1), 20000);
+        // Each saved picture draws the verdict its name gives; the last one is the frame on view.
+        QStringList saved;
+        QDirIterator it(folder.path(), {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            saved << it.next();
+        std::sort(saved.begin(), saved.end());   // named by the time of day first
+        QVERIFY(saved.size() >= verdicts.size());
+        for (const QString& path : saved) {
+            const QStringList parts = QFileInfo(path).completeBaseName().split(QLatin1Char('_'));
+            QCOMPARE(parts.size(), 3);
+            QCOMPARE(PictureBadge(QImage(path)), parts.at(2));
+        }
+        const QStringList last = QFileInfo(saved.last()).completeBaseName().split(QLatin1Char('_'));
+        QCOMPARE(last.at(1).toInt(), verdicts.lastKey());
+        QCOMPARE(last.at(2), verdicts.last());
     }
 
     // Logging the current camera out drops the mask buffer its frames grew.

@@ -15,6 +15,9 @@
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "SchemeRunWidget.h"
+#include "YdCentralWindow.h"
+#include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 // The main window's title bar at the desktop sizes the client is used on, logged in as an
@@ -38,6 +41,67 @@ private:
     }
 
     static QRect inBar(QWidget* w, TVNCustomTitleBar* bar) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); }
+
+    // Everything in the bar fits: nothing leaves it, is squeezed or overlaps, and each button
+    // shows the start of its name (or its icon alone where the window is small).
+    static void checkFits(VextraClient* w, const QSize& desktop, const QString& language, bool maximized)
+    {
+        TVNCustomTitleBar* bar = w->cTitleBar();
+        const QString shots = qEnvironmentVariable("QXK_TITLEBAR_SHOTS");
+        if (!shots.isEmpty())
+            w->grab().save(QStringLiteral("%1/main-%2x%3-%4%5.png")
+                              .arg(shots)
+                              .arg(desktop.width())
+                              .arg(desktop.height())
+                              .arg(language, maximized ? "-max" : ""));
+
+        if (qEnvironmentVariableIsSet("QXK_TITLEBAR_DUMP"))
+            for (QWidget* c : visibleControls(bar))
+                qDebug() << c->metaObject()->className() << c->objectName() << inBar(c, bar) << c->sizeHint() << c->minimumSizeHint() << (qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString());
+        QCOMPARE(w->CameraCombo()->width(), 175);
+        const QList<QWidget*> controls = visibleControls(bar);
+        QVERIFY(controls.size() >= 10);
+        for (QWidget* c : controls) {
+            const QRect r = inBar(c, bar);
+            QVERIFY2(bar->rect().contains(r), qPrintable(c->objectName() + " leaves the title bar"));
+            // A button narrower than it asks to be cuts its text or icon.
+            QVERIFY2(c->width() >= qMin(c->sizeHint().width(), c->maximumWidth()),
+                     qPrintable(QString("%1 squeezed: %2 < %3").arg(c->objectName()).arg(c->width()).arg(c->sizeHint().width())));
+            for (QWidget* other : controls)
+                if (other != c && !c->isAncestorOf(other) && !other->isAncestorOf(c))
+                    QVERIFY2(!r.intersects(inBar(other, bar)),
+                             qPrintable(c->objectName() + " overlaps " + other->objectName()));
+        }
+        const int elideWidth = language == QLatin1String("ENG") && !w->isMaximized() ? 82 : 110;
+        QCOMPARE(w->ElideWidth(), elideWidth);
+        for (int id = 0; id < VextraClient::BtnCameraManagement; ++id) {
+            TVNCustomPushButton* b = w->ToolButton(id);
+            // The start of the name, whole or cut; the name stays as tool tip.
+            QVERIFY2(b->toolTip().startsWith(QString(b->text()).remove(QChar(0x2026))), qPrintable(b->text()));
+            QVERIFY(!b->toolTip().isEmpty());
+            if (!b->text().isEmpty() && b->text() != b->toolTip()) {
+                // Cut after a whole word, or with an ellipsis within the wide elide width.
+                QVERIFY(b->text().endsWith(QChar(0x2026)));
+                const QString kept = b->text().chopped(1);
+                QVERIFY2(!kept.isEmpty(), qPrintable(b->toolTip()));
+                QVERIFY2(b->toolTip().at(kept.size()) == QLatin1Char(' ')
+                             || QFontMetrics(b->font()).horizontalAdvance(b->text()) <= 110,
+                         qPrintable(b->text()));
+            }
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + b->iconSize().width() <= b->width(),
+                     qPrintable(b->text()));
+        }
+        // Where the window spans the width of a desktop the client is used on (1280 pixels and
+        // more), every button keeps a name; in the smaller window of a 1280 x 720 desktop the
+        // buttons may show their icons alone. The role button keeps the role's name (whole or cut).
+        if (bar->width() >= 1280) {
+            for (int id = 0; id < VextraClient::BtnCameraManagement; ++id)
+                QVERIFY2(!w->ToolButton(id)->text().isEmpty(), qPrintable(w->ToolButton(id)->toolTip()));
+        }
+        QPushButton* role = w->RoleMenuButton();
+        QVERIFY2(!QString(role->text()).remove(QChar(0x2026)).isEmpty(), qPrintable(role->toolTip()));
+        QVERIFY(role->toolTip().startsWith(QString(role->text()).remove(QChar(0x2026))));
+    }
 
 private slots:
     void initTestCase()
@@ -89,61 +153,45 @@ private slots:
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
 
-        TVNCustomTitleBar* bar = w.cTitleBar();
-        const QString shots = qEnvironmentVariable("QXK_TITLEBAR_SHOTS");
-        if (!shots.isEmpty())
-            w.grab().save(QStringLiteral("%1/main-%2x%3-%4%5.png")
-                              .arg(shots)
-                              .arg(desktop.width())
-                              .arg(desktop.height())
-                              .arg(language, maximized ? "-max" : ""));
+        checkFits(&w, desktop, language, maximized);
+    }
 
-        if (qEnvironmentVariableIsSet("QXK_TITLEBAR_DUMP"))
-            for (QWidget* c : visibleControls(bar))
-                qDebug() << c->metaObject()->className() << c->objectName() << inBar(c, bar) << c->sizeHint() << c->minimumSizeHint() << (qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString());
-        QCOMPARE(w.CameraCombo()->width(), 175);
-        const QList<QWidget*> controls = visibleControls(bar);
-        QVERIFY(controls.size() >= 10);
-        for (QWidget* c : controls) {
-            const QRect r = inBar(c, bar);
-            QVERIFY2(bar->rect().contains(r), qPrintable(c->objectName() + " leaves the title bar"));
-            // A button narrower than it asks to be cuts its text or icon.
-            QVERIFY2(c->width() >= qMin(c->sizeHint().width(), c->maximumWidth()),
-                     qPrintable(QString("%1 squeezed: %2 < %3").arg(c->objectName()).arg(c->width()).arg(c->sizeHint().width())));
-            for (QWidget* other : controls)
-                if (other != c && !c->isAncestorOf(other) && !other->isAncestorOf(c))
-                    QVERIFY2(!r.intersects(inBar(other, bar)),
-                             qPrintable(c->objectName() + " overlaps " + other->objectName()));
+    // The language switched while the edit page hides the tool buttons: back on the run page
+    // (Exit Edit) the bar is laid out for the buttons it shows again.
+    void fitsAfterLanguageSwitchOnTheEditPage_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QStringList>("switches");
+        for (const QSize& size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)}) {
+            const QByteArray name = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+            QTest::newRow(name + " to CH and back") << size << QStringList{"CH", "ENG"};
+            QTest::newRow(name + " to CH") << size << QStringList{"CH"};
         }
-        const int elideWidth = language == QLatin1String("ENG") && !w.isMaximized() ? 82 : 110;
-        QCOMPARE(w.ElideWidth(), elideWidth);
-        for (int id = 0; id < VextraClient::BtnCameraManagement; ++id) {
-            TVNCustomPushButton* b = w.ToolButton(id);
-            // The start of the name, whole or cut; the name stays as tool tip.
-            QVERIFY2(b->toolTip().startsWith(QString(b->text()).remove(QChar(0x2026))), qPrintable(b->text()));
-            QVERIFY(!b->toolTip().isEmpty());
-            if (!b->text().isEmpty() && b->text() != b->toolTip()) {
-                // Cut after a whole word, or with an ellipsis within the wide elide width.
-                QVERIFY(b->text().endsWith(QChar(0x2026)));
-                const QString kept = b->text().chopped(1);
-                QVERIFY2(!kept.isEmpty(), qPrintable(b->toolTip()));
-                QVERIFY2(b->toolTip().at(kept.size()) == QLatin1Char(' ')
-                             || QFontMetrics(b->font()).horizontalAdvance(b->text()) <= 110,
-                         qPrintable(b->text()));
-            }
-            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + b->iconSize().width() <= b->width(),
-                     qPrintable(b->text()));
-        }
-        // Where the window spans the width of a desktop the client is used on (1280 pixels and
-        // more), every button keeps a name; in the smaller window of a 1280 x 720 desktop the
-        // buttons may show their icons alone. The role button keeps the role's name (whole or cut).
-        if (bar->width() >= 1280) {
-            for (int id = 0; id < VextraClient::BtnCameraManagement; ++id)
-                QVERIFY2(!w.ToolButton(id)->text().isEmpty(), qPrintable(w.ToolButton(id)->toolTip()));
-        }
-        QPushButton* role = w.RoleMenuButton();
-        QVERIFY2(!QString(role->text()).remove(QChar(0x2026)).isEmpty(), qPrintable(role->toolTip()));
-        QVERIFY(role->toolTip().startsWith(QString(role->text()).remove(QChar(0x2026))));
+    }
+    void fitsAfterLanguageSwitchOnTheEditPage()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QStringList, switches);
+        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(w.CentralWindow()->RunPage()->EditButton(), Qt::LeftButton);
+        QVERIFY(w.CentralWindow()->IsEditPageShown());
+        for (const QString& language : switches)
+            QVERIFY(MainWindowSim::SwitchLanguage(&w, language == QLatin1String("CH")));
+        QCoreApplication::processEvents();
+        auto* exitEdit = w.findChild<TVNCustomPushButton*>(QStringLiteral("ExitEdit"));
+        QVERIFY(exitEdit != nullptr && exitEdit->isVisible());
+        QTest::mouseClick(exitEdit, Qt::LeftButton);
+        QVERIFY(!w.CentralWindow()->IsEditPageShown());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        checkFits(&w, desktop, switches.last(), w.isMaximized());
     }
 };
 
