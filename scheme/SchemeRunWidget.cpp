@@ -467,7 +467,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
             YD_CORE_LOG(5, kFunction, "RunSingleModule Failed %0x", unsigned(camera->GetLastErrorCode()));
         break;
     case RUN_MODE_BASE_IMAGE:
-        OnSigReset(true);
+        // a run still on its way when the camera refuses the new one is the picture left to show
+        ResetCounters(true, false);
         AttachResultCallback(camera);
         if (!stateOnly && !camera->RunBaseImageMode())
             YD_CORE_LOG(5, kFunction, "RunBaseImageMode Failed %0x", unsigned(camera->GetLastErrorCode()));
@@ -559,7 +560,9 @@ void SchemeRunWidget::OnBtnShowPlotClicked()
 
 void SchemeRunWidget::OnSigReset() { OnSigReset(true); }
 
-void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
+void SchemeRunWidget::OnSigReset(bool bNeedStopCamera) { ResetCounters(bNeedStopCamera, true); }
+
+void SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay)
 {
     IYdDeviceControl* camera = Camera();
     if (camera == nullptr)
@@ -569,6 +572,14 @@ void SchemeRunWidget::OnSigReset(bool bNeedStopCamera)
     if (YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         SetResultsEnabled(false);
     m_runInfo->ResetDisplay();
+    // A frame still decoding or waiting for the view was counted before the reset: shown after
+    // it, it would put the old totals back on the panel.
+    if (dropFramesOnTheirWay) {
+        m_decode.Drop();
+        ResultFrame waiting;
+        if (m_latest.Take(&waiting) && !waiting.result.isValid())
+            PostFrame(waiting);   // the request to clear the view stays
+    }
     m_pictureSentTotal = -1;
     m_receivedTotal = -1;
     m_panelTotal = -1;

@@ -147,6 +147,9 @@ private slots:
     void HandNextPicture();
 
 private:
+    // The counters back to zero; frames on their way were counted before and are dropped unless
+    // a run that follows still needs one of them.
+    void ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay);
     bool Init();
     void ChangeRunMode(int mode, bool stateOnly, bool restartInfoTimer);
     bool InitUI();

@@ -572,7 +572,7 @@ private slots:
         QCOMPARE(View()->RoiEditOwner(), -1);
         QCOMPARE(int(Render()->GetMouseDrawShape()), int(DZS_None));
         QCOMPARE(EditShapeCount(), 0);
-        QVERIFY(WaitForImage());
+        // a drag on the emptied view draws and writes nothing: no region edit is left behind
         ImageViewMouse::Drag(Render(), {0.1, 0.1}, {0.3, 0.3});
         QCOMPARE(EditShapeCount(), 0);
         QCOMPARE(CameraRegion(base, QStringLiteral("BaseimageRoi")), before);

@@ -363,7 +363,12 @@ private slots:
             QCOMPARE(ViewBadge(), verdict);
             QCOMPARE(PanelBadge(), verdict);
             verdicts.insert(shown.nTotalNum, verdict);
-            QVERIFY(QTest::qWaitFor(settled, 10000));
+            if (!QTest::qWaitFor(settled, 10000)) {
+                DEVICE_RUNTIME_INFO counted;
+                m_camera->GetRuntimeInfo(&counted);
+                QFAIL(qPrintable(QStringLiteral("frame %1: panel \"%2\", camera %3 counted, running %4")
+                                     .arg(i).arg(panel->TotalText()).arg(counted.nTotalNum).arg(m_camera->IsRunning())));
+            }
             for (const MODULE_RESULT& m : shown.vecModuleResults)
                 if (m.nModuleID == tool && m.nModuleResult > 0 && shown.nResult != 0)
                     ++ngPassedByTool;
