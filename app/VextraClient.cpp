@@ -1,5 +1,7 @@
 #include "VextraClient.h"
 
+#include "YdClientLogWidget.h"
+
 #include <QAction>
 #include <QDir>
 #include <QMap>
@@ -155,13 +157,7 @@ void VextraClient::ReportLogStoreRepair()
 {
     // The store checks its file as it opens it, with the first lines of this run.
     QEB_LOG_Flush(1000);
-    char kept[1024] = {};
-    if (QEB_LOG_TakeStoreRepairs(kept, int(sizeof kept)) > 0)
-        TVNCustomMessageBox::warning(this,
-                                     tr("The software log store was damaged. It was kept as %1 and a new store was "
-                                        "started; the logs written before are in the kept file.")
-                                         .arg(QDir::toNativeSeparators(QString::fromUtf8(kept))),
-                                     tr("Prompt"));
+    YdClientLogWidget::ShowStoreRepairs(this);
 }
 
 void VextraClient::ReportSettingsRepair()

@@ -44,15 +44,14 @@ bool YdClientLogWidget::InitUI()
 
 void YdClientLogWidget::OnSearchEnded()
 {
-    ShowStoreRepairs();
+    ShowStoreRepairs(this);
 }
 
-void YdClientLogWidget::ShowStoreRepairs()
+void YdClientLogWidget::ShowStoreRepairs(QWidget* parent)
 {
-    // The store replaces a damaged file as it meets it; the user learns where the old lines are.
     char kept[1024] = {};
     if (QEB_LOG_TakeStoreRepairs(kept, int(sizeof kept)) > 0)
-        TVNCustomMessageBox::warning(this,
+        TVNCustomMessageBox::warning(parent,
                                      tr("The software log store was damaged. It was kept as %1 and a new store was "
                                         "started; the logs written before are in the kept file.")
                                          .arg(QDir::toNativeSeparators(QString::fromUtf8(kept))),
@@ -82,7 +81,7 @@ void YdClientLogWidget::OnSigLogOperateThreadEnd(int nThreadType, bool bResult, 
     if (!bResult) {
         TVNCustomMessageBox::error(this, tr("Exporting software logs failed."), tr("Prompt"));
         // Rows the damaged store could not give: the export is not done, and the user learns why.
-        ShowStoreRepairs();
+        ShowStoreRepairs(this);
         return;
     }
     ShowExportDone(tr("Exporting software logs succeed."));

@@ -14,6 +14,10 @@ public:
 
     void RefreshClientLog() { Refresh(); }
 
+    // Says where a damaged store was kept, once per repair: the store replaces a damaged file as it
+    // meets it, and the user learns where the old lines are.
+    static void ShowStoreRepairs(QWidget* parent);
+
 public slots:
     void OnExportBtnClicked() override;
     void OnSigLogOperateThreadEnd(int nThreadType, bool bResult, QString strError) override;
@@ -21,6 +25,4 @@ public slots:
 
 private:
     bool InitUI();
-    // Says where a damaged store was kept, once per repair.
-    void ShowStoreRepairs();
 };
