@@ -165,20 +165,7 @@ private slots:
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        int chosen = -1;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
-            auto* login = qobject_cast<YdLoginWindow*>(dialog);
-            YdDeviceTree* tree = login != nullptr ? login->DeviceOptWidget()->DeviceTree() : nullptr;
-            QTreeWidgetItem* item = nullptr;
-            for (QTreeWidgetItemIterator it(tree); tree != nullptr && *it != nullptr && item == nullptr; ++it) {
-                if (tree->isCameraItem(*it))
-                    item = *it;
-            }
-            if (item == nullptr)
-                return 0;
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-            chosen = item->data(0, YdDeviceTree::RoleIndex).toInt();
-            YdLoginOptWidget* panel = login->LoginOptWidget();
+        const int chosen = withLoginPanel(w, [&](YdLoginOptWidget* panel) {
             panel->RoleCombo()->setCurrentIndex(0);
             QTest::keyClicks(panel->PasswordEdit(), password);
             if (byReturn)
@@ -188,9 +175,7 @@ private slots:
             if (!QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000))
                 QTest::qFail("the login did not end", __FILE__, __LINE__);
             QCoreApplication::processEvents();
-            return 0;
         });
-        w.ShowLoginWindow();
         QVERIFY(chosen >= 0);
         QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList().contains(chosen), loggedIn);
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), loggedIn ? chosen : -1);
