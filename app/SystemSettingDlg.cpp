@@ -259,8 +259,13 @@ void SystemSettingDlg::cOnOKClicked()
         cfg->SetResultTransparency(m_spinTransparency->value());
         // The values apply for this session either way; the user learns they will not last.
         // Everything applied reaches the file, the start mode too, so a crash loses none of it.
-        if (!cfg->SaveCfg())
-            TVNCustomMessageBox::error(this, tr("The settings could not be saved to %1.").arg(QLocalCfg::CfgFilePath()),
+        // Said here, with the system's reason, and taken so the main window does not say it again.
+        QString reason;
+        if (!cfg->SaveCfg() && cfg->TakeWriteFailure(&reason))
+            TVNCustomMessageBox::error(this,
+                                       reason.isEmpty()
+                                           ? tr("The settings could not be saved to %1.").arg(QLocalCfg::CfgFilePath())
+                                           : tr("The settings could not be saved to %1: %2.").arg(QLocalCfg::CfgFilePath(), reason),
                                        tr("Prompt"), 1);
     }
     TVNCustomMainWindow::cOnOKClicked();

@@ -3,6 +3,7 @@
 #include "YdClientLogWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMap>
 #include <QActionGroup>
@@ -143,8 +144,42 @@ bool VextraClient::Init()
     ApplyWindowGeometry();
     UpdateLanguageCheck();
     Retranslate();
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+        connect(cfg, &QLocalCfg::SigWriteFailed, this, &VextraClient::OnSettingsWriteFailed);
     QTimer::singleShot(0, this, &VextraClient::ReportRepairsAtStart);
     return true;
+}
+
+void VextraClient::OnSettingsWriteFailed()
+{
+    // The write may come from a page's destructor or from inside a click: the box waits until
+    // that is over.
+    if (m_settingsFailurePending)
+        return;
+    m_settingsFailurePending = true;
+    QTimer::singleShot(0, this, &VextraClient::ReportSettingsWriteFailure);
+}
+
+void VextraClient::ReportSettingsWriteFailure()
+{
+    m_settingsFailurePending = false;
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    QString reason;
+    if (cfg == nullptr || !cfg->TakeWriteFailure(&reason))
+        return;
+    const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
+    QString text;
+    if (!cfg->IsFileWritable())
+        text = tr("The changed setting could not be saved: the settings file %1 could not be read at start and is left "
+                  "as it is.")
+                   .arg(file);
+    else if (reason.isEmpty())
+        text = tr("The changed setting could not be saved to %1.").arg(file);
+    else
+        text = tr("The changed setting could not be saved to %1: %2.").arg(file, reason);
+    text += QLatin1Char('\n') + tr("It applies until the client is closed.");
+    // Over the dialog the user is in, else over the main window (also while the monitor is in front).
+    TVNCustomMessageBox::warning(QApplication::activeModalWidget(), text, tr("Prompt"));
 }
 
 void VextraClient::ReportRepairsAtStart()
@@ -187,6 +222,7 @@ void VextraClient::ReportSettingsRepair()
     QStringList parts;
     for (const QString& group : qAsConst(order))
         parts.append(QStringLiteral("%1 (%2)").arg(groups.value(group, group), names.value(group).join(QStringLiteral(", "))));
+    const bool everything = repair.resetKeys.size() == QLocalCfg::KnownKeys().size();
 
     const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
     QString text;
@@ -199,8 +235,16 @@ void VextraClient::ReportSettingsRepair()
                    .arg(file, QDir::toNativeSeparators(repair.keptCopy));
     }
     text += QLatin1Char('\n');
-    text += parts.isEmpty() ? tr("Every setting could still be read.")
-                            : tr("Reset to their defaults, as they could not be read: %1.").arg(parts.join(QStringLiteral("; ")));
+    if (parts.isEmpty())
+        text += tr("Every setting could still be read.");
+    else if (everything)
+        text += tr("No setting could be read: every setting is back to its default.");
+    else
+        text += tr("Reset to their defaults, as they could not be read: %1.").arg(parts.join(QStringLiteral("; ")));
+    if (repair.ftpTurnedOff)
+        text += QLatin1Char('\n')
+                + tr("The FTP service password could not be read: the service stays off until you enter a new password "
+                     "under Communication > FTP Service.");
     TVNCustomMessageBox::warning(this, text, tr("Prompt"));
 }
 

@@ -241,6 +241,11 @@ private:
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
     void ReportSettingsRepair();
     void ReportLogStoreRepair();
+    // A setting the user changed could not be written: said once the action that changed it is
+    // over, one box for the writes of one action.
+    void OnSettingsWriteFailed();
+    void ReportSettingsWriteFailure();
+    bool m_settingsFailurePending = false;
     // Once per failure spell of a camera's run-data export, wherever the user is.
     static void OnDataExportFailure(const QString& key, const QString& error);
 

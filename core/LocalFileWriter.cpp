@@ -3,17 +3,26 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 std::atomic<int> s_failNext{LocalFileWriter::FailNone};
 
-bool Fail(QSaveFile* file, QString* error, const QString& text)
+bool Fail(QSaveFile* file, QString* error, const QString& text, QString* reason = nullptr, const QString& why = QString())
 {
     if (file)
         file->cancelWriting();
     if (error)
         *error = text;
+    if (reason)
+        *reason = why;
     return false;
+}
+
+QString FullDisk()
+{
+    return QString::fromLocal8Bit(std::strerror(ENOSPC));
 }
 }
 
@@ -34,30 +43,38 @@ bool LocalFileWriter::WriteAll(QFileDevice* file, const char* data, qint64 size)
     return true;
 }
 
-bool LocalFileWriter::Write(const QString& path, const QByteArray& data, QString* error)
+bool LocalFileWriter::Write(const QString& path, const QByteArray& data, QString* error, QString* reason)
 {
+    if (reason)
+        reason->clear();
     const int failAt = s_failNext.exchange(FailNone);
 
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (failAt == FailOpen || !file.open(QIODevice::WriteOnly))
-        return Fail(nullptr, error, QStringLiteral("Cannot create a temporary file for %1: %2").arg(path, file.errorString()));
+        return Fail(nullptr, error, QStringLiteral("Cannot create a temporary file for %1: %2").arg(path, file.errorString()),
+                    reason, failAt == FailOpen ? QString() : file.errorString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     if (failAt == FailWrite) {
         file.write(data.constData(), data.size() / 2);
-        return Fail(&file, error, QStringLiteral("Writing %1 failed").arg(path));
+        return Fail(&file, error, QStringLiteral("Writing %1 failed").arg(path), reason, FullDisk());
     }
     if (file.write(data) != data.size())
-        return Fail(&file, error, QStringLiteral("Writing %1 failed: %2").arg(path, file.errorString()));
-    if (failAt == FailFlush || !file.flush())
-        return Fail(&file, error, QStringLiteral("Flushing %1 failed: %2").arg(path, file.errorString()));
+        return Fail(&file, error, QStringLiteral("Writing %1 failed: %2").arg(path, file.errorString()), reason,
+                    file.errorString());
+    if (failAt == FailFlush)
+        return Fail(&file, error, QStringLiteral("Flushing %1 failed: %2").arg(path, FullDisk()), reason, FullDisk());
+    if (!file.flush())
+        return Fail(&file, error, QStringLiteral("Flushing %1 failed: %2").arg(path, file.errorString()), reason,
+                    file.errorString());
     if (failAt == FailCommit) {
         file.cancelWriting();
         file.commit();
         return Fail(nullptr, error, QStringLiteral("Replacing %1 failed").arg(path));
     }
     if (!file.commit())
-        return Fail(nullptr, error, QStringLiteral("Replacing %1 failed: %2").arg(path, file.errorString()));
+        return Fail(nullptr, error, QStringLiteral("Replacing %1 failed: %2").arg(path, file.errorString()), reason,
+                    file.errorString());
     return true;
 }

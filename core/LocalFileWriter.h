@@ -21,13 +21,16 @@ public:
         FailCommit,     // the rename over the old file failed
     };
 
-    static bool Write(const QString& path, const QByteArray& data, QString* error = nullptr);
+    // error: what failed, for the log; reason: the system's own words for it ("No space left on
+    // device"), for the user, empty when the system gave none.
+    static bool Write(const QString& path, const QByteArray& data, QString* error = nullptr, QString* reason = nullptr);
 
     // Writes every byte or fails with the system's reason in file->errorString(): a write the
     // disk cuts short returns a short count with no reason, the next one gives it ("No space
     // left on device"). For a file opened Unbuffered, so the reason is known at once.
     static bool WriteAll(QFileDevice* file, const char* data, qint64 size);
 
-    // Test hook: the next Write (only that one) fails at the given step.
+    // Test hook: the next Write (only that one) fails at the given step; a failed write or flush
+    // gives the reason of a full disk.
     static void FailNextWriteAt(int step);
 };

@@ -110,6 +110,8 @@ void LocalLoginInfo::KeepDamagedLoginFile(const char* reason)
 {
     const QString path = FilePath();
     const QString kept = DamagedFile::Keep(path, false);
+    m_fileDamaged = true;
+    m_damagedFileCopy = kept;
     if (kept.isEmpty())
         YD_CORE_LOG(5, "LocalLoginInfo::LoadLoginInfo", "%s (%s) could not be copied; it is replaced at the next save.",
                     qUtf8Printable(path), reason);
@@ -128,6 +130,11 @@ bool LocalLoginInfo::LoadLoginInfo()
 {
     static const char* const kFunction = "LocalLoginInfo::LoadLoginInfo";
     m_mapRecords.clear();
+    m_fileDamaged = false;
+    m_damagedFileCopy.clear();
+    // Taken before the first cipher, which makes a key where there is none.
+    const QFileInfo secret(SecretFilePath());
+    const bool secretThere = secret.exists() || secret.isSymLink();
     // Before the first cipher of this object, so that it works with the new key.
     // The passwords of this load need a key that was replaced: they are forgotten once, here.
     bool replaced = !m_hCrypto && ReplaceBadSecret();
@@ -190,10 +197,18 @@ bool LocalLoginInfo::LoadLoginInfo()
     Cleanse(data.data(), size_t(data.size()));
     // The cipher texts need the key they were made with; the size check above cannot tell a key
     // whose bytes changed.
-    if (!replaced && SecretOpensNone() && ReplaceUnusableSecret())
-        replaced = true;
-    if (replaced)
-        ForgetPasswords();
+    bool missing = false;
+    if (!replaced && SecretOpensNone()) {
+        // A key made just now for a file that was gone is sound: only the passwords are lost.
+        if (!secretThere)
+            missing = true;
+        else if (ReplaceUnusableSecret())
+            replaced = true;
+    }
+    if (missing)
+        YD_CORE_LOG(4, kFunction, "%s was missing; a new key was made.", qUtf8Printable(SecretFilePath()));
+    if (replaced || missing)
+        ForgetPasswords(replaced ? KeyDamaged : KeyMissing);
     return true;
 }
 
@@ -242,8 +257,9 @@ bool LocalLoginInfo::ReplaceUnusableSecret()
     return true;
 }
 
-void LocalLoginInfo::ForgetPasswords()
+void LocalLoginInfo::ForgetPasswords(PasswordLoss cause)
 {
+    m_lossCause = cause;
     int forgotten = 0;
     for (auto it = m_mapRecords.begin(); it != m_mapRecords.end(); ++it) {
         LOGIN_INFO_RECORD& record = it.value();
@@ -267,9 +283,23 @@ void LocalLoginInfo::ForgetPasswords()
     }
 }
 
+LocalLoginInfo::PasswordLoss LocalLoginInfo::LostPassword(const char* deviceKey) const
+{
+    if (deviceKey == nullptr)
+        return NotLost;
+    const QString key = KeyText(deviceKey);
+    if (m_lostPasswords.contains(key))
+        return m_lossCause;
+    // Which cameras the damaged file held is unknown: each is told until it is logged in again.
+    if (m_fileDamaged && !m_mapRecords.contains(key))
+        return FileDamaged;
+    return NotLost;
+}
+
 bool LocalLoginInfo::PasswordLostWithKey(const char* deviceKey) const
 {
-    return deviceKey != nullptr && m_lostPasswords.contains(KeyText(deviceKey));
+    const PasswordLoss loss = LostPassword(deviceKey);
+    return loss == KeyDamaged || loss == KeyMissing;
 }
 
 bool LocalLoginInfo::SaveLoginInfo()

@@ -25,11 +25,24 @@ public:
     // is first copied to LocalLoginInfo.bin.damaged-<time> (the next save replaces it); a key file
     // of the wrong size, or one that opens none of the remembered passwords (bytes changed), is
     // moved to LocalLoginInfo.key.damaged-<time> so a new key is made; the passwords it held are
-    // forgotten (the roles stay). All logged.
+    // forgotten (the roles stay). A key file that was gone is made anew by the crypto library:
+    // that new key is kept, the passwords made with the old one are forgotten. All logged.
     bool LoadLoginInfo();
-    // True when the remembered password of this camera was lost with a damaged key at start-up
-    // and none was remembered since: the login panel says why it has to be typed.
+
+    // Why the remembered password of a camera was lost at start-up, for the login panel to say
+    // until one is remembered again.
+    enum PasswordLoss
+    {
+        NotLost = 0,
+        KeyDamaged,     // the key was set aside (wrong size, or it opened none of them)
+        KeyMissing,     // the key file was gone
+        FileDamaged,    // the file of remembered logins was set aside; nothing of it was read
+    };
+    PasswordLoss LostPassword(const char* deviceKey) const;
     bool PasswordLostWithKey(const char* deviceKey) const;
+    // Where a damaged LocalLoginInfo.bin was kept at start-up; empty when it was whole (or no
+    // copy could be made).
+    QString DamagedFileCopy() const { return m_damagedFileCopy; }
     // Replaces the file in one step; false when it could not be written (the old file stays).
     bool SaveLoginInfo();
 
@@ -63,7 +76,7 @@ private:
     bool MakeCameraKey(const LOGIN_INFO_RECORD& record, unsigned char* key16);
 
     static QString KeyText(const char* deviceKey);
-    static void KeepDamagedLoginFile(const char* reason);
+    void KeepDamagedLoginFile(const char* reason);
     // True when a key file of the wrong size was moved aside.
     static bool ReplaceBadSecret();
     // True when remembered passwords exist and the key opens none of them: a key of the right
@@ -73,11 +86,14 @@ private:
     bool ReplaceUnusableSecret();
     // The passwords enciphered with a key that is gone: their camera keys are noted, the cipher
     // texts dropped.
-    void ForgetPasswords();
+    void ForgetPasswords(PasswordLoss cause);
 
     void* m_hCrypto = nullptr;
     QMap<QString, LOGIN_INFO_RECORD> m_mapRecords;
     QSet<QString> m_lostPasswords;
+    PasswordLoss m_lossCause = NotLost;
+    bool m_fileDamaged = false;
+    QString m_damagedFileCopy;
 
     static LocalLoginInfo* s_pInstance;
 };

@@ -2,6 +2,7 @@
 
 #include "DamagedFile.h"
 #include "LocalFileWriter.h"
+#include "LocalLoginInfo.h"
 #include "ZRNInterface.h"
 #include "YdCoreLog.h"
 #include "YdUtilInteface.h"
@@ -27,6 +28,10 @@ const char kScratchPattern[] = ".LocalConfig.XXXXXX.ini";
 // A save takes milliseconds; a copy this old was left by a save that never ended (a kill, a
 // crash, a power cut) and still holds every value, the FTP password among them.
 constexpr qint64 kStaleScratchSecs = 60;
+// A save frames the keys with these comment lines. A file with the first but not the last was cut
+// short; earlier versions wrote neither (QSettings drops comments) and are read as they are.
+const char kFirstLine[] = "; Client settings. A whole file ends with the line \"; end\".";
+const char kLastLine[] = "; end";
 
 const char kAddCameraIP[] = "AddCamera/IP";
 const char kFirstStartClient[] = "Common/FirstStartClient";
@@ -102,6 +107,40 @@ LineKind KindOf(const QByteArray& raw)
     return line.indexOf('=') > 0 ? LineKind::Key : LineKind::Stray;
 }
 
+// A carriage return ends a line written on another system; any other control character, and
+// bytes that are no UTF-8, are damage: no save writes them.
+bool LineIntact(const QByteArray& line)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(line.constData(), line.size(), &state);
+    if (state.invalidChars != 0)
+        return false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t') && !(c == QLatin1Char('\r') && i == text.size() - 1))
+            return false;
+    }
+    return true;
+}
+
+bool IsFramingLine(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    return text == kFirstLine || text == kLastLine;
+}
+
+// The first line of a save without its last line: the end of the file is missing.
+bool IsCutShort(const QList<QByteArray>& lines)
+{
+    if (lines.isEmpty() || lines.first().trimmed() != kFirstLine)
+        return false;
+    for (const QByteArray& line : lines) {
+        if (line.trimmed() == kLastLine)
+            return false;
+    }
+    return true;
+}
+
 // The separators of each compound value, with '%' so that an escaped text reads back as it was.
 const char kStayTopEscaped[] = "%;";
 const char kCellEscaped[] = "%;,";
@@ -163,11 +202,40 @@ bool QLocalCfg::IsParsable(const QByteArray& bytes)
     return anyEntry || !anyContent;
 }
 
+QLocalCfg::Damage QLocalCfg::Inspect(const QByteArray& bytes, bool writtenBefore)
+{
+    if (!IsParsable(bytes))
+        return Undecodable;
+    const QList<QByteArray> lines = WithoutByteOrderMark(bytes).split('\n');
+    bool anyEntry = false;
+    for (const QByteArray& line : lines) {
+        if (!LineIntact(line))
+            return ControlCharacters;
+        const LineKind kind = KindOf(line);
+        anyEntry = anyEntry || kind == LineKind::Section || kind == LineKind::Key;
+    }
+    if (IsCutShort(lines))
+        return CutShort;
+    if (!anyEntry && writtenBefore)
+        return Emptied;
+    return NotDamaged;
+}
+
+QByteArray QLocalCfg::FirstLine()
+{
+    return QByteArray(kFirstLine);
+}
+
+QByteArray QLocalCfg::LastLine()
+{
+    return QByteArray(kLastLine);
+}
+
 QByteArray QLocalCfg::CleanIniText(const QByteArray& bytes)
 {
     QList<QByteArray> kept;
     for (const QByteArray& line : WithoutByteOrderMark(bytes).split('\n')) {
-        if (KindOf(line) != LineKind::Stray)
+        if (KindOf(line) != LineKind::Stray && !IsFramingLine(line))
             kept.append(line);
     }
     return kept.join('\n');
@@ -184,21 +252,16 @@ QStringList QLocalCfg::KnownKeys()
 QByteArray QLocalCfg::SalvageIniText(const QByteArray& bytes)
 {
     const QStringList known = KnownKeys();
-    QTextCodec* utf8 = QTextCodec::codecForName("UTF-8");
     QList<QByteArray> kept;
     QString group;
     bool afterDamage = false;
-    for (const QByteArray& line : WithoutByteOrderMark(bytes).split('\n')) {
-        QTextCodec::ConverterState state;
-        const QString text = utf8->toUnicode(line.constData(), line.size(), &state);
-        bool intact = state.invalidChars == 0;
-        for (int i = 0; intact && i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            // A carriage return ends a line written on another system; other controls are damage.
-            intact = !(c.category() == QChar::Other_Control && c != QLatin1Char('\t')
-                       && !(c == QLatin1Char('\r') && i == text.size() - 1));
-        }
-        if (!intact) {
+    QByteArray whole = WithoutByteOrderMark(bytes);
+    // The value on a line without its break may have lost its end: "Port=27" of "Port=2121".
+    if (IsCutShort(whole.split('\n')))
+        whole.truncate(whole.lastIndexOf('\n') + 1);
+    for (const QByteArray& line : whole.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (!LineIntact(line)) {
             afterDamage = true;
             continue;
         }
@@ -331,15 +394,20 @@ bool QLocalCfg::LoadCfg()
             const QByteArray bytes = file.readAll();
             file.close();
             m_bFileWritable = true;
-            if (IsParsable(bytes)) {
+            // The client writes its remembered logins at every end: an empty settings file beside
+            // them was emptied, not put there for a first start.
+            const Damage damage = Inspect(bytes, QFileInfo::exists(LocalLoginInfo::FilePath()));
+            if (damage == NotDamaged) {
                 // A byte-order mark or a stray line makes QSettings report a format error although
                 // every key was read; the keys are what counts.
                 QSettings settings(path, QSettings::IniFormat);
                 ReadAll(settings);
             } else {
-                LoadDamaged(path, bytes);
+                LoadDamaged(path, bytes, damage);
             }
         }
+        // Nobody could be told of a write during the load; the repair says what matters.
+        TakeWriteFailure();
         m_bLoaded = true;
         return true;
     } catch (const std::exception& e) {
@@ -350,9 +418,11 @@ bool QLocalCfg::LoadCfg()
     return false;
 }
 
-void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes)
+void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage)
 {
     static const char* const kFunction = "QLocalCfg::LoadCfg";
+    static const char* const kWhat[] = {"whole", "damaged (bytes that are no text)", "damaged (control characters)",
+                                        "cut short", "emptied"};
     m_repair = Repair();
     m_repair.damaged = true;
     m_repair.keptCopy = DamagedFile::Keep(path, false);
@@ -374,8 +444,16 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes)
         if (!present.contains(key))
             m_repair.resetKeys.append(key);
     }
-    YD_CORE_LOG(4, kFunction, "%s is damaged; %s. %d of %d settings were read, reset to defaults: %s",
-                qUtf8Printable(path),
+    // The default FTP password is known to everyone: a service that had its own must not open
+    // with it. It stays off until the user enters a password.
+    if (m_repair.resetKeys.contains(QLatin1String(kFtpPassword))) {
+        m_strFtpPassword = QLatin1String("");
+        m_bFtpEnable = false;
+        m_repair.ftpTurnedOff = true;
+        YD_CORE_LOG(4, kFunction, "The FTP password could not be read; the FTP service stays off until a password is entered.");
+    }
+    YD_CORE_LOG(4, kFunction, "%s is %s; %s. %d of %d settings were read, reset to defaults: %s",
+                qUtf8Printable(path), kWhat[int(damage)],
                 kept ? qUtf8Printable(QStringLiteral("it is kept as ") + m_repair.keptCopy) : "no copy could be kept",
                 KnownKeys().size() - m_repair.resetKeys.size(), KnownKeys().size(),
                 m_repair.resetKeys.isEmpty() ? "none" : qUtf8Printable(m_repair.resetKeys.join(QStringLiteral(", "))));
@@ -446,17 +524,35 @@ void QLocalCfg::WriteAll(QSettings& settings) const
     settings.setValue(QLatin1String(kFtpEnable), m_bFtpEnable);
 }
 
+bool QLocalCfg::TakeWriteFailure(QString* reason)
+{
+    const bool failed = m_bWriteFailed;
+    if (reason != nullptr)
+        *reason = m_writeFailure;
+    m_bWriteFailed = false;
+    m_writeFailure.clear();
+    return failed;
+}
+
+bool QLocalCfg::WriteFailed(const QString& reason)
+{
+    m_bWriteFailed = true;
+    m_writeFailure = reason;
+    emit SigWriteFailed();
+    return false;
+}
+
 bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
 {
     const QString path = CfgFilePath();
     if (!m_bFileWritable) {
         YD_CORE_LOG(4, "QLocalCfg::WriteFile", "%s was not readable at start; it is left as it is.", qUtf8Printable(path));
-        return false;
+        return WriteFailed(QString());
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot create %s", qUtf8Printable(folder));
-        return false;
+        return WriteFailed(QString());
     }
 
     // The keys are set on a private copy, so that keys this program does not write survive and
@@ -466,7 +562,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly)) {
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
-            return false;
+            return WriteFailed(existing.errorString());
         }
         current = CleanIniText(existing.readAll());
         existing.close();
@@ -476,8 +572,9 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
     {
         QTemporaryFile scratch(folder + QLatin1Char('/') + QLatin1String(kScratchPattern));
         if (!scratch.open() || scratch.write(current) != current.size() || !scratch.flush()) {
-            YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot prepare the settings in %s", qUtf8Printable(folder));
-            return false;
+            YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot prepare the settings in %s: %s", qUtf8Printable(folder),
+                        qUtf8Printable(scratch.errorString()));
+            return WriteFailed(scratch.errorString());
         }
         scratch.close();
         {
@@ -486,22 +583,30 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
             settings.sync();
             if (settings.status() == QSettings::AccessError) {
                 YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Preparing the settings failed (status %d).", int(settings.status()));
-                return false;
+                return WriteFailed(QString());
             }
         }
         QFile prepared(scratch.fileName());
         if (!prepared.open(QIODevice::ReadOnly)) {
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read the prepared settings.");
-            return false;
+            return WriteFailed(prepared.errorString());
         }
         next = prepared.readAll();
     }
+    // The framing lines: the first says the file has the last, which only a whole write reaches.
+    next = QByteArray(kFirstLine) + '\n' + CleanIniText(next);
+    if (!next.endsWith('\n'))
+        next += '\n';
+    next += QByteArray(kLastLine) + '\n';
 
     QString error;
-    if (!LocalFileWriter::Write(path, next, &error)) {
+    QString reason;
+    if (!LocalFileWriter::Write(path, next, &error, &reason)) {
         YD_CORE_LOG(5, "QLocalCfg::WriteFile", "%s", qUtf8Printable(error));
-        return false;
+        return WriteFailed(reason);
     }
+    m_bWriteFailed = false;
+    m_writeFailure.clear();
     return true;
 }
 

@@ -19,7 +19,9 @@ struct DATA_EXPORT_INFO
 
 // The client's own settings (LocalConfig.ini in the program-data folder): read once at start-up,
 // written back at shut-down and by every page when the user applies a change (SaveCfg), so a
-// crash or a kill loses nothing applied. GUI thread only.
+// crash or a kill loses nothing applied; a write that fails is signalled (SigWriteFailed) for the
+// window to say. A save frames the keys with a first and a last comment line: a file that has
+// the first but not the last was cut short. GUI thread only.
 class QLocalCfg : public QObject
 {
     Q_OBJECT
@@ -41,20 +43,28 @@ public:
     // Writes the five result display settings at once.
     bool SaveSystemSettings();
     // False when LocalConfig.ini existed but could not be read: it is then never overwritten. A
-    // damaged file (bytes that are no text) is kept as LocalConfig.ini.damaged-<time> beside it;
-    // the lines that can still be read are kept, the keys of the others are reset to defaults.
+    // damaged file (bytes that are no text, control characters, cut short, or emptied after the
+    // client had run) is kept as LocalConfig.ini.damaged-<time> beside it; the whole lines that
+    // can still be read are kept, the keys of the others are reset to defaults.
     bool IsFileWritable() const { return m_bFileWritable; }
 
     // What the load of a damaged file did, for the user to be told once: the name it was kept
     // under (empty when no copy could be made) and the keys ("Group/Name") reset to defaults.
+    // A reset FTP password is never replaced by the default one: it is left empty and the
+    // service off (ftpTurnedOff) until the user enters a password.
     struct Repair
     {
         bool damaged = false;
         QString keptCopy;
         QStringList resetKeys;
+        bool ftpTurnedOff = false;
     };
     // The repair of this load, handed out once.
     Repair TakeRepair();
+
+    // True when the last write failed and nobody took that yet (handed out once); reason gets the
+    // system's words for it ("No space left on device"), empty when it gave none.
+    bool TakeWriteFailure(QString* reason = nullptr);
 
     QString GetAddCameraIP() const { return m_strAddCameraIP; }
     void SetAddCameraIP(const QString& ip) { m_strAddCameraIP = ip; }
@@ -141,14 +151,35 @@ public:
     // False only for a file nothing can be made of (binary, not UTF-8, no section or key at all); a
     // byte-order mark or a stray line is no damage.
     static bool IsParsable(const QByteArray& bytes);
+
+    enum Damage
+    {
+        NotDamaged = 0,
+        Undecodable,        // bytes that are no text, or no key at all among stray lines
+        ControlCharacters,  // a control character inside a line, which no save writes
+        CutShort,           // the first line of a save without its last one
+        Emptied,            // no key at all in a file the client had written before
+    };
+    // What is wrong with the bytes of the file; writtenBefore tells an empty file left by the
+    // client (damage) from one put there before its first start. A file without the framing
+    // lines (written by an earlier version or by hand) is never taken for cut short.
+    static Damage Inspect(const QByteArray& bytes, bool writtenBefore);
+    // The comment lines a save puts first and last.
+    static QByteArray FirstLine();
+    static QByteArray LastLine();
     // The text without byte-order mark and stray lines, as QSettings can merge into it.
     static QByteArray CleanIniText(const QByteArray& bytes);
     // The lines of a damaged file that can still be read: a line holding bytes that are no text
     // is dropped, and after it every line up to the next intact group header that is not one of
     // this program's keys of the current group (the damage may have taken that header).
+    // A file cut short loses its last line unless that ended with its line break.
     static QByteArray SalvageIniText(const QByteArray& bytes);
     // Every key a save writes, "Group/Name".
     static QStringList KnownKeys();
+
+signals:
+    // A write of the file failed; TakeWriteFailure gives the reason.
+    void SigWriteFailed();
 
 private:
     QLocalCfg();
@@ -157,11 +188,12 @@ private:
 
     void ReadAll(QSettings& settings);
     // Keeps a damaged file aside and reads (and writes back) what of it is still readable.
-    void LoadDamaged(const QString& path, const QByteArray& bytes);
+    void LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage);
     void WriteAll(QSettings& settings) const;
     void WriteSystemSettings(QSettings& settings) const;
     // Applies fill to a copy of the file and puts the copy in place of the file in one step.
     bool WriteFile(const std::function<void(QSettings&)>& fill);
+    bool WriteFailed(const QString& reason);
 
     QString m_strAddCameraIP;
     bool m_bFirstStartClient;
@@ -189,6 +221,8 @@ private:
     bool m_bLoaded = false;
     bool m_bFileWritable = true;
     Repair m_repair;
+    bool m_bWriteFailed = false;
+    QString m_writeFailure;
 
     static QLocalCfg* s_pInstance;
 };

@@ -1,5 +1,7 @@
 #include "YdLoginOptWidget.h"
 
+#include <QDir>
+
 #include <QtCore/QEvent>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QHBoxLayout>
@@ -376,10 +378,21 @@ void YdLoginOptWidget::UpdateLoginPanel()
     }
 
     QString remembered;
-    if (store && m_errorLabel && store->PasswordLostWithKey(key.constData())) {
+    const LocalLoginInfo::PasswordLoss loss = store ? store->LostPassword(key.constData()) : LocalLoginInfo::NotLost;
+    if (m_errorLabel && loss != LocalLoginInfo::NotLost) {
         m_errorLabel->setText(tr("Remembered password lost: enter it again."));
-        m_errorLabel->setToolTip(tr("The key of the remembered passwords was damaged; it was set aside and a new one "
-                                    "made. Passwords remembered before cannot be read."));
+        if (loss == LocalLoginInfo::KeyDamaged)
+            m_errorLabel->setToolTip(tr("The key of the remembered passwords was damaged; it was set aside and a new one "
+                                        "made. Passwords remembered before cannot be read."));
+        else if (loss == LocalLoginInfo::KeyMissing)
+            m_errorLabel->setToolTip(tr("The key of the remembered passwords was missing; a new one was made. "
+                                        "Passwords remembered before cannot be read."));
+        else if (store->DamagedFileCopy().isEmpty())
+            m_errorLabel->setToolTip(tr("The file of remembered logins was damaged. Logins remembered before cannot be read."));
+        else
+            m_errorLabel->setToolTip(tr("The file of remembered logins was damaged; it was kept as %1. Logins remembered "
+                                        "before cannot be read.")
+                                         .arg(QDir::toNativeSeparators(store->DamagedFileCopy())));
     }
     if (store && ReadRememberedPassword(store, key.constData(), role, &remembered)) {
         m_rememberedPassword = remembered;

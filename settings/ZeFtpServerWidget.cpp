@@ -206,10 +206,10 @@ void ZeFtpServerWidget::SaveFtpSettings()
         const QString user = m_user->text();
         cfg->SetFtpUserName(user.isNull() ? DefaultUserName() : user);
     }
-    if (m_user != nullptr && m_password != nullptr) {
-        const QString password = m_password->text();
-        cfg->SetFtpPassword(password.isNull() ? DefaultPassword() : password);
-    }
+    // The page always shows the stored password: an empty one stays empty (after a damaged file
+    // the default must not come back on its own).
+    if (m_user != nullptr && m_password != nullptr)
+        cfg->SetFtpPassword(m_password->text());
     if (m_user != nullptr && m_password != nullptr && m_folder != nullptr) {
         const QString folder = m_folder->text();
         cfg->SetFtpOutputFolder(folder.isNull() ? DefaultOutputFolder() : folder);

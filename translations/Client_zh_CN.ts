@@ -764,6 +764,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>设置无法保存到 %1。</translation>
     </message>
     <message>
+        <source>The settings could not be saved to %1: %2.</source>
+        <translation>设置无法保存到 %1：%2。</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -1165,6 +1169,30 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Reset to their defaults, as they could not be read: %1.</source>
         <translation>以下设置无法读取，已恢复为默认值：%1。</translation>
+    </message>
+    <message>
+        <source>No setting could be read: every setting is back to its default.</source>
+        <translation>所有设置都无法读取，已全部恢复为默认值。</translation>
+    </message>
+    <message>
+        <source>The FTP service password could not be read: the service stays off until you enter a new password under Communication &gt; FTP Service.</source>
+        <translation>FTP服务的密码无法读取：在“通信 &gt; FTP服务”中输入新密码之前，该服务保持关闭。</translation>
+    </message>
+    <message>
+        <source>The changed setting could not be saved: the settings file %1 could not be read at start and is left as it is.</source>
+        <translation>更改的设置无法保存：启动时无法读取设置文件 %1，该文件保持原样。</translation>
+    </message>
+    <message>
+        <source>The changed setting could not be saved to %1.</source>
+        <translation>更改的设置无法保存到 %1。</translation>
+    </message>
+    <message>
+        <source>The changed setting could not be saved to %1: %2.</source>
+        <translation>更改的设置无法保存到 %1：%2。</translation>
+    </message>
+    <message>
+        <source>It applies until the client is closed.</source>
+        <translation>该设置在客户端关闭前有效。</translation>
     </message>
     <message>
         <source>The software log store was damaged. It was kept as %1 and a new store was started; the logs written before are in the kept file.</source>
@@ -1945,6 +1973,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>The key of the remembered passwords was damaged; it was set aside and a new one made. Passwords remembered before cannot be read.</source>
         <translation>记住密码所用的密钥已损坏；已将其另存并生成新密钥。之前记住的密码无法再读取。</translation>
+    </message>
+    <message>
+        <source>The key of the remembered passwords was missing; a new one was made. Passwords remembered before cannot be read.</source>
+        <translation>记住密码所用的密钥已丢失；已生成新密钥。之前记住的密码无法再读取。</translation>
+    </message>
+    <message>
+        <source>The file of remembered logins was damaged. Logins remembered before cannot be read.</source>
+        <translation>记住的登录信息文件已损坏。之前记住的登录信息无法再读取。</translation>
+    </message>
+    <message>
+        <source>The file of remembered logins was damaged; it was kept as %1. Logins remembered before cannot be read.</source>
+        <translation>记住的登录信息文件已损坏；原文件已保留为 %1。之前记住的登录信息无法再读取。</translation>
     </message>
 </context>
 <context>

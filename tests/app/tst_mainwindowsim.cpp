@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QTcpServer>
 
 #include "FtpServer.h"
+#include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
 #include "QDataExportProcess.h"
 #include "QLocalCfg.h"
@@ -282,44 +284,70 @@ private slots:
         QVERIFY(QDataExportProcess::Find(key)->LostResults() >= 3);
     }
 
-    // A key of the right size whose bytes changed opens none of the remembered passwords: it is
-    // set aside at start, and the login panel says why the password has to be typed again.
-    void rememberedPasswordLostWithItsKeyIsSaid()
+    // Remembered passwords lost at start are said in the login panel, whatever took them: a key
+    // whose bytes changed (set aside), a key file that was deleted (a new one is made, nothing
+    // is set aside), a damaged file of remembered logins (set aside).
+    void rememberedPasswordLostIsSaid_data()
     {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("keysAside");
+        QTest::addColumn<int>("filesAside");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("key bytes changed") << "key bytes" << 1 << 0 << "The key of the remembered passwords was damaged";
+        QTest::newRow("key deleted") << "key deleted" << 0 << 0 << "The key of the remembered passwords was missing";
+        QTest::newRow("file damaged") << "file" << 0 << 1 << "The file of remembered logins was damaged; it was kept as ";
+    }
+    void rememberedPasswordLostIsSaid()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, keysAside);
+        QFETCH(int, filesAside);
+        QFETCH(QString, why);
+        const QDir data(ZRNInterface::programDataPath());
+        const auto aside = [&](const char* pattern) { return data.entryList({QLatin1String(pattern)}, QDir::Files); };
+        const auto tidy = qScopeGuard([&] {
+            for (const QString& name : aside("LocalLoginInfo.*.damaged-*"))
+                QFile::remove(data.filePath(name));
+        });
         LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
         QVERIFY(logins->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), QStringLiteral("admin123"), 1));
         QVERIFY(logins->SaveLoginInfo());
-        QFile key(LocalLoginInfo::SecretFilePath());
-        QCOMPARE(key.size(), qint64(32));
-        QVERIFY(key.open(QIODevice::ReadWrite));
-        QByteArray bytes = key.readAll();
-        for (int i = 8; i < 16; ++i)
-            bytes[i] = char(bytes.at(i) ^ 0x5A);
-        QVERIFY(key.seek(0));
-        QCOMPARE(key.write(bytes), qint64(32));
-        key.close();
+        QFile file(damage == "file" ? LocalLoginInfo::FilePath() : LocalLoginInfo::SecretFilePath());
+        if (damage == "key deleted") {
+            QVERIFY(file.remove());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            for (int i = 20; i < 28; ++i)
+                bytes[i] = char(bytes.at(i) ^ 0x5A);
+            QVERIFY(file.seek(0));
+            QCOMPARE(file.write(bytes), qint64(bytes.size()));
+            file.close();
+        }
         // The start of the client.
         LocalLoginInfo::DestroyInstance();
         LocalLoginInfo::GetInstance()->LoadLoginInfo();
-        const QStringList kept = QDir(ZRNInterface::programDataPath()).entryList({"LocalLoginInfo.key.damaged-*"}, QDir::Files);
-        QCOMPARE(kept.size(), 1);
+        QCOMPARE(aside("LocalLoginInfo.key.damaged-*").size(), keysAside);
+        QCOMPARE(aside("LocalLoginInfo.bin.damaged-*").size(), filesAside);
 
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
         QString word;
+        QString tip;
         QString typed = QStringLiteral("<none>");
         bool loggedIn = false;
         withLoginPanel(w, [&](YdLoginOptWidget* panel) {
             word = panel->ErrorLabel()->text();
+            tip = panel->ErrorLabel()->toolTip();
             typed = panel->PasswordEdit()->text();
             loggedIn = logIn(panel, "admin123");
         });
         QCOMPARE(word, QString("Remembered password lost: enter it again."));
+        QVERIFY2(tip.startsWith(why), qPrintable(tip));
         QCOMPARE(typed, QString());
         QVERIFY(loggedIn);
-        for (const QString& name : kept)
-            QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
+        QCOMPARE(aside("LocalLoginInfo.key.damaged-*").size(), keysAside);
     }
 
     // Damaged files found at start are said with the first window, each once: the settings file
@@ -360,12 +388,159 @@ private slots:
         QVERIFY2(said.at(0).text.contains(QDir::toNativeSeparators(QDir(ZRNInterface::programDataPath()).filePath(copies.first()))),
                  qPrintable(said.at(0).text));
         QVERIFY2(said.at(0).text.contains(QRegularExpression("\nReset to their defaults, as they could not be read: "
-                                                             "FTP service \\([^)]*Enable[^)]*\\)\\.$")),
+                                                             "FTP service \\([^)]*Enable[^)]*\\)\\.\nThe FTP service "
+                                                             "password could not be read: the service stays off until "
+                                                             "you enter a new password under Communication > FTP Service\\.$")),
                  qPrintable(QString(said.at(0).text).replace('\n', " | ")));
         QVERIFY2(said.at(1).text.startsWith("The software log store was damaged. It was kept as " + store + ".damaged-"),
                  qPrintable(said.at(1).text));
         QCOMPARE(QEB_LOG_SetDatabaseFile(""), 0);
         QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(copies.first()));
+    }
+
+    // Damage of the settings file that no decoder sees is said at start like undecodable bytes,
+    // and a value the damage may have changed is never used: a value cut short, a file cut after
+    // a line, a file emptied after the client had run, a control character inside a value. A
+    // lost FTP password leaves the service off, never open with the default password.
+    void damagedSettingsAreSaidAndNotUsed_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<bool>("ftpOff");
+        QTest::newRow("FTP password not text") << "password" << "Reset to their defaults, as they could not be read: "
+                                                               "FTP service (Password)." << true;
+        QTest::newRow("cut inside a line") << "Port=27" << "FTP service (Port, UserName)" << false;
+        QTest::newRow("cut after a line") << "[FtpServer]" << "FTP service (Port, UserName, Password, OutputFolder, Enable)"
+                                          << true;
+        QTest::newRow("emptied") << "empty" << "No setting could be read: every setting is back to its default." << true;
+        QTest::newRow("control character in a value") << "\r" << "Multi-camera monitor (CameraBindRender)" << false;
+    }
+    void damagedSettingsAreSaidAndNotUsed()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QFETCH(bool, ftpOff);
+        const QDir data(ZRNInterface::programDataPath());
+        const auto tidy = qScopeGuard([&] {
+            ZeFtpServerWidget::StopFtpServer();
+            QLocalCfg* cfg = QLocalCfg::GetInstance();
+            cfg->SetFtpEnable(false);
+            cfg->SetFtpPort(21);
+            cfg->SetFtpPassword(ZeFtpServerWidget::DefaultPassword());
+            cfg->SetCameraBindRender({});
+            cfg->SaveCfg();
+            for (const QString& name : data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files))
+                QFile::remove(data.filePath(name));
+        });
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetFtpPort(2721);
+        cfg->SetFtpPassword(QStringLiteral("own-pass-1"));
+        cfg->SetFtpEnable(true);
+        QLocalCfg::CellBindMap cells;
+        cells.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+        cells.insert(qMakePair(0, 1), QStringLiteral("SIM0000002"));
+        cells.insert(qMakePair(1, 0), QStringLiteral("SIM0000003"));
+        cfg->SetCameraBindRender(cells);
+        // The client has run here before: it wrote its remembered logins at its end.
+        QVERIFY(LocalLoginInfo::GetInstance()->SaveLoginInfo());
+        QLocalCfg::DestroyInstance();
+        QFile file(QLocalCfg::CfgFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        if (damage == "password") {
+            const int at = bytes.indexOf("Password=own-pass-1");
+            QVERIFY(at > 0);
+            bytes.replace(at + 9, 4, "\xff\xfe\xff\xfe");
+        } else if (damage == "\r") {
+            const int at = bytes.indexOf("SIM0000001;");
+            QVERIFY(at > 0);
+            bytes.insert(at + 11, '\r');
+        } else if (damage == "empty") {
+            bytes.clear();
+        } else {
+            const int at = bytes.indexOf(damage.toLatin1());
+            QVERIFY2(at > 0, bytes.constData());
+            bytes.truncate(at + (damage == "Port=27" ? damage.size() : 0));
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        // The start: the settings are loaded, then the window is built.
+        cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000));
+        const QString text = TVNCustomTest::Messages().first().text;
+        const QStringList copies = data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(data.filePath(copies.first()))), qPrintable(text));
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QCOMPARE(text.contains("the service stays off until you enter a new password under Communication > FTP Service."),
+                 ftpOff);
+        // What the damage may have changed is not used.
+        QVERIFY(cfg->GetFtpPort() == 2721 || cfg->GetFtpPort() == 21);
+        const int bound = cfg->GetCameraBindRender()->size();
+        QVERIFY2(bound == 3 || bound == 0, qPrintable(QString::number(bound)));
+        QCOMPARE(cfg->GetFtpEnable(), !ftpOff);
+        if (!ftpOff)
+            return;
+        // A login does not open the FTP service with the default password, and does not try to.
+        TVNCustomTest::Reset();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(cfg->GetFtpPassword(), QString());
+    }
+
+    // A setting the user changes reaches the file at once; when the disk refuses it the user is
+    // told with the system's reason, and the setting still applies.
+    void settingThatCannotBeWrittenIsSaid()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg->SaveCfg());
+        const auto tidy = qScopeGuard([cfg] {
+            LocalFileWriter::FailNextWriteAt(LocalFileWriter::FailNone);
+            for (const QString& key : cfg->GetStayTopCameras())
+                cfg->SetStayTopCamera(key, false);
+            cfg->SaveCfg();
+        });
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QString serial;
+        QString said;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* login = qobject_cast<YdLoginWindow*>(dialog);
+            YdDeviceTree* tree = login != nullptr ? login->DeviceOptWidget()->DeviceTree() : nullptr;
+            QTreeWidgetItem* item = tree != nullptr ? tree->findCameraItem(2) : nullptr;
+            if (item == nullptr)
+                return 0;
+            serial = tree->getCameraSerial(item);
+            tree->scrollToItem(item);
+            const QPoint pos = tree->visualItemRect(item).center();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
+            // The disk is full when the camera is pinned.
+            LocalFileWriter::FailNextWriteAt(LocalFileWriter::FailFlush);
+            TVNCustomTest::PushMenuAnswer(int(YdDeviceOptWidget::ActStayTop));
+            QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(tree->viewport(), &event);
+            if (QTest::qWaitFor([] { return !TVNCustomTest::Messages().isEmpty(); }, 5000))
+                said = TVNCustomTest::Messages().first().text;
+            return 0;
+        });
+        w.ShowLoginWindow();
+        QVERIFY(!serial.isEmpty());
+        QCOMPARE(said, QString("The changed setting could not be saved to %1: %2.\nIt applies until the client is closed.")
+                           .arg(QDir::toNativeSeparators(QLocalCfg::CfgFilePath()),
+                                QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QVERIFY(cfg->GetStayTopCameras().contains(serial));
+        QVERIFY(!QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("StayTop/Cameras").toString().contains(serial));
     }
 
     void technicianRightsOfSimulatedCamera()

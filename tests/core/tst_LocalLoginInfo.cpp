@@ -297,6 +297,11 @@ private slots:
         QCOMPARE(Logged(" is kept as " + QDir(ZRNInterface::programDataPath()).filePath(kept.first())
                         + "; the remembered logins start empty.", 4),
                  1);
+        // The login panel says it for every camera until it is logged in again.
+        QCOMPARE(info->DamagedFileCopy(), QDir(ZRNInterface::programDataPath()).filePath(kept.first()));
+        QCOMPARE(info->LostPassword(Key64("SN-A").constData()), LocalLoginInfo::FileDamaged);
+        QVERIFY(info->SetLastLoginRole(Key64("SN-A").constData(), 2));
+        QCOMPARE(info->LostPassword(Key64("SN-A").constData()), LocalLoginInfo::NotLost);
         QVERIFY(info->SaveLoginInfo());
         QCOMPARE(ReadPath(QDir(ZRNInterface::programDataPath()).filePath(kept.first())), bytes);
     }
@@ -574,6 +579,34 @@ private slots:
         info = Fresh();
         QVERIFY(info->LoadLoginInfo());
         QCOMPARE(KeptAside("LocalLoginInfo.key").size(), 1);
+    }
+
+    // A key file that is gone is made anew by the crypto library at the first cipher: that new key
+    // is sound and stays where it is; only the passwords made with the old one are lost.
+    void deletedKeyIsNotSetAside()
+    {
+        LocalLoginInfo* info = Fresh();
+        QVERIFY(info->SetLoginPassword(Key64("SN-K").constData(), "before", 1));
+        QVERIFY(info->SaveLoginInfo());
+        QVERIFY(QFile::remove(LocalLoginInfo::SecretFilePath()));
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        QCOMPARE(KeptAside("LocalLoginInfo.key"), QStringList());
+        QCOMPARE(QFileInfo(LocalLoginInfo::SecretFilePath()).size(), qint64(32));
+        QCOMPARE(info->LostPassword(Key64("SN-K").constData()), LocalLoginInfo::KeyMissing);
+        QVERIFY(!info->IsEnableAutoLogin(Key64("SN-K").constData(), 1));
+        QVERIFY(info->SetLoginPassword(Key64("SN-K").constData(), "typed again", 1));
+        QCOMPARE(info->LostPassword(Key64("SN-K").constData()), LocalLoginInfo::NotLost);
+        QVERIFY(info->SaveLoginInfo());
+
+        // The next start opens the password with the new key.
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        QCOMPARE(KeptAside("LocalLoginInfo.key"), QStringList());
+        char out[17];
+        QVERIFY(info->GetLoginPassword(Key64("SN-K").constData(), out, 1));
+        QCOMPARE(QByteArray(out), QByteArray("typed again"));
     }
 
     void randomDigits()

@@ -8,6 +8,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 // The client settings file: defaults, every key's round trip, the compound formats, and that the
 // file on disk is never damaged by a save.
 class tst_QLocalCfg : public QObject
@@ -122,6 +125,11 @@ private slots:
         QVERIFY(QFile::exists(CfgPath()));
         QCOMPARE(QFile::permissions(CfgPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
                                                     | QFileDevice::WriteUser);
+        // Framed by the lines that tell a whole file from one cut short.
+        const QByteArray saved = ReadFile(CfgPath());
+        QVERIFY(saved.startsWith(QLocalCfg::FirstLine() + '\n'));
+        QVERIFY(saved.endsWith('\n' + QLocalCfg::LastLine() + '\n'));
+        QCOMPARE(QLocalCfg::Inspect(saved, true), QLocalCfg::NotDamaged);
         QSettings file(CfgPath(), QSettings::IniFormat);
         QCOMPARE(file.value("FtpServer/Password").toString(), QString("907381"));
         QCOMPARE(file.value("SystemSettings/ResultOKColor").toString(), QString("#0DE10D"));
@@ -434,8 +442,12 @@ private slots:
         QCOMPARE(ReadFile(repair.keptCopy), damaged);
         QCOMPARE(StrayFiles(), QStringList{QFileInfo(repair.keptCopy).fileName()});
         QVERIFY(!cfg->TakeRepair().damaged);
-        // The run-data export and the FTP service stay as they were unless their own lines were hit.
-        QCOMPARE(cfg->GetFtpEnable(), !reset.contains("FtpServer/Enable"));
+        // The run-data export and the FTP service stay as they were unless their own lines were
+        // hit; a service whose password was lost stays off, with no password rather than the default.
+        const bool passwordLost = reset.contains("FtpServer/Password");
+        QCOMPARE(repair.ftpTurnedOff, passwordLost);
+        QCOMPARE(cfg->GetFtpEnable(), !reset.contains("FtpServer/Enable") && !passwordLost);
+        QCOMPARE(cfg->GetFtpPassword(), passwordLost ? QString("") : QString("s3cr=t;x"));
         QCOMPARE(cfg->GetDataExportInfo()->value("SN-A").nState, 2);
 
         // The file on disk: what was read, defaults for the rest.
@@ -448,10 +460,88 @@ private slots:
             const QSettings was(before, QSettings::IniFormat);
             const QSettings clean(fresh, QSettings::IniFormat);
             for (const QString& key : QLocalCfg::KnownKeys()) {
+                if (passwordLost && (key == "FtpServer/Password" || key == "FtpServer/Enable"))
+                    continue;
                 const QSettings& expected = reset.contains(key) ? clean : was;
                 QVERIFY2(now.value(key) == expected.value(key), qPrintable(key));
             }
+            if (passwordLost) {
+                QCOMPARE(now.value("FtpServer/Password").toString(), QString(""));
+                QCOMPARE(now.value("FtpServer/Enable").toBool(), false);
+            }
         }
+    }
+
+    // Damage no decoder sees: a file cut short, control characters, a file emptied after the
+    // client had run. Files of earlier versions and hand-written ones (without the framing lines)
+    // are never taken for cut short.
+    void damageIsJudged_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("writtenBefore");
+        QTest::addColumn<int>("damage");
+        const QByteArray first = QLocalCfg::FirstLine() + '\n';
+        const QByteArray last = QLocalCfg::LastLine() + '\n';
+        const QByteArray keys("[FtpServer]\nPort=2721\n[AddCamera]\nIP=127.0.0.7\n");
+        QTest::newRow("whole save") << first + keys + last << true << int(QLocalCfg::NotDamaged);
+        QTest::newRow("whole save, CRLF and tab")
+            << QByteArray(first + keys + last).replace("\n", "\r\n").replace("IP=", "IP=\t") << true
+            << int(QLocalCfg::NotDamaged);
+        QTest::newRow("hand edit after the last line")
+            << first + keys + last + "[Other]\nKeep=1" << true << int(QLocalCfg::NotDamaged);
+        QTest::newRow("cut inside a line") << first + keys.left(keys.indexOf("Port=27") + 7) << true
+                                           << int(QLocalCfg::CutShort);
+        QTest::newRow("cut after a line") << first + keys << true << int(QLocalCfg::CutShort);
+        QTest::newRow("cut inside the last line") << first + keys + last.left(3) << true << int(QLocalCfg::CutShort);
+        QTest::newRow("earlier version") << keys << true << int(QLocalCfg::NotDamaged);
+        QTest::newRow("by hand, no line break at the end") << keys.left(keys.size() - 1) << true
+                                                           << int(QLocalCfg::NotDamaged);
+        QTest::newRow("carriage return inside a value")
+            << first + "[MultiCamera]\nCameraBindRender=0,0,A;\r0,1,B;1,0,C;\n" + last << true
+            << int(QLocalCfg::ControlCharacters);
+        QTest::newRow("escape character, earlier version") << QByteArray("[AddCamera]\nIP=127.0\x1b.0.7\n") << true
+                                                            << int(QLocalCfg::ControlCharacters);
+        QTest::newRow("empty before the first start") << QByteArray() << false << int(QLocalCfg::NotDamaged);
+        QTest::newRow("empty after a run") << QByteArray() << true << int(QLocalCfg::Emptied);
+        QTest::newRow("blank lines after a run") << QByteArray("\n\n") << true << int(QLocalCfg::Emptied);
+        QTest::newRow("cut inside the first line") << first.left(9) << true << int(QLocalCfg::Emptied);
+        QTest::newRow("bytes that are no text") << QByteArray("[A]\nB=\xff\xfe\n") << true << int(QLocalCfg::Undecodable);
+    }
+    void damageIsJudged()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, writtenBefore);
+        QFETCH(int, damage);
+        QCOMPARE(int(QLocalCfg::Inspect(bytes, writtenBefore)), damage);
+    }
+
+    // A value on the line where the file was cut is never used ("Port=212" of "Port=2121"): the
+    // copy is kept, the key reset, the rest read, and the file written whole again.
+    void cutFileNeverUsesItsCutValue()
+    {
+        const QStringList strayBefore = StrayFiles();
+        const auto tidy = qScopeGuard([&] {
+            for (const QString& name : StrayFiles()) {
+                if (!strayBefore.contains(name))
+                    QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
+            }
+        });
+        SetEveryKey(QLocalCfg::GetInstance());
+        QLocalCfg::DestroyInstance();
+        const QByteArray whole = ReadFile(CfgPath());
+        const QByteArray cut = whole.left(whole.indexOf("Port=2121") + 8);
+        WriteFile(CfgPath(), cut);
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QCOMPARE(cfg->GetFtpPort(), 21);
+        QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.5"));
+        const QLocalCfg::Repair repair = cfg->TakeRepair();
+        QVERIFY(repair.damaged);
+        QVERIFY(repair.resetKeys.contains("FtpServer/Port"));
+        QVERIFY(!repair.resetKeys.contains("AddCamera/IP"));
+        QCOMPARE(ReadFile(repair.keptCopy), cut);
+        QCOMPARE(QLocalCfg::Inspect(ReadFile(CfgPath()), true), QLocalCfg::NotDamaged);
+        QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("FtpServer/Port").toInt(), 21);
     }
 
     void parsableJudgement_data()
@@ -580,7 +670,16 @@ private slots:
         cfg->SetAddCameraIP("127.0.0.99");
         cfg->SetResultFontSize(33);
         LocalFileWriter::FailNextWriteAt(step);
+        QSignalSpy failed(cfg, &QLocalCfg::SigWriteFailed);
         QVERIFY(!(systemOnly ? cfg->SaveSystemSettings() : cfg->SaveCfg()));
+        QCOMPARE(failed.size(), 1);
+        // Handed out once, with the reason of a full disk where the disk refused the bytes.
+        QString reason;
+        QVERIFY(cfg->TakeWriteFailure(&reason));
+        QCOMPARE(reason, step == LocalFileWriter::FailWrite || step == LocalFileWriter::FailFlush
+                             ? QString::fromLocal8Bit(std::strerror(ENOSPC))
+                             : QString());
+        QVERIFY(!cfg->TakeWriteFailure());
         QCOMPARE(ReadFile(CfgPath()), before);
         QVERIFY2(StrayFiles().isEmpty(), qPrintable(StrayFiles().join(", ")));
 
