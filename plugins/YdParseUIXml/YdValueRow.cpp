@@ -280,7 +280,7 @@ QString YdValueRow::Summary(const ParamNode& node)
         for (const QString& tag : tags)
             parts.append(QStringLiteral("%1 %2").arg(TagName(tag)).arg(counts.value(tag)));
         return parts.isEmpty() ? tr("Images: %1").arg(v->galleryNames.size())
-                               : tr("Images: %1 (%2)").arg(v->galleryNames.size()).arg(parts.join(QStringLiteral(", ")));
+                               : tr("Images: %1 (%2)").arg(v->galleryNames.size()).arg(parts.join(tr(", ")));
     }
     if (auto* v = dynamic_cast<const TemplateTrainParamValue*>(node.value))
         return v->result != 0 ? tr("Trained") : tr("Not trained");
