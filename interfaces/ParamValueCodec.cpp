@@ -218,7 +218,9 @@ QString ParamValueCodec::Encode(const ParamValue* value)
                                 {"kind", v->dataKind}, {"thr", v->threshold}, {"win", v->window},
                                 {"key", double(v->firstKey)}, {"width", double(v->width)}});
     if (auto* v = dynamic_cast<const RegImgGallMangParamValue*>(value))
-        return Text(QJsonObject{{"images", QJsonArray::fromStringList(v->imageNames)}, {"class", v->className},
+        return Text(QJsonObject{{"images", QJsonArray::fromStringList(v->galleryNames)},
+                                {"tags", QJsonArray::fromStringList(v->galleryTags)},
+                                {"pick", QJsonArray::fromStringList(v->imageNames)}, {"class", v->className},
                                 {"last", v->lastClassName}, {"result", v->result}});
     if (auto* v = dynamic_cast<const TemplateTrainParamValue*>(value))
         return Text(QJsonObject{{"result", v->result}});
@@ -283,9 +285,15 @@ bool ParamValueCodec::Decode(const QString& text, ParamValue* value)
         return true;
     }
     if (auto* v = dynamic_cast<RegImgGallMangParamValue*>(value)) {
-        v->imageNames.clear();
-        for (const QJsonValue& n : o.value("images").toArray())
-            v->imageNames.append(n.toString());
+        auto texts = [](const QJsonValue& list) {
+            QStringList out;
+            for (const QJsonValue& n : list.toArray())
+                out.append(n.toString());
+            return out;
+        };
+        v->galleryNames = texts(o.value("images"));
+        v->galleryTags = texts(o.value("tags"));
+        v->imageNames = texts(o.value("pick"));
         v->className = o.value("class").toString();
         v->lastClassName = o.value("last").toString();
         v->result = quint8(o.value("result").toInt());

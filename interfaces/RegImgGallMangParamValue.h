@@ -13,7 +13,10 @@ class YDIF_EXPORT RegImgGallMangParamValue : public ParamValue
 {
 public:
     ~RegImgGallMangParamValue() override;
+    // Names picked from the camera's saved or test images, for the next add to take in.
     QStringList imageNames;
+    // What the gallery holds, as the camera lists it: each image with its class or image type.
+    QStringList galleryNames, galleryTags;
     QString enumFeature;
     int enumValue = 0;
     QString commandFeature, className, lastClassName;

@@ -124,8 +124,12 @@
         <translation>%1 个区间，阈值 %2</translation>
     </message>
     <message>
-        <source>%1 images</source>
-        <translation>%1 张图像</translation>
+        <source>Images: %1</source>
+        <translation>图像：%1</translation>
+    </message>
+    <message>
+        <source>Images: %1 (%2)</source>
+        <translation>图像：%1（%2）</translation>
     </message>
     <message>
         <source>Trained</source>
@@ -134,6 +138,22 @@
     <message>
         <source>Not trained</source>
         <translation>未训练</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Exception</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>This tool has no command to add images.</source>
+        <translation>此工具没有添加图像的命令。</translation>
     </message>
 </context>
 <context>

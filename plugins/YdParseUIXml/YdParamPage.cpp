@@ -210,9 +210,11 @@ bool YdParamPage::ExecuteCommand(ParamNode* node)
 {
     if (!YdParamCamera::Execute(m_device, *node)) {
         ShowError(YdParamCamera::ErrorText(m_device));
+        UpdateAll();
         return false;
     }
     m_status->hide();
+    UpdateAll();
     Raise(kCommandExecuted, node);
     return true;
 }
@@ -268,4 +270,8 @@ void YdParamPage::ShowError(const QString& text)
 {
     m_status->setText(text.isEmpty() ? tr("The camera refused the value.") : text);
     m_status->show();
+    // under a long page the text would be out of sight
+    ensureWidgetVisible(m_status);
 }
+
+void YdParamPage::ClearError() { m_status->hide(); }

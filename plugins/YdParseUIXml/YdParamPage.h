@@ -49,6 +49,7 @@ public:
     // A row's edit: writes the camera, raises 1; on refusal shows the camera's text and the row
     // shows the camera's value again.
     bool WritePlain(YdParseUIXml::ParamNode* node, const QVariant& value);
+    // A command carried out changes what the camera holds: every row shows it again.
     bool ExecuteCommand(YdParseUIXml::ParamNode* node);
     // The node's value (changed by a row or the host) to the camera, row refreshed, event 1.
     bool ApplyValue(YdParseUIXml::ParamNode* node);
@@ -61,12 +62,15 @@ public:
     // Inside a change callback the page must not be deleted at once.
     bool Busy() const { return m_busy > 0; }
     QString StatusText() const;
+    // The camera's refusal under the rows (a default text when it gave none); cleared by the next
+    // write or command that succeeds.
+    void ShowError(const QString& text);
+    void ClearError();
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void ShowError(const QString& text);
     void RetranslateHeaders();
 
     IYdDeviceControl* m_device;

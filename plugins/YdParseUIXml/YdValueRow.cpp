@@ -1,5 +1,6 @@
 #include "YdValueRow.h"
 
+#include <QtCore/QMap>
 #include <QtWidgets/QHBoxLayout>
 
 #include "AreaFocusParamValue.h"
@@ -79,6 +80,16 @@ QString ShapeName(int bit)
     }
 }
 
+// The anomaly tool's image types in the client's language; a class is the user's own name.
+QString TagName(const QString& tag)
+{
+    if (tag == QLatin1String("Normal"))
+        return YdValueRow::tr("Normal");
+    if (tag == QLatin1String("Exception"))
+        return YdValueRow::tr("Exception");
+    return tag;
+}
+
 }
 
 YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, node), m_summary(new TVNCustomLabel(this))
@@ -106,12 +117,89 @@ YdValueRow::YdValueRow(YdParamPage* page, ParamNode* node) : YdParamRow(page, no
         connect(button, &QPushButton::clicked, this, [this, reason] {
             if (reason == ClearRoi)
                 Clear();
+            else if (reason == GalleryAcquired || reason == GalleryTest)
+                ImportPicked(reason);
+            else if (reason == ExceptionImage || reason == TrainTemplate || reason == AddClass)
+                UseCurrentImage(reason);
             else
                 m_page->Raise(reason, m_node);
         });
     }
     buttons->addStretch(1);
     SetDrawTip();
+}
+
+QString YdValueRow::TypedClass() const
+{
+    // what "Current Class" shows, typed and perhaps not yet written
+    ParamNode* node = m_page->NodeOf(m_node->attrs.value(QStringLiteral("ClassFeature")));
+    YdParamRow* row = node != nullptr ? m_page->RowOf(node) : nullptr;
+    return row != nullptr ? row->Shown().toString().trimmed() : QString();
+}
+
+bool YdValueRow::RunCommand(const QString& feature)
+{
+    ParamNode* command = feature.isEmpty() ? nullptr : m_page->NodeOf(feature);
+    if (command == nullptr || command->nodeType != ParamNode::Command) {
+        m_page->ShowError(tr("This tool has no command to add images."));
+        return false;
+    }
+    return m_page->ExecuteCommand(command);
+}
+
+void YdValueRow::ImportPicked(int reason)
+{
+    // the host asks which images and puts their names into the value
+    m_page->Raise(reason, m_node);
+    auto* gallery = dynamic_cast<RegImgGallMangParamValue*>(m_node->value);
+    if (gallery == nullptr || gallery->imageNames.isEmpty()) {
+        Refresh();
+        return;
+    }
+    // the camera takes the picked names in with the tool's add command, into the class typed
+    const QString classFeature = m_node->attrs.value(QStringLiteral("ClassFeature"));
+    if (!classFeature.isEmpty()) {
+        gallery->className = TypedClass();
+        ParamNode* classNode = m_page->NodeOf(classFeature);
+        if (classNode != nullptr && !m_page->WritePlain(classNode, gallery->className)) {
+            Refresh();
+            return;
+        }
+    }
+    if (!YdParamCamera::WriteValue(m_page->Device(), *m_node)) {
+        m_page->ShowError(YdParamCamera::ErrorText(m_page->Device()));
+        Refresh();
+        return;
+    }
+    RunCommand(gallery->commandFeature);
+    Refresh();
+}
+
+void YdValueRow::UseCurrentImage(int reason)
+{
+    auto* gallery = dynamic_cast<RegImgGallMangParamValue*>(m_node->value);
+    auto* train = dynamic_cast<TemplateTrainParamValue*>(m_node->value);
+    if (gallery == nullptr && train == nullptr)
+        return;
+    // the host asks, tells the camera and leaves its outcome in the value
+    quint8& result = gallery != nullptr ? gallery->result : train->result;
+    QVariant& message = gallery != nullptr ? gallery->message : train->message;
+    result = 0;
+    message = QVariant();
+    if (gallery != nullptr && reason == AddClass)
+        gallery->className = TypedClass();
+    m_page->Raise(reason, m_node);
+    const bool ok = result != 0;
+    const QString error = message.toString();
+    if (!error.isEmpty())
+        m_page->ShowError(error);
+    else if (ok)
+        m_page->ClearError();
+    // an image type chosen: the camera adds the picture under it
+    if (ok && reason == ExceptionImage && gallery != nullptr)
+        RunCommand(gallery->commandFeature);
+    else
+        m_page->UpdateAll();
 }
 
 void YdValueRow::SetDrawTip()
@@ -126,6 +214,9 @@ bool YdValueRow::Refresh()
 {
     const bool ok = YdParamCamera::ReadValue(m_page->Device(), m_node);
     m_summary->setText(ok ? Summary(*m_node) : tr("Unreadable value"));
+    // the gallery's images by name
+    if (auto* gallery = dynamic_cast<const RegImgGallMangParamValue*>(m_node->value))
+        m_summary->setToolTip(gallery->galleryNames.join(QLatin1Char('\n')));
     return ok;
 }
 
@@ -173,8 +264,24 @@ QString YdValueRow::Summary(const ParamNode& node)
                                   : tr("Not taken (%1 to %2 pixels)").arg(v->focusMin).arg(v->focusMax);
     if (auto* v = dynamic_cast<const HistDataParamValue*>(node.value))
         return v->threshold < 0 ? tr("%1 bins").arg(v->bins.size()) : tr("%1 bins, threshold %2").arg(v->bins.size()).arg(v->threshold);
-    if (auto* v = dynamic_cast<const RegImgGallMangParamValue*>(node.value))
-        return tr("%1 images").arg(v->imageNames.size());
+    if (auto* v = dynamic_cast<const RegImgGallMangParamValue*>(node.value)) {
+        // how many of each class or image type, in the order they came
+        QStringList tags;
+        QMap<QString, int> counts;
+        for (int i = 0; i < v->galleryNames.size(); ++i) {
+            const QString tag = v->galleryTags.value(i);
+            if (tag.isEmpty())
+                continue;
+            if (!counts.contains(tag))
+                tags.append(tag);
+            ++counts[tag];
+        }
+        QStringList parts;
+        for (const QString& tag : tags)
+            parts.append(QStringLiteral("%1 %2").arg(TagName(tag)).arg(counts.value(tag)));
+        return parts.isEmpty() ? tr("Images: %1").arg(v->galleryNames.size())
+                               : tr("Images: %1 (%2)").arg(v->galleryNames.size()).arg(parts.join(tr(", ")));
+    }
     if (auto* v = dynamic_cast<const TemplateTrainParamValue*>(node.value))
         return v->result != 0 ? tr("Trained") : tr("Not trained");
     return QString();

@@ -24,6 +24,12 @@ protected:
 
 private:
     void Clear();
+    // Gallery and template buttons: the host does its part through the change callback, then the
+    // camera's new state is read back, and a refusal shown on the page.
+    void ImportPicked(int reason);
+    void UseCurrentImage(int reason);
+    bool RunCommand(const QString& feature);
+    QString TypedClass() const;
     // How a polygon is drawn, on its Draw button.
     void SetDrawTip();
 

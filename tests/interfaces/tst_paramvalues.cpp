@@ -214,9 +214,13 @@ void TestParamValues::otherValuesRoundTrip()
     RegImgGallMangParamValue gallery;
     gallery.imageNames = QStringList{"a.jpg", "b.jpg"};
     gallery.className = QStringLiteral("Good");
+    gallery.galleryNames = QStringList{"c.jpg"};
+    gallery.galleryTags = QStringList{"Good"};
     RegImgGallMangParamValue gallery2;
     QVERIFY(ParamValueCodec::Decode(ParamValueCodec::Encode(&gallery), &gallery2));
     QCOMPARE(gallery2.imageNames, gallery.imageNames);
+    QCOMPARE(gallery2.galleryNames, gallery.galleryNames);
+    QCOMPARE(gallery2.galleryTags, gallery.galleryTags);
     QCOMPARE(gallery2.className, gallery.className);
 
     TemplateTrainParamValue tmpl;

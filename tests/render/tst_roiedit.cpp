@@ -504,8 +504,11 @@ private slots:
         QFETCH(QVariant, param);
         QWidget* editor = OpenEditor(QStringLiteral("patmatch"));
         QVERIFY(editor);
-        // The tool being edited is the camera's current module, as the main window makes it.
+        // The tool being edited is the camera's current module, as the main window makes it, and
+        // the camera has delivered the picture to train from.
         QVERIFY(m_camera->SetCurrentModule(m_camera->FindModuleByType("patmatch")));
+        ResultFrame shown;
+        QVERIFY(SimCamera::RunOnce(m_camera, &shown));
         TVNCustomTest::PushMessageAnswer(answer);
         Recorder rec;
         YdListenManager::Instance()->AddListener(&rec, 2);

@@ -228,13 +228,39 @@ private slots:
         QCOMPARE(Pages()->GetValue(g.page, "BlobNumberLimitHigh").toLongLong(), qint64(10));   // the camera's value again
     }
 
+    // A command the camera carries out raises event 2 and the template row shows its new state;
+    // one it refuses (no picture to train from) raises nothing and the page gives the reason.
+    void commandRowRaisesEvent2_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("trained") << true;
+        QTest::newRow("refused") << false;
+    }
     void commandRowRaisesEvent2()
     {
+        QFETCH(bool, picture);
         PageGuard g(1, "patmatch");
         auto* button = g.In<QPushButton>("PatmatchTrainCommand", "edit");
         QVERIFY(button);
+        if (picture) {
+            // one frame delivered to the page's camera object: the picture on screen
+            static QAtomicInt frames;
+            frames = 0;
+            g.c->RegisterResultCallback([](const FrameInfo*, const SOLUTION_RESULT*, const void*, void*) { ++frames; }, nullptr);
+            QVERIFY(g.c->RunOnce());
+            QTRY_VERIFY_WITH_TIMEOUT(frames.loadAcquire() > 0, 10000);
+            g.c->RegisterResultCallback(nullptr, nullptr);
+        }
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(g.rec.Reasons(), QList<int>{2});
+        QCOMPARE(g.rec.Reasons(), picture ? QList<int>{2} : QList<int>());
+        auto* status = g.page->findChild<QLabel*>("lblStatus");
+        QVERIFY(status != nullptr);
+        QCOMPARE(status->isVisibleTo(g.page), !picture);
+        if (!picture)
+            QCOMPARE(status->text(), QStringLiteral("No image on screen to train the template from."));
+        auto* summary = g.In<QLabel>("PatmatchTemplate", "summary");
+        QVERIFY(summary != nullptr);
+        QCOMPARE(summary->text(), picture ? QStringLiteral("Trained") : QStringLiteral("Not trained"));
     }
 
     void buttonsRaiseTheirEvents_data()

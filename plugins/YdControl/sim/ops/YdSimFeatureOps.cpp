@@ -17,6 +17,7 @@
 #include "ops/YdSimModuleOps.h"
 #include "ops/YdSimResultBuilder.h"
 #include "ops/YdSimRunState.h"
+#include "ops/YdSimToolCommands.h"
 
 namespace {
 
@@ -436,7 +437,9 @@ bool YdSimFeatureOps::RunCommand(const std::shared_ptr<YdSimCamera>& cam, const 
             return YdSimOps::Fail(m_session, YdSimError::NOT_SUPPORTED);
         return true;
     }
-    // Commands of tools (training, gallery) and "CommandTriConfirm": accepted.
+    if (YdSimToolCommands::Handles(n))
+        return YdSimToolCommands::Run(m_session, cam, r.moduleId, n);
+    // "CommandTriConfirm": accepted.
     return true;
 }
 
