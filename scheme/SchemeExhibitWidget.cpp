@@ -241,7 +241,7 @@ void SchemeExhibitWidget::SetCurrentScheme(bool current)
     m_current = current;
     m_switch->setText(current ? tr("Current Project") : tr("Switch"));
     m_switch->setEnabled(!current);
-    m_delete->setEnabled(!current);
+    UpdateDeleteEnabled();
     UpdateCurrentStyle();
 }
 
@@ -264,11 +264,17 @@ void SchemeExhibitWidget::UpdatePermissions()
     default:
         break;
     }
+    m_mayManage = manage;
     m_edit->setEnabled(edit);
     m_copy->setEnabled(manage);
     m_export->setEnabled(manage);
-    // The camera itself refuses to delete its loaded scheme.
-    m_delete->setEnabled(manage);
+    UpdateDeleteEnabled();
+}
+
+void SchemeExhibitWidget::UpdateDeleteEnabled()
+{
+    // Both the role and the current marking hold, whichever of them changed last.
+    m_delete->setEnabled(m_mayManage && !m_current);
 }
 
 void SchemeExhibitWidget::OnBtnEditClicked()
@@ -308,7 +314,8 @@ void SchemeExhibitWidget::OnBtnDeleteClicked()
     if (device == nullptr || !device->DeleteScheme(name)) {
         YD_CORE_LOG(5, "SchemeExhibitWidget::OnBtnDeleteClicked", "Delete Solution Fail %s",
                     device != nullptr ? device->GetLastErrorText().toUtf8().constData() : "no camera");
-        TVNCustomMessageBox::error(this, tr("Deleting project failed."), tr("Prompt"));
+        TVNCustomMessageBox::error(this, tr("Deleting project failed."), tr("Prompt"), 1,
+                                   device != nullptr ? device->GetLastErrorText() : QString());
         return;
     }
     emit SigDeleteScheme(m_info.strSchemeName);

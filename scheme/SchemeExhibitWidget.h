@@ -58,11 +58,13 @@ private:
     void UpdateBaseImage();
     void UpdateSummary();
     void UpdateCurrentStyle();
+    void UpdateDeleteEnabled();
 
     const int m_cameraIndex;
     const int m_mode;
     SCHEME_INFO m_info;
     bool m_current = false;
+    bool m_mayManage = true;  // the role may copy, export and delete schemes
 
     TVNCustomLabel* m_image = nullptr;
     TVNCustomLabel* m_name = nullptr;

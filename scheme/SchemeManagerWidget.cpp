@@ -204,9 +204,9 @@ QString SchemeManagerWidget::GetCurrentSchemeName() const
     return device != nullptr ? device->GetCurrentSchemeName() : QString();
 }
 
-void SchemeManagerWidget::ShowError(const QString& text)
+void SchemeManagerWidget::ShowError(const QString& text, const QString& detail)
 {
-    TVNCustomMessageBox::error(this, text, tr("Prompt"));
+    TVNCustomMessageBox::error(this, text, tr("Prompt"), 1, detail);
 }
 
 void SchemeManagerWidget::RunAsync(int type)
@@ -279,7 +279,7 @@ void SchemeManagerWidget::OnCreateScheme()
     if (device == nullptr || !device->CreateScheme()) {
         YD_CORE_LOG(5, "SchemeManagerWidget::OnCreateScheme", "Create Solution Fail %s",
                     device != nullptr ? device->GetLastErrorText().toLocal8Bit().constData() : "");
-        ShowError(tr("Creating project failed."));
+        ShowError(tr("Creating project failed."), device != nullptr ? device->GetLastErrorText() : QString());
         return;
     }
     RunAsync(ASYNC_OP_CREATE_SCHEME);
@@ -356,7 +356,7 @@ void SchemeManagerWidget::OnFileAccessThreadEnd(int nThreadType, bool bResult, Q
             hint.SetMsgText(tr("Project exported."), QDir::toNativeSeparators(m_exportPath), false);
             hint.exec();
         } else {
-            ShowError(tr("Exporting failed."));
+            ShowError(tr("Exporting failed."), strError);
         }
     }
 }
@@ -385,7 +385,7 @@ void SchemeManagerWidget::OnSigCopyScheme(QString strSchemeName, QString strDstS
         || !device->CopyScheme(Name59(strSchemeName).constData(), Name59(strDstSchemeName).constData())) {
         YD_CORE_LOG(5, "SchemeManagerWidget::OnSigCopyScheme", "Copy Solution Fail %s",
                     device != nullptr ? device->GetLastErrorText().toLocal8Bit().constData() : "");
-        ShowError(tr("Copying project failed."));
+        ShowError(tr("Copying project failed."), device != nullptr ? device->GetLastErrorText() : QString());
         return;
     }
     RunAsync(ASYNC_OP_COPY_SCHEME);
@@ -424,7 +424,7 @@ void SchemeManagerWidget::StartSwitchScheme(const QString& name)
     if (!device->SwitchScheme(Name59(name).constData())) {
         YD_CORE_LOG(5, "SchemeManagerWidget::StartSwitchScheme", "Switch Solution Fail %s",
                     device->GetLastErrorText().toLocal8Bit().constData());
-        ShowError(tr("Switching project failed."));
+        ShowError(tr("Switching project failed."), device->GetLastErrorText());
         return;
     }
     m_switchTarget = name;

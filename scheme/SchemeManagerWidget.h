@@ -94,7 +94,8 @@ private:
     void RetranslateUi();
     void RunAsync(int type);
     void StartFileTransfer(bool importing);
-    void ShowError(const QString& text);
+    // detail: the camera's reason, shown under the text when there is one.
+    void ShowError(const QString& text, const QString& detail = QString());
 
     const int m_mode;
     const int m_cameraIndex;

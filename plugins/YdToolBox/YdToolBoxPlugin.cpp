@@ -200,7 +200,12 @@ void YdToolBoxPlugin::PlaceBesideView(QWidget* editor) const
     // The editor keeps its working size (its page scrolls), narrowed to the room beside the view:
     // shrunk to its size hint it would show a single row behind a scroll bar.
     const QRect viewRect(view->mapToGlobal(QPoint(0, 0)), view->size());
-    const QRect area = screen->availableGeometry();
+    // Inside the window the view sits in, so that it never hangs over its edges onto other
+    // programs; a view that is a window of its own gets the editor beside it.
+    QRect area = screen->availableGeometry();
+    const QRect window = view->window()->frameGeometry();
+    if (view->window() != view && area.intersects(window))
+        area &= window;
     editor->resize(YdToolBoxRules::EditorSize(area, viewRect, editor->size(), kEditorMinimumWidth));
     editor->move(YdToolBoxRules::EditorPosition(area, viewRect, editor->frameGeometry().size()));
 }

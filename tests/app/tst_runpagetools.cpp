@@ -354,6 +354,51 @@ private slots:
     }
 
     // The cards fill the column below the buttons without leaving the page, none cut sideways.
+    // A tool editor opened from a run-page card, by a double-click or by the statistics card's
+    // settings button, opens inside the main window wherever the window stands.
+    void toolEditorOpensInsideTheWindow_data()
+    {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<bool>("fromStatistics");
+        QTest::newRow("whole screen, double-click") << QRect(0, 0, 1366, 768) << false;
+        QTest::newRow("moved right, double-click") << QRect(150, 30, 1100, 700) << false;
+        QTest::newRow("moved right, statistics card") << QRect(150, 30, 1100, 700) << true;
+        QTest::newRow("against the right edge, double-click") << QRect(366, 0, 1000, 740) << false;
+    }
+    void toolEditorOpensInsideTheWindow()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(bool, fromStatistics);
+        const QRect screen(0, 0, 1366, 768);
+        SysPort::Test::SetScreen(screen, screen);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", geometry);
+        QVERIFY(m_window != nullptr);
+        QTRY_VERIFY(Cards()->count() > 0);
+        if (fromStatistics) {
+            QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+            ToolExhibitWidget* card = StatisticsCard(QStringLiteral("blob"));
+            QVERIFY(card != nullptr);
+            QTest::mousePress(card->SettingsButton(), Qt::LeftButton);
+        } else {
+            ToolBasicItem* card = nullptr;
+            for (int r = 0; r < Cards()->count() && card == nullptr; ++r)
+                if (Cards()->CardAt(r) != nullptr && Cards()->CardAt(r)->GetToolType() == QLatin1String("blob"))
+                    card = Cards()->CardAt(r);
+            QVERIFY(card != nullptr);
+            QTest::mouseDClick(card, Qt::LeftButton);
+        }
+        QWidget* editor = OpenToolEditor();
+        QVERIFY(editor != nullptr);
+        const QRect window = m_window->frameGeometry();
+        QVERIFY2(window.contains(editor->frameGeometry()),
+                 qPrintable(QStringLiteral("editor %1,%2 %3x%4 outside the window %5,%6 %7x%8")
+                                .arg(editor->frameGeometry().x()).arg(editor->frameGeometry().y())
+                                .arg(editor->frameGeometry().width()).arg(editor->frameGeometry().height())
+                                .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(OpenToolEditor() == nullptr, 10000);
+    }
+
     void laidOutWhole_data()
     {
         QTest::addColumn<QSize>("desktop");

@@ -115,11 +115,12 @@ private slots:
         QCOMPARE(list.count(), camera.size());
         QVERIFY(button(current, "switch")->isEnabled());
         QCOMPARE(button(other, "switch")->text(), QStringLiteral("Current Project"));
-        // The permission update enables Delete on the current card too (the camera refuses it).
+        // A permission update leaves Delete off on the current card; unmarked, it offers it.
         list.UpdatePermissions();
-        QVERIFY(button(other, "delete")->isEnabled());
+        QVERIFY(!button(other, "delete")->isEnabled());
         list.SetCurrentScheme(QString());
         QVERIFY(button(other, "switch")->isEnabled());
+        QVERIFY(button(other, "delete")->isEnabled());
     }
 
     void switchSummary_data()
@@ -264,18 +265,24 @@ private slots:
         SchemeListWidget list(-1, 0);
         list.show();
         QVERIFY(fill(&list));
-        list.UpdatePermissions(); // enables Delete on the loaded scheme's card as well
+        list.UpdatePermissions();
         const QString name = cameraGone ? QStringLiteral("Label_Check") : QStringLiteral("Bottle_Cap");
         SchemeExhibitWidget* card = list.GetSchemeCard(name);
-        QVERIFY(button(card, "delete")->isEnabled());
+        // The loaded scheme's card offers no Delete; pressed all the same, the camera decides.
+        QCOMPARE(button(card, "delete")->isEnabled(), cameraGone);
         if (cameraGone)
             SchemeSimFixture::LogoutAll();
 
         TVNCustomTest::PushMessageAnswer(1);
-        QTest::mouseClick(button(card, "delete"), Qt::LeftButton);
+        if (cameraGone)
+            QTest::mouseClick(button(card, "delete"), Qt::LeftButton);
+        else
+            card->OnBtnDeleteClicked();
         QCOMPARE(TVNCustomTest::Messages().size(), 2);
         QCOMPARE(TVNCustomTest::Messages().at(1).kind, QStringLiteral("error"));
         QCOMPARE(TVNCustomTest::Messages().at(1).text, QStringLiteral("Deleting project failed."));
+        if (!cameraGone)
+            QCOMPARE(TVNCustomTest::Messages().at(1).detail, QStringLiteral("The loaded project cannot be deleted."));
         QCoreApplication::processEvents();
         QCOMPARE(list.GetSchemeCard(name), card);
         QCOMPARE(list.count(), 3);

@@ -70,7 +70,7 @@ void YdSimControl::Close()
 
 bool YdSimControl::IsClosed() const { return m_session->closed.load(); }
 
-bool YdSimControl::Check(const char* operation, Need need)
+bool YdSimControl::Check(const char* operation, Need need, const YdSimRights::Target& target)
 {
     YdSimSession& s = *m_session;
     if (s.closed)
@@ -89,11 +89,31 @@ bool YdSimControl::Check(const char* operation, Need need)
         return YdSimOps::Fail(s, YdSimError::OFFLINE);
     if (need == Need::Login && !s.LoggedIn())
         return YdSimOps::Fail(s, YdSimError::NOT_LOGGED_IN);
+    if (need == Need::Login && !Permitted(operation, target))
+        return false;
     YdSimFailure failure;
     if (YdSimWorld::Instance().TakeFailure(serial, QString::fromLatin1(operation), YdSimFailure::Sync, &failure))
         return YdSimOps::FailText(s, failure.code, failure.text);
     s.SetError(0, QString());
     return true;
+}
+
+bool YdSimControl::Permitted(const char* operation, const YdSimRights::Target& target)
+{
+    YdSimSession& s = *m_session;
+    std::shared_ptr<YdSimCamera> cam = s.Camera();
+    const int role = s.Role();
+    YdSimRights::Rule rule = YdSimRights::ForOperation(QString::fromLatin1(operation));
+    QString rights;
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        rights = cam->technicianAuthority;
+        if (rule.rights.isEmpty())
+            rule = YdSimRights::ForTarget(*cam, s.currentModule.load(), target);
+    }
+    if (YdSimRights::Permits(role, rights, rule))
+        return true;
+    return YdSimOps::FailText(s, YdSimError::ACCESS_DENIED, YdSimRights::RefusalText(role));
 }
 
 void YdSimControl::Log(const char* operation, const QString& arguments, const QString& result)
@@ -219,7 +239,7 @@ bool YdSimControl::GetIntValue(const char* feature, IntValueInfo* out, bool bFro
 
 bool YdSimControl::SetIntValue(const char* feature, qint64 value)
 {
-    return Call<bool>("SetIntValue", Need::Login, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(value); }, [&] { return m_feature->SetIntValue(feature, value); });
+    return Call<bool>("SetIntValue", YdSimRights::Target{YdSimRights::Gate::Feature, -1, YdSimOps::ArgText(feature)}, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(value); }, [&] { return m_feature->SetIntValue(feature, value); });
 }
 
 bool YdSimControl::GetFloatValue(const char* feature, FloatValueInfo* out, bool bFromDevice)
@@ -229,7 +249,7 @@ bool YdSimControl::GetFloatValue(const char* feature, FloatValueInfo* out, bool 
 
 bool YdSimControl::SetFloatValue(const char* feature, float value)
 {
-    return Call<bool>("SetFloatValue", Need::Login, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(value); }, [&] { return m_feature->SetFloatValue(feature, value); });
+    return Call<bool>("SetFloatValue", YdSimRights::Target{YdSimRights::Gate::Feature, -1, YdSimOps::ArgText(feature)}, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(value); }, [&] { return m_feature->SetFloatValue(feature, value); });
 }
 
 bool YdSimControl::GetEnumValue(const char* feature, EnumValueInfo* out, bool bFromDevice)
@@ -239,7 +259,7 @@ bool YdSimControl::GetEnumValue(const char* feature, EnumValueInfo* out, bool bF
 
 bool YdSimControl::SetEnumValue(const char* feature, quint32 value)
 {
-    return Call<bool>("SetEnumValue", Need::Login, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(value); }, [&] { return m_feature->SetEnumValue(feature, value); });
+    return Call<bool>("SetEnumValue", YdSimRights::Target{YdSimRights::Gate::Feature, -1, YdSimOps::ArgText(feature)}, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(value); }, [&] { return m_feature->SetEnumValue(feature, value); });
 }
 
 bool YdSimControl::GetEnumEntries(const char* feature, EnumEntryList* out)
@@ -254,7 +274,7 @@ bool YdSimControl::GetBoolValue(const char* feature, bool* out, bool bFromDevice
 
 bool YdSimControl::SetBoolValue(const char* feature, bool value)
 {
-    return Call<bool>("SetBoolValue", Need::Login, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::fromLatin1(value ? "true" : "false"); }, [&] { return m_feature->SetBoolValue(feature, value); });
+    return Call<bool>("SetBoolValue", YdSimRights::Target{YdSimRights::Gate::Feature, -1, YdSimOps::ArgText(feature)}, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::fromLatin1(value ? "true" : "false"); }, [&] { return m_feature->SetBoolValue(feature, value); });
 }
 
 bool YdSimControl::GetStringValue(const char* feature, QString* out, int* maxLength, bool bFromDevice)
@@ -264,17 +284,17 @@ bool YdSimControl::GetStringValue(const char* feature, QString* out, int* maxLen
 
 bool YdSimControl::SetStringValue(const char* feature, const QString& value)
 {
-    return Call<bool>("SetStringValue", Need::Login, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + value; }, [&] { return m_feature->SetStringValue(feature, value); });
+    return Call<bool>("SetStringValue", YdSimRights::Target{YdSimRights::Gate::Feature, -1, YdSimOps::ArgText(feature)}, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + value; }, [&] { return m_feature->SetStringValue(feature, value); });
 }
 
 bool YdSimControl::SetStringValueRaw(const char* feature, const char* value)
 {
-    return Call<bool>("SetStringValueRaw", Need::Login, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + YdSimOps::ArgText(value); }, [&] { return m_feature->SetStringValueRaw(feature, value); });
+    return Call<bool>("SetStringValueRaw", YdSimRights::Target{YdSimRights::Gate::Feature, -1, YdSimOps::ArgText(feature)}, false, [&] { return YdSimOps::ArgText(feature) + QLatin1Char(',') + YdSimOps::ArgText(value); }, [&] { return m_feature->SetStringValueRaw(feature, value); });
 }
 
 bool YdSimControl::ExecuteCommand(const char* command)
 {
-    return Call<bool>("ExecuteCommand", Need::Login, false, [&] { return YdSimOps::ArgText(command); }, [&] { return m_feature->ExecuteCommand(command); });
+    return Call<bool>("ExecuteCommand", YdSimRights::Target{YdSimRights::Gate::Command, -1, YdSimOps::ArgText(command)}, false, [&] { return YdSimOps::ArgText(command); }, [&] { return m_feature->ExecuteCommand(command); });
 }
 
 bool YdSimControl::SetCurrentModule(int moduleId)
@@ -309,12 +329,12 @@ bool YdSimControl::ModuleExists(const MODULE_INFO& module)
 
 MODULE_INFO YdSimControl::CreateModule(const QString& typeName, int position)
 {
-    return Call<MODULE_INFO>("CreateModule", Need::Login, MODULE_INFO(), [&] { return typeName + QLatin1Char(',') + QString::number(position); }, [&] { return m_module->CreateModule(typeName, position); });
+    return Call<MODULE_INFO>("CreateModule", YdSimRights::Target{YdSimRights::Gate::ModuleType, -1, typeName}, MODULE_INFO(), [&] { return typeName + QLatin1Char(',') + QString::number(position); }, [&] { return m_module->CreateModule(typeName, position); });
 }
 
 bool YdSimControl::DeleteModule(int moduleId)
 {
-    return Call<bool>("DeleteModule", Need::Login, false, [&] { return QString::number(moduleId); }, [&] { return m_module->DeleteModule(moduleId); });
+    return Call<bool>("DeleteModule", YdSimRights::Target{YdSimRights::Gate::ModuleShape, moduleId, QString()}, false, [&] { return QString::number(moduleId); }, [&] { return m_module->DeleteModule(moduleId); });
 }
 
 bool YdSimControl::RefreshModules()
@@ -339,12 +359,12 @@ bool YdSimControl::GetSubStatusJson(int moduleId, const char* feature, int numbe
 
 bool YdSimControl::SetSubParam(int number, int moduleId, const char* feature, int sourceModuleId, const char* sourcePath)
 {
-    return Call<bool>("SetSubParam", Need::Login, false, [&] { return QString::number(number) + QLatin1Char(',') + QString::number(moduleId) + QLatin1Char(',') + YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(sourceModuleId) + QLatin1Char(',') + YdSimOps::ArgText(sourcePath); }, [&] { return m_module->SetSubParam(number, moduleId, feature, sourceModuleId, sourcePath); });
+    return Call<bool>("SetSubParam", YdSimRights::Target{YdSimRights::Gate::Module, moduleId, QString()}, false, [&] { return QString::number(number) + QLatin1Char(',') + QString::number(moduleId) + QLatin1Char(',') + YdSimOps::ArgText(feature) + QLatin1Char(',') + QString::number(sourceModuleId) + QLatin1Char(',') + YdSimOps::ArgText(sourcePath); }, [&] { return m_module->SetSubParam(number, moduleId, feature, sourceModuleId, sourcePath); });
 }
 
 bool YdSimControl::SetModuleCustomName(int moduleId, char* name64)
 {
-    return Call<bool>("SetModuleCustomName", Need::Login, false, [&] { return QString::number(moduleId); }, [&] { return m_module->SetModuleCustomName(moduleId, name64); });
+    return Call<bool>("SetModuleCustomName", YdSimRights::Target{YdSimRights::Gate::Module, moduleId, QString()}, false, [&] { return QString::number(moduleId); }, [&] { return m_module->SetModuleCustomName(moduleId, name64); });
 }
 
 bool YdSimControl::GetModuleEditInfo(QString* out, const QString& toolType)
@@ -733,7 +753,7 @@ bool YdSimControl::GetModuleBoolParam(const QString& module, const QString& key,
 
 bool YdSimControl::SetModuleBoolParam(const QString& module, const QString& key, bool* value)
 {
-    return Call<bool>("SetModuleBoolParam", Need::Login, false, [&] { return module + QLatin1Char(',') + key; }, [&] { return m_output->SetModuleBoolParam(module, key, value); });
+    return Call<bool>("SetModuleBoolParam", YdSimRights::Target{YdSimRights::Gate::ModuleName, -1, module}, false, [&] { return module + QLatin1Char(',') + key; }, [&] { return m_output->SetModuleBoolParam(module, key, value); });
 }
 
 bool YdSimControl::IsModuleFinished(const QString& module, bool* finished)
@@ -813,12 +833,12 @@ QList<COMM_MODULE_TYPE_INFO> YdSimControl::GetSupportedToolModules()
 
 MODULE_INFO YdSimControl::CreateModuleIn(const QString& typeName, int parentId, int position)
 {
-    return Call<MODULE_INFO>("CreateModuleIn", Need::Login, MODULE_INFO(), [&] { return typeName + QLatin1Char(',') + QString::number(parentId) + QLatin1Char(',') + QString::number(position); }, [&] { return m_extension->CreateModuleIn(typeName, parentId, position); });
+    return Call<MODULE_INFO>("CreateModuleIn", YdSimRights::Target{YdSimRights::Gate::ModuleType, -1, typeName}, MODULE_INFO(), [&] { return typeName + QLatin1Char(',') + QString::number(parentId) + QLatin1Char(',') + QString::number(position); }, [&] { return m_extension->CreateModuleIn(typeName, parentId, position); });
 }
 
 MODULE_INFO YdSimControl::CopyModule(int moduleId)
 {
-    return Call<MODULE_INFO>("CopyModule", Need::Login, MODULE_INFO(), [&] { return QString::number(moduleId); }, [&] { return m_extension->CopyModule(moduleId); });
+    return Call<MODULE_INFO>("CopyModule", YdSimRights::Target{YdSimRights::Gate::ModuleShape, moduleId, QString()}, MODULE_INFO(), [&] { return QString::number(moduleId); }, [&] { return m_extension->CopyModule(moduleId); });
 }
 
 bool YdSimControl::GetModuleParamDesc(int moduleId, QJsonObject* out)

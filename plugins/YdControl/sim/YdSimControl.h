@@ -6,6 +6,7 @@
 
 #include "IYdDeviceControl.h"
 #include "YdSimExport.h"
+#include "YdSimRights.h"
 
 class YdSimCamera;
 class YdSimSession;
@@ -215,8 +216,11 @@ public:
 private:
     enum class Need { Identity, Object, Login };
 
-    // Checks closed / bound / online / login and injected failures; clears the last error.
-    bool Check(const char* operation, Need need);
+    // Checks closed / bound / online / login, the role's right and injected failures; clears the
+    // last error.
+    bool Check(const char* operation, Need need, const YdSimRights::Target& target = YdSimRights::Target());
+    // The session's role may do the operation on that target.
+    bool Permitted(const char* operation, const YdSimRights::Target& target);
     void Log(const char* operation, const QString& arguments, const QString& result);
 
     template <class R> static QString ResultText(const R& r)
@@ -232,6 +236,18 @@ private:
     template <class R, class A, class F> R Call(const char* operation, Need need, R failValue, A&& arguments, F&& fn)
     {
         if (!Check(operation, need)) {
+            Log(operation, arguments(), QStringLiteral("refused"));
+            return failValue;
+        }
+        R r = fn();
+        Log(operation, arguments(), ResultText(r));
+        return r;
+    }
+
+    // A logged-in operation whose right depends on what it changes.
+    template <class R, class A, class F> R Call(const char* operation, const YdSimRights::Target& target, R failValue, A&& arguments, F&& fn)
+    {
+        if (!Check(operation, Need::Login, target)) {
             Log(operation, arguments(), QStringLiteral("refused"));
             return failValue;
         }

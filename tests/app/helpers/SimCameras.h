@@ -25,7 +25,8 @@ inline bool StartClientTest()
     return YdControlManager::Instance()->GetPlugin() != nullptr;
 }
 
-// Logs camera `index` in under `role` ("Admin", "Technician") with its factory password.
+// Logs camera `index` in under `role` ("Admin", "Technician", "Maintain", "Operator") with its
+// factory password.
 inline bool Login(int index, const QString& role)
 {
     QEB_STRUCT_DEVICE_INFO record;
@@ -37,7 +38,10 @@ inline bool Login(int index, const QString& role)
     qstrncpy(user, role.toUtf8().constData(), sizeof user);
     if (role == QLatin1String("Admin"))
         return camera->Login(user, "admin123", false);
-    const QByteArray hex = YdUtilInteface::EncryptString(QStringLiteral("tech1234")).toLatin1();
+    const QString password = role == QLatin1String("Maintain")   ? QStringLiteral("main1234")
+                             : role == QLatin1String("Operator") ? QStringLiteral("oper1234")
+                                                                 : QStringLiteral("tech1234");
+    const QByteArray hex = YdUtilInteface::EncryptString(password).toLatin1();
     return camera->Login(user, hex.constData(), true);
 }
 

@@ -1,0 +1,216 @@
+// The roles' rights in the main window against a simulated camera: the project cards offer
+// Delete only to a role that may delete, whatever changed last, and an action that slips past
+// the cards is refused by the camera, which says why.
+
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QResource>
+#include <functional>
+
+#include "IYdDeviceControl.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
+#include "SysPortTest.h"
+#include "TVNCustom.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdControlManager.h"
+#include "YdUtilInteface.h"
+#include "helpers/MainWindowSim.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+
+const QStringList kSchemes{"Bottle_Cap", "Count_Parts", "Label_Check"};
+
+QStringList CameraSchemes(IYdDeviceControl* camera)
+{
+    char* list = nullptr;
+    quint32 length = 0;
+    if (!camera->GetSchemeList(&list, &length))
+        return {};
+    QStringList names;
+    for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray(list, int(length))).object().value("data").toArray())
+        names << v.toObject().value("Name").toString();
+    return names;
+}
+
+}
+
+class tst_RoleRights : public QObject
+{
+    Q_OBJECT
+    VextraClient* m_window = nullptr;
+
+    IYdDeviceControl* Camera() const { return YdControlManager::Instance()->GetDevice(1); }
+
+    // Logged in as the administrator, who turns the maintainer on and gives the technician
+    // `rights`; then logged in again under `role`.
+    void OpenAs(const QString& role, const QString& rights)
+    {
+        const QRect screen(0, 0, 1366, 768);
+        SysPort::Test::SetScreen(screen, screen);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", screen);
+        QVERIFY(m_window != nullptr);
+        QVERIFY(Camera()->SetBoolValue("OtDeviceMaintainEnable", true));
+        QVERIFY(Camera()->SetStringValue("OtDeviceTechnicianAuthority", rights));
+        QVERIFY(Camera()->ExecuteCommand("CommandSetRoleManagement"));
+        if (role != QLatin1String("Admin")) {
+            SimCameras::LogoutAll();
+            QVERIFY(SimCameras::Login(1, role));
+            m_window->OnSigLogin(1);
+        }
+        QCOMPARE(Camera()->GetLoginRoleName(), role);
+        TVNCustomTest::ClearMessages();
+    }
+
+    // Presses Project in the title bar and runs `inside` once the cards are there.
+    bool InManager(const std::function<void(SchemeManagerWidget*)>& inside)
+    {
+        bool ran = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+            if (manager == nullptr || !Listed(manager))
+                return 0;
+            inside(manager);
+            ran = true;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        return ran;
+    }
+    static bool Listed(SchemeManagerWidget* manager)
+    {
+        return QTest::qWaitFor([manager] {
+            return manager->GetSchemeNameList() == kSchemes && !manager->RefreshThread()->isRunning();
+        }, 15000);
+    }
+    static TVNCustomPushButton* Delete(SchemeManagerWidget* manager, const QString& scheme)
+    {
+        SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
+        return card != nullptr ? card->findChild<TVNCustomPushButton*>(QStringLiteral("delete")) : nullptr;
+    }
+    // Delete is offered on every card but the current one exactly when the role may delete.
+    static QString DeleteOffers(SchemeManagerWidget* manager)
+    {
+        QStringList offered;
+        for (const QString& scheme : kSchemes)
+            if (Delete(manager, scheme) != nullptr && Delete(manager, scheme)->isEnabled())
+                offered << scheme;
+        return offered.join(',');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+        TVNCustomTest::UseFixedFont();
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+    }
+    void cleanup()
+    {
+        if (m_window != nullptr)
+            MainWindowSim::SwitchLanguage(m_window, false);
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+        SysPort::Test::SetScreen(QRect(), QRect());
+    }
+
+    void deleteFollowsRoleAndCurrentScheme_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("mayDelete");
+        QTest::newRow("Admin") << "Admin" << "1,3,4,5,6,7" << true;
+        QTest::newRow("Technician with Create Project") << "Technician" << "1,3,4,5,6,7" << true;
+        QTest::newRow("Technician without Create Project") << "Technician" << "1,2,4,5,6,7,8" << false;
+        QTest::newRow("Maintainer") << "Maintain" << "1,3,4,5,6,7" << false;
+    }
+    void deleteFollowsRoleAndCurrentScheme()
+    {
+        QFETCH(QString, role);
+        QFETCH(QString, rights);
+        QFETCH(bool, mayDelete);
+        OpenAs(role, rights);
+        const QString current = Camera()->GetCurrentSchemeName();
+        QStringList others = kSchemes;
+        others.removeAll(current);
+        const QString expected = mayDelete ? others.join(',') : QString();
+
+        QString afterOpen, afterRefresh, afterLanguage;
+        const bool ran = InManager([&](SchemeManagerWidget* manager) {
+            afterOpen = DeleteOffers(manager);
+            QTest::mouseClick(manager->findChild<TVNCustomPushButton*>(QStringLiteral("RefreshSchemes")), Qt::LeftButton);
+            QVERIFY(Listed(manager));
+            afterRefresh = DeleteOffers(manager);
+            QVERIFY(MainWindowSim::SwitchLanguage(m_window, true));
+            afterLanguage = DeleteOffers(manager);
+            QVERIFY(MainWindowSim::SwitchLanguage(m_window, false));
+
+            // Pressed as a person would where it is offered; otherwise as a control that slipped
+            // past the gating would: the camera decides.
+            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(others.first());
+            TVNCustomTest::PushMessageAnswer(1);
+            if (mayDelete)
+                QTest::mouseClick(Delete(manager, others.first()), Qt::LeftButton);
+            else
+                card->OnBtnDeleteClicked();
+        });
+        QVERIFY(ran);
+        QCOMPARE(afterOpen, expected);
+        QCOMPARE(afterRefresh, expected);
+        QCOMPARE(afterLanguage, expected);
+
+        QCOMPARE(CameraSchemes(Camera()).contains(others.first()), !mayDelete);
+        const QList<TVNCustomTest::MessageRecord> said = TVNCustomTest::Messages();
+        QCOMPARE(said.size(), mayDelete ? 1 : 2);
+        QCOMPARE(said.first().text, QStringLiteral("Delete the project?"));
+        if (!mayDelete) {
+            QCOMPARE(said.last().text, QStringLiteral("Deleting project failed."));
+            QCOMPARE(said.last().detail, QStringLiteral("The %1 role may not do this.").arg(role));
+        }
+    }
+
+    // After a switch and after the role changes on the same camera, the loaded scheme's card
+    // still offers no Delete, and the others offer it by the new role.
+    void deleteAfterSchemeAndRoleSwitch()
+    {
+        OpenAs("Admin", "1,3,4,5,6,7");
+        QVERIFY(InManager([](SchemeManagerWidget* manager) {
+            // the confirm-save dialog goes on without saving; the progress closes at the end
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                QTest::mouseClick(w->cCustomButtons().at(1), Qt::LeftButton);
+                return -1;
+            });
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                QPointer<TVNCustomMainWindow> p(w);
+                return QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 20000) ? -1 : 0;
+            });
+            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(QStringLiteral("Count_Parts"));
+            QTest::mouseClick(card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")), Qt::LeftButton);
+        }));
+        QCOMPARE(Camera()->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
+        QString asAdmin;
+        QVERIFY(InManager([&](SchemeManagerWidget* manager) { asAdmin = DeleteOffers(manager); }));
+        QCOMPARE(asAdmin, QStringLiteral("Bottle_Cap,Label_Check"));
+
+        SimCameras::LogoutAll();
+        QVERIFY(SimCameras::Login(1, "Maintain"));
+        m_window->OnSigLogin(1);
+        QString asMaintainer;
+        QVERIFY(InManager([&](SchemeManagerWidget* manager) { asMaintainer = DeleteOffers(manager); }));
+        QCOMPARE(asMaintainer, QString());
+    }
+};
+
+QTEST_MAIN(tst_RoleRights)
+#include "tst_rolerights.moc"
