@@ -27,10 +27,12 @@
 #include "YdResultTypes.h"
 #include "ZeFtpServerWidget.h"
 #include "IYdDeviceControl.h"
+#include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNPasswordLineEdit.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -102,6 +104,39 @@ private:
                 found << m;
         }
         return found;
+    }
+
+    // Logs the first camera of the login dialog in with the role, the password and "Remember me";
+    // its serial number, empty when the login did not end.
+    static QString logInAs(VextraClient& w, int role, const QString& password, bool remember)
+    {
+        bool ended = false;
+        withLoginPanel(w, [&](YdLoginOptWidget* panel) {
+            panel->RoleCombo()->setCurrentIndex(role - 1);
+            panel->PasswordEdit()->clear();
+            QTest::keyClicks(panel->PasswordEdit(), password);
+            if (panel->RememberBox()->isChecked() != remember)
+                QTest::mouseClick(panel->RememberBox(), Qt::LeftButton);
+            QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+            ended = QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000);
+            QCoreApplication::processEvents();
+        });
+        return ended && YdUtilInteface::GetCurrentCameraIndex() != -1 ? w.LoginWindow()->GetDeviceInfo().serial() : QString();
+    }
+
+    static QString rememberedPassword(const QString& serial, int role)
+    {
+        char out[17] = {};
+        const QByteArray key = serial.toUtf8();
+        return LocalLoginInfo::GetInstance()->GetLoginPassword(key.constData(), out, role) ? QString::fromUtf8(out)
+                                                                                         : QString();
+    }
+
+    static void forgetRememberedLogins()
+    {
+        QFile::remove(LocalLoginInfo::FilePath());
+        LocalLoginInfo::DestroyInstance();
+        LocalLoginInfo::GetInstance()->LoadLoginInfo();
     }
 
 private slots:
@@ -322,39 +357,6 @@ private slots:
         QVERIFY(loggedIn);
         for (const QString& name : kept)
             QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
-    }
-
-    // Logs the first camera of the login dialog in with the role, the password and "Remember me";
-    // its serial number, empty when the login did not end.
-    static QString logInAs(VextraClient& w, int role, const QString& password, bool remember)
-    {
-        bool ended = false;
-        withLoginPanel(w, [&](YdLoginOptWidget* panel) {
-            panel->RoleCombo()->setCurrentIndex(role - 1);
-            panel->PasswordEdit()->clear();
-            QTest::keyClicks(panel->PasswordEdit(), password);
-            if (panel->RememberBox()->isChecked() != remember)
-                QTest::mouseClick(panel->RememberBox(), Qt::LeftButton);
-            QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
-            ended = QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000);
-            QCoreApplication::processEvents();
-        });
-        return ended && YdUtilInteface::GetCurrentCameraIndex() != -1 ? w.LoginWindow()->GetDeviceInfo().serial() : QString();
-    }
-
-    static QString rememberedPassword(const QString& serial, int role)
-    {
-        char out[17] = {};
-        const QByteArray key = serial.toUtf8();
-        return LocalLoginInfo::GetInstance()->GetLoginPassword(key.constData(), out, role) ? QString::fromUtf8(out)
-                                                                                         : QString();
-    }
-
-    static void forgetRememberedLogins()
-    {
-        QFile::remove(LocalLoginInfo::FilePath());
-        LocalLoginInfo::DestroyInstance();
-        LocalLoginInfo::GetInstance()->LoadLoginInfo();
     }
 
     // The Switch Role dialog has no "Remember me": the new role's password is remembered only where
