@@ -37,7 +37,7 @@ enum YdMessageId : int
     YD_MSG_REQ_RESUME_CAMERA_IMAGE = 39,        // -
     YD_MSG_SCHEME_SWITCH_STARTED = 40,          // int camera index, -1 = current
     YD_MSG_REQ_START_GRABBING = 41,             // -
-    YD_MSG_PASSWORD_CHANGED = 42,               // -
+    YD_MSG_PASSWORD_CHANGED = 42,               // PASSWORD_CHANGED_INFO, or null
     YD_MSG_SCHEME_RESULT = 43,                  // SOLUTION_RESULT of one frame
     YD_MSG_RENDER_MODE_CHANGED = 44,            // bool also switch the camera
     YD_MSG_REQ_STOP_CONTINUOUS_RUN = 45,        // -
@@ -57,6 +57,13 @@ enum YdMessageId : int
     YD_MSG_CAMERA_RUN_ONCE = 59,                // zero-terminated 8-bit camera key
     YD_MSG_SCHEME_SWITCHED = 60,                // -
     YD_MSG_RESULT_DISPLAY_CHANGED = 61,         // - (the tools that draw their results)
+};
+
+// Parameter of YD_MSG_PASSWORD_CHANGED: the camera and the role whose password was changed.
+struct PASSWORD_CHANGED_INFO
+{
+    QString strDeviceKey;
+    int nLoginRole = 0;
 };
 
 // Parameter of YD_MSG_LOGIN_FAILED.

@@ -171,17 +171,19 @@ QMap<int, CAMERA_LOGIN_PARAMS> SwitchUserRoleDlg::NewRoleLoginRequest(int nUserR
                                                                      const QEB_STRUCT_DEVICE_INFO& stDeviceInfo)
 {
     CAMERA_LOGIN_PARAMS request;
-    request.bRemember = true;
     request.nLoginRole = nUserRole;
     request.stDeviceInfo = stDeviceInfo;
     request.strPassword = strCode;
-    QMap<int, CAMERA_LOGIN_PARAMS> requests;
-    requests.insert(stDeviceInfo.index(), request);
     if (LocalLoginInfo* store = LocalLoginInfo::GetInstance()) {
         // The store reads a 64-byte key; the record's serial field is only 16 bytes long.
         char key[64] = {};
         ZRNInterface::string2Char(stDeviceInfo.serial(), key, QEB_STRUCT_DEVICE_INFO::SizeSerial + 1, "UTF-8");
+        // The dialog has no "Remember me": the password is remembered only for a role the user
+        // asked it for, where it replaces one the camera may no longer take.
+        request.bRemember = store->IsEnableAutoLogin(key, nUserRole);
         store->SetLastLoginRole(key, nUserRole);
     }
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    requests.insert(stDeviceInfo.index(), request);
     return requests;
 }

@@ -35,6 +35,8 @@
 namespace {
 
 constexpr int kSlowRefreshMs = 10000;
+// One tick of the fast refresh during automatic login; the window's end waits for its last one.
+constexpr int kAutoLoginTickMs = 500;
 
 // The manager's plug-in root also answers discovery; the tree then lists the same world the
 // control objects come from.
@@ -214,6 +216,8 @@ bool YdDeviceOptWidget::InitWidgets()
     }
 
     m_timer = new QTimer(this);
+    m_autoLoginEnd = new QTimer(this);
+    m_autoLoginEnd->setSingleShot(true);
     return true;
 }
 
@@ -262,6 +266,7 @@ bool YdDeviceOptWidget::InitConnections()
     connect(m_refreshBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnRefreshBtnClicked);
     connect(m_addBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnAddDevBtnClicked);
     connect(m_timer, &QTimer::timeout, this, &YdDeviceOptWidget::OnRefreshDeviceTimeOut);
+    connect(m_autoLoginEnd, &QTimer::timeout, this, &YdDeviceOptWidget::OnAutoLoginWindowEnd);
     connect(m_ipBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnIPAddrBtnClicked);
     connect(m_maskBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnSubMaskBtnClicked);
     connect(m_gatewayBtn, &QPushButton::clicked, this, &YdDeviceOptWidget::OnGateWayBtnClicked);
@@ -427,11 +432,17 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
     const QString serial = record.serial();
     QString loadingText;
     bool fromAutoLogin = false;
+    AUTO_LOGIN_FAILURE failure;
+    failure.strSerialNumber = serial;
+    failure.strCameraName = pDevItem->text(0);
     if (m_reconnectList.removeOne(serial)) {
         loadingText = tr("Reconnecting...");
     } else if (m_autoLoginList.removeOne(serial)) {
-        if (m_autoLoginWindowMs >= 0 && m_autoLoginClock.elapsed() > m_autoLoginWindowMs)
+        if (m_autoLoginWindowMs >= 0 && m_autoLoginClock.elapsed() > m_autoLoginWindowMs) {
+            failure.nReason = AUTO_LOGIN_FAILURE::NotFound;
+            emit SigAutoLoginFailed(failure);
             return;
+        }
         if (m_autoLoginWindowMs >= 0)
             m_autoLoginWindowMs -= int(m_autoLoginClock.elapsed());
         loadingText = tr("Auto Logging In...");
@@ -442,31 +453,41 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
     LocalLoginInfo* store = LocalLoginInfo::GetInstance();
     const QByteArray key = serial.toUtf8();
     const int role = store != nullptr ? store->GetLastLoginRole(key.constData()) : 0;
+    failure.nLoginRole = role;
     // One byte past the 16 of a password for the store's terminating zero.
     char password[17] = {};
-    if (store != nullptr && store->GetLoginPassword(key.constData(), password, role)) {
+    if (store != nullptr && store->GetLoginPassword(key.constData(), password, role) && password[0] != '\0') {
         CAMERA_LOGIN_PARAMS params;
         params.bRemember = true;
         params.nLoginRole = role;
         params.stDeviceInfo = record;
         params.strPassword = QString::fromUtf8(password, int(qstrnlen(password, sizeof password)));
-        LoginOne(record, params, loadingText);
+        if (!LoginOne(record, params, loadingText, &failure.strError))
+            emit SigAutoLoginFailed(failure);
+    } else {
+        // Nothing to log in with: the user is told rather than left with an empty cell.
+        failure.nReason = AUTO_LOGIN_FAILURE::NoPassword;
+        emit SigAutoLoginFailed(failure);
     }
     std::fill(std::begin(password), std::end(password), '\0');
     if (fromAutoLogin)
         m_autoLoginClock.start();
 }
 
-void YdDeviceOptWidget::LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params,
-                                 const QString& loadingText)
+bool YdDeviceOptWidget::LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params,
+                                 const QString& loadingText, QString* error)
 {
     QMap<int, CAMERA_LOGIN_PARAMS> requests;
     requests.insert(record.index(), params);
     YdMultiLoginDlg dialog(this);
-    if (!dialog.ExecLogin(requests, loadingText))
-        return;
+    if (!dialog.ExecLogin(requests, loadingText)) {
+        if (error != nullptr)
+            *error = dialog.LastLoginError();
+        return false;
+    }
     SetCameraItemState(record.index(), QEB_DEV_STATE_LOGGED_IN);
     emit SigLogin(record.index());
+    return true;
 }
 
 void YdDeviceOptWidget::AddReconnectSerial(const QString& serial)
@@ -748,11 +769,31 @@ void YdDeviceOptWidget::SetAutoLoginList(const QStringList& serials, int timeWin
 {
     m_autoLoginList = serials;
     m_autoLoginWindowMs = timeWindowMs;
+    m_autoLoginEnd->stop();
     if (timeWindowMs < 0)
         return;
     m_autoLoginClock.start();
+    m_autoLoginEnd->start(timeWindowMs + kAutoLoginTickMs);
     m_countdown = YdDeviceOptRules::AutoLoginTicks(timeWindowMs);
     RestartTimer(500);
+}
+
+void YdDeviceOptWidget::OnAutoLoginWindowEnd()
+{
+    // Each login restarts the clock with what is left of the time: wait for the rest.
+    const qint64 leftMs = m_autoLoginWindowMs - m_autoLoginClock.elapsed();
+    if (leftMs > 0) {
+        m_autoLoginEnd->start(int(leftMs) + kAutoLoginTickMs);
+        return;
+    }
+    const QStringList missing = m_autoLoginList;
+    m_autoLoginList.clear();
+    for (const QString& serial : missing) {
+        AUTO_LOGIN_FAILURE failure;
+        failure.strSerialNumber = serial;
+        failure.nReason = AUTO_LOGIN_FAILURE::NotFound;
+        emit SigAutoLoginFailed(failure);
+    }
 }
 
 void YdDeviceOptWidget::ForceDeviceIP(int nCameraID)

@@ -84,6 +84,8 @@ signals:
     void SigLogin(int nCameraID);
     void SigLogout(int lCamID);
     void SigUpdateCamera(int lCamID);
+    // An automatic login (start-up list or reconnect) left its camera logged out.
+    void SigAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure);
 
 public slots:
     void OnLoginBtnClicked(QTreeWidgetItem* pItem);
@@ -118,7 +120,11 @@ private:
     void RestartTimer(int intervalMs);
     // Writes the dialog's result in the order the camera's state needs; false after a refusal.
     bool WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params);
-    void LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params, const QString& loadingText);
+    // False when the login failed; error then holds why.
+    bool LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params, const QString& loadingText,
+                  QString* error = nullptr);
+    // The cameras of the start-up list still not found when its time has run out.
+    void OnAutoLoginWindowEnd();
 
     int m_currentCamera = -1;
     bool m_autoRefresh = false;
@@ -148,4 +154,5 @@ private:
     QStringList m_autoLoginList;
     int m_autoLoginWindowMs = -1;
     QElapsedTimer m_autoLoginClock;
+    QTimer* m_autoLoginEnd = nullptr;
 };

@@ -302,6 +302,7 @@ QEB_STRUCT_DEVICE_INFO YdLoginOptWidget::GetDeviceInfo() const
 
 void YdLoginOptWidget::StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)
 {
+    m_lastLoginError.clear();
     if (m_loginThread)
         m_loginThread->StartLogin(requests, loadingText);
 }
@@ -483,6 +484,7 @@ void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strEr
     std::memcpy(key.data(), serial.constData(), size_t(qMin(serial.size(), kKeySize - 1)));
 
     if (!strError.isEmpty()) {
+        m_lastLoginError = strError;
         LOGIN_FAILED_INFO failed;
         failed.nCameraIndex = info.nCameraID;
         failed.strError = strError;
@@ -634,17 +636,25 @@ void YdLoginOptWidget::OnForgetPasswordBtnClicked()
 void YdLoginOptWidget::notify(int messageId, void* param)
 {
     static const char* const kFunction = "YdLoginOptWidget::notify";
-    Q_UNUSED(param);
     if (messageId != YD_MSG_PASSWORD_CHANGED || !m_password)
         return;
-    m_password->clear();
-    if (m_remember->isChecked())
-        m_remember->setChecked(false);
     LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    QByteArray key = SerialKey();
+    int role = store ? store->GetLastLoginRole(key.constData()) : GetCurrentRole();
+    // The role logged in need not be the last remembered one (a login without "Remember me"):
+    // the password of the role that was changed is the one that no longer works.
+    if (const auto* changed = static_cast<const PASSWORD_CHANGED_INFO*>(param)) {
+        key = QByteArray(kKeySize, '\0');
+        const QByteArray serial = changed->strDeviceKey.toUtf8();
+        std::memcpy(key.data(), serial.constData(), size_t(qMin(serial.size(), kKeySize - 1)));
+        role = changed->nLoginRole;
+    }
+    m_password->clear();
+    // Unchecking forgets the shown role's password: only when it is the one that was changed.
+    if (m_remember->isChecked() && (param == nullptr || (key == SerialKey() && role == GetCurrentRole())))
+        m_remember->setChecked(false);
     if (!store)
         return;
-    const QByteArray key = SerialKey();
-    const int role = store->GetLastLoginRole(key.constData());
     if (store->ClearLoginPassword(key.constData(), role)) {
         store->SaveLoginInfo();
         m_autoLoginStored = false;

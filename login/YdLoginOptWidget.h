@@ -45,6 +45,8 @@ public:
     bool IsLoginThreadRunning() const;
     // False once a login of the current run was refused.
     bool GetLoginResult() const;
+    // The error text of the last failed login of the last run; empty when none failed.
+    QString LastLoginError() const { return m_lastLoginError; }
 
     void Retranslate();
     void UpdateLoginPanel();
@@ -113,6 +115,7 @@ private:
     void ConnectFillSignals(bool on);
     bool IsShownCamera(int cameraIndex) const;
     QByteArray SerialKey() const;
+    QString m_lastLoginError;
 
     bool m_autoLoginStored = false;
     bool m_logInOffered = true;

@@ -27,4 +27,15 @@ struct CAMERA_LOGIN_INFO
 
 Q_DECLARE_METATYPE(CAMERA_LOGIN_INFO)
 
+// An automatic login (start-up list or reconnect) that left its camera logged out.
+struct AUTO_LOGIN_FAILURE
+{
+    enum Reason { Refused, NoPassword, NotFound };
+    QString strSerialNumber;
+    QString strCameraName;        // the camera list's name; empty when the camera was not found
+    int nReason = Refused;
+    int nLoginRole = 1;           // the remembered role it was (or would have been) tried with
+    QString strError;             // the login's error text when refused
+};
+
 using CameraLoginRequests = QMap<int, CAMERA_LOGIN_PARAMS>;

@@ -98,6 +98,11 @@ bool YdMultiLoginDlg::ExecLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, 
     return m_result;
 }
 
+QString YdMultiLoginDlg::LastLoginError() const
+{
+    return m_panel->LastLoginError();
+}
+
 bool YdMultiLoginDlg::ExecLogout(const QList<int>& cameraIds, const QString& loadingText)
 {
     m_result = false;

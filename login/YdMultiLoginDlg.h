@@ -27,6 +27,8 @@ public:
     bool ExecLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
     bool ExecLogout(const QList<int>& cameraIds, const QString& loadingText);
     bool GetResult() const { return m_result; }
+    // Why the last login run failed (the camera's error text); empty after a success.
+    QString LastLoginError() const;
 
     YdLoginOptWidget* LoginPanel() const { return m_panel; }
     TVNCustomPushButton* CloseButton() const { return m_closeButton; }

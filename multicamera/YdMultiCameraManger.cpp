@@ -146,6 +146,7 @@ bool YdMultiCameraManger::InitConnections()
 {
     return connect(m_cameraList, &YdDeviceOptWidget::SigLogin, this, &YdMultiCameraManger::OnDevOptLogin)
         && connect(m_cameraList, &YdDeviceOptWidget::SigLogout, this, &YdMultiCameraManger::OnDevOptLogout)
+        && connect(m_cameraList, &YdDeviceOptWidget::SigAutoLoginFailed, this, &YdMultiCameraManger::SigAutoLoginFailed)
         && connect(&m_buttonGroup, &QButtonGroup::idClicked, this,
                    &YdMultiCameraManger::OnFrameLayoutClicked);
 }

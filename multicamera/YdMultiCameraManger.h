@@ -43,6 +43,8 @@ public:
     void LoginCameras(QMap<int, CAMERA_LOGIN_PARAMS>& logins, const QString& text);
     void LogoutCameras(QList<int> ids, const QString& text);
     QString GetCameraName(int nCameraID) const;
+    // The camera list's name of a camera that is not logged in; its key when the list lacks it.
+    QString ListedName(const QString& key) const;
 
     // Tooltip and picture name of a division button; the tooltip is empty for unknown numbers.
     static QPair<QString, QString> GetDivisionButtonInfo(int nCells);
@@ -58,6 +60,7 @@ public:
 signals:
     void SigLogin(int nCameraID);
     void SigLogout(int nCameraID);
+    void SigAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure);
 
 public slots:
     void OnDevOptLogin(int nCameraID);
@@ -74,8 +77,6 @@ private:
     void RefreshUI();
     // The bindings of cells the grid's cells leave free, inside the preview's division.
     void AddBoundCameras(QMap<CeilIndex, CELL_CAMERA_INFO>* shown) const;
-    // The camera list's name of a camera that is not logged in; its key when the list lacks it.
-    QString ListedName(const QString& key) const;
     static void SetSettingLabelStyle(TVNCustomLabel* label);
 
     YdDeviceOptWidget* m_cameraList = nullptr;

@@ -190,6 +190,7 @@ bool YdMultiClient::InitConnections()
         && connect(this, &YdMultiClient::SigCameraExceptionDisconnect, this, &YdMultiClient::OnCameraExceptionDisconnect)
         && connect(m_cameraManager, &YdMultiCameraManger::SigLogin, this, &YdMultiClient::OnSigLogin)
         && connect(m_cameraManager, &YdMultiCameraManger::SigLogout, this, &YdMultiClient::OnSigLogout)
+        && connect(m_cameraManager, &YdMultiCameraManger::SigAutoLoginFailed, this, &YdMultiClient::OnAutoLoginFailed)
         && connect(m_grid, &YdMultiRenderWidget::SigEditCamera, this, &YdMultiClient::OnEditCameraID);
 }
 
@@ -269,8 +270,11 @@ void YdMultiClient::Retranslate()
 void YdMultiClient::changeEvent(QEvent* event)
 {
     TVNCustomMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         Retranslate();
+        // The reasons in the cells of cameras not logged in are composed in the new language.
+        ShowAbsentCameras();
+    }
 }
 
 void YdMultiClient::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMultiSquare.h"
 #include "YdControlTypes.h"
+#include "YdLoginTypes.h"
 
 class QAction;
 class QActionGroup;
@@ -83,6 +84,8 @@ public slots:
     void OnEditCameraID(int nCameraID);
     void OnLoginCamera(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
     void OnLogoutCamera(int nCameraID);
+    // Said to the user and shown in the camera's bound cell.
+    void OnAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -115,6 +118,12 @@ private:
     // one did.
     bool PlaceBoundCameras();
     QList<int> ShownCameras() const;
+    // Bound cameras that are not logged in, by name, in their free cells (with why, when their
+    // automatic login failed).
+    void ShowAbsentCameras();
+    static QString FailureText(const AUTO_LOGIN_FAILURE& failure);
+    // One message for the failures not yet said; ones arriving while it shows follow after it.
+    void SayLoginFailures();
     void CloseTowards(int nCameraID);
 
     bool m_returnSettled = false;
@@ -138,5 +147,9 @@ private:
     std::thread m_runStateThread;
     QButtonGroup* m_toolButtonGroup = nullptr;
     TVNCustomPushButton* m_mgrButton = nullptr;
+    // Failed automatic logins by camera key, until the camera is logged in.
+    QMap<QString, AUTO_LOGIN_FAILURE> m_loginFailures;
+    QList<AUTO_LOGIN_FAILURE> m_unsaidFailures;
+    bool m_sayingFailures = false;
     int m_mainWindowCameraId = -1;
 };

@@ -4,11 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QSet>
 #include <QThread>
+#include <QTimer>
 #include <QFutureInterface>
 
 #include "IYdDeviceControl.h"
-#include "LocalLoginInfo.h"
 #include "MaskOverlayCache.h"
 #include "QLocalCfg.h"
 #include "SwitchUserRoleDlg.h"
@@ -17,6 +18,7 @@
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
+#include "YdLoginOptWidget.h"
 #include "YdLoginTypes.h"
 #include "YdMessageDefine.h"
 #include "YdMultiCameraManger.h"
@@ -68,19 +70,13 @@ void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells, const QM
     YdControlManager* manager = YdControlManager::Instance();
     if (cfg == nullptr || manager == nullptr)
         return;
-    LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+    // Only bindings: remembered passwords are the login panel's, stored when the user asked for it
+    // with the role they were typed for. A binding of a camera without one is said at its start-up
+    // login.
     QLocalCfg::CellBindMap bindings;
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        IYdDeviceControl* device = manager->GetDevice(it.value());
-        if (device == nullptr)
-            continue;
-        const QString key = device->GetDeviceKey();
-        // The automatic login at the next start needs a password for the camera's last role.
-        if (logins != nullptr) {
-            const int role = logins->GetLastLoginRole(key.toLocal8Bit().constData());
-            logins->SetLoginPasswordFromString(key, device->GetLoginPassword(), role);
-        }
-        bindings.insert(qMakePair(it.key().row, it.key().col), key);
+        if (IYdDeviceControl* device = manager->GetDevice(it.value()))
+            bindings.insert(qMakePair(it.key().row, it.key().col), device->GetDeviceKey());
     }
     for (auto it = absent.cbegin(); it != absent.cend(); ++it) {
         const QPair<int, int> cell(it.key().row, it.key().col);
@@ -89,8 +85,76 @@ void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells, const QM
     }
     cfg->SetCameraBindRender(bindings);
     cfg->SaveCfg();
-    if (logins != nullptr)
-        logins->SaveLoginInfo();
+}
+
+void YdMultiClient::ShowAbsentCameras()
+{
+    m_grid->ClearAbsentCameras();
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    YdControlManager* manager = YdControlManager::Instance();
+    if (cfg == nullptr || manager == nullptr)
+        return;
+    QSet<QString> loggedIn;
+    for (int index : manager->GetDeviceIndexList()) {
+        if (IYdDeviceControl* device = manager->GetDevice(index))
+            loggedIn.insert(device->GetDeviceKey());
+    }
+    const QLocalCfg::CellBindMap& bindings = *cfg->GetCameraBindRender();
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const QString& key = it.value();
+        if (key.isEmpty() || loggedIn.contains(key))
+            continue;
+        QString name = m_cameraManager->ListedName(key);
+        const auto failed = m_loginFailures.constFind(key);
+        QString reason;
+        if (failed != m_loginFailures.cend()) {
+            reason = FailureText(failed.value());
+            if (name == key && !failed->strCameraName.isEmpty())
+                name = failed->strCameraName;
+        }
+        m_grid->SetAbsentCamera(CeilIndex(it.key().first, it.key().second, -1, -1), key, name, reason);
+    }
+}
+
+QString YdMultiClient::FailureText(const AUTO_LOGIN_FAILURE& failure)
+{
+    switch (failure.nReason) {
+    case AUTO_LOGIN_FAILURE::NoPassword:
+        return tr("No password is remembered for %1.").arg(YdLoginOptWidget::GetRoleText(failure.nLoginRole));
+    case AUTO_LOGIN_FAILURE::NotFound:
+        return tr("The camera was not found in time.");
+    default:
+        return failure.strError.isEmpty() ? tr("The login failed.") : failure.strError;
+    }
+}
+
+void YdMultiClient::OnAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure)
+{
+    m_loginFailures.insert(failure.strSerialNumber, failure);
+    m_unsaidFailures.append(failure);
+    if (!m_cameraManager->isVisible())
+        ShowAbsentCameras();
+    // Said once the camera list's refresh that found it is over; never a box inside its login.
+    if (!m_sayingFailures) {
+        m_sayingFailures = true;
+        QTimer::singleShot(0, this, &YdMultiClient::SayLoginFailures);
+    }
+}
+
+void YdMultiClient::SayLoginFailures()
+{
+    while (!m_unsaidFailures.isEmpty()) {
+        QStringList lines;
+        for (const AUTO_LOGIN_FAILURE& failure : qAsConst(m_unsaidFailures)) {
+            QString name = m_cameraManager->ListedName(failure.strSerialNumber);
+            if (name == failure.strSerialNumber && !failure.strCameraName.isEmpty())
+                name = failure.strCameraName;
+            lines << tr("%1 was not logged in. %2").arg(name, FailureText(failure));
+        }
+        m_unsaidFailures.clear();
+        TVNCustomMessageBox::error(this, lines.join(QLatin1Char('\n')), tr("Prompt"));
+    }
+    m_sayingFailures = false;
 }
 
 void YdMultiClient::ResetWindowDivision()
@@ -133,6 +197,7 @@ void YdMultiClient::ResetWindowDivision()
         AwaitRunStateWorker();
         TVNCustomLoadingDialog::hideLoading(0);
     }
+    ShowAbsentCameras();
     m_grid->RefreshAllRenders();
 }
 
@@ -229,6 +294,7 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
         m_grid->GetCellCameraMap(&now);
         if (PlaceBoundCameras() || now != cells)
             StartExecCameraRunStateProc(ShownCameras());
+        ShowAbsentCameras();
         return;
     }
     TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);
@@ -241,6 +307,7 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
     m_grid->SetWindowDivision(YdUtilInteface::GetWindowDivision());
     m_grid->SetCellCameraMap(cells);
     SaveCellBindings(cells, absent);
+    ShowAbsentCameras();
     AwaitRunStateWorker();
     TVNCustomLoadingDialog::hideLoading(0);
 }
@@ -280,8 +347,10 @@ void YdMultiClient::OnSigLogin(int nDevID)
         return;
     m_grid->GetRender(nDevID);
     IYdDeviceControl* device = manager->GetDevice(nDevID);
-    if (device != nullptr)
+    if (device != nullptr) {
         device->RegisterExceptionCallback(&YdMultiClient::OnCameraDisconnectCallBack, this);
+        m_loginFailures.remove(device->GetDeviceKey());
+    }
     // A login made inside Camera Management is placed when its OK is applied.
     if (m_cameraManager->isVisible())
         return;
@@ -309,6 +378,7 @@ void YdMultiClient::OnSigLogout(int nDevID)
     emit SigLogout(nDevID);
     if (m_cameraManager->isVisible())
         return;
+    ShowAbsentCameras();
     StartExecCameraRunStateProc(ShownCameras());
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMimeData>
 
+#include "YdMultiAbsentCell.h"
 #include "YdMultiOneRender.h"
 #include "YdUtilInteface.h"
 
@@ -70,12 +71,20 @@ void YdMultiRenderWidget::SetWindowDivision(int nDivision)
     setRowAndColumn(rows, columns);
     endResetFrame(true);
     setBackgroundInfo(m_picture, m_text);
+    for (YdMultiAbsentCell* cell : findChildren<YdMultiAbsentCell*>(QString(), Qt::FindDirectChildrenOnly))
+        cell->SetPicture(m_picture);
     setAllCellWidgetVisible(true);
 }
 
 void YdMultiRenderWidget::TakeOut(const CeilIndex& index, QWidget* widget)
 {
     removeCentralWidget(index);
+    // A cell of a camera that is not logged in is made again whenever it is shown.
+    if (qobject_cast<YdMultiAbsentCell*>(widget) != nullptr) {
+        widget->hide();
+        widget->deleteLater();
+        return;
+    }
     if (widget != nullptr) {
         // The kit lets go of the widget; it stays the grid's until the grid deletes it.
         widget->setParent(this);
@@ -192,6 +201,38 @@ void YdMultiRenderWidget::DetachAllRenders()
 {
     for (QWidget* widget : m_cells)
         Bind(widget, false);
+}
+
+void YdMultiRenderWidget::SetAbsentCamera(const CeilIndex& index, const QString& key, const QString& name,
+                                          const QString& reason)
+{
+    if (!ceilIndexs().contains(index) || qobject_cast<YdMultiOneRender*>(m_cells.value(index, nullptr)) != nullptr)
+        return;
+    YdMultiAbsentCell* cell = FindAbsentCell(index);
+    if (cell == nullptr || cell->GetCameraKey() != key) {
+        cell = new YdMultiAbsentCell(key, this);
+        cell->SetPicture(m_picture);
+        SetCellWidget(index, cell);
+        cell->show();
+    }
+    cell->SetCameraName(name);
+    cell->SetReason(reason);
+}
+
+void YdMultiRenderWidget::ClearAbsentCameras()
+{
+    QList<QWidget*> absent;
+    for (QWidget* widget : m_cells) {
+        if (qobject_cast<YdMultiAbsentCell*>(widget) != nullptr)
+            absent << widget;
+    }
+    for (QWidget* widget : absent)
+        RemoveCellWidget(widget);
+}
+
+YdMultiAbsentCell* YdMultiRenderWidget::FindAbsentCell(const CeilIndex& index) const
+{
+    return qobject_cast<YdMultiAbsentCell*>(m_cells.value(index, nullptr));
 }
 
 void YdMultiRenderWidget::RefreshAllRenders()

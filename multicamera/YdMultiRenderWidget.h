@@ -6,6 +6,7 @@
 
 #include "TVNCustomMultiSquare.h"
 
+class YdMultiAbsentCell;
 class YdMultiOneRender;
 
 // The monitoring grid of the multi-camera window: 1, 2, 4, 6 or 9 cells, each showing the camera
@@ -39,6 +40,11 @@ public:
     // Deletes the placed cells of every other camera.
     void KeepCameras(const QList<int>& cameraIDs);
     void DetachAllRenders();
+    // A bound camera that is not logged in, by its name, in a cell no camera is placed in; empty
+    // reason: nothing went wrong.
+    void SetAbsentCamera(const CeilIndex& index, const QString& key, const QString& name, const QString& reason);
+    void ClearAbsentCameras();
+    YdMultiAbsentCell* FindAbsentCell(const CeilIndex& index) const;
     void RefreshAllRenders();
 
     QWidget* LastPlaced() const { return m_lastPlaced; }

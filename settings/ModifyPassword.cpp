@@ -16,6 +16,7 @@
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdUtilInteface.h"
 
 ModifyPassword::ModifyPassword(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -184,8 +185,12 @@ void ModifyPassword::cOnOKClicked()
         TVNCustomMessageBox::warning(this, text, tr("Alarm"), 3);
         return;
     }
+    // Read before the logout: the remembered password of this role is the one that is now wrong.
+    PASSWORD_CHANGED_INFO changed;
+    changed.strDeviceKey = device->GetDeviceKey();
+    changed.nLoginRole = YdUtilInteface::GetLoginRole(-1);
     emit sigLogout();
-    YdListenManager::Instance()->Broadcast(YD_MSG_PASSWORD_CHANGED, nullptr);
+    YdListenManager::Instance()->Broadcast(YD_MSG_PASSWORD_CHANGED, &changed);
     TVNCustomMessageBox::warning(this, tr("Change password success! Please login again"), tr("Alarm"), 1);
     TVNCustomMainWindow::cOnOKClicked();
 }

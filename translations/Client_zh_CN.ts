@@ -1500,6 +1500,13 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
 </context>
 <context>
+    <name>YdMultiAbsentCell</name>
+    <message>
+        <source>Not logged in.</source>
+        <translation>未登录。</translation>
+    </message>
+</context>
+<context>
     <name>YdMultiClient</name>
     <message>
         <source>Language</source>
@@ -1544,6 +1551,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Prompt</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>No password is remembered for %1.</source>
+        <translation>没有为%1记住密码。</translation>
+    </message>
+    <message>
+        <source>The camera was not found in time.</source>
+        <translation>未能及时找到相机。</translation>
+    </message>
+    <message>
+        <source>The login failed.</source>
+        <translation>登录失败。</translation>
+    </message>
+    <message>
+        <source>%1 was not logged in. %2</source>
+        <translation>%1 未登录。%2</translation>
     </message>
 </context>
 <context>

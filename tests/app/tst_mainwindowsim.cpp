@@ -19,6 +19,8 @@
 #include "FtpServer.h"
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
+#include "ModifyPassword.h"
+#include "SwitchUserRoleDlg.h"
 #include "QDataExportProcess.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
@@ -27,10 +29,12 @@
 #include "YdResultTypes.h"
 #include "ZeFtpServerWidget.h"
 #include "IYdDeviceControl.h"
+#include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNPasswordLineEdit.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -102,6 +106,39 @@ private:
                 found << m;
         }
         return found;
+    }
+
+    // Logs the first camera of the login dialog in with the role, the password and "Remember me";
+    // its serial number, empty when the login did not end.
+    static QString logInAs(VextraClient& w, int role, const QString& password, bool remember)
+    {
+        bool ended = false;
+        withLoginPanel(w, [&](YdLoginOptWidget* panel) {
+            panel->RoleCombo()->setCurrentIndex(role - 1);
+            panel->PasswordEdit()->clear();
+            QTest::keyClicks(panel->PasswordEdit(), password);
+            if (panel->RememberBox()->isChecked() != remember)
+                QTest::mouseClick(panel->RememberBox(), Qt::LeftButton);
+            QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+            ended = QTest::qWaitFor([&] { return !panel->IsLoginThreadRunning(); }, 20000);
+            QCoreApplication::processEvents();
+        });
+        return ended && YdUtilInteface::GetCurrentCameraIndex() != -1 ? w.LoginWindow()->GetDeviceInfo().serial() : QString();
+    }
+
+    static QString rememberedPassword(const QString& serial, int role)
+    {
+        char out[17] = {};
+        const QByteArray key = serial.toUtf8();
+        return LocalLoginInfo::GetInstance()->GetLoginPassword(key.constData(), out, role) ? QString::fromUtf8(out)
+                                                                                         : QString();
+    }
+
+    static void forgetRememberedLogins()
+    {
+        QFile::remove(LocalLoginInfo::FilePath());
+        LocalLoginInfo::DestroyInstance();
+        LocalLoginInfo::GetInstance()->LoadLoginInfo();
     }
 
 private slots:
@@ -348,6 +385,72 @@ private slots:
         QCOMPARE(typed, QString());
         QVERIFY(loggedIn);
         QCOMPARE(aside("LocalLoginInfo.key.damaged-*").size(), keysAside);
+    }
+
+    // The Switch Role dialog has no "Remember me": the new role's password is remembered only where
+    // the user had one remembered for that role (the new one replaces it); other roles keep theirs.
+    void switchRoleRemembersOnlyWhatWasAskedFor_data()
+    {
+        QTest::addColumn<QString>("before");   // Technician's remembered password before the switch
+        QTest::addColumn<QString>("after");
+        QTest::newRow("not remembered") << "" << "";
+        QTest::newRow("remembered, outdated") << "tech0000" << "tech1234";
+    }
+    void switchRoleRemembersOnlyWhatWasAskedFor()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        forgetRememberedLogins();
+        if (!before.isEmpty()) {
+            QVERIFY(LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), before, 2));
+            QVERIFY(LocalLoginInfo::GetInstance()->SetLastLoginRole("SIM0000001", 1));
+        }
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        const QString serial = logInAs(w, 1, QStringLiteral("admin123"), true);
+        QCOMPARE(serial, QStringLiteral("SIM0000001"));
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+            dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+            QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech1234"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+            return -1;
+        });
+        w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN), 20000);
+        QCOMPARE(rememberedPassword(serial, 2), after);
+        QCOMPARE(rememberedPassword(serial, 1), QStringLiteral("admin123"));
+    }
+
+    // A changed password is forgotten for the role it was changed for, even when the login did not
+    // remember it; the other roles' remembered passwords stay.
+    void passwordChangeForgetsOnlyThatRole()
+    {
+        forgetRememberedLogins();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        const QString serial = logInAs(w, 1, QStringLiteral("admin123"), true);
+        QCOMPARE(serial, QStringLiteral("SIM0000001"));
+        QVERIFY(!rememberedPassword(serial, 1).isEmpty());
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(YdControlManager::Instance()->GetDevice(1) == nullptr, 20000);
+        QCOMPARE(logInAs(w, 2, QStringLiteral("tech1234"), false), serial);
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN));
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            auto* dialog = static_cast<ModifyPassword*>(window);
+            QTest::keyClicks(dialog->OldEdit(), QStringLiteral("tech1234"));
+            QTest::keyClicks(dialog->NewEdit(), QStringLiteral("Tech5678"));
+            QTest::keyClicks(dialog->ConfirmEdit(), QStringLiteral("Tech5678"));
+            dialog->cOnOKClicked();
+            return -1;
+        });
+        w.FindMenuAction(VextraClient::ActChangePassword)->trigger();
+        QVERIFY(!TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Change password success! Please login again"));
+        QCOMPARE(rememberedPassword(serial, 1), QStringLiteral("admin123"));
+        QCOMPARE(rememberedPassword(serial, 2), QString());
     }
 
     // Damaged files found at start are said with the first window, each once: the settings file

@@ -6,7 +6,9 @@
 #include "IYdListen.h"
 #include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
+#include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
+#include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoginButton.h"
@@ -20,6 +22,7 @@
 #include "YdLoginOptWidget.h"
 #include "YdMessageDefine.h"
 #include "YdMultiCameraManger.h"
+#include "YdMultiAbsentCell.h"
 #include "YdMultiClient.h"
 #include "YdMultiFrameLayout.h"
 #include "YdMultiLoginDlg.h"
@@ -58,9 +61,12 @@ QString StoredBindings()
     return QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("MultiCamera/CameraBindRender").toString();
 }
 
-// Click and right-click on the camera in Camera Management's list > Log In / Log Out; a login types the
-// Administrator password into the login dialog and presses its Log In button.
-bool LogInOrOutFromTheList(YdMultiCameraManger* mgr, int camera)
+// Click and right-click on the camera in Camera Management's list > Log In / Log Out. A login
+// picks the role in the login dialog (0: the one offered), types the password (empty: keeps the one
+// offered), sets "Remember me" (-1: as offered) and presses Log In; true when the camera ended up
+// logged in (or out).
+bool LogInOrOutFromTheList(YdMultiCameraManger* mgr, int camera, int role = 0,
+                           const QString& password = QStringLiteral("admin123"), int remember = -1)
 {
     YdDeviceTree* tree = mgr->CameraList()->DeviceTree();
     QTreeWidgetItem* item = tree->findCameraItem(camera);
@@ -72,7 +78,14 @@ bool LogInOrOutFromTheList(YdMultiCameraManger* mgr, int camera)
     if (loggingIn) {
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             YdLoginOptWidget* login = static_cast<YdMultiLoginDlg*>(w)->LoginPanel();
-            QTest::keyClicks(login->PasswordEdit(), QStringLiteral("admin123"));
+            if (role > 0)
+                login->RoleCombo()->setCurrentIndex(role - 1);
+            if (!password.isEmpty()) {
+                login->PasswordEdit()->clear();
+                QTest::keyClicks(login->PasswordEdit(), password);
+            }
+            if (remember >= 0 && login->RememberBox()->isChecked() != (remember == 1))
+                QTest::mouseClick(login->RememberBox(), Qt::LeftButton);
             QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
             loginDone = QTest::qWaitFor([&] { return !login->IsLoginThreadRunning(); }, 20000);
             QCoreApplication::processEvents();
@@ -85,6 +98,27 @@ bool LogInOrOutFromTheList(YdMultiCameraManger* mgr, int camera)
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, tree->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(tree->viewport(), &event);
     return loginDone && (YdControlManager::Instance()->GetDevice(camera) != nullptr) == loggingIn;
+}
+
+// One camera bound alone in one cell, as a new start reads it from the settings file.
+void StoreOneBinding(const QString& key, bool runMonitor, int connectDelaySeconds = 6)
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    cfg->SetRunMonitor(runMonitor);
+    cfg->SetConnectDelayTime(connectDelaySeconds);
+    QLocalCfg::CellBindMap bindings;
+    bindings.insert(qMakePair(0, 0), key);
+    cfg->SetCameraBindRender(bindings);
+    YdUtilInteface::SetWindowDivision(1);
+    cfg->SaveCfg();
+    QLocalCfg::DestroyInstance();
+}
+
+// The remembered password of a role, empty when none.
+QString RememberedPassword(const char* key, int role)
+{
+    char out[17] = {};
+    return LocalLoginInfo::GetInstance()->GetLoginPassword(key, out, role) ? QString::fromUtf8(out) : QString();
 }
 
 // Does what a listener of the current camera's logout sees: whether the monitor's run-state
@@ -179,17 +213,7 @@ private slots:
         QFETCH(int, listClicks);
         QFETCH(bool, ok);
         QFETCH(bool, shown);
-        {
-            QLocalCfg* cfg = QLocalCfg::GetInstance();
-            cfg->SetRunMonitor(false);
-            QLocalCfg::CellBindMap bindings;
-            bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000002"));
-            cfg->SetCameraBindRender(bindings);
-            YdUtilInteface::SetWindowDivision(1);
-            cfg->SaveCfg();
-            // A new start reads the settings from the file.
-            QLocalCfg::DestroyInstance();
-        }
+        StoreOneBinding(QStringLiteral("SIM0000002"), false);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -238,6 +262,100 @@ private slots:
         const QMap<CeilIndex, int> none;
         const QMap<CeilIndex, int> inItsCell{{CeilIndex(0, 0), 2}};
         QCOMPARE(GridCells(monitor), shown ? inItsCell : none);
+        // The grid's cell of the camera not logged in reads its name and that it is not logged in.
+        YdMultiAbsentCell* absent = monitor->Grid()->FindAbsentCell(CeilIndex(0, 0));
+        QCOMPARE(absent != nullptr, !shown);
+        if (absent != nullptr) {
+            QVERIFY(absent->isVisibleTo(monitor));
+            QCOMPARE(absent->NameLabel()->text(), name);
+            QCOMPARE(absent->StateLabel()->text(), QStringLiteral("Not logged in."));
+            QVERIFY(absent->ReasonLabel()->isHidden());
+        }
+        monitor->close();
+    }
+
+    // Camera Management's OK stores the bindings and nothing else: after the Administrator was
+    // remembered and the camera logged in again as Operator without "Remember me", the offered
+    // Administrator password still logs it in.
+    void okKeepsTheRememberedPasswordOfAnotherRole()
+    {
+        StoreOneBinding(QStringLiteral("SIM0000002"), false);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        YdMultiClient* monitor = w.MultiClient();
+        QVERIFY(monitor->isVisible());
+        struct Round { int role; QString password; int remember; };
+        const QVector<Round> rounds{{1, QStringLiteral("admin123"), 1},
+                                    {4, QStringLiteral("oper1234"), 0},
+                                    {0, QString(), -1}};   // as the dialog offers it
+        QVector<bool> loggedIn;
+        for (const Round& round : rounds) {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* window) {
+                auto* mgr = static_cast<YdMultiCameraManger*>(window);
+                bool ok = true;
+                if (YdControlManager::Instance()->GetDevice(2) != nullptr)
+                    ok = LogInOrOutFromTheList(mgr, 2);
+                loggedIn << (ok && LogInOrOutFromTheList(mgr, 2, round.role, round.password, round.remember));
+                mgr->cOnOKClicked();
+                return -1;
+            });
+            QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton);
+        }
+        QCOMPARE(loggedIn, (QVector<bool>{true, true, true}));
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(2)), int(USER_ROLE_ADMIN));
+        QCOMPARE(RememberedPassword("SIM0000002", 1), QStringLiteral("admin123"));
+        QCOMPARE(RememberedPassword("SIM0000002", 4), QString());
+        QCOMPARE(GridCells(monitor), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}));
+        monitor->close();
+    }
+
+    // "Default Startup Run Monitoring" with a bound camera whose automatic login fails: the user is
+    // told which camera and why, and its cell shows the camera's name and the reason.
+    void startupLoginFailureIsSaidAndShown_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("remembered");   // Administrator password in the store, or none
+        QTest::addColumn<int>("connectDelay");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no password remembered") << "SIM0000002" << "" << 6
+                                                << "No password is remembered for Administrator.";
+        QTest::newRow("password refused") << "SIM0000002" << "admin999" << 6 << "Incorrect user name or password.";
+        QTest::newRow("camera not found") << "SIM0000099" << "" << 0 << "The camera was not found in time.";
+    }
+    void startupLoginFailureIsSaidAndShown()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, remembered);
+        QFETCH(int, connectDelay);
+        QFETCH(QString, reason);
+        StoreOneBinding(key, true, connectDelay);
+        if (!remembered.isEmpty())
+            QVERIFY(LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(key, remembered, 1));
+        VextraClient w;
+        QVERIFY(w.Init());
+        // What the start does with run monitoring set.
+        w.OnMultiCameraClicked();
+        YdMultiClient* monitor = w.MultiClient();
+        QVERIFY(monitor->isVisible());
+        auto errors = [] {
+            QStringList texts;
+            for (const TVNCustomTest::MessageRecord& message : TVNCustomTest::Messages())
+                if (message.kind == QLatin1String("error"))
+                    texts << message.text;
+            return texts;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!errors().isEmpty(), 20000);
+        const QString name = monitor->CameraManager()->ListedName(key);
+        QCOMPARE(errors(), QStringList{name + QStringLiteral(" was not logged in. ") + reason});
+        QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+        YdMultiAbsentCell* cell = monitor->Grid()->FindAbsentCell(CeilIndex(0, 0));
+        QVERIFY(cell != nullptr);
+        QCOMPARE(cell->NameLabel()->text(), name);
+        QCOMPARE(cell->StateLabel()->text(), QStringLiteral("Not logged in."));
+        QCOMPARE(cell->ReasonLabel()->text(), reason);
+        QVERIFY(cell->ReasonLabel()->isVisibleTo(monitor));
         monitor->close();
     }
 

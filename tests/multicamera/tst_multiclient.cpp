@@ -239,18 +239,11 @@ void tst_multiclient::cameraManagement()
     // In the files at once, not only when the client ends in order.
     QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("MultiCamera/CameraBindRender").toString(),
              QStringLiteral("0,1,SIM0000002;1,1,SIM0000003;"));
-    {
-        LocalLoginInfo* saved = LocalLoginInfo::GetInstance();
-        const QMap<QString, LOGIN_INFO_RECORD> inMemory = saved->Records();
-        QVERIFY(saved->LoadLoginInfo());
-        QCOMPARE(saved->Records().keys(), inMemory.keys());
-    }
     QCOMPARE(Calls(3, kTransferCalls, true), (QStringList{"SetFrameRateLimit(15)", "SetReduceImage(true)", "StartStream"}));
     QCOMPARE(Calls(1, kTransferCalls, true), (QStringList{"RegisterResultCallback(null)", "StopGrabbing"}));
-    // The bound cameras' passwords are remembered for the automatic login.
-    char password[17] = {};
-    QVERIFY(LocalLoginInfo::GetInstance()->GetLoginPassword("SIM0000003", password, 1));
-    QCOMPARE(QString::fromUtf8(password), QStringLiteral("admin123"));
+    // OK stores bindings only: a password is remembered where its login asked for it, nowhere else.
+    for (const char* key : {"SIM0000002", "SIM0000003"})
+        QVERIFY(!LocalLoginInfo::GetInstance()->IsEnableAutoLogin(key, 1));
     QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
 }
 
