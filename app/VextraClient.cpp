@@ -143,7 +143,7 @@ bool VextraClient::Init()
     ApplyWindowGeometry();
     UpdateLanguageCheck();
     Retranslate();
-    QTimer::singleShot(0, this, &VextraClient::ReportRepairsAtStart);
+    SayWhenLoginGone([this] { ReportRepairsAtStart(); });
     return true;
 }
 
