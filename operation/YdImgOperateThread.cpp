@@ -105,13 +105,14 @@ QString YdImgOperateThread::PartExportText(const QString& reason, const QStringL
         text << FailureText::Sentence(reason);
     // One picture asked for: the reason says all.
     if (written.isEmpty() && left.size() <= 1)
-        return text.join(QLatin1Char(' '));
+        return text.join(QLatin1Char('\n'));
     if (written.isEmpty())
         text << tr("No image was written.");
     else
         text << tr("%n image(s) were written: %1.", "", written.size()).arg(FailureText::Names(written));
     text << tr("%n image(s) were not written: %1.", "", left.size()).arg(FailureText::Names(left));
-    return text.join(QLatin1Char(' '));
+    // A line each: the lists of names are long.
+    return text.join(QLatin1Char('\n'));
 }
 
 QString YdImgOperateThread::CheckExportName(const QString& folder, const QString& name)

@@ -2142,8 +2142,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>FTP服务未能及时启动。</translation>
     </message>
     <message>
-        <source>The system refused port %1: %2</source>
-        <translation>系统拒绝使用端口%1：%2</translation>
+        <source>The system refused port %1: %2.</source>
+        <translation>系统拒绝使用端口%1：%2。</translation>
     </message>
 </context>
 <context>

@@ -324,7 +324,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/" + selected.at(2)));
         const QString text = MessageTexts().join('\n');
         QVERIFY2(text.startsWith("error: Writing " + selected.at(1) + " failed: "), qPrintable(text));
-        QVERIFY2(text.endsWith(QString(". 1 image(s) were written: %1. 2 image(s) were not written: %2, %3.")
+        QVERIFY2(text.endsWith(QString(".\n1 image(s) were written: %1.\n2 image(s) were not written: %2, %3.")
                                    .arg(selected.at(0), selected.at(1), selected.at(2))),
                  qPrintable(text));
     }
