@@ -11,6 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "AutoStart.h"
+#include "FailureText.h"
 #include "QLocalCfg.h"
 #include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
@@ -265,7 +266,7 @@ void SystemSettingDlg::cOnOKClicked()
             TVNCustomMessageBox::error(this,
                                        reason.isEmpty()
                                            ? tr("The settings could not be saved to %1.").arg(QLocalCfg::CfgFilePath())
-                                           : tr("The settings could not be saved to %1: %2.").arg(QLocalCfg::CfgFilePath(), reason),
+                                           : tr("The settings could not be saved to %1: %2.").arg(QLocalCfg::CfgFilePath(), FailureText::Reason(reason)),
                                        tr("Prompt"), 1);
     }
     TVNCustomMainWindow::cOnOKClicked();

@@ -14,6 +14,7 @@
 
 #include "CameraSettings.h"
 #include "CommunicationSettingDlg.h"
+#include "FailureText.h"
 #include "IOSettings.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
@@ -146,7 +147,7 @@ bool VextraClient::Init()
     Retranslate();
     if (QLocalCfg* cfg = QLocalCfg::GetInstance())
         connect(cfg, &QLocalCfg::SigWriteFailed, this, &VextraClient::OnSettingsWriteFailed);
-    QTimer::singleShot(0, this, &VextraClient::ReportRepairsAtStart);
+    SayWhenLoginGone([this] { ReportRepairsAtStart(); });
     return true;
 }
 
@@ -176,7 +177,7 @@ void VextraClient::ReportSettingsWriteFailure()
     else if (reason.isEmpty())
         text = tr("The changed setting could not be saved to %1.").arg(file);
     else
-        text = tr("The changed setting could not be saved to %1: %2.").arg(file, reason);
+        text = tr("The changed setting could not be saved to %1: %2.").arg(file, FailureText::Reason(reason));
     text += QLatin1Char('\n') + tr("It applies until the client is closed.");
     // Over the dialog the user is in, else over the main window (also while the monitor is in front).
     TVNCustomMessageBox::warning(QApplication::activeModalWidget(), text, tr("Prompt"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <functional>
 #include <QString>
 #include "IYdListen.h"
 #include "ClientMoreMenu.h"
@@ -71,6 +72,10 @@ public:
     // Damaged files found at start, said once (Init posts it, so it comes up with the first
     // window): the settings file (what was kept aside and what was reset) and the log store.
     void ReportRepairsAtStart();
+    // A prompt raised while the login dialog is up (at start, at a login) waits until the dialog
+    // has gone and shows over the main window; without the dialog it shows at the next turn of
+    // the event loop.
+    void SayWhenLoginGone(std::function<void()> prompt);
 
     // Title bar and role gating.
     void SetToolButtonsEnabled(bool on);
@@ -194,6 +199,9 @@ protected:
     void ReleaseMembers();
 
 private:
+    void ShowWaitingPrompts();
+    QList<std::function<void()>> m_waitingPrompts;
+
     // Shared by the window's source files.
     static constexpr const char* kLogModule = "QX-Kavrin";
     static QString ClientIcon(const char* name);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "FailureText.h"
 #include "QDataExportProcess.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
@@ -17,7 +18,7 @@ void VextraClient::OnDataExportFailure(const QString& key, const QString& error)
     const QString folder = process != nullptr ? QDir::toNativeSeparators(process->GetFolder()) : QString();
     // The main dialog is the parent: the failure may come while the monitor is in front.
     TVNCustomMessageBox::warning(nullptr,
-                                 tr("Writing the run data of %1 into %2 failed: %3").arg(key, folder, error)
+                                 tr("Writing the run data of %1 into %2 failed: %3.").arg(key, folder, FailureText::Reason(error))
                                      + QLatin1Char('\n')
                                      + tr("Results are missing from the file until writing works again; the Data "
                                           "Export page counts them."),

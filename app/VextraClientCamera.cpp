@@ -3,6 +3,7 @@
 #include "VextraClient.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QImageWriter>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -37,6 +38,25 @@
 #include "YfRenderWidget.h"
 #include "MaskOverlayCache.h"
 #include "ResultDisplayChoice.h"
+
+void VextraClient::SayWhenLoginGone(std::function<void()> prompt)
+{
+    m_waitingPrompts.append(std::move(prompt));
+    // Posted: the login dialog hides only after the login it reports has been taken up.
+    QTimer::singleShot(0, this, &VextraClient::ShowWaitingPrompts);
+}
+
+void VextraClient::ShowWaitingPrompts()
+{
+    if (m_loginWindow != nullptr && m_loginWindow->isVisible()) {
+        // Its hiding calls again (eventFilter).
+        m_loginWindow->installEventFilter(this);
+        return;
+    }
+    // A prompt's own loop may take up the next login: each prompt is taken before it runs.
+    while (!m_waitingPrompts.isEmpty())
+        m_waitingPrompts.takeFirst()();
+}
 
 void VextraClient::ShowLoginWindow()
 {
@@ -89,12 +109,14 @@ void VextraClient::OnSigLogin(int lDevID)
         // Its construction starts the FTP server when the settings ask for one.
         CommunicationSettingDlg ftpStarter(this);
         ftpStarter.close();
-        if (!ftpStarter.FtpStartFailure().isEmpty())
-            TVNCustomMessageBox::simple(this, ftpStarter.FtpStartFailure(),
-                                        ftpStarter.FtpStartFailureReason() + QLatin1Char('\n')
-                                            + tr("The FTP service stays switched on and is started again at the next "
-                                                 "login."),
-                                        QString(), TVNCustomMessageBox::IconError);
+        if (!ftpStarter.FtpStartFailure().isEmpty()) {
+            const QString failure = ftpStarter.FtpStartFailure();
+            const QString reason = ftpStarter.FtpStartFailureReason() + QLatin1Char('\n')
+                                   + tr("The FTP service stays switched on and is started again at the next login.");
+            SayWhenLoginGone([this, failure, reason] {
+                TVNCustomMessageBox::simple(this, failure, reason, QString(), TVNCustomMessageBox::IconError);
+            });
+        }
     }
     if (YdUtilInteface::GetLoginRole(lDevID) == USER_ROLE_OPERATOR)
         OnMultiCameraClicked();

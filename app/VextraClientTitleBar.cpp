@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -513,6 +514,8 @@ bool VextraClient::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cTitleBar() && event->type() == QEvent::Resize)
         FitTitleBar();
+    if (watched == m_loginWindow && event->type() == QEvent::Hide && !m_waitingPrompts.isEmpty())
+        QTimer::singleShot(0, this, &VextraClient::ShowWaitingPrompts);
     if (watched == cTitleBar() && event->type() == QEvent::MouseButtonDblClick && m_toolButtonGroup != nullptr) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton) {

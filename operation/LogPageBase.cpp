@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "LogTableView.h"
+#include "LogUpdateThread.h"
 #include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPagingCtrl.h"
@@ -51,6 +52,7 @@ void LogPageBase::OnBtnExtendClicked()
 void LogPageBase::OnSearchBtnClicked()
 {
     m_bar.StartSearch(&m_query, &m_currentPage);
+    m_bar.table->Worker()->MarkSearch();
     Refresh();
 }
 

@@ -45,6 +45,12 @@ void LogUpdateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
         m_query = *params;
 }
 
+qint64 LogUpdateThread::MarkSearch()
+{
+    m_mark = m_nType == LOG_UPDATE_CLIENT ? QEB_LOG_StoreMark() : -1;
+    return m_mark;
+}
+
 bool LogUpdateThread::ParseDeviceReply(const QByteArray& reply)
 {
     QByteArray copy = reply;
@@ -173,7 +179,7 @@ bool LogUpdateThread::getClientLogJson()
     query.nPageSize = m_query.nPageSize;
     query.nPageIndex = m_query.nPageNo - 1;
     // Newest first across the pages, as the camera hands out its log.
-    const int code = QEB_LOG_DataBaseFindNewestFirst(&query, &m_clientResult);
+    const int code = QEB_LOG_DataBaseFindNewestFirstUpTo(&query, &m_clientResult, m_mark);
     if (code != 0) {
         YD_CORE_LOG(5, "LogUpdateThread::getClientLogJson",
                     "QEB_LOG_DataBaseFind Failed %0x szBegingTime = %s,szEndTime = %s,enLogLevel = %d",

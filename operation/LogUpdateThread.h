@@ -31,6 +31,10 @@ public:
 
     void SetSearchParams(const LOG_SEARCH_PARAMS* params);
     const LOG_SEARCH_PARAMS& SearchParams() const { return m_query; }
+    // A new search of the client's log: its pages show the rows stored up to now, also when the
+    // paging itself logs lines (they come with the next search). The mark, -1 for every row.
+    qint64 MarkSearch();
+    qint64 SearchMark() const { return m_mark; }
 
     // Parse a reply fetched elsewhere into the store, as a pass does after fetching (tests and
     // benchmarks separate the client's cost from the source's). The total of a client reply comes
@@ -77,6 +81,7 @@ private:
     char* m_deviceReply = nullptr;
     quint32 m_deviceReplyLength = 0;
     int m_lastTotal = 0;
+    std::atomic<qint64> m_mark{-1};
     LOG_SEARCH_PARAMS m_query;
     QEB_LOG_RESULT m_clientResult{};
 };

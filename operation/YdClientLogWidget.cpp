@@ -1,9 +1,12 @@
 #include "YdClientLogWidget.h"
 
 #include <QDir>
+#include <climits>
 #include <new>
 
+#include "FailureText.h"
 #include "LogTableView.h"
+#include "LogUpdateThread.h"
 
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMessageBox.h"
@@ -50,12 +53,25 @@ void YdClientLogWidget::OnSearchEnded()
 void YdClientLogWidget::ShowStoreRepairs(QWidget* parent)
 {
     char kept[1024] = {};
-    if (QEB_LOG_TakeStoreRepairs(kept, int(sizeof kept)) > 0)
-        TVNCustomMessageBox::warning(parent,
-                                     tr("The software log store was damaged. It was kept as %1 and a new store was "
-                                        "started; the logs written before are in the kept file.")
-                                         .arg(QDir::toNativeSeparators(QString::fromUtf8(kept))),
-                                     tr("Prompt"));
+    long long carried = 0, lost = 0;
+    if (QEB_LOG_TakeStoreRepairsCounted(kept, int(sizeof kept), &carried, &lost) <= 0)
+        return;
+    QString text;
+    if (carried > 0) {
+        text = tr("The software log store was damaged. A new store was started with the %n entries that could "
+                  "still be read.", "", int(qMin<long long>(carried, INT_MAX)));
+        if (lost > 0)
+            text += QLatin1Char(' ') + tr("%n entries could not be read.", "", int(qMin<long long>(lost, INT_MAX)));
+        else if (lost < 0)
+            text += QLatin1Char(' ') + tr("The other entries could not be read.");
+    } else if (lost != 0) {
+        text = tr("The software log store was damaged and none of its entries could be read. A new store was started.");
+    } else {
+        text = tr("The software log store was damaged. A new store was started.");
+    }
+    text += QLatin1Char(' ')
+            + tr("The damaged file is kept as %1.").arg(QDir::toNativeSeparators(QString::fromUtf8(kept)));
+    TVNCustomMessageBox::warning(parent, text, tr("Prompt"));
 }
 
 void YdClientLogWidget::OnExportBtnClicked()
@@ -69,17 +85,22 @@ void YdClientLogWidget::OnExportBtnClicked()
     params.dtEnd = m_bar.End();
     params.nLogType = m_bar.CurrentType();
     m_operateThread->SetSearchParams(&params);
+    // The filters of the last search: the rows its pages showed, not the lines logged since.
+    const bool searched = params.dtStart == m_query.dtStart && params.dtEnd == m_query.dtEnd
+                          && params.nLogType == m_query.nLogType;
+    m_operateThread->SetStoreMark(searched ? m_bar.table->Worker()->SearchMark() : -1);
     m_operateThread->SetThreadType(LOG_OPERATE_EXPORT_CLIENT_LOG);
     m_operateThread->SetFilePath(m_exportPath);
     m_operateThread->start(QThread::InheritPriority);
 }
 
-void YdClientLogWidget::OnSigLogOperateThreadEnd(int nThreadType, bool bResult, QString)
+void YdClientLogWidget::OnSigLogOperateThreadEnd(int nThreadType, bool bResult, QString strError)
 {
     if (nThreadType != LOG_OPERATE_EXPORT_CLIENT_LOG)
         return;
     if (!bResult) {
-        TVNCustomMessageBox::error(this, tr("Exporting software logs failed."), tr("Prompt"));
+        TVNCustomMessageBox::error(this, tr("Exporting software logs failed: %1.").arg(FailureText::Reason(strError)),
+                                   tr("Prompt"));
         // Rows the damaged store could not give: the export is not done, and the user learns why.
         ShowStoreRepairs(this);
         return;

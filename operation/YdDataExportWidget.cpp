@@ -1,5 +1,7 @@
 #include "YdDataExportWidget.h"
 
+#include "FailureText.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -162,7 +164,7 @@ QString YdDataExportWidget::ErrorText() const
     const int lost = m_process->LostResults();
     QString text;
     if (!m_process->LastError().isEmpty())
-        text = tr("Writing the run data failed: %1").arg(m_process->LastError());
+        text = tr("Writing the run data failed: %1.").arg(FailureText::Reason(m_process->LastError()));
     else if (lost > 0)
         text = tr("Writing the run data works again.");
     // Results that never reached the file are not written later: the user has to know.

@@ -571,8 +571,10 @@ void YdDeviceImgPageBase::OnSigDeleteImageNum(int nDeletedImageNum)
 
 void YdDeviceImgPageBase::OnExportBtnClicked()
 {
-    const QString start = m_strLastExportDir.isEmpty() ? ZRNInterface::userDataPath() : m_strLastExportDir;
-    const QString folder = TVNCustom::getExistingDirectory(this, tr("Export Image"), start, QFileDialog::ShowDirsOnly);
+    // The first export opens in a folder of the user's (the dialog's own choice), never among the
+    // client's data.
+    const QString folder =
+        TVNCustom::getExistingDirectory(this, tr("Export Image"), m_strLastExportDir, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     m_strExportDir = folder;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMessageBox.h"
@@ -102,7 +103,10 @@ bool YdDeviceLogWidget::InitConnect()
 
 void YdDeviceLogWidget::ShowExportFailure(const QString& reason)
 {
-    TVNCustomMessageBox::error(this, reason.isEmpty() ? tr("Exporting device logs failed.") : reason, tr("Prompt"));
+    TVNCustomMessageBox::error(this,
+                               reason.isEmpty() ? tr("Exporting device logs failed.")
+                                                : tr("Exporting device logs failed: %1.").arg(FailureText::Reason(reason)),
+                               tr("Prompt"));
 }
 
 void YdDeviceLogWidget::OnExportBtnClicked()

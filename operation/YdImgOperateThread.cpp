@@ -3,6 +3,7 @@
 #include <QSaveFile>
 #include <QRegularExpression>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "LocalFileWriter.h"
 #include "QebLog.h"
@@ -86,13 +87,32 @@ bool YdImgOperateThread::DeleteImages(QString* strError)
 bool YdImgOperateThread::ExportImages(QString* strError)
 {
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    for (const QString& name : qAsConst(m_imageNames)) {
+    for (int i = 0; i < m_imageNames.size(); ++i) {
+        const QString& name = m_imageNames.at(i);
         if (!ExportOneImage(device, name, strError)) {
             OP_LOG("ExportOneImage Failed %s", name.toUtf8().constData());
+            *strError = PartExportText(*strError, m_imageNames.mid(0, i), m_imageNames.mid(i));
             return false;
         }
     }
     return true;
+}
+
+QString YdImgOperateThread::PartExportText(const QString& reason, const QStringList& written, const QStringList& left)
+{
+    QStringList text;
+    if (!reason.trimmed().isEmpty())
+        text << FailureText::Sentence(reason);
+    // One picture asked for: the reason says all.
+    if (written.isEmpty() && left.size() <= 1)
+        return text.join(QLatin1Char('\n'));
+    if (written.isEmpty())
+        text << tr("No image was written.");
+    else
+        text << tr("%n image(s) were written: %1.", "", written.size()).arg(FailureText::Names(written));
+    text << tr("%n image(s) were not written: %1.", "", left.size()).arg(FailureText::Names(left));
+    // A line each: the lists of names are long.
+    return text.join(QLatin1Char('\n'));
 }
 
 QString YdImgOperateThread::CheckExportName(const QString& folder, const QString& name)
@@ -128,14 +148,14 @@ bool YdImgOperateThread::ExportOneImage(IYdDeviceControl* device, const QString&
     QSaveFile file(m_strExportFolder + QLatin1Char('/') + name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         OP_LOG("Cannot open %s: %s", file.fileName().toUtf8().constData(), file.errorString().toUtf8().constData());
-        *strError = tr("Writing %1 failed: %2").arg(name, file.errorString());
+        *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(file.errorString()));
         return false;
     }
     if (!LocalFileWriter::WriteAll(&file, m_fetch.Data(), qint64(m_fetch.Length())) || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         OP_LOG("Writing %s failed: %s", file.fileName().toUtf8().constData(), reason.toUtf8().constData());
-        *strError = tr("Writing %1 failed: %2").arg(name, reason);
+        *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(reason));
         return false;
     }
     *strError = name;

@@ -26,6 +26,8 @@ public:
 
     // Empty when the image may be written into the folder under its name, else the reason.
     static QString CheckExportName(const QString& folder, const QString& name);
+    // The failure of an export cut short: its reason, then which images were written and which not.
+    static QString PartExportText(const QString& reason, const QStringList& written, const QStringList& left);
 
 signals:
     void SigThreadStart();

@@ -62,7 +62,7 @@ void YdLogOperateThread::run()
     if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG)
         result = ExportDeviceLog(&error);
     else if (m_nThreadType == LOG_OPERATE_EXPORT_CLIENT_LOG)
-        result = ExportClientLog();
+        result = ExportClientLog(&error);
     emit SigThreadEnd();
     emit SigLogOperateThreadEnd(m_nThreadType, result, error);
 }
@@ -77,10 +77,11 @@ bool YdLogOperateThread::ExportDeviceLog(QString* error)
         YD_CORE_LOG(5, "YdLogOperateThread::ExportDeviceLog", "ExportDeviceLog Failed %s", error->toUtf8().constData());
         return false;
     }
-    return WriteFile(m_deviceData, m_deviceData ? qint64(m_deviceDataLength) : 0, "YdLogOperateThread::ExportDeviceLog");
+    return WriteFile(m_deviceData, m_deviceData ? qint64(m_deviceDataLength) : 0, "YdLogOperateThread::ExportDeviceLog",
+                     error);
 }
 
-bool YdLogOperateThread::ExportClientLog()
+bool YdLogOperateThread::ExportClientLog(QString* error)
 {
     const char* fn = "YdLogOperateThread::ExportClientLog";
     char begin[256] = {};
@@ -100,30 +101,34 @@ bool YdLogOperateThread::ExportClientLog()
     QEB_LOG_RESULT result;
     std::memset(&result, 0, sizeof result);
     // Newest first, as the page lists them and as the camera exports its log.
-    const int code = QEB_LOG_DataBaseFindNewestFirst(&query, &result);
+    const int code = QEB_LOG_DataBaseFindNewestFirstUpTo(&query, &result, m_mark);
     if (code != 0 || !result.szJson) {
         YD_CORE_LOG(5, fn, "QEB_LOG_DataBaseFind Failed %0x", static_cast<unsigned>(code));
+        *error = tr("The software log store could not be read.");
         return false;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(result.szJson), &error);
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(result.szJson), &parse);
     if (doc.isNull() || !doc.isObject()) {
-        YD_CORE_LOG(5, fn, "Parse ClientLog Json Failed %s", error.errorString().toUtf8().constData());
+        YD_CORE_LOG(5, fn, "Parse ClientLog Json Failed %s", parse.errorString().toUtf8().constData());
+        *error = tr("The software log store could not be read.");
         return false;
     }
     const QByteArray bytes = doc.toJson(QJsonDocument::Indented);
-    return WriteFile(bytes.constData(), bytes.size(), fn);
+    return WriteFile(bytes.constData(), bytes.size(), fn, error);
 }
 
-bool YdLogOperateThread::WriteFile(const char* data, qint64 length, const char* function)
+bool YdLogOperateThread::WriteFile(const char* data, qint64 length, const char* function, QString* error)
 {
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        YD_CORE_LOG(5, function, "File point is null.");
+        *error = file.errorString();
+        YD_CORE_LOG(5, function, "File point is null. %s", error->toUtf8().constData());
         return false;
     }
     if ((length > 0 && file.write(data, length) != length) || !file.commit()) {
-        YD_CORE_LOG(5, function, "ferror error.");
+        *error = file.errorString();
+        YD_CORE_LOG(5, function, "ferror error. %s", error->toUtf8().constData());
         file.cancelWriting();
         return false;
     }

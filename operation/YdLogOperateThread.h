@@ -29,6 +29,8 @@ public:
     QDateTime StartTime() const { return m_start; }
     QDateTime EndTime() const { return m_end; }
     int Level() const { return m_level; }
+    // The client's log up to a store mark (the rows a search showed); -1: every row.
+    void SetStoreMark(qint64 mark) { m_mark = mark; }
 
 signals:
     void SigThreadStart();
@@ -44,9 +46,10 @@ protected:
 
 private:
     bool ExportDeviceLog(QString* error);
-    bool ExportClientLog();
-    // Through a temporary file, so a failed export leaves nothing behind and an old file intact.
-    bool WriteFile(const char* data, qint64 length, const char* function);
+    bool ExportClientLog(QString* error);
+    // Through a temporary file, so a failed export leaves nothing behind and an old file intact;
+    // the system's reason into error.
+    bool WriteFile(const char* data, qint64 length, const char* function, QString* error);
 
     int m_nThreadType = 0;
     QString m_filePath;
@@ -55,4 +58,5 @@ private:
     QDateTime m_start;
     QDateTime m_end;
     int m_level = 0;
+    qint64 m_mark = -1;
 };

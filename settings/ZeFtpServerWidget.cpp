@@ -8,6 +8,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include "FailureText.h"
 #include "FtpServer.h"
 #include "QLocalCfg.h"
 #include "TVNCustomFolderSelectWidget.h"
@@ -279,7 +280,7 @@ QString ZeFtpServerWidget::FailureReason()
     case FtpServer::NoError:
         break;
     }
-    return tr("The system refused port %1: %2").arg(port).arg(g_server->errorString());
+    return tr("The system refused port %1: %2.").arg(port).arg(FailureText::Reason(g_server->errorString()));
 }
 
 void ZeFtpServerWidget::StopFtpServer()

@@ -1115,8 +1115,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>当前角色无法进入相机设置页面。</translation>
     </message>
     <message>
-        <source>Writing the run data of %1 into %2 failed: %3</source>
-        <translation>将 %1 的运行数据写入 %2 失败：%3</translation>
+        <source>Writing the run data of %1 into %2 failed: %3.</source>
+        <translation>将 %1 的运行数据写入 %2 失败：%3。</translation>
     </message>
     <message>
         <source>Results are missing from the file until writing works again; the Data Export page counts them.</source>
@@ -1730,8 +1730,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>数据导出</translation>
     </message>
     <message>
-        <source>Writing the run data failed: %1</source>
-        <translation>写入运行数据失败：%1</translation>
+        <source>Writing the run data failed: %1.</source>
+        <translation>写入运行数据失败：%1。</translation>
     </message>
 </context>
 <context>
@@ -2205,8 +2205,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>FTP服务未能及时启动。</translation>
     </message>
     <message>
-        <source>The system refused port %1: %2</source>
-        <translation>系统拒绝使用端口%1：%2</translation>
+        <source>The system refused port %1: %2.</source>
+        <translation>系统拒绝使用端口%1：%2。</translation>
     </message>
 </context>
 <context>
@@ -2898,6 +2898,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdLogOperateThread</name>
     <message>
+        <source>The software log store could not be read.</source>
+        <translation>无法读取软件日志库。</translation>
+    </message>
+    <message>
         <source>Executing...</source>
         <translation>正在执行...</translation>
     </message>
@@ -2940,6 +2944,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdDeviceLogWidget</name>
     <message>
+        <source>Exporting device logs failed: %1.</source>
+        <translation>导出设备日志失败：%1。</translation>
+    </message>
+    <message>
         <source>Info</source>
         <translation>信息</translation>
     </message>
@@ -2979,8 +2987,36 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdClientLogWidget</name>
     <message>
-        <source>The software log store was damaged. It was kept as %1 and a new store was started; the logs written before are in the kept file.</source>
-        <translation>软件日志库已损坏。原文件已保留为 %1，并已新建日志库；之前的日志在保留的文件中。</translation>
+        <source>The software log store was damaged and none of its entries could be read. A new store was started.</source>
+        <translation>软件日志库已损坏，其中的日志均无法读取。已新建日志库。</translation>
+    </message>
+    <message>
+        <source>The software log store was damaged. A new store was started.</source>
+        <translation>软件日志库已损坏。已新建日志库。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The software log store was damaged. A new store was started with the %n entries that could still be read.</source>
+        <translation>
+            <numerusform>软件日志库已损坏。已用仍可读取的 %n 条日志新建日志库。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries could not be read.</source>
+        <translation>
+            <numerusform>有 %n 条日志无法读取。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The other entries could not be read.</source>
+        <translation>其余日志无法读取。</translation>
+    </message>
+    <message>
+        <source>Exporting software logs failed: %1.</source>
+        <translation>导出软件日志失败：%1。</translation>
+    </message>
+    <message>
+        <source>The damaged file is kept as %1.</source>
+        <translation>损坏的文件已保留为 %1。</translation>
     </message>
     <message>
         <source>All</source>
@@ -3238,6 +3274,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>YdImgOperateThread</name>
     <message>
+        <source>No image was written.</source>
+        <translation>没有写入任何图片。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) were written: %1.</source>
+        <translation>
+            <numerusform>已写入 %n 张图片：%1。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n image(s) were not written: %1.</source>
+        <translation>
+            <numerusform>有 %n 张图片未写入：%1。</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Executing...</source>
         <translation>正在执行...</translation>
     </message>
@@ -3254,8 +3306,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>文件名包含特殊字符。</translation>
     </message>
     <message>
-        <source>Writing %1 failed: %2</source>
-        <translation>写入 %1 失败：%2</translation>
+        <source>Writing %1 failed: %2.</source>
+        <translation>写入 %1 失败：%2。</translation>
     </message>
 </context>
 <context>
@@ -3999,6 +4051,23 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>Log</source>
         <translation>日志</translation>
+    </message>
+</context>
+<context>
+    <name>FailureText</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <translation>%1。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 等另外 %n 个</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -161,6 +161,24 @@ int QEB_LOG_DataBaseFindNewestFirst(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result
     }
 }
 
+long long QEB_LOG_StoreMark(void)
+{
+    try {
+        return QebLogStore::Instance().Mark();
+    } catch (...) {
+        return -1;
+    }
+}
+
+int QEB_LOG_DataBaseFindNewestFirstUpTo(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, long long mark)
+{
+    try {
+        return QebLogStore::Instance().Find(query, result, true, mark);
+    } catch (...) {
+        return QEB_LOG_E_QUERY;
+    }
+}
+
 int QEB_LOG_Flush(int timeoutMs)
 {
     try {
@@ -181,14 +199,28 @@ int QEB_LOG_SetDatabaseFile(const char* path)
 
 int QEB_LOG_TakeStoreRepairs(char* keptName, int size)
 {
+    return QEB_LOG_TakeStoreRepairsCounted(keptName, size, nullptr, nullptr);
+}
+
+int QEB_LOG_TakeStoreRepairsCounted(char* keptName, int size, long long* carried, long long* lost)
+{
     try {
-        const QStringList kept = QebLogStore::Instance().TakeRepairs();
+        const QList<QebLogStore::Repair> repairs = QebLogStore::Instance().TakeRepairs();
         if (keptName && size > 0) {
-            const QByteArray name = kept.isEmpty() ? QByteArray() : kept.last().toUtf8().left(size - 1);
+            const QByteArray name = repairs.isEmpty() ? QByteArray() : repairs.last().kept.toUtf8().left(size - 1);
             std::memcpy(keptName, name.constData(), size_t(name.size()));
             keptName[name.size()] = '\0';
         }
-        return kept.size();
+        long long rows = 0, missing = 0;
+        for (const QebLogStore::Repair& r : repairs) {
+            rows += r.carried;
+            missing = missing < 0 || r.lost < 0 ? -1 : missing + r.lost;
+        }
+        if (carried)
+            *carried = rows;
+        if (lost)
+            *lost = missing;
+        return repairs.size();
     } catch (...) {
         return 0;
     }

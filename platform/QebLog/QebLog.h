@@ -53,14 +53,24 @@ QEBLOG_API int QEB_LOG_DataBaseFind(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result
 // The same query newest first: page 0 holds the newest entries, and every reply (the whole
 // period's one included) runs from the newest entry to the oldest.
 QEBLOG_API int QEB_LOG_DataBaseFindNewestFirst(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result);
+// The store as it stands now: the last row stored, every line logged before the call included;
+// -1 when the store cannot be read. The query below answers the rows up to a mark, whatever is
+// logged after it (the pages and the export of one search stay the same rows).
+QEBLOG_API long long QEB_LOG_StoreMark(void);
+// QEB_LOG_DataBaseFindNewestFirst over the rows up to a mark; a negative mark: every row.
+QEBLOG_API int QEB_LOG_DataBaseFindNewestFirstUpTo(QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, long long mark);
 // Waits until every line logged so far is in the store.
 QEBLOG_API int QEB_LOG_Flush(int timeoutMs);
 // Store file (UTF-8 path); null or empty = userDataPath()/Log/ClientLog.db.
 QEBLOG_API int QEB_LOG_SetDatabaseFile(const char* path);
-// A store file found damaged is kept aside as "<file>.damaged-<time>" and a fresh store started.
-// Gives how often that happened since the last call (0 when never) and the latest kept name
-// (UTF-8, zero-terminated, cut to size) into keptName when given.
+// A store file found damaged is kept aside as "<file>.damaged-<time>" and a fresh store started
+// with the rows that could still be read in it. Gives how often that happened since the last call
+// (0 when never) and the latest kept name (UTF-8, zero-terminated, cut to size) into keptName when
+// given.
 QEBLOG_API int QEB_LOG_TakeStoreRepairs(char* keptName, int size);
+// The same, with the rows carried into the fresh stores and the rows that could not be read, summed
+// over the repairs (lost -1: not known for one of them).
+QEBLOG_API int QEB_LOG_TakeStoreRepairsCounted(char* keptName, int size, long long* carried, long long* lost);
 
 #ifdef __cplusplus
 }

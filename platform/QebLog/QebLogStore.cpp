@@ -179,12 +179,130 @@ void closeStore(const QString& connection);
 std::atomic<int> g_storeGeneration{0};
 std::mutex g_repairLock;
 
+// What could still be read of a damaged store file that went into the fresh one.
+struct Carried
+{
+    qint64 rows = 0;
+    qint64 lost = 0; // -1: not known
+};
+
+// Copies the rows still readable in the damaged file from into the store file to, keeping their
+// ids (the fresh store is still empty) so the rows after them keep growing. Rows on broken pages
+// are stepped over one id at a time; ids grow by one per row and only the oldest are removed,
+// so every id between the first and the last that cannot be read is a lost row.
+Carried carryReadableRows(const QString& from, const QString& to)
+{
+    Carried out;
+    const QString source = QStringLiteral("qeblog_carry_from_%1").arg(++g_connectionSerial);
+    const QString target = QStringLiteral("qeblog_carry_to_%1").arg(++g_connectionSerial);
+    {
+        QSqlDatabase src = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), source);
+        src.setDatabaseName(from);
+        src.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!src.open() || !openStore(target, to)) {
+            out.lost = -1;
+        } else {
+            QSqlDatabase dst = QSqlDatabase::database(target, false);
+            QSqlQuery q(src);
+            q.setForwardOnly(true);
+            // The range of ids from the table, else from the index of modules (pages apart).
+            qint64 lo = -1, hi = -1;
+            if (q.exec(QStringLiteral("SELECT MIN(id) FROM log")) && q.next() && !q.value(0).isNull())
+                lo = q.value(0).toLongLong();
+            if (q.exec(QStringLiteral("SELECT MAX(id) FROM log")) && q.next() && !q.value(0).isNull())
+                hi = q.value(0).toLongLong();
+            if ((lo < 0 || hi < 0) && q.exec(QStringLiteral("SELECT id FROM log INDEXED BY log_module_ts"))) {
+                qint64 indexLo = -1, indexHi = -1;
+                while (q.next()) {
+                    const qint64 id = q.value(0).toLongLong();
+                    indexLo = indexLo < 0 ? id : qMin(indexLo, id);
+                    indexHi = qMax(indexHi, id);
+                }
+                if (lo < 0)
+                    lo = indexLo;
+                if (hi < 0)
+                    hi = indexHi;
+            }
+            q.finish();
+            QSqlQuery w(dst);
+            bool keepIds = false;
+            if (lo >= 0 && w.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                // Another thread may have stored lines in the fresh store meanwhile: then the
+                // carried rows take new ids after them.
+                keepIds = w.exec(QStringLiteral("SELECT COUNT(*) FROM log")) && w.next() && w.value(0).toLongLong() == 0;
+                w.finish();
+                const bool prepared =
+                    w.prepare(keepIds ? QStringLiteral("INSERT INTO log(id, ts, level, module, msg) VALUES(?, ?, ?, ?, ?)")
+                                      : QStringLiteral("INSERT INTO log(ts, level, module, msg) VALUES(?, ?, ?, ?)"));
+                auto insert = [&](const QSqlQuery& row) {
+                    if (keepIds)
+                        w.addBindValue(row.value(0));
+                    for (int column = 1; column <= 4; ++column)
+                        w.addBindValue(row.value(column));
+                    if (w.exec())
+                        ++out.rows;
+                };
+                const QString columns = QStringLiteral("SELECT id, ts, level, module, msg FROM log WHERE ");
+                QSqlQuery scan(src), probe(src);
+                scan.setForwardOnly(true);
+                probe.setForwardOnly(true);
+                const bool ready = prepared && scan.prepare(columns + QStringLiteral("id >= ? ORDER BY id LIMIT 2000"))
+                                   && probe.prepare(columns + QStringLiteral("id = ?"));
+                qint64 next = lo;
+                while (ready && (hi < 0 || next <= hi)) {
+                    scan.addBindValue(next);
+                    int read = 0;
+                    if (scan.exec()) {
+                        while (scan.next()) {
+                            insert(scan);
+                            next = scan.value(0).toLongLong() + 1;
+                            ++read;
+                        }
+                    }
+                    const bool broken = scan.lastError().isValid();
+                    scan.finish();
+                    if (!broken) {
+                        if (read == 0)
+                            break;
+                        continue;
+                    }
+                    // A broken page: this id alone, then the walk goes on after it.
+                    probe.addBindValue(next);
+                    if (probe.exec() && probe.next())
+                        insert(probe);
+                    else if (probe.lastError().isValid())
+                        ++out.lost;
+                    probe.finish();
+                    ++next;
+                    if (hi < 0 && out.lost > 100000)
+                        break;
+                }
+                w.finish();
+                if (!w.exec(QStringLiteral("COMMIT"))) {
+                    w.exec(QStringLiteral("ROLLBACK"));
+                    out.rows = 0;
+                }
+                if (hi < 0)
+                    out.lost = -1;
+            } else if (lo < 0) {
+                // Nothing of the table could be found: what it held is not known.
+                out.lost = -1;
+            }
+            if (out.lost >= 0 && hi >= lo && lo >= 0)
+                out.lost = qMax<qint64>(0, hi - lo + 1 - out.rows);
+        }
+    }
+    closeStore(target);
+    closeStore(source);
+    return out;
+}
+
 // With the store file damaged: moves it (and SQLite's companions of it) aside under a name that
-// says so, given in kept; a fresh store is made at the next open. Two threads that both found it
-// damaged move it aside once: a failed open is checked again under the lock; damage a statement
-// met on a file opened at repair count seenGeneration is taken as it is, unless a repair came
-// since. True when the file can be opened now.
-bool keepDamagedStore(const QString& file, QString* kept, int seenGeneration)
+// says so, given in kept, and carries the rows still readable in it into a fresh store. Two
+// threads that both found it damaged move it aside once: a failed open is checked again under the
+// lock; damage a statement met on a file opened at repair count seenGeneration is taken as it is,
+// unless a repair came since. True when the file can be opened now.
+bool keepDamagedStore(const QString& file, QString* kept, Carried* carried, int seenGeneration)
 {
     std::lock_guard<std::mutex> l(g_repairLock);
     if (seenGeneration >= 0) {
@@ -215,6 +333,7 @@ bool keepDamagedStore(const QString& file, QString* kept, int seenGeneration)
         std::lock_guard<std::mutex> c(g_checkedLock);
         g_checkedFiles.erase(file);
     }
+    *carried = carryReadableRows(aside, file);
     ++g_storeGeneration;
     *kept = aside;
     return true;
@@ -230,16 +349,18 @@ void closeStore(const QString& connection)
     QSqlDatabase::removeDatabase(connection);
 }
 
-// The filters of a query; pages of the same filters can continue from keys found before.
+// The filters of a query; pages of the same filters and size can continue from keys found before.
 struct Filter
 {
     QString file, module, begin, end;
     int level = 0;
     bool newestFirst = false;
+    qint64 upTo = -1;
+    int pageSize = 0;
     bool operator==(const Filter& o) const
     {
         return file == o.file && module == o.module && begin == o.begin && end == o.end && level == o.level
-               && newestFirst == o.newestFirst;
+               && newestFirst == o.newestFirst && upTo == o.upTo && pageSize == o.pageSize;
     }
 };
 
@@ -461,25 +582,30 @@ int QebLogStore::SetDatabaseFile(const QString& path)
 bool QebLogStore::RepairStore(const QString& file, int seenGeneration)
 {
     QString kept;
-    if (!keepDamagedStore(file, &kept, seenGeneration))
+    Carried carried;
+    if (!keepDamagedStore(file, &kept, &carried, seenGeneration))
         return false;
     if (kept.isEmpty())
         return true;
     {
         std::lock_guard<std::mutex> l(m_lock);
-        m_repairs.append(kept);
+        m_repairs.append(Repair{kept, carried.rows, carried.lost});
     }
-    // Into the fresh store and the log files: the lines before are in the kept file.
+    // Into the fresh store and the log files: what was lost, and where the damaged file is.
+    const QByteArray lost = carried.lost < 0 ? QByteArrayLiteral("the rest could not be read")
+                                             : QByteArray::number(carried.lost) + " could not be read";
     QEB_LOG_Format(QEB_LOG_LEVEL_ALARM, kOwnModule,
-                   "<%d>\t<%s>,The log store %s was damaged; it is kept as %s and a new store was started.", __LINE__,
-                   "QebLogStore::RepairStore", file.toUtf8().constData(), kept.toUtf8().constData());
+                   "<%d>\t<%s>,The log store %s was damaged; it is kept as %s and a new store was started with the "
+                   "%lld entries that could still be read; %s.",
+                   __LINE__, "QebLogStore::RepairStore", file.toUtf8().constData(), kept.toUtf8().constData(),
+                   static_cast<long long>(carried.rows), lost.constData());
     return true;
 }
 
-QStringList QebLogStore::TakeRepairs()
+QList<QebLogStore::Repair> QebLogStore::TakeRepairs()
 {
     std::lock_guard<std::mutex> l(m_lock);
-    QStringList repairs;
+    QList<Repair> repairs;
     repairs.swap(m_repairs);
     return repairs;
 }
@@ -669,7 +795,38 @@ void QebLogStore::WriterLoop()
         closeStore(connection);
 }
 
-int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool newestFirst)
+qint64 QebLogStore::Mark()
+{
+    Flush(1000);
+    {
+        std::lock_guard<std::mutex> l(m_lock);
+        if (m_shutdown || !FollowApplicationLocked())
+            return -1;
+    }
+    if (readerSet().closed || readerSet().appGone)
+        return -1;
+    const QString file = DatabaseFile();
+    const QString name = QStringLiteral("qeblog_mark_%1").arg(++g_connectionSerial);
+    bool damaged = false;
+    bool open = openStore(name, file, &damaged);
+    if (!open && damaged && RepairStore(file))
+        open = openStore(name, file);
+    if (!open)
+        return -1;
+    // A repair, the writer's or this one, logs a line saying so: it is part of the store now.
+    Flush(1000);
+    qint64 mark = -1;
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        // An empty store marks 0: every row stored later comes after the mark.
+        if (q.exec(QStringLiteral("SELECT MAX(id) FROM log")) && q.next())
+            mark = q.value(0).toLongLong();
+    }
+    closeStore(name);
+    return mark;
+}
+
+int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool newestFirst, qint64 upTo)
 {
     if (!query || !result)
         return QEB_LOG_E_PARAM;
@@ -691,7 +848,8 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
         FollowApplicationLocked();
     }
 
-    Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel, newestFirst};
+    Filter filter{DatabaseFile(), module, begin, end + QStringLiteral(".999"), query->enLogLevel, newestFirst,
+                  qMax<qint64>(-1, upTo), all ? 0 : query->nPageSize};
     Reader& thread = t_reader;
     ReaderSet& set = readerSet();
     if (!thread.listed) {
@@ -734,6 +892,9 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
     QString conditions = QStringLiteral("module = :module AND ts >= :begin AND ts <= :end");
     if (filter.level > 0)
         conditions += QStringLiteral(" AND level = :level");
+    // Rows stored after the mark wait for the next search.
+    if (filter.upTo >= 0)
+        conditions += QStringLiteral(" AND id <= :upto");
     // Without statistics SQLite may walk the (module, ts) index and test every row's level; the
     // level index holds just the matching rows, in page order.
     const QString where = (filter.level > 0 ? QStringLiteral(" FROM log INDEXED BY log_module_level_ts WHERE ")
@@ -745,6 +906,8 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
         q.bindValue(QStringLiteral(":end"), filter.end);
         if (filter.level > 0)
             q.bindValue(QStringLiteral(":level"), filter.level);
+        if (filter.upTo >= 0)
+            q.bindValue(QStringLiteral(":upto"), filter.upTo);
     };
     auto run = [&](QSqlQuery& q, const QString& sql, const std::function<void(QSqlQuery&)>& more) {
         q.setForwardOnly(true);
@@ -789,6 +952,9 @@ int QebLogStore::Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool n
             return failed(q);
         maxId = q.value(0).toLongLong();
     }
+    // Rows after the mark are no part of the answer.
+    if (filter.upTo >= 0)
+        maxId = qMin(maxId, filter.upTo);
 
     // Rows appended since the last query of these filters: counted alone, and when one of them
     // sorts before a known page start, the starts are forgotten.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -39,8 +40,12 @@ public:
     void SetStoreLevel(int level);
     int StoreLevel() const;
     void SetMaxRows(qint64 rows);
-    // Oldest first, or newest first (page 0 then holds the newest entries).
-    int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool newestFirst = false);
+    // Oldest first, or newest first (page 0 then holds the newest entries); with upTo >= 0 only
+    // the rows stored up to that mark.
+    int Find(const QEB_LOG_QUERY* query, QEB_LOG_RESULT* result, bool newestFirst = false, qint64 upTo = -1);
+    // The last row stored so far, every line logged before the call included; -1 when the store
+    // cannot be read.
+    qint64 Mark();
     // Drains the queue and stops the writer; lines logged until a new application object
     // exists are dropped.
     void StopForApplicationExit();
@@ -49,9 +54,16 @@ public:
     void Shutdown();
     // Test hook: while paused the writer stores nothing and the queue fills.
     void SetPaused(bool paused);
-    // The names damaged store files were kept under since the last call (a fresh store was
-    // started in their place each time).
-    QStringList TakeRepairs();
+    // A damaged store file kept aside: the rows still readable in it went into the fresh store;
+    // lost rows could not be read (-1: not known, the file held no readable table).
+    struct Repair
+    {
+        QString kept;
+        qint64 carried = 0;
+        qint64 lost = 0;
+    };
+    // The repairs since the last call (a fresh store was started in place of each file).
+    QList<Repair> TakeRepairs();
 
 private:
     QebLogStore() = default;
@@ -81,7 +93,7 @@ private:
     QPointer<QCoreApplication> m_watchedApp;
     bool m_appEnded = false;
     QString m_file;
-    QStringList m_repairs;
+    QList<Repair> m_repairs;
     int m_storeLevel = 1;
     qint64 m_maxRows = 500000;
 };

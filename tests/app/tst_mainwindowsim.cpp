@@ -236,7 +236,8 @@ private slots:
     }
 
     // The FTP service asked for by the settings cannot start at a login (its port is taken): the
-    // window says why, the choice stays stored, and the next login starts it.
+    // window says why once the login dialog has gone, over the main window; the choice stays
+    // stored, and the next login starts it.
     void ftpThatCannotStartAtLoginIsSaid()
     {
         QTcpServer holder;
@@ -251,16 +252,28 @@ private slots:
             ZeFtpServerWidget::StopFtpServer();
             cfg->SetFtpEnable(false);
             cfg->SaveCfg();
+            // The login through the dialog took up the camera's run-data export.
+            qDeleteAll(QDataExportProcess::Processes());
+            QDataExportProcess::Processes().clear();
         });
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
+        bool dialogUp = true;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            dialogUp = w.LoginWindow()->isVisible();
+            return 1;
+        });
+        bool loggedIn = false;
+        withLoginPanel(w, [&](YdLoginOptWidget* panel) { loggedIn = logIn(panel, "admin123"); });
+        QVERIFY(loggedIn);
         QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
-        const auto said = messagesContaining(QString("Port %1 is already in use by another program.").arg(port));
-        QCOMPARE(said.size(), 1);
+        const QString reason = QString("Port %1 is already in use by another program.").arg(port);
+        QTRY_COMPARE(messagesContaining(reason).size(), 1);
+        const auto said = messagesContaining(reason);
         QCOMPARE(said.first().text, QString("Creating FTP service failed."));
+        QCOMPARE(said.first().parent.data(), static_cast<QWidget*>(&w));
+        QVERIFY(!dialogUp);
         QVERIFY(cfg->GetFtpEnable());
         QCOMPARE(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool(), true);
 
@@ -270,6 +283,7 @@ private slots:
         w.OnSigLogin(2);
         QVERIFY(ZeFtpServerWidget::IsFtpServerRunning());
         QCOMPARE(ZeFtpServerWidget::CurrentServer()->serverPort(), port);
+        QCoreApplication::processEvents();
         QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
@@ -318,6 +332,8 @@ private slots:
         const auto said = messagesContaining(reason);
         QCOMPARE(said.size(), 1);
         QVERIFY2(said.first().text.contains(QDir::toNativeSeparators(folder.path())), qPrintable(said.first().text));
+        // The reason ends its sentence before the next one begins.
+        QVERIFY2(said.first().text.contains(reason + ".\n"), qPrintable(said.first().text));
         QVERIFY(QDataExportProcess::Find(key)->LostResults() >= 3);
     }
 
@@ -495,7 +511,8 @@ private slots:
                                                              "password could not be read: the service stays off until "
                                                              "you enter a new password under Communication > FTP Service\\.$")),
                  qPrintable(QString(said.at(0).text).replace('\n', " | ")));
-        QVERIFY2(said.at(1).text.startsWith("The software log store was damaged. It was kept as " + store + ".damaged-"),
+        QVERIFY2(said.at(1).text.startsWith("The software log store was damaged and none of its entries could be read. "
+                                            "A new store was started. The damaged file is kept as " + store + ".damaged-"),
                  qPrintable(said.at(1).text));
         QCOMPARE(QEB_LOG_SetDatabaseFile(""), 0);
         QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(copies.first()));

@@ -4,6 +4,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include "LogTableView.h"
 #include "LogUpdateThread.h"
 #include "QebLog.h"
@@ -144,9 +147,11 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("writable");
         QTest::addColumn<QString>("message");
-        QTest::newRow("camera refuses to pack") << "sync" << true << "error: packing refused";
+        QTest::newRow("camera refuses to pack") << "sync" << true << "error: Exporting device logs failed: packing refused.";
         QTest::newRow("packing fails") << "operation" << true << "";
-        QTest::newRow("file cannot be written") << "" << false << "error: Exporting device logs failed.";
+        QTest::newRow("file cannot be written") << "" << false
+                                                << "error: Exporting device logs failed: "
+                                                       + QString::fromLocal8Bit(std::strerror(ENOENT)) + ".";
     }
     void cameraExportFailures()
     {
@@ -222,8 +227,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomTest::Messages().isEmpty() && !page.Bar().table->Worker()->isRunning(), 20000);
         const QStringList kept = QDir(m_dir.path()).entryList({"damaged.db.damaged-*"}, QDir::Files);
         QCOMPARE(kept.size(), 1);
-        QVERIFY2(Shown("warning: The software log store was damaged. It was kept as " + m_dir.filePath(kept.first())
-                       + " and a new store was started; the logs written before are in the kept file."),
+        QVERIFY2(Shown("warning: The software log store was damaged and none of its entries could be read. A new "
+                       "store was started. The damaged file is kept as " + m_dir.filePath(kept.first()) + "."),
                  qPrintable(MessageTexts().join('\n')));
         QVERIFY2(!MessageTexts().join('\n').contains("error:"), qPrintable(MessageTexts().join('\n')));
         // The next search finds the line that tells of the repair, and says nothing more.
@@ -260,7 +265,7 @@ private slots:
         const QString bad = m_dir.filePath("missing/client_log.json");
         TVNCustomTest::PushFileAnswer(bad);
         QTest::mouseClick(bar.exportButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(Shown("error: Exporting software logs failed."), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(Shown("error: Exporting software logs failed: " + QString::fromLocal8Bit(std::strerror(ENOENT)) + "."), 20000);
         QVERIFY(!QFile::exists(bad));
     }
 

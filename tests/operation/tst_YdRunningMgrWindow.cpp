@@ -261,7 +261,7 @@ private slots:
             SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, key);
         QDataExportProcess::SetFileSizeLimitForTest(-1);
         QVERIFY(page->ErrorLabel()->isVisible());
-        QCOMPARE(page->ErrorLabel()->text(), QString("Writing the run data failed: File too large\n"
+        QCOMPARE(page->ErrorLabel()->text(), QString("Writing the run data failed: File too large.\n"
                                                      "2 result(s) could not be written and are missing from the file."));
         const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
         if (!shots.isEmpty())

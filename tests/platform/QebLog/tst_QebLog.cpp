@@ -484,7 +484,9 @@ private slots:
         for (const QJsonValue& row : r.results)
             messages << row.toObject().value("MSG").toString();
         QVERIFY2(messages.contains("after the damage"), qPrintable(messages.join(" | ")));
-        const QString said = QString("The log store %1 was damaged; it is kept as %2 and a new store was started.")
+        // Nothing of a file that is no database can be read, nor told how much it held.
+        const QString said = QString("The log store %1 was damaged; it is kept as %2 and a new store was started "
+                                     "with the 0 entries that could still be read; the rest could not be read.")
                                  .arg(path, m_dir->filePath(kept.first()));
         QVERIFY2(std::any_of(messages.cbegin(), messages.cend(), [&](const QString& m) { return m.endsWith(said); }),
                  qPrintable(messages.join(" | ")));
@@ -576,21 +578,113 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), damaged);
         char name[512];
-        QCOMPARE(QEB_LOG_TakeStoreRepairs(name, int(sizeof name)), 1);
+        long long carried = -1, lost = -1;
+        QCOMPARE(QEB_LOG_TakeStoreRepairsCounted(name, int(sizeof name), &carried, &lost), 1);
         QCOMPARE(QString::fromUtf8(name), m_dir->filePath(kept.first()));
-        // The fresh store reads whole and says where the old rows are.
+        // The rows of the intact pages went into the fresh store; those of the broken page are
+        // counted as lost.
+        QVERIFY2(carried >= 130 / 2 && lost > 0 && carried + lost == 130, qPrintable(QString("%1 + %2").arg(carried).arg(lost)));
+        // The fresh store reads whole, holds the rows that could be read, and says where the old file is.
         QEB_LOG_Format(3, "QX-Kavrin", "after the repair");
         QCOMPARE(QEB_LOG_Flush(5000), 0);
         const Reply r = findAll();
         QCOMPARE(r.rc, 0);
         QStringList messages;
-        for (const QJsonValue& row : r.results)
+        QList<int> rows;
+        for (const QJsonValue& row : r.results) {
             messages << row.toObject().value("MSG").toString();
+            if (messages.last().startsWith("row "))
+                rows << messages.last().section(' ', 1, 1).toInt();
+        }
+        QCOMPARE(rows.size(), int(carried));
+        // What is missing is one run of rows: the broken page's.
+        QCOMPARE(rows.first(), 0);
+        QCOMPARE(rows.last(), 129);
+        int gaps = 0;
+        for (int i = 1; i < rows.size(); ++i)
+            gaps += rows.at(i) != rows.at(i - 1) + 1;
+        QCOMPARE(gaps, 1);
         QVERIFY2(messages.contains("after the repair"), qPrintable(messages.join(" | ")));
-        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(),
-                             [&](const QString& m) { return m.endsWith(QString("it is kept as %1 and a new store was started.")
-                                                                           .arg(m_dir->filePath(kept.first()))); }),
+        const QString said = QString("it is kept as %1 and a new store was started with the %2 entries that could "
+                                     "still be read; %3 could not be read.")
+                                 .arg(m_dir->filePath(kept.first()))
+                                 .arg(carried)
+                                 .arg(lost);
+        QVERIFY2(std::any_of(messages.cbegin(), messages.cend(), [&](const QString& m) { return m.endsWith(said); }),
                  qPrintable(messages.join(" | ")));
+    }
+
+    // Pages read at one size never answer for another size: page n of size s holds rows n*s on,
+    // a page past the end is empty, whatever pages were read before.
+    void pagesOfAnotherSize_data()
+    {
+        QTest::addColumn<bool>("newestFirst");
+        QTest::newRow("oldest first") << false;
+        QTest::newRow("newest first") << true;
+    }
+    void pagesOfAnotherSize()
+    {
+        QFETCH(bool, newestFirst);
+        fillHundred();
+        const char* from = "1970-01-01 00:00:00";
+        const char* to = "2100-01-01 00:00:00";
+        const auto msg = [&](int row) { return QString("rec %1").arg(newestFirst ? 99 - row : row); };
+        for (int size : {20, 50, 30, 20, 7}) {
+            for (int page = 0; page * size <= 100; ++page) {
+                const Reply r = find(from, to, "OTZRN", 0, size, page, newestFirst);
+                QCOMPARE(r.rc, 0);
+                QCOMPARE(r.total, 100);
+                const int rows = qBound(0, 100 - page * size, size);
+                QCOMPARE(r.results.size(), rows);
+                if (rows > 0) {
+                    QCOMPARE(r.results.first().toObject().value("MSG").toString(), msg(page * size));
+                    QCOMPARE(r.results.last().toObject().value("MSG").toString(), msg(page * size + rows - 1));
+                }
+            }
+        }
+    }
+
+    // The pages of one search are the rows stored up to its mark: lines logged while paging (the
+    // page turns log their own) come with the next mark, in the pages and in the whole answer.
+    void rowsUpToAMark()
+    {
+        const long long empty = QEB_LOG_StoreMark();
+        QCOMPARE(empty, 0LL);
+        fillHundred();
+        const long long mark = QEB_LOG_StoreMark();
+        QVERIFY(mark > empty);
+        const auto upTo = [](long long at, int pageSize, int page) {
+            QEB_LOG_QUERY q{"1970-01-01 00:00:00", "2100-01-01 00:00:00", "OTZRN", 0, pageSize, page};
+            QEB_LOG_RESULT r{0, 0, nullptr};
+            Reply out;
+            out.rc = QEB_LOG_DataBaseFindNewestFirstUpTo(&q, &r, at);
+            if (out.rc == 0 && r.szJson) {
+                out.total = r.nTotalCount;
+                out.results = QJsonDocument::fromJson(QByteArray(r.szJson)).object().value("Results").toArray();
+            }
+            return out;
+        };
+        QStringList seen;
+        for (int page = 0; page < 5; ++page) {
+            // Newer lines at the top of the log, newest first.
+            for (int i = 0; i < 7; ++i)
+                QEB_LOG_Format(1, "QX-Kavrin", "<%d>\t<%s>,turning to page %d", __LINE__, "Test::page", page);
+            const Reply r = upTo(mark, 20, page);
+            QCOMPARE(r.rc, 0);
+            QCOMPARE(r.total, 100);
+            QCOMPARE(r.results.size(), 20);
+            for (const QJsonValue& row : r.results)
+                seen << row.toObject().value("MSG").toString();
+        }
+        QCOMPARE(seen.size(), 100);
+        QCOMPARE(seen.first(), QString("rec 99"));
+        QCOMPARE(seen.last(), QString("rec 0"));
+        QCOMPARE(QSet<QString>(seen.cbegin(), seen.cend()).size(), 100);
+        QCOMPARE(upTo(mark, 0, -1).results.size(), 100);
+        QCOMPARE(upTo(empty, 0, -1).total, 0);
+        // The next mark takes them in; no mark, every row.
+        QCOMPARE(upTo(QEB_LOG_StoreMark(), 20, 0).total, 135);
+        QCOMPARE(upTo(-1, 0, -1).results.size(), 135);
     }
 
     void twoThreadsQueryAtOnce()

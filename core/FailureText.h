@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A reason the system or a camera gives (Qt's errorString, a camera's last error) goes into a
+// sentence of ours that ends with its own full stop, in either language.
+class FailureText
+{
+public:
+    // The reason trimmed, without a full stop of its own at the end; "Unknown error" when empty.
+    static QString Reason(const QString& reason);
+    // The reason as a sentence of its own, ending in the language's full stop.
+    static QString Sentence(const QString& reason);
+    // Up to `shown` names, then how many more: "a.bmp, b.bmp and 3 more".
+    static QString Names(const QStringList& names, int shown = 10);
+};
