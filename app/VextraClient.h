@@ -235,6 +235,7 @@ private:
     QStringList SchemeNamesOnCamera();
     void ResumeCameraImageAfterSave();
     void RefuseSchemeName(const QString& message, const QString& restore);
+    void CarryResultDisplay(const QString& from, const QString& to, bool keepSource);
 
     // IO settings bridge.
     bool ReadEnumOptions(const QString& feature, QMap<int, QString>* options, int* current);

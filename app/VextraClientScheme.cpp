@@ -1,7 +1,6 @@
 // Run and edit pages of the current scheme, and saving, saving as and renaming it on the camera.
 #include "VextraClient.h"
 
-#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,8 +86,7 @@ void VextraClient::TurnToSchemeEditWidget(bool fromCreate)
 
 void VextraClient::FitSchemeNameLabel(const QString& text)
 {
-    const int width = QFontMetrics(m_schemeNameEdit->font()).horizontalAdvance(text);
-    m_schemeNameEdit->SetLabelWidth(qMin(width, kMaxLabelWidth));
+    m_schemeNameEdit->SetLabelWidth(qMin(m_schemeNameEdit->TextWidth(text), kMaxLabelWidth));
 }
 
 void VextraClient::ShowSchemeName(const QString& cameraName)
@@ -389,7 +387,9 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
         if (bResult) {
             ResumeCameraImageAfterSave();
             if (IYdDeviceControl* device = CurrentDevice()) {
+                const QString source = m_currentSchemeName;
                 m_currentSchemeName = device->GetCurrentSchemeName();
+                CarryResultDisplay(source, m_currentSchemeName, true);
                 ShowSchemeName(m_currentSchemeName);
             }
             if (m_schemeManager != nullptr)
@@ -402,7 +402,9 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
     case ASYNC_OP_RENAME_SCHEME:
         QEB_LOG_Format(QEB_LOG_LEVEL_DEBUG, kLogModule, "<%d>\t<%s>,RenameScheme Progress End", __LINE__, __FUNCTION__);
         if (bResult) {
+            const QString source = m_currentSchemeName;
             m_currentSchemeName = EditedSchemeName();
+            CarryResultDisplay(source, m_currentSchemeName, false);
         } else {
             ShowSchemeName(m_currentSchemeName);
             TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
@@ -411,6 +413,12 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
     default:
         break;
     }
+}
+
+void VextraClient::CarryResultDisplay(const QString& from, const QString& to, bool keepSource)
+{
+    if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
+        toolBox->CarryResultDisplay(from, to, keepSource);
 }
 
 void VextraClient::OnBtnRename()

@@ -20,6 +20,9 @@ public:
     virtual void SetDevice(IYdDeviceControl* device) = 0;
     virtual QList<YdToolBox::BaseToolInfo> GetToolList(int mode) = 0;
     virtual bool SetResultDisplay(const QMap<int, bool>& changes) = 0;
+    // The Result Display choice of the current camera's scheme `from` also holds for `to` (a copy
+    // or a save-as of it); without keepSource it moves there (a rename).
+    virtual void CarryResultDisplay(const QString& from, const QString& to, bool keepSource) = 0;
     virtual YdToolBox::BaseToolInfo CreateTool(int addMode, QObject* owner, int parentToolId) = 0;
     virtual void Reset() = 0;
     virtual YdToolBox::BaseToolInfo CopyTool(quint16 toolId) = 0;

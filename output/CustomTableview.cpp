@@ -66,8 +66,16 @@ void CustomTableview::AddItem(bool isArray, const void* entry)
     if (m_model == nullptr)
         return;
     m_model->AddItem(isArray, entry);
-    OpenRowEditors(m_model->rowCount() - 1);
+    const int row = m_model->rowCount() - 1;
+    OpenRowEditors(row);
     updateEditorGeometries();
+    // A new custom row is there to be typed into: what the user types next goes into it.
+    if (!isArray && m_model->IsDataRow(row) && m_model->DataItem(row).kind != 0) {
+        const QModelIndex index = m_model->index(row, CustomTableModel::ColumnData);
+        scrollTo(index);
+        if (QWidget* edit = indexWidget(index))
+            edit->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CustomTableview::SetOutputData(const FormatOutputData& data)

@@ -201,6 +201,8 @@ private:
     // The tools of the current camera unticked in Result Display, read from the tool box when
     // the choice, the scheme or the camera may have changed.
     QSet<int> HiddenResults();
+    // The open tool editor gets the result items of its tool from a frame's result.
+    void ShowResultInToolEditor(const SOLUTION_RESULT& result);
 
     int m_cameraIndex = -1;
     int m_displayState = 1;

@@ -66,6 +66,22 @@ void YfRenderWidget::ClearDisplay()
     m_render->UpdateRender();
 }
 
+void YfRenderWidget::ShowResultInToolEditor(const SOLUTION_RESULT& result)
+{
+    // Editors exist only off the run page; there a missing plug-in would be looked for per frame.
+    if (YdUtilInteface::GetViewState() == 0)
+        return;
+    IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+    IYdParseUIXmlInterface* parseUi = toolBox ? YdUtilInteface::GetParseUIXmlInterface() : nullptr;
+    QWidget* handle = parseUi ? toolBox->GetCurrentParamHandle() : nullptr;
+    if (handle == nullptr)
+        return;
+    const int tool = toolBox->GetCurrentTool();
+    for (const MODULE_RESULT& m : result.vecModuleResults)
+        if (m.nModuleID == tool)
+            parseUi->SetResultData(handle, m.vecItems);
+}
+
 void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
 {
     if (result == nullptr)
@@ -87,18 +103,8 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     // The painter is never shown: its mask widget is only read on the GUI thread.
     ctx.maskShown = !painter && (!m_render->GetDrawEraserWidget()->IsNull() || m_render->MaskInImage());
     // The open tool editor shows the values of its tool (GUI thread only: never the painter).
-    // Editors exist only off the run page; there a missing plug-in would be looked for per frame.
-    if (!painter && ctx.viewState != 0) {
-        IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
-        IYdParseUIXmlInterface* parseUi = toolBox ? YdUtilInteface::GetParseUIXmlInterface() : nullptr;
-        QWidget* handle = parseUi ? toolBox->GetCurrentParamHandle() : nullptr;
-        if (handle != nullptr) {
-            const int tool = toolBox->GetCurrentTool();
-            for (const MODULE_RESULT& m : result->vecModuleResults)
-                if (m.nModuleID == tool)
-                    parseUi->SetResultData(handle, m.vecItems);
-        }
-    }
+    if (!painter)
+        ShowResultInToolEditor(*result);
     ResultRenderer renderer(ctx);
     const ResultRenderer::Output out = renderer.Render(*result);
 

@@ -178,6 +178,9 @@ void YfRenderWidget::OnCurrentModuleChanged()
 
 void YfRenderWidget::OnToolEditorOpened()
 {
+    // An editor opened again on the frame on show (nothing is run again for it) shows its
+    // tool's result items at once, as it does after each frame.
+    ShowResultInToolEditor(m_result);
     IYdDeviceControl* device = GetBoundDevice();
     if (device == nullptr || m_titleBar == nullptr)
         return;

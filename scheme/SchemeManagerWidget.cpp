@@ -11,6 +11,7 @@
 
 #include "ConfirmSaveSchemeDlg.h"
 #include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
 #include "SchemeCopyWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
@@ -379,7 +380,10 @@ void SchemeManagerWidget::OnCopyScheme(QString strSchemeName)
 
 void SchemeManagerWidget::OnSigCopyScheme(QString strSchemeName, QString strDstSchemeName)
 {
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
+    // Only a copy of the loaded scheme stops its run; another scheme's copy leaves the run page
+    // (its counters and picture) alone.
+    if (strSchemeName == GetCurrentSchemeName())
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
     if (device == nullptr
         || !device->CopyScheme(Name59(strSchemeName).constData(), Name59(strDstSchemeName).constData())) {
@@ -388,7 +392,18 @@ void SchemeManagerWidget::OnSigCopyScheme(QString strSchemeName, QString strDstS
         ShowError(tr("Copying project failed."), device != nullptr ? device->GetLastErrorText() : QString());
         return;
     }
+    m_copySource = strSchemeName;
+    m_copyTarget = strDstSchemeName;
     RunAsync(ASYNC_OP_COPY_SCHEME);
+}
+
+void SchemeManagerWidget::CarryResultDisplay()
+{
+    // The tool box keeps the Result Display choice of the current camera's schemes only.
+    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(m_cameraIndex);
+    IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+    if (camera != nullptr && toolBox != nullptr && camera == YdControlManager::Instance()->GetDevice(-1))
+        toolBox->CarryResultDisplay(m_copySource, m_copyTarget, true);
 }
 
 void SchemeManagerWidget::OnSigSwitchScheme(QString strSchemeName)
@@ -533,6 +548,7 @@ void SchemeManagerWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo,
         break;
     case ASYNC_OP_COPY_SCHEME:
         YD_CORE_LOG(2, "SchemeManagerWidget::OnSigEndAsyncOperate", "CopyScheme Progress End");
+        CarryResultDisplay();
         RefreshSchemeList();
         emit SigUpdateRunInfo();
         break;

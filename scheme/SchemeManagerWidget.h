@@ -89,6 +89,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void CarryResultDisplay();
     bool InitUI();
     bool InitConnections();
     void RetranslateUi();
@@ -112,6 +113,7 @@ private:
     QPointer<SchemeSwitchCfgWidget> m_switchCfg;
     QPointer<SchemeCopyWidget> m_copyDialog;
     QString m_switchTarget;
+    QString m_copySource, m_copyTarget;   // the copy under way
     bool m_editAfterSwitch = false;
     QString m_exportPath;
 };

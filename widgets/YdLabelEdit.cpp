@@ -1,9 +1,12 @@
 #include "YdLabelEdit.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyleOption>
+
+#include <cmath>
 
 #include "TVNCustom.h"
 #include "TVNCustomLabel.h"
@@ -66,13 +69,22 @@ void YdLabelEdit::SetLabelWidth(int width)
     d->ShowElided();
 }
 
+int YdLabelEdit::TextWidth(const QString& text) const
+{
+    if (!d)
+        return 0;
+    // Measured as the label draws it: its style sheet's font (applied when it is polished, which
+    // a hidden title bar has not done yet), rounded up so the text is not elided by a fraction.
+    d->m_label->ensurePolished();
+    return int(std::ceil(QFontMetricsF(d->m_label->font()).horizontalAdvance(text)));
+}
+
 void YdLabelEdit::SetText(const QString& text)
 {
     if (!d)
         return;
     d->SetLabelText(text);
-    const int width = qMin(fontMetrics().horizontalAdvance(text), kMaxTextWidth);
-    FixWidth(width);
+    FixWidth(qMin(TextWidth(text), kMaxTextWidth));
     d->ShowElided();
 }
 

@@ -20,6 +20,8 @@ public:
     void SetEditVisible(bool edit);
     void SetLabelWidth(int width);
     void SetText(const QString& text);
+    // Width the label needs to show a text whole.
+    int TextWidth(const QString& text) const;
     QString GetText() const;
 
     bool IsEditing() const;

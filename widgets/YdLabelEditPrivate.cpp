@@ -49,6 +49,7 @@ void YdLabelEditPrivate::SetLabelText(const QString& text)
 
 void YdLabelEditPrivate::ShowElided()
 {
+    m_label->ensurePolished();
     const QString shown = m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, m_owner->width());
     m_label->setText(shown);
     m_label->setToolTip(m_text);

@@ -310,24 +310,42 @@ void PaintPolygon(Batch& b, const PLXShapeItem<PolygonShape>& it)
         b.Outline(pen, d);
 }
 
-void PaintString(QPainter& p, const PLXShapeItem<StringShape>& it, const View& v)
+// How far a block must move to lie inside [low, high] along one axis; a block larger than the
+// room keeps its start at low.
+double ShiftInside(double start, double end, double low, double high)
 {
-    const StringShape& s = it.shape;
-    const QPointF at = v.Map(s.x, s.y);
-    if (!s.background.isNull()) {
-        QRectF r = s.backgroundRect;
-        if (r.isEmpty())
-            r = QRectF(QPointF(0, 0), QSizeF(s.background.size()));
-        p.drawImage(r.translated(at), s.background);
-    }
-    if (s.text.isEmpty())
-        return;
-    QFont font = p.font();
+    double shift = 0;
+    if (end > high)
+        shift = high - end;
+    if (start + shift < low)
+        shift = low - start;
+    return shift;
+}
+
+QFont StringFont(const StringShape& s, const QFont& base)
+{
+    QFont font = base;
     if (!s.family.isEmpty())
         font.setFamily(s.family);
     font.setPixelSize(s.pixelSize > 0 ? s.pixelSize : 16);
     if (s.weight >= 0)
         font.setWeight(s.weight);
+    return font;
+}
+
+void PaintString(QPainter& p, const PLXShapeItem<StringShape>& it, const View& v)
+{
+    const StringShape& s = it.shape;
+    const QPointF at = StringAnchor(s, v, p.font());
+    if (!s.background.isNull()) {
+        QRectF back = s.backgroundRect;
+        if (back.isEmpty())
+            back = QRectF(QPointF(0, 0), QSizeF(s.background.size()));
+        p.drawImage(back.translated(at), s.background);
+    }
+    if (s.text.isEmpty())
+        return;
+    const QFont font = StringFont(s, p.font());
     p.setFont(font);
     p.setPen(ShapeColor(s.color, it.style));
     const QFontMetricsF fm(font);
@@ -338,6 +356,34 @@ void PaintString(QPainter& p, const PLXShapeItem<StringShape>& it, const View& v
 }
 
 } // namespace
+
+QRectF StringBlock(const StringShape& s, const QFont& base)
+{
+    QRectF block;
+    if (!s.background.isNull())
+        block = s.backgroundRect.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(s.background.size())) : s.backgroundRect;
+    if (s.text.isEmpty())
+        return block;
+    const QFontMetricsF fm(StringFont(s, base));
+    const QStringList lines = s.text.split(QLatin1Char('\n'));
+    double width = 0;
+    for (const QString& line : lines)
+        width = qMax(width, fm.horizontalAdvance(line));
+    return block.united(QRectF(s.textOffset, QSizeF(width, (lines.size() - 1) * fm.lineSpacing() + fm.height())));
+}
+
+QPointF StringAnchor(const StringShape& s, const View& v, const QFont& base)
+{
+    QPointF at = v.Map(s.x, s.y);
+    if (v.imageSize.isEmpty())
+        return at;
+    // Text keeps its pixel size whatever the zoom: near the picture's edges it is moved in, so it
+    // never runs past the picture (cut off in the view and in saved pictures).
+    const QRectF block = StringBlock(s, base).translated(at);
+    const QRectF picture(v.Map(0, 0), v.Map(1, 1));
+    return at + QPointF(ShiftInside(block.left(), block.right(), picture.left(), picture.right()),
+                        ShiftInside(block.top(), block.bottom(), picture.top(), picture.bottom()));
+}
 
 void PaintScene(QPainter& p, const PLXShapeScene& scene, const View& v, PLXOverlayRaster* raster)
 {

@@ -44,6 +44,13 @@ void PaintScene(QPainter& p, const PLXShapeScene& scene, const View& view, PLXOv
 // Paints the scene over target at image resolution. false when target is null.
 bool PaintShapes(QImage& target, const PLXShapeScene& scene);
 
+// What a string covers (its background picture and its text lines), relative to its anchor, in
+// device pixels; base is the font the text's own settings change.
+QRectF StringBlock(const StringShape& s, const QFont& base);
+// Where a string is drawn: its point in the picture, moved in as far as needed for the whole
+// block to stay inside the picture.
+QPointF StringAnchor(const StringShape& s, const View& v, const QFont& base);
+
 // The colour a shape is drawn in: an invalid colour means the style's outline.
 QColor ShapeColor(const QColor& c, const DefaultShapeParam& style);
 

@@ -689,6 +689,53 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
         emit SigPictureShown();
 }
 
+QVector<QPointF> PLXRenderWidget::HandleCentres(const PLXShapeScene& scene, const PLXRender::View& v) const
+{
+    QVector<QPointF> out;
+    const PLXShapeLayer* l = m_editLayer >= 0 ? scene.FindLayer(m_editLayer) : nullptr;
+    if (l == nullptr)
+        return out;
+    // Corners of the adjustable rectangles.
+    if (m_adjustRect && IsAdjustable(DZS_Rect))
+        for (const auto& it : l->rects)
+            if (it.adjustable)
+                for (const QPointF& c : PLXRender::RectCorners(it.shape, v.imageSize))
+                    out << v.Map(c);
+    // Edges of the round shapes (the outer edge resizes, an annulus's inner edge sets its hole):
+    // at the four points of the compass, or at the ends and middle of a sector.
+    const auto edge = [&](const QPointF& centre, double radius, double startDeg, double spanDeg) {
+        if (radius <= 0)
+            return;
+        const bool whole = spanDeg >= 360 || spanDeg <= -360 || spanDeg == 0;
+        const QVector<double> angles = whole ? QVector<double>{0, 90, 180, 270}
+                                             : QVector<double>{startDeg, startDeg + spanDeg / 2, startDeg + spanDeg};
+        for (double deg : angles)
+            out << centre + radius * QPointF(std::cos(qDegreesToRadians(deg)), std::sin(qDegreesToRadians(deg)));
+    };
+    if (IsAdjustable(DZS_Circle))
+        for (const auto& it : l->circles)
+            edge(v.Map(it.shape.cx, it.shape.cy), v.Length(double(it.shape.radius)), 0, 360);
+    if (IsAdjustable(DZS_Annulus))
+        for (const auto& it : l->annuli) {
+            const AnnulusShape& a = it.shape;
+            const double span = double(a.endAngle) - double(a.startAngle);
+            edge(v.Map(a.cx, a.cy), v.Length(double(a.outerRadius)), a.startAngle, span);
+            edge(v.Map(a.cx, a.cy), v.Length(double(a.innerRadius)), a.startAngle, span);
+        }
+    // Corners of the polygons: each one can be dragged.
+    if (IsAdjustable(DZS_Polygon))
+        for (const auto& it : l->polygons)
+            for (const QPointF& q : it.shape.points)
+                out << v.Map(q);
+    return out;
+}
+
+QVector<QPointF> PLXRenderWidget::EditHandles() const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return HandleCentres(m_scene, CurrentView());
+}
+
 void PLXRenderWidget::PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, const PLXRender::View& v)
 {
     if (m_editLayer < 0)
@@ -700,37 +747,24 @@ void PLXRenderWidget::PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, 
     pen.setCosmetic(true);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    // Handles of the adjustable rectangles.
-    if (const PLXShapeLayer* l = scene.FindLayer(m_editLayer)) {
-        if (m_adjustRect && IsAdjustable(DZS_Rect)) {
-            const QSizeF hs(qMax(4, style.handleW), qMax(4, style.handleH));
-            for (const auto& it : l->rects) {
-                if (!it.adjustable)
-                    continue;
-                QPolygonF d;
-                for (const QPointF& c : PLXRender::RectCorners(it.shape, v.imageSize))
-                    d << v.Map(c);
-                p.setBrush(Qt::white);
-                for (const QPointF& c : d)
-                    p.drawRect(QRectF(c - QPointF(hs.width() / 2, hs.height() / 2), hs));
-                if (it.shape.flags[1]) {
-                    const QPointF h = RotateHandle(d);
-                    p.drawLine((d[0] + d[1]) / 2, h);
-                    p.drawEllipse(h, hs.width() / 2, hs.height() / 2);
-                }
-                p.setBrush(Qt::NoBrush);
-            }
+    // Handles: white squares where a drag reshapes; a rotatable rectangle's rotate handle besides.
+    const QSizeF hs(qMax(4, style.handleW), qMax(4, style.handleH));
+    p.setBrush(Qt::white);
+    for (const QPointF& c : HandleCentres(scene, v))
+        p.drawRect(QRectF(c - QPointF(hs.width() / 2, hs.height() / 2), hs));
+    const PLXShapeLayer* l = scene.FindLayer(m_editLayer);
+    if (l != nullptr && m_adjustRect && IsAdjustable(DZS_Rect))
+        for (const auto& it : l->rects) {
+            if (!it.adjustable || !it.shape.flags[1])
+                continue;
+            QPolygonF d;
+            for (const QPointF& c : PLXRender::RectCorners(it.shape, v.imageSize))
+                d << v.Map(c);
+            const QPointF h = RotateHandle(d);
+            p.drawLine((d[0] + d[1]) / 2, h);
+            p.drawEllipse(h, hs.width() / 2, hs.height() / 2);
         }
-        // Corners of the polygons: each one can be dragged.
-        if (IsAdjustable(DZS_Polygon)) {
-            const QSizeF hs(qMax(4, style.handleW), qMax(4, style.handleH));
-            p.setBrush(Qt::white);
-            for (const auto& it : l->polygons)
-                for (const QPointF& q : it.shape.points)
-                    p.drawRect(QRectF(v.Map(q) - QPointF(hs.width() / 2, hs.height() / 2), hs));
-            p.setBrush(Qt::NoBrush);
-        }
-    }
+    p.setBrush(Qt::NoBrush);
     // The shape being drawn.
     pen.setStyle(Qt::DashLine);
     pen.setWidth(qMax(1, style.lineWidth));

@@ -113,6 +113,8 @@ public:
 
     // Image fraction <-> widget pixel (for tests that draw with the mouse).
     QPoint MapImageToWidget(const QPointF& fraction) const;
+    // Centres of the handles drawn on the shapes being edited, in widget pixels.
+    QVector<QPointF> EditHandles() const;
     QPointF MapWidgetToImage(const QPoint& pos) const;
 
     PLXShapeScene Scene() const;
@@ -168,6 +170,7 @@ private:
     void ApplyAdjust(const QPointF& pos);
     void UpdateHoverCursor(const QPointF& pos);
     void PaintEditOverlay(QPainter& p, const PLXShapeScene& scene, const PLXRender::View& v);
+    QVector<QPointF> HandleCentres(const PLXShapeScene& scene, const PLXRender::View& v) const;
 
     mutable std::mutex m_mutex; // scene and paint image
     std::mutex m_paintMutex;    // serialises paint-to-image calls

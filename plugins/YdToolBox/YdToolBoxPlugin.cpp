@@ -1,6 +1,8 @@
 #include "YdToolBoxPlugin.h"
 
 #include <QtCore/QLoggingCategory>
+
+#include <iterator>
 #include <QtGui/QScreen>
 #include <QtWidgets/QWidget>
 
@@ -50,9 +52,14 @@ void YdToolBoxPlugin::SetDevice(IYdDeviceControl* device)
     m_device = device;
 }
 
+QString YdToolBoxPlugin::ShownPrefix(const QString& scheme) const
+{
+    return QStringLiteral("%1|%2|").arg(m_device->GetDeviceKey(), scheme);
+}
+
 QString YdToolBoxPlugin::ShownKey(int toolId)
 {
-    return QStringLiteral("%1|%2|%3").arg(m_device->GetDeviceKey(), m_device->GetCurrentSchemeName()).arg(toolId);
+    return ShownPrefix(m_device->GetCurrentSchemeName()) + QString::number(toolId);
 }
 
 QHash<int, bool> YdToolBoxPlugin::ShownFlags()
@@ -60,7 +67,7 @@ QHash<int, bool> YdToolBoxPlugin::ShownFlags()
     QHash<int, bool> flags;
     if (m_device == nullptr)
         return flags;
-    const QString prefix = ShownKey(0).chopped(1);
+    const QString prefix = ShownPrefix(m_device->GetCurrentSchemeName());
     for (auto it = m_shown.constBegin(); it != m_shown.constEnd(); ++it)
         if (it.key().startsWith(prefix))
             flags.insert(it.key().mid(prefix.size()).toInt(), it.value());
@@ -86,6 +93,28 @@ bool YdToolBoxPlugin::SetResultDisplay(const QMap<int, bool>& changes)
             m_shown.insert(ShownKey(it.key()), it.value());
     }
     return true;
+}
+
+void YdToolBoxPlugin::CarryResultDisplay(const QString& from, const QString& to, bool keepSource)
+{
+    if (m_device == nullptr || from == to)
+        return;
+    const QString source = ShownPrefix(from);
+    const QString target = ShownPrefix(to);
+    // The new name starts from the source's choice, not from what an older scheme of that name left.
+    for (auto it = m_shown.begin(); it != m_shown.end();)
+        it = it.key().startsWith(target) ? m_shown.erase(it) : std::next(it);
+    QHash<QString, bool> carried;
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        if (!it.key().startsWith(source)) {
+            ++it;
+            continue;
+        }
+        carried.insert(target + it.key().mid(source.size()), it.value());
+        it = keepSource ? std::next(it) : m_shown.erase(it);
+    }
+    for (auto it = carried.constBegin(); it != carried.constEnd(); ++it)
+        m_shown.insert(it.key(), it.value());
 }
 
 BaseToolInfo YdToolBoxPlugin::InfoOf(int toolId)

@@ -25,6 +25,7 @@ public:
     void SetDevice(IYdDeviceControl* device) override;
     QList<YdToolBox::BaseToolInfo> GetToolList(int mode) override;
     bool SetResultDisplay(const QMap<int, bool>& changes) override;
+    void CarryResultDisplay(const QString& from, const QString& to, bool keepSource) override;
     YdToolBox::BaseToolInfo CreateTool(int addMode, QObject* owner, int parentToolId) override;
     void Reset() override;
     YdToolBox::BaseToolInfo CopyTool(quint16 toolId) override;
@@ -45,6 +46,7 @@ private:
     void PlaceBesideView(QWidget* editor) const;
     IYdParseUIXmlInterface* Pages();
     QString ShownKey(int toolId);
+    QString ShownPrefix(const QString& scheme) const;
     QHash<int, bool> ShownFlags();
     YdToolBox::BaseToolInfo InfoOf(int toolId);
 

@@ -16,6 +16,8 @@
 #include "OutputBaseWidget.h"
 #include "OutputInfoWidget.h"
 #include "OutputMainWidget.h"
+#include "CustomTableview.h"
+#include "OutputEditTool.h"
 #include "SchemeEditWidget.h"
 #include "SchemeRunWidget.h"
 #include "TVNCustomCheckBox.h"
@@ -204,6 +206,39 @@ private slots:
             QCOMPARE(type, 4);
         }
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{editorClass});
+    }
+
+    // Tool Results, "+ Add" > Custom: the new row takes what is typed next, without a click on
+    // it first; OK writes it to the camera.
+    void customRowTakesTheTypingAtOnce()
+    {
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        int rows = -1;
+        FormatOutputData typed;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* editor = qobject_cast<OutputEditTool*>(w);
+            if (editor == nullptr)
+                return 0;
+            rows = editor->Table()->model()->rowCount();
+            TVNCustomTest::PushMenuAnswer(3);   // Custom
+            QTest::mouseClick(editor->AddButton(), Qt::LeftButton);
+            QWidget* focus = editor->focusWidget();
+            if (focus != nullptr)
+                QTest::keyClicks(focus, QStringLiteral("LOT7"));
+            editor->Table()->GetOutputData(typed);
+            QTest::mouseClick(editor->OkButton(), Qt::LeftButton);
+            return 0;
+        });
+        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+        QVERIFY(rows >= 0);
+        QCOMPARE(typed.dataItems.size() + typed.arrayItems.size(), rows + 1);
+        const FormatDataItem added = typed.dataItems.value(rows);
+        QCOMPARE(int(added.kind), 1);
+        QCOMPARE(added.path, QStringLiteral("LOT7"));
+        FormatOutputData stored;
+        QVERIFY(m_camera->GetOutputEditConfig(&stored));
+        QCOMPARE(stored.dataItems.value(rows).path, QStringLiteral("LOT7"));
     }
 
     // The step's I/O Edit opens the IO settings on their output page.

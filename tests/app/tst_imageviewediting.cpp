@@ -7,7 +7,9 @@
 #include <QtTest>
 
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 
 #include "AreaFocusParamValue.h"
@@ -362,8 +364,30 @@ private slots:
         }
         QVERIFY2(resultInside(), qPrintable(Text(ResultBox(View()->CurrentResult(), tool))));
 
-        // Reshaped: a corner dragged, or the ring's hole narrowed from its inner edge.
+        // Reshaped: a corner dragged, or the ring's hole narrowed from its inner edge. Adjust
+        // shows a handle on each corner, or on both edges of the ring.
         QTest::mouseClick(RowButton(page, feature, "btnAdjust"), Qt::LeftButton);
+        const QVector<QPointF> handles = Render()->EditHandles();
+        if (polygon) {
+            QCOMPARE(handles.size(), 3);
+            for (const QPointF& corner : corners())
+                QVERIFY(std::any_of(handles.begin(), handles.end(), [&](const QPointF& h) {
+                    return QLineF(h, Render()->MapImageToWidget(QPointF(corner.x() / image.width(), corner.y() / image.height()))).length() < 2;
+                }));
+        } else {
+            auto* ring = dynamic_cast<ROIAnnularTypeData*>(entry());
+            QVERIFY(ring != nullptr);
+            const QPointF centre = Render()->MapImageToWidget(QPointF(ring->cx, ring->cy));
+            const double scale = QLineF(Render()->MapImageToWidget(QPointF(0, 0)), Render()->MapImageToWidget(QPointF(1, 0))).length();
+            int outer = 0, inner = 0;
+            for (const QPointF& h : handles) {
+                const double d = QLineF(h, centre).length();
+                outer += qAbs(d - ring->rOut * scale) < 2 ? 1 : 0;
+                inner += qAbs(d - ring->rIn * scale) < 2 ? 1 : 0;
+            }
+            QVERIFY2(outer >= 3 && inner >= 3 && outer + inner == handles.size(),
+                     qPrintable(QStringLiteral("%1 on the outer edge, %2 on the inner, %3 in all").arg(outer).arg(inner).arg(handles.size())));
+        }
         if (polygon) {
             ImageViewMouse::Drag(Render(), {0.5, 0.7}, {0.3, 0.8});
             const QPolygonF reshaped = corners();
@@ -460,6 +484,39 @@ private slots:
                     return m.stStatistics.stNumber.nLimitHigh == raised;
             return false;
         }, 10000));
+    }
+
+    // A tool's editor reads how many result items its tool gave on the frame shown, also when it
+    // is closed and opened again on that frame (nothing is run again for it).
+    void editorShowsTheResultItemsAgain()
+    {
+        GoToStep(2);
+        QWidget* page = OpenEditor(QStringLiteral("blob"));
+        QVERIFY(page != nullptr);
+        QVERIFY(WaitForImage());
+        const auto itemsLine = [](QWidget* p) { return p->findChild<QLabel*>(QStringLiteral("lblResults")); };
+        QTRY_VERIFY_WITH_TIMEOUT(itemsLine(page)->isVisible(), 10000);
+        const QString line = itemsLine(page)->text();
+        QVERIFY2(line.endsWith(QLatin1String(" result items")), qPrintable(line));
+
+        QTest::mouseClick(EditorClose(), Qt::LeftButton);
+        QTRY_VERIFY(EditorWindow() == nullptr);
+        // the run on the base image that Close asked for is on the view
+        QVERIFY(QTest::qWaitFor([this] {
+            DEVICE_RUNTIME_INFO counted;
+            return !m_camera->IsRunning() && m_camera->GetRuntimeInfo(&counted)
+                   && View()->CurrentResult().nTotalNum == counted.nTotalNum;
+        }, 10000));
+        const SOLUTION_RESULT shown = View()->CurrentResult();
+        int items = -1;
+        for (const MODULE_RESULT& m : shown.vecModuleResults)
+            if (m.nModuleID == ToolId(QStringLiteral("blob")))
+                items = m.vecItems.size();
+        page = OpenEditor(QStringLiteral("blob"));
+        QVERIFY(page != nullptr);
+        QCOMPARE(View()->CurrentResult().nTotalNum, shown.nTotalNum);   // the same frame
+        QVERIFY(itemsLine(page)->isVisible());
+        QCOMPARE(itemsLine(page)->text(), QStringLiteral("%1 result items").arg(items));
     }
 
     // Closing a tool's editor leaves the picture it was editing on the view, not an empty view.

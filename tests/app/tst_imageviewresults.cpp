@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QDirIterator>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include "CfgResultShowDialog.h"
@@ -14,9 +15,18 @@
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "MaskOverlayCache.h"
+#include "PLXRender.h"
 #include "PLXRenderWidget.h"
+#include "QLocalCfg.h"
 #include "RunInfoWidget.h"
 #include "SchemeEditWidget.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
+#include "SchemeNameDialog.h"
+#include "TVNCustomLineEdit.h"
+#include "YdLabelEdit.h"
+#include "YdLineEditWithButton.h"
 #include "QPrevTitleBar.h"
 #include "ResultRenderer.h"
 #include "SchemeRunWidget.h"
@@ -33,6 +43,7 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
+#include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "YdEditStepWidget.h"
 #include "YfRenderWidget.h"
@@ -119,6 +130,26 @@ class tst_ImageViewResults : public QObject
             if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
                 return w;
         return nullptr;
+    }
+    // Opens Result Display on the run page, ticks or unticks the row of `toggle` and presses OK;
+    // the rows as the dialog showed them: tool id -> ticked.
+    QMap<int, bool> OpenResultDisplay(int toggle)
+    {
+        QMap<int, bool> rows;
+        TVNCustomTest::PushExecAnswer([&rows, toggle](TVNCustomMainWindow* w) {
+            if (qobject_cast<CfgResultShowDialog*>(w) == nullptr)
+                return 0;
+            for (CfgSelectItemWidget* row : w->findChildren<CfgSelectItemWidget*>()) {
+                rows.insert(row->GetItem().nToolID, row->GetItem().bChecked);
+                if (row->GetItem().nToolID == toggle)
+                    QTest::mouseClick(row->CheckBox(), Qt::LeftButton, Qt::NoModifier,
+                                      QPoint(8, row->CheckBox()->height() / 2));
+            }
+            w->cOnOKClicked();
+            return 1;
+        });
+        QTest::mouseClick(RunPage()->ResultDisplayButton(), Qt::LeftButton);
+        return rows;
     }
     // Edit > Tools > the tool's editor > Close > Exit Edit.
     void OpenAndCloseEditorInWizard(int tool)
@@ -240,24 +271,7 @@ private slots:
         QFETCH(bool, logout);
         const int blob = m_camera->FindModuleByType("blob");
         QVERIFY(blob > 0);
-        // The rows of Result Display as the dialog shows them: tool id -> ticked.
-        const auto openResultDisplay = [this](int toggle) {
-            QMap<int, bool> rows;
-            TVNCustomTest::PushExecAnswer([&rows, toggle](TVNCustomMainWindow* w) {
-                if (qobject_cast<CfgResultShowDialog*>(w) == nullptr)
-                    return 0;
-                for (CfgSelectItemWidget* row : w->findChildren<CfgSelectItemWidget*>()) {
-                    rows.insert(row->GetItem().nToolID, row->GetItem().bChecked);
-                    if (row->GetItem().nToolID == toggle)
-                        QTest::mouseClick(row->CheckBox(), Qt::LeftButton, Qt::NoModifier,
-                                          QPoint(8, row->CheckBox()->height() / 2));
-                }
-                w->cOnOKClicked();
-                return 1;
-            });
-            QTest::mouseClick(RunPage()->ResultDisplayButton(), Qt::LeftButton);
-            return rows;
-        };
+        const auto openResultDisplay = [this](int toggle) { return OpenResultDisplay(toggle); };
         QCOMPARE(openResultDisplay(blob).value(blob, false), true);   // ticked, now unticked
         QCOMPARE(openResultDisplay(-1).value(blob, true), false);
 
@@ -277,6 +291,157 @@ private slots:
         RunOnce();
         QCOMPARE(RectsOnView(), RectsDrawnWithout({blob}));
         QVERIFY(RectsOnView() < RectsDrawnWithout({}));
+    }
+
+    // A scheme saved as, renamed or copied takes the Result Display choice along: a tool
+    // unticked before is unticked under the new name (the copy is switched to for a look), and
+    // its results stay off the picture.
+    void resultDisplayChoiceGoesWithTheNewName_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("copy") << "copy";
+    }
+    void resultDisplayChoiceGoesWithTheNewName()
+    {
+        QFETCH(QString, how);
+        const int blob = m_camera->FindModuleByType("blob");
+        QVERIFY(blob > 0);
+        // the source scheme of an earlier row keeps its choice: drawn again first
+        YdUtilInteface::GetToolBoxInterface()->SetResultDisplay({{blob, true}});
+        QCOMPARE(OpenResultDisplay(blob).value(blob, false), true);   // ticked, now unticked
+        const QString name = QStringLiteral("Bottle_Cap_B");
+        const auto answerName = [name] {
+            TVNCustomTest::PushExecAnswer([name](TVNCustomMainWindow* w) {
+                auto* dialog = qobject_cast<SchemeNameDialog*>(w);
+                if (dialog == nullptr)
+                    return 0;
+                dialog->GetNameEdit()->clear();
+                QTest::keyClicks(dialog->GetNameEdit(), name);
+                dialog->cOnOKClicked();
+                return 1;
+            });
+        };
+        const auto answerProgress = [] {
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                QPointer<TVNCustomMainWindow> shown(w);
+                if (!QTest::qWaitFor([shown] { return shown.isNull() || !shown->isVisible(); }, 20000))
+                    QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
+                return 0;
+            });
+        };
+        const auto titleButton = [this](const char* object) {
+            return m_window->findChild<TVNCustomPushButton*>(QLatin1String(object));
+        };
+        if (how == QLatin1String("copy")) {
+            // Project > Copy on the card, then Switch on the copy's card
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+                if (manager == nullptr)
+                    return 0;
+                SchemeListWidget* list = manager->SchemeList();
+                const auto cardButton = [list](const QString& scheme, const char* object) {
+                    SchemeExhibitWidget* card = list->GetSchemeCard(scheme);
+                    return card != nullptr ? card->findChild<TVNCustomPushButton*>(QLatin1String(object)) : nullptr;
+                };
+                if (!QTest::qWaitFor([&] { return cardButton("Bottle_Cap", "copy") != nullptr; }, 15000))
+                    return 0;
+                TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
+                    QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton);   // copy it as saved
+                    return -1;
+                });
+                answerName();
+                answerProgress();
+                QTest::mouseClick(cardButton("Bottle_Cap", "copy"), Qt::LeftButton);
+                if (!QTest::qWaitFor([&] { return cardButton(name, "switch") != nullptr; }, 15000))
+                    return 0;
+                TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
+                    QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton);   // go on
+                    return -1;
+                });
+                answerProgress();
+                QTest::mouseClick(cardButton(name, "switch"), Qt::LeftButton);
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(RunPage()->EditButton(), Qt::LeftButton);
+            QVERIFY(m_window->CentralWindow()->IsEditPageShown());
+            if (how == QLatin1String("save as")) {
+                answerName();
+                answerProgress();
+                QTest::mouseClick(titleButton("SaveSchemeAs"), Qt::LeftButton);
+            } else {
+                answerProgress();
+                QTest::mouseClick(titleButton("RenameScheme"), Qt::LeftButton);
+                YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
+                editor->selectAll();
+                QTest::keyClicks(editor, name);
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QTest::mouseClick(titleButton("ExitEdit"), Qt::LeftButton);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), name, 15000);
+        QVERIFY(!m_window->CentralWindow()->IsEditPageShown());
+        if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS)   // a switch starts the run
+            QTest::mouseClick(RunPage()->RunButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(RunPage()->RunOnceButton()->isEnabled(), 15000);
+        QCOMPARE(OpenResultDisplay(-1).value(blob, true), false);
+        RunOnce();
+        QCOMPARE(RectsOnView(), RectsDrawnWithout({blob}));
+        QVERIFY(RectsOnView() < RectsDrawnWithout({}));
+    }
+
+    // A result text at the picture's right edge (the classification's "Good") is drawn whole
+    // inside the picture at any result font size of System Settings: on the view and in pictures
+    // saved at the picture's own size.
+    void resultTextStaysInsideThePicture_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("24") << 24;
+        QTest::newRow("40") << 40;
+        QTest::newRow("100") << 100;
+    }
+    void resultTextStaysInsideThePicture()
+    {
+        QFETCH(int, fontSize);
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        const int before = cfg->GetResultFontSize();
+        cfg->SetResultFontSize(fontSize);
+        const auto restore = qScopeGuard([cfg, before] { cfg->SetResultFontSize(before); });
+        QVERIFY(SimCameras::Login(2, "Admin"));   // its scheme classifies
+        m_window->OnSigLogin(2);
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        m_camera = YdControlManager::Instance()->GetDevice(2);
+        RunOnce();
+        PLXRenderWidget* render = View()->GetRenderWidget();
+        QVector<StringShape> strings;
+        render->GetStrings(strings, YfRenderWidget::kResultLayer);
+        const auto verdict = std::find_if(strings.begin(), strings.end(), [](const StringShape& t) {
+            return t.text == QLatin1String("Good") || t.text == QLatin1String("Defect");
+        });
+        QVERIFY(verdict != strings.end());
+        QCOMPARE(verdict->pixelSize, fontSize);
+        QVERIFY(verdict->x > 0.99);   // given at the right edge
+
+        // on the view as it is zoomed now
+        const QSize image = render->ImageSize();
+        const QRectF picture(render->MapImageToWidget(QPointF(0, 0)), render->MapImageToWidget(QPointF(1, 1)));
+        PLXRender::View onView;
+        onView.imageSize = QSizeF(image);
+        onView.zoom = picture.width() / image.width();
+        onView.offset = picture.topLeft();
+        const QRectF shown = PLXRender::StringBlock(*verdict, render->font())
+                                 .translated(PLXRender::StringAnchor(*verdict, onView, render->font()));
+        QVERIFY2(picture.adjusted(-1, -1, 1, 1).contains(shown),
+                 qPrintable(QStringLiteral("text at %1,%2 %3x%4 in a picture to %5,%6").arg(shown.x()).arg(shown.y())
+                                .arg(shown.width()).arg(shown.height()).arg(picture.right()).arg(picture.bottom())));
+        // in a saved picture
+        PLXRender::View saved;
+        saved.imageSize = QSizeF(image);
+        const QRectF written = PLXRender::StringBlock(*verdict, QFont()).translated(PLXRender::StringAnchor(*verdict, saved, QFont()));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(image)).contains(written));
     }
 
     // Local saving writes each picture with the result shapes and the OK/NG badge drawn in.

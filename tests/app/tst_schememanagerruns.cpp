@@ -27,6 +27,8 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
+#include "RunInfoWidget.h"
+#include "YfRenderWidget.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdSimWorld.h"
@@ -193,6 +195,76 @@ private slots:
         QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
         QCOMPARE(Page()->RunButton()->text(), QStringLiteral("Run"));
         QCOMPARE(Page()->RunReasonLabel()->text(), QString());
+    }
+
+    // A copy never claims its source's IO switch pattern (one pattern, one scheme): the copy's
+    // card reads Auto-Switch Off and the camera's switch table still gives the pattern to the
+    // source. A copy of a scheme that is not the loaded one leaves the run page as it was: its
+    // counters and its picture.
+    void copyOfASchemeWithAnIoPattern_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("the loaded scheme") << "Bottle_Cap" << "*01";
+        QTest::newRow("another scheme") << "Count_Parts" << "*10";
+    }
+    void copyOfASchemeWithAnIoPattern()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, pattern);
+        Open(QSize(1366, 768));
+        const bool loaded = source == m_camera->GetCurrentSchemeName();
+        if (!loaded) {
+            // IO Settings > Project Switch gives the pattern to the source
+            QVERIFY(m_camera->SetSwitchConfig(QStringLiteral("{\"data\":[{\"Name\":\"Bottle_Cap\",\"SwitchLineCfg\":\"*01\"},"
+                                                             "{\"Name\":\"%1\",\"SwitchLineCfg\":\"%2\"}]}")
+                                                  .arg(source, pattern)));
+        }
+        // a frame on the run page, counted
+        YfRenderWidget* view = m_window->CentralWindow()->RenderWidget();
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->CurrentImage().isNull(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->RunOnceButton()->isEnabled(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Page()->RunInfo()->TotalText() != QStringLiteral("Total: 0"), 15000);
+        const QString total = Page()->RunInfo()->TotalText();
+
+        const QString copy = source + QStringLiteral("_Copy");
+        QString sourceCard, copyCard;
+        const bool ran = InManager([&](SchemeManagerWidget* manager) {
+            SchemeExhibitWidget* original = manager->SchemeList()->GetSchemeCard(source);
+            const QString claimed = QStringLiteral("I/O Trigger: %1").arg(pattern);
+            if (!QTest::qWaitFor([&] { return original->GetSwitchSummary() == claimed; }, 5000))
+                return;
+            sourceCard = original->GetSwitchSummary();
+            if (loaded)
+                AnswerConfirm(1);   // copy the loaded scheme as saved
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                auto* dialog = qobject_cast<SchemeNameDialog*>(w);
+                if (dialog == nullptr)
+                    return 0;
+                dialog->cOnOKClicked(); // the proposed name
+                return -1;
+            });
+            AnswerProgress();
+            QTest::mouseClick(CardButton(manager, source, "copy"), Qt::LeftButton);
+            SchemeListWidget* list = manager->SchemeList();
+            if (!QTest::qWaitFor([&] { return list->GetSchemeCard(copy) != nullptr && !manager->RefreshThread()->isRunning(); }, 15000))
+                return;
+            copyCard = list->GetSchemeCard(copy)->GetSwitchSummary();
+        });
+        QVERIFY(ran);
+        QVERIFY(CameraSchemes(m_camera).contains(copy));
+        QCOMPARE(sourceCard, QStringLiteral("I/O Trigger: %1").arg(pattern));
+        QCOMPARE(copyCard, QStringLiteral("Auto-Switch: Off"));
+        QJsonObject table;
+        QVERIFY(m_camera->GetSwitchConfigJson(&table));
+        for (const QJsonValue& row : table.value("data").toArray())
+            if (row.toObject().value("SwitchLineCfg").toString() == pattern)
+                QCOMPARE(row.toObject().value("Name").toString(), source);
+        if (loaded)
+            return;
+        QCOMPARE(Page()->RunInfo()->TotalText(), total);
+        QVERIFY(!view->CurrentImage().isNull());
     }
 
     // A switch starts grabbing, as switching a project does; the page shows Stop and says that

@@ -38,7 +38,9 @@ private slots:
         YdLabelEdit edit;
         edit.show();
         edit.SetText(text);
-        const int expected = qMin(edit.fontMetrics().horizontalAdvance(text), 250);
+        // measured in the label's own font (22 px), which draws it
+        const int needed = int(std::ceil(QFontMetricsF(edit.Label()->font()).horizontalAdvance(text)));
+        const int expected = qMin(needed, 250);
         QCOMPARE(edit.width(), expected);
         QCOMPARE(edit.Label()->width(), expected);
         QCOMPARE(edit.Editor()->width(), expected);
@@ -46,8 +48,7 @@ private slots:
         QCOMPARE(edit.Label()->toolTip(), text);
         const QString shown = edit.Label()->text();
         QCOMPARE(shown, edit.Label()->fontMetrics().elidedText(text, Qt::ElideRight, expected));
-        if (edit.fontMetrics().horizontalAdvance(text) > 250 && edit.Label()->fontMetrics().horizontalAdvance(text) > 250)
-            QVERIFY(shown != text);
+        QCOMPARE(shown == text, needed <= 250);   // elided only when it does not fit
     }
 
     void labelWidthReElides()

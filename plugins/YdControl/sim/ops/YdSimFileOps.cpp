@@ -13,6 +13,7 @@
 #include "YdSimClock.h"
 #include "YdSimOps.h"
 #include "YdSimSession.h"
+#include "YdSimSwitching.h"
 #include "YdSimWorld.h"
 #include "ops/YdSimCameraStore.h"
 #include "ops/YdSimSchemeOps.h"
@@ -144,6 +145,15 @@ bool YdSimFileOps::ImportSchemeFile(const QString& path)
             s.name = name;
             if (!s.baseImageName.isEmpty())
                 s.baseImageName = YdSimSchemeOps::NewBaseImageName(c);
+            // an IO pattern belongs to one scheme: one already claimed here, or unknown to this
+            // camera, is not taken over
+            bool claimed = !YdSimSwitching::IsPattern(c, s.switchPattern);
+            for (const YdSimScheme& other : c.schemes)
+                claimed = claimed || (other.switchDi && other.switchPattern == s.switchPattern);
+            if (s.switchDi && claimed) {
+                s.switchDi = false;
+                s.switchPattern.clear();
+            }
             if (modelType == 2 || modelType == 3)
                 for (int i = s.modules.size() - 1; i >= 0; --i)
                     if (s.modules.at(i).type == QLatin1String("saveimage"))

@@ -139,6 +139,9 @@ bool YdSimSchemeOps::CopyScheme(const char* source59, const char* target59)
             s.created = QDateTime::currentDateTime();
             if (!s.baseImageName.isEmpty())
                 s.baseImageName = NewBaseImageName(c);
+            // an IO pattern belongs to one scheme: the source keeps it
+            s.switchDi = false;
+            s.switchPattern.clear();
             c.schemes.insert(dst, s);
         },
         injected ? &failure : nullptr);
