@@ -401,6 +401,8 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             StartAhead(frameNo, w, h, brightness, fps);
     } else if (!jpeg.isEmpty()) {
         frame = YdSimLazyJpeg::Of(jpeg);
+        in.still = true;
+        in.pictureKey = YdSimResultBuilder::PictureKey(jpeg);
     }
     if (!frame) {
         // the test image went away or cannot be read: the run ends
@@ -523,7 +525,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         p->info.nCaptureTime = now;
         p->info.nTestRunPos = position;
         for (const YdSimResultBuilder::Mask& m : built.masks) {
-            p->masks.append(YdSimFrameRenderer::Mask(in.objects.isEmpty() ? 0 : frameNo, m.objectIndex, pw, ph));
+            p->masks.append(YdSimFrameRenderer::Mask(m.box, QSize(w, h), pw, ph));
             p->maskModuleIds.append(m.moduleId);
         }
         p->Finalize();
