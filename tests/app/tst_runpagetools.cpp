@@ -323,11 +323,15 @@ private slots:
         QVERIFY(camera->SetCurrentModule(camera->FindModuleByType("ifmodule")));
         QVERIFY(camera->SetIntValue("IfmoduleIfJudgeIntOrString", 1));
         QVERIFY(camera->SetStringValue("IfmoduleIfJudgeCompareString", compare));
-        ToolBranchItemWidget* branch = Cards()->findChild<ToolBranchItemWidget*>();
-        QVERIFY(branch != nullptr);
-        QCOMPARE(branch->SubToolCount(), 2);
+        // asked of whichever card stands there: the list may build its cards again
+        auto shown = [this] {
+            ToolBranchItemWidget* b = Cards()->findChild<ToolBranchItemWidget*>();
+            return b != nullptr && b->GetRunResult().nModuleID == b->GetToolID() ? b : nullptr;
+        };
         QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(branch->GetRunResult().nModuleID == branch->GetToolID(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() != nullptr, 20000);
+        ToolBranchItemWidget* branch = shown();
+        QCOMPARE(branch->SubToolCount(), 2);
         Cards()->scrollToItem(Cards()->item(Cards()->count() - 1));
         QWidget* shownArea = branch->Tree()->viewport();
         for (int r = 0; r < branch->SubToolCount(); ++r) {
