@@ -549,8 +549,8 @@ private slots:
         QCOMPARE(EditCard(QStringLiteral("blob"))->GetRunResult().nModuleResult, 0);
     }
 
-    // A tool chosen and then let go on the Tools step: the picture loses the tool's mask and its
-    // shapes at once, without waiting for another run.
+    // A tool chosen on the Tools step: its mask covers its own result box and nothing else; let
+    // go, the picture loses the mask and the shapes at once, without waiting for another run.
     void masksFollowTheChosenTool()
     {
         GoToStep(2);
@@ -559,18 +559,32 @@ private slots:
         QVERIFY(card != nullptr);
         QVERIFY(RunBaseImage());
         QVERIFY(RunBaseImage());
-        auto maskAt = [this, blob] {
-            const QRectF box = ResultBox(View()->CurrentResult(), blob);
-            const QImage image = View()->CurrentImage();
-            if (box.isEmpty() || image.isNull())
-                return -1;
+        // Where the picture carries a tool's mask: the overlay laid over it, or the overlay
+        // blended into a picture made smaller for the view (green over the grey scene).
+        auto lit = [this](const QPointF& at) {
             const SOLUTION_RESULT shown = View()->CurrentResult();
-            const QPoint at(int(box.center().x() * image.width() / shown.nXDivisor),
-                            int(box.center().y() * image.height() / shown.nYDivisor));
-            const QRgb p = image.pixel(at);
-            // the overlay is green: far more green than red over the grey picture
-            const bool overlay = qGreen(p) > qRed(p) + 40;
-            return overlay || !Render()->GetDrawEraserWidget()->IsNull() ? 1 : 0;
+            const QImage overlay = Render()->GetDrawEraserWidget()->Image();
+            if (!overlay.isNull())
+                return qAlpha(overlay.pixel(int(at.x() * overlay.width() / shown.nXDivisor),
+                                            int(at.y() * overlay.height() / shown.nYDivisor))) > 0;
+            const QImage image = View()->CurrentImage();
+            const QRgb p = image.pixel(int(at.x() * image.width() / shown.nXDivisor), int(at.y() * image.height() / shown.nYDivisor));
+            return qGreen(p) > qRed(p) + 40;
+        };
+        // 1: the blob's mask fills its result box and nothing else; 0: no mask at all
+        auto maskAt = [this, blob, lit] {
+            const QRectF box = ResultBox(View()->CurrentResult(), blob);
+            if (box.isEmpty() || View()->CurrentImage().isNull())
+                return -1;
+            int outside = 0;
+            const SOLUTION_RESULT shown = View()->CurrentResult();
+            for (int y = 20; y < shown.nYDivisor; y += 40)
+                for (int x = 20; x < shown.nXDivisor; x += 40)
+                    if (!box.adjusted(-8, -8, 8, 8).contains(QPointF(x, y)) && lit(QPointF(x, y)))
+                        ++outside;
+            if (outside > 0)
+                return -outside - 1;
+            return lit(box.center()) ? 1 : 0;
         };
         QCOMPARE(maskAt(), 0);
         ToolItemListWidget* list = Wizard()->ToolsPage()->List();
