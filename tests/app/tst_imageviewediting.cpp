@@ -224,11 +224,15 @@ class tst_ImageViewEditing : public QObject
         const qint64 before = runtime().nTotalNum;
         bool again = true;
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
-        return QTest::qWaitFor([&] {
-            const DEVICE_RUNTIME_INFO info = runtime();
-            return info.nTotalNum > before && info.nStatus == 0 && YdUtilInteface::GetRunMode() == RUN_MODE_BASE_IMAGE
-                   && View()->CurrentResult().nTotalNum == info.nTotalNum;
-        }, 15000);
+        return QTest::qWaitFor([&] { return runtime().nTotalNum > before && Settled(); }, 15000);
+    }
+    // The camera idle on the base image, its last frame on the view.
+    bool Settled() const
+    {
+        DEVICE_RUNTIME_INFO info;
+        std::memset(&info, 0, sizeof(info));
+        return m_camera->GetRuntimeInfo(&info) && info.nStatus == 0 && YdUtilInteface::GetRunMode() == RUN_MODE_BASE_IMAGE
+               && View()->CurrentResult().nTotalNum == info.nTotalNum;
     }
 
 private slots:
@@ -597,6 +601,8 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, click);
         QCOMPARE(YdUtilInteface::GetCurrentModuleID(), blob);
         QTRY_COMPARE_WITH_TIMEOUT(maskAt(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(), 15000);   // the run the choice asked for is through
+        QCOMPARE(maskAt(), 1);
         QVector<RectShape> rects;
         Render()->GetRects(rects, 4097);
         QVERIFY(!rects.isEmpty());
