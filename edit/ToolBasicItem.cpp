@@ -62,6 +62,12 @@ void ToolBasicItem::SetRunResult(const MODULE_RESULT& result)
     m_nStatisticsType = st.nStatisticsType;
     if (result.nSingleStatus == 2) {
         ResetRunResult();
+        // On the run page a tool that did not run in this frame (its branch's condition did not
+        // hold) says so as a tool without a value does, rather than showing nothing.
+        if (IsRunPage()) {
+            m_strValue = QStringLiteral("--");
+            emit SigUpdate();
+        }
         return;
     }
     const bool noValue = result.nSingleStatus == 0;

@@ -268,7 +268,9 @@ void ToolItemListWidget::ResetAllResults()
 
 void ToolItemListWidget::UpdateRunResult(const QVector<MODULE_RESULT>& results)
 {
-    if (!m_bResultEnabled || (!m_bRunPage && YdUtilInteface::GetCurrentModuleID() < 0))
+    // Also on the editing page with no tool chosen: the cards show the run whose verdict the
+    // view's badge shows, never an older one.
+    if (!m_bResultEnabled)
         return;
     for (int r = 0; r < count(); ++r) {
         ToolBasicItem* card = CardAt(r);

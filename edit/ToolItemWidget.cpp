@@ -75,7 +75,12 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     const int runMode = (m_nMode & 1) ? 1 : 2;
     // A branch's tree gives its sub-tool cards less than their own width: the button and the name
     // move in so that the button stays on the card and can be pressed.
-    const int right = width() >= 326 + 14 ? 326 : qMax(150, width() - 14);
+    int right = width() >= 326 + 14 ? 326 : qMax(150, width() - 14);
+    // The run page's result column keeps to the card's right edge, so that a sub-tool's card
+    // inside a branch shows its value and verdict too; the button and the name move in for it.
+    const int column = qMin(kResultColumn, width() - (kCardWidth - kResultColumn));
+    if (IsRunPage())
+        right = qMin(right, column - 12);
     m_rectEditBtn = QRect(QPoint(right - 31, 26), QPoint(right, 57));
     m_rectName.setWidth(qMin(190, m_rectEditBtn.left() - 4 - m_rectName.left()));
     DrawBackground(p, QPixmap(Background(runMode, m_bSelected, m_nResult)), width());
@@ -101,16 +106,16 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     m_rectRange = QRect(QPoint(102, m_rectName.top() + 33), QPoint(301, m_rectName.top() + 56));
     font.setPixelSize(12);
     p.setFont(font);
-    drawText(m_rectRange, Qt::AlignLeft | Qt::AlignTop, p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, 140),
+    drawText(m_rectRange, Qt::AlignLeft | Qt::AlignTop,
+             p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, qMin(140, m_rectEditBtn.left() - 4 - m_rectRange.left())),
              TextColour("Color_ToolItem_CondRange_Text", Qt::lightGray));
 
-    // The result column lies past the right edge of the narrower cards inside a branch.
-    if (m_nMode != 1)
+    if (!IsRunPage())
         return;
-    const QColor colour = m_nResult == 1 ? QColor(Qt::green) : (m_nResult == 0 ? QColor(Qt::red) : QColor());
+    const QColor colour = m_nResult == 1 ? QColor(Qt::green) : (m_nResult == 0 ? QColor(Qt::red) : QColor(Qt::lightGray));
     if (m_nResult == 1 || m_nResult == 0)
-        p.drawPixmap(338, 0, QPixmap(m_nResult == 1 ? QStringLiteral(":/Client/VextraClient/bg_line_ok.png")
-                                                     : QStringLiteral(":/Client/VextraClient/bg_line_ng.png")));
+        p.drawPixmap(column, 0, QPixmap(m_nResult == 1 ? QStringLiteral(":/Client/VextraClient/bg_line_ok.png")
+                                                        : QStringLiteral(":/Client/VextraClient/bg_line_ng.png")));
     font.setWeight(75);
     const int h = height() - 1;
     const int centred = Qt::AlignLeft | Qt::AlignVCenter;
@@ -118,16 +123,16 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
         // "999...%": large digits, small dots, large percent sign.
         font.setPixelSize(22);
         p.setFont(font);
-        drawText(QRect(QPoint(367, 0), QPoint(466, h)), centred, QStringLiteral("999"), colour);
+        drawText(QRect(QPoint(column + 29, 0), QPoint(column + 128, h)), centred, QStringLiteral("999"), colour);
         font.setPixelSize(15);
         p.setFont(font);
-        drawText(QRect(QPoint(409, 0), QPoint(466, h)), centred, QStringLiteral("..."), colour);
+        drawText(QRect(QPoint(column + 71, 0), QPoint(column + 128, h)), centred, QStringLiteral("..."), colour);
         font.setPixelSize(22);
         p.setFont(font);
-        drawText(QRect(QPoint(419, 0), QPoint(466, h)), centred, QStringLiteral("%"), colour);
+        drawText(QRect(QPoint(column + 81, 0), QPoint(column + 128, h)), centred, QStringLiteral("%"), colour);
         return;
     }
-    m_rectValue = QRect(QPoint(367, 0), QPoint(441, h));
+    m_rectValue = QRect(QPoint(column + 29, 0), QPoint(column + 103, h));
     font.setPixelSize(m_strValue.contains(QLatin1String("Exist")) ? 16 : 22);
     p.setFont(font);
     drawText(m_rectValue, Qt::AlignCenter, p.fontMetrics().elidedText(m_strValue, Qt::ElideRight, 75), colour);

@@ -12,7 +12,11 @@ public:
     ~ToolItemWidget() override;
 
     bool IsNameElided() const { return m_bNameElided; }
+    // Where the run page's card shows its value, at the last painting.
+    QRect GetValueRect() const { return m_rectValue; }
 
 protected:
+    static constexpr int kCardWidth = 466;    // the run page's card
+    static constexpr int kResultColumn = 338; // where its result column starts
     void paintEvent(QPaintEvent* event) override;
 };

@@ -176,6 +176,15 @@ void FrameDecodeStage::Work()
         lock.lock();
         --m_decoding;
         --m_busy;
+        if (m_reselect && m_busy == 0) {
+            m_reselect = false;
+            Job again;
+            if (TakeShown(&again)) {
+                ++m_busy;
+                m_queue.push_back(std::move(again));
+                m_wake.notify_one();
+            }
+        }
         m_idle.notify_all();
         if (m_paced)
             m_wake.notify_all();
@@ -195,6 +204,14 @@ void FrameDecodeStage::Deliver(Job& job)
     ++m_unshown;
     m_deliveredAtNs = SteadyNs();
     m_ready(job.frame);
+    m_hasShown = !job.frame.image.isNull();
+    if (m_hasShown) {
+        m_shown = job;
+        m_shown.frame.image = QImage();
+        m_shown.frame.mask = QImage();
+    } else {
+        m_shown = Job();
+    }
     // A picture made for a zoom: its bytes are kept to decode it at full size when needed.
     m_lastKept = job.madeAt > 0 && !job.frame.image.isNull();
     if (m_lastKept) {
@@ -281,6 +298,37 @@ void FrameDecodeStage::RefineLast()
     job.madeAt = 0;
     job.frame.again = true;
     Enqueue(std::move(job), lock);
+}
+
+bool FrameDecodeStage::TakeShown(Job* job)
+{
+    std::lock_guard<std::mutex> deliver(m_deliverMutex);
+    if (!m_hasShown || m_shown.seq < m_dropBelow || m_shown.seq < m_delivered)
+        return false;
+    *job = m_shown;
+    // a newer delivery of the same frame replaces the picture made for a zoom as well
+    m_lastKept = false;
+    m_last = Job();
+    job->fullSize = false;
+    job->madeAt = 0;
+    job->frame.again = true;
+    return true;
+}
+
+void FrameDecodeStage::Reselect()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_stop)
+        return;
+    // A frame being decoded may have chosen its masks before the change: the last one is drawn
+    // again once the frames on their way are through.
+    if (m_busy > 0) {
+        m_reselect = true;
+        return;
+    }
+    Job job;
+    if (TakeShown(&job))
+        Enqueue(std::move(job), lock);
 }
 
 void FrameDecodeStage::Drop()

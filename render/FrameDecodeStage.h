@@ -74,6 +74,10 @@ public:
     // The last frame delivered, when it was made smaller than its size, decoded again at full
     // size and delivered with `again` set (any thread); nothing when a newer frame came.
     void RefineLast();
+    // The last frame delivered, decoded again as it is drawn now, with the masks of the tool
+    // chosen now, and delivered with `again` set (any thread): a new choice of tool shows its own
+    // masks at once. Nothing when a newer frame is on its way or the frames were dropped.
+    void Reselect();
 
 private:
     struct Job
@@ -100,6 +104,8 @@ private:
     // full size.
     bool MakeDrawn(Job& job, double zoom);
     void Deliver(Job& job);
+    // The last delivered frame to be drawn again (m_mutex held, takes the delivery lock).
+    bool TakeShown(Job* job);
 
     const Ready m_ready;
     const Undecodable m_undecodable;
@@ -120,6 +126,7 @@ private:
     std::atomic<qint64> m_slowScreenNs{qint64(kSlowScreenAfterMs) * 1000000};
     quint64 m_nextSeq = 1;
     bool m_stop = false;
+    bool m_reselect = false;            // the last frame to be drawn again when the workers are idle
 
     // Taken after m_mutex when both are held.
     mutable std::mutex m_deliverMutex;  // the order of deliveries
@@ -131,4 +138,7 @@ private:
     // Under the delivery lock: the last delivered frame, when it was made smaller (compressed).
     Job m_last;
     bool m_lastKept = false;
+    // Under the delivery lock: the last delivered frame with a picture, without its pixels.
+    Job m_shown;
+    bool m_hasShown = false;
 };

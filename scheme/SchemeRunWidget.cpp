@@ -1041,6 +1041,11 @@ void SchemeRunWidget::notify(int messageId, void* param)
     case YD_MSG_REQ_START_GRABBING:
         StartGrabbing();
         break;
+    case YD_MSG_CURRENT_MODULE_CHANGED:
+        // The picture on screen carries the masks of the tool chosen before: drawn again with
+        // those (and the shapes) of the tool chosen now, not only when the next frame comes.
+        m_decode.Reselect();
+        break;
     case YD_MSG_RENDER_MODE_CHANGED:
         OnRenderModeChanged();
         break;

@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "AreaFocusParamValue.h"
 #include "CStepPushButton.h"
+#include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "ParamValueCodec.h"
@@ -194,6 +196,45 @@ class tst_ImageViewEditing : public QObject
     {
         QWidget* editor = EditorWindow();
         return editor != nullptr ? editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")) : nullptr;
+    }
+
+    // The card of the wizard's tool list for a tool type (top level or in a branch).
+    ToolBasicItem* EditCard(const QString& type) const
+    {
+        for (ToolBasicItem* c : Wizard()->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+            if (c->GetToolType() == type)
+                return c;
+        return nullptr;
+    }
+    // The result of a tool in the frame the view shows; module id -1 when it has none.
+    MODULE_RESULT ShownResult(int tool) const
+    {
+        for (const MODULE_RESULT& m : View()->CurrentResult().vecModuleResults)
+            if (m.nModuleID == tool)
+                return m;
+        return MODULE_RESULT();
+    }
+    // A run on the base image asked for as the wizard asks after a change, and its frame shown:
+    // the camera's last frame, on the view, with the camera idle after it.
+    bool RunBaseImage()
+    {
+        auto runtime = [this] {
+            DEVICE_RUNTIME_INFO info;
+            std::memset(&info, 0, sizeof(info));
+            return m_camera->GetRuntimeInfo(&info) ? info : DEVICE_RUNTIME_INFO();
+        };
+        const qint64 before = runtime().nTotalNum;
+        bool again = true;
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
+        return QTest::qWaitFor([&] { return runtime().nTotalNum > before && Settled(); }, 15000);
+    }
+    // The camera idle on the base image, its last frame on the view.
+    bool Settled() const
+    {
+        DEVICE_RUNTIME_INFO info;
+        std::memset(&info, 0, sizeof(info));
+        return m_camera->GetRuntimeInfo(&info) && info.nStatus == 0 && YdUtilInteface::GetRunMode() == RUN_MODE_BASE_IMAGE
+               && View()->CurrentResult().nTotalNum == info.nTotalNum;
     }
 
 private slots:
@@ -517,6 +558,118 @@ private slots:
         QCOMPARE(View()->CurrentResult().nTotalNum, shown.nTotalNum);   // the same frame
         QVERIFY(itemsLine(page)->isVisible());
         QCOMPARE(itemsLine(page)->text(), QStringLiteral("%1 result items").arg(items));
+    }
+
+    // With no tool chosen on the Tools step every card shows the verdict of the run the view
+    // shows; a narrowed OK range fails the tool in the next run, and the same picture with the
+    // same settings gives the same values every time.
+    void cardsShowTheRunOnTheView()
+    {
+        GoToStep(2);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
+        // the first run after the step change may still meet the camera's own pictures
+        QVERIFY(RunBaseImage());
+        QVERIFY(RunBaseImage());
+        const QStringList types{"blob", "patmatch", "coderecog", "intensitymeasure", "edgeexist"};
+        auto cardsAgree = [&] {
+            for (const QString& type : types) {
+                ToolBasicItem* card = EditCard(type);
+                const MODULE_RESULT shown = ShownResult(ToolId(type));
+                if (card == nullptr || shown.nModuleID < 0)
+                    return false;
+                const MODULE_RESULT onCard = card->GetRunResult();
+                if (shown.nSingleStatus == 2 ? onCard.nModuleID >= 0
+                                             : (onCard.nModuleID != shown.nModuleID || onCard.nModuleResult != shown.nModuleResult))
+                    return false;
+            }
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cardsAgree(), 10000);
+        const SOLUTION_RESULT first = View()->CurrentResult();
+
+        // the same base image, the same settings: the same values and verdicts
+        QVERIFY(RunBaseImage());
+        for (const MODULE_RESULT& m : first.vecModuleResults) {
+            const MODULE_RESULT again = ShownResult(m.nModuleID);
+            QCOMPARE(again.nModuleResult, m.nModuleResult);
+            QCOMPARE(again.stStatistics.stNumber.nNumber, m.stStatistics.stNumber.nNumber);
+            QCOMPARE(again.stStatistics.stSimilarity.nValue, m.stStatistics.stSimilarity.nValue);
+            QCOMPARE(again.stStatistics.stMeasure.fValue, m.stStatistics.stMeasure.fValue);
+        }
+        QCOMPARE(View()->CurrentResult().nResult, first.nResult);
+
+        // an OK range no count reaches: the blob fails, on the card as on the view
+        const int blob = ToolId(QStringLiteral("blob"));
+        QVERIFY(m_camera->SetCurrentModule(blob));
+        QVERIFY(m_camera->SetIntValue("BlobNumberLimitLow", 0));
+        QVERIFY(m_camera->SetIntValue("BlobNumberLimitHigh", 0));
+        QVERIFY(RunBaseImage());
+        QCOMPARE(ShownResult(blob).nModuleResult, 0);
+        QCOMPARE(View()->CurrentResult().nResult, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(cardsAgree(), 10000);
+        QCOMPARE(EditCard(QStringLiteral("blob"))->GetRunResult().nModuleResult, 0);
+    }
+
+    // A tool chosen on the Tools step: its mask covers its own result box and nothing else; let
+    // go, the picture loses the mask and the shapes at once, without waiting for another run.
+    void masksFollowTheChosenTool()
+    {
+        GoToStep(2);
+        const int blob = ToolId(QStringLiteral("blob"));
+        ToolBasicItem* card = EditCard(QStringLiteral("blob"));
+        QVERIFY(card != nullptr);
+        QVERIFY(RunBaseImage());
+        QVERIFY(RunBaseImage());
+        // Where the picture carries a tool's mask: the overlay laid over it, or the overlay
+        // blended into a picture made smaller for the view (green over the grey scene).
+        auto lit = [this](const QPointF& at) {
+            const SOLUTION_RESULT shown = View()->CurrentResult();
+            const QImage overlay = Render()->GetDrawEraserWidget()->Image();
+            if (!overlay.isNull())
+                return qAlpha(overlay.pixel(int(at.x() * overlay.width() / shown.nXDivisor),
+                                            int(at.y() * overlay.height() / shown.nYDivisor))) > 0;
+            const QImage image = View()->CurrentImage();
+            const QRgb p = image.pixel(int(at.x() * image.width() / shown.nXDivisor), int(at.y() * image.height() / shown.nYDivisor));
+            return qGreen(p) > qRed(p) + 40;
+        };
+        // 1: the blob's mask fills its result box and nothing else; 0: no mask at all
+        auto maskAt = [this, blob, lit] {
+            const QRectF box = ResultBox(View()->CurrentResult(), blob);
+            if (box.isEmpty() || View()->CurrentImage().isNull())
+                return -1;
+            int outside = 0;
+            const SOLUTION_RESULT shown = View()->CurrentResult();
+            for (int y = 20; y < shown.nYDivisor; y += 40)
+                for (int x = 20; x < shown.nXDivisor; x += 40)
+                    if (!box.adjusted(-8, -8, 8, 8).contains(QPointF(x, y)) && lit(QPointF(x, y)))
+                        ++outside;
+            if (outside > 0)
+                return -outside - 1;
+            return lit(box.center()) ? 1 : 0;
+        };
+        QCOMPARE(maskAt(), 0);
+        ToolItemListWidget* list = Wizard()->ToolsPage()->List();
+        QListWidgetItem* row = nullptr;
+        for (int r = 0; r < list->count(); ++r)
+            if (list->CardAt(r) == card)
+                row = list->item(r);
+        QVERIFY(row != nullptr);
+        const QPoint click = list->visualItemRect(row).center() - QPoint(100, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, click);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), blob);
+        QTRY_COMPARE_WITH_TIMEOUT(maskAt(), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(), 15000);   // the run the choice asked for is through
+        QCOMPARE(maskAt(), 1);
+        QVector<RectShape> rects;
+        Render()->GetRects(rects, 4097);
+        QVERIFY(!rects.isEmpty());
+        const int runs = View()->CurrentResult().nTotalNum;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, click);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(maskAt(), 0, 10000);
+        Render()->GetRects(rects, 4097);
+        QVERIFY(rects.isEmpty());
+        QCOMPARE(View()->CurrentResult().nTotalNum, runs);
     }
 
     // Closing a tool's editor leaves the picture it was editing on the view, not an empty view.

@@ -23,10 +23,13 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "ToolBasicItem.h"
+#include "ToolBranchItemWidget.h"
+#include "ToolDragTree.h"
 #include "ToolExhibitBaseWidget.h"
 #include "ToolExhibitBranchWidget.h"
 #include "ToolExhibitWidget.h"
 #include "ToolItemListWidget.h"
+#include "ToolItemWidget.h"
 #include "ToolListWidget.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
@@ -298,6 +301,55 @@ private slots:
                                       qPrintable(sub->GetToolType()), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!sub->ResultText().isEmpty() && sub->ResultText() != QLatin1String("--"), 10000);
             QVERIFY(sub->Histogram()->isVisible() || sub->PlotPanel()->isVisible());
+        }
+    }
+
+    // The sub-tools' cards inside a branch show their value and verdict inside what the branch
+    // shows of them when the branch's condition holds, and "--" when it did not run them.
+    void branchSubCardsShowTheirResults_data()
+    {
+        QTest::addColumn<QString>("compare");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("condition holds") << QString() << true;
+        QTest::newRow("condition fails") << QStringLiteral("never received") << false;
+    }
+    void branchSubCardsShowTheirResults()
+    {
+        QFETCH(QString, compare);
+        QFETCH(bool, runs);
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        // a condition on the received text: it holds exactly when the compare text is empty
+        QVERIFY(camera->SetCurrentModule(camera->FindModuleByType("ifmodule")));
+        QVERIFY(camera->SetIntValue("IfmoduleIfJudgeIntOrString", 1));
+        QVERIFY(camera->SetStringValue("IfmoduleIfJudgeCompareString", compare));
+        // asked of whichever card stands there: the list may build its cards again
+        auto shown = [this] {
+            ToolBranchItemWidget* b = Cards()->findChild<ToolBranchItemWidget*>();
+            return b != nullptr && b->GetRunResult().nModuleID == b->GetToolID() ? b : nullptr;
+        };
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() != nullptr, 20000);
+        ToolBranchItemWidget* branch = shown();
+        QCOMPARE(branch->SubToolCount(), 2);
+        Cards()->scrollToItem(Cards()->item(Cards()->count() - 1));
+        QWidget* shownArea = branch->Tree()->viewport();
+        for (int r = 0; r < branch->SubToolCount(); ++r) {
+            ToolItemWidget* sub = branch->SubCard(r);
+            QVERIFY(sub != nullptr);
+            sub->grab();   // painted as on screen: where the value goes
+            if (!runs) {
+                QCOMPARE(sub->GetValueText(), QStringLiteral("--"));
+                continue;
+            }
+            QVERIFY2(!sub->GetValueText().isEmpty() && sub->GetValueText() != QLatin1String("--"),
+                     qPrintable(sub->GetToolType()));
+            QCOMPARE(sub->GetRunResult().nModuleID, sub->GetToolID());
+            const QRect value(sub->mapTo(shownArea, sub->GetValueRect().topLeft()), sub->GetValueRect().size());
+            QVERIFY2(!value.isEmpty() && shownArea->rect().contains(value),
+                     qPrintable(QStringLiteral("%1: value at %2,%3 %4x%5 outside %6 wide")
+                                    .arg(sub->GetToolType()).arg(value.x()).arg(value.y()).arg(value.width())
+                                    .arg(value.height()).arg(shownArea->width())));
         }
     }
 

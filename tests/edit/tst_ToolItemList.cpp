@@ -174,7 +174,7 @@ private slots:
 
         MODULE_RESULT skipped = measure;
         skipped.nSingleStatus = 2;
-        QTest::newRow("not executed empties") << skipped << "" << "" << -1;
+        QTest::newRow("not executed: no value") << skipped << "--" << "" << -1;
     }
     void cardTexts()
     {
@@ -337,9 +337,9 @@ private slots:
         MODULE_RESULT r = Result(blob, 1, 1, 2);
         r.stStatistics.stNumber.nNumber = 3;
         frame.vecModuleResults.append(r);
-        // No module selected on the editing page: the frame changes nothing.
+        // No module selected on the editing page: the cards show the frame all the same.
         YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &frame);
-        QCOMPARE(list->CardAt(0)->GetValueText(), QString());
+        QCOMPARE(list->CardAt(0)->GetValueText(), QStringLiteral("3"));
         list->SelectItem(list->item(0), false, false);
         YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_RESULT, &frame);
         QCOMPARE(list->CardAt(0)->GetValueText(), QStringLiteral("3"));

@@ -204,3 +204,32 @@ QByteArray YdSimFrameRenderer::Mask(qint64 frameNo, int objectIndex, int width, 
     cache.insert(key, bytes);
     return bytes;
 }
+
+QByteArray YdSimFrameRenderer::Mask(const QRect& box, const QSize& full, int width, int height)
+{
+    static std::mutex mutex;
+    static QHash<QString, QByteArray> cache;
+    const QRect lit = (full.width() == width && full.height() == height) || full.isEmpty()
+                          ? box
+                          : QRect(box.x() * width / full.width(), box.y() * height / full.height(),
+                                  qMax(1, box.width() * width / full.width()), qMax(1, box.height() * height / full.height()));
+    const QString key = QStringLiteral("%1,%2,%3,%4/%5x%6").arg(lit.x()).arg(lit.y()).arg(lit.width()).arg(lit.height()).arg(width).arg(height);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd())
+            return it.value();
+    }
+    QImage img(width, height, QImage::Format_Grayscale8);
+    img.fill(0);
+    {
+        QPainter p(&img);
+        p.fillRect(lit, QColor(255, 255, 255));
+    }
+    const QByteArray bytes = Encode(img, 75);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() > 4 * kPathFrames * kObjects)
+        cache.clear();
+    cache.insert(key, bytes);
+    return bytes;
+}

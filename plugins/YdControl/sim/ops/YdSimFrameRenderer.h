@@ -28,4 +28,6 @@ public:
     static QByteArray Fit(const QByteArray& picture, int width, int height);
     // Grey mask JPEG of the given size with object k of frame n lit (cached: the path repeats).
     static QByteArray Mask(qint64 frameNo, int objectIndex, int width, int height);
+    // Grey mask JPEG of the given size with a box lit, the box given in a picture of the full size.
+    static QByteArray Mask(const QRect& box, const QSize& full, int width, int height);
 };

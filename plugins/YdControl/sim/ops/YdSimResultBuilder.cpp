@@ -227,6 +227,14 @@ qint64 YdSimResultBuilder::BinWidth(const YdSimModule& m)
     return qMax<qint64>(1, qint64(std::ceil(span / 64.0)));
 }
 
+quint32 YdSimResultBuilder::PictureKey(const QByteArray& bytes)
+{
+    quint32 h = 2166136261u;
+    for (char c : bytes)
+        h = (h ^ quint8(c)) * 16777619u;
+    return h;
+}
+
 qint64 YdSimResultBuilder::CountBinWidth(qint64 limitHigh)
 {
     const qint64 span = qBound<qint64>(64, limitHigh + 4, 1001);
@@ -279,8 +287,12 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
 {
     Output out;
     const YdSimScheme& s = in.scheme;
-    std::mt19937 rng(in.seed ^ quint32(in.frameNo * 2654435761u));
+    // What is seen: a stored picture is the same picture on every run; each camera frame is new.
+    const quint32 picture = in.still ? in.pictureKey : in.seed ^ quint32(in.frameNo * 2654435761u);
+    std::mt19937 rng(picture);
     auto roll = [&](int n) { return n <= 1 ? 0 : int(rng() % quint32(n)); };
+    // the number texts and the run position of a still picture come from the picture too
+    const qint64 stamp = in.still ? qint64(in.pictureKey % 10000) : in.frameNo;
 
     // The output modules come first in run order but work on the tools' results: a single-module
     // run of one of them runs every tool.
@@ -317,7 +329,7 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
             r.vecItems.append(Rect(QStringLiteral("Baseimage Run Rect Without Point"), area, true));
             r.vecItems.append(Rect(QStringLiteral("Baseimage Init Rect Without Point"), area, true));
             // the two position markers (green for the run, blue for the taught position)
-            r.vecItems.append(Rect(QStringLiteral("Baseimage Run Rect"), area.translated(int(in.frameNo % 7) - 3, 0), true));
+            r.vecItems.append(Rect(QStringLiteral("Baseimage Run Rect"), area.translated(int(stamp % 7) - 3, 0), true));
             r.vecItems.append(Rect(QStringLiteral("Baseimage Init Rect"), area, true));
         }
         if (t == nullptr || t->group != QLatin1String("tool")) {
@@ -332,7 +344,14 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
             entries.append(r);
             continue;
         }
-        const bool ng = roll(10) == 0;
+        // The tool's own view of the picture: independent of the other tools and of its limits.
+        std::mt19937 toolRng(picture ^ (quint32(m.id) * 2246822519u));
+        auto toolRoll = [&](int n) { return n <= 1 ? 0 : int(toolRng() % quint32(n)); };
+        const bool outside = toolRoll(10) == 0;   // outside the factory OK range
+        auto factory = [&](const QString& feature) {
+            const YdSimFeatureDef* d = DefOf(m, feature);
+            return d != nullptr ? d->defaultValue : QVariant();
+        };
         bool ok = true;
         const QRect box = YdSimParamDescription::InspectInside(
             m, in.objects.value(objectNo++ % qMax(1, in.objects.size()), QRect(in.width / 2 - 80, in.height / 2 - 60, 160, 120)),
@@ -342,7 +361,7 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
         const QString p = Prefix(m);
         switch (t->judgeType) {
         case 1: {
-            ok = !ng;
+            ok = !outside;
             st.stExist.strJudgeEN = ok ? QStringLiteral("Exist") : QStringLiteral("Not Exist");
             st.stExist.strJudgeCN = ok ? QString::fromUtf8("\xe5\xad\x98\xe5\x9c\xa8") : QString::fromUtf8("\xe4\xb8\x8d\xe5\xad\x98\xe5\x9c\xa8");
             break;
@@ -350,34 +369,42 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
         case 2: {
             const qint64 low = ModuleValue(m, p + QStringLiteral("NumberLimitLow")).toLongLong();
             const qint64 high = ModuleValue(m, p + QStringLiteral("NumberLimitHigh")).toLongLong();
-            qint64 v = low + roll(int(qMax<qint64>(1, high - low + 1)));
-            if (ng)
-                v = low > 0 && roll(2) == 0 ? low - 1 - roll(int(qMin<qint64>(low, 3))) : high + 1 + roll(3);
-            st.stNumber.nNumber = quint64(qMax<qint64>(0, v));
+            const qint64 fLow = factory(p + QStringLiteral("NumberLimitLow")).toLongLong();
+            const qint64 fHigh = factory(p + QStringLiteral("NumberLimitHigh")).toLongLong();
+            qint64 v = fLow + toolRoll(int(qMax<qint64>(1, fHigh - fLow + 1)));
+            if (outside)
+                v = fLow > 0 && toolRoll(2) == 0 ? fLow - 1 - toolRoll(int(qMin<qint64>(fLow, 3))) : fHigh + 1 + toolRoll(3);
+            v = qMax<qint64>(0, v);
+            st.stNumber.nNumber = quint64(v);
             st.stNumber.nLimitLow = low;
             st.stNumber.nLimitHigh = high;
             ok = v >= low && v <= high;
             break;
         }
         case 3: {
-            int low = 0, high = 100;
+            int low = 0, high = 100, fLow = 0, fHigh = 100;
             const YdSimFeatureDef* single = DefOf(m, p + QStringLiteral("SimilarityLimit"));
             if (single != nullptr) {
-                const QVariant lv = ModuleValue(m, single->name);
-                low = single->type == YdSimFeatureDef::Float ? int(std::lround(lv.toDouble() * 100)) : int(lv.toLongLong());
+                auto percent = [single](const QVariant& v) {
+                    return single->type == YdSimFeatureDef::Float ? int(std::lround(v.toDouble() * 100)) : int(v.toLongLong());
+                };
+                low = percent(ModuleValue(m, single->name));
+                fLow = percent(single->defaultValue);
             } else {
                 low = int(ModuleValue(m, p + QStringLiteral("SimilarityLimitLow")).toLongLong());
                 high = int(ModuleValue(m, p + QStringLiteral("SimilarityLimitHigh")).toLongLong());
+                fLow = int(factory(p + QStringLiteral("SimilarityLimitLow")).toLongLong());
+                fHigh = int(factory(p + QStringLiteral("SimilarityLimitHigh")).toLongLong());
             }
-            int v = low + roll(qMax(1, high - low + 1));
-            if (ng && low > 0)
-                v = qMax(0, low - 1 - roll(qMin(low, 10)));
-            else if (ng && high < 100)
-                v = high + 1 + roll(100 - high);
+            int v = fLow + toolRoll(qMax(1, fHigh - fLow + 1));
+            if (outside && fLow > 0)
+                v = qMax(0, fLow - 1 - toolRoll(qMin(fLow, 10)));
+            else if (outside && fHigh < 100)
+                v = fHigh + 1 + toolRoll(100 - fHigh);
             v = qBound(0, v, 100);
             st.stSimilarity.strValueType = t->valueType.isEmpty() ? QStringLiteral("int") : t->valueType;
             st.stSimilarity.nValue = v;
-            st.stSimilarity.fValue = float(v) + float(roll(100)) / 100.0f * (v < 100 ? 1.0f : 0.0f);
+            st.stSimilarity.fValue = float(v) + float(toolRoll(100)) / 100.0f * (v < 100 ? 1.0f : 0.0f);
             st.stSimilarity.nLimitLow = low;
             st.stSimilarity.nLimitHigh = high;
             ok = v >= low && v <= high;
@@ -386,13 +413,16 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
         case 4: {
             const double low = ModuleValue(m, p + QStringLiteral("MeasureLimitLow")).toDouble();
             const double high = ModuleValue(m, p + QStringLiteral("MeasureLimitHigh")).toDouble();
-            double v = low + (high - low) * double(roll(1000)) / 1000.0;
-            if (ng)
-                v = low >= 1 && roll(2) == 0 ? low * double(roll(90)) / 100.0 : high + 1 + roll(10);
+            const double fLow = factory(p + QStringLiteral("MeasureLimitLow")).toDouble();
+            const double fHigh = factory(p + QStringLiteral("MeasureLimitHigh")).toDouble();
+            double v = fLow + (fHigh - fLow) * double(toolRoll(1000)) / 1000.0;
+            if (outside)
+                v = fLow >= 1 && toolRoll(2) == 0 ? fLow * double(toolRoll(90)) / 100.0 : fHigh + 1 + toolRoll(10);
             st.stMeasure.fValue = float(qMax(0.0, v));
             st.stMeasure.fLimitLow = float(low);
             st.stMeasure.fLimitHigh = float(high);
-            ok = v >= low && v <= high;
+            const double judged = double(st.stMeasure.fValue);
+            ok = judged >= low && judged <= high;
             break;
         }
         default:
@@ -406,7 +436,7 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
         const QString name = t->en;
         const QPoint c = box.center();
         if (m.type == QLatin1String("dlocr")) {
-            const QString lot = QStringLiteral("LOT%1").arg(in.frameNo % 10000, 4, 10, QLatin1Char('0'));
+            const QString lot = QStringLiteral("LOT%1").arg(stamp % 10000, 4, 10, QLatin1Char('0'));
             r.vecItems.append(Text(lot, box.topLeft(), ok, 1, 30));
             QVector<QRect> chars;
             for (int k = 0; k < lot.size(); ++k)
@@ -440,7 +470,7 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
                 for (RESULT_ITEM_PARAM& p : r.vecItems.last().vecParams)
                     if (p.strParamName == QLatin1String("Height"))
                         p.strParamName = QStringLiteral("Hight");
-                r.vecItems.append(Text(QStringLiteral("SIM-%1").arg(in.frameNo), box.bottomLeft(), ok, 2));
+                r.vecItems.append(Text(QStringLiteral("SIM-%1").arg(stamp), box.bottomLeft(), ok, 2));
                 r.vecItems.append(Annulus(QStringLiteral("Quiet Zone"), c, qMin(box.width(), box.height()) / 2,
                                           qMin(box.width(), box.height()) / 2 + 12, ok));
                 r.vecItems.append(Line(QStringLiteral("Scan Line"), QPoint(box.left(), c.y()), QPoint(box.right(), c.y()), ok));
@@ -449,7 +479,7 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
                 r.vecItems.append(Annulus(QStringLiteral("Measure Ring"), c, 10, qMax(11, box.width() / 3), ok));
         }
         if (m.type == QLatin1String("blob") || m.type == QLatin1String("colorcount") || m.type == QLatin1String("idemodule"))
-            out.masks.append(Mask{m.id, (objectNo - 1) % qMax(1, in.objects.size())});
+            out.masks.append(Mask{m.id, (objectNo - 1) % qMax(1, in.objects.size()), box});
         entries.append(r);
     }
 

@@ -18,9 +18,11 @@ struct YdSimModuleStats
     qint64 binWidth = 0;         // of the bins above; 0 before the first value
 };
 
-// Inspection of one frame: a result per module of the scheme by the tool's judge type, limits
-// from its limit features, branches, and the scheme result by its logic. Values come from a
-// generator seeded by the frame, around the middle of the OK range with about 10 % NG.
+// Inspection of one frame: a result per module of the scheme by the tool's judge type, judged
+// against the limits of its limit features, branches, and the scheme result by its logic. A tool's
+// value depends on the picture and the tool alone: it lies inside the tool's factory OK range on
+// about nine pictures in ten, so a limit the user narrows fails the pictures outside it. A still
+// picture (base image, test image) gives the same values on every run; camera frames differ.
 class YDSIM_EXPORT YdSimResultBuilder
 {
 public:
@@ -29,6 +31,8 @@ public:
         YdSimScheme scheme;
         qint64 frameNo = 0;
         quint32 seed = 0;
+        bool still = false;          // a stored picture: its values follow from its bytes
+        quint32 pictureKey = 0;      // of a still picture
         int testRunPos = 0;          // 1-based test-image position, 0 camera images
         int lastModuleId = -1;       // single-module run: modules after it are not executed
         QVector<QRect> objects;      // object boxes in camera pixels
@@ -40,6 +44,7 @@ public:
     {
         int moduleId = 0;
         int objectIndex = 0;
+        QRect box;                   // where the tool found its object, in camera pixels
     };
     struct Output
     {
@@ -66,4 +71,6 @@ public:
     // Width of a count tool's bins: one count per bin while 64 bins reach past its upper limit
     // (NG counts lie up to 3 above it), wider only for larger limits.
     static qint64 CountBinWidth(qint64 limitHigh);
+    // Key of a stored picture's bytes (the same bytes, the same key in every run of the program).
+    static quint32 PictureKey(const QByteArray& bytes);
 };

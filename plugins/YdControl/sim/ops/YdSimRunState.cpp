@@ -370,8 +370,10 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     QByteArray jpeg;
     QString testName;
     int position = 0;
+    quint32 pictureKey = 0;
     if (job.kind == BaseImage) {
         jpeg = Fitted(QStringLiteral("base/") + in.scheme.baseImageName, in.scheme.baseImage, w, h);
+        pictureKey = YdSimResultBuilder::PictureKey(in.scheme.baseImage);
     } else if (job.imageSource) {
         auto tests = cam->Ext<YdSimTestImages>();
         position = job.kind == AllImages ? job.nextPosition : tests->RunPosition();
@@ -379,6 +381,10 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         if (tests->At(position, &img)) {
             testName = img.name;
             jpeg = Fitted(QStringLiteral("test/%1/%2").arg(img.name).arg(img.bytes.size()), img.bytes, w, h);
+            // seeded images share one small picture to save memory; each stands for a picture
+            // of its own
+            pictureKey = YdSimResultBuilder::PictureKey(img.bytes)
+                         ^ (img.seeded ? YdSimResultBuilder::PictureKey(img.name.toUtf8()) : 0u);
         }
         in.testRunPos = position;
     }
@@ -401,6 +407,8 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             StartAhead(frameNo, w, h, brightness, fps);
     } else if (!jpeg.isEmpty()) {
         frame = YdSimLazyJpeg::Of(jpeg);
+        in.still = true;
+        in.pictureKey = pictureKey;
     }
     if (!frame) {
         // the test image went away or cannot be read: the run ends
@@ -523,7 +531,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         p->info.nCaptureTime = now;
         p->info.nTestRunPos = position;
         for (const YdSimResultBuilder::Mask& m : built.masks) {
-            p->masks.append(YdSimFrameRenderer::Mask(in.objects.isEmpty() ? 0 : frameNo, m.objectIndex, pw, ph));
+            p->masks.append(YdSimFrameRenderer::Mask(m.box, QSize(w, h), pw, ph));
             p->maskModuleIds.append(m.moduleId);
         }
         p->Finalize();
