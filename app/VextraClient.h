@@ -133,6 +133,8 @@ public:
     QWidget* EditTitleWidget() const { return m_editTitleWidget; }
     QLabel* EmptyHint() const { return m_emptyHint; }
     bool IsClosing() const { return m_closing; }
+    // The exit asked for from outside (OnStopRequested) is over: the window has closed.
+    bool HasStopped() const { return m_stopped; }
 
 public slots:
     void OnSigToolBarBtnClicked(int nIndex);
@@ -170,6 +172,10 @@ public slots:
     void OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
     void OnSaveScheme(bool bUpdateShemeList);
     void OnSigShowIOSettingsWidget(int nIndex);
+    // Ctrl+C in the terminal or a kill: the window's Exit without its question. Open dialogs
+    // are closed, every camera is logged out, the window closes and the event loop ends, so
+    // the services are stopped and the settings written as after Exit. Once; repeats do nothing.
+    void OnStopRequested();
 
 signals:
     void SigDisconnect(int nCameraID);
@@ -208,6 +214,9 @@ private:
     void LoadIOSettingPlugin();
     bool InitIOSettingWidget();
     void DisableReducedImages();
+    // The end of the window's Exit: every camera logged out, then the window closes.
+    void LogOutAllAndClose();
+    void ExitWithoutQuestion();
     void InitPluginsForDevice();
     void ResetPlugins();
     void RegisterDeviceCallbacks();
@@ -245,6 +254,8 @@ private:
     static void OnDataExportFailure(const QString& key, const QString& error);
 
     bool m_closing = false;
+    bool m_stopRequested = false;
+    bool m_stopped = false;
     QString m_schemeNameAtMonitorEntry;
 
     TVNCustomPushButton* m_roleMenuBtn = nullptr;
