@@ -75,12 +75,10 @@ public:
     // Title bar and role gating.
     void SetToolButtonsEnabled(bool on);
     void UpdateRoleIcon();
-    // Fits the title bar into the window's width: tool-button names whole or cut after a whole
-    // word, then closer spacing, then names cut to 110 pixels and to ElideWidth, then the role's
-    // name cut and dropped, then icons only (names as tool tips).
+    // Fits the title bar into the window's width: the tool buttons' names whole, then closer
+    // spacing, then the role button's icon alone, then the tool buttons' icons alone. A name
+    // left out stays the button's tool tip; no name is ever cut.
     void FitTitleBar();
-    // Width a tool button's name is cut to when the full names do not fit.
-    int ElideWidth() const;
 
     // Menus, language and resource usage.
     void CheckLanguageAction(int data);

@@ -60,6 +60,26 @@ QString pathWithout(const QTemporaryDir& dir, const QStringList& missing)
     return bin;
 }
 
+// The launcher's child process of that name (its virtual display), 0 when there is none.
+qint64 childNamed(qint64 parent, const QByteArray& name)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QByteArray text = stat.readAll();
+        const int open = text.indexOf('(');
+        const int close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
+        if (text.mid(open + 1, close - open - 1) == name && rest.size() > 1 && rest.at(1).toLongLong() == parent)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
 QStringList crashReports(const QString& root)
 {
     QStringList found;
@@ -120,9 +140,7 @@ private:
             if (pid.hasMatch() && name.hasMatch() && QFileInfo(run.readyShot()).size() > 0) {
                 run.clientPid = pid.captured(1).toLongLong();
                 run.display = name.captured(1);
-                QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(run.display.mid(1)));
-                if (lock.open(QIODevice::ReadOnly))
-                    run.displayPid = lock.readAll().trimmed().toLongLong();
+                run.displayPid = childNamed(run.launcher.processId(), "Xvfb");
                 return run.displayPid > 0;
             }
         }
@@ -189,7 +207,13 @@ private:
         case Way::CloseWindow:
             // The login dialog first (Escape), then the window's close button.
             QVERIFY(xdo(run, {QStringLiteral("key"), QStringLiteral("Escape")}));
-            QTRY_VERIFY_WITH_TIMEOUT(clickClose(run) && !alive(run.clientPid), 60000);
+            // Again while the click found the dialog still closing.
+            bool closed = false;
+            for (QDeadlineTimer deadline(60000); !closed && !deadline.hasExpired();) {
+                clickClose(run);
+                closed = QTest::qWaitFor([&run] { return !alive(run.clientPid); }, 3000);
+            }
+            QVERIFY(closed);
             break;
         }
     }
@@ -229,6 +253,8 @@ private slots:
         QVERIFY(alive(run.displayPid));
 
         end(run, Way(way));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(finish(run), "the launcher did not end");
         const QString said = QString::fromLocal8Bit(run.out + run.err);
         QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
