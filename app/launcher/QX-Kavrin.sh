@@ -58,7 +58,14 @@ status=0
 while kill -0 "$client" 2>/dev/null; do
   if wait "$client"; then status=0; else status=$?; fi
 done
-if ! kill -0 "$xvfb" 2>/dev/null; then
-  echo "The virtual display $DISPLAY went away; the client ended with it." >&2
+# A client that failed may have lost its display, which then ends a moment after it.
+if [ "$status" -ne 0 ]; then
+  for _ in $(seq 30); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "The virtual display $DISPLAY went away; the client ended with it." >&2
+  fi
 fi
 exit "$status"

@@ -158,6 +158,34 @@ private:
         return run.launcher.state() == QProcess::NotRunning;
     }
 
+    // Logs the first simulated camera in through the login dialog the client opens at start
+    // (centred on the launcher's 1920 x 1080 display) as a user does: the camera in the list,
+    // the Administrator's password, Enter. Done when the dialog has closed.
+    static bool logIn(Run& run)
+    {
+        const QList<QStringList> steps = {
+            {QStringLiteral("mousemove"), QStringLiteral("775"), QStringLiteral("352"), QStringLiteral("click"),
+             QStringLiteral("1")},
+            {QStringLiteral("mousemove"), QStringLiteral("1155"), QStringLiteral("630"), QStringLiteral("click"),
+             QStringLiteral("1")},
+            {QStringLiteral("type"), QStringLiteral("admin123")},
+            {QStringLiteral("key"), QStringLiteral("Return")}};
+        for (const QStringList& step : steps) {
+            if (!xdo(run, step))
+                return false;
+            QTest::qWait(300); // the click's selection fills the panel before the next one
+        }
+        return QTest::qWaitFor(
+            [&run] {
+                QByteArray ids;
+                return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--classname"), QStringLiteral("QX-Kavrin")},
+                           &ids)
+                    && ids.trimmed().split('\n').size() == 1;
+            },
+            60000);
+    }
+
     // The main window's close button, the right end of its title bar, clicked as a user does.
     static bool clickClose(Run& run)
     {
@@ -232,25 +260,33 @@ private slots:
     void endsWithoutCrash_data()
     {
         QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << 0;
-        QTest::newRow("kill of the client") << int(Way::KillClient) << 0;
-        QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << 0;
+        QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0;
+        QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0;
+        QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0;
         // Qt ends the program with status 1 when its display breaks.
-        QTest::newRow("the display goes away") << int(Way::DisplayGone) << 1;
-        QTest::newRow("the window's close button") << int(Way::CloseWindow) << 0;
+        QTest::newRow("the display goes away") << int(Way::DisplayGone) << false << 1;
+        QTest::newRow("the window's close button") << int(Way::CloseWindow) << false << 0;
+        // A camera's pages loaded (the editing-step plug-ins with their widgets).
+        QTest::newRow("Ctrl+C, logged in") << int(Way::CtrlC) << true << 0;
+        QTest::newRow("the display goes away, logged in") << int(Way::DisplayGone) << true << 1;
     }
     void endsWithoutCrash()
     {
         QFETCH(int, way);
+        QFETCH(bool, loggedIn);
         QFETCH(int, exitCode);
-        if (Way(way) == Way::CloseWindow && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        if ((Way(way) == Way::CloseWindow || loggedIn)
+            && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("Clicking needs xdotool (scripts/install-deps.sh desktop installs it).");
         Run run;
         QVERIFY(run.dir.isValid());
         QVERIFY2(start(run), run.out + run.err);
         QVERIFY(alive(run.clientPid));
         QVERIFY(alive(run.displayPid));
+        if (loggedIn)
+            QVERIFY(logIn(run));
 
         end(run, Way(way));
         if (QTest::currentTestFailed())
