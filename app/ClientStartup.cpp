@@ -9,10 +9,13 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "ClientMessageLog.h"
 #include "CrashHandler.h"
+#include "InnerExitGuard.h"
 #include "LocalLoginInfo.h"
 #include "QebLog.h"
 #include "QLocalCfg.h"
+#include "StopSignals.h"
 #include "TVNCustom.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
@@ -55,6 +58,7 @@ void ClientStartup::PrepareProcess()
     // The translations and other relative paths are looked up beside the program.
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     InitLogConfig();
+    ClientMessageLog::LogReady();
     const QString appDir = QCoreApplication::applicationDirPath();
     QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"), QString());
     QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"), QString());
@@ -93,11 +97,30 @@ bool ClientStartup::RunMonitorAtStart()
     return false;
 }
 
+void ClientStartup::ConnectStopSignals(VextraClient& window)
+{
+    if (SysPort::StopSignals* stop = SysPort::StopSignals::Instance())
+        QObject::connect(stop, &SysPort::StopSignals::SigStop, &window, &VextraClient::OnStopRequested,
+                         Qt::UniqueConnection);
+}
+
+void ClientStartup::EndAfterDisplayLoss(int status)
+{
+    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the display went away (exit status %d); ending",
+                   __LINE__, "ClientStartup::EndAfterDisplayLoss", status);
+    // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
+    TearDownServices();
+    QEB_LOG_Flush(2000);
+}
+
 int ClientStartup::Run()
 {
+    // From the start: a stop that comes early waits for the first event loop.
+    SysPort::StopSignals::Install();
     PrepareProcess();
     BringUpServices();
     VextraClient window(nullptr);
+    ConnectStopSignals(window);
     return RunWindow(window);
 }
 
@@ -112,13 +135,17 @@ int ClientStartup::RunWindow(VextraClient& window)
     if (!shot.isEmpty()) {
         QTimer::singleShot(1500, &window, [&window, shot] { window.grab().save(shot); });
     }
+    // From the first window on, the display going away ends the process from inside Qt.
+    SysPort::InnerExitGuard::Arm(&ClientStartup::EndAfterDisplayLoss);
     if (RunMonitorAtStart()) {
         window.OnMultiCameraClicked();
     } else {
         window.ShowAtStart();
         window.ShowLoginWindow();
     }
-    const int code = QApplication::exec();
+    // A stop during the first login dialog may have closed the window already.
+    const int code = window.HasStopped() ? 0 : QApplication::exec();
+    SysPort::InnerExitGuard::Disarm();
     TearDownServices();
     return code;
 }

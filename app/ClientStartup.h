@@ -25,6 +25,12 @@ public:
     // "MultiCamera/RunMonitor": the multi-camera window opens instead of the main window.
     static bool RunMonitorAtStart();
 
+    // INT and TERM (Ctrl+C, kill) run the window's Exit without its question.
+    static void ConnectStopSignals(VextraClient& window);
+    // The last work when the display goes away under the running client: the services'
+    // tear-down (logins and settings written, cameras and plug-ins gone), without the windows.
+    static void EndAfterDisplayLoss(int status);
+
     // Builds the main window, runs the event loop and shuts down; the process exit code.
     static int Run();
     // The steps after the window's construction: set-up (1 when it fails, and nothing else runs),

@@ -80,12 +80,10 @@ public:
     // Title bar and role gating.
     void SetToolButtonsEnabled(bool on);
     void UpdateRoleIcon();
-    // Fits the title bar into the window's width: tool-button names whole or cut after a whole
-    // word, then closer spacing, then names cut to 110 pixels and to ElideWidth, then the role's
-    // name cut and dropped, then icons only (names as tool tips).
+    // Fits the title bar into the window's width: the tool buttons' names whole, then closer
+    // spacing, then the role button's icon alone, then the tool buttons' icons alone. A name
+    // left out stays the button's tool tip; no name is ever cut.
     void FitTitleBar();
-    // Width a tool button's name is cut to when the full names do not fit.
-    int ElideWidth() const;
 
     // Menus, language and resource usage.
     void CheckLanguageAction(int data);
@@ -138,6 +136,8 @@ public:
     QWidget* EditTitleWidget() const { return m_editTitleWidget; }
     QLabel* EmptyHint() const { return m_emptyHint; }
     bool IsClosing() const { return m_closing; }
+    // The exit asked for from outside (OnStopRequested) is over: the window has closed.
+    bool HasStopped() const { return m_stopped; }
 
 public slots:
     void OnSigToolBarBtnClicked(int nIndex);
@@ -175,6 +175,10 @@ public slots:
     void OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
     void OnSaveScheme(bool bUpdateShemeList);
     void OnSigShowIOSettingsWidget(int nIndex);
+    // Ctrl+C in the terminal or a kill: the window's Exit without its question. Open dialogs
+    // are closed, every camera is logged out, the window closes and the event loop ends, so
+    // the services are stopped and the settings written as after Exit. Once; repeats do nothing.
+    void OnStopRequested();
 
 signals:
     void SigDisconnect(int nCameraID);
@@ -216,6 +220,9 @@ private:
     void LoadIOSettingPlugin();
     bool InitIOSettingWidget();
     void DisableReducedImages();
+    // The end of the window's Exit: every camera logged out, then the window closes.
+    void LogOutAllAndClose();
+    void ExitWithoutQuestion();
     void InitPluginsForDevice();
     void ResetPlugins();
     void RegisterDeviceCallbacks();
@@ -259,6 +266,8 @@ private:
     static void OnDataExportFailure(const QString& key, const QString& error);
 
     bool m_closing = false;
+    bool m_stopRequested = false;
+    bool m_stopped = false;
     QString m_schemeNameAtMonitorEntry;
 
     TVNCustomPushButton* m_roleMenuBtn = nullptr;

@@ -1,21 +1,33 @@
-// Closing the main window: "Exit now?" and logging every camera out first.
+// Closing the main window: "Exit now?" and logging every camera out first; the same exit
+// without the question when the program is stopped from outside.
 #include "VextraClient.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
 
 #include "CSaveImageInfoDlg.h"
 #include "IYdDeviceControl.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdListenManager.h"
 #include "YdLoginWindow.h"
+#include "YdMultiClient.h"
 #include "YdUtilDefine.h"
 
 void VextraClient::closeEvent(QCloseEvent* event)
 {
     if (m_closing) {
         TVNCustomMainWindow::closeEvent(event);
+        if (event->isAccepted() && m_stopRequested) {
+            m_stopped = true;
+            // Other windows (the monitor's) would keep the event loop running.
+            QCoreApplication::quit();
+        }
         return;
     }
     YdControlManager* manager = YdControlManager::Instance();
@@ -41,10 +53,65 @@ void VextraClient::closeEvent(QCloseEvent* event)
                                                 QCoreApplication::translate("VextraClient", "Prompt"), 3);
     if (answer != 1)
         return;
-    DisableReducedImages();
+    LogOutAllAndClose();
+}
+
+void VextraClient::LogOutAllAndClose()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    const QList<int> cameras = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
     m_closing = true;
-    if (m_loginWindow != nullptr)
-        m_loginWindow->StartLogout(cameras, tr("Logging out all cameras..."));
+    if (cameras.isEmpty() || m_loginWindow == nullptr) {
+        close();
+        return;
+    }
+    DisableReducedImages();
+    // OnSigLogout closes the window after the last one.
+    m_loginWindow->StartLogout(cameras, tr("Logging out all cameras..."));
+}
+
+void VextraClient::OnStopRequested()
+{
+    if (m_stopRequested || m_closing)
+        return;
+    m_stopRequested = true;
+    // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
+    for (int round = 0; round < 20; ++round) {
+        bool closedOne = false;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == this || top == m_multiClient || !top->isVisible()
+                || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
+                continue;
+            if (auto* dialog = qobject_cast<QDialog*>(top)) {
+                dialog->reject();
+                closedOne = true;
+            } else if (auto* menu = qobject_cast<QMenu*>(top)) {
+                menu->close();
+                closedOne = true;
+            }
+        }
+        if (!closedOne)
+            break;
+    }
+    // Back from the monitor the main window holds the cameras again.
+    if (m_multiClient != nullptr && m_multiClient->isVisible())
+        m_multiClient->close();
+    // After the loops of those dialogs have returned.
+    QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
+}
+
+void VextraClient::ExitWithoutQuestion()
+{
+    // Work under a loading dialog (a login, a transfer) ends before the cameras go.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
+            QTimer::singleShot(100, this, &VextraClient::ExitWithoutQuestion);
+            return;
+        }
+    }
+    if (m_closing)
+        return;
+    LogOutAllAndClose();
 }
 
 void VextraClient::DisableReducedImages()

@@ -42,26 +42,3 @@ QString VextraClientRules::UsageShown(const QString& value)
 {
     return value == QLatin1String("--") ? value : value + QLatin1Char('%');
 }
-
-QStringList VextraClientRules::WholeWordTexts(const QString& text)
-{
-    QStringList out{text};
-    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (int n = words.size() - 1; n >= 1; --n)
-        out << QStringList(words.mid(0, n)).join(QLatin1Char(' ')) + QChar(0x2026);
-    return out;
-}
-
-int VextraClientRules::ElideWidth(bool maximized, bool english)
-{
-    return english && !maximized ? 82 : 110;
-}
-
-QString VextraClientRules::ElidedName(const QString& text, const QFontMetrics& metrics, int width)
-{
-    for (const QString& candidate : WholeWordTexts(text))
-        if (metrics.horizontalAdvance(candidate) <= width)
-            return candidate;
-    const QString cut = metrics.elidedText(text, Qt::ElideRight, width);
-    return cut.size() > 1 ? cut : QString();
-}

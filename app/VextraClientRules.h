@@ -30,16 +30,4 @@ public:
     static QString UsageValue(bool readOk, qint64 value);
     // The text shown in the menu entry: "%" appended to a number.
     static QString UsageShown(const QString& value);
-
-    // What a tool button may show of its name, longest first: the whole name, then the name cut
-    // after each whole word with "…" appended. Never a word cut in the middle; a name of one word
-    // (any Chinese name) has only itself. With none of them fitting, the button shows its icon.
-    static QStringList WholeWordTexts(const QString& text);
-
-    // How wide a tool button's name may be once the title bar runs short of room: 110 pixels,
-    // 82 for English in a window that is not maximized.
-    static int ElideWidth(bool maximized, bool english);
-    // The name within that width: the longest whole-word cut that fits, else the name cut with
-    // "…"; empty when not even one letter and "…" fit.
-    static QString ElidedName(const QString& text, const QFontMetrics& metrics, int width);
 };

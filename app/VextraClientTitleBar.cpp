@@ -61,8 +61,8 @@ TVNCustomPushButton* VextraClient::AddTitleBarToolButton(TVNCustomTitleBar* titl
     button->cSetControlClickEvent(true);
     button->cSetBackgroundColor(QStringLiteral("transparent"), 0);
     // Room for the longest English name in the fonts a Linux desktop has (wider than the
-    // family the windows were laid out for); FitTitleBar shortens names when space runs out.
-    button->setMaximumWidth(200);
+    // family the windows were laid out for); FitTitleBar drops the names when space runs out.
+    button->setMaximumWidth(240);
     return button;
 }
 
@@ -418,11 +418,6 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
     }
 }
 
-int VextraClient::ElideWidth() const
-{
-    return VextraClientRules::ElideWidth(isMaximized(), ZRNInterface::language() == QLatin1String("ENG"));
-}
-
 void VextraClient::FitTitleBar()
 {
     TVNCustomTitleBar* bar = cTitleBar();
@@ -441,45 +436,29 @@ void VextraClient::FitTitleBar()
             if (QSpacerItem* spacer = zone->itemAt(i)->spacerItem())
                 m_titleSpacings << qMakePair(spacer, spacer->sizeHint().width());
     }
-    // How much of the names the bar shows, from the whole names down to the icons alone.
-    enum Names { NamesWhole, NamesWide, NamesElided, NamesNone };
-    enum Role { RoleWhole, RoleElided, RoleNone };
-    const int elideWidth = ElideWidth();
-    // Each name as long as the button's own maximum width allows, or cut to the elide width
-    // (the wide one first): between words where that fits, with an ellipsis where not.
-    auto showNames = [&buttons, elideWidth](Names names) {
-        for (TVNCustomPushButton* button : buttons) {
-            QString shown;
-            const QString name = button->toolTip();
-            if (names == NamesWide || names == NamesElided) {
-                const int width = names == NamesWide ? VextraClientRules::ElideWidth(true, false) : elideWidth;
-                shown = VextraClientRules::ElidedName(name, QFontMetrics(button->font()), width);
-            } else if (names == NamesWhole) {
-                for (const QString& candidate : VextraClientRules::WholeWordTexts(name)) {
-                    button->setText(candidate);
-                    if (button->sizeHint().width() <= button->maximumWidth()) {
-                        shown = candidate;
-                        break;
-                    }
-                }
-            }
-            button->setText(shown);
-        }
+    // The names are shown whole or not at all (the icon, with the name as tool tip): a cut name
+    // ("Operation…", "Camera…") leaves the user guessing which button is which.
+    enum Names { NamesWhole, NamesNone };
+    enum Role { RoleWhole, RoleNone };
+    auto showNames = [&buttons](Names names) {
+        for (TVNCustomPushButton* button : buttons)
+            button->setText(names == NamesWhole ? button->toolTip() : QString());
     };
     auto compact = [this](bool on) {
         for (const auto& spacing : qAsConst(m_titleSpacings))
             spacing.first->changeSize(on ? qMin(spacing.second, 8) : spacing.second, 0, QSizePolicy::Fixed,
                                       QSizePolicy::Minimum);
     };
-    auto showRole = [this, elideWidth](Role role) {
-        if (m_roleMenuBtn == nullptr)
-            return;
-        QString shown;
-        if (role == RoleWhole)
-            shown = m_roleText;
-        else if (role == RoleElided)
-            shown = VextraClientRules::ElidedName(m_roleText, QFontMetrics(m_roleMenuBtn->font()), elideWidth);
-        m_roleMenuBtn->setText(shown);
+    auto showRole = [this](Role role) {
+        if (m_roleMenuBtn != nullptr)
+            m_roleMenuBtn->setText(role == RoleWhole ? m_roleText : QString());
+    };
+    // A button asking for more than its maximum width would clip its name.
+    auto namesClipped = [&buttons]() {
+        for (TVNCustomPushButton* button : buttons)
+            if (!button->text().isEmpty() && button->sizeHint().width() > button->maximumWidth())
+                return true;
+        return false;
     };
     auto needed = [bar, toolZone, this]() {
         for (QWidget* host : {toolZone, m_roleMenuBtn != nullptr ? m_roleMenuBtn->parentWidget() : nullptr}) {
@@ -491,20 +470,20 @@ void VextraClient::FitTitleBar()
         bar->layout()->invalidate();
         return bar->layout()->minimumSize().width();
     };
-    // The role's name goes last: who is logged in matters more than a button's full name.
+    // The role's icon tells who is logged in (its name is the tool tip), so its name goes
+    // before the buttons' names.
     const struct
     {
         Names names;
         bool compact;
         Role role;
-    } levels[] = {{NamesWhole, false, RoleWhole}, {NamesWhole, true, RoleWhole},   {NamesWide, true, RoleWhole},
-                  {NamesElided, true, RoleWhole}, {NamesElided, true, RoleElided}, {NamesNone, true, RoleWhole},
-                  {NamesNone, true, RoleElided},  {NamesNone, true, RoleNone}};
+    } levels[] = {{NamesWhole, false, RoleWhole}, {NamesWhole, true, RoleWhole}, {NamesWhole, true, RoleNone},
+                  {NamesNone, true, RoleWhole},   {NamesNone, true, RoleNone}};
     for (const auto& level : levels) {
         showNames(level.names);
         compact(level.compact);
         showRole(level.role);
-        if (needed() <= bar->width())
+        if (!namesClipped() && needed() <= bar->width())
             break;
     }
     m_fittingTitleBar = false;

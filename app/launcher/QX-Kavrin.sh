@@ -11,16 +11,23 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLAT
   exec "$BIN/QX-Kavrin" "$@"
 fi
 
-# No display: the client runs on a virtual one of its own, which ends with it. Xvfb picks a free
-# display number and writes it to fd 3 once it accepts clients.
+# No display: the client runs on a virtual one of its own, which ends after it. Xvfb picks a
+# free display number and writes it to fd 3 once it accepts clients. It runs in a session of
+# its own: Ctrl+C in this terminal goes to the client and this script only, so the client ends
+# in order on a display that is still there.
 if ! command -v Xvfb >/dev/null; then
   echo "No display found and Xvfb is missing (scripts/install-deps.sh installs it)." >&2
   exit 1
 fi
 numberFile="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
+setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -f "$numberFile"' EXIT
+endDisplay() {
+  rm -f "$numberFile"
+  kill "$xvfb" 2>/dev/null || return 0
+  wait "$xvfb" 2>/dev/null || true
+}
+trap endDisplay EXIT
 for _ in $(seq 100); do
   [ -s "$numberFile" ] || ! kill -0 "$xvfb" 2>/dev/null && break
   sleep 0.1
@@ -33,15 +40,32 @@ fi
 export DISPLAY=":$number"
 "$BIN/QX-Kavrin" "$@" &
 client=$!
+if command -v import >/dev/null; then
+  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY"
+else
+  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after scripts/install-deps.sh desktop
+           (it installs ImageMagick, openbox and xdotool), or a VNC server on $DISPLAY"
+fi
 cat <<EOT
 No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
-  See it:  DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY
-  Stop it: Ctrl+C here, or kill $client (the client; the virtual display ends with it)
+  See it:  $seeIt
+  Stop it: Ctrl+C here, or kill $client (the client; the virtual display ends after it)
 EOT
-# Ctrl+C or a TERM to this script ends the client; leaving ends Xvfb.
+# Ctrl+C or a TERM to this script ends the client in order (it logs the cameras out and writes
+# its settings); the display ends once the client has.
 trap 'kill "$client" 2>/dev/null || true' INT TERM
 status=0
 while kill -0 "$client" 2>/dev/null; do
   if wait "$client"; then status=0; else status=$?; fi
 done
+# A client that failed may have lost its display, which then ends a moment after it.
+if [ "$status" -ne 0 ]; then
+  for _ in $(seq 30); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "The virtual display $DISPLAY went away; the client ended with it." >&2
+  fi
+fi
 exit "$status"

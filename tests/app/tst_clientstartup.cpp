@@ -2,11 +2,20 @@
 
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+#include "ClientMessageLog.h"
 #include "ClientStartup.h"
 #include "CrashHandler.h"
 #include "TVNCustom.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
+#include "StopSignals.h"
+#include "TVNCustomMessageBox.h"
+#include "YdLoginWindow.h"
+#include "helpers/SimCameras.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdMultiClient.h"
@@ -25,6 +34,24 @@ QString readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// What the process writes to its standard error while `work` runs.
+template <typename Work>
+QByteArray stderrOf(Work work)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "cannot capture";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(capture.handle(), 2);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 bool writeAll(const QString& path, const QByteArray& data)
@@ -108,6 +135,89 @@ private slots:
         QTRY_VERIFY(!folder.entryList({"*.log"}, QDir::Files).isEmpty());
         const QString logFile = logDir + "/" + folder.entryList({"*.log"}, QDir::Files).first();
         QTRY_VERIFY(readAll(logFile).contains("start-up line written"));
+    }
+
+    // Debug lines and warnings of the client, its plug-ins and Qt go to the client's log only;
+    // errors reach the terminal as well.
+    void messagesGoToTheLog_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("onTerminal");
+        QTest::newRow("debug line") << int(QtDebugMsg) << false;
+        QTest::newRow("information") << int(QtInfoMsg) << false;
+        QTest::newRow("warning, as Qt's XDG_RUNTIME_DIR one") << int(QtWarningMsg) << false;
+        QTest::newRow("error") << int(QtCriticalMsg) << true;
+    }
+    void messagesGoToTheLog()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, onTerminal);
+        ClientStartup::InitLogConfig();
+        const QString text = QStringLiteral("message %1 of %2").arg(type).arg(QTest::currentDataTag());
+        const QtMessageHandler previous = ClientMessageLog::Install();
+        ClientMessageLog::LogReady();
+        const QByteArray terminal = stderrOf([&] {
+            switch (QtMsgType(type)) {
+            case QtDebugMsg: qDebug("%s", qPrintable(text)); break;
+            case QtInfoMsg: qInfo("%s", qPrintable(text)); break;
+            case QtWarningMsg: qWarning("%s", qPrintable(text)); break;
+            default: qCritical("%s", qPrintable(text)); break;
+            }
+        });
+        qInstallMessageHandler(previous);
+        QCOMPARE(terminal.contains(text.toLocal8Bit()), onTerminal);
+        const QString logDir = ZRNInterface::userDataPath() + QStringLiteral("/Log");
+        QTRY_VERIFY(!QDir(logDir).entryList({"*.log"}, QDir::Files).isEmpty());
+        const QString logFile = logDir + "/" + QDir(logDir).entryList({"*.log"}, QDir::Files).first();
+        QTRY_VERIFY2(readAll(logFile).contains(text), qPrintable(text));
+    }
+
+    // INT (Ctrl+C in the terminal) and TERM (kill) end the client as the window's Exit does,
+    // without its question: open dialogs closed, every camera logged out, the window closed.
+    void stopSignalExitsInOrder_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::newRow("INT, no camera") << SIGINT << false << false;
+        QTest::newRow("TERM, no camera") << SIGTERM << false << false;
+        QTest::newRow("INT, a camera logged in") << SIGINT << true << false;
+        QTest::newRow("TERM, a camera logged in, the login dialog open") << SIGTERM << true << true;
+    }
+    void stopSignalExitsInOrder()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, loggedIn);
+        QFETCH(bool, dialogOpen);
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+        QVERIFY(SysPort::StopSignals::Install() != nullptr);
+        VextraClient window;
+        QVERIFY(window.Init());
+        ClientStartup::ConnectStopSignals(window);
+        window.show();
+        if (loggedIn) {
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            window.OnSigLogin(1);
+            QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList(), QList<int>{1});
+        }
+        if (dialogOpen) {
+            window.LoginWindow()->show();
+            QVERIFY(window.LoginWindow()->isVisible());
+        }
+        TVNCustomTest::ClearMessages();
+
+        ::raise(signalNumber);
+        QTRY_VERIFY_WITH_TIMEOUT(window.HasStopped(), 30000);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.LoginWindow()->isVisible());
+        QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+        // No "Exit now?": nobody is there to answer it.
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        // A second signal (the terminal's INT and the launcher's TERM come together) changes nothing.
+        ::raise(SIGTERM);
+        QTest::qWait(50);
+        QVERIFY(window.HasStopped());
     }
 
     void processPreparation_data()

@@ -21,7 +21,9 @@
 #include "helpers/SimCameras.h"
 
 // The main window's title bar at the desktop sizes the client is used on, logged in as an
-// Administrator (the widest role button), in both languages: nothing squeezed, cut or overlapping.
+// Administrator (the widest role button) or not, in both languages, in the fonts the client
+// itself uses: nothing squeezed, cut or overlapping, every name whole or an icon with the name
+// as tool tip.
 class tst_TitleBarFit : public QObject
 {
     Q_OBJECT
@@ -60,7 +62,7 @@ private:
                 qDebug() << c->metaObject()->className() << c->objectName() << inBar(c, bar) << c->sizeHint() << c->minimumSizeHint() << (qobject_cast<QAbstractButton*>(c) ? qobject_cast<QAbstractButton*>(c)->text() : QString());
         QCOMPARE(w->CameraCombo()->width(), 175);
         const QList<QWidget*> controls = visibleControls(bar);
-        QVERIFY(controls.size() >= 10);
+        QVERIFY(controls.size() >= 9);
         for (QWidget* c : controls) {
             const QRect r = inBar(c, bar);
             QVERIFY2(bar->rect().contains(r), qPrintable(c->objectName() + " leaves the title bar"));
@@ -72,35 +74,28 @@ private:
                     QVERIFY2(!r.intersects(inBar(other, bar)),
                              qPrintable(c->objectName() + " overlaps " + other->objectName()));
         }
-        const int elideWidth = language == QLatin1String("ENG") && !w->isMaximized() ? 82 : 110;
-        QCOMPARE(w->ElideWidth(), elideWidth);
+        // Each name whole, or the icon alone with the name as tool tip: never a cut name.
         for (int id = 0; id < VextraClient::BtnCameraManagement; ++id) {
             TVNCustomPushButton* b = w->ToolButton(id);
-            // The start of the name, whole or cut; the name stays as tool tip.
-            QVERIFY2(b->toolTip().startsWith(QString(b->text()).remove(QChar(0x2026))), qPrintable(b->text()));
             QVERIFY(!b->toolTip().isEmpty());
-            if (!b->text().isEmpty() && b->text() != b->toolTip()) {
-                // Cut after a whole word, or with an ellipsis within the wide elide width.
-                QVERIFY(b->text().endsWith(QChar(0x2026)));
-                const QString kept = b->text().chopped(1);
-                QVERIFY2(!kept.isEmpty(), qPrintable(b->toolTip()));
-                QVERIFY2(b->toolTip().at(kept.size()) == QLatin1Char(' ')
-                             || QFontMetrics(b->font()).horizontalAdvance(b->text()) <= 110,
-                         qPrintable(b->text()));
-            }
+            QVERIFY2(b->text().isEmpty() || b->text() == b->toolTip(), qPrintable(b->text()));
             QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) + b->iconSize().width() <= b->width(),
                      qPrintable(b->text()));
         }
         // Where the window spans the width of a desktop the client is used on (1280 pixels and
-        // more), every button keeps a name; in the smaller window of a 1280 x 720 desktop the
-        // buttons may show their icons alone. The role button keeps the role's name (whole or cut).
+        // more), every button keeps its whole name; in the smaller window of a 1280 x 720
+        // desktop the buttons may show their icons alone.
         if (bar->width() >= 1280) {
             for (int id = 0; id < VextraClient::BtnCameraManagement; ++id)
-                QVERIFY2(!w->ToolButton(id)->text().isEmpty(), qPrintable(w->ToolButton(id)->toolTip()));
+                QVERIFY2(w->ToolButton(id)->text() == w->ToolButton(id)->toolTip(),
+                         qPrintable(w->ToolButton(id)->text() + " / " + w->ToolButton(id)->toolTip()));
         }
+        // The role: its whole name, or its icon with the name as tool tip.
         QPushButton* role = w->RoleMenuButton();
-        QVERIFY2(!QString(role->text()).remove(QChar(0x2026)).isEmpty(), qPrintable(role->toolTip()));
-        QVERIFY(role->toolTip().startsWith(QString(role->text()).remove(QChar(0x2026))));
+        if (!role->isHidden()) {
+            QVERIFY(!role->toolTip().isEmpty());
+            QVERIFY2(role->text().isEmpty() || role->text() == role->toolTip(), qPrintable(role->text()));
+        }
     }
 
 private slots:
@@ -109,7 +104,6 @@ private slots:
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
         TVNCustomTest::Enable();
-        TVNCustomTest::UseFixedFont();
         TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml")); // the shipped look
         if (YdControlManager::Instance()->GetPlugin() == nullptr)
             QSKIP("The simulated cameras are not part of this build.");
@@ -126,12 +120,18 @@ private slots:
         QTest::addColumn<QSize>("desktop");
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("maximized");
+        QTest::addColumn<bool>("loggedIn");
         for (const char* lang : {"ENG", "CH"}) {
-            QTest::newRow(QByteArray("1280x720 ") + lang) << QSize(1280, 720) << lang << false;
-            QTest::newRow(QByteArray("1280x720 maximized ") + lang) << QSize(1280, 720) << lang << true;
-            QTest::newRow(QByteArray("1366x768 ") + lang) << QSize(1366, 768) << lang << false;
-            QTest::newRow(QByteArray("1920x1080 ") + lang) << QSize(1920, 1080) << lang << false;
-            QTest::newRow(QByteArray("1920x1080 maximized ") + lang) << QSize(1920, 1080) << lang << true;
+            for (bool loggedIn : {false, true}) {
+                const QByteArray who = loggedIn ? " Administrator" : " nobody logged in";
+                QTest::newRow(QByteArray("1280x720 ") + lang + who) << QSize(1280, 720) << lang << false << loggedIn;
+                QTest::newRow(QByteArray("1280x720 maximized ") + lang + who)
+                    << QSize(1280, 720) << lang << true << loggedIn;
+                QTest::newRow(QByteArray("1366x768 ") + lang + who) << QSize(1366, 768) << lang << false << loggedIn;
+                QTest::newRow(QByteArray("1920x1080 ") + lang + who) << QSize(1920, 1080) << lang << false << loggedIn;
+                QTest::newRow(QByteArray("1920x1080 maximized ") + lang + who)
+                    << QSize(1920, 1080) << lang << true << loggedIn;
+            }
         }
     }
     void fits()
@@ -139,6 +139,7 @@ private slots:
         QFETCH(QSize, desktop);
         QFETCH(QString, language);
         QFETCH(bool, maximized);
+        QFETCH(bool, loggedIn);
         SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
         ZRNInterface::setLanguage(language);
         VextraClient w;
@@ -147,9 +148,11 @@ private slots:
         if (maximized)
             w.setGeometry(QRect(QPoint(0, 0), desktop)); // offscreen has no window manager to maximise
         w.show();
-        QVERIFY(SimCameras::Login(1, "Admin"));
-        w.OnSigLogin(1);
-        QVERIFY(!w.RoleMenuButton()->isHidden());
+        if (loggedIn) {
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            w.OnSigLogin(1);
+            QVERIFY(!w.RoleMenuButton()->isHidden());
+        }
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
 

@@ -453,22 +453,6 @@ private slots:
         QVERIFY(QFile::exists(path));
     }
 
-    void wholeWordTexts_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QStringList>("texts");
-        QTest::newRow("two words") << "Operation Management" << QStringList{"Operation Management", "Operation…"};
-        QTest::newRow("three words") << "A B C" << QStringList{"A B C", "A B…", "A…"};
-        QTest::newRow("one word") << "Communication" << QStringList{"Communication"};
-        QTest::newRow("chinese") << "运维管理" << QStringList{"运维管理"};
-    }
-    void wholeWordTexts()
-    {
-        QFETCH(QString, name);
-        QFETCH(QStringList, texts);
-        QCOMPARE(VextraClientRules::WholeWordTexts(name), texts);
-    }
-
     void doubleClickOnToolButtonDoesNotMaximize()
     {
         VextraClient w;

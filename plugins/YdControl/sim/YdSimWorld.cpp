@@ -119,13 +119,13 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning("Simulated cameras: the configuration file %s cannot be read; using the built-in set.", qPrintable(path));
+        qCritical("Simulated cameras: the configuration file %s cannot be read; using the built-in set.", qPrintable(path));
         return false;
     }
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(f.read(4 * 1024 * 1024), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        qWarning("Simulated cameras: the configuration file %s is not valid JSON; using the built-in set.", qPrintable(path));
+        qCritical("Simulated cameras: the configuration file %s is not valid JSON; using the built-in set.", qPrintable(path));
         return false;
     }
     // Every address of the world stays in 127.0.0.0/8: entries elsewhere are left out.
@@ -141,12 +141,12 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
         n.mask = PrefixMask(o.value("prefix").toInt(24));
         n.gateway = ParseIp(o.value("gateway").toString());
         if (!ValidPrefix(o)) {
-            qWarning("Simulated cameras: interface %s has a prefix outside 0..32 and is left out.", qPrintable(n.name));
+            qCritical("Simulated cameras: interface %s has a prefix outside 0..32 and is left out.", qPrintable(n.name));
             --nicIndex;
             continue;
         }
         if (!loopback(n.ip) || (n.gateway != 0 && !loopback(n.gateway))) {
-            qWarning("Simulated cameras: interface %s is outside 127.0.0.0/8 and is left out.", qPrintable(n.name));
+            qCritical("Simulated cameras: interface %s is outside 127.0.0.0/8 and is left out.", qPrintable(n.name));
             --nicIndex;
             continue;
         }
@@ -160,7 +160,7 @@ bool YdSimWorld::BuildFromConfig(const QString& path, QVector<Nic>* nics, std::v
         const QString ip = o.value("ip").toString();
         if (index <= 0 || index == Yd::kVirtualDeviceIndex || indexes.contains(index) || serial.isEmpty()
             || serial.toUtf8().size() > 15 || !loopback(ParseIp(ip)) || !ValidPrefix(o)) {
-            qWarning("Simulated cameras: camera entry %d (%s) is invalid and is left out.", index, qPrintable(serial));
+            qCritical("Simulated cameras: camera entry %d (%s) is invalid and is left out.", index, qPrintable(serial));
             continue;
         }
         indexes.insert(index);
@@ -249,10 +249,10 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam)
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString reason = read ? err.errorString() : f.errorString();
     if (QFile::rename(path, kept))
-        qWarning("Simulated cameras: the saved data %s is damaged (%s); it is kept as %s and the camera starts from the factory state.",
+        qCritical("Simulated cameras: the saved data %s is damaged (%s); it is kept as %s and the camera starts from the factory state.",
                  qPrintable(path), qPrintable(reason), qPrintable(kept));
     else
-        qWarning("Simulated cameras: the saved data %s is damaged (%s) and cannot be moved aside; the camera starts from the factory state.",
+        qCritical("Simulated cameras: the saved data %s is damaged (%s) and cannot be moved aside; the camera starts from the factory state.",
                  qPrintable(path), qPrintable(reason));
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "SysPortExport.h"
+
+namespace SysPort {
+
+// Qt's X11 platform ends the process with exit() from inside the event loop when the display
+// goes away (the virtual display killed, the X session ended). exit() then runs the static
+// destructors and unloads the plug-ins under a still living application object, whose widgets
+// they delete: a crash. While armed, such an exit runs the given last work and ends the process
+// at once with the status exit() was called with; the program's own return from main disarms it
+// first. Only the last work set counts; it runs at most once.
+class SYSPORT_EXPORT InnerExitGuard
+{
+public:
+    using LastWork = void (*)(int status);
+    static void Arm(LastWork lastWork);
+    static void Disarm();
+    static bool IsArmed();
+};
+
+} // namespace SysPort

@@ -1,0 +1,347 @@
+#include <QtTest>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+// The launcher as a user starts it without a display (./run.sh on a machine without a screen):
+// it brings up a virtual display of its own and the client on it. Every way a user ends the
+// client ends it without a crash: no crash report, no death by a signal, the display gone after
+// the client, and a terminal that shows only the launcher's own lines.
+namespace {
+
+enum class Way { CtrlC, KillClient, KillLauncher, DisplayGone, CloseWindow };
+
+struct Run
+{
+    QTemporaryDir dir;
+    QProcess launcher;
+    QByteArray out;
+    QByteArray err;
+    qint64 clientPid = 0;
+    qint64 displayPid = 0;
+    QString display;
+
+    QString dataDir() const { return dir.path() + QStringLiteral("/data"); }
+    QString readyShot() const { return dir.path() + QStringLiteral("/up.png"); }
+    void read()
+    {
+        out += launcher.readAllStandardOutput();
+        err += launcher.readAllStandardError();
+    }
+};
+
+QString launcherPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin.sh");
+}
+
+bool alive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+// A PATH like the caller's, less the programs named: the tools a fresh machine lacks.
+QString pathWithout(const QTemporaryDir& dir, const QStringList& missing)
+{
+    const QString bin = dir.path() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    for (const QString& folder : qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+            if (!missing.contains(file.fileName()) && !QFileInfo::exists(bin + QLatin1Char('/') + file.fileName()))
+                QFile::link(file.absoluteFilePath(), bin + QLatin1Char('/') + file.fileName());
+        }
+    }
+    return bin;
+}
+
+// The launcher's child process of that name (its virtual display), 0 when there is none.
+qint64 childNamed(qint64 parent, const QByteArray& name)
+{
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ..."
+        const QByteArray text = stat.readAll();
+        const int open = text.indexOf('(');
+        const int close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> rest = text.mid(close + 2).split(' ');
+        if (text.mid(open + 1, close - open - 1) == name && rest.size() > 1 && rest.at(1).toLongLong() == parent)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+QStringList crashReports(const QString& root)
+{
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.DMP")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+// xdotool on the client's display; false when it failed.
+bool xdo(const Run& run, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), run.display);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return false;
+    if (output != nullptr)
+        *output = tool.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+class tst_Launcher : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Starts the launcher in a process group of its own (as a terminal runs a command) with
+    // its own home and data, and waits until the client shows its first window.
+    static bool start(Run& run, const QStringList& missingTools = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("HOME"), run.dir.path() + QStringLiteral("/home"));
+        env.insert(QStringLiteral("QXK_DATA_DIR"), run.dataDir());
+        env.insert(QStringLiteral("YDSIM_DATA"), run.dir.path() + QStringLiteral("/sim"));
+        env.insert(QStringLiteral("QXK_SCREENSHOT"), run.readyShot());
+        if (!missingTools.isEmpty())
+            env.insert(QStringLiteral("PATH"), pathWithout(run.dir, missingTools));
+        QDir().mkpath(run.dir.path() + QStringLiteral("/home"));
+        run.launcher.setProcessEnvironment(env);
+        run.launcher.start(QStringLiteral("setsid"), {launcherPath()});
+        if (!run.launcher.waitForStarted(30000))
+            return false;
+        static const QRegularExpression stopLine(QStringLiteral("kill (\\d+) "));
+        static const QRegularExpression displayName(QStringLiteral("virtual display (:\\d+) "));
+        QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired() && run.launcher.state() == QProcess::Running) {
+            run.launcher.waitForReadyRead(200);
+            run.read();
+            const QRegularExpressionMatch pid = stopLine.match(QString::fromLocal8Bit(run.out));
+            const QRegularExpressionMatch name = displayName.match(QString::fromLocal8Bit(run.out));
+            if (pid.hasMatch() && name.hasMatch() && QFileInfo(run.readyShot()).size() > 0) {
+                run.clientPid = pid.captured(1).toLongLong();
+                run.display = name.captured(1);
+                run.displayPid = childNamed(run.launcher.processId(), "Xvfb");
+                return run.displayPid > 0;
+            }
+        }
+        return false;
+    }
+
+    static bool finish(Run& run)
+    {
+        QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired() && run.launcher.state() != QProcess::NotRunning) {
+            run.launcher.waitForFinished(200);
+            run.read();
+        }
+        run.read();
+        return run.launcher.state() == QProcess::NotRunning;
+    }
+
+    // Logs the first simulated camera in through the login dialog the client opens at start
+    // (centred on the launcher's 1920 x 1080 display) as a user does: the camera in the list,
+    // the Administrator's password, Enter. Done when the dialog has closed.
+    static bool logIn(Run& run)
+    {
+        const QList<QStringList> steps = {
+            {QStringLiteral("mousemove"), QStringLiteral("775"), QStringLiteral("352"), QStringLiteral("click"),
+             QStringLiteral("1")},
+            {QStringLiteral("mousemove"), QStringLiteral("1155"), QStringLiteral("630"), QStringLiteral("click"),
+             QStringLiteral("1")},
+            {QStringLiteral("type"), QStringLiteral("admin123")},
+            {QStringLiteral("key"), QStringLiteral("Return")}};
+        for (const QStringList& step : steps) {
+            if (!xdo(run, step))
+                return false;
+            QTest::qWait(300); // the click's selection fills the panel before the next one
+        }
+        return QTest::qWaitFor(
+            [&run] {
+                QByteArray ids;
+                return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--classname"), QStringLiteral("QX-Kavrin")},
+                           &ids)
+                    && ids.trimmed().split('\n').size() == 1;
+            },
+            60000);
+    }
+
+    // The main window's close button, the right end of its title bar, clicked as a user does.
+    static bool clickClose(Run& run)
+    {
+        QByteArray ids;
+        if (!xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                       QStringLiteral("QX-Kavrin")},
+                 &ids))
+            return false;
+        // The largest window is the main window (the login dialog over it is smaller).
+        QRect best;
+        for (const QByteArray& id : ids.split('\n')) {
+            QByteArray shape;
+            if (id.trimmed().isEmpty()
+                || !xdo(run, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id)},
+                        &shape))
+                continue;
+            QMap<QByteArray, int> v;
+            for (const QByteArray& line : shape.split('\n'))
+                if (line.contains('='))
+                    v[line.left(line.indexOf('='))] = line.mid(line.indexOf('=') + 1).toInt();
+            const QRect r(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+            if (r.width() * r.height() > best.width() * best.height())
+                best = r;
+        }
+        if (best.isEmpty())
+            return false;
+        const QPoint close(best.right() - 20, best.top() + 28);
+        return xdo(run, {QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()),
+                         QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    static void end(Run& run, Way way)
+    {
+        switch (way) {
+        case Way::CtrlC: // the terminal sends INT to its foreground process group
+            ::kill(-pid_t(run.launcher.processId()), SIGINT);
+            break;
+        case Way::KillClient:
+            ::kill(pid_t(run.clientPid), SIGTERM);
+            break;
+        case Way::KillLauncher:
+            ::kill(pid_t(run.launcher.processId()), SIGTERM);
+            break;
+        case Way::DisplayGone:
+            ::kill(pid_t(run.displayPid), SIGTERM);
+            break;
+        case Way::CloseWindow:
+            // The login dialog first (Escape), then the window's close button.
+            QVERIFY(xdo(run, {QStringLiteral("key"), QStringLiteral("Escape")}));
+            // Again while the click found the dialog still closing.
+            bool closed = false;
+            for (QDeadlineTimer deadline(60000); !closed && !deadline.hasExpired();) {
+                clickClose(run);
+                closed = QTest::qWaitFor([&run] { return !alive(run.clientPid); }, 3000);
+            }
+            QVERIFY(closed);
+            break;
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it).");
+        if (QStandardPaths::findExecutable(QStringLiteral("setsid")).isEmpty())
+            QSKIP("setsid is not installed.");
+        QVERIFY(QFileInfo(launcherPath()).isExecutable());
+        QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin")).isExecutable());
+    }
+
+    void endsWithoutCrash_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0;
+        QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0;
+        QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0;
+        // Qt ends the program with status 1 when its display breaks.
+        QTest::newRow("the display goes away") << int(Way::DisplayGone) << false << 1;
+        QTest::newRow("the window's close button") << int(Way::CloseWindow) << false << 0;
+        // A camera's pages loaded (the editing-step plug-ins with their widgets).
+        QTest::newRow("Ctrl+C, logged in") << int(Way::CtrlC) << true << 0;
+        QTest::newRow("the display goes away, logged in") << int(Way::DisplayGone) << true << 1;
+    }
+    void endsWithoutCrash()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, loggedIn);
+        QFETCH(int, exitCode);
+        if ((Way(way) == Way::CloseWindow || loggedIn)
+            && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("Clicking needs xdotool (scripts/install-deps.sh desktop installs it).");
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QVERIFY2(start(run), run.out + run.err);
+        QVERIFY(alive(run.clientPid));
+        QVERIFY(alive(run.displayPid));
+        if (loggedIn)
+            QVERIFY(logIn(run));
+
+        end(run, Way(way));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(finish(run), "the launcher did not end");
+        const QString said = QString::fromLocal8Bit(run.out + run.err);
+        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.launcher.exitCode() == exitCode, qPrintable(QString::number(run.launcher.exitCode()) + said));
+        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
+        QVERIFY(!said.contains(QStringLiteral("Segmentation fault")));
+        QVERIFY(!alive(run.clientPid));
+        // The display ends after the client, by the launcher's hand.
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
+        // The settings were written at the end.
+        QVERIFY(!QDir(run.dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+        // The terminal: the launcher's lines, and nothing of Qt's or the client's own chatter
+        // (the XDG_RUNTIME_DIR warning of a start as root, debug lines).
+        const QStringList lines = QString::fromLocal8Bit(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 3 && lines.first().startsWith(QStringLiteral("No display found")), qPrintable(said));
+        for (const QString& line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("No display found")) || line.startsWith(QStringLiteral("  "))
+                         || line.startsWith(QStringLiteral("   ")),
+                     qPrintable(line));
+        if (Way(way) == Way::DisplayGone)
+            QCOMPARE(QString::fromLocal8Bit(run.err).trimmed(),
+                     QStringLiteral("The virtual display %1 went away; the client ended with it.").arg(run.display));
+        else
+            QVERIFY2(run.err.trimmed().isEmpty(), run.err.constData());
+    }
+
+    // How to look at the virtual display: the command, and where the tools for it come from
+    // when this machine lacks them.
+    void seeItLine_data()
+    {
+        QTest::addColumn<bool>("importMissing");
+        QTest::newRow("ImageMagick installed") << false;
+        QTest::newRow("fresh machine without ImageMagick") << true;
+    }
+    void seeItLine()
+    {
+        QFETCH(bool, importMissing);
+        if (!importMissing && QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            QSKIP("ImageMagick is not installed here.");
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QVERIFY2(start(run, importMissing ? QStringList{QStringLiteral("import")} : QStringList()), run.out + run.err);
+        end(run, Way::KillClient);
+        QVERIFY(finish(run));
+        const QString out = QString::fromLocal8Bit(run.out);
+        QVERIFY2(out.contains(QStringLiteral("See it:  DISPLAY=%1 import -window root").arg(run.display)),
+                 qPrintable(out));
+        QCOMPARE(out.contains(QStringLiteral("scripts/install-deps.sh desktop")), importMissing);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Launcher)
+#include "tst_launcher.moc"
