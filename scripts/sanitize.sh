@@ -35,7 +35,7 @@ if [ "$which" = asan ] || [ "$which" = all ]; then
   configure_and_build build-asan "-fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
   # new_delete_type_mismatch is off: liblog4cxx's RollingFileAppender deletes its private part
   # through a base of another size on every reconfiguration.
-  export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:new_delete_type_mismatch=0
+  export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:new_delete_type_mismatch=0:suppressions=$supp/asan.supp
   export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp
   run_suite build-asan "$@" || status=1
