@@ -595,8 +595,9 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
     SetDivisors(result.nXDivisor, result.nYDivisor);
     const int N = m_ctx.module;
     QVector<StringShape> badges;
+    // The scheme's verdict when no tool is chosen (run page, or the editing page's tool steps).
     // An empty result (no scheme name) is no frame's verdict: no badge.
-    if (!m_ctx.multi && N == -2 && result.nResult >= 0 && !result.strSchemeName.isEmpty())
+    if (!m_ctx.multi && (N == -2 || N == -1) && result.nResult >= 0 && !result.strSchemeName.isEmpty())
         badges.append(GetResultBadge(result.nResult == 0));
     QVector<StringShape> texts;
     for (const MODULE_RESULT& m : result.vecModuleResults) {

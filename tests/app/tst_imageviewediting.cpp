@@ -567,8 +567,6 @@ private slots:
     {
         GoToStep(2);
         QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
-        // the first run after the step change may still meet the camera's own pictures
-        QVERIFY(RunBaseImage());
         QVERIFY(RunBaseImage());
         const QStringList types{"blob", "patmatch", "coderecog", "intensitymeasure", "edgeexist"};
         auto cardsAgree = [&] {
@@ -586,6 +584,12 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(cardsAgree(), 10000);
         const SOLUTION_RESULT first = View()->CurrentResult();
+        // the factory scheme passes on the factory base image it was set up on
+        for (const QString& type : types) {
+            const MODULE_RESULT m = ShownResult(ToolId(type));
+            QVERIFY2(m.nSingleStatus == 2 || m.nModuleResult == 1, qPrintable(type));
+        }
+        QCOMPARE(first.nResult, 0);
 
         // the same base image, the same settings: the same values and verdicts
         QVERIFY(RunBaseImage());
@@ -618,7 +622,6 @@ private slots:
         const int blob = ToolId(QStringLiteral("blob"));
         ToolBasicItem* card = EditCard(QStringLiteral("blob"));
         QVERIFY(card != nullptr);
-        QVERIFY(RunBaseImage());
         QVERIFY(RunBaseImage());
         // Where the picture carries a tool's mask: the overlay laid over it, or the overlay
         // blended into a picture made smaller for the view (green over the grey scene).
@@ -670,6 +673,59 @@ private slots:
         Render()->GetRects(rects, 4097);
         QVERIFY(rects.isEmpty());
         QCOMPARE(View()->CurrentResult().nTotalNum, runs);
+    }
+
+    // However a tool's editor ends, the Tools step is back on the whole scheme at once: no card
+    // chosen, none of the tool's shapes on the picture and the scheme's verdict as the badge.
+    void closingAnEditorLetsGoOfItsTool_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << QStringLiteral("button");
+        QTest::newRow("the window's x") << QStringLiteral("window");
+        QTest::newRow("another step") << QStringLiteral("step");
+    }
+    void closingAnEditorLetsGoOfItsTool()
+    {
+        QFETCH(QString, how);
+        GoToStep(2);
+        QVERIFY(RunBaseImage());
+        const int tool = ToolId(QStringLiteral("blob"));
+        QVERIFY(OpenEditor(QStringLiteral("blob")) != nullptr);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), tool);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(), 15000);
+        auto shapes = [this] {
+            QVector<RectShape> rects;
+            Render()->GetRects(rects, YfRenderWidget::kResultLayer);
+            return rects.size();
+        };
+        auto badge = [this] {
+            QVector<StringShape> strings;
+            Render()->GetStrings(strings, YfRenderWidget::kResultLayer);
+            for (const StringShape& s : strings)
+                if (!s.background.isNull())
+                    return s.text;
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shapes() > 0, 10000);
+        const int runs = View()->CurrentResult().nTotalNum;
+        if (how == QLatin1String("button")) {
+            QTest::mouseClick(EditorClose(), Qt::LeftButton);
+        } else if (how == QLatin1String("window")) {
+            QVERIFY(EditorWindow()->close());
+        } else {
+            GoToStep(3);
+            QTRY_VERIFY(EditorWindow() == nullptr);
+            GoToStep(2);
+        }
+        QTRY_VERIFY(EditorWindow() == nullptr);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
+        for (ToolBasicItem* c : Wizard()->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+            QVERIFY2(!c->IsSelected(), qPrintable(c->GetToolType()));
+        QTRY_COMPARE_WITH_TIMEOUT(shapes(), 0, 10000);
+        const SOLUTION_RESULT shown = View()->CurrentResult();
+        QTRY_COMPARE_WITH_TIMEOUT(badge(), shown.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"), 10000);
+        if (how != QLatin1String("step"))
+            QCOMPARE(View()->CurrentResult().nTotalNum, runs);
     }
 
     // Closing a tool's editor leaves the picture it was editing on the view, not an empty view.
