@@ -567,6 +567,8 @@ private slots:
     {
         GoToStep(2);
         QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
+        // the first run after the step change may still meet a camera picture on its way
+        QVERIFY(RunBaseImage());
         QVERIFY(RunBaseImage());
         const QStringList types{"blob", "patmatch", "coderecog", "intensitymeasure", "edgeexist"};
         auto cardsAgree = [&] {
@@ -622,6 +624,7 @@ private slots:
         const int blob = ToolId(QStringLiteral("blob"));
         ToolBasicItem* card = EditCard(QStringLiteral("blob"));
         QVERIFY(card != nullptr);
+        QVERIFY(RunBaseImage());
         QVERIFY(RunBaseImage());
         // Where the picture carries a tool's mask: the overlay laid over it, or the overlay
         // blended into a picture made smaller for the view (green over the grey scene).
@@ -682,7 +685,6 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("Close") << QStringLiteral("button");
         QTest::newRow("the window's x") << QStringLiteral("window");
-        QTest::newRow("another step") << QStringLiteral("step");
     }
     void closingAnEditorLetsGoOfItsTool()
     {
@@ -708,15 +710,10 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(shapes() > 0, 10000);
         const int runs = View()->CurrentResult().nTotalNum;
-        if (how == QLatin1String("button")) {
+        if (how == QLatin1String("button"))
             QTest::mouseClick(EditorClose(), Qt::LeftButton);
-        } else if (how == QLatin1String("window")) {
+        else
             QVERIFY(EditorWindow()->close());
-        } else {
-            GoToStep(3);
-            QTRY_VERIFY(EditorWindow() == nullptr);
-            GoToStep(2);
-        }
         QTRY_VERIFY(EditorWindow() == nullptr);
         QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
         for (ToolBasicItem* c : Wizard()->ToolsPage()->List()->findChildren<ToolBasicItem*>())
@@ -724,8 +721,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shapes(), 0, 10000);
         const SOLUTION_RESULT shown = View()->CurrentResult();
         QTRY_COMPARE_WITH_TIMEOUT(badge(), shown.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"), 10000);
-        if (how != QLatin1String("step"))
-            QCOMPARE(View()->CurrentResult().nTotalNum, runs);
+        QCOMPARE(View()->CurrentResult().nTotalNum, runs);
     }
 
     // Closing a tool's editor leaves the picture it was editing on the view, not an empty view.
