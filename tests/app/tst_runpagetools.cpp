@@ -410,11 +410,13 @@ private slots:
         const bool chinese = language != QLatin1String("ENG");
         if (chinese) {
             ZRNInterface::setLanguage(language);
+            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
             YdUtilInteface::LoadTranslators();
         }
         const auto back = qScopeGuard([chinese] {
             if (chinese) {
                 YdUtilInteface::RemoveTranslators();
+                TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
                 ZRNInterface::setLanguage(QStringLiteral("ENG"));
             }
         });
@@ -425,6 +427,10 @@ private slots:
         };
         QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(ran(), 20000);
+        // the names in the window's language
+        ToolItemWidget* plain = Cards()->findChild<ToolItemWidget*>();
+        QVERIFY(plain != nullptr);
+        QCOMPARE(plain->DisplayName(), chinese ? plain->GetToolInfo().strNameCN : plain->GetToolInfo().strNameEN);
         CheckCardTexts(Cards(), QStringLiteral("run page"));
 
         m_window->TurnToSchemeEditWidget(false);
