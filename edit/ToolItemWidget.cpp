@@ -68,11 +68,14 @@ ToolItemWidget::ToolItemWidget(const YdToolBox::BaseToolInfo& tool, QWidget* par
 
 ToolItemWidget::~ToolItemWidget() { YdListenManager::Instance()->RemoveListener(this); }
 
-int ToolItemWidget::FittingSize(QFont font, const QString& text, int width, int largest, int smallest)
+int ToolItemWidget::FittingSize(QPainter& p, QFont font, const QString& text, int width, int largest, int smallest)
 {
+    // measured as the painter draws it
     for (int size = largest; size > smallest; --size) {
         font.setPixelSize(size);
-        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+        p.setFont(font);
+        // eliding measures a little differently from the advance: both must let it whole
+        if (p.fontMetrics().horizontalAdvance(text) <= width && p.fontMetrics().elidedText(text, Qt::ElideRight, width) == text)
             return size;
     }
     return smallest;
@@ -117,9 +120,9 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     // A name longer than its room is drawn smaller, down to a size still read at a glance; a
     // name the user made longer than that is elided, the whole name being the tool tip.
     const QString full = DisplayName() + QLatin1Char(' ') + QString::number(m_stToolInfo.nToolID);
-    font.setPixelSize(FittingSize(font, full, m_rectName.width(), 20, 15));
+    font.setPixelSize(FittingSize(p, font, full, m_rectName.width(), 20, 15));
     p.setFont(font);
-    m_painted.append({full, font, m_rectName.width()});
+    m_painted.append({full, p.font(), m_rectName.width()});
     const QString name = p.fontMetrics().elidedText(full, Qt::ElideRight, m_rectName.width());
     m_bNameElided = name != full;
     drawText(m_rectName, Qt::AlignLeft | Qt::AlignTop, name, TextColour("Color_ToolItem_ToolInfo_Text", Qt::white));
@@ -127,10 +130,10 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     // the range's line lies below the button: it may reach the result column
     const int rangeRight = IsRunPage() ? column - 6 : width() - 14;
     m_rectRange = QRect(QPoint(textLeft, m_rectName.top() + 33), QPoint(rangeRight, m_rectName.top() + 56));
-    font.setPixelSize(FittingSize(font, m_strRange, m_rectRange.width(), 12, 10));
+    font.setPixelSize(FittingSize(p, font, m_strRange, m_rectRange.width(), 12, 10));
     p.setFont(font);
     if (!m_strRange.isEmpty())
-        m_painted.append({m_strRange, font, m_rectRange.width()});
+        m_painted.append({m_strRange, p.font(), m_rectRange.width()});
     drawText(m_rectRange, Qt::AlignLeft | Qt::AlignTop,
              p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, m_rectRange.width()),
              TextColour("Color_ToolItem_CondRange_Text", Qt::lightGray));

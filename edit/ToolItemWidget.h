@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPainter>
 #include <QVector>
 
 #include "ToolBasicItem.h"
@@ -36,7 +37,7 @@ protected:
 private:
     // The largest pixel size from `largest` down to `smallest` at which `text` fits in `width`
     // (`smallest` when none does: the text is elided then).
-    static int FittingSize(QFont font, const QString& text, int width, int largest, int smallest);
+    static int FittingSize(QPainter& p, QFont font, const QString& text, int width, int largest, int smallest);
 
     QVector<PaintedText> m_painted;
 };

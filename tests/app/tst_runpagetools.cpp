@@ -110,6 +110,7 @@ class tst_RunPageTools : public QObject
                 QVERIFY2(needs <= t.width, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
                                                            .arg(page, t.text).arg(needs).arg(t.width)));
             }
+            QVERIFY2(!card->IsNameElided(), qPrintable(page + QStringLiteral(": ") + card->DisplayName()));
         }
         for (ToolBranchRootWidget* header : list->findChildren<ToolBranchRootWidget*>()) {
             header->grab();
