@@ -280,8 +280,12 @@ void ToolBasicItem::LeaveBus()
 
 void ToolBasicItem::EditorClosed()
 {
+    // the Close event and the window's destruction both end editing: say it once
+    const bool wasOpen = m_bEditorOpen;
     m_bEditorOpen = false;
     emit SigUpdate();
+    if (wasOpen && !IsRunPage())
+        emit SigEditorClosed(m_stToolInfo.nToolID);
 }
 
 bool ToolBasicItem::eventFilter(QObject* watched, QEvent* event)

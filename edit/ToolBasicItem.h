@@ -56,6 +56,8 @@ signals:
     void SigUpdate();
     void SigSizeChanged();
     void SigSelectItem();
+    // The editing page's editor of this tool (or of a sub-tool) has ended, however it was closed.
+    void SigEditorClosed(int toolId);
 
 public slots:
     void OnBtnEditClicked() { EditTool(false); }

@@ -58,7 +58,8 @@ void ToolBranchItemWidget::InitUI()
     setAttribute(Qt::WA_TranslucentBackground);
     m_pTree->setProperty("ToolType", IsEditPage() ? QStringLiteral("Edit") : QStringLiteral("Run"));
     m_pTree->setIndentation(IsEditPage() ? 18 : 12);
-    m_pLayout->setContentsMargins(IsEditPage() ? 12 : 14, 5, 30, 0);
+    // the sub-tools' cards take the branch's width but for a narrow margin
+    m_pLayout->setContentsMargins(IsEditPage() ? 10 : 12, 5, IsEditPage() ? 8 : 10, 0);
     m_pTree->setStyleSheet(TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomTreeWidget_OT.qss")));
     m_pTree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pTree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,6 +95,7 @@ void ToolBranchItemWidget::LoadSubTools(const YdToolBox::BaseToolInfo& tool)
 
 void ToolBranchItemWidget::ConnectSubCard(QTreeWidgetItem* item, ToolItemWidget* card)
 {
+    connect(card, &ToolBasicItem::SigEditorClosed, this, &ToolBasicItem::SigEditorClosed, Qt::UniqueConnection);
     connect(card, &ToolBasicItem::SigSelectItem, this, [this, item, card]() {
         if (card->IsEditorOpen())
             return;
@@ -161,6 +163,8 @@ void ToolBranchItemWidget::OnEdit()
         }
     }
     delete guard.data();
+    if (IsEditPage())
+        emit SigEditorClosed(m_stToolInfo.nToolID);
 }
 
 void ToolBranchItemWidget::OnCustomNameChanged(QString strName)

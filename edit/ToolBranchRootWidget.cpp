@@ -57,8 +57,11 @@ void ToolBranchRootWidget::InitControls()
     m_pNameLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_Name_Text"));
     m_pConditionLabel = new TVNCustomLabel(this);
     m_pConditionLabel->setObjectName(QStringLiteral("lblBranchCondition"));
-    m_pConditionLabel->setFixedHeight(15);
-    m_pConditionLabel->cDisplayElidedText(true);
+    // the condition reads whole: on two lines where one is too short
+    m_pConditionLabel->setFixedHeight(30);
+    m_pConditionLabel->setWordWrap(true);
+    m_pConditionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pConditionLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pConditionLabel->cSetFontSize(12);
     m_pConditionLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_ConditionResultDes_Text"));
     m_pEditBtn = new TVNCustomPushButton(this);
@@ -86,14 +89,14 @@ void ToolBranchRootWidget::InitLayout()
 {
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(10);
+    texts->setSpacing(4);
     texts->addWidget(m_pNameLabel);
     texts->addWidget(m_pConditionLabel);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(18, 13, 0, 8);
+    row->setContentsMargins(18, 7, 0, 2);
     row->setSpacing(0);
-    row->addLayout(texts);
-    row->addStretch();
+    row->addLayout(texts, 1);
+    row->addSpacing(6);
     row->addWidget(m_pEditBtn);
     row->addSpacing(10);
     row->addWidget(m_pAddBtn);
@@ -130,9 +133,9 @@ void ToolBranchRootWidget::SetPageMode(bool editPage)
         setStyleSheet(QStringLiteral("ToolBranchRootWidget{background-image:url(:/Client/VextraClient/bg_branch_title.png); "
                                      "background-position:top right; background-repeat:no-repeat;}"));
     const int width = editPage ? 220 : 290;
-    // At most this wide: a narrow tree shrinks the texts (elided) rather than clipping the buttons.
+    // The name at most this wide: a narrow tree shrinks it (elided) rather than clipping the
+    // buttons; the condition takes the room up to them, wrapped.
     m_pNameLabel->setMaximumWidth(width);
-    m_pConditionLabel->setMaximumWidth(width);
     m_pNameLabel->setMinimumWidth(0);
     m_pConditionLabel->setMinimumWidth(0);
     RefreshName();
@@ -141,7 +144,7 @@ void ToolBranchRootWidget::SetPageMode(bool editPage)
 
 static void SetElided(TVNCustomLabel* label, const QString& text)
 {
-    label->setText(text); // painted elided to the label's width
+    label->setText(text); // painted elided to the label's width, or wrapped
     label->setToolTip(text);
 }
 

@@ -111,6 +111,19 @@ ToolBasicItem* ToolItemListWidget::MakeCard(QListWidgetItem* item, const YdToolB
         if (!card->IsEditorOpen())
             SelectItem(it, true, false);
     });
+    // An editor that ends gives the step back to the whole scheme: no tool chosen, so no tool's
+    // shapes stay on the picture and the view's badge gives the scheme's verdict.
+    connect(card, &ToolBasicItem::SigEditorClosed, this, [this](int toolId) {
+        if (m_bRunPage || YdUtilInteface::GetCurrentModuleID() != toolId)
+            return;
+        for (int r = 0; r < count(); ++r)
+            if (ToolBasicItem* c = CardAt(r))
+                c->SetSelected(false);
+        setCurrentItem(nullptr);
+        SelectItem(nullptr, false, false);
+        bool runAgain = true;
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &runAgain);
+    });
     setItemWidget(item, card);
     return card;
 }

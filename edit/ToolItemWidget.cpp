@@ -68,46 +68,74 @@ ToolItemWidget::ToolItemWidget(const YdToolBox::BaseToolInfo& tool, QWidget* par
 
 ToolItemWidget::~ToolItemWidget() { YdListenManager::Instance()->RemoveListener(this); }
 
+int ToolItemWidget::FittingSize(QPainter& p, QFont font, const QString& text, int width, int largest, int smallest)
+{
+    // measured as the painter draws it
+    for (int size = largest; size > smallest; --size) {
+        font.setPixelSize(size);
+        p.setFont(font);
+        // eliding measures a little differently from the advance: both must let it whole
+        if (p.fontMetrics().horizontalAdvance(text) <= width && p.fontMetrics().elidedText(text, Qt::ElideRight, width) == text)
+            return size;
+    }
+    return smallest;
+}
+
 void ToolItemWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_painted.clear();
     const int runMode = (m_nMode & 1) ? 1 : 2;
+    // A sub-tool's card inside a branch is narrower than a plain card: its icon and texts start
+    // further left and, on the run page, its result column is narrower, so that names and ranges
+    // keep their room.
+    const bool sub = m_stToolInfo.nParentID > 0;
+    const int indent = sub ? kSubIndent : 0;
     // A branch's tree gives its sub-tool cards less than their own width: the button and the name
     // move in so that the button stays on the card and can be pressed.
     int right = width() >= 326 + 14 ? 326 : qMax(150, width() - 14);
     // The run page's result column keeps to the card's right edge, so that a sub-tool's card
     // inside a branch shows its value and verdict too; the button and the name move in for it.
-    const int column = qMin(kResultColumn, width() - (kCardWidth - kResultColumn));
+    const int column = sub ? width() - kSubColumn : qMin(kResultColumn, width() - (kCardWidth - kResultColumn));
     if (IsRunPage())
         right = qMin(right, column - 12);
     m_rectEditBtn = QRect(QPoint(right - 31, 26), QPoint(right, 57));
-    m_rectName.setWidth(qMin(190, m_rectEditBtn.left() - 4 - m_rectName.left()));
+    const int textLeft = 102 - indent;
+    m_rectName = QRect(textLeft, 17, qMin(190, m_rectEditBtn.left() - 4 - textLeft), 30);
     DrawBackground(p, QPixmap(Background(runMode, m_bSelected, m_nResult)), width());
     p.drawPixmap(m_rectEditBtn, EditButtonImage(m_nEditBtnState));
-    const QRect icon = runMode == 1 ? QRect(QPoint(33, 26), QPoint(68, 61)) : QRect(QPoint(37, 24), QPoint(72, 59));
+    const QRect icon = (runMode == 1 ? QRect(QPoint(33, 26), QPoint(68, 61)) : QRect(QPoint(37, 24), QPoint(72, 59)))
+                           .translated(-indent, 0);
     p.drawPixmap(icon, QPixmap(QStringLiteral(":Client/ToolBox/toolbar_popovers_ic_") + m_stToolInfo.strToolType
                                + QStringLiteral(".png")));
 
     QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(20);
     font.setWeight(50);
-    p.setFont(font);
     QPalette pal = palette();
     auto drawText = [&](const QRect& r, int align, const QString& text, const QColor& colour) {
         pal.setColor(QPalette::WindowText, colour);
         style()->drawItemText(&p, r, align, pal, true, text, QPalette::WindowText);
     };
+    // A name longer than its room is drawn smaller, down to a size still read at a glance; a
+    // name the user made longer than that is elided, the whole name being the tool tip.
     const QString full = DisplayName() + QLatin1Char(' ') + QString::number(m_stToolInfo.nToolID);
+    font.setPixelSize(FittingSize(p, font, full, m_rectName.width(), 20, 15));
+    p.setFont(font);
+    m_painted.append({full, p.font(), m_rectName.width()});
     const QString name = p.fontMetrics().elidedText(full, Qt::ElideRight, m_rectName.width());
     m_bNameElided = name != full;
     drawText(m_rectName, Qt::AlignLeft | Qt::AlignTop, name, TextColour("Color_ToolItem_ToolInfo_Text", Qt::white));
 
-    m_rectRange = QRect(QPoint(102, m_rectName.top() + 33), QPoint(301, m_rectName.top() + 56));
-    font.setPixelSize(12);
+    // the range's line lies below the button: it may reach the result column
+    const int rangeRight = IsRunPage() ? column - 6 : width() - 14;
+    m_rectRange = QRect(QPoint(textLeft, m_rectName.top() + 33), QPoint(rangeRight, m_rectName.top() + 56));
+    font.setPixelSize(FittingSize(p, font, m_strRange, m_rectRange.width(), 12, 10));
     p.setFont(font);
+    if (!m_strRange.isEmpty())
+        m_painted.append({m_strRange, p.font(), m_rectRange.width()});
     drawText(m_rectRange, Qt::AlignLeft | Qt::AlignTop,
-             p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, qMin(140, m_rectEditBtn.left() - 4 - m_rectRange.left())),
+             p.fontMetrics().elidedText(m_strRange, Qt::ElideRight, m_rectRange.width()),
              TextColour("Color_ToolItem_CondRange_Text", Qt::lightGray));
 
     if (!IsRunPage())
@@ -119,20 +147,22 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     font.setWeight(75);
     const int h = height() - 1;
     const int centred = Qt::AlignLeft | Qt::AlignVCenter;
+    // a sub-tool's value in the middle of its narrower column
+    const int valueLeft = sub ? column + (kSubColumn - 75) / 2 : column + 29;
     if (m_strValue.contains(QLatin1String("..."))) {
         // "999...%": large digits, small dots, large percent sign.
         font.setPixelSize(22);
         p.setFont(font);
-        drawText(QRect(QPoint(column + 29, 0), QPoint(column + 128, h)), centred, QStringLiteral("999"), colour);
+        drawText(QRect(QPoint(valueLeft, 0), QPoint(valueLeft + 99, h)), centred, QStringLiteral("999"), colour);
         font.setPixelSize(15);
         p.setFont(font);
-        drawText(QRect(QPoint(column + 71, 0), QPoint(column + 128, h)), centred, QStringLiteral("..."), colour);
+        drawText(QRect(QPoint(valueLeft + 42, 0), QPoint(valueLeft + 99, h)), centred, QStringLiteral("..."), colour);
         font.setPixelSize(22);
         p.setFont(font);
-        drawText(QRect(QPoint(column + 81, 0), QPoint(column + 128, h)), centred, QStringLiteral("%"), colour);
+        drawText(QRect(QPoint(valueLeft + 52, 0), QPoint(valueLeft + 99, h)), centred, QStringLiteral("%"), colour);
         return;
     }
-    m_rectValue = QRect(QPoint(column + 29, 0), QPoint(column + 103, h));
+    m_rectValue = QRect(QPoint(valueLeft, 0), QPoint(valueLeft + 74, h));
     font.setPixelSize(m_strValue.contains(QLatin1String("Exist")) ? 16 : 22);
     p.setFont(font);
     drawText(m_rectValue, Qt::AlignCenter, p.fontMetrics().elidedText(m_strValue, Qt::ElideRight, 75), colour);

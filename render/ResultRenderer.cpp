@@ -595,8 +595,11 @@ ResultRenderer::Output ResultRenderer::Render(const SOLUTION_RESULT& result)
     SetDivisors(result.nXDivisor, result.nYDivisor);
     const int N = m_ctx.module;
     QVector<StringShape> badges;
+    // The scheme's verdict when no tool is chosen: on the run page, and on the editing page's
+    // runs on the base image (runMode 4), not its camera pictures.
     // An empty result (no scheme name) is no frame's verdict: no badge.
-    if (!m_ctx.multi && N == -2 && result.nResult >= 0 && !result.strSchemeName.isEmpty())
+    const bool scheme = N == -2 || (N == -1 && m_ctx.runMode == 4);
+    if (!m_ctx.multi && scheme && result.nResult >= 0 && !result.strSchemeName.isEmpty())
         badges.append(GetResultBadge(result.nResult == 0));
     QVector<StringShape> texts;
     for (const MODULE_RESULT& m : result.vecModuleResults) {

@@ -159,8 +159,10 @@ void YfRenderWidget::OnCurrentModuleChanged()
     const int module = YdUtilInteface::GetCurrentModuleID();
     if (module == -1 || (YdUtilInteface::GetViewState() == 1 && module == -2)) {
         m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+        // No tool chosen on the editing page: the frame on show keeps the scheme's verdict and
+        // loses every tool's shapes.
         const SOLUTION_RESULT empty;
-        UpdateResult(&empty);
+        UpdateResult(module == -1 ? &m_result : &empty);
         return;
     }
     const int runMode = YdUtilInteface::GetRunMode();

@@ -467,8 +467,13 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
             YD_CORE_LOG(5, kFunction, "RunSingleModule Failed %0x", unsigned(camera->GetLastErrorCode()));
         break;
     case RUN_MODE_BASE_IMAGE:
+        // A run on the camera's pictures ends first: a frame of it counted after the reset would
+        // stand as the first result of the base image.
+        if (!stateOnly && (previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE))
+            camera->StopRunMode();
         // a run still on its way when the camera refuses the new one is the picture left to show
-        ResetCounters(true, false);
+        // (not a camera picture counted before the reset)
+        ResetCounters(true, previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE);
         AttachResultCallback(camera);
         if (!stateOnly && !camera->RunBaseImageMode())
             YD_CORE_LOG(5, kFunction, "RunBaseImageMode Failed %0x", unsigned(camera->GetLastErrorCode()));

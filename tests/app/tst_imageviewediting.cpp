@@ -567,7 +567,7 @@ private slots:
     {
         GoToStep(2);
         QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
-        // the first run after the step change may still meet the camera's own pictures
+        // the first run after the step change may still meet a camera picture on its way
         QVERIFY(RunBaseImage());
         QVERIFY(RunBaseImage());
         const QStringList types{"blob", "patmatch", "coderecog", "intensitymeasure", "edgeexist"};
@@ -586,6 +586,12 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(cardsAgree(), 10000);
         const SOLUTION_RESULT first = View()->CurrentResult();
+        // the factory scheme passes on the factory base image it was set up on
+        for (const QString& type : types) {
+            const MODULE_RESULT m = ShownResult(ToolId(type));
+            QVERIFY2(m.nSingleStatus == 2 || m.nModuleResult == 1, qPrintable(type));
+        }
+        QCOMPARE(first.nResult, 0);
 
         // the same base image, the same settings: the same values and verdicts
         QVERIFY(RunBaseImage());
@@ -669,6 +675,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(maskAt(), 0, 10000);
         Render()->GetRects(rects, 4097);
         QVERIFY(rects.isEmpty());
+        QCOMPARE(View()->CurrentResult().nTotalNum, runs);
+    }
+
+    // However a tool's editor ends, the Tools step is back on the whole scheme at once: no card
+    // chosen, none of the tool's shapes on the picture and the scheme's verdict as the badge.
+    void closingAnEditorLetsGoOfItsTool_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close") << QStringLiteral("button");
+        QTest::newRow("the window's x") << QStringLiteral("window");
+    }
+    void closingAnEditorLetsGoOfItsTool()
+    {
+        QFETCH(QString, how);
+        GoToStep(2);
+        QVERIFY(RunBaseImage());
+        const int tool = ToolId(QStringLiteral("blob"));
+        QVERIFY(OpenEditor(QStringLiteral("blob")) != nullptr);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), tool);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(), 15000);
+        auto shapes = [this] {
+            QVector<RectShape> rects;
+            Render()->GetRects(rects, YfRenderWidget::kResultLayer);
+            return rects.size();
+        };
+        auto badge = [this] {
+            QVector<StringShape> strings;
+            Render()->GetStrings(strings, YfRenderWidget::kResultLayer);
+            for (const StringShape& s : strings)
+                if (!s.background.isNull())
+                    return s.text;
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(shapes() > 0, 10000);
+        const int runs = View()->CurrentResult().nTotalNum;
+        if (how == QLatin1String("button"))
+            QTest::mouseClick(EditorClose(), Qt::LeftButton);
+        else
+            QVERIFY(EditorWindow()->close());
+        QTRY_VERIFY(EditorWindow() == nullptr);
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
+        for (ToolBasicItem* c : Wizard()->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+            QVERIFY2(!c->IsSelected(), qPrintable(c->GetToolType()));
+        QTRY_COMPARE_WITH_TIMEOUT(shapes(), 0, 10000);
+        const SOLUTION_RESULT shown = View()->CurrentResult();
+        QTRY_COMPARE_WITH_TIMEOUT(badge(), shown.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"), 10000);
         QCOMPARE(View()->CurrentResult().nTotalNum, runs);
     }
 

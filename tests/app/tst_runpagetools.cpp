@@ -16,14 +16,19 @@
 #include "IYdToolBoxInterface.h"
 #include "QDataExportProcess.h"
 #include "QHistogramGraphic.h"
+#include "CStepPushButton.h"
 #include "RunInfoWidget.h"
+#include "SchemeEditWidget.h"
 #include "SchemeRunWidget.h"
 #include "SysPortTest.h"
 #include "TVNCustom.h"
 #include "TVNCustomPushButton.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomTest.h"
+#include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
 #include "ToolBranchItemWidget.h"
+#include "ToolBranchRootWidget.h"
 #include "ToolDragTree.h"
 #include "ToolExhibitBaseWidget.h"
 #include "ToolExhibitBranchWidget.h"
@@ -33,6 +38,7 @@
 #include "ToolListWidget.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
+#include "YdEditStepWidget.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -89,6 +95,39 @@ class tst_RunPageTools : public QObject
         m_window = MainWindowSim::OpenLoggedIn(1, "Admin", screen);
         QVERIFY(m_window != nullptr);
         QVERIFY(Cards() != nullptr);
+    }
+
+    // Each text a card of the list paints, and each label of a branch's header, has the room
+    // its whole text needs.
+    void CheckCardTexts(ToolItemListWidget* list, const QString& page)
+    {
+        QVERIFY(list->findChild<ToolBranchItemWidget*>() != nullptr);
+        for (ToolItemWidget* card : list->findChildren<ToolItemWidget*>()) {
+            card->grab();   // painted as on screen
+            QVERIFY(!card->GetPaintedTexts().isEmpty());
+            for (const ToolItemWidget::PaintedText& t : card->GetPaintedTexts()) {
+                const int needs = QFontMetrics(t.font).horizontalAdvance(t.text);
+                QVERIFY2(needs <= t.width, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                                                           .arg(page, t.text).arg(needs).arg(t.width)));
+            }
+            QVERIFY2(!card->IsNameElided(), qPrintable(page + QStringLiteral(": ") + card->DisplayName()));
+        }
+        for (ToolBranchRootWidget* header : list->findChildren<ToolBranchRootWidget*>()) {
+            header->grab();
+            TVNCustomLabel* name = header->NameLabel();
+            const int needs = QFontMetrics(name->font()).horizontalAdvance(name->text());
+            QVERIFY2(needs <= name->contentsRect().width(),
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                                    .arg(page, name->text()).arg(needs).arg(name->contentsRect().width())));
+            // the condition wraps: all its lines inside the label
+            TVNCustomLabel* condition = header->ConditionLabel();
+            const QRect lines = QFontMetrics(condition->font()).boundingRect(
+                QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
+            QVERIFY2(lines.width() <= condition->contentsRect().width() && lines.height() <= condition->contentsRect().height(),
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
+                                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
+        }
     }
 
 private slots:
@@ -351,6 +390,56 @@ private slots:
                                     .arg(sub->GetToolType()).arg(value.x()).arg(value.y()).arg(value.width())
                                     .arg(value.height()).arg(shownArea->width())));
         }
+    }
+
+    // Every text of the tool cards reads whole, nothing cut off at the right: names, OK ranges
+    // and values of the plain cards and of a branch's sub-tool cards, the branch's name and
+    // condition, on the run page and on the editing page's Tools step.
+    void cardTextsReadWhole_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QString>("language");
+        for (const QSize& size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)})
+            for (const QString& language : {QStringLiteral("ENG"), QStringLiteral("CH")})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(language)))
+                    << size << language;
+    }
+    void cardTextsReadWhole()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QString, language);
+        const bool chinese = language != QLatin1String("ENG");
+        if (chinese) {
+            ZRNInterface::setLanguage(language);
+            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+            YdUtilInteface::LoadTranslators();
+        }
+        const auto back = qScopeGuard([chinese] {
+            if (chinese) {
+                YdUtilInteface::RemoveTranslators();
+                TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+                ZRNInterface::setLanguage(QStringLiteral("ENG"));
+            }
+        });
+        Open(desktop);
+        auto ran = [this] {
+            ToolBranchItemWidget* b = Cards()->findChild<ToolBranchItemWidget*>();
+            return b != nullptr && b->GetRunResult().nModuleID == b->GetToolID();
+        };
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ran(), 20000);
+        // the names in the window's language
+        ToolItemWidget* plain = Cards()->findChild<ToolItemWidget*>();
+        QVERIFY(plain != nullptr);
+        QCOMPARE(plain->DisplayName(), chinese ? plain->GetToolInfo().strNameCN : plain->GetToolInfo().strNameEN);
+        CheckCardTexts(Cards(), QStringLiteral("run page"));
+
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        QTRY_COMPARE(wizard->CurrentStep(), 2);
+        QTRY_VERIFY(wizard->ToolsPage()->List()->findChild<ToolBranchItemWidget*>() != nullptr);
+        CheckCardTexts(wizard->ToolsPage()->List(), QStringLiteral("editing page"));
     }
 
     // A count tool's card spreads its counts beside the OK range, and the range dragged wider on

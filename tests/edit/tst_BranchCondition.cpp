@@ -539,7 +539,8 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{QStringLiteral("BranchCtrConditionEditWindow")});
         QVERIFY(card->RootWidget()->NameLabel()->text().startsWith(QStringLiteral("Cap branch")));
         QCOMPARE(camera->GetModuleInfo(branch.nToolID).strReserved, QStringLiteral("Cap branch"));
-        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), branch.nToolID);
+        // the dialog has ended: no tool is chosen any more
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -1);
     }
 };
 

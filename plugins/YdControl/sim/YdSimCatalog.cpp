@@ -571,3 +571,9 @@ QByteArray YdSimCatalog::MakeJpeg(int width, int height, int seed)
     img.save(&buf, "JPG", 80);
     return bytes;
 }
+
+const QByteArray& YdSimCatalog::FactoryBaseImage()
+{
+    static const QByteArray bytes = MakeJpeg(1280, 960, 1);
+    return bytes;
+}

@@ -62,4 +62,6 @@ public:
 
     // A plain JPEG picture of the camera size (no text: usable without a GUI application).
     static QByteArray MakeJpeg(int width, int height, int seed);
+    // The picture the built-in schemes were set up on (their base image as delivered).
+    static const QByteArray& FactoryBaseImage();
 };

@@ -104,7 +104,7 @@ std::shared_ptr<YdSimCamera> YdSimWorld::MakeCamera(int index, const QString& se
     cam->roleEnabled[2] = true;
     cam->roleEnabled[3] = false;
     cam->roleEnabled[4] = true;
-    static const QByteArray baseImage = YdSimCatalog::MakeJpeg(1280, 960, 1);
+    const QByteArray& baseImage = YdSimCatalog::FactoryBaseImage();
     for (const QString& name : YdSimCatalog::BuiltInSchemeNames()) {
         YdSimScheme s = YdSimCatalog::BuiltInScheme(name, modelType);
         s.baseImageName = QStringLiteral("BaseImg_%1.jpg").arg(cam->nextBaseImageNo++);

@@ -579,6 +579,41 @@ private slots:
         g.c->StopRun();
     }
 
+    // A factory scheme passes on the factory base image it was set up on: every tool that runs
+    // is OK and so is the scheme; a limit narrowed past the value fails the tool.
+    void factorySchemePassesOnItsBaseImage_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        for (const QString& name : {QStringLiteral("Bottle_Cap"), QStringLiteral("Label_Check"), QStringLiteral("Count_Parts")})
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void factorySchemePassesOnItsBaseImage()
+    {
+        QFETCH(QString, scheme);
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        const QByteArray name = SimFixture::Name59(scheme);
+        QVERIFY(g.c->SwitchScheme(name.constData()));
+        int failed = -1;
+        QVERIFY(SimFixture::WaitAsync(g.c, &failed));
+        QCOMPARE(failed, 0);
+        QVERIFY(g.c->RunBaseImageMode());
+        QVERIFY(probe.WaitFrames(1));
+        const SOLUTION_RESULT r = probe.Frames().first().result;
+        QCOMPARE(r.strSchemeName, scheme);
+        int tools = 0;
+        for (const MODULE_RESULT& m : r.vecModuleResults) {
+            if (m.nModuleID < 10 || m.nSingleStatus != 1 || m.stStatistics.nStatisticsType == 0)
+                continue;
+            ++tools;
+            QVERIFY2(m.nModuleResult == 1, qPrintable(QStringLiteral("%1 %2").arg(m.strModuleName).arg(m.nModuleID)));
+        }
+        QVERIFY(tools > 0);
+        QCOMPARE(r.nResult, 0);
+    }
+
     void baseImageRunAndRefresh()
     {
         RunProbe probe;

@@ -347,7 +347,8 @@ YdSimResultBuilder::Output YdSimResultBuilder::Build(const Input& in)
         // The tool's own view of the picture: independent of the other tools and of its limits.
         std::mt19937 toolRng(picture ^ (quint32(m.id) * 2246822519u));
         auto toolRoll = [&](int n) { return n <= 1 ? 0 : int(toolRng() % quint32(n)); };
-        const bool outside = toolRoll(10) == 0;   // outside the factory OK range
+        // outside the factory OK range, never on the picture the factory settings were made on
+        const bool outside = toolRoll(10) == 0 && !in.setUpOn;
         auto factory = [&](const QString& feature) {
             const YdSimFeatureDef* d = DefOf(m, feature);
             return d != nullptr ? d->defaultValue : QVariant();

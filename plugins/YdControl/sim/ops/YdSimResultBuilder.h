@@ -21,8 +21,9 @@ struct YdSimModuleStats
 // Inspection of one frame: a result per module of the scheme by the tool's judge type, judged
 // against the limits of its limit features, branches, and the scheme result by its logic. A tool's
 // value depends on the picture and the tool alone: it lies inside the tool's factory OK range on
-// about nine pictures in ten, so a limit the user narrows fails the pictures outside it. A still
-// picture (base image, test image) gives the same values on every run; camera frames differ.
+// about nine pictures in ten and always on the factory base image (the factory settings were made
+// on it), so a limit the user narrows fails the pictures outside it. A still picture (base image,
+// test image) gives the same values on every run; camera frames differ.
 class YDSIM_EXPORT YdSimResultBuilder
 {
 public:
@@ -33,6 +34,7 @@ public:
         quint32 seed = 0;
         bool still = false;          // a stored picture: its values follow from its bytes
         quint32 pictureKey = 0;      // of a still picture
+        bool setUpOn = false;        // the picture the factory settings were made on: every tool passes them
         int testRunPos = 0;          // 1-based test-image position, 0 camera images
         int lastModuleId = -1;       // single-module run: modules after it are not executed
         QVector<QRect> objects;      // object boxes in camera pixels

@@ -374,6 +374,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
     if (job.kind == BaseImage) {
         jpeg = Fitted(QStringLiteral("base/") + in.scheme.baseImageName, in.scheme.baseImage, w, h);
         pictureKey = YdSimResultBuilder::PictureKey(in.scheme.baseImage);
+        in.setUpOn = in.scheme.baseImage == YdSimCatalog::FactoryBaseImage();
     } else if (job.imageSource) {
         auto tests = cam->Ext<YdSimTestImages>();
         position = job.kind == AllImages ? job.nextPosition : tests->RunPosition();
@@ -538,8 +539,12 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         return applyFaults(p);
     };
     std::shared_ptr<const YdSimFramePayload> full, small;
+    std::unique_lock<std::mutex> posting(m_postMutex);
+    const bool overtaken = serial < m_postedSerial;
+    if (!overtaken)
+        m_postedSerial = serial;
     for (const auto& s : cam->Sessions()) {
-        if (s->closed || s->dead || !s->LoggedIn() || !s->dispatcher.HasResultCallback() || s->dispatcher.IsPaused())
+        if (overtaken || s->closed || s->dead || !s->LoggedIn() || !s->dispatcher.HasResultCallback() || s->dispatcher.IsPaused())
             continue;
         auto r = reduce.find(s->id);
         const bool wantsSmall = r != reduce.end() && r->second;
@@ -550,6 +555,7 @@ void YdSimRunState::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
         s->SetLastFrame(frame);
         s->dispatcher.PostFrame(p);
     }
+    posting.unlock();
     full.reset();
     small.reset();
     if (endWithMessage)

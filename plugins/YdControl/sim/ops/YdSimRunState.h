@@ -82,6 +82,10 @@ private:
     QByteArray Fitted(const QString& key, const QByteArray& picture, int width, int height);
 
     mutable std::mutex m_mutex;
+    // Frames go out in the order of their runs: a frame of a run that was replaced while its
+    // payload was being made never follows the new run's first frame.
+    std::mutex m_postMutex;
+    quint64 m_postedSerial = 0;      // run of the last frame sent (under m_postMutex)
     bool m_active = false;
     Job m_job;
     quint64 m_serial = 1;
