@@ -181,28 +181,8 @@ QByteArray YdSimFrameRenderer::Fit(const QByteArray& picture, int width, int hei
 
 QByteArray YdSimFrameRenderer::Mask(qint64 frameNo, int objectIndex, int width, int height)
 {
-    static std::mutex mutex;
-    static QHash<QString, QByteArray> cache;
     const int step = int(frameNo % kPathFrames);
-    const QString key = QStringLiteral("%1/%2/%3x%4").arg(step).arg(objectIndex).arg(width).arg(height);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        auto it = cache.constFind(key);
-        if (it != cache.constEnd())
-            return it.value();
-    }
-    QImage img(width, height, QImage::Format_Grayscale8);
-    img.fill(0);
-    {
-        QPainter p(&img);
-        p.fillRect(Objects(step, width, height).value(objectIndex % kObjects), QColor(255, 255, 255));
-    }
-    const QByteArray bytes = Encode(img, 75);
-    std::lock_guard<std::mutex> lock(mutex);
-    if (cache.size() > 4 * kPathFrames * kObjects)
-        cache.clear();
-    cache.insert(key, bytes);
-    return bytes;
+    return Mask(Objects(step, width, height).value(objectIndex % kObjects), QSize(width, height), width, height);
 }
 
 QByteArray YdSimFrameRenderer::Mask(const QRect& box, const QSize& full, int width, int height)
