@@ -14,6 +14,7 @@
 #include "TVNCustomWidget.h"
 #include "TVNPasswordLineEdit.h"
 #include "YdControlManager.h"
+#include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdLoginOptWidget.h"
 #include "YdMessageDefine.h"
@@ -134,6 +135,8 @@ void SwitchUserRoleDlg::notify(int messageId, void* param)
     if (messageId == YD_MSG_CAMERA_LOGGED_IN) {
         if (*static_cast<int*>(param) != m_cameraId)
             return;
+        if (m_switching)
+            RememberNewRolePassword();
         m_switching = false;
         m_success = true;
         accept();
@@ -167,6 +170,18 @@ void SwitchUserRoleDlg::WaitWhileSwitching(const QString& loadingText, const std
     TVNCustomLoadingDialog::hideLoading(0);
 }
 
+void SwitchUserRoleDlg::RememberNewRolePassword()
+{
+    static const char* const kFunction = "SwitchUserRoleDlg::RememberNewRolePassword";
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
+    // Only a session of the chosen role: another role's remembered password is never replaced.
+    if (store == nullptr || m_code.isEmpty() || int(YdUtilInteface::GetLoginRole(m_cameraId)) != m_role)
+        return;
+    const QString serial = m_deviceInfo.serial();
+    if (!store->SetLoginPasswordFromString(serial, m_code, m_role) || !store->SaveLoginInfo())
+        YD_CORE_LOG(3, kFunction, "EnableAutoLogin Failed SN %s", serial.toUtf8().constData());
+}
+
 QMap<int, CAMERA_LOGIN_PARAMS> SwitchUserRoleDlg::NewRoleLoginRequest(int nUserRole, const QString& strCode,
                                                                      const QEB_STRUCT_DEVICE_INFO& stDeviceInfo)
 {
@@ -178,11 +193,11 @@ QMap<int, CAMERA_LOGIN_PARAMS> SwitchUserRoleDlg::NewRoleLoginRequest(int nUserR
         // The store reads a 64-byte key; the record's serial field is only 16 bytes long.
         char key[64] = {};
         ZRNInterface::string2Char(stDeviceInfo.serial(), key, QEB_STRUCT_DEVICE_INFO::SizeSerial + 1, "UTF-8");
-        // The dialog has no "Remember me": the password is remembered only for a role the user
-        // asked it for, where it replaces one the camera may no longer take.
-        request.bRemember = store->IsEnableAutoLogin(key, nUserRole);
         store->SetLastLoginRole(key, nUserRole);
     }
+    // The new role's password is remembered once the camera took it (for the automatic login of
+    // the monitor), under that role only.
+    request.bRemember = true;
     QMap<int, CAMERA_LOGIN_PARAMS> requests;
     requests.insert(stDeviceInfo.index(), request);
     return requests;

@@ -60,6 +60,8 @@ public slots:
 
 private:
     void FillRoleCombo();
+    // After the login with the new role: its password in the remembered logins, under that role.
+    void RememberNewRolePassword();
 
     TVNCustomLabel* m_roleLabel = nullptr;
     TVNCustomComboBox* m_roleCombo = nullptr;

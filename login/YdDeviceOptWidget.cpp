@@ -5,7 +5,10 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QVBoxLayout>
+
+#include <limits>
 
 #include "IYdDeviceControl.h"
 #include "IYdDeviceDiscovery.h"
@@ -28,6 +31,7 @@
 #include "YdForceIPWidget.h"
 #include "YdSharedConstants.h"
 #include "YdLoginOptWidget.h"
+#include "YdLoginThread.h"
 #include "YdMultiLoginDlg.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -82,6 +86,9 @@ YdDeviceOptWidget::YdDeviceOptWidget(int mode, QWidget* parent)
 
 YdDeviceOptWidget::~YdDeviceOptWidget()
 {
+    // Its panel waits for a login still running before this list's slots go.
+    delete m_autoLoginDlg;
+    m_autoLoginDlg = nullptr;
     delete m_menu;
     delete m_addMenu;
 }
@@ -431,47 +438,128 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
     }
     const QString serial = record.serial();
     QString loadingText;
-    bool fromAutoLogin = false;
-    AUTO_LOGIN_FAILURE failure;
-    failure.strSerialNumber = serial;
-    failure.strCameraName = pDevItem->text(0);
+    bool fromList = false;
     if (m_reconnectList.removeOne(serial)) {
         loadingText = tr("Reconnecting...");
     } else if (m_autoLoginList.removeOne(serial)) {
-        if (m_autoLoginWindowMs >= 0 && m_autoLoginClock.elapsed() > m_autoLoginWindowMs) {
-            failure.nReason = AUTO_LOGIN_FAILURE::NotFound;
-            emit SigAutoLoginFailed(failure);
-            return;
-        }
-        if (m_autoLoginWindowMs >= 0)
-            m_autoLoginWindowMs -= int(m_autoLoginClock.elapsed());
         loadingText = tr("Auto Logging In...");
-        fromAutoLogin = true;
+        fromList = true;
     } else {
         return;
     }
+    AUTO_LOGIN_FAILURE failure;
+    failure.strSerialNumber = serial;
+    failure.strCameraName = pDevItem->text(0);
     LocalLoginInfo* store = LocalLoginInfo::GetInstance();
     const QByteArray key = serial.toUtf8();
     const int role = store != nullptr ? store->GetLastLoginRole(key.constData()) : 0;
     failure.nLoginRole = role;
     // One byte past the 16 of a password for the store's terminating zero.
     char password[17] = {};
-    if (store != nullptr && store->GetLoginPassword(key.constData(), password, role) && password[0] != '\0') {
+    const bool remembered =
+        store != nullptr && store->GetLoginPassword(key.constData(), password, role) && password[0] != '\0';
+    if (fromList && AutoLoginTimeLeftMs() < 0) {
+        // Found too late; a camera with nothing to log in with is said so, as it would have been.
+        failure.nReason = remembered ? AUTO_LOGIN_FAILURE::NotFound : AUTO_LOGIN_FAILURE::NoPassword;
+        emit SigAutoLoginFailed(failure);
+    } else if (!remembered) {
+        // Nothing to log in with: the user is told rather than left with an empty cell.
+        failure.nReason = AUTO_LOGIN_FAILURE::NoPassword;
+        emit SigAutoLoginFailed(failure);
+    } else {
         CAMERA_LOGIN_PARAMS params;
         params.bRemember = true;
         params.nLoginRole = role;
         params.stDeviceInfo = record;
         params.strPassword = QString::fromUtf8(password, int(qstrnlen(password, sizeof password)));
-        if (!LoginOne(record, params, loadingText, &failure.strError))
-            emit SigAutoLoginFailed(failure);
-    } else {
-        // Nothing to log in with: the user is told rather than left with an empty cell.
-        failure.nReason = AUTO_LOGIN_FAILURE::NoPassword;
-        emit SigAutoLoginFailed(failure);
+        failure.nReason = AUTO_LOGIN_FAILURE::Refused;
+        StartAutoLogin(params, failure, fromList, loadingText);
+        params.strPassword.fill(QChar(0));
     }
     std::fill(std::begin(password), std::end(password), '\0');
-    if (fromAutoLogin)
+    EndAutoLoginRoundIfDone();
+}
+
+void YdDeviceOptWidget::StartAutoLogin(const CAMERA_LOGIN_PARAMS& params, const AUTO_LOGIN_FAILURE& failure,
+                                       bool fromList, const QString& loadingText)
+{
+    if (m_autoLoginDlg == nullptr) {
+        m_autoLoginDlg = new YdMultiLoginDlg(this);
+        YdLoginThread* worker = m_autoLoginDlg->LoginPanel()->LoginThread();
+        // The record is read only after the worker has handed it over.
+        connect(worker, &YdLoginThread::SigOneCameraLogin, this,
+                [this, worker](const CAMERA_LOGIN_INFO& info, const QString& error, uint) {
+                    worker->ReceiveLoginReport();
+                    OnAutoLoginResult(info, error);
+                });
+    }
+    if (fromList && RunningListLogins() == 0 && m_autoLoginWindowMs >= 0)
+        m_autoLoginWindowMs -= int(m_autoLoginClock.elapsed());
+    const int index = params.stDeviceInfo.index();
+    m_runningAutoLogins.insert(index, RunningAutoLogin{failure, fromList});
+    QMap<int, CAMERA_LOGIN_PARAMS> requests;
+    requests.insert(index, params);
+    m_autoLoginDlg->LoginPanel()->StartLogin(requests, loadingText);
+    requests[index].strPassword.fill(QChar(0));
+}
+
+void YdDeviceOptWidget::OnAutoLoginResult(const CAMERA_LOGIN_INFO& info, const QString& error)
+{
+    const auto it = m_runningAutoLogins.find(info.nCameraID);
+    if (it == m_runningAutoLogins.end())
+        return;
+    RunningAutoLogin run = it.value();
+    m_runningAutoLogins.erase(it);
+    if (run.fromList && RunningListLogins() == 0) {
+        // The time of the list goes on from where the login stopped it.
         m_autoLoginClock.start();
+        if (m_autoLoginRound && m_autoLoginWindowMs >= 0)
+            m_autoLoginEnd->start(qMax(0, m_autoLoginWindowMs) + kAutoLoginTickMs);
+    }
+    if (error.isEmpty()) {
+        SetCameraItemState(info.nCameraID, QEB_DEV_STATE_LOGGED_IN);
+        emit SigLogin(info.nCameraID);
+    } else {
+        run.failure.strError = error;
+        emit SigAutoLoginFailed(run.failure);
+    }
+    EndAutoLoginRoundIfDone();
+}
+
+int YdDeviceOptWidget::RunningListLogins() const
+{
+    int n = 0;
+    for (const RunningAutoLogin& run : m_runningAutoLogins)
+        n += run.fromList ? 1 : 0;
+    return n;
+}
+
+qint64 YdDeviceOptWidget::AutoLoginTimeLeftMs() const
+{
+    if (m_autoLoginWindowMs < 0)
+        return std::numeric_limits<qint64>::max();
+    if (RunningListLogins() > 0)
+        return m_autoLoginWindowMs;
+    return m_autoLoginWindowMs - m_autoLoginClock.elapsed();
+}
+
+QStringList YdDeviceOptWidget::PendingAutoLogins() const
+{
+    QStringList pending = m_autoLoginList;
+    for (const RunningAutoLogin& run : m_runningAutoLogins) {
+        if (run.fromList)
+            pending << run.failure.strSerialNumber;
+    }
+    return pending;
+}
+
+void YdDeviceOptWidget::EndAutoLoginRoundIfDone()
+{
+    if (!m_autoLoginRound || !m_autoLoginList.isEmpty() || RunningListLogins() > 0)
+        return;
+    m_autoLoginRound = false;
+    m_autoLoginEnd->stop();
+    emit SigAutoLoginDone();
 }
 
 bool YdDeviceOptWidget::LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params,
@@ -769,6 +857,7 @@ void YdDeviceOptWidget::SetAutoLoginList(const QStringList& serials, int timeWin
 {
     m_autoLoginList = serials;
     m_autoLoginWindowMs = timeWindowMs;
+    m_autoLoginRound = !serials.isEmpty();
     m_autoLoginEnd->stop();
     if (timeWindowMs < 0)
         return;
@@ -780,20 +869,35 @@ void YdDeviceOptWidget::SetAutoLoginList(const QStringList& serials, int timeWin
 
 void YdDeviceOptWidget::OnAutoLoginWindowEnd()
 {
-    // Each login restarts the clock with what is left of the time: wait for the rest.
-    const qint64 leftMs = m_autoLoginWindowMs - m_autoLoginClock.elapsed();
+    // A login of the list stops the time; its end starts this timer again with what is left.
+    if (RunningListLogins() > 0)
+        return;
+    const qint64 leftMs = AutoLoginTimeLeftMs();
     if (leftMs > 0) {
         m_autoLoginEnd->start(int(leftMs) + kAutoLoginTickMs);
         return;
     }
     const QStringList missing = m_autoLoginList;
     m_autoLoginList.clear();
+    LocalLoginInfo* store = LocalLoginInfo::GetInstance();
     for (const QString& serial : missing) {
         AUTO_LOGIN_FAILURE failure;
         failure.strSerialNumber = serial;
         failure.nReason = AUTO_LOGIN_FAILURE::NotFound;
+        // A camera that is listed was found; one with nothing to log in with is said so.
+        const QByteArray key = serial.toUtf8();
+        failure.nLoginRole = store != nullptr ? store->GetLastLoginRole(key.constData()) : 1;
+        for (QTreeWidgetItemIterator it(m_tree); *it != nullptr; ++it) {
+            if (m_tree->isCameraItem(*it) && m_tree->getCameraSerial(*it) == serial) {
+                failure.strCameraName = (*it)->text(0);
+                if (store == nullptr || !store->IsEnableAutoLogin(key.constData(), failure.nLoginRole))
+                    failure.nReason = AUTO_LOGIN_FAILURE::NoPassword;
+                break;
+            }
+        }
         emit SigAutoLoginFailed(failure);
     }
+    EndAutoLoginRoundIfDone();
 }
 
 void YdDeviceOptWidget::ForceDeviceIP(int nCameraID)

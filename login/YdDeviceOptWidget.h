@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QMap>
 #include <QtCore/QStringList>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QFont>
@@ -18,6 +19,7 @@ class TVNCustomMenu;
 class TVNCustomPushButton;
 class YdDeviceInfoTree;
 class YdDeviceTree;
+class YdMultiLoginDlg;
 
 // The camera list: the device tree, the information rows of the selected camera, a refresh
 // timer and the per-camera context menu. Mode 0 sits in the login dialog, mode 1 in the camera
@@ -44,13 +46,17 @@ public:
     void SetCameraItemState(int nCameraID, int state);
     void StartAutoRefresh();
     void StopAutoRefresh();
-    // Fast refresh: 500 ms ticks for the window (serials logged in as they appear).
+    // Fast refresh: 500 ms ticks for the window (serials logged in as they appear). The logins run
+    // on a worker of their own and end in the event loop, so that nothing on screen (a message box,
+    // another dialog) holds up the next one; SigAutoLoginDone follows the last of them.
     void SetAutoLoginList(const QStringList& serials, int timeWindowMs);
     // A camera of the list logged in again from its remembered password when it shows up again.
     void AddReconnectSerial(const QString& serial);
     void ClearReconnectList();
     QStringList ReconnectList() const { return m_reconnectList; }
     QStringList AutoLoginList() const { return m_autoLoginList; }
+    // Serials of the start-up list not yet tried or still logging in.
+    QStringList PendingAutoLogins() const;
     int AutoLoginWindowMs() const { return m_autoLoginWindowMs; }
     // Batch operations through a hidden multi-camera login dialog.
     void LoginCameras(QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
@@ -86,6 +92,8 @@ signals:
     void SigUpdateCamera(int lCamID);
     // An automatic login (start-up list or reconnect) left its camera logged out.
     void SigAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure);
+    // Every camera of the start-up list was tried, or its time ran out.
+    void SigAutoLoginDone();
 
 public slots:
     void OnLoginBtnClicked(QTreeWidgetItem* pItem);
@@ -125,6 +133,14 @@ private:
                   QString* error = nullptr);
     // The cameras of the start-up list still not found when its time has run out.
     void OnAutoLoginWindowEnd();
+    // An automatic login (start-up list or reconnect) started on the automatic-login worker.
+    void StartAutoLogin(const CAMERA_LOGIN_PARAMS& params, const AUTO_LOGIN_FAILURE& failure, bool fromList,
+                        const QString& loadingText);
+    void OnAutoLoginResult(const CAMERA_LOGIN_INFO& info, const QString& error);
+    int RunningListLogins() const;
+    // The time of the start-up list stands still while one of its logins runs.
+    qint64 AutoLoginTimeLeftMs() const;
+    void EndAutoLoginRoundIfDone();
 
     int m_currentCamera = -1;
     bool m_autoRefresh = false;
@@ -155,4 +171,12 @@ private:
     int m_autoLoginWindowMs = -1;
     QElapsedTimer m_autoLoginClock;
     QTimer* m_autoLoginEnd = nullptr;
+    bool m_autoLoginRound = false;
+    struct RunningAutoLogin
+    {
+        AUTO_LOGIN_FAILURE failure; // what is said when it is refused
+        bool fromList = false;      // the start-up list's, not a reconnect
+    };
+    QMap<int, RunningAutoLogin> m_runningAutoLogins; // by camera index
+    YdMultiLoginDlg* m_autoLoginDlg = nullptr;       // hidden; its panel's worker runs them
 };

@@ -147,6 +147,7 @@ bool YdMultiCameraManger::InitConnections()
     return connect(m_cameraList, &YdDeviceOptWidget::SigLogin, this, &YdMultiCameraManger::OnDevOptLogin)
         && connect(m_cameraList, &YdDeviceOptWidget::SigLogout, this, &YdMultiCameraManger::OnDevOptLogout)
         && connect(m_cameraList, &YdDeviceOptWidget::SigAutoLoginFailed, this, &YdMultiCameraManger::SigAutoLoginFailed)
+        && connect(m_cameraList, &YdDeviceOptWidget::SigAutoLoginDone, this, &YdMultiCameraManger::SigAutoLoginDone)
         && connect(&m_buttonGroup, &QButtonGroup::idClicked, this,
                    &YdMultiCameraManger::OnFrameLayoutClicked);
 }
@@ -355,6 +356,11 @@ void YdMultiCameraManger::SetAutoLoginList(const QStringList& keys, int nTimeWin
         if (item != nullptr && manager->GetDevice(index) == nullptr)
             m_cameraList->OnNewCamera(item);
     }
+}
+
+QStringList YdMultiCameraManger::PendingAutoLogins() const
+{
+    return m_cameraList->PendingAutoLogins();
 }
 
 void YdMultiCameraManger::LogoutOfflineDevice(int nCameraID)

@@ -39,6 +39,8 @@ public:
 
     void AddReconnectSerial(const QString& key);
     void SetAutoLoginList(const QStringList& keys, int nTimeWindowMs);
+    // Keys of the start-up list not yet tried or still logging in.
+    QStringList PendingAutoLogins() const;
     void LogoutOfflineDevice(int nCameraID);
     void LoginCameras(QMap<int, CAMERA_LOGIN_PARAMS>& logins, const QString& text);
     void LogoutCameras(QList<int> ids, const QString& text);
@@ -61,6 +63,7 @@ signals:
     void SigLogin(int nCameraID);
     void SigLogout(int nCameraID);
     void SigAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure);
+    void SigAutoLoginDone();
 
 public slots:
     void OnDevOptLogin(int nCameraID);

@@ -191,6 +191,7 @@ bool YdMultiClient::InitConnections()
         && connect(m_cameraManager, &YdMultiCameraManger::SigLogin, this, &YdMultiClient::OnSigLogin)
         && connect(m_cameraManager, &YdMultiCameraManger::SigLogout, this, &YdMultiClient::OnSigLogout)
         && connect(m_cameraManager, &YdMultiCameraManger::SigAutoLoginFailed, this, &YdMultiClient::OnAutoLoginFailed)
+        && connect(m_cameraManager, &YdMultiCameraManger::SigAutoLoginDone, this, &YdMultiClient::OnAutoLoginDone)
         && connect(m_grid, &YdMultiRenderWidget::SigEditCamera, this, &YdMultiClient::OnEditCameraID);
 }
 
@@ -272,8 +273,11 @@ void YdMultiClient::changeEvent(QEvent* event)
     TVNCustomMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
         Retranslate();
-        // The reasons in the cells of cameras not logged in are composed in the new language.
+        // The reasons in the cells of cameras not logged in, and the notice of failed logins,
+        // are composed in the new language.
         ShowAbsentCameras();
+        if (!m_failureNotice.isNull() && m_failureNotice->isVisible())
+            ShowFailureNotice();
     }
 }
 

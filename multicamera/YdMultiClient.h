@@ -3,11 +3,13 @@
 #include <QFuture>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <atomic>
 #include <thread>
 
 #include "ClientMoreMenu.h"
 #include "TVNCustomMainWindow.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomMultiSquare.h"
 #include "YdControlTypes.h"
 #include "YdLoginTypes.h"
@@ -68,6 +70,8 @@ public:
     YdMultiCameraManger* CameraManager() const { return m_cameraManager; }
     TVNCustomPushButton* CameraManagementButton() const { return m_mgrButton; }
     TVNCustomMenu* MoreMenu() const { return m_moreMenu; }
+    // The notice of failed automatic logins while it is up; null otherwise.
+    TVNCustomMessageBox* LoginFailureNotice() const { return m_failureNotice.data(); }
     QAction* FindMenuAction(int data) const;
 
 signals:
@@ -84,8 +88,10 @@ public slots:
     void OnEditCameraID(int nCameraID);
     void OnLoginCamera(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
     void OnLogoutCamera(int nCameraID);
-    // Said to the user and shown in the camera's bound cell.
+    // Shown in the camera's bound cell at once and said in the notice of failed logins (at
+    // start-up once every bound camera was tried).
     void OnAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure);
+    void OnAutoLoginDone();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,8 +128,11 @@ private:
     // automatic login failed).
     void ShowAbsentCameras();
     static QString FailureText(const AUTO_LOGIN_FAILURE& failure);
-    // One message for the failures not yet said; ones arriving while it shows follow after it.
+    // The failures not yet said join the notice; it asks for no answer, so nothing waits on it.
     void SayLoginFailures();
+    // (Re)builds the notice from the failures it says, in the current language, where it stood.
+    void ShowFailureNotice();
+    QString FailureLine(const AUTO_LOGIN_FAILURE& failure) const;
     void CloseTowards(int nCameraID);
 
     bool m_returnSettled = false;
@@ -151,5 +160,9 @@ private:
     QMap<QString, AUTO_LOGIN_FAILURE> m_loginFailures;
     QList<AUTO_LOGIN_FAILURE> m_unsaidFailures;
     bool m_sayingFailures = false;
+    // The start-up's automatic login runs: its failures are said together when it is over.
+    bool m_startupRound = false;
+    QPointer<TVNCustomMessageBox> m_failureNotice;
+    QList<AUTO_LOGIN_FAILURE> m_noticeFailures;
     int m_mainWindowCameraId = -1;
 };

@@ -10,6 +10,7 @@
 #include <QFutureInterface>
 
 #include "IYdDeviceControl.h"
+#include "LocalLoginInfo.h"
 #include "MaskOverlayCache.h"
 #include "QLocalCfg.h"
 #include "SwitchUserRoleDlg.h"
@@ -17,6 +18,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
+#include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdLoginOptWidget.h"
 #include "YdLoginTypes.h"
@@ -70,13 +72,26 @@ void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells, const QM
     YdControlManager* manager = YdControlManager::Instance();
     if (cfg == nullptr || manager == nullptr)
         return;
-    // Only bindings: remembered passwords are the login panel's, stored when the user asked for it
-    // with the role they were typed for. A binding of a camera without one is said at its start-up
-    // login.
+    // The automatic login at the next start needs a password for the camera's last role: the
+    // password of its current login is remembered under the role that login used (which becomes
+    // its last role), never under another one.
+    LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+    bool remembered = false;
     QLocalCfg::CellBindMap bindings;
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        if (IYdDeviceControl* device = manager->GetDevice(it.value()))
-            bindings.insert(qMakePair(it.key().row, it.key().col), device->GetDeviceKey());
+        IYdDeviceControl* device = manager->GetDevice(it.value());
+        if (device == nullptr)
+            continue;
+        const QString key = device->GetDeviceKey();
+        bindings.insert(qMakePair(it.key().row, it.key().col), key);
+        const int role = int(YdUtilInteface::GetLoginRole(it.value()));
+        const QString password = device->GetLoginPassword();
+        if (logins == nullptr || role < USER_ROLE_ADMIN || role > USER_ROLE_OPERATOR || password.isEmpty())
+            continue;
+        if (logins->SetLoginPasswordFromString(key, password, role))
+            remembered = true;
+        else
+            YD_CORE_LOG(3, "YdMultiClient::SaveCellBindings", "EnableAutoLogin Failed SN %s", key.toUtf8().constData());
     }
     for (auto it = absent.cbegin(); it != absent.cend(); ++it) {
         const QPair<int, int> cell(it.key().row, it.key().col);
@@ -85,6 +100,8 @@ void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells, const QM
     }
     cfg->SetCameraBindRender(bindings);
     cfg->SaveCfg();
+    if (remembered && !logins->SaveLoginInfo())
+        YD_CORE_LOG(3, "YdMultiClient::SaveCellBindings", "SaveLoginInfo Failed");
 }
 
 void YdMultiClient::ShowAbsentCameras()
@@ -99,6 +116,7 @@ void YdMultiClient::ShowAbsentCameras()
         if (IYdDeviceControl* device = manager->GetDevice(index))
             loggedIn.insert(device->GetDeviceKey());
     }
+    const QStringList pending = m_cameraManager->PendingAutoLogins();
     const QLocalCfg::CellBindMap& bindings = *cfg->GetCameraBindRender();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const QString& key = it.value();
@@ -107,7 +125,9 @@ void YdMultiClient::ShowAbsentCameras()
         QString name = m_cameraManager->ListedName(key);
         const auto failed = m_loginFailures.constFind(key);
         QString reason;
-        if (failed != m_loginFailures.cend()) {
+        if (pending.contains(key)) {
+            reason = tr("Waiting for the automatic login.");
+        } else if (failed != m_loginFailures.cend()) {
             reason = FailureText(failed.value());
             if (name == key && !failed->strCameraName.isEmpty())
                 name = failed->strCameraName;
@@ -128,14 +148,36 @@ QString YdMultiClient::FailureText(const AUTO_LOGIN_FAILURE& failure)
     }
 }
 
+QString YdMultiClient::FailureLine(const AUTO_LOGIN_FAILURE& failure) const
+{
+    QString name = m_cameraManager->ListedName(failure.strSerialNumber);
+    if (name == failure.strSerialNumber && !failure.strCameraName.isEmpty())
+        name = failure.strCameraName;
+    return tr("%1 was not logged in. %2").arg(name, FailureText(failure));
+}
+
 void YdMultiClient::OnAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure)
 {
     m_loginFailures.insert(failure.strSerialNumber, failure);
     m_unsaidFailures.append(failure);
     if (!m_cameraManager->isVisible())
         ShowAbsentCameras();
-    // Said once the camera list's refresh that found it is over; never a box inside its login.
-    if (!m_sayingFailures) {
+    // The start-up's failures are said together once every bound camera was tried; others once
+    // the camera list's refresh that found them is over.
+    if (!m_startupRound && !m_sayingFailures) {
+        m_sayingFailures = true;
+        QTimer::singleShot(0, this, &YdMultiClient::SayLoginFailures);
+    }
+}
+
+void YdMultiClient::OnAutoLoginDone()
+{
+    if (!m_startupRound)
+        return;
+    m_startupRound = false;
+    if (!m_cameraManager->isVisible())
+        ShowAbsentCameras();
+    if (!m_sayingFailures && !m_unsaidFailures.isEmpty()) {
         m_sayingFailures = true;
         QTimer::singleShot(0, this, &YdMultiClient::SayLoginFailures);
     }
@@ -143,18 +185,45 @@ void YdMultiClient::OnAutoLoginFailed(const AUTO_LOGIN_FAILURE& failure)
 
 void YdMultiClient::SayLoginFailures()
 {
-    while (!m_unsaidFailures.isEmpty()) {
-        QStringList lines;
-        for (const AUTO_LOGIN_FAILURE& failure : qAsConst(m_unsaidFailures)) {
-            QString name = m_cameraManager->ListedName(failure.strSerialNumber);
-            if (name == failure.strSerialNumber && !failure.strCameraName.isEmpty())
-                name = failure.strCameraName;
-            lines << tr("%1 was not logged in. %2").arg(name, FailureText(failure));
-        }
-        m_unsaidFailures.clear();
-        TVNCustomMessageBox::error(this, lines.join(QLatin1Char('\n')), tr("Prompt"));
-    }
     m_sayingFailures = false;
+    if (m_unsaidFailures.isEmpty())
+        return;
+    // Said without a modal box: nobody may be there to answer one, and the logins still to come
+    // must not wait for it. A notice still up takes the new lines.
+    if (m_failureNotice.isNull() || !m_failureNotice->isVisible())
+        m_noticeFailures.clear();
+    m_noticeFailures += m_unsaidFailures;
+    m_unsaidFailures.clear();
+    ShowFailureNotice();
+}
+
+void YdMultiClient::ShowFailureNotice()
+{
+    QPoint at;
+    const bool placed = !m_failureNotice.isNull() && m_failureNotice->isVisible();
+    if (placed)
+        at = m_failureNotice->pos();
+    if (!m_failureNotice.isNull())
+        delete m_failureNotice.data();
+    if (m_noticeFailures.isEmpty())
+        return;
+    QStringList lines;
+    for (const AUTO_LOGIN_FAILURE& failure : qAsConst(m_noticeFailures))
+        lines << FailureLine(failure);
+    auto* notice = new TVNCustomMessageBox(this, TVNCustomMessageBox::IconError, lines.join(QLatin1Char('\n')),
+                                           tr("Prompt"), 1);
+    notice->setObjectName(QStringLiteral("LoginFailureNotice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setWindowModality(Qt::NonModal);
+    notice->adjustSize();
+    if (!placed) {
+        QRect frame(QPoint(0, 0), notice->size());
+        frame.moveCenter(frameGeometry().center());
+        at = frame.topLeft();
+    }
+    notice->move(at);
+    notice->show();
+    m_failureNotice = notice;
 }
 
 void YdMultiClient::ResetWindowDivision()
@@ -208,8 +277,13 @@ void YdMultiClient::StartupRunMonitor()
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     if (cfg == nullptr || !cfg->GetRunMonitor())
         return;
-    m_cameraManager->SetAutoLoginList(YdMultiClientRules::BoundKeys(*cfg->GetCameraBindRender()),
-                                      cfg->GetConnectDelayTime() * 1000);
+    const QStringList keys = YdMultiClientRules::BoundKeys(*cfg->GetCameraBindRender());
+    if (keys.isEmpty())
+        return;
+    m_startupRound = true;
+    m_cameraManager->SetAutoLoginList(keys, cfg->GetConnectDelayTime() * 1000);
+    if (m_startupRound && !m_cameraManager->isVisible())
+        ShowAbsentCameras();
 }
 
 void YdMultiClient::CancelRunStateWorker()

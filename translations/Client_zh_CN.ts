@@ -1568,6 +1568,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <source>%1 was not logged in. %2</source>
         <translation>%1 未登录。%2</translation>
     </message>
+    <message>
+        <source>Waiting for the automatic login.</source>
+        <translation>正在等待自动登录。</translation>
+    </message>
 </context>
 <context>
     <name>YdMultiCameraManger</name>

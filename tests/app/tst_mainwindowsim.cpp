@@ -403,19 +403,17 @@ private slots:
         QCOMPARE(aside("LocalLoginInfo.key.damaged-*").size(), keysAside);
     }
 
-    // The Switch Role dialog has no "Remember me": the new role's password is remembered only where
-    // the user had one remembered for that role (the new one replaces it); other roles keep theirs.
-    void switchRoleRemembersOnlyWhatWasAskedFor_data()
+    // Switch Role remembers the new role's password once the camera took it (replacing one it may
+    // no longer take); the other roles keep theirs.
+    void switchRoleRemembersTheNewRolesPassword_data()
     {
         QTest::addColumn<QString>("before");   // Technician's remembered password before the switch
-        QTest::addColumn<QString>("after");
-        QTest::newRow("not remembered") << "" << "";
-        QTest::newRow("remembered, outdated") << "tech0000" << "tech1234";
+        QTest::newRow("not remembered") << "";
+        QTest::newRow("remembered, outdated") << "tech0000";
     }
-    void switchRoleRemembersOnlyWhatWasAskedFor()
+    void switchRoleRemembersTheNewRolesPassword()
     {
         QFETCH(QString, before);
-        QFETCH(QString, after);
         forgetRememberedLogins();
         if (!before.isEmpty()) {
             QVERIFY(LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), before, 2));
@@ -435,8 +433,13 @@ private slots:
         });
         w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN), 20000);
-        QCOMPARE(rememberedPassword(serial, 2), after);
+        QCOMPARE(rememberedPassword(serial, 2), QStringLiteral("tech1234"));
         QCOMPARE(rememberedPassword(serial, 1), QStringLiteral("admin123"));
+        // Kept in the file: the next start finds it.
+        LocalLoginInfo::DestroyInstance();
+        QVERIFY(LocalLoginInfo::GetInstance()->LoadLoginInfo());
+        QCOMPARE(rememberedPassword(serial, 2), QStringLiteral("tech1234"));
+        QCOMPARE(LocalLoginInfo::GetInstance()->GetLastLoginRole("SIM0000001"), 2);
     }
 
     // A changed password is forgotten for the role it was changed for, even when the login did not

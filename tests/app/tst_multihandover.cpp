@@ -12,6 +12,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoginButton.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
@@ -274,10 +275,11 @@ private slots:
         monitor->close();
     }
 
-    // Camera Management's OK stores the bindings and nothing else: after the Administrator was
-    // remembered and the camera logged in again as Operator without "Remember me", the offered
-    // Administrator password still logs it in.
-    void okKeepsTheRememberedPasswordOfAnotherRole()
+    // Camera Management's OK remembers the password of each bound camera's login under the role
+    // that login used: after the Administrator was remembered and the camera logged in again as
+    // Operator without "Remember me", OK remembers the Operator's password (the role the next
+    // login offers) and leaves the Administrator's as it was.
+    void okRemembersUnderTheLoginsRoleOnly()
     {
         StoreOneBinding(QStringLiteral("SIM0000002"), false);
         VextraClient w;
@@ -304,9 +306,9 @@ private slots:
             QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton);
         }
         QCOMPARE(loggedIn, (QVector<bool>{true, true, true}));
-        QCOMPARE(int(YdUtilInteface::GetLoginRole(2)), int(USER_ROLE_ADMIN));
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(2)), int(USER_ROLE_OPERATOR));
         QCOMPARE(RememberedPassword("SIM0000002", 1), QStringLiteral("admin123"));
-        QCOMPARE(RememberedPassword("SIM0000002", 4), QString());
+        QCOMPARE(RememberedPassword("SIM0000002", 4), QStringLiteral("oper1234"));
         QCOMPARE(GridCells(monitor), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}));
         monitor->close();
     }
@@ -346,9 +348,11 @@ private slots:
                     texts << message.text;
             return texts;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!errors().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor->LoginFailureNotice() != nullptr, 20000);
         const QString name = monitor->CameraManager()->ListedName(key);
-        QCOMPARE(errors(), QStringList{name + QStringLiteral(" was not logged in. ") + reason});
+        QCOMPARE(monitor->LoginFailureNotice()->cText(), name + QStringLiteral(" was not logged in. ") + reason);
+        // Said in a notice that waits for nobody, not in a box that must be answered.
+        QVERIFY(errors().isEmpty());
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         YdMultiAbsentCell* cell = monitor->Grid()->FindAbsentCell(CeilIndex(0, 0));
         QVERIFY(cell != nullptr);
@@ -356,6 +360,72 @@ private slots:
         QCOMPARE(cell->StateLabel()->text(), QStringLiteral("Not logged in."));
         QCOMPARE(cell->ReasonLabel()->text(), reason);
         QVERIFY(cell->ReasonLabel()->isVisibleTo(monitor));
+        monitor->close();
+    }
+
+    // "Default Startup Run Monitoring" with three bound cameras and nobody at the screen, while a box
+    // that came up meanwhile stays unanswered: the camera with a remembered password comes into its
+    // cell and streams; the other two say why they stayed out, in their cells and in one notice
+    // that asks for no answer.
+    void startupWithThreeBoundCamerasNeedsNobody()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetRunMonitor(true);
+        cfg->SetConnectDelayTime(6);
+        QLocalCfg::CellBindMap bindings;
+        bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+        bindings.insert(qMakePair(0, 1), QStringLiteral("SIM0000002"));
+        bindings.insert(qMakePair(1, 0), QStringLiteral("SIM0000003"));
+        cfg->SetCameraBindRender(bindings);
+        YdUtilInteface::SetWindowDivision(4);
+        LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+        // SIM0000001 was last used as Technician, whose password is not remembered (the
+        // Administrator's is); SIM0000002 has its Administrator password; SIM0000003 has none.
+        QVERIFY(logins->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), QStringLiteral("admin123"), 1));
+        QVERIFY(logins->SetLastLoginRole("SIM0000001", 2));
+        QVERIFY(logins->SetLoginPasswordFromString(QStringLiteral("SIM0000002"), QStringLiteral("admin123"), 1));
+        VextraClient w;
+        QVERIFY(w.Init());
+        YdMultiClient* monitor = w.MultiClient();
+        bool placedUnderTheBox = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            placedUnderTheBox = QTest::qWaitFor([&] { return GridCells(monitor).contains(CeilIndex(0, 1)); }, 15000);
+            return 1;
+        });
+        QTimer::singleShot(0, &w, [] {
+            TVNCustomMessageBox::information(nullptr, QStringLiteral("Something else."), QStringLiteral("Prompt"));
+        });
+        // What the start does with run monitoring set.
+        w.OnMultiCameraClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(monitor->LoginFailureNotice() != nullptr, 20000);
+        QVERIFY2(placedUnderTheBox, "SIM0000002 placed in its cell while another box was up");
+        QCOMPARE(GridCells(monitor), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 2}}));
+        const auto streamed = [] {
+            QString last;
+            for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000002")))
+                if (call.operation == QLatin1String("StartStream") || call.operation == QLatin1String("StopGrabbing"))
+                    last = call.operation;
+            return last;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(streamed(), QStringLiteral("StartStream"), 20000);
+        const QString first = monitor->CameraManager()->ListedName(QStringLiteral("SIM0000001"));
+        const QString third = monitor->CameraManager()->ListedName(QStringLiteral("SIM0000003"));
+        const QVector<QPair<CeilIndex, QString>> absent{
+            {CeilIndex(0, 0), QStringLiteral("No password is remembered for Technician.")},
+            {CeilIndex(1, 0), QStringLiteral("No password is remembered for Administrator.")}};
+        for (const auto& cell : absent) {
+            YdMultiAbsentCell* shown = monitor->Grid()->FindAbsentCell(cell.first);
+            QVERIFY(shown != nullptr);
+            QCOMPARE(shown->ReasonLabel()->text(), cell.second);
+        }
+        TVNCustomMessageBox* notice = monitor->LoginFailureNotice();
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->windowModality(), Qt::NonModal);
+        QCOMPARE(notice->cText(), first + QStringLiteral(" was not logged in. No password is remembered for Technician.\n")
+                                      + third + QStringLiteral(" was not logged in. No password is remembered for Administrator."));
+        // The only box shown was the one that was not the monitor's.
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Something else."));
         monitor->close();
     }
 

@@ -167,7 +167,8 @@ private slots:
             QVERIFY(manager->GetDeviceIndexList().isEmpty());
             return;
         }
-        QCOMPARE(Indexes(logins), (QList<int>{1, 3}));
+        // The logins end in the event loop, in the order the cameras were found.
+        QTRY_COMPARE_WITH_TIMEOUT(Indexes(logins), (QList<int>{1, 3}), 20000);
         QCOMPARE(ItemState(panel, 1), 31);
         QCOMPARE(ItemState(panel, 3), 31);
         QVERIFY(manager->GetDevice(2) == nullptr);
@@ -184,7 +185,7 @@ private slots:
         panel.AddReconnectSerial(QStringLiteral("SIM0000002"));
         panel.SetAutoLoginList({"SIM0000002"}, -1);
         panel.RefreshDeviceList();
-        QCOMPARE(Indexes(logins), QList<int>{2});
+        QTRY_COMPARE_WITH_TIMEOUT(Indexes(logins), QList<int>{2}, 20000);
         QVERIFY(panel.ReconnectList().isEmpty());
         QCOMPARE(panel.AutoLoginList(), QStringList{"SIM0000002"});
         panel.AddReconnectSerial(QStringLiteral("SIM0000001"));

@@ -58,6 +58,13 @@ void ClearCallLogs(const QList<int>& cameras)
         YdSimWorld::Instance().ClearCallLog(Serial(index));
 }
 
+// The remembered password of a role, empty when none.
+QString RememberedPassword(const char* key, int role)
+{
+    char out[17] = {};
+    return LocalLoginInfo::GetInstance()->GetLoginPassword(key, out, role) ? QString::fromUtf8(out) : QString();
+}
+
 struct BusRecorder : IYdListen
 {
     QList<int> ids;
@@ -83,6 +90,8 @@ private slots:
     void workerCallsPerShownCount();
     void cameraManagement_data();
     void cameraManagement();
+    void okRemembersUnderTheLoginsRole_data();
+    void okRemembersUnderTheLoginsRole();
     void loginPlacesBoundCameras();
     void disconnectAndReconnect_data();
     void disconnectAndReconnect();
@@ -241,10 +250,62 @@ void tst_multiclient::cameraManagement()
              QStringLiteral("0,1,SIM0000002;1,1,SIM0000003;"));
     QCOMPARE(Calls(3, kTransferCalls, true), (QStringList{"SetFrameRateLimit(15)", "SetReduceImage(true)", "StartStream"}));
     QCOMPARE(Calls(1, kTransferCalls, true), (QStringList{"RegisterResultCallback(null)", "StopGrabbing"}));
-    // OK stores bindings only: a password is remembered where its login asked for it, nowhere else.
+    // Each bound camera's login password is remembered under the role of that login.
     for (const char* key : {"SIM0000002", "SIM0000003"})
-        QVERIFY(!LocalLoginInfo::GetInstance()->IsEnableAutoLogin(key, 1));
+        QCOMPARE(RememberedPassword(key, USER_ROLE_ADMIN), QStringLiteral("admin123"));
+    QCOMPARE(RememberedPassword("SIM0000001", USER_ROLE_ADMIN), QString());
     QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+}
+
+void tst_multiclient::okRemembersUnderTheLoginsRole_data()
+{
+    QTest::addColumn<int>("loginRole");
+    QTest::addColumn<int>("storedRole");     // a role with a password remembered before OK (0: none)
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("lastRole");       // the camera's last role before OK
+    QTest::newRow("nothing remembered") << int(USER_ROLE_OPERATOR) << 0 << QString() << int(USER_ROLE_OPERATOR);
+    QTest::newRow("another role remembered and last")
+        << int(USER_ROLE_OPERATOR) << int(USER_ROLE_TECHNICIAN) << "tech1234" << int(USER_ROLE_TECHNICIAN);
+    QTest::newRow("same role remembered, outdated")
+        << int(USER_ROLE_ADMIN) << int(USER_ROLE_ADMIN) << "admin000" << int(USER_ROLE_TECHNICIAN);
+}
+
+// Camera Management's OK remembers a bound camera's login password under the role that login used
+// (which becomes its last role, the one the automatic login tries), and never under another role.
+void tst_multiclient::okRemembersUnderTheLoginsRole()
+{
+    QFETCH(int, loginRole);
+    QFETCH(int, storedRole);
+    QFETCH(QString, stored);
+    QFETCH(int, lastRole);
+    LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+    if (storedRole != 0)
+        QVERIFY(logins->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), stored, storedRole));
+    QVERIFY(logins->SetLastLoginRole("SIM0000001", lastRole));
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1}, loginRole));
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    window.show();
+    TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+        static_cast<YdMultiCameraManger*>(w)->cOnOKClicked();
+        return -1;
+    });
+    QTest::mouseClick(window.CameraManagementButton(), Qt::LeftButton);
+    QCOMPARE(BindingsText(), QStringLiteral("0,0,SIM0000001;"));
+    const QString loginPassword = Request(1, loginRole).strPassword;
+    QCOMPARE(RememberedPassword("SIM0000001", loginRole), loginPassword);
+    if (storedRole != 0 && storedRole != loginRole)
+        QCOMPARE(RememberedPassword("SIM0000001", storedRole), stored);
+    for (int role = USER_ROLE_ADMIN; role <= USER_ROLE_OPERATOR; ++role) {
+        if (role != loginRole && role != storedRole)
+            QCOMPARE(RememberedPassword("SIM0000001", role), QString());
+    }
+    QCOMPARE(logins->GetLastLoginRole("SIM0000001"), loginRole);
+    // In the file at once.
+    LocalLoginInfo::DestroyInstance();
+    QVERIFY(LocalLoginInfo::GetInstance()->LoadLoginInfo());
+    QCOMPARE(RememberedPassword("SIM0000001", loginRole), loginPassword);
 }
 
 void tst_multiclient::loginPlacesBoundCameras()
@@ -339,6 +400,8 @@ void tst_multiclient::operatorEditSwitchesRoleFirst()
     QFETCH(int, tipAnswer);
     QFETCH(QString, password);
     QFETCH(bool, closes);
+    LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+    QVERIFY(logins->SetLoginPasswordFromString(QStringLiteral("SIM0000001"), QStringLiteral("admin123"), 1));
     YdMultiClient window;
     QVERIFY(LogIn(window, {1}, USER_ROLE_OPERATOR));
     YdUtilInteface::SetCurrentCameraIndex(1);
@@ -362,7 +425,12 @@ void tst_multiclient::operatorEditSwitchesRoleFirst()
         QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_OPERATOR));
         return;
     }
+    // The new role's password is remembered once the camera took it, for the automatic login of
+    // the next start; another role's stays as it was.
+    QCOMPARE(RememberedPassword("SIM0000001", USER_ROLE_TECHNICIAN), closes ? QStringLiteral("tech1234") : QString());
+    QCOMPARE(RememberedPassword("SIM0000001", USER_ROLE_ADMIN), QStringLiteral("admin123"));
     if (closes) {
+        QCOMPARE(logins->GetLastLoginRole("SIM0000001"), int(USER_ROLE_TECHNICIAN));
         QCOMPARE(window.GetReturnCameraID(), 1);
         QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_TECHNICIAN));
         // Logged in again with its new role, it is back in its cell of the grid.
