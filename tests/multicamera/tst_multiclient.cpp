@@ -561,8 +561,8 @@ void tst_multiclient::startupAutoLogin()
     window.show();
     window.StartupRunMonitor();
     // The camera with a remembered password comes into its cell; the other stays out.
-    QTRY_COMPARE_WITH_TIMEOUT(YdControlManager::Instance()->GetDeviceIndexList(), QList<int>{1}, 20000);
-    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
+    // (The login ends in the event loop: the camera's object exists before it is placed.)
+    QTRY_COMPARE_WITH_TIMEOUT(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}), 20000);
     QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList(), QList<int>{1});
 }
 
