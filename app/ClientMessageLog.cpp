@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "InnerExitGuard.h"
 #include "QebLog.h"
 
 namespace {
@@ -110,4 +111,9 @@ void ClientMessageLog::Handle(QtMsgType type, const QMessageLogContext& context,
         toLog(type, where, line);
     if (ShowsOnTerminal(type))
         toTerminal(line);
+    // Qt's X11 platform says this right before its exit(): the client's own end runs here,
+    // before any exit handler (those registered since the start, such as the destructors of the
+    // libraries' statics, would run first) takes away what its threads still use.
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
+        SysPort::InnerExitGuard::EndNow(1);
 }

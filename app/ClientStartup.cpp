@@ -9,16 +9,20 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "ClientMessageLog.h"
 #include "CrashHandler.h"
 #include "InnerExitGuard.h"
 #include "LocalLoginInfo.h"
+#include "Paths.h"
 #include "QebLog.h"
 #include "QLocalCfg.h"
 #include "StopSignals.h"
 #include "TVNCustom.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
+#include "YdWorkerStop.h"
 #include "ZRNInterface.h"
 
 QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QString& userDataPath)
@@ -31,7 +35,7 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
 
     const QString logDir = QDir::fromNativeSeparators(userDataPath + QStringLiteral("/Log"));
     text.replace(QStringLiteral("$CurrentUserDataPath"), logDir, Qt::CaseSensitive);
-    QDir().mkdir(logDir);
+    SysPort::Paths::MakeOwnPrivateDir(logDir);
 
     const QString target = logDir + QStringLiteral("/log4cxx.properties");
     QSaveFile file(target);
@@ -81,13 +85,31 @@ void ClientStartup::BringUpServices()
         manager->LoadPlugin();
 }
 
-void ClientStartup::TearDownServices()
+bool ClientStartup::StopWorkers(int limitMs)
 {
+    if (YdWorkerStop::Stop(limitMs))
+        return true;
+    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,%d worker thread(s) still running after %d ms",
+                   __LINE__, "ClientStartup::StopWorkers", YdWorkerStop::Running(), limitMs);
+    return false;
+}
+
+bool ClientStartup::TearDownServices()
+{
+    // The workers first: they call the cameras and read the settings.
+    const bool workersEnded = StopWorkers(YdWorkerStop::kEndLimitMs);
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         logins->SaveLoginInfo();
+    if (!workersEnded) {
+        // What a worker still uses stays; only what must be kept is written.
+        if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+            cfg->SaveCfg();
+        return false;
+    }
     LocalLoginInfo::DestroyInstance();
     YdControlManager::DestroyInstance();
     QLocalCfg::DestroyInstance();
+    return true;
 }
 
 bool ClientStartup::RunMonitorAtStart()
@@ -146,6 +168,10 @@ int ClientStartup::RunWindow(VextraClient& window)
     // A stop during the first login dialog may have closed the window already.
     const int code = window.HasStopped() ? 0 : QApplication::exec();
     SysPort::InnerExitGuard::Disarm();
-    TearDownServices();
+    if (!TearDownServices()) {
+        // The windows' destructors would wait for the stuck worker without end.
+        QEB_LOG_Flush(2000);
+        ::_exit(code);
+    }
     return code;
 }

@@ -20,8 +20,13 @@ public:
     static void PrepareProcess();
     // Settings, remembered logins, then the device-control plug-in.
     static void BringUpServices();
-    // Remembered logins saved and released, cameras and the plug-in gone, settings released.
-    static void TearDownServices();
+    // Asks every worker thread to end and waits for them up to limitMs; false (and logged) when
+    // one still runs.
+    static bool StopWorkers(int limitMs);
+    // The workers stopped, remembered logins saved and released, cameras and the plug-in gone,
+    // settings released. A worker that does not end keeps the cameras and settings (they are only
+    // written): false.
+    static bool TearDownServices();
     // "MultiCamera/RunMonitor": the multi-camera window opens instead of the main window.
     static bool RunMonitorAtStart();
 

@@ -18,6 +18,7 @@
 #include "YdLoginWindow.h"
 #include "YdMultiClient.h"
 #include "YdUtilDefine.h"
+#include "YdWorkerStop.h"
 
 void VextraClient::closeEvent(QCloseEvent* event)
 {
@@ -61,7 +62,10 @@ void VextraClient::LogOutAllAndClose()
     YdControlManager* manager = YdControlManager::Instance();
     const QList<int> cameras = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
     m_closing = true;
-    if (cameras.isEmpty() || m_loginWindow == nullptr) {
+    // The workers end before the logouts take their cameras away; one that does not end keeps
+    // the cameras as they are.
+    const bool workersEnded = YdWorkerStop::Stop(YdWorkerStop::kEndLimitMs);
+    if (cameras.isEmpty() || m_loginWindow == nullptr || !workersEnded) {
         close();
         return;
     }
@@ -75,6 +79,9 @@ void VextraClient::OnStopRequested()
     if (m_stopRequested || m_closing)
         return;
     m_stopRequested = true;
+    // The camera operations followed by workers end first: their progress dialogs then close
+    // like any other, and nothing polls a camera while the exit goes on.
+    YdWorkerStop::Stop(YdWorkerStop::kEndLimitMs);
     // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
     for (int round = 0; round < 20; ++round) {
         bool closedOne = false;

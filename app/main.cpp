@@ -1,11 +1,16 @@
 // Program entry: the command line goes to the application object only.
 #include <QApplication>
 
+#include <sys/stat.h>
+
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
 
 int main(int argc, char* argv[])
 {
+    // Everything the client writes (its data, log, settings, crash reports) is for its user only,
+    // however it was started.
+    ::umask(077);
     // Qt's own start-up messages go to the client's log too, not to the terminal.
     ClientMessageLog::Install();
     QApplication app(argc, argv);

@@ -7,7 +7,7 @@ namespace {
 constexpr int kReplyTimeoutMs = 2000;
 }
 
-QPingThread::QPingThread() : QThread(nullptr) {}
+QPingThread::QPingThread(QObject* parent) : QThread(parent) {}
 
 QPingThread::~QPingThread()
 {

@@ -14,7 +14,7 @@ class QPingThread : public QThread
     Q_OBJECT
 
 public:
-    QPingThread();
+    explicit QPingThread(QObject* parent = nullptr);
     ~QPingThread() override;
 
     // Also clears an earlier Cancel.

@@ -30,10 +30,15 @@ public:
         quit();
         m_handOver.Wait(*this);
     }
+    // Also true once the pass was interrupted (the client ending).
     bool IsStopped()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_stop;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
+                return true;
+        }
+        return isInterruptionRequested();
     }
     // Stops a running pass, then starts a new one.
     void Restart()

@@ -107,7 +107,8 @@ bool YdForceIPWidget::CreateWidgets()
     m_reason->setWordWrap(true);
     m_reason->setFixedSize(300, 48);
     m_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_ping = new QPingThread();
+    // A child: an ending client finds it among the workers it waits for.
+    m_ping = new QPingThread(this);
     cSetButtons(3);
     cSetEnableButtonBar(true);
     return true;

@@ -32,6 +32,7 @@
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWorkerStop.h"
 #include "ZRNInterface.h"
 
 YdMultiClient::YdMultiClient(QWidget* parent)
@@ -40,11 +41,14 @@ YdMultiClient::YdMultiClient(QWidget* parent)
     setObjectName(QStringLiteral("YdMultiClient"));
     m_mainWindowCameraId = -1;
     Init();
+    // An ending client stops the run-state worker before the cameras go.
+    YdWorkerStop::Add(this, [this] { m_cancelWorker = true; }, [this] { return m_runStateFuture.isRunning(); });
 }
 
 YdMultiClient::~YdMultiClient()
 {
     // A worker still running would reach cameras and this window after they are gone.
+    YdWorkerStop::Remove(this);
     CancelRunStateWorker();
     ReleaseMenus();
 }

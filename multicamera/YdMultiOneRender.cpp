@@ -24,6 +24,7 @@
 #include "TVNCustomPushButton.h"
 #include "UntitledScheme.h"
 #include "YdAsyncOperateThread.h"
+#include "YdWorkerStop.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
@@ -116,12 +117,15 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     connect(m_titleBar, &QPrevTitleBar::SigFitToWindow, this, [this] { UpdateDecodeSize(); });
     connect(m_asyncThread, &YdAsyncOperateThread::SigAsyncProgress, this, &YdMultiOneRender::OnSigAsyncProgress);
     connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this, &YdMultiOneRender::OnSigEndAsyncOperate);
+    // An ending client waits for a run operation under way before the cameras go.
+    YdWorkerStop::Add(this, nullptr, [this] { return m_runWorkerBusy.load(); });
     UpdateRunButtons();
 }
 
 YdMultiOneRender::~YdMultiOneRender()
 {
     YdListenManager::Instance()->RemoveListener(this);
+    YdWorkerStop::Remove(this);
     // A run worker may still report to this cell.
     if (m_runWorker.joinable())
         m_runWorker.join();
@@ -417,7 +421,11 @@ void YdMultiOneRender::StartRunWorker(bool bOnce)
     // The previous worker has reported its end (the loading dialog was hidden): joining is at once.
     if (m_runWorker.joinable())
         m_runWorker.join();
-    m_runWorker = std::thread([this, bOnce] { ExecRunOpt(bOnce, true); });
+    m_runWorkerBusy = true;
+    m_runWorker = std::thread([this, bOnce] {
+        ExecRunOpt(bOnce, true);
+        m_runWorkerBusy = false;
+    });
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)

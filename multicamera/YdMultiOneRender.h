@@ -140,6 +140,7 @@ private:
     YdAsyncOperateThread* m_asyncThread = nullptr;
     // The run worker of the last asynchronous run operation; joined before the cell goes.
     std::thread m_runWorker;
+    std::atomic<bool> m_runWorkerBusy{false};
     // The newest frame for the GUI thread; one waits at most.
     LatestFrameSlot m_latest;
     // Size the view shows a frame at (device pixels); a larger JPEG is decoded scaled down. 0: full size.

@@ -70,6 +70,11 @@ bool YdImgOperateThread::DeleteImages(QString* strError)
     int deleted = 0;
     bool ok = true;
     for (const QString& name : qAsConst(m_imageNames)) {
+        // The client is ending: what is deleted stays deleted, the rest is left.
+        if (isInterruptionRequested()) {
+            ok = false;
+            break;
+        }
         char buf[ImgFetchBuffer::kNameBufferBytes];
         ImgFetchBuffer::NameBuffer(name, buf);
         if (!(m_nOperateType == 1 ? device->DeleteDeviceImg(buf) : device->DeleteTestImage(buf))) {
@@ -89,6 +94,8 @@ bool YdImgOperateThread::ExportImages(QString* strError)
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
     for (int i = 0; i < m_imageNames.size(); ++i) {
         const QString& name = m_imageNames.at(i);
+        if (isInterruptionRequested())
+            return false;
         if (!ExportOneImage(device, name, strError)) {
             OP_LOG("ExportOneImage Failed %s", name.toUtf8().constData());
             *strError = PartExportText(*strError, m_imageNames.mid(0, i), m_imageNames.mid(i));

@@ -86,6 +86,8 @@ void ImportTestImageThread::DoImport()
         // camera ends the request.
         QStringList skipped;
         for (const QString& path : paths) {
+            if (isInterruptionRequested())
+                return;
             QString reason;
             const LocalResult result = ImportLocalImage(path, &reason);
             if (result == LocalSkipped)
@@ -187,6 +189,8 @@ bool ImportTestImageThread::ImportCameraImages()
     if (device == nullptr)
         return false;
     for (const QString& name : qAsConst(m_cameraNames)) {
+        if (isInterruptionRequested())
+            return false;
         QByteArray nameUtf8;
         if (!ImgFetchBuffer::NameUtf8(name, &nameUtf8)) {
             emit SigImportTestImageErr(tr("The file name length is too long."));

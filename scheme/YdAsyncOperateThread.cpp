@@ -50,12 +50,13 @@ QString YdAsyncOperateThread::GetErrorInfo(uint code)
 
 bool YdAsyncOperateThread::Pause(int ms)
 {
+    // The stop flag ends the object; an interruption (the client ending) ends only this run.
     for (int left = ms; left > 0; left -= kStepMs) {
-        if (m_stop)
+        if (m_stop || isInterruptionRequested())
             return false;
         msleep(kStepMs);
     }
-    return !m_stop;
+    return !m_stop && !isInterruptionRequested();
 }
 
 bool YdAsyncOperateThread::ReadErrorCode(IYdDeviceControl* device, qint64* code)

@@ -62,7 +62,7 @@ protected:
     void run() override;
 
 private:
-    // Sleeps in 5 ms steps; false when the stop flag was seen.
+    // Sleeps in 5 ms steps; false when the stop flag or an interruption was seen.
     bool Pause(int ms);
     bool ReadErrorCode(IYdDeviceControl* device, qint64* code);
     void Finish(const QString& text, bool result);

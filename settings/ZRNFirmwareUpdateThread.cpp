@@ -47,11 +47,11 @@ void ZRNFirmwareUpdateThread::Finish(const QString& message, const QString& deta
 bool ZRNFirmwareUpdateThread::Pause(int ms)
 {
     for (int slept = 0; slept < ms; slept += 10) {
-        if (m_stop.load())
+        if (m_stop.load() || isInterruptionRequested())
             return false;
         QThread::msleep(10);
     }
-    return !m_stop.load();
+    return !m_stop.load() && !isInterruptionRequested();
 }
 
 void ZRNFirmwareUpdateThread::run()

@@ -62,7 +62,8 @@ bool ZRNFirmwareUpdateWidget::InitUi()
     m_tip->cSetFontColor(colour);
     m_tip->setFixedSize(338, 32 + 24);
     m_tip->setWordWrap(true);
-    m_worker = new (std::nothrow) ZRNFirmwareUpdateThread();
+    // A child: an ending client finds it among the workers it waits for.
+    m_worker = new (std::nothrow) ZRNFirmwareUpdateThread(this);
     return m_worker != nullptr;
 }
 

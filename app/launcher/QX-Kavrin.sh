@@ -2,6 +2,8 @@
 # Starts the client from its application folder with the environment it expects. ./run.sh and the
 # autostart entry written by System Settings both start the program through this script.
 set -euo pipefail
+# What this script and the client create (data, log, settings) is for this user only.
+umask 077
 BIN="$(cd "$(dirname "$(readlink -f "$0")")" && pwd)"
 export WKTAppPlugin="$BIN/wkt"
 # The simulated cameras keep their schemes and settings here between runs.

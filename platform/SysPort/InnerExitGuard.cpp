@@ -37,6 +37,11 @@ void InnerExitGuard::Disarm()
     g_armed = false;
 }
 
+void InnerExitGuard::EndNow(int status)
+{
+    onExit(status, nullptr);
+}
+
 bool InnerExitGuard::IsArmed()
 {
     return g_armed;

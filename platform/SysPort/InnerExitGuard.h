@@ -16,6 +16,10 @@ public:
     using LastWork = void (*)(int status);
     static void Arm(LastWork lastWork);
     static void Disarm();
+    // While armed: the last work, then the process ends at once with status; else nothing. For
+    // the moment an inner exit is known to come, before exit() runs the handlers registered
+    // after Arm (they run before its own).
+    static void EndNow(int status);
     static bool IsArmed();
 };
 

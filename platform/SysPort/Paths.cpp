@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace SysPort {
 
 namespace {
@@ -40,6 +42,19 @@ bool Paths::MakePrivateDir(const QString& path)
     return ok && QFileInfo(path).isDir();
 }
 
+bool Paths::MakeOwnPrivateDir(const QString& path)
+{
+    if (!MakePrivateDir(path))
+        return false;
+    const QFileInfo info(path);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                            | QFileDevice::ExeOther;
+    if (info.isSymLink() || info.ownerId() != ::getuid() || (info.permissions() & others) == 0)
+        return true;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 QString Paths::UserDataRoot()
 {
     QString root = overrideRoot("user");
@@ -47,7 +62,7 @@ QString Paths::UserDataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
                + kAppFolder;
     root = QDir::cleanPath(root);
-    MakePrivateDir(root);
+    MakeOwnPrivateDir(root);
     return root;
 }
 
@@ -58,7 +73,7 @@ QString Paths::ProgramDataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/"
                + kAppFolder;
     root = QDir::cleanPath(root);
-    MakePrivateDir(root);
+    MakeOwnPrivateDir(root);
     return root;
 }
 

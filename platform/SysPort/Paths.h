@@ -7,7 +7,7 @@
 namespace SysPort {
 
 // The two data roots. QXK_DATA_DIR, when set, holds both (user/ and program/) so a test or a
-// demo can run against a scratch folder. Resolved and created (0700) at every call.
+// demo can run against a scratch folder. Resolved, created and kept at 0700 at every call.
 class SYSPORT_EXPORT Paths
 {
 public:
@@ -15,6 +15,9 @@ public:
     static QString ProgramDataRoot();
     // Creates the folder with its parents and restricts it to the owner; false when impossible.
     static bool MakePrivateDir(const QString& path);
+    // MakePrivateDir for a folder that belongs to the program (a data root): found wider, it is
+    // restricted to the owner too. A symbolic link or another user's folder is left alone.
+    static bool MakeOwnPrivateDir(const QString& path);
 };
 
 } // namespace SysPort

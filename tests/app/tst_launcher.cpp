@@ -113,7 +113,7 @@ class tst_Launcher : public QObject
 private:
     // Starts the launcher in a process group of its own (as a terminal runs a command) with
     // its own home and data, and waits until the client shows its first window.
-    static bool start(Run& run, const QStringList& missingTools = {})
+    static bool start(Run& run, const QStringList& missingTools = {}, const QStringList& extraEnvironment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
@@ -124,6 +124,8 @@ private:
         env.insert(QStringLiteral("QXK_SCREENSHOT"), run.readyShot());
         if (!missingTools.isEmpty())
             env.insert(QStringLiteral("PATH"), pathWithout(run.dir, missingTools));
+        for (const QString& setting : extraEnvironment)
+            env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         QDir().mkpath(run.dir.path() + QStringLiteral("/home"));
         run.launcher.setProcessEnvironment(env);
         run.launcher.start(QStringLiteral("setsid"), {launcherPath()});
@@ -184,6 +186,53 @@ private:
                     && ids.trimmed().split('\n').size() == 1;
             },
             60000);
+    }
+
+    // Sizes of the client's visible windows.
+    static QList<QSize> windowSizes(Run& run)
+    {
+        QList<QSize> sizes;
+        QByteArray ids;
+        if (!xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                       QStringLiteral("QX-Kavrin")},
+                 &ids))
+            return sizes;
+        for (const QByteArray& id : ids.split('\n')) {
+            QByteArray shape;
+            if (id.trimmed().isEmpty()
+                || !xdo(run, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id)},
+                        &shape))
+                continue;
+            QMap<QByteArray, int> v;
+            for (const QByteArray& line : shape.split('\n'))
+                if (line.contains('='))
+                    v[line.left(line.indexOf('='))] = line.mid(line.indexOf('=') + 1).toInt();
+            sizes << QSize(v.value("WIDTH"), v.value("HEIGHT"));
+        }
+        return sizes;
+    }
+
+    // Edit, Save As, a new name, OK, as a user does on the logged-in main window (1366 x 768 in
+    // the middle of the display); done when "Progress for Saving As" shows.
+    static bool startSaveAs(Run& run)
+    {
+        if (!xdo(run, {QStringLiteral("mousemove"), QStringLiteral("679"), QStringLiteral("369"), QStringLiteral("click"),
+                       QStringLiteral("1")}))
+            return false;
+        // Save As again while the click met the edit page still opening: the name dialog over the
+        // window then.
+        bool named = false;
+        for (QDeadlineTimer deadline(60000); !named && !deadline.hasExpired();) {
+            xdo(run, {QStringLiteral("mousemove"), QStringLiteral("534"), QStringLiteral("185"), QStringLiteral("click"),
+                      QStringLiteral("1")});
+            named = QTest::qWaitFor([&run] { return windowSizes(run).size() == 2; }, 3000);
+        }
+        // Its name is selected and replaced.
+        if (!named || !xdo(run, {QStringLiteral("type"), QStringLiteral("Copy_A")})
+            || !xdo(run, {QStringLiteral("key"), QStringLiteral("Return")}))
+            return false;
+        // The progress dialog (350 x 96) stays: the camera's operation is held under way.
+        return QTest::qWaitFor([&run] { return windowSizes(run).contains(QSize(350, 96)); }, 30000);
     }
 
     // The main window's close button, the right end of its title bar, clicked as a user does.
@@ -316,6 +365,38 @@ private slots:
                      QStringLiteral("The virtual display %1 went away; the client ended with it.").arg(run.display));
         else
             QVERIFY2(run.err.trimmed().isEmpty(), run.err.constData());
+    }
+
+    // Ending while a camera operation is under way (its worker polls the camera) leaves no crash.
+    void endsDuringSaveAsWithoutCrash_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the display goes away") << int(Way::DisplayGone) << 1;
+        QTest::newRow("kill of the client") << int(Way::KillClient) << 0;
+        QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << 0;
+    }
+    void endsDuringSaveAsWithoutCrash()
+    {
+        QFETCH(int, way);
+        QFETCH(int, exitCode);
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("Clicking needs xdotool (scripts/install-deps.sh desktop installs it).");
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QVERIFY2(start(run, {}, {QStringLiteral("YDSIM_STALL_ASYNC=1")}), run.out + run.err);
+        QVERIFY2(logIn(run), "the login dialog closed");
+        QVERIFY2(startSaveAs(run), "the Save As progress dialog");
+
+        end(run, Way(way));
+        QVERIFY2(finish(run), "the launcher did not end");
+        const QString said = QString::fromLocal8Bit(run.out + run.err);
+        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.launcher.exitCode() == exitCode, qPrintable(QString::number(run.launcher.exitCode()) + said));
+        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
+        QVERIFY(!said.contains(QStringLiteral("Segmentation fault")));
+        QVERIFY(!alive(run.clientPid));
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from

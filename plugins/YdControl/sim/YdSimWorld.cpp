@@ -215,7 +215,11 @@ void YdSimWorld::Build(bool fromSavedData)
         m_nics = nics;
     }
     const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
+    // YDSIM_STALL_ASYNC=1: every asynchronous operation stays under way (a test of a client that
+    // ends during one, started as a separate program).
+    const bool stallAsync = qgetenv("YDSIM_STALL_ASYNC") == "1";
     for (auto& c : cams) {
+        c->stallAsync = stallAsync;
         if (!root.isEmpty()) {
             const QString saved = QDir(root).filePath(c->serial + QStringLiteral(".json"));
             if (!fromSavedData)

@@ -70,6 +70,23 @@ private slots:
         QVERIFY(!Paths::MakePrivateDir(QString()));
     }
 
+    // The data roots are the program's own: found readable by others, they are closed; the
+    // folder that holds them (chosen by the user) is not touched.
+    void dataRootsClosedWhenFoundOpen()
+    {
+        const QString holder = m_dir->filePath("data");
+        const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        for (const char* sub : {"user", "program"}) {
+            QVERIFY(QDir().mkpath(holder + "/" + sub));
+            QVERIFY(QFile::setPermissions(holder + "/" + sub, open));
+        }
+        QVERIFY(QFile::setPermissions(holder, open));
+        for (const QString& root : {Paths::UserDataRoot(), Paths::ProgramDataRoot()})
+            QCOMPARE(int(QFileInfo(root).permissions() & 0x0077), 0);
+        QCOMPARE(int(QFileInfo(holder).permissions() & 0x0077), int(open & 0x0077));
+    }
+
     void registryRoundTripAndFile()
     {
         QVERIFY(Registry::Value(kUninstallKey, "Language").isNull());

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+class QThread;
+
+// The client's worker threads end before the cameras and services they use go away. Workers are
+// the QThreads among the children of the application object and of the top-level widgets (found
+// when asked, nothing to register) and the plain threads their owners add here. Stop asks them to
+// end (QThread::requestInterruption, which the polling workers look at between their steps, or
+// the added ask) and waits for them, all within one time limit: a worker stuck in a camera call
+// must not keep the client from ending. GUI thread only.
+class YdWorkerStop
+{
+public:
+    // Time an ending client gives its workers.
+    static constexpr int kEndLimitMs = 10000;
+
+    // A worker that is no QThread: ask makes it end soon (it is not waited for there), running
+    // tells whether it still runs. One entry per owner; Remove before the owner goes.
+    static void Add(const void* owner, std::function<void()> ask, std::function<bool()> running);
+    static void Remove(const void* owner);
+
+    // Asks every worker to end and waits up to limitMs in all; true when none runs any more.
+    static bool Stop(int limitMs);
+    // Workers running now (the QThreads found and the added workers).
+    static int Running();
+};
