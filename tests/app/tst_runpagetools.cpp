@@ -213,6 +213,11 @@ class tst_RunPageTools : public QObject
                      qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
                                     .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
                                     .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
+            QCOMPARE(condition->toolTip(), header->GetConditionText());
+            // no text drawn over the run page's result panel
+            for (TVNCustomLabel* label : {name, condition})
+                QVERIFY2(!label->geometry().intersects(header->ResultPanelRect()),
+                         qPrintable(QStringLiteral("%1: \"%2\" over the result panel").arg(page, label->text())));
         }
     }
 
