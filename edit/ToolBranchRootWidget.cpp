@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPixmap>
+#include <QSpacerItem>
 #include <QStyleOption>
 
 #include "ActionData.h"
@@ -18,6 +21,23 @@
 #include "YdUtilInteface.h"
 
 namespace {
+
+const char kResultPanel[] = ":/Client/VextraClient/bg_branch_title.png";
+constexpr int kConditionPx = 12, kConditionFloorPx = 10;
+
+// Whether the text wrapped in `font` stays inside `room`.
+bool WrapsInside(const QFont& font, const QString& text, const QSize& room)
+{
+    const QRect lines = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 10000),
+                                                        Qt::TextWordWrap | Qt::AlignLeft, text);
+    return lines.width() <= room.width() && lines.height() <= room.height();
+}
+
+int ResultPanelWidth()
+{
+    static const int width = QPixmap(QString::fromLatin1(kResultPanel)).width();
+    return width;
+}
 
 void SetButtonImages(TVNCustomPushButton* button, const QString& normal, const QString& click, const QString& disable)
 {
@@ -64,6 +84,7 @@ void ToolBranchRootWidget::InitControls()
     m_pConditionLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pConditionLabel->cSetFontSize(12);
     m_pConditionLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_ConditionResultDes_Text"));
+    m_pConditionLabel->installEventFilter(this);
     m_pEditBtn = new TVNCustomPushButton(this);
     m_pEditBtn->setObjectName(QStringLiteral("btnBranchEdit"));
     SetButtonImages(m_pEditBtn, QStringLiteral(":/Client/VextraClient/ic_toolsettings_normal.png"),
@@ -96,6 +117,8 @@ void ToolBranchRootWidget::InitLayout()
     row->setContentsMargins(18, 7, 0, 2);
     row->setSpacing(0);
     row->addLayout(texts, 1);
+    m_pPanelGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_pPanelGap);
     row->addSpacing(6);
     row->addWidget(m_pEditBtn);
     row->addSpacing(10);
@@ -126,12 +149,20 @@ void ToolBranchRootWidget::changeEvent(QEvent* event)
 
 void ToolBranchRootWidget::SetPageMode(bool editPage)
 {
+    m_bEditPage = editPage;
     m_pAddBtn->setVisible(editPage);
     m_pEditBtn->setVisible(editPage);
     m_pResultLabel->setVisible(!editPage);
     if (!editPage)
-        setStyleSheet(QStringLiteral("ToolBranchRootWidget{background-image:url(:/Client/VextraClient/bg_branch_title.png); "
-                                     "background-position:top right; background-repeat:no-repeat;}"));
+        setStyleSheet(QStringLiteral("ToolBranchRootWidget{background-image:url(%1); "
+                                     "background-position:top right; background-repeat:no-repeat;}")
+                          .arg(QString::fromLatin1(kResultPanel)));
+    // On the run page the texts end where the result panel begins (its picture is wider than
+    // the result, which sits at its right end after the hidden buttons' 16 px of spacing).
+    const int gap = editPage ? 0 : qMax(0, ResultPanelWidth() + 4 - m_pResultLabel->width() - 16);
+    m_pPanelGap->changeSize(gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (layout() != nullptr)
+        layout()->invalidate();
     const int width = editPage ? 220 : 290;
     // The name at most this wide: a narrow tree shrinks it (elided) rather than clipping the
     // buttons; the condition takes the room up to them, wrapped.
@@ -156,7 +187,56 @@ void ToolBranchRootWidget::RefreshName()
     SetElided(m_pNameLabel, QStringLiteral("%1 %2").arg(name).arg(m_stToolInfo.nToolID));
 }
 
-void ToolBranchRootWidget::UpdateConditionText() { SetElided(m_pConditionLabel, GetConditionText()); }
+void ToolBranchRootWidget::UpdateConditionText()
+{
+    m_strCondition = GetConditionText();
+    FitCondition();
+}
+
+void ToolBranchRootWidget::FitCondition()
+{
+    TVNCustomLabel* label = m_pConditionLabel;
+    label->ensurePolished();   // the font it paints with comes from its style sheet
+    QFont font = label->font();
+    const QSize room = label->contentsRect().size();
+    int size = kConditionPx;
+    for (; size > kConditionFloorPx; --size) {
+        font.setPixelSize(size);
+        if (WrapsInside(font, m_strCondition, room))
+            break;
+    }
+    font.setPixelSize(size);
+    QString shown = m_strCondition;
+    if (!WrapsInside(font, shown, room)) {
+        // the longest start of the text that still fits, with an ellipsis
+        int fits = 0, tooLong = shown.size();
+        while (tooLong - fits > 1) {
+            const int mid = (fits + tooLong) / 2;
+            if (WrapsInside(font, m_strCondition.left(mid) + QChar(0x2026), room))
+                fits = mid;
+            else
+                tooLong = mid;
+        }
+        shown = m_strCondition.left(fits) + QChar(0x2026);
+    }
+    if (label->font().pixelSize() != size)
+        label->cSetFontSize(size);
+    label->setText(shown);
+    label->setToolTip(m_strCondition);
+}
+
+QRect ToolBranchRootWidget::ResultPanelRect() const
+{
+    return m_bEditPage ? QRect() : QRect(width() - ResultPanelWidth(), 0, ResultPanelWidth(), height());
+}
+
+bool ToolBranchRootWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // the condition's label follows the header's width and the page's result panel
+    if (watched == m_pConditionLabel && event->type() == QEvent::Resize)
+        FitCondition();
+    return TVNCustomWidget::eventFilter(watched, event);
+}
 
 void ToolBranchRootWidget::SetResultText(const QColor& colour, const QString& text)
 {

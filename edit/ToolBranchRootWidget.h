@@ -4,6 +4,7 @@
 #include "TVNCustomWidget.h"
 
 class QMenu;
+class QSpacerItem;
 class TVNCustomLabel;
 class TVNCustomMenu;
 class TVNCustomPushButton;
@@ -36,6 +37,9 @@ public:
     TVNCustomLabel* ResultLabel() const { return m_pResultLabel; }
     TVNCustomPushButton* EditButton() const { return m_pEditBtn; }
     TVNCustomPushButton* AddButton() const { return m_pAddBtn; }
+    // Where the run page's result panel (the picture behind the result) lies; empty on the
+    // editing page. The texts stay left of it.
+    QRect ResultPanelRect() const;
 
 signals:
     void SigAddBranchSubItemClicked();
@@ -47,8 +51,12 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The condition on at most two lines of its label: drawn smaller where needed, elided
+    // (the whole text being the tool tip) where even that is too long.
+    void FitCondition();
     void InitControls();
     void InitLayout();
     bool BuildParamMenu();
@@ -62,5 +70,8 @@ private:
     TVNCustomLabel* m_pResultLabel = nullptr;
     TVNCustomMenu* m_pParamMenu = nullptr;
     YdParamMenuBuilder* m_pMenuBuilder = nullptr;
+    QSpacerItem* m_pPanelGap = nullptr;   // keeps the texts off the result panel
+    QString m_strCondition;
+    bool m_bEditPage = true;
     bool m_bValid = false;
 };

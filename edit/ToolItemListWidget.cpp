@@ -397,8 +397,9 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
     YD_CORE_LOG(5, "ToolItemListWidget::MoveTool", "%s", failed);
     // The list must not show an order the camera does not have: reload it, then say why.
     const QString reason = camera->GetLastErrorText();
+    const QString name = card->DisplayName() + QLatin1Char(' ') + QString::number(tool.nToolID);
     UpdateToolList(false);
-    TVNCustomMessageBox::warning(this, tr("The tool could not be moved: %1").arg(reason));
+    TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2").arg(name, reason));
 }
 
 void ToolItemListWidget::MoveItem(int oldRow, int newRow, const YdToolBox::BaseToolInfo& tool,

@@ -147,7 +147,7 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     font.setWeight(75);
     const int h = height() - 1;
     const int centred = Qt::AlignLeft | Qt::AlignVCenter;
-    // a sub-tool's value in the middle of its narrower column
+    // "999...%" in the middle of its column (a sub-tool's is narrower)
     const int valueLeft = sub ? column + (kSubColumn - 75) / 2 : column + 29;
     if (m_strValue.contains(QLatin1String("..."))) {
         // "999...%": large digits, small dots, large percent sign.
@@ -162,8 +162,14 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
         drawText(QRect(QPoint(valueLeft + 52, 0), QPoint(valueLeft + 99, h)), centred, QStringLiteral("%"), colour);
         return;
     }
-    m_rectValue = QRect(QPoint(valueLeft, 0), QPoint(valueLeft + 74, h));
-    font.setPixelSize(m_strValue.contains(QLatin1String("Exist")) ? 16 : 22);
+    // A long value ("100.00%", a measure in the thousands) takes the column's width and is drawn
+    // smaller, so that it reads whole.
+    const int margin = sub ? 4 : 8;
+    const int columnRight = qMin(width(), column + (sub ? kSubColumn : kCardWidth - kResultColumn));
+    m_rectValue = QRect(QPoint(column + margin, 0), QPoint(columnRight - 1 - margin, h));
+    font.setPixelSize(FittingSize(p, font, m_strValue, m_rectValue.width(), m_strValue.contains(QLatin1String("Exist")) ? 16 : 22, 12));
     p.setFont(font);
-    drawText(m_rectValue, Qt::AlignCenter, p.fontMetrics().elidedText(m_strValue, Qt::ElideRight, 75), colour);
+    if (!m_strValue.isEmpty())
+        m_painted.append({m_strValue, p.font(), m_rectValue.width()});
+    drawText(m_rectValue, Qt::AlignCenter, p.fontMetrics().elidedText(m_strValue, Qt::ElideRight, m_rectValue.width()), colour);
 }

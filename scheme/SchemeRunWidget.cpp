@@ -376,7 +376,14 @@ void SchemeRunWidget::StartInfoTimer()
 
 void SchemeRunWidget::ShowStartFailed()
 {
-    TVNCustomMessageBox::error(this, tr("Start Continue Grabbing Failed."), QString(), 3, QString());
+    TVNCustomMessageBox::error(this, WithReason(tr("Start Continue Grabbing Failed.")), QString(), 3, QString());
+}
+
+QString SchemeRunWidget::WithReason(const QString& text)
+{
+    IYdDeviceControl* camera = Camera();
+    const QString reason = camera != nullptr ? camera->GetLastErrorText().trimmed() : QString();
+    return reason.isEmpty() ? text : text + QLatin1Char(' ') + reason;
 }
 
 void SchemeRunWidget::SetRunReason(int reason)
@@ -512,7 +519,7 @@ void SchemeRunWidget::OnBtnRunAllClicked()
         m_btnEdit->setEnabled(false);
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STARTED);
     } else {
-        TVNCustomMessageBox::error(this, tr("Run All Test Images Failed"), tr("Prompt"), 1);
+        TVNCustomMessageBox::error(this, WithReason(tr("Run All Test Images Failed")), tr("Prompt"), 1);
     }
 }
 
@@ -823,24 +830,15 @@ void SchemeRunWidget::PostFrame(const ResultFrame& frame)
         QMetaObject::invokeMethod(this, "OnLatestFrameReady", Qt::QueuedConnection);
 }
 
-void SchemeRunWidget::PostResult(const SOLUTION_RESULT& result)
-{
-    ResultFrame frame;
-    frame.result = QVariant::fromValue(result);
-    if (m_latestResult.Put(frame))
-        QMetaObject::invokeMethod(this, "OnLatestResultReady", Qt::QueuedConnection);
-}
-
 void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData)
 {
     static const char kFunction[] = "SchemeRunWidget::GetDisplayFrameInfo";
     if (m_runInfo == nullptr)
         return;
     if (frame == nullptr) {
-        // Clears the cards and the view: replaces whatever result or frame still waits or decodes.
+        // Clears the cards and the view: replaces whatever frame still waits or decodes.
         m_decode.Drop();
         m_pictureSentTotal = -1;
-        PostResult(SOLUTION_RESULT());
         PostFrame(ResultFrame());
         return;
     }
@@ -863,14 +861,12 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     }
     const SOLUTION_RESULT copy = result != nullptr ? *result : SOLUTION_RESULT();
     m_receivedTotal = copy.nTotalNum;
-    // Every frame's record goes out (the panel shows it with the frame's picture, in
-    // OnLatestFrameReady) and its result to the cards, ahead of its picture; only pictures
-    // coalesce.
+    // Every frame's record goes out; the panel and the cards show a frame's result with its
+    // picture (in OnLatestFrameReady), so that they never run ahead of the picture on screen.
     BuildRuntimeInfo(&copy);
-    PostResult(copy);
     // A frame without its picture (the camera skipped it while this callback was busy; the newest
-    // keeps its own): the view waits for the next picture instead of drawing this result over an
-    // older one.
+    // keeps its own): the view, the panel and the cards wait for the next picture instead of
+    // showing this result beside an older picture.
     if (frame->pData == nullptr || frame->nDataLen <= 0) {
         ++m_framesWithoutPicture;
         return;
@@ -909,29 +905,25 @@ void SchemeRunWidget::OnLatestFrameReady()
     if (!frame.image.isNull() && PLXDrawnPicture::FullSize(frame.image) != frame.image.size())
         m_fullSizeTimer.start();
     if (!frame.result.isValid()) {
-        // The missing frame: empty images clear the view (its empty result cleared the cards).
+        // The missing frame: an empty result clears the cards, empty images the view.
+        emit SigNotifySchemeResult(QVariant::fromValue(SOLUTION_RESULT()));
         emit SigImageUpdated(QImage(), QImage(), QVariant());
         return;
     }
-    // The panel's verdict and counts are those of the frame the view shows now (one that did not
-    // decode included), never of a newer one whose picture is still on its way: the panel, the
-    // image's badge and the saved picture of a frame agree. Counts are the camera's totals, so a
-    // frame passed over loses nothing.
+    // The cards' results, the panel's verdict and counts are those of the frame the view shows
+    // now (one that did not decode included), never of a newer one whose picture is still on its
+    // way: the cards, the panel, the image's badge and the saved picture of a frame agree. Counts
+    // are the camera's totals, so a frame passed over loses nothing. A picture shown again (other
+    // masks, full size) brings nothing new.
     if (!frame.again) {
+        emit SigNotifySchemeResult(frame.result);
         const SOLUTION_RESULT shown = frame.result.value<SOLUTION_RESULT>();
         m_panelTotal = shown.nTotalNum;
         m_runInfo->OnUpdateRuntimeInfo(RuntimeInfoOf(shown));
     }
-    // The view draws the frame's own result over its picture; the cards had it first.
+    // The view draws the frame's own result over its picture, after the cards and the panel.
     if (!frame.image.isNull())
         emit SigImageUpdated(frame.image, frame.mask, frame.result);
-}
-
-void SchemeRunWidget::OnLatestResultReady()
-{
-    ResultFrame frame;
-    if (m_latestResult.Take(&frame))
-        emit SigNotifySchemeResult(frame.result);
 }
 
 void SchemeRunWidget::OnDrawnScaleChanged(double zoom)

@@ -30,12 +30,12 @@ class ToolListWidget;
 // module, base image, paused), shows the statistics panel and the buttons, and is the only
 // writer of the process-wide run mode and the only sender of the run-state messages.
 //
-// The camera calls OnResultCallBack on its own thread for every frame. The counters go to the
-// statistics panel for every frame. A frame's result goes to the cards and its picture to the
-// view on separate ways, each through a one-frame slot, so a screen slower than the camera never
-// builds a queue of frames: the cards always get the newest result, whether or not its picture
-// is shown (pictures are decoded only as fast as the screen takes them, and a frame may come
-// without one).
+// The camera calls OnResultCallBack on its own thread for every frame. Its record goes out for
+// every frame; its picture is decoded and goes through a one-frame slot, so a screen slower than
+// the camera never builds a queue of frames (pictures are decoded only as fast as the screen
+// takes them). The cards, the panel and the view take a frame's result together with its
+// picture: at every moment they show one frame (a frame that came without its picture is
+// passed over; the camera keeps the newest one's).
 class SchemeRunWidget : public TVNCustomWidget, public IYdListen
 {
     Q_OBJECT
@@ -142,7 +142,6 @@ protected:
 
 private slots:
     void OnLatestFrameReady();
-    void OnLatestResultReady();
     // The picture handed over is done with (painted, or the view did not paint in time).
     void HandNextPicture();
 
@@ -171,8 +170,9 @@ private:
     void StartInfoTimer();
     bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
     void PostFrame(const ResultFrame& frame);
-    void PostResult(const SOLUTION_RESULT& result);
     void ShowStartFailed();
+    // The message followed by the camera's reason for its last refusal, when it gave one.
+    static QString WithReason(const QString& text);
     void SetRunReason(int reason);
     void ShowRunReason();
 
@@ -208,7 +208,6 @@ private:
     int m_remainingTicks = 0;
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;
-    LatestFrameSlot m_latestResult;               // the newest result for the cards (no picture)
     SOLUTION_RESULT m_cardResult;                 // the result the cards show
     std::atomic<int> m_framesWithoutPicture{0};  // counted on the camera's callback thread
     // Camera totals of the last frame whose picture went to the decoder and of the last frame that

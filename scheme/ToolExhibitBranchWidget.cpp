@@ -1,6 +1,7 @@
 #include "ToolExhibitBranchWidget.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -8,6 +9,7 @@
 #include <new>
 
 #include "BranchCondition.h"
+#include "CardTextFit.h"
 #include "IYdDeviceControl.h"
 #include "QFlowLayout.h"
 #include "TVNCustom.h"
@@ -28,10 +30,18 @@ IYdDeviceControl* CurrentCamera()
 
 bool English() { return TVNCustom::language() == TVNCustom::LanguageEnglish; }
 
-void ShowElided(TVNCustomLabel* label, const QString& text)
+// The header's texts: as wide as the card leaves beside the result, the condition on two lines.
+constexpr int kTextWidth = 330;
+constexpr int kNamePx = 18, kNameFloorPx = 12;
+constexpr int kConditionPx = 12, kConditionFloorPx = 10;
+constexpr int kConditionHeight = 30;
+
+// Whether the text wrapped in `font` stays inside `room`.
+bool WrapsInside(const QFont& font, const QString& text, const QSize& room)
 {
-    label->setText(text);
-    label->setToolTip(text);
+    const QRect lines = QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 10000),
+                                                        Qt::TextWordWrap | Qt::AlignLeft, text);
+    return lines.width() <= room.width() && lines.height() <= room.height();
 }
 
 bool SameSubTools(const QList<YdToolBox::BaseToolInfo>& a, const QList<YdToolBox::BaseToolInfo>& b)
@@ -91,13 +101,15 @@ bool ToolExhibitBranchWidget::InitWidgets()
     m_nameLabel->setObjectName(QStringLiteral("BranchName"));
     m_nameLabel->cSetFontSize(18);
     m_nameLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionBranchItem_ToolName_Text"));
-    m_nameLabel->setFixedSize(300, 20);
+    m_nameLabel->setFixedSize(kTextWidth, 20);
     m_nameLabel->cDisplayElidedText(true);
     m_conditionLabel->setObjectName(QStringLiteral("BranchCondition"));
-    m_conditionLabel->cSetFontSize(12);
+    m_conditionLabel->cSetFontSize(kConditionPx);
     m_conditionLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionBranchItem_ToolCond_Text"));
-    m_conditionLabel->setFixedSize(300, 15);
-    m_conditionLabel->cDisplayElidedText(true);
+    // the condition reads whole: on two lines where one is too short
+    m_conditionLabel->setFixedSize(kTextWidth, kConditionHeight);
+    m_conditionLabel->setWordWrap(true);
+    m_conditionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_resultLabel->setObjectName(QStringLiteral("BranchResult"));
     m_resultLabel->cSetFontSize(24);
     QFont bold = m_resultLabel->font();
@@ -179,12 +191,31 @@ QSize ToolExhibitBranchWidget::GetSizeHint() const
     if (m_flow == nullptr)
         return QSize(-1, -1);
     const int rows = (m_flow->count() + 1) / 2;
-    return QSize(447, rows * 195 + 77);
+    // the header: the name above the condition's two lines
+    return QSize(447, rows * 195 + 92);
 }
 
-void ToolExhibitBranchWidget::UpdateName() { ShowElided(m_nameLabel, DisplayName()); }
+void ToolExhibitBranchWidget::UpdateName()
+{
+    CardTextFit::Apply(m_nameLabel, DisplayName(), m_nameLabel->width(), kNamePx, kNameFloorPx);
+}
 
-void ToolExhibitBranchWidget::UpdateCondition() { ShowElided(m_conditionLabel, BuildConditionText()); }
+void ToolExhibitBranchWidget::UpdateCondition()
+{
+    const QString text = BuildConditionText();
+    m_conditionLabel->ensurePolished();   // the font it paints with comes from its style sheet
+    QFont font = m_conditionLabel->font();
+    int size = kConditionPx;
+    for (; size > kConditionFloorPx; --size) {
+        font.setPixelSize(size);
+        if (WrapsInside(font, text, m_conditionLabel->size()))
+            break;
+    }
+    if (m_conditionLabel->font().pixelSize() != size)
+        m_conditionLabel->cSetFontSize(size);
+    m_conditionLabel->setText(text);
+    m_conditionLabel->setToolTip(text);
+}
 
 void ToolExhibitBranchWidget::UpdateTexts()
 {

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "IYdDeviceControl.h"
+#include "CardTextFit.h"
 #include "IYdToolBoxInterface.h"
 #include "QHistogramGraphic.h"
 #include "TVNCustom.h"
@@ -31,6 +32,11 @@ namespace {
 
 const char kSettingsIcons[] = ":/Client/VextraClient/ic_toolsettings_small_%1.png";
 constexpr float kFloatTolerance = 1e-4f;
+// Pixel sizes of the card's texts, and the smallest each is drawn at to read whole.
+constexpr int kNamePx = 18, kNameFloorPx = 12;
+constexpr int kRangePx = 13, kRangeFloorPx = 10;
+constexpr int kResultPx = 20, kResultFloorPx = 12;
+constexpr int kRowSpacing = 6;
 
 IYdDeviceControl* CurrentCamera()
 {
@@ -98,7 +104,8 @@ bool ToolExhibitWidget::InitWidgets()
     font.setWeight(QFont::Normal);
     m_nameLabel->setObjectName(QStringLiteral("ToolName"));
     m_nameLabel->setForegroundRole(QPalette::WindowText);
-    m_nameLabel->setFixedSize(154, 24);
+    // the header's width but for the settings button
+    m_nameLabel->setFixedSize(m_subCard ? 148 : 162, 24);
     m_nameLabel->cSetFont(font);
     m_nameLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionItem_ToolName_Text"));
     m_nameLabel->cDisplayElidedText(true);
@@ -125,7 +132,6 @@ bool ToolExhibitWidget::InitWidgets()
     m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("click")), 1);
     m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("click")), 2);
     m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("disable")), 3);
-    m_btnEdit->setEnabled(IsEditable());
 
     m_plotPanel->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionItem_Plot_Bg"));
     m_plotPanel->cSetBorderRadius(3, TVNCustom::CornerAll);
@@ -136,6 +142,7 @@ bool ToolExhibitWidget::InitWidgets()
     m_plotPanel->setFixedSize(plot);
     m_histogram->setFixedSize(plot);
     setFixedSize(m_subCard ? QSize(206, 187) : QSize(220, 202));
+    ApplyRights();
     return true;
 }
 
@@ -148,7 +155,7 @@ bool ToolExhibitWidget::InitLayout()
 
     m_bottomRow->setContentsMargins(0, 0, 0, 0);
     m_bottomRow->addWidget(m_rangeLabel);
-    m_bottomRow->addSpacing(10);
+    m_bottomRow->addSpacing(kRowSpacing);
     m_bottomRow->addWidget(m_resultLabel);
 
     m_plotRow->setContentsMargins(0, 0, 0, 0);
@@ -198,37 +205,55 @@ void ToolExhibitWidget::PlotSpan(int valuesMin, int valuesMax, int low, int high
 void ToolExhibitWidget::SetJudgeType(int type)
 {
     m_judgeType = type;
-    m_histogram->SetForbidAdjust(type == JUDGE_TYPE_MEASURE);
+    ApplyRights();
+}
+
+void ToolExhibitWidget::ApplyRights()
+{
+    // asked each time: the role and its rights may change while the card stands
+    const bool editable = IsEditable();
+    m_btnEdit->setEnabled(editable);
+    m_histogram->SetForbidAdjust(m_judgeType == JUDGE_TYPE_MEASURE || !editable);
 }
 
 void ToolExhibitWidget::UpdateTexts()
 {
     if (m_nameLabel == nullptr || m_rangeLabel == nullptr || m_resultLabel == nullptr || m_btnEdit == nullptr)
         return;
-    const QString name = DisplayName();
-    m_nameLabel->setText(name);
-    m_nameLabel->setToolTip(name);
+    CardTextFit::Apply(m_nameLabel, DisplayName(), m_nameLabel->width(), kNamePx, kNameFloorPx);
 
-    const int row = m_subCard ? 179 : 191;
+    // the card's width inside its margins, but for the space between the range and the value
+    const int row = width() - 16 - kRowSpacing;
+    m_resultLabel->ensurePolished(); // the font the labels paint with comes from their style sheets
+    m_rangeLabel->ensurePolished();
+    auto sized = [](const TVNCustomLabel* label, int px) {
+        QFont font = label->font();
+        font.setPixelSize(px);
+        return font;
+    };
+    // The advance leaves out the last glyph's overhang, which the elision counts.
+    auto resultWidth = [&](int px) { return QFontMetrics(sized(m_resultLabel, px)).horizontalAdvance(m_resultText) + 4; };
+    int rangePx = kRangePx, resultPx = kResultPx;
     if (m_judgeType == JUDGE_TYPE_MEASURE && !ShowsMeasureRange(m_tool.strToolType)) {
+        resultPx = CardTextFit::PixelSize(sized(m_resultLabel, kResultPx), m_resultText, row, kResultPx, kResultFloorPx);
         m_resultLabel->setFixedWidth(row);
         m_rangeLabel->setFixedWidth(0);
     } else {
-        m_resultLabel->ensurePolished(); // the font the label paints with comes from its style sheet
-        // The advance leaves out the last glyph's overhang, which the elision counts.
-        const int w = m_resultLabel->fontMetrics().horizontalAdvance(m_resultText) + 4;
-        if (row - w > 50) {
-            m_resultLabel->setFixedWidth(w);
-            m_rangeLabel->setFixedWidth(row - w);
-        } else {
-            m_rangeLabel->setFixedWidth(50);
-            m_resultLabel->setFixedWidth(row - 50);
+        // The range and the value share the row: where both do not fit at their sizes, the range
+        // is drawn smaller first, then the value.
+        while (!CardTextFit::Fits(sized(m_rangeLabel, rangePx), m_rangeText, row - resultWidth(resultPx))
+               && (rangePx > kRangeFloorPx || resultPx > kResultFloorPx)) {
+            if (rangePx > kRangeFloorPx)
+                --rangePx;
+            else
+                --resultPx;
         }
+        const int w = qMin(resultWidth(resultPx), row);
+        m_resultLabel->setFixedWidth(w);
+        m_rangeLabel->setFixedWidth(row - w);
     }
-    m_resultLabel->setText(m_resultText);
-    m_resultLabel->setToolTip(m_resultText);
-    m_rangeLabel->setText(m_rangeText);
-    m_rangeLabel->setToolTip(m_rangeText);
+    CardTextFit::Apply(m_resultLabel, m_resultText, m_resultLabel->width(), resultPx, resultPx);
+    CardTextFit::Apply(m_rangeLabel, m_rangeText, m_rangeLabel->width(), rangePx, rangePx);
 }
 
 void ToolExhibitWidget::TakeHistogram(const QVector<int>& values, const QVector<int>& counts)
@@ -250,9 +275,15 @@ void ToolExhibitWidget::SetRunResult(const MODULE_RESULT& result, int toolId)
     if (toolId != m_tool.nToolID)
         return;
     if (result.nSingleStatus == 2) {
+        // not run in this frame (its branch's condition did not hold): said as the tool cards say it
         Reset();
+        m_notRun = true;
+        m_result = -1;
+        m_resultText = QStringLiteral("--");
+        emit SigUpdate();
         return;
     }
+    m_notRun = false;
     m_lastResult = result;
     const MODULE_STATISTICS& st = result.stStatistics;
     bool typeChanged = false;
@@ -323,16 +354,16 @@ void ToolExhibitWidget::SetRunResult(const MODULE_RESULT& result, int toolId)
 
 void ToolExhibitWidget::Reset()
 {
+    m_notRun = false;
     m_lastResult = MODULE_RESULT();
     m_resultText.clear();
     m_rangeText.clear();
     m_okCount = 0;
     m_ngCount = 0;
-    m_judgeType = JUDGE_TYPE_NONE;
     m_result = 0;
     m_displayMin = 0;
     m_displayMax = 0;
-    m_histogram->SetForbidAdjust(false);
+    SetJudgeType(JUDGE_TYPE_NONE);
     m_valueType = QStringLiteral("int");
     if (!m_plotPanel->isHidden()) {
         OnSigSetTestResult();
@@ -366,13 +397,16 @@ void ToolExhibitWidget::OnUpdate()
         m_histogram->hide();
         m_plotPanel->hide();
         m_rangeLabel->hide();
-        m_resultLabel->hide();
+        m_resultLabel->setVisible(m_notRun);
         break;
     }
     if (m_result == 1)
         m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibit_OkResult_Text"));
     else if (m_result == 0)
         m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibit_NGResult_Text"));
+    else
+        m_resultLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionItem_ToolDes_Text"));
+    ApplyRights();
     int from = 0, to = 0;
     if (m_judgeType == JUDGE_TYPE_MEASURE)
         PlotSpan(m_displayMin, m_displayMax, Rounded(m_floatLow), Rounded(m_floatHigh), &from, &to);
@@ -397,9 +431,24 @@ void ToolExhibitWidget::OnSigSetTestResult() { m_trapezoid->SetNum(m_okCount, m_
 
 void ToolExhibitWidget::OnSigValidRangeChanging() { m_rangeEditing = true; }
 
-void ToolExhibitWidget::ShowSetFailed(const QString& feature)
+void ToolExhibitWidget::NoteRefusal(IYdDeviceControl* camera)
 {
-    TVNCustomMessageBox::error(this, tr("Set %1 failed.").arg(feature), QString(), 3, QString());
+    if (!m_refused)
+        m_refusal = camera->GetLastErrorText().trimmed();
+    m_refused = true;
+}
+
+void ToolExhibitWidget::ShowRefusal()
+{
+    if (!m_refused)
+        return;
+    m_refused = false;
+    // the tool by its name and the camera's reason, never a feature's inner name
+    QString text = tr("The OK range of %1 could not be changed.").arg(DisplayName());
+    if (!m_refusal.isEmpty())
+        text += QLatin1Char(' ') + m_refusal;
+    m_refusal.clear();
+    TVNCustomMessageBox::error(this, text, QString(), 3, QString());
 }
 
 bool ToolExhibitWidget::WriteIntLimit(IYdDeviceControl* camera, const QString& feature, int value, int* stored)
@@ -407,7 +456,8 @@ bool ToolExhibitWidget::WriteIntLimit(IYdDeviceControl* camera, const QString& f
     if (value == *stored)
         return true;
     if (!camera->SetIntValue(feature.toLatin1().constData(), value)) {
-        ShowSetFailed(feature);
+        YD_CORE_LOG(5, "ToolExhibitWidget::WriteIntLimit", "Set %s failed.", feature.toLatin1().constData());
+        NoteRefusal(camera);
         return false;
     }
     *stored = value;
@@ -419,7 +469,8 @@ bool ToolExhibitWidget::WriteFloatLimit(IYdDeviceControl* camera, const QString&
     if (NearlyEqual(value, *stored))
         return true;
     if (!camera->SetFloatValue(feature.toLatin1().constData(), value)) {
-        ShowSetFailed(feature);
+        YD_CORE_LOG(5, "ToolExhibitWidget::WriteFloatLimit", "Set %s failed.", feature.toLatin1().constData());
+        NoteRefusal(camera);
         return false;
     }
     *stored = value;
@@ -432,10 +483,10 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
     // dropped change puts the old range back instead of showing limits that were never written.
     IYdDeviceControl* camera = CurrentCamera();
     bool accepted = false;
-    if (camera == nullptr) {
-        // nothing to write to
+    if (camera == nullptr || !IsEditable()) {
+        // nothing to write to, or a role that may not change the tools (the drag is off for it)
     } else if (!camera->SetCurrentModule(m_tool.nToolID)) {
-        TVNCustomMessageBox::error(this, tr("SetCurrentModule failed."), QString(), 3, QString());
+        NoteRefusal(camera);
     } else {
         QString prefix = ToolLimitFeatures::Prefix(m_tool.strToolType);
         accepted = true;
@@ -470,20 +521,17 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
                     const bool ok = m_valueType == QLatin1String("FLOAT")
                                         ? camera->SetIntValue(name.constData(), nMin)
                                         : camera->SetFloatValue(name.constData(), float(nMin) / 100.0f);
-                    if (ok)
+                    if (ok) {
                         m_intLow = nMin;
-                    else
-                        ShowSetFailed(feature);
+                    } else {
+                        YD_CORE_LOG(5, "ToolExhibitWidget::OnSigValidRangeChanged", "Set %s failed.", name.constData());
+                        NoteRefusal(camera);
+                    }
                     accepted = ok;
                 }
             } else {
                 accepted = WriteIntLimit(camera, Feature("%1SimilarityLimitLow", prefix), nMin, &m_intLow);
-                const QString high = Feature("%1SimilarityLimitHigh", prefix);
-                if (!WriteIntLimit(camera, high, nMax, &m_intHigh)) {
-                    YD_CORE_LOG(5, "ToolExhibitWidget::OnSigValidRangeChanged", "Set %s failed.",
-                                high.toLatin1().constData());
-                    accepted = false;
-                }
+                accepted = WriteIntLimit(camera, Feature("%1SimilarityLimitHigh", prefix), nMax, &m_intHigh) && accepted;
             }
             m_rangeText = tr("OK Range:%1-%2").arg(m_intLow).arg(m_intHigh);
             break;
@@ -501,6 +549,8 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
         RestoreValidRange();
     UpdateTexts();
     m_rangeEditing = false;
+    // one message for the change, however many of its writes were refused
+    ShowRefusal();
 }
 
 void ToolExhibitWidget::OnBtnEditClicked()
@@ -557,6 +607,12 @@ bool ToolExhibitWidget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ToolExhibitWidget::showEvent(QShowEvent* event)
+{
+    ApplyRights();
+    ToolExhibitBaseWidget::showEvent(event);
 }
 
 void ToolExhibitWidget::paintEvent(QPaintEvent* event)

@@ -74,15 +74,23 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void TakeHistogram(const QVector<int>& values, const QVector<int>& counts);
     void RestoreValidRange();
     bool WriteIntLimit(IYdDeviceControl* camera, const QString& feature, int value, int* stored);
     bool WriteFloatLimit(IYdDeviceControl* camera, const QString& feature, float value, float* stored);
-    void ShowSetFailed(const QString& feature);
+    // A write the camera refused: its reason is kept for the one message of the change.
+    void NoteRefusal(IYdDeviceControl* camera);
+    void ShowRefusal();
+    // The settings button and the range drag follow the rights of the role logged in.
+    void ApplyRights();
 
     bool m_subCard = false;
+    bool m_notRun = false;   // not run in the last frame: "--"
+    bool m_refused = false;  // a write of the change under way was refused, for this reason
+    QString m_refusal;
     int m_judgeType = JUDGE_TYPE_NONE;
     int m_result = -1;
     int m_intLow = 0, m_intHigh = 0;

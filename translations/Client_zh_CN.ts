@@ -2807,8 +2807,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>ToolItemListWidget</name>
     <message>
-        <source>The tool could not be moved: %1</source>
-        <translation>无法移动工具：%1</translation>
+        <source>%1 could not be moved: %2</source>
+        <translation>无法移动 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -3519,12 +3519,8 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>编辑方案或工具前将停止方案运行，是否继续？</translation>
     </message>
     <message>
-        <source>SetCurrentModule failed.</source>
-        <translation>设置当前模块失败。</translation>
-    </message>
-    <message>
-        <source>Set %1 failed.</source>
-        <translation>设置%1失败。</translation>
+        <source>The OK range of %1 could not be changed.</source>
+        <translation>%1 的 OK 范围未能修改。</translation>
     </message>
     <message>
         <source>Don't change limit high.</source>

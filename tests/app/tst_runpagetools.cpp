@@ -88,6 +88,92 @@ class tst_RunPageTools : public QObject
         return nullptr;
     }
     YdHisrogramGrphic* Histograms() const { return m_window->CentralWindow()->RenderWidget()->GetHistogram(); }
+    // What of the frame on screen (the result the view draws its badge from) the panel and the
+    // cards do not show; empty when they all show that frame. A tool's cost and its counts since
+    // the reset tell one frame's result from the next.
+    QString Disagreement() const
+    {
+        const SOLUTION_RESULT shown = m_window->CentralWindow()->RenderWidget()->CurrentResult();
+        QStringList faults;
+        if (Page()->RunInfo()->TotalText() != QStringLiteral("Total: %1").arg(shown.nTotalNum))
+            faults << QStringLiteral("panel %1").arg(Page()->RunInfo()->TotalText());
+        if (!Page()->RunInfo()->BadgeImage().contains(shown.nResult == 0 ? QLatin1String("bg_ok") : QLatin1String("bg_ng")))
+            faults << QStringLiteral("panel badge %1").arg(Page()->RunInfo()->BadgeImage());
+        auto same = [&shown](int tool, const MODULE_RESULT& card) {
+            for (const MODULE_RESULT& m : shown.vecModuleResults)
+                if (m.nModuleID == tool) {
+                    if (m.nSingleStatus == 2)   // not run in that frame: the card has no result
+                        return card.nModuleID != tool;
+                    const MODULE_STATISTICS& a = m.stStatistics;
+                    const MODULE_STATISTICS& b = card.stStatistics;
+                    return card.nModuleID == tool && card.nModuleResult == m.nModuleResult
+                           && card.nToolCost == m.nToolCost && card.nSingleStatus == m.nSingleStatus
+                           && a.stExist.nOKNum == b.stExist.nOKNum && a.stExist.nNGNum == b.stExist.nNGNum
+                           && a.stNumber.vecCounts == b.stNumber.vecCounts
+                           && a.stSimilarity.vecCounts == b.stSimilarity.vecCounts
+                           && a.stMeasure.vecCounts == b.stMeasure.vecCounts;
+                }
+            return card.nModuleID != tool;
+        };
+        QList<ToolBasicItem*> cards;
+        for (int r = 0; r < Cards()->count(); ++r)
+            if (ToolBasicItem* card = Cards()->CardAt(r)) {
+                cards << card;
+                if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card))
+                    for (int s = 0; s < branch->SubToolCount(); ++s)
+                        cards << branch->SubCard(s);
+            }
+        for (ToolBasicItem* card : cards)
+            if (!same(card->GetToolID(), card->GetRunResult()))
+                faults << QStringLiteral("card %1 (%2, cost %3)").arg(card->GetToolID())
+                              .arg(card->GetRunResult().nModuleResult).arg(card->GetRunResult().nToolCost);
+        for (ToolExhibitWidget* card : Page()->ToolList()->findChildren<ToolExhibitWidget*>())
+            if (card->LastResult().nModuleID == card->GetToolID() && !same(card->GetToolID(), card->LastResult()))
+                faults << QStringLiteral("statistics card %1").arg(card->GetToolID());
+        return faults.isEmpty() ? QString()
+                                : QStringLiteral("frame %1 (%2) on screen: %3")
+                                      .arg(shown.nTotalNum).arg(shown.nResult == 0 ? "OK" : "NG", faults.join(QStringLiteral(", ")));
+    }
+    // Drags the upper edge of the card's OK range one count to the right, as a user does.
+    static void DragUpperEdge(ToolExhibitWidget* card)
+    {
+        QHistogramGraphic* plot = card->Histogram();
+        const int high = card->IntLimitHigh();
+        const int y = plot->height() / 2;
+        const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(high + 1)), y);
+        QVERIFY(drop.x() - grab.x() > 4);
+        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
+        QMouseEvent move(QEvent::MouseMove, drop, plot->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, drop);
+    }
+    // The count tool's run-view card once a few frames spread its counts (the run stopped).
+    ToolExhibitWidget* SpreadCountCard()
+    {
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        // Asked of whichever card stands there: the run-view list may rebuild its cards.
+        auto spread = [this] {
+            ToolExhibitWidget* blob = StatisticsCard(QStringLiteral("blob"));
+            return blob != nullptr && blob->Bins().size() >= 3;
+        };
+        if (!QTest::qWaitFor(spread, 20000)) {
+            QTest::qFail("the count tool's card spreads three counts", __FILE__, __LINE__);
+            return nullptr;
+        }
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_STOP) {
+            QTest::qFail("the run stops", __FILE__, __LINE__);
+            return nullptr;
+        }
+        QCoreApplication::processEvents();
+        return StatisticsCard(QStringLiteral("blob"));
+    }
+    static qint64 CameraLimitHigh(IYdDeviceControl* camera, int tool)
+    {
+        IntValueInfo limit;
+        return camera->SetCurrentModule(tool) && camera->GetIntValue("BlobNumberLimitHigh", &limit) ? limit.nCurValue : -1;
+    }
     void Open(const QSize& desktop)
     {
         const QRect screen(QPoint(0, 0), desktop);
@@ -127,7 +213,65 @@ class tst_RunPageTools : public QObject
                      qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
                                     .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
                                     .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
+            QCOMPARE(condition->toolTip(), header->GetConditionText());
+            // no text drawn over the run page's result panel
+            for (TVNCustomLabel* label : {name, condition})
+                QVERIFY2(!label->geometry().intersects(header->ResultPanelRect()),
+                         qPrintable(QStringLiteral("%1: \"%2\" over the result panel").arg(page, label->text())));
         }
+    }
+
+    // Each text of the run-view cards, and of a branch's header there, reads whole in its label.
+    void CheckStatisticsTexts(const QString& page)
+    {
+        ToolListWidget* list = Page()->ToolList();
+        QVERIFY(list->findChild<ToolExhibitBranchWidget*>() != nullptr);
+        auto check = [&page](QWidget* card, TVNCustomLabel* label) {
+            if (!label->isVisibleTo(card) || label->text().isEmpty())
+                return true;
+            const int needs = QFontMetrics(label->font()).horizontalAdvance(label->text());
+            const bool whole = needs <= label->contentsRect().width() && label->cDisplayedText() == label->text();
+            if (!whole)
+                qWarning("%s: \"%s\" needs %d px, has %d", qPrintable(page), qPrintable(label->text()), needs,
+                         label->contentsRect().width());
+            return whole;
+        };
+        for (ToolExhibitWidget* card : list->findChildren<ToolExhibitWidget*>()) {
+            card->grab();   // painted as on screen
+            QVERIFY(check(card, card->NameLabel()));
+            QVERIFY(check(card, card->RangeLabel()));
+            QVERIFY(check(card, card->ResultLabel()));
+        }
+        for (ToolExhibitBranchWidget* branch : list->findChildren<ToolExhibitBranchWidget*>()) {
+            branch->grab();
+            QVERIFY(check(branch, branch->NameLabel()));
+            // the condition wraps: all its lines inside the label
+            TVNCustomLabel* condition = branch->ConditionLabel();
+            const QRect lines = QFontMetrics(condition->font()).boundingRect(
+                QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
+            QVERIFY2(lines.width() <= condition->contentsRect().width() && lines.height() <= condition->contentsRect().height(),
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
+                                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
+        }
+    }
+    // A tool's result with the widest value of its kind: "9999" counted, "100.00%" alike, a
+    // measure in the thousands.
+    static MODULE_RESULT Widest(MODULE_RESULT result)
+    {
+        MODULE_STATISTICS& st = result.stStatistics;
+        result.nSingleStatus = 1;
+        switch (st.nStatisticsType) {
+        case 2: st.stNumber.nNumber = 9999; break;
+        case 3:
+            st.stSimilarity.strValueType = QStringLiteral("FLOAT");
+            st.stSimilarity.nValue = 100;
+            st.stSimilarity.fValue = 100.0f;
+            break;
+        case 4: st.stMeasure.fValue = 2592.0f; break;
+        default: break;
+        }
+        return result;
     }
 
 private slots:
@@ -221,6 +365,41 @@ private slots:
         QCOMPARE(rows().value(1), QDataExportProcess::DataLine(last).trimmed());
         QTest::qWait(300);
         QCOMPARE(rows().size(), 3);
+    }
+
+    // During a continuous run the cards, the picture with its badge and the panel show one
+    // frame's result at every moment: checked whenever a picture is shown and whenever the cards
+    // have taken a result, over more than a hundred shown frames.
+    void cardsShowTheFrameOnScreen()
+    {
+        Open(QSize(1366, 768));
+        YdSimWorld::Instance().SetFrameRate(QStringLiteral("SIM0000001"), 30);
+        int pictures = 0;
+        QStringList faults;
+        auto check = [this, &faults] {
+            if (m_window->CentralWindow()->RenderWidget()->CurrentResult().strSchemeName.isEmpty())
+                return;   // no frame on screen yet
+            const QString fault = Disagreement();
+            if (!fault.isEmpty() && faults.size() < 5)
+                faults << fault;
+        };
+        const QMetaObject::Connection shown = connect(Page(), &SchemeRunWidget::SigImageUpdated, this, [&] {
+            ++pictures;
+            check();
+        });
+        // after the cards took a result, before anything else comes
+        const QMetaObject::Connection taken =
+            connect(Page(), &SchemeRunWidget::SigNotifySchemeResult, this, check, Qt::QueuedConnection);
+        const auto unhook = qScopeGuard([&] {
+            disconnect(shown);
+            disconnect(taken);
+        });
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(pictures >= 120 || !faults.isEmpty(),
+                                  qPrintable(QStringLiteral("120 pictures shown, %1 were").arg(pictures)), 120000);
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void statisticsSwapTheCards()
@@ -390,6 +569,19 @@ private slots:
                                     .arg(sub->GetToolType()).arg(value.x()).arg(value.y()).arg(value.width())
                                     .arg(value.height()).arg(shownArea->width())));
         }
+        // the statistics view's cards inside the branch say the same
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        ToolExhibitBranchWidget* statistics = StatisticsBranch();
+        QVERIFY(statistics != nullptr);
+        QCOMPARE(statistics->SubCards().size(), 2);
+        for (ToolExhibitWidget* sub : statistics->SubCards()) {
+            QTRY_VERIFY2(sub->ResultLabel()->isVisible(), qPrintable(sub->GetToolType()));
+            if (runs)
+                QVERIFY2(!sub->ResultLabel()->text().isEmpty() && sub->ResultLabel()->text() != QLatin1String("--"),
+                         qPrintable(sub->GetToolType()));
+            else
+                QCOMPARE(sub->ResultLabel()->text(), QStringLiteral("--"));
+        }
     }
 
     // Every text of the tool cards reads whole, nothing cut off at the right: names, OK ranges
@@ -442,25 +634,74 @@ private slots:
         CheckCardTexts(wizard->ToolsPage()->List(), QStringLiteral("editing page"));
     }
 
+    // The values read whole too, the widest of each kind included, on the tool cards and in the
+    // statistics view, whose names, ranges and branch conditions read whole as well.
+    void valuesAndStatisticsReadWhole_data() { cardTextsReadWhole_data(); }
+    void valuesAndStatisticsReadWhole()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QString, language);
+        const bool chinese = language != QLatin1String("ENG");
+        if (chinese) {
+            ZRNInterface::setLanguage(language);
+            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+            YdUtilInteface::LoadTranslators();
+        }
+        const auto back = qScopeGuard([chinese] {
+            if (chinese) {
+                YdUtilInteface::RemoveTranslators();
+                TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+                ZRNInterface::setLanguage(QStringLiteral("ENG"));
+            }
+        });
+        Open(desktop);
+        auto ran = [this] {
+            ToolBranchItemWidget* b = Cards()->findChild<ToolBranchItemWidget*>();
+            return b != nullptr && b->GetRunResult().nModuleID == b->GetToolID();
+        };
+        // the branch runs its sub-tools: a string condition on an empty compare string holds
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera->SetCurrentModule(camera->FindModuleByType("ifmodule")));
+        QVERIFY(camera->SetIntValue("IfmoduleIfJudgeIntOrString", 1));
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(ran(), 20000);
+        QVERIFY(StatisticsBranch() != nullptr);
+        QCOMPARE(StatisticsBranch()->LastResult().nModuleID, StatisticsBranch()->GetToolID());
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        CheckStatisticsTexts(QStringLiteral("statistics, run once"));
+
+        // the widest values of each kind, on every card that shows a value
+        for (ToolExhibitWidget* card : Page()->ToolList()->findChildren<ToolExhibitWidget*>())
+            if (card->LastResult().nModuleID == card->GetToolID())
+                card->SetRunResult(Widest(card->LastResult()), card->GetToolID());
+        CheckStatisticsTexts(QStringLiteral("statistics, widest values"));
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        for (ToolItemWidget* card : Cards()->findChildren<ToolItemWidget*>())
+            if (card->GetRunResult().nModuleID == card->GetToolID())
+                card->SetRunResult(Widest(card->GetRunResult()));
+        QStringList values;
+        for (ToolItemWidget* card : Cards()->findChildren<ToolItemWidget*>())
+            values << card->GetValueText();
+        QVERIFY2(values.contains(QStringLiteral("100.00%")), qPrintable(values.join(QLatin1Char(' '))));
+        CheckCardTexts(Cards(), QStringLiteral("run page, widest values"));
+    }
+
     // A count tool's card spreads its counts beside the OK range, and the range dragged wider on
-    // the card reaches the camera.
+    // the card reaches the camera; a change the camera refuses puts the range back and says why,
+    // naming the tool.
+    void countRangeShownAndDragged_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken") << QString();
+        QTest::newRow("refused") << QStringLiteral("The camera is busy.");
+    }
     void countRangeShownAndDragged()
     {
+        QFETCH(QString, refusal);
         Open(QSize(1366, 768));
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         const int blob = camera->FindModuleByType("blob");
-        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
-        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
-        // Asked of whichever card stands there: the run-view list may rebuild its cards.
-        auto spread = [this] {
-            ToolExhibitWidget* blob = StatisticsCard(QStringLiteral("blob"));
-            return blob != nullptr && blob->Bins().size() >= 3;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(spread(), 20000);
-        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
-        QCOMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP));
-        QCoreApplication::processEvents();
-        ToolExhibitWidget* card = StatisticsCard(QStringLiteral("blob"));
+        ToolExhibitWidget* card = SpreadCountCard();
         QVERIFY(card != nullptr);
         QCOMPARE(card->JudgeType(), int(ToolExhibitWidget::JUDGE_TYPE_NUMBER));
         QHistogramGraphic* plot = card->Histogram();
@@ -475,23 +716,67 @@ private slots:
         const QList<int> keys = card->Bins().keys();
         QVERIFY(plot->KeyToX(keys.last()) - plot->KeyToX(keys.first()) >= 10);
 
-        // The upper edge dragged one count to the right.
-        const int y = plot->height() / 2;
-        const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(high + 1)), y);
-        QVERIFY(drop.x() - grab.x() > 4);
-        QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
-        QMouseEvent move(QEvent::MouseMove, drop, plot->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(plot, &move);
-        QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, drop);
+        if (!refusal.isEmpty())
+            YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SetIntValue"), 0x80000003u, refusal);
+        TVNCustomTest::ClearMessages();
+        DragUpperEdge(card);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(TVNCustomTest::Messages().size(), 1);
+            QCOMPARE(TVNCustomTest::Messages().first().text,
+                     QStringLiteral("The OK range of %1 could not be changed. %2").arg(card->DisplayName(), refusal));
+            QCOMPARE(card->IntLimitHigh(), high);
+            plot->GetValidRange(&low, &high);
+            QCOMPARE(high, card->IntLimitHigh());
+            QCOMPARE(CameraLimitHigh(camera, blob), qint64(high));
+            QCOMPARE(card->RangeText(), QStringLiteral("OK Range:%1-%2").arg(low).arg(high));
+            return;
+        }
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
         QCOMPARE(card->IntLimitHigh(), high + 1);
-        QVERIFY(camera->SetCurrentModule(blob));
-        IntValueInfo limit;
-        QVERIFY(camera->GetIntValue("BlobNumberLimitHigh", &limit));
-        QCOMPARE(limit.nCurValue, qint64(high + 1));
+        QCOMPARE(CameraLimitHigh(camera, blob), qint64(high + 1));
         QCOMPARE(card->RangeText(), QStringLiteral("OK Range:%1-%2").arg(low).arg(high + 1));
         // The span follows the new range: room for the next drag.
         plot->GetDisplayRange(&from, &to);
         QVERIFY(to > high + 1);
+    }
+
+    // A Technician whose rights lack "Tools Application" (taken away in Role Management) changes
+    // no tool from the run page: the run-view card's settings button is off as the tool card's
+    // is, and its OK range does not move.
+    void technicianWithoutToolRights()
+    {
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera->SetStringValue("OtDeviceTechnicianAuthority", "1,3,4,5,6"));
+        QVERIFY(camera->ExecuteCommand("CommandSetRoleManagement"));
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+        m_window = MainWindowSim::OpenOnWorld(1, QStringLiteral("Technician"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        QCOMPARE(YdUtilInteface::GetLoginRole(-1), USER_ROLE_TECHNICIAN);
+        QVERIFY(!YdUtilInteface::IsFunctionAllowed(TECH_AUTHORITY_TOOLS_APPLICATION, -1));
+        camera = YdControlManager::Instance()->GetDevice(1);
+        const int blob = camera->FindModuleByType("blob");
+        const qint64 limit = CameraLimitHigh(camera, blob);
+
+        for (int r = 0; r < Cards()->count(); ++r)
+            QCOMPARE(Cards()->CardAt(r)->GetEditBtnState(), 3);
+        ToolExhibitWidget* card = SpreadCountCard();
+        QVERIFY(card != nullptr);
+        for (ToolExhibitWidget* c : Page()->ToolList()->findChildren<ToolExhibitWidget*>())
+            QVERIFY2(!c->SettingsButton()->isEnabled(), qPrintable(c->DisplayName()));
+        QTest::mouseClick(card->SettingsButton(), Qt::LeftButton);
+        QVERIFY(OpenToolEditor() == nullptr);
+        const int high = card->IntLimitHigh();
+        TVNCustomTest::ClearMessages();
+        DragUpperEdge(card);
+        int low = -1, shownHigh = -1;
+        card->Histogram()->GetValidRange(&low, &shownHigh);
+        QCOMPARE(shownHigh, high);
+        QCOMPARE(card->IntLimitHigh(), high);
+        QCOMPARE(CameraLimitHigh(camera, blob), limit);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
     // The cards fill the column below the buttons without leaving the page, none cut sideways.

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(bus.ids.contains(YD_MSG_CAMERA_RUN_STOPPED));
         QVERIFY(!bus.ids.contains(YD_MSG_CAMERA_RUN_CONTINUOUS));
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
-        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Start Continue Grabbing Failed."));
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Start Continue Grabbing Failed. busy"));
     }
 
     void faultyFrame_data()
@@ -220,7 +220,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(results.count(), 1, 10000);
         const qint64 faultyTotal = CameraTotal(m_camera);
         const QString dump = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(faultyTotal);
-        // Its result comes ahead of its picture, which is kept once the decoder gave up on it.
+        // Its result comes with its picture, which is kept once the decoder gave up on it.
         if (counted)
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dump), 10000);
         // A sound frame after it: once its image is here, the faulty one has been handled.
@@ -394,14 +394,15 @@ private slots:
         page.OnRunMode(RUN_MODE_STOP, false, false);
     }
 
-    // A frame the camera sent without its picture (it skips pictures for a busy callback) still
-    // puts its result on the cards; the view keeps the picture it has.
-    void resultWithoutPictureReachesTheCards()
+    // A frame the camera sent without its picture (it skips pictures for a busy callback) is
+    // passed over by the cards as by the view: they go on showing the frame on screen, and the
+    // next frame with its picture brings its result to both.
+    void resultWithoutPictureWaitsForThePicture()
     {
         SchemeRunWidget page;
         BusProbe bus;
         QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
-        // The camera's frames reach the page as they come, from the second on without picture.
+        // The camera's frames reach the page as they come, the second one without its picture.
         struct Relay
         {
             SchemeRunWidget* page;
@@ -411,7 +412,7 @@ private slots:
             [](const FrameInfo* frame, const SOLUTION_RESULT* result, const void* masks, void* user) {
                 auto* r = static_cast<Relay*>(user);
                 FrameInfo skipped = frame != nullptr ? *frame : FrameInfo();
-                if (r->calls++ > 0) {
+                if (r->calls++ == 1) {
                     skipped.pData = nullptr;
                     skipped.nDataLen = 0;
                 }
@@ -421,14 +422,23 @@ private slots:
         QVERIFY(m_camera->RunOnce());
         QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(bus.results.size(), 1, 10000);
+        const int first = int(CameraTotal(m_camera));
         QVERIFY(m_camera->RunOnce());
-        QTRY_COMPARE_WITH_TIMEOUT(bus.results.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.FramesWithoutPicture(), 1, 10000);
+        QCoreApplication::processEvents();   // whatever the frame sent on its way has come
+        QCOMPARE(bus.results.size(), 1);
+        QCOMPARE(bus.results.last().nTotalNum, first);
+        QCOMPARE(images.count(), 1);
+        QCOMPARE(images.at(0).at(2).value<SOLUTION_RESULT>().nTotalNum, first);
+
+        QVERIFY(m_camera->RunOnce());
+        QTRY_COMPARE_WITH_TIMEOUT(images.count(), 2, 10000);
         const int total = int(CameraTotal(m_camera));
+        QCOMPARE(total, first + 2);
+        QCOMPARE(bus.results.size(), 2);
         QCOMPARE(bus.results.last().nTotalNum, total);
         QVERIFY(!bus.results.last().vecModuleResults.isEmpty());
-        QCOMPARE(page.FramesWithoutPicture(), 1);
-        QCOMPARE(images.count(), 1);
-        QCOMPARE(images.at(0).at(2).value<SOLUTION_RESULT>().nTotalNum, total - 1);
+        QCOMPARE(images.at(1).at(2).value<SOLUTION_RESULT>().nTotalNum, total);
         m_camera->RegisterResultCallback(nullptr, nullptr);
     }
 

@@ -293,10 +293,13 @@ private slots:
         QCOMPARE(card.ResultText(), QStringLiteral("5"));
         QCOMPARE(card.Bins().value(4), 2);
 
-        // Run status 2 clears the statistics but keeps the limits; the next result takes any.
+        // Run status 2 (not run in that frame) clears the statistics but keeps the limits, and
+        // says "--"; the next result takes any.
         card.SetRunResult(Result(12, 2, 2), 12);
         QCOMPARE(card.JudgeType(), 0);
-        QVERIFY(card.ResultText().isEmpty());
+        QCOMPARE(card.ResultText(), QStringLiteral("--"));
+        QVERIFY(card.ResultLabel()->isVisible());
+        QCOMPARE(card.ResultLabel()->text(), QStringLiteral("--"));
         QVERIFY(card.Bins().isEmpty());
         QVERIFY(!card.Histogram()->isVisible());
         QCOMPARE(qMakePair(card.IntLimitLow(), card.IntLimitHigh()), qMakePair(3, 10));
@@ -363,9 +366,11 @@ private slots:
         card.show();
         card.SetRunResult(Measure(12, 7, 5, 10), 12);
         QCOMPARE(card.RangeLabel()->width() > 0, rangeShown);
+        // the row inside the card's margins, less the space between range and value
+        const int row = card.width() - 16 - 6;
         if (!rangeShown)
-            QCOMPARE(card.ResultLabel()->width(), 191);
-        QCOMPARE(card.RangeLabel()->width() + card.ResultLabel()->width(), 191);
+            QCOMPARE(card.ResultLabel()->width(), row);
+        QCOMPARE(card.RangeLabel()->width() + card.ResultLabel()->width(), row);
         QVERIFY(card.Histogram()->isVisible());
     }
 
@@ -579,7 +584,10 @@ private slots:
         Drag(&card, low, high);
         QFETCH(QString, failed);
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
-        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Set %1 failed.").arg(failed));
+        // the tool by its name and the camera's reason, not the feature
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QStringLiteral("The OK range of %1 could not be changed. refused").arg(card.DisplayName()));
+        QVERIFY(!TVNCustomTest::Messages().first().text.contains(failed));
         QFETCH(int, shownLow);
         QFETCH(int, shownHigh);
         QCOMPARE(Marked(&card), qMakePair(shownLow, shownHigh));
@@ -598,7 +606,8 @@ private slots:
         card.SetRunResult(Number(id, 5, 3, 10), id);
         YdSimWorld::Instance().FailNext(m_serial, "SetCurrentModule", 0x80000006, "gone");
         Drag(&card, 4, 9);
-        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("SetCurrentModule failed."));
+        QCOMPARE(TVNCustomTest::Messages().last().text,
+                 QStringLiteral("The OK range of %1 could not be changed. gone").arg(card.DisplayName()));
         QCOMPARE(Marked(&card), qMakePair(3, 10));
         QVERIFY(!card.IsRangeEditing());
 
@@ -653,7 +662,7 @@ private slots:
         ToolExhibitBranchWidget* branch = BranchOf(list);
         QVERIFY(branch != nullptr);
         QCOMPARE(branch->SubCards().size(), 2);
-        QCOMPARE(list->item(3)->sizeHint(), QSize(447, 272));
+        QCOMPARE(list->item(3)->sizeHint(), QSize(447, 287));
         // Reloading replaces the cards instead of adding to them.
         page.UpdateToolList(false);
         QCOMPARE(list->count(), 4);
@@ -773,10 +782,10 @@ private slots:
     {
         QTest::addColumn<int>("extra");
         QTest::addColumn<QSize>("hint");
-        QTest::newRow("two") << 0 << QSize(447, 272);
-        QTest::newRow("three") << 1 << QSize(447, 467);
-        QTest::newRow("four") << 2 << QSize(447, 467);
-        QTest::newRow("five") << 3 << QSize(447, 662);
+        QTest::newRow("two") << 0 << QSize(447, 287);
+        QTest::newRow("three") << 1 << QSize(447, 482);
+        QTest::newRow("four") << 2 << QSize(447, 482);
+        QTest::newRow("five") << 3 << QSize(447, 677);
     }
 
     void branchSizeFollowsItsSubTools()

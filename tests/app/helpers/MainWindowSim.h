@@ -14,11 +14,10 @@
 
 namespace MainWindowSim {
 
-// Shown at `geometry` when one is given; null when a step fails.
-inline VextraClient* OpenLoggedIn(int index, const QString& role, const QRect& geometry = QRect())
+// On the simulated world as it stands (what an earlier session set on its cameras stays).
+inline VextraClient* OpenOnWorld(int index, const QString& role, const QRect& geometry = QRect())
 {
     TVNCustomTest::Reset();
-    YdSimWorld::Instance().Reset();
     YdSimWorld::Instance().SetTimeScale(0.05);
     auto window = std::make_unique<VextraClient>();
     if (!window->Init())
@@ -30,6 +29,13 @@ inline VextraClient* OpenLoggedIn(int index, const QString& role, const QRect& g
         return nullptr;
     window->OnSigLogin(index);
     return window.release();
+}
+
+// Shown at `geometry` when one is given; null when a step fails.
+inline VextraClient* OpenLoggedIn(int index, const QString& role, const QRect& geometry = QRect())
+{
+    YdSimWorld::Instance().Reset();
+    return OpenOnWorld(index, role, geometry);
 }
 
 // Switches the language through the More menu, as a user does; true when it took.

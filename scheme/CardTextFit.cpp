@@ -1,0 +1,34 @@
+#include "CardTextFit.h"
+
+#include <QFontMetrics>
+
+#include "TVNCustomLabel.h"
+
+bool CardTextFit::Fits(const QFont& font, const QString& text, int width)
+{
+    const QFontMetrics metrics(font);
+    // the advance leaves out the last glyph's overhang, which the elision counts: both must let it whole
+    return metrics.horizontalAdvance(text) <= width && metrics.elidedText(text, Qt::ElideRight, width) == text;
+}
+
+int CardTextFit::PixelSize(QFont font, const QString& text, int width, int largest, int smallest)
+{
+    for (int size = largest; size > smallest; --size) {
+        font.setPixelSize(size);
+        if (Fits(font, text, width))
+            return size;
+    }
+    return smallest;
+}
+
+void CardTextFit::Apply(TVNCustomLabel* label, const QString& text, int width, int largest, int smallest)
+{
+    label->ensurePolished();   // the font it paints with comes from its style sheet
+    const int size = PixelSize(label->font(), text, width, largest, smallest);
+    if (label->font().pixelSize() != size) {
+        label->cSetFontSize(size);
+        label->ensurePolished();
+    }
+    label->setText(text);
+    label->setToolTip(text);
+}
