@@ -59,7 +59,7 @@ QStringList SchemeSwitchConfig::InactiveAssignments(const QJsonObject& reply)
         const QString name = v.toObject().value(QStringLiteral("Name")).toString();
         const QString pattern = v.toObject().value(QStringLiteral("SwitchLineCfg")).toString();
         if (!name.isEmpty() && !pattern.isEmpty())
-            out.append(QStringLiteral("%1 (%2)").arg(name, pattern));
+            out.append(QStringLiteral("%1\u00A0(%2)").arg(name, pattern));   // never broken apart
     }
     return out;
 }

@@ -19,7 +19,7 @@ public:
     static QString BuildJson(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows);
     // Pattern -> assigned scheme of the rows, "" for none ("--" included).
     static QMap<QString, QString> Assignments(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows);
-    // Assignments the camera keeps but cannot apply now, as "scheme (pattern)": their pattern's
+    // Assignments the camera keeps but cannot apply now, as "scheme (pattern)" with a non-breaking space: their pattern's
     // lines are not all inputs at present ("inactivelist" of the reply; none when it is missing).
     static QStringList InactiveAssignments(const QJsonObject& reply);
 };

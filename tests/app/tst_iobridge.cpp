@@ -276,7 +276,7 @@ private slots:
         // LINE1 an output
         QCOMPARE(seen.at(1).rows, (QStringList{"**0=--", "**1=--"}));
         QCOMPARE(seen.at(1).result, QString());
-        QVERIFY2(seen.at(1).inactive.contains("Label_Check (*01)"), qPrintable(seen.at(1).inactive));
+        QVERIFY2(seen.at(1).inactive.contains(QStringLiteral("Label_Check\u00A0(*01)")), qPrintable(seen.at(1).inactive));
         // LINE1 an input again
         QCOMPARE(seen.at(2).rows, restored);
         QCOMPARE(seen.at(2).result, inEffect);
