@@ -20,18 +20,29 @@ class ROITypeData;
 }
 
 // Parameter pages built from the camera's parameter descriptions.
+//
+// The UnusedN operations hold the places of operations of the published interface that this
+// client never calls, so that a plug-in built to it is called where it expects.
 class YDIF_EXPORT IYdParseUIXmlInterface
 {
 public:
     virtual ~IYdParseUIXmlInterface();
     virtual QWidget* CreateParamUI(IYdDeviceControl* device, int moduleId, bool flag, QObject* owner) = 0;
     virtual QVariant GetValue(QWidget* page, const QString& feature) = 0;
+    virtual void Unused1() {}
     virtual void ReleaseParamUI(QWidget* page) = 0;
     virtual bool ApplyParamValue(QWidget* handle, YdParseUIXml::ParamNode* node) = 0;
     virtual bool UpdateParamUI(QWidget* page, YdParseUIXml::ParamNode* node) = 0;
+    virtual void Unused2() {}
+    virtual void Unused3() {}
+    virtual void Unused4() {}
     virtual YdParseUIXml::ROITypeData* CreateROITypeData(int kindBit) = 0;
+    virtual void Unused5() {}
+    virtual void Unused6() {}
     virtual void SetResultData(QWidget* handle, const QVector<RESULT_ITEM>& items) = 0;
     virtual void RegisterChangeCallback(QWidget* page, YdParamChangeCallback callback, QObject* owner) = 0;
+    // Operations of our own come after the ones above, which keep their places for plug-ins
+    // built to the published interface.
     virtual void SetModuleNameMap(const QMap<QString, QStringList>& names) = 0;
     // Every row of the page shows the camera's value again (changed from outside the page).
     virtual bool RefreshParamUI(QWidget* page) = 0;

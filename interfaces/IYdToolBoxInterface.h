@@ -20,9 +20,6 @@ public:
     virtual void SetDevice(IYdDeviceControl* device) = 0;
     virtual QList<YdToolBox::BaseToolInfo> GetToolList(int mode) = 0;
     virtual bool SetResultDisplay(const QMap<int, bool>& changes) = 0;
-    // The Result Display choice of the current camera's scheme `from` also holds for `to` (a copy
-    // or a save-as of it); without keepSource it moves there (a rename).
-    virtual void CarryResultDisplay(const QString& from, const QString& to, bool keepSource) = 0;
     virtual YdToolBox::BaseToolInfo CreateTool(int addMode, QObject* owner, int parentToolId) = 0;
     virtual void Reset() = 0;
     virtual YdToolBox::BaseToolInfo CopyTool(quint16 toolId) = 0;
@@ -32,6 +29,12 @@ public:
     virtual void Close() = 0;
     virtual void RegisterActionCallback(YdToolBoxActionCallback callback, QWidget* view) = 0;
     virtual QWidget* GetCurrentParamHandle() = 0;
+    // Operations of our own come after the ones above, which keep their places for plug-ins
+    // built to the published interface.
+
+    // The Result Display choice of the current camera's scheme `from` also holds for `to` (a copy
+    // or a save-as of it); without keepSource it moves there (a rename).
+    virtual void CarryResultDisplay(const QString& from, const QString& to, bool keepSource) = 0;
 };
 #define IYdToolBoxInterface_iid "org.torvane.otzrn.IYdToolBoxInterface"
 Q_DECLARE_INTERFACE(IYdToolBoxInterface, IYdToolBoxInterface_iid)

@@ -156,11 +156,19 @@ bool IOSettings::InitWidgets()
     m_enableButton->setObjectName(QStringLiteral("btnEnableSwitch"));
     m_enableButton->setFixedSize(88, 32);
     m_enableButton->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
-    // Says that the switch settings took effect; cleared by the next edit of the table.
+    // Says that the switch settings took effect, only while the table and the camera still
+    // hold what was enabled.
     m_enableResult = new TVNCustomLabel(m_switchSection);
     m_enableResult->setObjectName(QStringLiteral("lblEnableSwitchResult"));
     m_enableResult->setFont(DialogFont(14, 50));
     m_enableResult->cSetFontColor(QStringLiteral("#24A148"));
+    m_inactiveNotice = new TVNCustomLabel(m_switchSection);
+    m_inactiveNotice->setObjectName(QStringLiteral("lblSwitchInactive"));
+    m_inactiveNotice->setFont(DialogFont(14, 50));
+    m_inactiveNotice->cSetFontColor(QStringLiteral("#D9822B"));
+    m_inactiveNotice->setWordWrap(true);
+    m_inactiveNotice->setFixedWidth(605);
+    m_inactiveNotice->hide();
 
     m_outputSection = new TVNCustomWidget(this);
     m_outputSection->setObjectName(QStringLiteral("IOOutputSection"));
@@ -212,6 +220,8 @@ bool IOSettings::InitLayout()
     switchLayout->addSpacing(17);
     switchLayout->addWidget(m_switchTable);
     switchLayout->addSpacing(17);
+    switchLayout->addWidget(m_inactiveNotice);
+    switchLayout->addSpacing(8);
     auto* enableRow = new QHBoxLayout;
     enableRow->setSpacing(12);
     enableRow->addWidget(m_enableButton);
@@ -253,6 +263,7 @@ void IOSettings::Retranslate()
     m_pageItems[2]->setText(tr("Project Output"));
     m_syncTimeLabel->setText(tr("IO Sync Time (%1s)").arg(QChar(0x00B5)));
     m_enableButton->setText(tr("Enable"));
+    UpdateSwitchNotes();
 }
 
 void IOSettings::changeEvent(QEvent* event)
@@ -386,13 +397,30 @@ void IOSettings::LoadSwitchConfig()
     if (!SchemeSwitchConfig::ParseRows(reply, &rows) || m_switchTable == nullptr)
         return;
     m_loadedRows = rows;
+    m_inactive = SchemeSwitchConfig::InactiveAssignments(reply);
     m_switchTable->SetRowCount(rows.size());
     m_switchTable->SetSwitchInfo(m_loadedRows);
+    UpdateSwitchNotes();
 }
 
 void IOSettings::OnSchemeSwitchValue(QList<SCHEME_SWITCH_CONTROL_INFO> rows)
 {
     m_editedRows = rows;
+    UpdateSwitchNotes();
+}
+
+void IOSettings::UpdateSwitchNotes()
+{
+    if (m_enableResult == nullptr || m_inactiveNotice == nullptr)
+        return;
+    // "in effect" only while the camera's table (a line mode change alters it) and the one on
+    // screen are both what was enabled
+    const bool inEffect = m_enabled && SchemeSwitchConfig::Assignments(m_loadedRows) == m_enabledAssignments
+                          && SchemeSwitchConfig::Assignments(m_editedRows) == m_enabledAssignments;
+    m_enableResult->setText(inEffect ? tr("Project switch settings are in effect.") : QString());
+    m_inactiveNotice->setText(
+        tr("Kept, but not in effect while a line of the pattern is not an input: %1").arg(m_inactive.join(QStringLiteral(", "))));
+    m_inactiveNotice->setVisible(!m_inactive.isEmpty());
 }
 
 bool IOSettings::ApplySwitchConfig()
@@ -404,7 +432,8 @@ bool IOSettings::ApplySwitchConfig()
 
 void IOSettings::OnEnableClicked()
 {
-    m_enableResult->clear();
+    m_enabled = false;
+    UpdateSwitchNotes();
     TVNCustomLoadingDialog::showLoading(tr("Enable settings..."));
     QCoreApplication::processEvents();
     QString failed;
@@ -418,7 +447,10 @@ void IOSettings::OnEnableClicked()
         ShowFailure(failed);
         return;
     }
-    m_enableResult->setText(tr("Project switch settings are in effect."));
+    m_enabledAssignments = SchemeSwitchConfig::Assignments(m_editedRows);
+    m_enabled = true;
+    LoadSwitchConfig();   // the table shows what the camera holds now
+    UpdateSwitchNotes();
 }
 
 void IOSettings::notify(int messageId, void* param)

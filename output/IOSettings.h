@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QStringList>
 
@@ -44,6 +45,7 @@ public:
     SchemeSwitchTableView* SwitchTable() const { return m_switchTable; }
     TVNCustomPushButton* EnableButton() const { return m_enableButton; }
     TVNCustomLabel* EnableResultLabel() const { return m_enableResult; }
+    TVNCustomLabel* InactiveNotice() const { return m_inactiveNotice; }
     SchemeOutParamWidget* OutputPage() const { return m_outputPage; }
     QScrollArea* ScrollArea() const { return m_scrollArea; }
     QWidget* SwitchSection() const;
@@ -78,6 +80,7 @@ private:
     void SetPageMargins(int page);
     void ReturnPluginWidget();
     void ShowFailure(const QString& what);
+    void UpdateSwitchNotes();
 
     TVNCustomListWidget* m_pageList = nullptr;
     QListWidgetItem* m_pageItems[3] = {};
@@ -87,10 +90,15 @@ private:
     TVNCustomLabel* m_syncTimeLabel = nullptr;
     TVNCustomPushButton* m_enableButton = nullptr;
     TVNCustomLabel* m_enableResult = nullptr;
+    TVNCustomLabel* m_inactiveNotice = nullptr;
     TVNCustomSliderSpinBox* m_syncTime = nullptr;
     SchemeSwitchTableView* m_switchTable = nullptr;
     QList<SCHEME_SWITCH_CONTROL_INFO> m_loadedRows;
     QList<SCHEME_SWITCH_CONTROL_INFO> m_editedRows;
+    // what the camera held after the last successful Enable; empty without one
+    QMap<QString, QString> m_enabledAssignments;
+    bool m_enabled = false;
+    QStringList m_inactive;   // assignments kept by the camera but not applicable now
     TVNCustomWidget* m_outputSection = nullptr;
     TVNCustomLabel* m_outputTitle = nullptr;
     SchemeOutParamWidget* m_outputPage = nullptr;

@@ -44,6 +44,26 @@ bool SchemeSwitchConfig::ParseRows(const QJsonObject& reply, QList<SCHEME_SWITCH
     return true;
 }
 
+QMap<QString, QString> SchemeSwitchConfig::Assignments(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows)
+{
+    QMap<QString, QString> out;
+    for (const SCHEME_SWITCH_CONTROL_INFO& row : rows)
+        out.insert(row.SwitchLineCfg, row.Name == kNone ? QString() : row.Name);
+    return out;
+}
+
+QStringList SchemeSwitchConfig::InactiveAssignments(const QJsonObject& reply)
+{
+    QStringList out;
+    for (const QJsonValue& v : reply.value(QStringLiteral("inactivelist")).toArray()) {
+        const QString name = v.toObject().value(QStringLiteral("Name")).toString();
+        const QString pattern = v.toObject().value(QStringLiteral("SwitchLineCfg")).toString();
+        if (!name.isEmpty() && !pattern.isEmpty())
+            out.append(QStringLiteral("%1\u00A0(%2)").arg(name, pattern));   // never broken apart
+    }
+    return out;
+}
+
 QString SchemeSwitchConfig::BuildJson(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows)
 {
     if (rows.isEmpty() || rows.first().SolutionList.isEmpty())

@@ -327,6 +327,10 @@
         <source>Project switch settings are in effect.</source>
         <translation>方案切换设置已生效。</translation>
     </message>
+    <message>
+        <source>Kept, but not in effect while a line of the pattern is not an input: %1</source>
+        <translation>已保留，但其组合中有线路不是输入时不生效：%1</translation>
+    </message>
 </context>
 <context>
     <name>ModifyPassword</name>

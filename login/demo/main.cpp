@@ -8,6 +8,7 @@
 #include <QResource>
 #include <QTimer>
 
+#include "DemoDisplay.h"
 #include "IYdDeviceDiscovery.h"
 #include "LocalLoginInfo.h"
 #include "TVNCustom.h"
@@ -30,6 +31,7 @@ IYdDeviceDiscovery* Discovery()
 
 int main(int argc, char* argv[])
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     const QString appDir = QCoreApplication::applicationDirPath();
     QDir::setCurrent(appDir);

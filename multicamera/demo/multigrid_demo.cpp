@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "DemoDisplay.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustom.h"
 #include "YdControlManager.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     int division = 4;
     QString screenshot;

@@ -16,6 +16,7 @@
 #include "ActionData.h"
 #include "AddArrayWidget.h"
 #include "CustomTableview.h"
+#include "DemoDisplay.h"
 #include "FormatOutputRules.h"
 #include "IYdDeviceControl.h"
 #include "NGSettingDlg.h"
@@ -51,6 +52,7 @@ QAction* Leaf(const QMenu* menu, const QString& part)
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QStringList args = app.arguments();

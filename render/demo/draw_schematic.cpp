@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QtMath>
 
+#include "DemoDisplay.h"
+
 static void Arrow(QPainter& p, QPointF a, QPointF b, const QColor& c, double w = 2.5)
 {
     p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap));
@@ -102,6 +104,7 @@ static void Draw(bool cn, const QString& path)
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         qWarning("usage: draw_schematic <folder>");

@@ -12,12 +12,14 @@
 
 #include "CSaveImageInfoDlg.h"
 #include "CSaveImagePath.h"
+#include "DemoDisplay.h"
 #include "DemoFeed.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     DemoFeed feed;

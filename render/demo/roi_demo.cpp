@@ -13,6 +13,7 @@
 #include <QTimer>
 
 
+#include "DemoDisplay.h"
 #include "DemoFeed.h"
 #include "IYdToolBoxInterface.h"
 #include "PLXRenderWidget.h"
@@ -51,6 +52,7 @@ void ClickRowButton(QWidget* editor, const QString& button)
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     DemoFeed feed;

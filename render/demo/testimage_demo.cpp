@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "DemoDisplay.h"
 #include "DemoFeed.h"
 #include "QImageListView.h"
 #include "QImageManagerWidget.h"
@@ -25,6 +26,7 @@ void OnMessage(const char* message, int, void*)
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     DemoFeed feed;

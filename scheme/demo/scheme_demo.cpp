@@ -17,6 +17,7 @@
 
 #include "IYdDeviceControl.h"
 #include "ConfirmSaveSchemeDlg.h"
+#include "DemoDisplay.h"
 #include "SchemeCopyWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
@@ -31,6 +32,7 @@
 
 int main(int argc, char* argv[])
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();

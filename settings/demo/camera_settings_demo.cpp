@@ -14,6 +14,7 @@
 #include "CameraSettings.h"
 #include "DemoArguments.h"
 #include "DemoCamera.h"
+#include "DemoDisplay.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
 #include "RecoverWidget.h"
@@ -25,6 +26,7 @@
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     DemoArguments args(app.arguments());

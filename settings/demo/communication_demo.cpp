@@ -16,6 +16,7 @@
 #include "CommunicationSettingDlg.h"
 #include "DemoArguments.h"
 #include "DemoCamera.h"
+#include "DemoDisplay.h"
 #include "FtpServer.h"
 #include "IYdDeviceControl.h"
 #include "QLocalCfg.h"
@@ -26,6 +27,7 @@
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QTextStream out(stdout);

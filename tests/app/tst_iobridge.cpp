@@ -1,11 +1,15 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomListWidget.h"
 
 #include "CameraSettings.h"
@@ -13,6 +17,7 @@
 #include "YdAsyncOperateThread.h"
 #include "IYdDeviceControl.h"
 #include "SchemeEditWidget.h"
+#include "SchemeSwitchTableView.h"
 #include "YdCentralWindow.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -35,6 +40,32 @@ quint32 EnumOf(IYdDeviceControl* camera, const char* feature)
 {
     EnumValueInfo v;
     return camera->GetEnumValue(feature, &v, true) ? v.nCurValue : 0xFFFFFFFFu;
+}
+
+// What the Project Switch page shows: its rows as "pattern=scheme", the Enable result and the
+// notice of assignments that are kept but not in effect ("" when hidden).
+struct SwitchPage
+{
+    QStringList rows;
+    QString result;
+    QString inactive;
+};
+
+SwitchPage ReadSwitchPage(IOSettings* io)
+{
+    SwitchPage page;
+    SchemeSwitchTableView* table = io->SwitchTable();
+    for (int r = 0; r < table->rowCount(); ++r)
+        page.rows.append(table->item(r, 0)->text() + QLatin1Char('=') + table->RowCombo(r)->currentText());
+    page.result = io->EnableResultLabel()->text();
+    page.inactive = io->InactiveNotice()->isHidden() ? QString() : io->InactiveNotice()->text();
+    return page;
+}
+
+void ClickPage(IOSettings* io, int page)
+{
+    QListWidget* list = io->PageList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(io->PageItem(page)).center());
 }
 } // namespace
 
@@ -198,6 +229,59 @@ private slots:
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
         QCOMPARE(EnumOf(m_camera, "Line1Mode"), 1u);
         QVERIFY(m_window->LastIOSettings() == nullptr);
+    }
+
+    // A scheme given to "*01" and enabled; LINE1 made an output and an input again in the same
+    // dialog. While LINE1 is an output the page does not claim the settings are in effect and
+    // says the assignment is kept; with LINE1 an input again it is back and in effect.
+    void switchAssignmentSurvivesALineLeavingTheInputs()
+    {
+        m_window->show();
+        QList<SwitchPage> seen;
+        QString camera;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (io == nullptr)
+                return 0;
+            auto lineMode = [&](Qt::Key key) {
+                ClickPage(io, IOSettings::PageIOAllocation);
+                if (auto* mode = dialog->findChild<QComboBox*>("cmbMode1"))
+                    QTest::keyClick(mode, key);   // End: "Output", Home: "Input"
+                ClickPage(io, IOSettings::PageProjectSwitch);
+                seen.append(ReadSwitchPage(io));
+            };
+            ClickPage(io, IOSettings::PageProjectSwitch);
+            SchemeSwitchTableView* table = io->SwitchTable();
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (table->item(r, 0)->text() == QLatin1String("*01"))
+                    table->RowCombo(r)->setCurrentText(QStringLiteral("Label_Check"));
+            QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
+            seen.append(ReadSwitchPage(io));
+            lineMode(Qt::Key_End);
+            lineMode(Qt::Key_Home);
+            QJsonObject reply;
+            if (m_camera->GetSwitchConfigJson(&reply))
+                for (const QJsonValue& v : reply.value("data").toArray())
+                    if (v.toObject().value("SwitchLineCfg").toString() == QLatin1String("*01"))
+                        camera = v.toObject().value("Name").toString();
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QCOMPARE(seen.size(), 3);
+        const QString inEffect = QStringLiteral("Project switch settings are in effect.");
+        const QStringList restored{"*00=--", "*01=Label_Check", "*10=--", "*11=--"};
+        QCOMPARE(seen.at(0).rows, restored);
+        QCOMPARE(seen.at(0).result, inEffect);
+        QCOMPARE(seen.at(0).inactive, QString());
+        // LINE1 an output
+        QCOMPARE(seen.at(1).rows, (QStringList{"**0=--", "**1=--"}));
+        QCOMPARE(seen.at(1).result, QString());
+        QVERIFY2(seen.at(1).inactive.contains(QStringLiteral("Label_Check\u00A0(*01)")), qPrintable(seen.at(1).inactive));
+        // LINE1 an input again
+        QCOMPARE(seen.at(2).rows, restored);
+        QCOMPARE(seen.at(2).result, inEffect);
+        QCOMPARE(seen.at(2).inactive, QString());
+        QCOMPARE(camera, QStringLiteral("Label_Check"));
     }
 
     // The edit page's output step asks for the output page, the scheme switch settings for the

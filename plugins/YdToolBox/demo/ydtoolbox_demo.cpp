@@ -15,6 +15,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include "DemoDisplay.h"
 #include "IYdToolBoxInterface.h"
 #include "ParamNode.h"
 #include "YdControlPluginInterface.h"
@@ -31,6 +32,7 @@ void OnAction(unsigned action, YdParseUIXml::ParamNode* node, void*)
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QTextStream out(stdout);
     // the plug-ins' Chinese texts, as the client installs them

@@ -29,6 +29,24 @@ QStringList SchemeNames(IYdDeviceControl* c)
     return names;
 }
 
+// "pattern=scheme" pairs of a switch configuration list ("data" or "inactivelist").
+QStringList Pairs(const QJsonObject& cfg, const char* key)
+{
+    QStringList out;
+    for (const QJsonValue& v : cfg.value(QLatin1String(key)).toArray())
+        out.append(v.toObject().value("SwitchLineCfg").toString() + "=" + v.toObject().value("Name").toString());
+    return out;
+}
+
+QByteArray SwitchLines(IYdDeviceControl* c, const char* scheme)
+{
+    char* text = nullptr;
+    quint32 len = 0;
+    if (!c->SetStringValueRaw("DstOperateSolutionName", scheme) || !c->GetSwitchLineList(&text, &len))
+        return QByteArray();
+    return QByteArray(text, int(len));
+}
+
 qint64 OtProjErrorCode(IYdDeviceControl* c)
 {
     IntValueInfo v;
@@ -49,6 +67,7 @@ private slots:
     void saveUntitledAndModifiedFlag();
     void switchFailureLeavesUsableScheme();
     void switchConfiguration();
+    void patternKeptWhileItsLinesAreNotInputs();
     void corruptReplyHook();
     void automaticSwitchNeverInterleaves();
 };
@@ -338,6 +357,40 @@ void TstSchemes::switchConfiguration()
     for (const QJsonValue& v : cfg.value("data").toArray())
         owners.append(v.toObject().value("Name").toString());
     QCOMPARE(owners, (QStringList{"", "", "", "Count_Parts"}));
+    SimFixture::Close(c);
+}
+
+// A line taken out of the inputs leaves each scheme its IO pattern: it is reported as inactive,
+// survives writes of the table that cannot show it, and is in effect again with the line back.
+void TstSchemes::patternKeptWhileItsLinesAreNotInputs()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QVERIFY(c->SetEnumValue("Line1Mode", 2));
+    QJsonObject cfg;
+    QVERIFY(c->GetSwitchConfigJson(&cfg));
+    QCOMPARE(Pairs(cfg, "data"), (QStringList{"**0=", "**1="}));
+    QCOMPARE(Pairs(cfg, "inactivelist"), (QStringList{"*01=Bottle_Cap"}));
+    for (const QJsonValue& v : SchemeList(c).value("data").toArray())
+        if (v.toObject().value("Name").toString() == QLatin1String("Bottle_Cap"))
+            QCOMPARE(v.toObject().value("SwitchLineCfg").toString(), QStringLiteral("*01"));
+
+    // the table as the client writes it back: only the patterns of the present inputs
+    QVERIFY(c->SetSwitchConfig(R"({"data":[{"Name":"","SwitchLineCfg":"**0"},{"Name":"Label_Check","SwitchLineCfg":"**1"}]})"));
+    // Bottle_Cap's own settings dialog still offers its pattern and may keep it
+    QCOMPARE(SwitchLines(c, "Bottle_Cap"), QByteArray(R"(["**0","*01"])"));
+    QVERIFY(c->SetEnumValue("SolutionSwitchMode", 2));
+    QVERIFY(c->SetStringValueRaw("SolutionDISwitchSrcCfg", "*01"));
+    QVERIFY(c->SetSolutionSwitchConfig(SimFixture::Name59("Bottle_Cap").constData()));
+    // another scheme cannot take a pattern of lines that are not inputs
+    QVERIFY(c->SetStringValueRaw("DstOperateSolutionName", "Count_Parts"));
+    QVERIFY(c->SetEnumValue("SolutionSwitchMode", 2));
+    QVERIFY(c->SetStringValueRaw("SolutionDISwitchSrcCfg", "*10"));
+    QVERIFY(!c->SetSolutionSwitchConfig(SimFixture::Name59("Count_Parts").constData()));
+
+    QVERIFY(c->SetEnumValue("Line1Mode", 0));
+    QVERIFY(c->GetSwitchConfigJson(&cfg));
+    QCOMPARE(Pairs(cfg, "data"), (QStringList{"*00=", "*01=Bottle_Cap", "*10=", "*11="}));
+    QCOMPARE(Pairs(cfg, "inactivelist"), (QStringList{"**1=Label_Check"}));
     SimFixture::Close(c);
 }
 

@@ -12,7 +12,6 @@
 #include "YdSimClock.h"
 #include "YdSimOps.h"
 #include "YdSimSession.h"
-#include "YdSimSwitching.h"
 #include "YdSimWorld.h"
 #include "ops/YdSimModuleOps.h"
 #include "ops/YdSimResultBuilder.h"
@@ -290,7 +289,6 @@ bool YdSimFeatureOps::Set(const char* feature, YdSimFeatureDef::Type type, const
     const QString name = YdSimOps::ReadText(feature, 256);
     auto cam = m_session.Camera();
     bool device = false;
-    bool switchPatternsChanged = false;
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         Ref r;
@@ -356,19 +354,10 @@ bool YdSimFeatureOps::Set(const char* feature, YdSimFeatureDef::Type type, const
                 m_session.Unstage(QLatin1String(n));
         } else {
             cam->deviceValues.insert(d.name, stored);
+            // a line mode change leaves every scheme its IO pattern: one whose lines are no longer
+            // all inputs only stops switching until they are again (YdSimSwitching::Matches)
             device = true;
-            switchPatternsChanged = d.name.startsWith(QLatin1String("Line")) && d.name.endsWith(QLatin1String("Mode"));
         }
-    }
-    if (switchPatternsChanged) {
-        // a pattern that no longer fits the switching sources is dropped from its scheme
-        std::lock_guard<std::mutex> lock(cam->mutex);
-        const QStringList patterns = YdSimSwitching::Patterns(*cam);
-        for (YdSimScheme& s : cam->schemes)
-            if (s.switchDi && !patterns.contains(s.switchPattern)) {
-                s.switchDi = false;
-                s.switchPattern.clear();
-            }
     }
     if (device)
         cam->Persist();

@@ -346,7 +346,9 @@ bool YdSimSchemeOps::SetSolutionSwitchConfig(const char* name59)
         const QString str = m_session.Staged(QStringLiteral("SolutionSwitchString"), &v) ? v.toString() : current.switchString;
         const QString ret = m_session.Staged(QStringLiteral("SolutionSwitchRetString"), &v) ? v.toString() : current.switchRetString;
         const QString src = m_session.Staged(QStringLiteral("SolutionDISwitchSrcCfg"), &v) ? v.toString() : current.switchPattern;
-        if (mode == 2 && !YdSimSwitching::IsPattern(*cam, src))
+        // a scheme may keep its own pattern while that pattern's lines are not all inputs
+        const bool ownPattern = current.switchDi && src == current.switchPattern;
+        if (mode == 2 && !ownPattern && !YdSimSwitching::IsPattern(*cam, src))
             return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("IO pattern %1").arg(src));
         if (mode == 1 && str.isEmpty())
             return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("switch string"));
@@ -388,13 +390,18 @@ bool YdSimSchemeOps::GetSwitchLineList(char** text, quint32* length)
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         serial = cam->serial;
-        for (const QString& p : YdSimSwitching::Patterns(*cam)) {
+        const QStringList patterns = YdSimSwitching::Patterns(*cam);
+        for (const QString& p : patterns) {
             bool taken = false;
             for (const YdSimScheme& s : cam->schemes)
                 taken = taken || (s.name != target && s.switchDi && s.switchPattern == p);
             if (!taken)
                 list.append(p);
         }
+        // the scheme's own pattern, also while its lines are not all inputs
+        const auto own = cam->schemes.constFind(target);
+        if (own != cam->schemes.constEnd() && own->switchDi && !patterns.contains(own->switchPattern))
+            list.append(own->switchPattern);
     }
     QByteArray bytes = Compact(QJsonDocument(list));
     if (YdSimWorld::Instance().TakeCorrupt(serial, QStringLiteral("GetSwitchLineList")))
@@ -408,15 +415,20 @@ bool YdSimSchemeOps::GetSwitchConfigJson(QJsonObject* out)
     if (out == nullptr)
         return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("output"));
     auto cam = m_session.Camera();
-    QJsonArray solutions, data;
+    QJsonArray solutions, data, inactive;
     QString serial;
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         serial = cam->serial;
-        for (const YdSimScheme& s : cam->schemes)
-            if (s.name != kUntitled)
-                solutions.append(QJsonObject{{"Name", s.name}});
-        for (const QString& p : YdSimSwitching::Patterns(*cam)) {
+        const QStringList patterns = YdSimSwitching::Patterns(*cam);
+        for (const YdSimScheme& s : cam->schemes) {
+            if (s.name == kUntitled)
+                continue;
+            solutions.append(QJsonObject{{"Name", s.name}});
+            if (s.switchDi && !patterns.contains(s.switchPattern))
+                inactive.append(QJsonObject{{"Name", s.name}, {"SwitchLineCfg", s.switchPattern}});
+        }
+        for (const QString& p : patterns) {
             QString owner;
             for (const YdSimScheme& s : cam->schemes)
                 if (s.switchDi && s.switchPattern == p && s.name != kUntitled)
@@ -424,7 +436,8 @@ bool YdSimSchemeOps::GetSwitchConfigJson(QJsonObject* out)
             data.append(QJsonObject{{"Name", owner}, {"SwitchLineCfg", p}});
         }
     }
-    *out = QJsonObject{{"status", "Success"}, {"desc", "get solution di list success"}, {"solutionlist", solutions}, {"data", data}};
+    *out = QJsonObject{{"status", "Success"}, {"desc", "get solution di list success"}, {"solutionlist", solutions},
+                       {"data", data}, {"inactivelist", inactive}};
     if (YdSimWorld::Instance().TakeCorrupt(serial, QStringLiteral("GetSwitchConfigJson")))
         *out = QJsonObject{{"status", 0}, {"data", "broken"}};
     return true;
@@ -451,12 +464,14 @@ bool YdSimSchemeOps::SetSwitchConfig(const QString& json)
                 return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("IO pattern %1").arg(pattern));
             assign.insert(name, pattern);
         }
+        // Schemes not named lose their pattern, except one whose lines are not all inputs now:
+        // that pattern was not in the table the client wrote, and it is kept for when they are.
         auto apply = [&](YdSimScheme& s) {
             if (assign.contains(s.name)) {
                 s.switchDi = true;
                 s.switchComm = false;
                 s.switchPattern = assign.value(s.name);
-            } else {
+            } else if (!s.switchDi || YdSimSwitching::IsPattern(*cam, s.switchPattern)) {
                 s.switchDi = false;
                 s.switchPattern.clear();
             }

@@ -1,6 +1,7 @@
 // Shapes over a picture; the buttons arm mouse drawing on the edit layer.
 //   plxrender_demo            shows it until closed
 //   plxrender_demo out.png    also writes a picture of the window once shown, then quits
+#include "DemoDisplay.h"
 #include "PLXRenderWidget.h"
 #include "QHistogramGraphic.h"
 
@@ -136,6 +137,7 @@ void AddResults(PLXRenderWidget& view)
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 

@@ -2,6 +2,7 @@
 //   wendal_demo            shows it until closed
 //   wendal_demo out.png    also writes a picture of it after it is shown, then quits
 //   wendal_demo out.png message    the same for a warning message box with details
+#include "DemoDisplay.h"
 #include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
@@ -21,6 +22,7 @@
 
 int main(int argc, char** argv)
 {
+    DemoDisplay::Ensure(argc, argv);
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 
