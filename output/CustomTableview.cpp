@@ -295,10 +295,8 @@ int CustomTableview::ContentWidth(int column) const
     const int grid = showGrid() ? 1 : 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, column);
-        int cell = itemDelegate(index)->sizeHint(option, index).width();
-        if (const QWidget* editor = indexWidget(index))
-            cell = qMax(cell, editor->sizeHint().width());
-        width = qMax(width, cell + grid);
+        // a cell's editor (a width, a separator) takes the cell's width: only texts count
+        width = qMax(width, itemDelegate(index)->sizeHint(option, index).width() + grid);
     }
     return width;
 }

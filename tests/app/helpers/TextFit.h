@@ -29,10 +29,8 @@ inline QString ComboCut(QComboBox* combo)
         const QString text = combo->itemText(i);
         // the label is drawn one pixel in from each side of the field
         if (metrics.horizontalAdvance(text) > field.width() - 2)
-            return QStringLiteral("combo %1 entry \"%2\": %3 px in %4")
-                .arg(combo->objectName(), text)
-                .arg(metrics.horizontalAdvance(text))
-                .arg(field.width() - 2);
+            return QStringLiteral("combo entry \"%1\": %2 px in %3")
+                .arg(text, QString::number(metrics.horizontalAdvance(text)), QString::number(field.width() - 2));
     }
     return QString();
 }
@@ -53,7 +51,8 @@ inline QString TableCut(QTableView* table, bool cells = true)
         const QString title = model->headerData(column, Qt::Horizontal).toString();
         const int width = header->sectionSize(column);
         if (headerMetrics.horizontalAdvance(title) + 2 * headerMargin > width)
-            return QStringLiteral("header \"%1\": %2 px in %3").arg(title).arg(headerMetrics.horizontalAdvance(title)).arg(width);
+            return QStringLiteral("header \"%1\": %2 px in %3")
+                .arg(title, QString::number(headerMetrics.horizontalAdvance(title)), QString::number(width));
         for (int row = 0; cells && row < model->rowCount(); ++row) {
             const QModelIndex index = model->index(row, column);
             const QString text = index.data(Qt::DisplayRole).toString();
@@ -69,10 +68,8 @@ inline QString TableCut(QTableView* table, bool cells = true)
             const int advance = cellMetrics.horizontalAdvance(text);
             if (advance > room.width() - 2 * cellMargin)
                 return QStringLiteral("row %1 \"%2\": %3 px in %4")
-                    .arg(row + 1)
-                    .arg(text)
-                    .arg(advance)
-                    .arg(room.width() - 2 * cellMargin);
+                    .arg(QString::number(row + 1), text, QString::number(advance),
+                         QString::number(room.width() - 2 * cellMargin));
         }
     }
     return QString();
