@@ -44,9 +44,6 @@ void YdProgressEasyWidget::ShowProgress(QObject* parent, IYdDeviceControl* devic
 
     connect(&self->m_timer, &QTimer::timeout, self, &YdProgressEasyWidget::OnPoll, Qt::UniqueConnection);
     self->m_timer.start(500);
-    // Over its window wherever that stands now: a reused dialog would open where it was last.
-    if (!self->m_dialog->isVisible())
-        self->m_dialog->setAttribute(Qt::WA_Moved, false);
     self->m_dialog->show();
 }
 

@@ -162,26 +162,6 @@ private slots:
         QCOMPARE(YdProgressEasyWidget::Instance()->Dialog()->parentWidget(), &second);
     }
 
-    // Shown again after its window moved, the reused dialog opens over the window, not where
-    // it stood before.
-    void easyWidgetOpensOverItsWindowWhereverItStands()
-    {
-        QWidget window;
-        window.setGeometry(40, 40, 500, 400);
-        window.show();
-        auto centredOver = [&window] {
-            QWidget* dialog = YdProgressEasyWidget::Instance()->Dialog();
-            const QPoint off = dialog->frameGeometry().center() - window.frameGeometry().center();
-            return dialog->isVisible() && off.manhattanLength() <= 2;
-        };
-        YdProgressEasyWidget::ShowProgress(&window, nullptr);
-        QVERIFY2(centredOver(), "the progress over its window");
-        YdProgressEasyWidget::HideProgress();
-        window.move(240, 140);
-        YdProgressEasyWidget::ShowProgress(&window, nullptr);
-        QVERIFY2(centredOver(), "the progress over its moved window");
-    }
-
     void easyWidgetSurvivesItsParent()
     {
         QWidget* parent = new QWidget;
