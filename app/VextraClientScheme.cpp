@@ -466,8 +466,12 @@ void VextraClient::OnSigEditVisible(bool bVisible)
         RefuseSchemeName(tr("Project name can't be named as Untitled"), m_currentSchemeName);
         return;
     }
-    if (text == m_currentSchemeName)
+    if (text == m_currentSchemeName) {
+        // Confirmed with OK or Return: say that nothing was renamed rather than nothing at all.
+        if (m_schemeNameEdit->IsConfirmed())
+            TVNCustomMessageBox::information(this, tr("The project name is unchanged."), tr("Prompt"));
         return;
+    }
     if (bytes > kMaxNameBytes) {
         RefuseSchemeName(tooLong, m_currentSchemeName);
         return;

@@ -52,7 +52,7 @@ bool LogFilterBar::Build(QWidget* page, int tableKind)
 
     typeLabel = MakeLabel(page, tr("Type"), font);
     typeCombo = new TVNCustomComboBox(page, 2, false);
-    typeCombo->setFixedSize(88, 32);
+    typeCombo->setFixedSize(kTypeComboWidth, 32);
 
     searchButton = MakeButton(page, tr("Search"), "OT_Btn_Orangle_Main");
     // 66 wide unless the text (translated, or in a wider font) needs more.

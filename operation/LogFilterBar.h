@@ -22,6 +22,9 @@ class LogFilterBar
     Q_DECLARE_TR_FUNCTIONS(LogFilterBar)
 
 public:
+    // The type combo's width, widened by the pages where an entry needs more.
+    static constexpr int kTypeComboWidth = 88;
+
     // Widgets are children of page; the table is of the given kind. False when one is missing.
     bool Build(QWidget* page, int tableKind);
     // Row and main layout; the main layout becomes the page's.

@@ -8,6 +8,7 @@
 #include "LogTableView.h"
 #include "LogUpdateThread.h"
 
+#include "ComboWidthFit.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPagingCtrl.h"
@@ -38,6 +39,7 @@ bool YdClientLogWidget::InitUI()
     for (int level = 0; level < levels.size(); ++level)
         m_bar.typeCombo->addItem(levels.at(level), level);
     m_bar.typeCombo->setCurrentIndex(0);
+    ComboWidthFit::Apply(m_bar.typeCombo, LogFilterBar::kTypeComboWidth);
     m_bar.pagingCtrl->setPageSizes({20, 50, 100});
     m_bar.pagingCtrl->setPageSizeIndex(0);
     m_bar.pagingCtrl->setCurrentPage(1);

@@ -42,8 +42,22 @@ QStringList YdDeviceImgImportWidget::GetSelectedImages() const
 
 void YdDeviceImgImportWidget::Retranslate()
 {
+    // Named for what it lists: the camera's saved images, or its test images.
     if (cTitleBar())
-        cTitleBar()->cSetTitleText(tr("Import Acquired Image"));
+        cTitleBar()->cSetTitleText(m_nPage == 1 ? tr("Select Test Image") : tr("Import Acquired Image"));
+}
+
+void YdDeviceImgImportWidget::showEvent(QShowEvent* event)
+{
+    TVNCustomMainWindow::showEvent(event);
+    // What can be picked is listed at once, as a Search with the filters as they stand.
+    if (m_bListed)
+        return;
+    m_bListed = true;
+    if (m_nPage == 0 && m_pAcquiredPage)
+        m_pAcquiredPage->ListImages();
+    else if (m_nPage == 1 && m_pImportedPage)
+        m_pImportedPage->ListImages();
 }
 
 void YdDeviceImgImportWidget::changeEvent(QEvent* event)

@@ -8,7 +8,7 @@ class QVBoxLayout;
 class YdDeviceImgWidget;
 class YdDeviceTestImgWidget;
 
-// Modal picker of images kept on the current camera.
+// Modal picker of images kept on the current camera, listed as soon as it shows.
 //   page 0: the images the camera saved while running; page 1: its test images.
 //   selectionMode 1: one image; 2: any number, with "Select All" across pages.
 // Usage: construct, exec(); when exec() returns 1, GetSelectedImages() gives the chosen names
@@ -30,6 +30,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool InitPages();
@@ -42,4 +43,5 @@ private:
     YdDeviceImgWidget* m_pAcquiredPage = nullptr;
     YdDeviceTestImgWidget* m_pImportedPage = nullptr;
     QVBoxLayout* m_pPagesLayout = nullptr;
+    bool m_bListed = false;
 };

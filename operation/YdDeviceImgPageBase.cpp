@@ -27,6 +27,7 @@
 #include "YdControlManager.h"
 #include "YdImgOperateThread.h"
 #include "YdImgPreviewWidget.h"
+#include "ComboWidthFit.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
@@ -104,10 +105,10 @@ bool YdDeviceImgPageBase::InitUI()
     if (m_nKind == Imported)
         m_pFormatLabel->setFixedSize(60, 32);
     m_pImgTypeCombo = new TVNCustomComboBox(this, 2, false);
-    m_pImgTypeCombo->setFixedSize(88, 32);
+    m_pImgTypeCombo->setFixedSize(kFilterComboWidth, 32);
     m_pStateTypeLabel = makeLabel(tr("Image State Type"));
     m_pResultTypeCombo = new TVNCustomComboBox(this, 2, false);
-    m_pResultTypeCombo->setFixedSize(88, 32);
+    m_pResultTypeCombo->setFixedSize(kFilterComboWidth, 32);
     if (m_nKind == Imported) {
         m_pStateTypeLabel->hide();
         m_pResultTypeCombo->hide();
@@ -213,6 +214,8 @@ void YdDeviceImgPageBase::InitFilterEntries()
                                    QVariant(uint(entries->nValues[i])));
         }
         combos[which]->setCurrentIndex(combos[which]->count() > 0 ? 0 : -1);
+        // The camera names the entries: one longer than the usual ones widens the box.
+        ComboWidthFit::Apply(combos[which], kFilterComboWidth);
     }
 }
 
@@ -373,15 +376,31 @@ void YdDeviceImgPageBase::OnPageNumberChange(int nPageNumber)
 void YdDeviceImgPageBase::OnImgListViewDoubleClicked(const QPixmap& clickedPixmap)
 {
     m_previewName = m_pImgListView->DoubleClickedName();
+    PlacePreview();
     m_pPreviewWidget->ShowPreview(clickedPixmap);
-    // Over the list only: the selection count and the buttons above it stay in view.
-    const QRect area = m_pImgListView->geometry();
-    const QSize size(qMin(616, area.width()), qMin(512, area.height()));
-    m_pPreviewWidget->setFixedSize(size);
-    m_pPreviewWidget->move(area.left() + (area.width() - size.width()) / 2, area.top());
     m_pPreviewWidget->raise();
     m_pPreviewWidget->show();
     m_pPreviewWidget->setFocus();
+}
+
+void YdDeviceImgPageBase::PlacePreview()
+{
+    // From the list's top down to the page's bottom margin: the selection count and the buttons
+    // above it stay in view, the paging row under the list is covered while the picture shows.
+    const QRect list = m_pImgListView->geometry();
+    const int margin = m_pMainLayout != nullptr ? m_pMainLayout->contentsMargins().bottom() : 0;
+    const int bottom = qMax(list.bottom(), contentsRect().bottom() - margin);
+    const QRect area(list.left(), list.top(), list.width(), bottom - list.top() + 1);
+    const QSize size(qMin(kPreviewWidth, area.width()), qMin(kPreviewHeight, area.height()));
+    m_pPreviewWidget->setFixedSize(size);
+    m_pPreviewWidget->move(area.left() + (area.width() - size.width()) / 2, area.top());
+}
+
+void YdDeviceImgPageBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pPreviewWidget != nullptr && m_pPreviewWidget->isVisible())
+        PlacePreview();
 }
 
 void YdDeviceImgPageBase::OnImgListSelectChanged(const QStringList& selectedImgNameList)
@@ -503,6 +522,16 @@ void YdDeviceImgPageBase::SetDelAndExportBtnState()
 
 void YdDeviceImgPageBase::OnSearchBtnClicked()
 {
+    StartSearch(true);
+}
+
+void YdDeviceImgPageBase::ListImages()
+{
+    StartSearch(false);
+}
+
+void YdDeviceImgPageBase::StartSearch(bool promptNoData)
+{
     m_nCurPage = 1;
     m_pPagingCtrl->setCurrentPage(1);
     m_searchParams.dtStart = m_bExtended ? m_pCalendar->cGetStartDateTime() : QDateTime(QDate(1970, 1, 1), QTime(0, 0));
@@ -518,7 +547,7 @@ void YdDeviceImgPageBase::OnSearchBtnClicked()
     m_pSelectAllCheck->setChecked(false);
     UpdateSelectedCountLabel();
     SetDelAndExportBtnState();
-    RefreshDeviceImg(true, false);
+    RefreshDeviceImg(promptNoData, false);
 }
 
 void YdDeviceImgPageBase::OnSigImgTotalNumChanged(int nImgTotalNum)

@@ -37,6 +37,8 @@ public:
     QStringList GetSelectedImages() const;
     void HideOperationControls();
     void RefreshDeviceImg(bool bShowNoData, bool bFirstPage);
+    // Lists the first page as Search does, without the "No data." prompt for an empty result.
+    void ListImages();
     int Kind() const { return m_nKind; }
     int SelectionMode() const { return m_nSelectionMode; }
 
@@ -79,13 +81,21 @@ public slots:
 
 protected:
     YdDeviceImgPageBase(QWidget* parent, int selectionMode, int kind);
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Largest size of the preview (the thumbnails are made no larger).
+    static constexpr int kPreviewWidth = 616;
+    static constexpr int kPreviewHeight = 512;
+    static constexpr int kFilterComboWidth = 88;
+
     bool Init();
+    void PlacePreview();
     bool InitUI();
     bool InitLayout();
     bool InitConnections();
     void InitPageSizes();
+    void StartSearch(bool promptNoData);
     void InitFilterEntries();
     bool ReadEnum(const char* feature, EnumEntryList* entries) const;
     QStringList GetAllSelectedImages() const;

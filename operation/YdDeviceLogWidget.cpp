@@ -6,6 +6,7 @@
 
 #include "FailureText.h"
 #include "IYdDeviceControl.h"
+#include "ComboWidthFit.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPagingCtrl.h"
@@ -91,6 +92,7 @@ void YdDeviceLogWidget::InitLogTypes()
     m_bar.typeCombo->addItem(tr("All"), 3);
     // The camera's last entry is "All"; a camera reporting more or fewer entries still selects one.
     m_bar.typeCombo->setCurrentIndex(qBound(0, int(entries->nCount) - 1, m_bar.typeCombo->count() - 1));
+    ComboWidthFit::Apply(m_bar.typeCombo, LogFilterBar::kTypeComboWidth);
 }
 
 bool YdDeviceLogWidget::InitConnect()

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 
 #include "PLXRenderWidget.h"
 
@@ -66,7 +67,34 @@ void YdImgPreviewWidget::ShowPreview(const QPixmap& pixmap)
         m_pRenderWidget->ClearImage();
     else
         m_pRenderWidget->SetQImage(image);
-    m_pRenderWidget->ZoomRawSize();
+    FitPicture();
+}
+
+void YdImgPreviewWidget::FitPicture()
+{
+    if (m_pRenderWidget == nullptr)
+        return;
+    // The picture's room is the render widget's size once laid out (a hidden preview is not yet).
+    if (layout() != nullptr)
+        layout()->activate();
+    const QSize picture = m_pRenderWidget->ImageSize();
+    const QSize room = m_pRenderWidget->size();
+    if (!picture.isEmpty() && (picture.width() > room.width() || picture.height() > room.height()))
+        m_pRenderWidget->ZoomFitSize();
+    else
+        m_pRenderWidget->ZoomRawSize();
+}
+
+void YdImgPreviewWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitPicture();
+}
+
+void YdImgPreviewWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FitPicture();
 }
 
 void YdImgPreviewWidget::mouseDoubleClickEvent(QMouseEvent*)

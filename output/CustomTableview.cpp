@@ -51,6 +51,10 @@ CustomTableview::CustomTableview(QWidget* parent) : QTableView(parent)
     connect(m_model, &CustomTableModel::dispose, this, &CustomTableview::onModelDispose);
     connect(m_delegate, &CustomItemDelegate::clickEdit, this, &CustomTableview::clickEdit);
     connect(m_delegate, &CustomItemDelegate::clickDelete, this, &CustomTableview::onDeleteItem);
+    // Rows come, go and change their texts; the headers change with the language.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &CustomTableview::AdjustColumnWidths);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CustomTableview::AdjustColumnWidths);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &CustomTableview::AdjustColumnWidths);
     AdjustColumnWidths();
 }
 
@@ -102,18 +106,21 @@ void CustomTableview::SetDataItem(int row, const FormatDataItem& item)
 {
     if (m_model != nullptr)
         m_model->SetDataItem(row, item);
+    AdjustColumnWidths();
 }
 
 void CustomTableview::SetArrayItem(int row, const FormatArrayItem& item)
 {
     if (m_model != nullptr)
         m_model->SetArrayItem(row, item);
+    AdjustColumnWidths();
 }
 
 void CustomTableview::SetAllSeparators(const QString& separator)
 {
     if (m_model != nullptr)
         m_model->SetAllSeparators(separator);
+    AdjustColumnWidths();
 }
 
 void CustomTableview::RetranslateHeaders()
@@ -267,9 +274,29 @@ void CustomTableview::changeEvent(QEvent* event)
 
 void CustomTableview::AdjustColumnWidths()
 {
+    // The language's usual widths, widened where a header or a cell needs more: the rows'
+    // data names must read whole to be told apart. The row buttons' column takes what is left.
     const bool chinese = ZRNInterface::language() == QLatin1String("CH");
     const QList<int> widths = chinese ? QList<int>{50, 170, 80, 60} : QList<int>{40, 100, 140, 80};
     for (int c = 0; c < widths.size(); ++c)
-        setColumnWidth(c, widths.at(c));
+        setColumnWidth(c, qMax(widths.at(c), ContentWidth(c)));
     setColumnWidth(CustomTableModel::ColumnEdit, 50);
+}
+
+int CustomTableview::ContentWidth(int column) const
+{
+    if (m_model == nullptr || column < 0 || column >= m_model->columnCount())
+        return 0;
+    // In the fonts the style sheets give (a table not yet shown has not taken them).
+    const_cast<CustomTableview*>(this)->ensurePolished();
+    horizontalHeader()->ensurePolished();
+    int width = horizontalHeader()->sectionSizeHint(column);
+    const QStyleOptionViewItem option = viewOptions();
+    const int grid = showGrid() ? 1 : 0;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, column);
+        // a cell's editor (a width, a separator) takes the cell's width: only texts count
+        width = qMax(width, itemDelegate(index)->sizeHint(option, index).width() + grid);
+    }
+    return width;
 }

@@ -55,6 +55,8 @@ private:
     void OpenRowEditors(int row);
     void OpenAllEditors();
     void AdjustColumnWidths();
+    // Width a column needs for its header and every cell text, as they are drawn.
+    int ContentWidth(int column) const;
     // The line edit that sent a signal, when its row is a single row.
     TVNCustomLineEdit* SenderDataRow(int* row) const;
 

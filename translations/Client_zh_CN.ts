@@ -1091,6 +1091,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>方案重命名失败。</translation>
     </message>
     <message>
+        <source>The project name is unchanged.</source>
+        <translation>方案名称未更改。</translation>
+    </message>
+    <message>
         <source>Getting I/O polarity failed.</source>
         <translation>获取 I/O 极性失败。</translation>
     </message>
@@ -3323,6 +3327,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Import Acquired Image</source>
         <translation>导入采集图像</translation>
+    </message>
+    <message>
+        <source>Select Test Image</source>
+        <translation>选择测试图像</translation>
     </message>
     <message>
         <source>No selected image.</source>

@@ -33,6 +33,11 @@ bool YdLabelEdit::IsEditing() const
     return d && d->m_editing;
 }
 
+bool YdLabelEdit::IsConfirmed() const
+{
+    return d && d->m_confirmed;
+}
+
 TVNCustomLabel* YdLabelEdit::Label() const
 {
     return d ? d->m_label : nullptr;
@@ -47,11 +52,22 @@ void YdLabelEdit::SetEditVisible(bool edit)
 {
     if (!d)
         return;
+    // Set first: hiding the field takes the keyboard from it, which must not finish an edit.
+    d->m_editing = edit;
+    d->m_confirmed = false;
     d->m_label->setVisible(!edit);
     d->m_editor->setVisible(edit);
     if (edit)
-        d->m_editor->setText(d->m_text);
-    d->m_editing = edit;
+        StartEditing();
+}
+
+void YdLabelEdit::StartEditing()
+{
+    // What is typed next replaces the name.
+    d->m_confirmed = false;
+    d->m_editor->setText(d->m_text);
+    d->m_editor->selectAll();
+    d->m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 void YdLabelEdit::FixWidth(int width)
@@ -143,12 +159,13 @@ QString YdLabelEdit::GetText() const
 
 void YdLabelEdit::FinishEditing()
 {
-    if (!d)
+    // Once only: OK hides the field, which then loses the keyboard and finishes again.
+    if (!d || !d->m_editing)
         return;
+    d->m_editing = false;
     d->SetLabelText(d->m_editor->text());
     d->m_label->show();
     d->m_editor->hide();
-    d->m_editing = false;
     emit cSigEditVisible(false);
 }
 
@@ -156,10 +173,11 @@ void YdLabelEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     if (d) {
         d->m_editing = !d->m_editing;
+        d->m_confirmed = false;
         d->m_label->setVisible(!d->m_editing);
         d->m_editor->setVisible(d->m_editing);
         if (d->m_editing)
-            d->m_editor->setText(d->m_text);
+            StartEditing();
         else
             d->SetLabelText(d->m_editor->text());
         emit cSigEditVisible(d->m_editing);

@@ -25,6 +25,8 @@ public:
     QString GetText() const;
 
     bool IsEditing() const;
+    // The last edit was ended by OK or Return (not by the field losing the keyboard).
+    bool IsConfirmed() const;
     TVNCustomLabel* Label() const;
     YdLineEditWithButton* Editor() const;
 
@@ -55,6 +57,7 @@ protected:
 
 private:
     void FixWidth(int width);
+    void StartEditing();
     void OnStyleValue(const QString& attribute, const QString& value, int itemState);
 
     YdLabelEditPrivate* d = nullptr;

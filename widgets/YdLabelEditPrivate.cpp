@@ -36,8 +36,13 @@ YdLabelEditPrivate::YdLabelEditPrivate(YdLabelEdit* owner)
     row->addWidget(m_label);
     row->addWidget(m_editor);
 
+    // Return comes before the editingFinished it causes; OK is a confirmation of its own.
+    QObject::connect(m_editor, &QLineEdit::returnPressed, owner, [this] { m_confirmed = true; });
     QObject::connect(m_editor, &QLineEdit::editingFinished, owner, &YdLabelEdit::FinishEditing);
-    QObject::connect(m_editor, &YdLineEditWithButton::cSigRightBtnClicked, owner, &YdLabelEdit::FinishEditing);
+    QObject::connect(m_editor, &YdLineEditWithButton::cSigRightBtnClicked, owner, [this, owner] {
+        m_confirmed = true;
+        owner->FinishEditing();
+    });
 }
 
 void YdLabelEditPrivate::SetLabelText(const QString& text)

@@ -25,5 +25,6 @@ public:
     YdLineEditWithButton* m_editor = nullptr;
     QRegularExpressionValidator* m_validator = nullptr;
     bool m_editing = false;
+    bool m_confirmed = false; // the last edit ended with OK or Return, not by leaving the field
     QString m_text;
 };

@@ -13,6 +13,7 @@ YdLineEditWithButton::YdLineEditWithButton(QWidget* parent)
 
     m_button = new TVNCustomPushButton(this, 0);
     m_button->setCursor(Qt::ArrowCursor);
+    m_button->setFocusPolicy(Qt::NoFocus); // a click on it leaves the keyboard in the field
     m_button->cSetParentClassName("YdLineEditWithButton");
     m_button->setFixedSize(50, 24);
     m_button->cSetBackgroundColor("TVN_DB_COLOR_Color_LineEditWithButton_Bg_Default", 0);

@@ -342,6 +342,8 @@ void PLXRenderWidget::resizeEvent(QResizeEvent* e)
 {
     if (m_fitted)
         ZoomFitSize();
+    else if (!e->oldSize().isValid())
+        CentreImage(); // the first size a hidden widget gets when shown comes without an old one
     else
         m_offset += QPointF(e->size().width() - e->oldSize().width(), e->size().height() - e->oldSize().height()) / 2.0;
     QWidget::resizeEvent(e);

@@ -24,6 +24,8 @@ const unsigned kActionToolListChanged = 14;
 const unsigned kActionRunBaseImageAgain = 22;
 // Narrower than this, an editor is not squeezed beside the view but goes over its edge.
 const int kEditorMinimumWidth = 380;
+// Shorter than this, an editor rather goes up over the window's top than be shortened further.
+const int kEditorMinimumHeight = 300;
 // the client's language (the widget kit's), not the system's
 bool Chinese() { return TVNCustom::language() == TVNCustom::LanguageChinese; }
 }
@@ -235,7 +237,7 @@ void YdToolBoxPlugin::PlaceBesideView(QWidget* editor) const
     const QRect window = view->window()->frameGeometry();
     if (view->window() != view && area.intersects(window))
         area &= window;
-    editor->resize(YdToolBoxRules::EditorSize(area, viewRect, editor->size(), kEditorMinimumWidth));
+    editor->resize(YdToolBoxRules::EditorSize(area, viewRect, editor->size(), kEditorMinimumWidth, kEditorMinimumHeight));
     editor->move(YdToolBoxRules::EditorPosition(area, viewRect, editor->frameGeometry().size()));
 }
 

@@ -93,13 +93,20 @@ QPoint YdToolBoxRules::EditorPosition(const QRect& screen, const QRect& view, co
     return QPoint(x, y);
 }
 
-QSize YdToolBoxRules::EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth)
+QSize YdToolBoxRules::EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth,
+                                 int minimumHeight)
 {
     const int side = qMax(view.left() - screen.left(), screen.right() - view.right());
     int width = qMin(preferred.width(), screen.width());
     if (side >= minimumWidth)
         width = qMin(width, side);
-    return QSize(width, qMin(preferred.height(), screen.height()));
+    int height = qMin(preferred.height(), screen.height());
+    // What lies above the view's top (the window's title bar and its buttons) stays free: the
+    // editor is shortened to the room from there down, unless that room is too short to use.
+    const int below = screen.bottom() + 1 - qMax(screen.top(), view.top());
+    if (below >= minimumHeight)
+        height = qMin(height, below);
+    return QSize(width, height);
 }
 
 int YdToolBoxRules::ActionOfPageEvent(int reason)

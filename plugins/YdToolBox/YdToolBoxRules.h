@@ -40,7 +40,10 @@ public:
     // the screen's edge on the wider side; top at the view's top; always inside the screen.
     static QPoint EditorPosition(const QRect& screen, const QRect& view, const QSize& editor);
     // Size of a tool editor that would rather be `preferred`: narrowed to the wider free side
-    // beside the view when that side is at least `minimumWidth`, and never taller than the screen.
-    static QSize EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth);
+    // beside the view when that side is at least `minimumWidth`, never taller than the screen,
+    // and no taller than the room from the view's top down when that room is at least
+    // `minimumHeight` (so that it opens level with the view, below the window's own controls).
+    static QSize EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth,
+                            int minimumHeight);
     static bool IsBranch(const QString& type) { return type == QLatin1String("ifmodule"); }
 };

@@ -21,6 +21,7 @@
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
 #include "YdBaseImageInterface.h"
 #include "YdCentralWindow.h"
@@ -245,6 +246,7 @@ private slots:
         int selectionMode = -1;
         int searchWidth = 0;
         int searchHint = -1;
+        QString title;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* picker = qobject_cast<YdDeviceImgImportWidget*>(w);
             if (picker == nullptr)
@@ -256,9 +258,9 @@ private slots:
             QCoreApplication::processEvents();
             searchWidth = page->SearchButton()->width();
             searchHint = page->SearchButton()->sizeHint().width();
-            QSignalSpy done(page->ListView(), &ImgListView::SigImgUpdateFinished);
-            QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
-            if (!done.wait(10000) || page->ListView()->GetAllImgNames().size() < 3)
+            title = picker->cTitleBar()->cTitleText();
+            // listed as it opens, without a Search
+            if (!QTest::qWaitFor([page] { return page->ListView()->GetAllImgNames().size() >= 3; }, 10000))
                 return 0;
             picked = page->ListView()->GetAllImgNames().at(2);
             const QRect row = page->ListView()->visualRect(page->ListView()->model()->index(2, 0));
@@ -272,7 +274,8 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog().count(QStringLiteral("YdDeviceImgImportWidget")), 1);
         QCOMPARE(selectionMode, 1);
         QVERIFY2(searchWidth >= searchHint, qPrintable(QStringLiteral("Search %1 < %2").arg(searchWidth).arg(searchHint)));
-        QVERIFY(!picked.isEmpty());
+        QCOMPARE(title, QStringLiteral("Import Acquired Image"));
+        QVERIFY2(!picked.isEmpty(), "the saved images listed as the picker opened");
         QVERIFY(TVNCustomTest::Messages().isEmpty());
         QImage base;
         if (!accept) {

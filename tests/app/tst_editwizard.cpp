@@ -1,7 +1,7 @@
 // The editing wizard in the main window against a simulated camera: Edit opens it on the
 // camera's scheme, a tool added in the tools step is on the camera, the output step shows the
 // camera's output settings and opens its editors over the wizard, and Done saves the scheme and
-// returns to the run page.
+// returns to the run page; what the output step and its editors show reads whole.
 
 #include <QtTest>
 
@@ -35,6 +35,7 @@
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/TextFit.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -206,6 +207,66 @@ private slots:
             QCOMPARE(type, 4);
         }
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{editorClass});
+    }
+
+    // The output step and each of its editors, in both languages: every entry of a combo box,
+    // every table header and every cell text reads whole (rows named "<10 Intensity Measure..."
+    // are told apart by the whole name).
+    void outputTextsReadWhole_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void outputTextsReadWhole()
+    {
+        QFETCH(bool, chinese);
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        // rows of tool results, named by their tools, on the camera
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            if (auto* format = qobject_cast<OutputEditTool*>(w)) {
+                for (const char* result : {"Count", "Result", "Score"}) {
+                    TVNCustomTest::PushMenuAnswer(QString::fromLatin1(result));
+                    QTest::mouseClick(format->AddButton(), Qt::LeftButton);
+                }
+                QTest::mouseClick(format->OkButton(), Qt::LeftButton);
+            }
+            return 0;
+        });
+        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
+        const auto back = qScopeGuard([this] { MainWindowSim::SwitchLanguage(m_window, false); });
+        QCoreApplication::processEvents();
+        auto checkTexts = [](QWidget* shown, const QString& where, int* tables) {
+            for (QComboBox* combo : shown->findChildren<QComboBox*>())
+                if (combo->isVisibleTo(shown))
+                    QVERIFY2(TextFit::ComboCut(combo).isEmpty(), qPrintable(where + ": " + TextFit::ComboCut(combo)));
+            for (QTableView* table : shown->findChildren<QTableView*>()) {
+                if (!table->isVisibleTo(shown))
+                    continue;
+                ++*tables;
+                QVERIFY2(TextFit::TableCut(table).isEmpty(), qPrintable(where + ": " + TextFit::TableCut(table)));
+            }
+        };
+        int tables = 0;
+        checkTexts(page, QStringLiteral("output step"), &tables);
+        QStringList opened;
+        int rows = 0;
+        for (TVNCustomPushButton* edit : {page->LogicEdit(), page->SaveImageEdit(), page->ToolResultsEdit()}) {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                opened << QString::fromLatin1(w->metaObject()->className());
+                if (auto* format = qobject_cast<OutputEditTool*>(w))
+                    rows = format->Table()->model()->rowCount();
+                QCoreApplication::processEvents();
+                checkTexts(w, opened.last(), &tables);
+                return 0;
+            });
+            QTest::mouseClick(edit, Qt::LeftButton);
+        }
+        QCOMPARE(opened, (QStringList{"CustomLogicSettingWidget", "OutputParamWidget", "OutputEditTool"}));
+        QVERIFY2(rows >= 2, "tool result rows to read");
+        QVERIFY(tables >= 1);
     }
 
     // Tool Results, "+ Add" > Custom: the new row takes what is typed next, without a click on

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QResource>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -25,6 +26,7 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
 #include "ToolBranchItemWidget.h"
@@ -821,6 +823,69 @@ private slots:
                                 .arg(editor->frameGeometry().x()).arg(editor->frameGeometry().y())
                                 .arg(editor->frameGeometry().width()).arg(editor->frameGeometry().height())
                                 .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+        QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(OpenToolEditor() == nullptr, 10000);
+    }
+
+    // With the window's lower part below the screen's edge (the test screen is shorter than the
+    // window), a tool editor opened from the run page or from the edit page's tools step lies
+    // below the title bar: none of the window's own buttons is under it.
+    void toolEditorLeavesTheTitleBarFree_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("editPage");
+        for (const QSize& size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)})
+            for (bool editPage : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height())
+                                             .arg(editPage ? "edit page" : "run page")))
+                    << size << editPage;
+    }
+    void toolEditorLeavesTheTitleBarFree()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(bool, editPage);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect geometry(QPoint(0, 0), desktop);
+        QVERIFY2(geometry.bottom() > screen.bottom(), "the window's lower part off the screen");
+        SysPort::Test::SetScreen(geometry, geometry);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", geometry);
+        QVERIFY(m_window != nullptr);
+        QTRY_VERIFY(Cards()->count() > 0);
+        ToolItemListWidget* list = Cards();
+        if (editPage) {
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+            QTRY_COMPARE(wizard->CurrentStep(), 2);
+            list = wizard->ToolsPage()->List();
+        }
+        ToolBasicItem* card = nullptr;
+        for (ToolBasicItem* c : list->findChildren<ToolBasicItem*>())
+            if (c->GetToolType() == QLatin1String("blob"))
+                card = c;
+        QVERIFY(card != nullptr);
+        if (editPage) {
+            QVERIFY(QTest::qWaitFor([card] { return !card->GetEditBtnRect().isEmpty(); }, 5000));
+            QTest::mouseClick(card, Qt::LeftButton, Qt::NoModifier, card->GetEditBtnRect().center());
+        } else {
+            QTest::mouseDClick(card, Qt::LeftButton);
+        }
+        QWidget* editor = OpenToolEditor();
+        QVERIFY(editor != nullptr);
+        const QRect placed = editor->frameGeometry();
+        int buttons = 0;
+        for (QAbstractButton* button : m_window->cTitleBar()->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible())
+                continue;
+            ++buttons;
+            const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(!placed.intersects(at),
+                     qPrintable(QStringLiteral("editor %1,%2 %3x%4 over %5 at %6,%7")
+                                    .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                                    .arg(button->objectName()).arg(at.x()).arg(at.y())));
+        }
+        QVERIFY(buttons >= 3);
+        QVERIFY2(screen.contains(placed), "the editor on the screen");
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(OpenToolEditor() == nullptr, 10000);
     }

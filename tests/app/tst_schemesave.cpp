@@ -410,6 +410,44 @@ private slots:
         QVERIFY(m_window->rect().contains(inWindow(title)));
     }
 
+    // The pencil gives the name field the keyboard with the name selected: what is typed
+    // replaces it and OK renames the scheme on the camera. OK on the name as it was, or on an
+    // emptied field, says so.
+    void renameFieldTakesTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("typed") << "Cap_Line_3" << "Cap_Line_3" << QString();
+        QTest::newRow("nothing typed") << "" << "Bottle_Cap" << "The project name is unchanged.";
+        QTest::newRow("emptied") << "<Backspace>" << "Bottle_Cap" << "Project name can't be empty";
+    }
+    void renameFieldTakesTheKeyboard()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, message);
+        m_window->TurnToSchemeEditWidget(false);
+        QTest::mouseClick(Button("RenameScheme"), Qt::LeftButton);
+        YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(m_window->focusWidget(), static_cast<QWidget*>(editor));
+        QCOMPARE(editor->selectedText(), QStringLiteral("Bottle_Cap"));
+        if (typed == QLatin1String("<Backspace>"))
+            QTest::keyClick(m_window->focusWidget(), Qt::Key_Backspace);
+        else if (!typed.isEmpty())
+            QTest::keyClicks(m_window->focusWidget(), typed);
+        if (expected != QLatin1String("Bottle_Cap"))
+            AnswerProgress();
+        QTest::mouseClick(editor->RightButton(), Qt::LeftButton);
+        QCOMPARE(CountCalls("RenameScheme"), expected != QLatin1String("Bottle_Cap") ? 1 : 0);
+        QCOMPARE(TVNCustomTest::Messages().isEmpty() ? QString() : TVNCustomTest::Messages().first().text, message);
+        QCOMPARE(m_camera->GetCurrentSchemeName(), expected);
+        QCOMPARE(m_window->SchemeNameEdit()->GetText(), expected);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!Button("RenameScheme")->isHidden());
+    }
+
     void rename_data()
     {
         QTest::addColumn<QString>("name");
@@ -420,7 +458,7 @@ private slots:
         QTest::newRow("new name") << "Cap_Line_2" << true << QString();
         QTest::newRow("58 bytes") << fits << true << QString();
         QTest::newRow("59 bytes") << fits + "n" << false << "Project name size is larger than 58";
-        QTest::newRow("same name") << "Bottle_Cap" << false << QString();
+        QTest::newRow("same name") << "Bottle_Cap" << false << "The project name is unchanged.";
         QTest::newRow("Untitled") << "Untitled" << false << "Project name can't be named as Untitled";
     }
     void rename()

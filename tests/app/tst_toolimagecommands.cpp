@@ -16,6 +16,7 @@
 #include "RegImgGallMangParamValue.h"
 #include "SchemeEditWidget.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "TemplateTrainParamValue.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
@@ -257,17 +258,16 @@ private slots:
         if (!typedClass.isEmpty())
             QVERIFY(TypeClass(page, typedClass));
         const bool saved = button == QLatin1String("btnFromAcquired");
-        QStringList picked;
+        QStringList picked, titles;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* picker = qobject_cast<YdDeviceImgImportWidget*>(w);
             if (picker == nullptr)
                 return 0;
             YdDeviceImgPageBase* list = saved ? static_cast<YdDeviceImgPageBase*>(picker->AcquiredPage())
                                               : static_cast<YdDeviceImgPageBase*>(picker->ImportedPage());
-            picker->show();
-            QSignalSpy done(list->ListView(), &ImgListView::SigImgUpdateFinished);
-            QTest::mouseClick(list->SearchButton(), Qt::LeftButton);
-            if (!done.wait(10000) || list->ListView()->GetAllImgNames().size() < 3)
+            titles << picker->cTitleBar()->cTitleText();
+            // listed as it opens, without a Search
+            if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 3; }, 10000))
                 return 0;
             for (int row : {0, 2}) {
                 const QRect r = list->ListView()->visualRect(list->ListView()->model()->index(row, 0));
@@ -280,7 +280,7 @@ private slots:
             return 1;
         });
         QVERIFY(Click(page, value, button));
-        QCOMPARE(picked.size(), 2);
+        QVERIFY2(picked.size() == 2, "the images listed as the picker opened, two picked");
         const auto held = Gallery(value);
         QCOMPARE(StatusText(page), QString());
         if (!accept) {
@@ -300,10 +300,8 @@ private slots:
                 return 0;
             YdDeviceImgPageBase* list = saved ? static_cast<YdDeviceImgPageBase*>(picker->AcquiredPage())
                                               : static_cast<YdDeviceImgPageBase*>(picker->ImportedPage());
-            picker->show();
-            QSignalSpy done(list->ListView(), &ImgListView::SigImgUpdateFinished);
-            QTest::mouseClick(list->SearchButton(), Qt::LeftButton);
-            if (!done.wait(10000))
+            titles << picker->cTitleBar()->cTitleText();
+            if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 3; }, 10000))
                 return 0;
             for (int row : {0, 2}) {
                 const QRect r = list->ListView()->visualRect(list->ListView()->model()->index(row, 0));
@@ -315,6 +313,9 @@ private slots:
         QVERIFY(Click(page, value, button));
         QCOMPARE(Gallery(value).galleryNames, picked);
         QCOMPARE(StatusText(page), QStringLiteral("The picked images are in the gallery already."));
+        // each picker named for what it lists
+        const QString title = saved ? QStringLiteral("Import Acquired Image") : QStringLiteral("Select Test Image");
+        QCOMPARE(titles, (QStringList{title, title}));
     }
 
     // A command the camera refuses shows its reason on the editor, and the row still shows what

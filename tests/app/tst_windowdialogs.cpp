@@ -1,6 +1,6 @@
 // Dialogs of the main window as a person meets them with a simulated camera logged in: a
-// protocol's output data, the outcome of a firmware upgrade, the image preview after a delete,
-// the order of the software logs and the folders file dialogs open in.
+// protocol's output data, the outcome of a firmware upgrade, the image preview (whole, and gone
+// after a delete), the order of the software logs and the folders file dialogs open in.
 
 #include <QtTest>
 
@@ -18,6 +18,7 @@
 #include "CommunicationParamWidget.h"
 #include "CommunicationSettingDlg.h"
 #include "ImgListView.h"
+#include "ImgRecordStore.h"
 #include "LogTableView.h"
 #include "QebLog.h"
 #include "QebLogTest.h"
@@ -32,6 +33,9 @@
 #include "YdClientLogWidget.h"
 #include "YdControlManager.h"
 #include "YdDeviceImgWidget.h"
+#include "YdDeviceTestImgWidget.h"
+#include "PLXRenderWidget.h"
+#include "SysPortTest.h"
 #include "YdImgPreviewWidget.h"
 #include "YdRunningMgrWindow.h"
 #include "YdSimWorld.h"
@@ -39,6 +43,7 @@
 #include "ZRNFirmwareUpdateWidget.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
+#include "helpers/TextFit.h"
 
 namespace {
 
@@ -264,6 +269,117 @@ private slots:
         QVERIFY(!previewed.isEmpty());
         QVERIFY(!left.contains(previewed));
         QVERIFY(!previewAfter);
+    }
+
+    // Operation Management > Acquired Image or Imported Image > Search, a double click on a
+    // thumbnail: the preview lies inside the page, nothing of the page covers it, and the whole
+    // picture shows in it, centred and no larger than the preview, at the desktop sizes the
+    // client is used on.
+    void previewShowsTheWholePicture_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("imported");
+        for (const QSize& size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080)})
+            for (bool imported : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height())
+                                             .arg(imported ? "imported" : "acquired")))
+                    << size << imported;
+    }
+    void previewShowsTheWholePicture()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(bool, imported);
+        if (imported)
+            YdSimWorld::Instance().SeedStores(kSerial, 0, 6, 0);
+        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+        const auto screenBack = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+        m_window->setGeometry(QRect(QPoint(0, 0), desktop));
+        WithDialog(VextraClient::BtnOperation, [&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            QVERIFY(manager != nullptr);
+            YdDeviceImgPageBase* page = nullptr;
+            if (imported)
+                page = manager->findChild<YdDeviceTestImgWidget*>();
+            else
+                page = manager->findChild<YdDeviceImgWidget*>();
+            QVERIFY(page != nullptr);
+            OpenPage(manager->List(), manager->Stack(), page);
+            QSignalSpy listed(page->ListView(), &ImgListView::SigImgUpdateFinished);
+            QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
+            QVERIFY2(listed.wait(10000), "the images listed");
+            QVERIFY(page->ListView()->model()->rowCount() > 1);
+            for (int row : {1, 0}) { // a second double click replaces the picture in place
+                ClickImage(page->ListView(), row, true);
+                YdImgPreviewWidget* preview = page->PreviewWidget();
+                QVERIFY(preview->isVisible());
+                const QRect placed = preview->geometry();
+                QVERIFY2(page->rect().contains(placed), "the preview inside its page");
+                for (const QPoint& at : {placed.topLeft(), placed.topRight(), placed.bottomLeft(),
+                                         placed.bottomRight(), placed.center()}) {
+                    QWidget* shown = page->childAt(at);
+                    QVERIFY2(shown == preview || preview->isAncestorOf(shown), "nothing of the page over the preview");
+                }
+                PLXRenderWidget* render = preview->RenderWidget();
+                const QSize thumbnail = page->ListView()->Store()->RecordAt(row)->thumbnail.size();
+                QVERIFY(!thumbnail.isEmpty());
+                QCOMPARE(render->ImageSize(), thumbnail);
+                const QRectF picture(QPointF(render->MapImageToWidget(QPointF(0, 0))),
+                                     QPointF(render->MapImageToWidget(QPointF(1, 1))));
+                const QString where = QStringLiteral("picture %1,%2 %3x%4 in %5x%6")
+                                          .arg(picture.x()).arg(picture.y()).arg(picture.width())
+                                          .arg(picture.height()).arg(render->width()).arg(render->height());
+                QVERIFY2(QRectF(render->rect()).adjusted(-1, -1, 1, 1).contains(picture), qPrintable(where));
+                // centred: equal bands on both sides, none where the picture was scaled to fit
+                QVERIFY2(qAbs(picture.left() - (render->width() - picture.right())) <= 2, qPrintable(where));
+                QVERIFY2(qAbs(picture.top() - (render->height() - picture.bottom())) <= 2, qPrintable(where));
+                QVERIFY2(render->GetCurrentZoomRatio() <= 1.0f + 1e-4f, qPrintable(where));
+                QVERIFY2(qAbs(picture.width() - render->width()) <= 2 || qAbs(picture.height() - render->height()) <= 2
+                             || qAbs(render->GetCurrentZoomRatio() - 1.0f) < 1e-4f,
+                         qPrintable(where));
+                // as large as the page lets it be, up to the preview's own size
+                QCOMPARE(placed.width(), qMin(616, page->ListView()->width()));
+                QVERIFY2(placed.height() >= qMin(512, page->ListView()->height()), qPrintable(where));
+            }
+            QTest::keyClick(page->PreviewWidget(), Qt::Key_Escape);
+        });
+    }
+
+    // Each page of Operation Management in both languages: every entry of its combo boxes and
+    // every column title of its tables reads whole.
+    void operationPagesReadWhole_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void operationPagesReadWhole()
+    {
+        QFETCH(bool, chinese);
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
+        const auto back = qScopeGuard([this] { MainWindowSim::SwitchLanguage(m_window, false); });
+        int combos = 0;
+        WithDialog(VextraClient::BtnOperation, [&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            QVERIFY(manager != nullptr);
+            for (int i = 0; i < manager->Stack()->count(); ++i) {
+                QWidget* page = manager->Stack()->widget(i);
+                OpenPage(manager->List(), manager->Stack(), page);
+                QCOMPARE(manager->Stack()->currentWidget(), page);
+                QCoreApplication::processEvents();
+                const QString where = QString::fromLatin1(page->metaObject()->className());
+                for (QComboBox* combo : page->findChildren<QComboBox*>()) {
+                    if (!combo->isVisibleTo(page))
+                        continue;
+                    ++combos;
+                    QVERIFY2(TextFit::ComboCut(combo).isEmpty(), qPrintable(where + ": " + TextFit::ComboCut(combo)));
+                }
+                for (QTableView* table : page->findChildren<QTableView*>())
+                    if (table->isVisibleTo(page))
+                        QVERIFY2(TextFit::TableCut(table, false).isEmpty(),
+                                 qPrintable(where + ": " + TextFit::TableCut(table, false)));
+            }
+        });
+        QVERIFY(combos >= 4);
     }
 
     // Operation Management > Software Logs: newest first across the pages, as the camera's logs

@@ -562,7 +562,7 @@ private slots:
     {
         YdSimWorld::Instance().SeedStores(kSerial, 0, 25, 0); // 30 test images
         YdDeviceImgImportWidget picker(nullptr, 2, 1);
-        QCOMPARE(picker.cTitleBar()->cTitleText(), QStringLiteral("Import Acquired Image"));
+        QCOMPARE(picker.cTitleBar()->cTitleText(), QStringLiteral("Select Test Image"));
         YdDeviceTestImgWidget* page = picker.ImportedPage();
         QVERIFY(page && !picker.AcquiredPage()->isVisibleTo(&picker) && page->isVisibleTo(&picker));
         QVERIFY(!page->DeleteButton()->isVisibleTo(&picker));

@@ -280,26 +280,39 @@ private slots:
         else
             QCOMPARE(editorRect.left(), screen.left());
         QVERIFY(screen.contains(editorRect.topLeft()));
-        // its working size, not shrunk to one row behind a scroll bar
-        QCOMPARE(editor->height(), qMin(640, screen.height()));
+        // its working size, not shrunk to one row behind a scroll bar; below the view's top
+        QCOMPARE(editor->height(), qMin(640, screen.bottom() + 1 - viewRect.top()));
+        QCOMPARE(editorRect.top(), viewRect.top());
     }
 
+    // Beside the view, and from the view's top down: the window's own controls above it stay free.
     void editorSizeBesideTheView_data()
     {
+        QTest::addColumn<QRect>("screen");
         QTest::addColumn<QRect>("view");
         QTest::addColumn<QSize>("expected");
-        // on a 1366 x 768 screen, 600 x 640 preferred, 380 at least
-        QTest::newRow("narrowed to the room on the left") << QRect(496, 90, 870, 660) << QSize(496, 640);
-        QTest::newRow("room enough") << QRect(700, 90, 666, 660) << QSize(600, 640);
-        QTest::newRow("too little room: kept") << QRect(300, 90, 900, 660) << QSize(600, 640);
-        QTest::newRow("short screen") << QRect(496, 90, 870, 500) << QSize(496, 640);
+        // 600 x 640 preferred, 380 x 300 at least
+        const QRect usual(0, 0, 1366, 768), shortOne(0, 0, 1280, 600);
+        QTest::newRow("narrowed to the room on the left") << usual << QRect(496, 90, 870, 660) << QSize(496, 640);
+        QTest::newRow("room enough") << usual << QRect(700, 90, 666, 660) << QSize(600, 640);
+        QTest::newRow("too little room: kept") << usual << QRect(300, 90, 900, 660) << QSize(600, 640);
+        QTest::newRow("short view") << usual << QRect(496, 90, 870, 500) << QSize(496, 640);
+        QTest::newRow("short screen: from the view's top down") << shortOne << QRect(496, 90, 784, 500) << QSize(496, 510);
+        QTest::newRow("view low on a short screen: the screen's height") << shortOne << QRect(496, 400, 784, 200)
+                                                                         << QSize(496, 600);
     }
     void editorSizeBesideTheView()
     {
+        QFETCH(QRect, screen);
         QFETCH(QRect, view);
         QFETCH(QSize, expected);
-        QCOMPARE(YdToolBoxRules::EditorSize(QRect(0, 0, 1366, 768), view, QSize(600, 640), 380), expected);
-        QCOMPARE(YdToolBoxRules::EditorSize(QRect(0, 0, 1280, 600), view, QSize(600, 640), 380).height(), 600);
+        const QSize size = YdToolBoxRules::EditorSize(screen, view, QSize(600, 640), 380, 300);
+        QCOMPARE(size, expected);
+        // where it then goes: level with the view wherever it fits below its top
+        const QPoint at = YdToolBoxRules::EditorPosition(screen, view, size);
+        if (screen.bottom() + 1 - view.top() >= 300)
+            QCOMPARE(at.y(), view.top());
+        QVERIFY(screen.contains(QRect(at, size)));
     }
 
     void editorPageEventsBecomeActions_data()
