@@ -808,6 +808,10 @@ private slots:
     {
         QFile::remove(CfgPath());
         QVERIFY(QDir().mkpath(CfgPath()));
+        const auto tidy = qScopeGuard([] {
+            QLocalCfg::DestroyInstance();
+            QDir(CfgPath()).removeRecursively();
+        });
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg);
         QVERIFY(!cfg->IsFileWritable());
