@@ -262,12 +262,24 @@ void SystemSettingDlg::cOnOKClicked()
         // Everything applied reaches the file, the start mode too, so a crash loses none of it.
         // Said here, with the system's reason, and taken so the main window does not say it again.
         QString reason;
-        if (!cfg->SaveCfg() && cfg->TakeWriteFailure(&reason))
-            TVNCustomMessageBox::error(this,
-                                       reason.isEmpty()
-                                           ? tr("The settings could not be saved to %1.").arg(QLocalCfg::CfgFilePath())
-                                           : tr("The settings could not be saved to %1: %2.").arg(QLocalCfg::CfgFilePath(), FailureText::Reason(reason)),
+        if (!cfg->SaveCfg() && cfg->TakeWriteFailure(&reason)) {
+            const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
+            QString text;
+            if (!cfg->IsFileWritable() && !cfg->ReadFailure().isEmpty())
+                text = tr("The settings could not be saved: the settings file %1 could not be read at start (%2) and is "
+                          "left as it is.")
+                           .arg(file, FailureText::Reason(cfg->ReadFailure()));
+            else if (!cfg->IsFileWritable())
+                text = tr("The settings could not be saved: the settings file %1 is damaged, no copy of it could be kept, "
+                          "and it is left as it is.")
+                           .arg(file);
+            else if (reason.isEmpty())
+                text = tr("The settings could not be saved to %1.").arg(file);
+            else
+                text = tr("The settings could not be saved to %1: %2.").arg(file, FailureText::Reason(reason));
+            TVNCustomMessageBox::error(this, text + QLatin1Char('\n') + tr("They apply until the client is closed."),
                                        tr("Prompt"), 1);
+        }
     }
     TVNCustomMainWindow::cOnOKClicked();
 }

@@ -18,6 +18,7 @@
 #include "IOSettings.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
 #include "SchemeManagerWidget.h"
@@ -147,6 +148,8 @@ bool VextraClient::Init()
     Retranslate();
     if (QLocalCfg* cfg = QLocalCfg::GetInstance())
         connect(cfg, &QLocalCfg::SigWriteFailed, this, &VextraClient::OnSettingsWriteFailed);
+    if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
+        connect(logins, &LocalLoginInfo::SigWriteFailed, this, &VextraClient::OnLoginInfoWriteFailed);
     SayWhenLoginGone([this] { ReportRepairsAtStart(); });
     return true;
 }
@@ -170,16 +173,35 @@ void VextraClient::ReportSettingsWriteFailure()
         return;
     const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
     QString text;
-    if (!cfg->IsFileWritable())
-        text = tr("The changed setting could not be saved: the settings file %1 could not be read at start and is left "
-                  "as it is.")
-                   .arg(file);
-    else if (reason.isEmpty())
+    if (reason.isEmpty())
         text = tr("The changed setting could not be saved to %1.").arg(file);
     else
         text = tr("The changed setting could not be saved to %1: %2.").arg(file, FailureText::Reason(reason));
     text += QLatin1Char('\n') + tr("It applies until the client is closed.");
     // Over the dialog the user is in, else over the main window (also while the monitor is in front).
+    TVNCustomMessageBox::warning(QApplication::activeModalWidget(), text, tr("Prompt"));
+}
+
+void VextraClient::OnLoginInfoWriteFailed()
+{
+    // Written from inside the login's handling: the box waits until that is over.
+    if (m_loginInfoFailurePending)
+        return;
+    m_loginInfoFailurePending = true;
+    QTimer::singleShot(0, this, &VextraClient::ReportLoginInfoWriteFailure);
+}
+
+void VextraClient::ReportLoginInfoWriteFailure()
+{
+    m_loginInfoFailurePending = false;
+    LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+    QString reason;
+    if (logins == nullptr || !logins->TakeWriteFailure(&reason))
+        return;
+    const QString text = tr("The remembered logins could not be saved to %1: %2.\nA password remembered or forgotten now "
+                            "counts only until the client is closed.")
+                             .arg(QDir::toNativeSeparators(LocalLoginInfo::FilePath()), FailureText::Reason(reason));
+    // Over the login dialog when it is still up, else over the main window.
     TVNCustomMessageBox::warning(QApplication::activeModalWidget(), text, tr("Prompt"));
 }
 
@@ -200,6 +222,15 @@ void VextraClient::ReportSettingsRepair()
 {
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     const QLocalCfg::Repair repair = cfg != nullptr ? cfg->TakeRepair() : QLocalCfg::Repair();
+    const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
+    if (repair.unreadable) {
+        TVNCustomMessageBox::warning(this,
+                                     tr("The settings file %1 could not be read: %2.\nEvery setting is at its default, "
+                                        "and changed settings are not kept: the file is left as it is.")
+                                         .arg(file, FailureText::Reason(repair.readFailure)),
+                                     tr("Prompt"));
+        return;
+    }
     if (!repair.damaged)
         return;
     const QMap<QString, QString> groups = {
@@ -212,20 +243,28 @@ void VextraClient::ReportSettingsRepair()
         {QStringLiteral("FtpServer"), tr("FTP service")},
     };
     // "FTP service (Enable, Port)": the group in words, the keys as they stand in the file.
-    QStringList order;
-    QMap<QString, QStringList> names;
+    const auto describe = [&groups](const QStringList& keys) {
+        QStringList order;
+        QMap<QString, QStringList> names;
+        for (const QString& key : keys) {
+            const QString group = key.section(QLatin1Char('/'), 0, 0);
+            if (!names.contains(group))
+                order.append(group);
+            names[group].append(key.section(QLatin1Char('/'), 1));
+        }
+        QStringList parts;
+        for (const QString& group : qAsConst(order))
+            parts.append(QStringLiteral("%1 (%2)").arg(groups.value(group, group), names.value(group).join(QStringLiteral(", "))));
+        return parts.join(QStringLiteral("; "));
+    };
+    QStringList unread;
     for (const QString& key : repair.resetKeys) {
-        const QString group = key.section(QLatin1Char('/'), 0, 0);
-        if (!names.contains(group))
-            order.append(group);
-        names[group].append(key.section(QLatin1Char('/'), 1));
+        if (!repair.missingKeys.contains(key) && !repair.invalidKeys.contains(key))
+            unread.append(key);
     }
-    QStringList parts;
-    for (const QString& group : qAsConst(order))
-        parts.append(QStringLiteral("%1 (%2)").arg(groups.value(group, group), names.value(group).join(QStringLiteral(", "))));
-    const bool everything = repair.resetKeys.size() == QLocalCfg::KnownKeys().size();
+    const bool everything = repair.resetKeys.size() == QLocalCfg::KnownKeys().size() && repair.missingKeys.isEmpty()
+                            && repair.invalidKeys.isEmpty();
 
-    const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
     QString text;
     if (repair.keptCopy.isEmpty()) {
         text = tr("The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and "
@@ -235,17 +274,25 @@ void VextraClient::ReportSettingsRepair()
         text = tr("The settings file %1 was damaged; it was kept as %2.")
                    .arg(file, QDir::toNativeSeparators(repair.keptCopy));
     }
-    text += QLatin1Char('\n');
-    if (parts.isEmpty())
-        text += tr("Every setting could still be read.");
+    if (repair.resetKeys.isEmpty())
+        text += QLatin1Char('\n') + tr("Every setting could still be read.");
     else if (everything)
-        text += tr("No setting could be read: every setting is back to its default.");
-    else
-        text += tr("Reset to their defaults, as they could not be read: %1.").arg(parts.join(QStringLiteral("; ")));
+        text += QLatin1Char('\n') + tr("No setting could be read: every setting is back to its default.");
+    if (!everything && !unread.isEmpty())
+        text += QLatin1Char('\n') + tr("Reset to their defaults, as they could not be read: %1.").arg(describe(unread));
+    if (!repair.missingKeys.isEmpty())
+        text += QLatin1Char('\n') + tr("Missing from the file and reset to their defaults: %1.").arg(describe(repair.missingKeys));
+    if (!repair.invalidKeys.isEmpty())
+        text += QLatin1Char('\n')
+                + tr("Reset to their defaults, as their values were not valid: %1.").arg(describe(repair.invalidKeys));
     if (repair.ftpTurnedOff)
         text += QLatin1Char('\n')
                 + tr("The FTP service password could not be read: the service stays off until you enter a new password "
                      "under Communication > FTP Service.");
+    else if (repair.ftpKeptOff)
+        text += QLatin1Char('\n')
+                + tr("The FTP service stays off until you check its settings and switch it on again under Communication > "
+                     "FTP Service.");
     TVNCustomMessageBox::warning(this, text, tr("Prompt"));
 }
 

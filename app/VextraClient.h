@@ -262,6 +262,11 @@ private:
     void OnSettingsWriteFailed();
     void ReportSettingsWriteFailure();
     bool m_settingsFailurePending = false;
+    // A remembered login (a password remembered or forgotten) could not be written: said the
+    // same way, so a password is never lost at the next start without a word.
+    void OnLoginInfoWriteFailed();
+    void ReportLoginInfoWriteFailure();
+    bool m_loginInfoFailurePending = false;
     // Once per failure spell of a camera's run-data export, wherever the user is.
     static void OnDataExportFailure(const QString& key, const QString& error);
 

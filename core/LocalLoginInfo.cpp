@@ -326,13 +326,29 @@ bool LocalLoginInfo::SaveLoginInfo()
     std::memcpy(data.data(), &header, kHeaderSize);
 
     QString error;
-    const bool written = LocalFileWriter::Write(FilePath(), data, &error);
+    QString reason;
+    const bool written = LocalFileWriter::Write(FilePath(), data, &error, &reason);
     Cleanse(data.data(), size_t(data.size()));
     if (!written) {
         YD_CORE_LOG(5, kFunction, "LocalLoginInfo Open Failed. %s (%s)", qUtf8Printable(FilePath()), qUtf8Printable(error));
+        m_writeFailed = true;
+        m_writeFailure = reason;
+        emit SigWriteFailed();
         return false;
     }
+    m_writeFailed = false;
+    m_writeFailure.clear();
     return true;
+}
+
+bool LocalLoginInfo::TakeWriteFailure(QString* reason)
+{
+    const bool failed = m_writeFailed;
+    if (reason != nullptr)
+        *reason = m_writeFailure;
+    m_writeFailed = false;
+    m_writeFailure.clear();
+    return failed;
 }
 
 bool LocalLoginInfo::InitCrypto()

@@ -43,8 +43,12 @@ public:
     // Where a damaged LocalLoginInfo.bin was kept at start-up; empty when it was whole (or no
     // copy could be made).
     QString DamagedFileCopy() const { return m_damagedFileCopy; }
-    // Replaces the file in one step; false when it could not be written (the old file stays).
+    // Replaces the file in one step; false when it could not be written (the old file stays): then
+    // SigWriteFailed is emitted, for the window to say, and TakeWriteFailure gives the reason.
     bool SaveLoginInfo();
+    // True when the last write failed and nobody took that yet (handed out once); reason gets the
+    // system's words for it ("No space left on device"), empty when it gave none.
+    bool TakeWriteFailure(QString* reason = nullptr);
 
     // deviceKey points to a zero-filled 64-byte buffer; at most 16 password bytes are used.
     bool SetLoginPassword(const char* deviceKey, const char* password, int role);
@@ -61,6 +65,10 @@ public:
     const QMap<QString, LOGIN_INFO_RECORD>& Records() const { return m_mapRecords; }
 
     static bool MakeRandomDigits(char* buffer, int n);
+
+signals:
+    // A write of the file failed; TakeWriteFailure gives the reason.
+    void SigWriteFailed();
 
 private:
     LocalLoginInfo();
@@ -94,6 +102,8 @@ private:
     PasswordLoss m_lossCause = NotLost;
     bool m_fileDamaged = false;
     QString m_damagedFileCopy;
+    bool m_writeFailed = false;
+    QString m_writeFailure;
 
     static LocalLoginInfo* s_pInstance;
 };

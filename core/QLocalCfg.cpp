@@ -7,6 +7,7 @@
 #include "YdCoreLog.h"
 #include "YdUtilInteface.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +16,10 @@
 #include <QTemporaryFile>
 #include <QTextCodec>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
-
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -64,24 +67,109 @@ const char* const kKnownKeys[] = {kAddCameraIP, kStayTopCameras, kRemoteCameras,
                                   kResultFontSize, kResultTransparency, kDataExportInfo, kFtpPort, kFtpUserName,
                                   kFtpPassword, kFtpOutputFolder, kFtpEnable};
 
+// Keys the first version did not write yet: a file without the framing lines may lack them.
+const char* const kLaterKeys[] = {kRemoteCameras};
+
+// The ranges the pages offer; a value outside them would be changed by the next page that shows it.
+constexpr int kMaxConnectDelay = 600;
+constexpr int kMaxStartMode = 2;
+constexpr int kMinFontSize = 6;
+constexpr int kMaxFontSize = 100;
+constexpr int kMinTransparency = 20;
+constexpr int kMaxTransparency = 80;
+constexpr int kMaxGridIndex = 2;     // the largest grid is 3 x 3
+constexpr int kMaxExportState = 2;   // a check box's state
+const int kWindowDivisions[] = {0, 1, 2, 4, 6, 9};
+
 // A hand-edited value with bare commas reads back as a list; it is still the text it was.
-QString ReadText(QSettings& settings, const char* key, const QString& defaultValue)
+QString TextOf(const QVariant& value)
 {
-    const QVariant value = settings.value(QLatin1String(key), defaultValue);
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
 }
 
-int ReadInt(QSettings& settings, const char* key, int defaultValue)
+bool IntIn(const QString& text, int minimum, int maximum, int* out = nullptr)
 {
-    return settings.value(QLatin1String(key), defaultValue).toInt();
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < minimum || value > maximum)
+        return false;
+    if (out != nullptr)
+        *out = value;
+    return true;
 }
 
-bool ReadBool(QSettings& settings, const char* key, bool defaultValue)
+bool IsBool(const QString& text)
 {
-    return settings.value(QLatin1String(key), defaultValue).toBool();
+    const QString t = text.trimmed().toLower();
+    return t == QLatin1String("true") || t == QLatin1String("false") || t == QLatin1String("1") || t == QLatin1String("0");
 }
+
+bool IsIPv4(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3 || !IntIn(part, 0, 255))
+            return false;
+        for (const QChar c : part) {
+            if (!c.isDigit())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Reads the keys present in the file; a value that cannot be what its key holds is not used.
+class KeyReader
+{
+public:
+    KeyReader(QSettings& settings, QStringList* invalid) : m_settings(settings), m_invalid(invalid) {}
+
+    // False when the key is absent or its value is no valid one.
+    bool Text(const char* key, QString* out)
+    {
+        const QString name = QLatin1String(key);
+        if (!m_settings.contains(name))
+            return false;
+        const QVariant value = m_settings.value(name);
+        const QString text = TextOf(value);
+        if (!value.isValid() || !QLocalCfg::IsValidValue(name, text)) {
+            if (m_invalid != nullptr && !m_invalid->contains(name))
+                m_invalid->append(name);
+            return false;
+        }
+        *out = text;
+        return true;
+    }
+
+    void String(const char* key, QString* member)
+    {
+        QString text;
+        if (Text(key, &text))
+            *member = text;
+    }
+
+    void Int(const char* key, int* member)
+    {
+        QString text;
+        if (Text(key, &text))
+            *member = text.trimmed().toInt();
+    }
+
+    void Bool(const char* key, bool* member)
+    {
+        QString text;
+        if (Text(key, &text))
+            *member = text.trimmed().toLower() == QLatin1String("true") || text.trimmed() == QLatin1String("1");
+    }
+
+private:
+    QSettings& m_settings;
+    QStringList* m_invalid;
+};
 
 QString DefaultExportFolder()
 {
@@ -249,6 +337,16 @@ QStringList QLocalCfg::KnownKeys()
     return keys;
 }
 
+QStringList QLocalCfg::RequiredKeys(bool framed)
+{
+    QStringList keys = KnownKeys();
+    if (!framed) {
+        for (const char* key : kLaterKeys)
+            keys.removeAll(QLatin1String(key));
+    }
+    return keys;
+}
+
 QByteArray QLocalCfg::SalvageIniText(const QByteArray& bytes)
 {
     const QStringList known = KnownKeys();
@@ -385,26 +483,47 @@ bool QLocalCfg::LoadCfg()
         }
 
         QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
             // What cannot be read cannot be judged either: it is kept and never overwritten.
             m_bFileWritable = false;
-            YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s could not be read; it is kept and not written back.",
-                        qUtf8Printable(path));
+            m_readFailure = info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                         : (info.isFile() ? file.errorString() : QString());
+            m_repair = Repair();
+            m_repair.unreadable = true;
+            m_repair.readFailure = m_readFailure;
+            YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s could not be read (%s); it is kept and not written back.",
+                        qUtf8Printable(path), qUtf8Printable(m_readFailure));
         } else {
             const QByteArray bytes = file.readAll();
             file.close();
             m_bFileWritable = true;
+            m_readFailure.clear();
             // The client writes its remembered logins at every end: an empty settings file beside
             // them was emptied, not put there for a first start.
-            const Damage damage = Inspect(bytes, QFileInfo::exists(LocalLoginInfo::FilePath()));
+            Damage damage = Inspect(bytes, QFileInfo::exists(LocalLoginInfo::FilePath()));
             if (damage == NotDamaged) {
                 // A byte-order mark or a stray line makes QSettings report a format error although
                 // every key was read; the keys are what counts.
                 QSettings settings(path, QSettings::IniFormat);
-                ReadAll(settings);
-            } else {
-                LoadDamaged(path, bytes, damage);
+                QStringList invalid;
+                ReadAll(settings, &invalid);
+                // A file with nothing in it before the first start is no file yet; any other lost
+                // the keys a save would have written.
+                const QList<QByteArray> lines = WithoutByteOrderMark(bytes).split('\n');
+                const bool framed = !lines.isEmpty() && lines.first().trimmed() == kFirstLine;
+                bool anyEntry = false;
+                for (const QByteArray& line : lines)
+                    anyEntry = anyEntry || KindOf(line) == LineKind::Section || KindOf(line) == LineKind::Key;
+                const QStringList present = settings.allKeys();
+                bool missing = false;
+                for (const QString& key : RequiredKeys(framed))
+                    missing = missing || !present.contains(key);
+                if (!invalid.isEmpty() || (missing && (framed || anyEntry)))
+                    damage = Incomplete;
             }
+            if (damage != NotDamaged)
+                LoadDamaged(path, bytes, damage);
         }
         // Nobody could be told of a write during the load; the repair says what matters.
         TakeWriteFailure();
@@ -422,7 +541,7 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
 {
     static const char* const kFunction = "QLocalCfg::LoadCfg";
     static const char* const kWhat[] = {"whole", "damaged (bytes that are no text)", "damaged (control characters)",
-                                        "cut short", "emptied"};
+                                        "cut short", "emptied", "incomplete"};
     m_repair = Repair();
     m_repair.damaged = true;
     m_repair.keptCopy = DamagedFile::Keep(path, false);
@@ -436,21 +555,40 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
         if (readable.open() && readable.write(salvaged) == salvaged.size() && readable.flush()) {
             readable.close();
             QSettings settings(readable.fileName(), QSettings::IniFormat);
-            ReadAll(settings);
+            ReadAll(settings, &m_repair.invalidKeys);
             present = settings.allKeys();
         }
     }
+    // Keys absent from whole bytes are missing; absent after damage they could not be read. An
+    // earlier version's file (no framing lines) did not have the keys added since.
+    const bool framed = WithoutByteOrderMark(bytes).split('\n').first().trimmed() == kFirstLine;
+    const QStringList required = damage == Incomplete ? RequiredKeys(framed) : KnownKeys();
     for (const QString& key : KnownKeys()) {
-        if (!present.contains(key))
+        if (m_repair.invalidKeys.contains(key)) {
             m_repair.resetKeys.append(key);
+        } else if (!present.contains(key) && required.contains(key)) {
+            m_repair.resetKeys.append(key);
+            if (damage == Incomplete)
+                m_repair.missingKeys.append(key);
+        }
     }
     // The default FTP password is known to everyone: a service that had its own must not open
-    // with it. It stays off until the user enters a password.
+    // with it. It stays off until the user enters a password. Nor does a service open on a port,
+    // under a user name or into a folder the cameras do not expect.
     if (m_repair.resetKeys.contains(QLatin1String(kFtpPassword))) {
         m_strFtpPassword = QLatin1String("");
         m_bFtpEnable = false;
         m_repair.ftpTurnedOff = true;
         YD_CORE_LOG(4, kFunction, "The FTP password could not be read; the FTP service stays off until a password is entered.");
+    } else if (m_bFtpEnable) {
+        for (const char* key : {kFtpPort, kFtpUserName, kFtpOutputFolder}) {
+            if (m_repair.resetKeys.contains(QLatin1String(key)))
+                m_repair.ftpKeptOff = true;
+        }
+        if (m_repair.ftpKeptOff) {
+            m_bFtpEnable = false;
+            YD_CORE_LOG(4, kFunction, "An FTP setting was reset; the FTP service stays off until it is switched on again.");
+        }
     }
     YD_CORE_LOG(4, kFunction, "%s is %s; %s. %d of %d settings were read, reset to defaults: %s",
                 qUtf8Printable(path), kWhat[int(damage)],
@@ -466,31 +604,84 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
     }
 }
 
-void QLocalCfg::ReadAll(QSettings& settings)
+void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid)
 {
-    m_strAddCameraIP = ReadText(settings, kAddCameraIP, m_strAddCameraIP);
-    m_bFirstStartClient = ReadBool(settings, kFirstStartClient, m_bFirstStartClient);
-    m_lstStayTopCameras = ParseStayTopCameras(ReadText(settings, kStayTopCameras, QString()));
-    m_lstRemoteCameras = ParseStayTopCameras(ReadText(settings, kRemoteCameras, QString()));
-    m_strSaveImgPath = ReadText(settings, kSaveImgPath, m_strSaveImgPath);
-    m_nConnectDelayTime = ReadInt(settings, kConnectDelayTime, m_nConnectDelayTime);
-    m_bRunMonitor = ReadBool(settings, kRunMonitor, m_bRunMonitor);
-    m_bReconnect = ReadBool(settings, kReconnect, m_bReconnect);
-    m_bMaxWindow = ReadBool(settings, kMaxWindow, m_bMaxWindow);
-    m_mapCameraBindRender = ParseCameraBindRender(ReadText(settings, kCameraBindRender, QString()));
-    YdUtilInteface::SetWindowDivision(ReadInt(settings, kFrameCount, 0));
-    m_bAutoStart = ReadBool(settings, kAutoStart, m_bAutoStart);
-    m_nCameraStartMode = ReadInt(settings, kCameraStartMode, m_nCameraStartMode);
-    m_strResultOKColor = ReadText(settings, kResultOKColor, m_strResultOKColor);
-    m_strResultNGColor = ReadText(settings, kResultNGColor, m_strResultNGColor);
-    m_nResultFontSize = ReadInt(settings, kResultFontSize, m_nResultFontSize);
-    m_nResultTransparency = ReadInt(settings, kResultTransparency, m_nResultTransparency);
-    m_mapDataExport = ParseDataExportInfo(ReadText(settings, kDataExportInfo, QString()));
-    m_nFtpPort = ReadInt(settings, kFtpPort, m_nFtpPort);
-    m_strFtpUserName = ReadText(settings, kFtpUserName, m_strFtpUserName);
-    m_strFtpPassword = ReadText(settings, kFtpPassword, m_strFtpPassword);
-    m_strFtpOutputFolder = ReadText(settings, kFtpOutputFolder, m_strFtpOutputFolder);
-    m_bFtpEnable = ReadBool(settings, kFtpEnable, m_bFtpEnable);
+    KeyReader read(settings, invalid);
+    QString text;
+    read.String(kAddCameraIP, &m_strAddCameraIP);
+    read.Bool(kFirstStartClient, &m_bFirstStartClient);
+    m_lstStayTopCameras = ParseStayTopCameras(read.Text(kStayTopCameras, &text) ? text : QString());
+    m_lstRemoteCameras = ParseStayTopCameras(read.Text(kRemoteCameras, &text) ? text : QString());
+    read.String(kSaveImgPath, &m_strSaveImgPath);
+    read.Int(kConnectDelayTime, &m_nConnectDelayTime);
+    read.Bool(kRunMonitor, &m_bRunMonitor);
+    read.Bool(kReconnect, &m_bReconnect);
+    read.Bool(kMaxWindow, &m_bMaxWindow);
+    m_mapCameraBindRender = ParseCameraBindRender(read.Text(kCameraBindRender, &text) ? text : QString());
+    int division = 0;
+    read.Int(kFrameCount, &division);
+    YdUtilInteface::SetWindowDivision(division);
+    read.Bool(kAutoStart, &m_bAutoStart);
+    read.Int(kCameraStartMode, &m_nCameraStartMode);
+    read.String(kResultOKColor, &m_strResultOKColor);
+    read.String(kResultNGColor, &m_strResultNGColor);
+    read.Int(kResultFontSize, &m_nResultFontSize);
+    read.Int(kResultTransparency, &m_nResultTransparency);
+    m_mapDataExport = ParseDataExportInfo(read.Text(kDataExportInfo, &text) ? text : QString());
+    read.Int(kFtpPort, &m_nFtpPort);
+    read.String(kFtpUserName, &m_strFtpUserName);
+    read.String(kFtpPassword, &m_strFtpPassword);
+    read.String(kFtpOutputFolder, &m_strFtpOutputFolder);
+    read.Bool(kFtpEnable, &m_bFtpEnable);
+}
+
+bool QLocalCfg::IsValidValue(const QString& key, const QString& text)
+{
+    const auto is = [&key](const char* name) { return key == QLatin1String(name); };
+    if (is(kFirstStartClient) || is(kRunMonitor) || is(kReconnect) || is(kMaxWindow) || is(kAutoStart) || is(kFtpEnable))
+        return IsBool(text);
+    if (is(kConnectDelayTime))
+        return IntIn(text, 0, kMaxConnectDelay);
+    if (is(kCameraStartMode))
+        return IntIn(text, 0, kMaxStartMode);
+    if (is(kResultFontSize))
+        return IntIn(text, kMinFontSize, kMaxFontSize);
+    if (is(kResultTransparency))
+        return IntIn(text, kMinTransparency, kMaxTransparency);
+    if (is(kFtpPort))
+        return IntIn(text, 1, 65535);
+    if (is(kFrameCount)) {
+        int division = 0;
+        return IntIn(text, 0, 9, &division)
+               && std::find(std::begin(kWindowDivisions), std::end(kWindowDivisions), division) != std::end(kWindowDivisions);
+    }
+    if (is(kResultOKColor) || is(kResultNGColor))
+        return QColor::isValidColor(text.trimmed());
+    if (is(kRemoteCameras)) {
+        for (const QString& address : ParseStayTopCameras(text)) {
+            if (!IsIPv4(address))
+                return false;
+        }
+        return true;
+    }
+    if (is(kCameraBindRender)) {
+        for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList fields = part.split(QLatin1Char(','));
+            if (fields.size() != 3 || !IntIn(fields.at(0), 0, kMaxGridIndex) || !IntIn(fields.at(1), 0, kMaxGridIndex))
+                return false;
+        }
+        return true;
+    }
+    if (is(kDataExportInfo)) {
+        for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+            const QStringList fields = part.split(QLatin1Char('*'));
+            if (fields.size() != 3 || !IntIn(fields.at(1), 0, kMaxExportState))
+                return false;
+        }
+        return true;
+    }
+    // Addresses typed, folders, camera keys, the FTP user name and password: any text.
+    return true;
 }
 
 void QLocalCfg::WriteSystemSettings(QSettings& settings) const
@@ -502,26 +693,37 @@ void QLocalCfg::WriteSystemSettings(QSettings& settings) const
     settings.setValue(QLatin1String(kResultTransparency), m_nResultTransparency);
 }
 
+QList<QPair<QString, QVariant>> QLocalCfg::Values() const
+{
+    const auto entry = [](const char* key, const QVariant& value) { return qMakePair(QLatin1String(key) + QString(), value); };
+    return {entry(kAddCameraIP, m_strAddCameraIP),
+            entry(kStayTopCameras, FormatStayTopCameras(m_lstStayTopCameras)),
+            entry(kRemoteCameras, FormatStayTopCameras(m_lstRemoteCameras)),
+            entry(kSaveImgPath, m_strSaveImgPath),
+            entry(kConnectDelayTime, m_nConnectDelayTime),
+            entry(kRunMonitor, m_bRunMonitor),
+            entry(kReconnect, m_bReconnect),
+            entry(kMaxWindow, m_bMaxWindow),
+            entry(kCameraBindRender, FormatCameraBindRender(m_mapCameraBindRender)),
+            entry(kFrameCount, YdUtilInteface::GetWindowDivision()),
+            entry(kAutoStart, m_bAutoStart),
+            entry(kResultOKColor, m_strResultOKColor),
+            entry(kResultNGColor, m_strResultNGColor),
+            entry(kResultFontSize, m_nResultFontSize),
+            entry(kResultTransparency, m_nResultTransparency),
+            entry(kCameraStartMode, m_nCameraStartMode),
+            entry(kDataExportInfo, FormatDataExportInfo(m_mapDataExport)),
+            entry(kFtpPort, m_nFtpPort),
+            entry(kFtpUserName, m_strFtpUserName),
+            entry(kFtpPassword, m_strFtpPassword),
+            entry(kFtpOutputFolder, m_strFtpOutputFolder),
+            entry(kFtpEnable, m_bFtpEnable)};
+}
+
 void QLocalCfg::WriteAll(QSettings& settings) const
 {
-    settings.setValue(QLatin1String(kAddCameraIP), m_strAddCameraIP);
-    settings.setValue(QLatin1String(kStayTopCameras), FormatStayTopCameras(m_lstStayTopCameras));
-    settings.setValue(QLatin1String(kRemoteCameras), FormatStayTopCameras(m_lstRemoteCameras));
-    settings.setValue(QLatin1String(kSaveImgPath), m_strSaveImgPath);
-    settings.setValue(QLatin1String(kConnectDelayTime), m_nConnectDelayTime);
-    settings.setValue(QLatin1String(kRunMonitor), m_bRunMonitor);
-    settings.setValue(QLatin1String(kReconnect), m_bReconnect);
-    settings.setValue(QLatin1String(kMaxWindow), m_bMaxWindow);
-    settings.setValue(QLatin1String(kCameraBindRender), FormatCameraBindRender(m_mapCameraBindRender));
-    settings.setValue(QLatin1String(kFrameCount), YdUtilInteface::GetWindowDivision());
-    WriteSystemSettings(settings);
-    settings.setValue(QLatin1String(kCameraStartMode), m_nCameraStartMode);
-    settings.setValue(QLatin1String(kDataExportInfo), FormatDataExportInfo(m_mapDataExport));
-    settings.setValue(QLatin1String(kFtpPort), m_nFtpPort);
-    settings.setValue(QLatin1String(kFtpUserName), m_strFtpUserName);
-    settings.setValue(QLatin1String(kFtpPassword), m_strFtpPassword);
-    settings.setValue(QLatin1String(kFtpOutputFolder), m_strFtpOutputFolder);
-    settings.setValue(QLatin1String(kFtpEnable), m_bFtpEnable);
+    for (const auto& value : Values())
+        settings.setValue(value.first, value.second);
 }
 
 bool QLocalCfg::TakeWriteFailure(QString* reason)
@@ -546,13 +748,18 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
 {
     const QString path = CfgFilePath();
     if (!m_bFileWritable) {
+        // The start said that changes are not kept; only who asks for the result (a page the user
+        // confirmed) learns it again, with the reason the file could not be read.
         YD_CORE_LOG(4, "QLocalCfg::WriteFile", "%s was not readable at start; it is left as it is.", qUtf8Printable(path));
-        return WriteFailed(QString());
+        m_bWriteFailed = true;
+        m_writeFailure = m_readFailure;
+        return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot create %s", qUtf8Printable(folder));
-        return WriteFailed(QString());
+        // The usual cause: a file where the folder should be.
+        return WriteFailed(QFileInfo::exists(folder) ? QString::fromLocal8Bit(std::strerror(ENOTDIR)) : QString());
     }
 
     // The keys are set on a private copy, so that keys this program does not write survive and
@@ -580,6 +787,12 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
         {
             QSettings settings(scratch.fileName(), QSettings::IniFormat);
             fill(settings);
+            // Whatever a save writes, the file holds every key afterwards: a key missing from a
+            // file was lost, never left out by a save of a few.
+            for (const auto& value : Values()) {
+                if (!settings.contains(value.first))
+                    settings.setValue(value.first, value.second);
+            }
             settings.sync();
             if (settings.status() == QSettings::AccessError) {
                 YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Preparing the settings failed (status %d).", int(settings.status()));

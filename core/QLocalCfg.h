@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -42,22 +43,35 @@ public:
     bool SaveCfg();
     // Writes the five result display settings at once.
     bool SaveSystemSettings();
-    // False when LocalConfig.ini existed but could not be read: it is then never overwritten. A
-    // damaged file (bytes that are no text, control characters, cut short, or emptied after the
-    // client had run) is kept as LocalConfig.ini.damaged-<time> beside it; the whole lines that
-    // can still be read are kept, the keys of the others are reset to defaults.
+    // False when LocalConfig.ini existed but could not be read: it is then never overwritten, and
+    // no save is signalled (the start said that changes are not kept). A damaged file (bytes that
+    // are no text, control characters, cut short, emptied after the client had run, missing keys a
+    // save always writes, or a value its key cannot hold) is kept as LocalConfig.ini.damaged-<time>
+    // beside it; what can still be read is kept, the other keys are reset to defaults.
     bool IsFileWritable() const { return m_bFileWritable; }
+    // The system's words for why the file could not be read at start ("Is a directory"); empty
+    // when it was read.
+    QString ReadFailure() const { return m_readFailure; }
 
-    // What the load of a damaged file did, for the user to be told once: the name it was kept
-    // under (empty when no copy could be made) and the keys ("Group/Name") reset to defaults.
-    // A reset FTP password is never replaced by the default one: it is left empty and the
-    // service off (ftpTurnedOff) until the user enters a password.
+    // What the load found, for the user to be told once. For a damaged file: the name it was kept
+    // under (empty when no copy could be made) and the keys ("Group/Name") reset to defaults, of
+    // them those missing from a file whose bytes were whole and those whose value their key cannot
+    // hold; the others could not be read. A reset FTP password is never replaced by the default
+    // one: it is left empty and the service off (ftpTurnedOff) until the user enters a password. A
+    // service left on whose port, user name or folder was reset stays off too (ftpKeptOff): it
+    // must not open elsewhere than the cameras expect.
     struct Repair
     {
         bool damaged = false;
         QString keptCopy;
         QStringList resetKeys;
+        QStringList missingKeys;
+        QStringList invalidKeys;
         bool ftpTurnedOff = false;
+        bool ftpKeptOff = false;
+        // The file could not be read at all: readFailure gives the system's reason.
+        bool unreadable = false;
+        QString readFailure;
     };
     // The repair of this load, handed out once.
     Repair TakeRepair();
@@ -159,6 +173,7 @@ public:
         ControlCharacters,  // a control character inside a line, which no save writes
         CutShort,           // the first line of a save without its last one
         Emptied,            // no key at all in a file the client had written before
+        Incomplete,         // whole bytes, but keys a save always writes are missing or hold no valid value
     };
     // What is wrong with the bytes of the file; writtenBefore tells an empty file left by the
     // client (damage) from one put there before its first start. A file without the framing
@@ -176,6 +191,13 @@ public:
     static QByteArray SalvageIniText(const QByteArray& bytes);
     // Every key a save writes, "Group/Name".
     static QStringList KnownKeys();
+    // The keys a file must hold: every key a save writes; a file without the framing lines may be
+    // an earlier version's, which did not write the keys added since.
+    static QStringList RequiredKeys(bool framed);
+    // False when text cannot be what the key holds (a port that is no port, a bool that is no
+    // bool, a number out of the range its page offers, a colour that is none, a compound value that
+    // does not parse whole). Keys not read by this program are always valid.
+    static bool IsValidValue(const QString& key, const QString& text);
 
 signals:
     // A write of the file failed; TakeWriteFailure gives the reason.
@@ -186,9 +208,13 @@ private:
     ~QLocalCfg() override;
     Q_DISABLE_COPY(QLocalCfg)
 
-    void ReadAll(QSettings& settings);
+    // Reads every key present; a value its key cannot hold leaves the member as it was and its
+    // key is added to invalid.
+    void ReadAll(QSettings& settings, QStringList* invalid);
     // Keeps a damaged file aside and reads (and writes back) what of it is still readable.
     void LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage);
+    // Every key a save writes with its value, in the order of the file.
+    QList<QPair<QString, QVariant>> Values() const;
     void WriteAll(QSettings& settings) const;
     void WriteSystemSettings(QSettings& settings) const;
     // Applies fill to a copy of the file and puts the copy in place of the file in one step.
@@ -220,6 +246,7 @@ private:
 
     bool m_bLoaded = false;
     bool m_bFileWritable = true;
+    QString m_readFailure;
     Repair m_repair;
     bool m_bWriteFailed = false;
     QString m_writeFailure;

@@ -772,6 +772,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>设置无法保存到 %1：%2。</translation>
     </message>
     <message>
+        <source>The settings could not be saved: the settings file %1 could not be read at start (%2) and is left as it is.</source>
+        <translation>设置无法保存：启动时无法读取设置文件 %1（%2），该文件保持原样。</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: the settings file %1 is damaged, no copy of it could be kept, and it is left as it is.</source>
+        <translation>设置无法保存：设置文件 %1 已损坏且无法保留其副本，该文件保持原样。</translation>
+    </message>
+    <message>
+        <source>They apply until the client is closed.</source>
+        <translation>这些设置在客户端关闭前有效。</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -1187,10 +1199,6 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>FTP服务的密码无法读取：在“通信 &gt; FTP服务”中输入新密码之前，该服务保持关闭。</translation>
     </message>
     <message>
-        <source>The changed setting could not be saved: the settings file %1 could not be read at start and is left as it is.</source>
-        <translation>更改的设置无法保存：启动时无法读取设置文件 %1，该文件保持原样。</translation>
-    </message>
-    <message>
         <source>The changed setting could not be saved to %1.</source>
         <translation>更改的设置无法保存到 %1。</translation>
     </message>
@@ -1201,6 +1209,30 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>It applies until the client is closed.</source>
         <translation>该设置在客户端关闭前有效。</translation>
+    </message>
+    <message>
+        <source>The settings file %1 could not be read: %2.
+Every setting is at its default, and changed settings are not kept: the file is left as it is.</source>
+        <translation>无法读取设置文件 %1：%2。
+所有设置均为默认值，更改的设置不会被保存：该文件保持原样。</translation>
+    </message>
+    <message>
+        <source>Missing from the file and reset to their defaults: %1.</source>
+        <translation>以下设置在文件中缺失，已恢复为默认值：%1。</translation>
+    </message>
+    <message>
+        <source>Reset to their defaults, as their values were not valid: %1.</source>
+        <translation>以下设置的值无效，已恢复为默认值：%1。</translation>
+    </message>
+    <message>
+        <source>The FTP service stays off until you check its settings and switch it on again under Communication &gt; FTP Service.</source>
+        <translation>在“通信 &gt; FTP服务”中检查其设置并重新开启之前，FTP服务保持关闭。</translation>
+    </message>
+    <message>
+        <source>The remembered logins could not be saved to %1: %2.
+A password remembered or forgotten now counts only until the client is closed.</source>
+        <translation>记住的登录信息无法保存到 %1：%2。
+现在记住或忘记的密码仅在客户端关闭前有效。</translation>
     </message>
     <message>
         <source>The software log store was damaged. It was kept as %1 and a new store was started; the logs written before are in the kept file.</source>

@@ -523,26 +523,46 @@ private slots:
 
     // Damage of the settings file that no decoder sees is said at start like undecodable bytes,
     // and a value the damage may have changed is never used: a value cut short, a file cut after
-    // a line, a file emptied after the client had run, a control character inside a value. A
-    // lost FTP password leaves the service off, never open with the default password.
+    // a line, a file emptied after the client had run, a control character inside a value, keys a
+    // save always writes missing (with or without the framing lines), a value its key cannot hold.
+    // A lost FTP password leaves the service off, never open with the default password; a reset
+    // port leaves it off rather than open on another port.
     void damagedSettingsAreSaidAndNotUsed_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("said");
-        QTest::addColumn<bool>("ftpOff");
+        QTest::addColumn<int>("ftp");   // 0 left on, 1 off as its password was lost, 2 off as a setting was reset
         QTest::newRow("FTP password not text") << "password" << "Reset to their defaults, as they could not be read: "
-                                                               "FTP service (Password)." << true;
-        QTest::newRow("cut inside a line") << "Port=27" << "FTP service (Port, UserName)" << false;
+                                                               "FTP service (Password)." << 1;
+        QTest::newRow("cut inside a line") << "Port=27" << "FTP service (Port, UserName)" << 2;
         QTest::newRow("cut after a line") << "[FtpServer]" << "FTP service (Port, UserName, Password, OutputFolder, Enable)"
-                                          << true;
-        QTest::newRow("emptied") << "empty" << "No setting could be read: every setting is back to its default." << true;
-        QTest::newRow("control character in a value") << "\r" << "Multi-camera monitor (CameraBindRender)" << false;
+                                          << 1;
+        QTest::newRow("emptied") << "empty" << "No setting could be read: every setting is back to its default." << 1;
+        QTest::newRow("control character in a value") << "\r" << "Multi-camera monitor (CameraBindRender)" << 0;
+        QTest::newRow("password line removed")
+            << "remove Password=" << "\nMissing from the file and reset to their defaults: FTP service (Password).\n" << 1;
+        QTest::newRow("password line removed, no framing lines")
+            << "remove Password= unframed" << "\nMissing from the file and reset to their defaults: FTP service (Password).\n"
+            << 1;
+        QTest::newRow("only a group header")
+            << "header" << "\nMissing from the file and reset to their defaults: Added cameras (IP); "
+            << 1;
+        QTest::newRow("port no number") << "Port=2721>Port=abc"
+                                        << "\nReset to their defaults, as their values were not valid: FTP service (Port).\n"
+                                        << 2;
+        QTest::newRow("port out of range")
+            << "Port=2721>Port=99999" << "\nReset to their defaults, as their values were not valid: FTP service (Port).\n"
+            << 2;
+        QTest::newRow("bool no bool") << "RunMonitor=false>RunMonitor=maybe"
+                                      << "\nReset to their defaults, as their values were not valid: Multi-camera monitor "
+                                         "(RunMonitor).\n"
+                                      << 0;
     }
     void damagedSettingsAreSaidAndNotUsed()
     {
         QFETCH(QString, damage);
         QFETCH(QString, said);
-        QFETCH(bool, ftpOff);
+        QFETCH(int, ftp);
         const QDir data(ZRNInterface::programDataPath());
         const auto tidy = qScopeGuard([&] {
             ZeFtpServerWidget::StopFtpServer();
@@ -551,6 +571,7 @@ private slots:
             cfg->SetFtpPort(21);
             cfg->SetFtpPassword(ZeFtpServerWidget::DefaultPassword());
             cfg->SetCameraBindRender({});
+            cfg->SetRunMonitor(false);
             cfg->SaveCfg();
             for (const QString& name : data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files))
                 QFile::remove(data.filePath(name));
@@ -559,6 +580,7 @@ private slots:
         cfg->SetFtpPort(2721);
         cfg->SetFtpPassword(QStringLiteral("own-pass-1"));
         cfg->SetFtpEnable(true);
+        cfg->SetRunMonitor(false);
         QLocalCfg::CellBindMap cells;
         cells.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
         cells.insert(qMakePair(0, 1), QStringLiteral("SIM0000002"));
@@ -581,6 +603,19 @@ private slots:
             bytes.insert(at + 11, '\r');
         } else if (damage == "empty") {
             bytes.clear();
+        } else if (damage == "header") {
+            bytes = "[FtpServer]\n";
+        } else if (damage.startsWith("remove ")) {
+            const int at = bytes.indexOf('\n' + damage.section(' ', 1, 1).toLatin1()) + 1;
+            QVERIFY2(at > 0, bytes.constData());
+            bytes.remove(at, bytes.indexOf('\n', at) + 1 - at);
+            if (damage.endsWith(" unframed")) {
+                bytes.replace(QLocalCfg::FirstLine() + '\n', "");
+                bytes.replace(QLocalCfg::LastLine() + '\n', "");
+            }
+        } else if (damage.contains('>')) {
+            QVERIFY2(bytes.contains(damage.section('>', 0, 0).toLatin1()), bytes.constData());
+            bytes.replace(damage.section('>', 0, 0).toLatin1(), damage.section('>', 1).toLatin1());
         } else {
             const int at = bytes.indexOf(damage.toLatin1());
             QVERIFY2(at > 0, bytes.constData());
@@ -596,28 +631,110 @@ private slots:
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
-        QVERIFY(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000));
+        QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000),
+                 "the message about the damaged settings file");
         const QString text = TVNCustomTest::Messages().first().text;
         const QStringList copies = data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files);
         QCOMPARE(copies.size(), 1);
         QVERIFY2(text.contains(QDir::toNativeSeparators(data.filePath(copies.first()))), qPrintable(text));
-        QVERIFY2(text.contains(said), qPrintable(text));
+        QVERIFY2((text + '\n').contains(said), qPrintable(text));
         QCOMPARE(text.contains("the service stays off until you enter a new password under Communication > FTP Service."),
-                 ftpOff);
+                 ftp == 1);
+        QCOMPARE(text.contains("The FTP service stays off until you check its settings and switch it on again under "
+                               "Communication > FTP Service."),
+                 ftp == 2);
         // What the damage may have changed is not used.
         QVERIFY(cfg->GetFtpPort() == 2721 || cfg->GetFtpPort() == 21);
+        QVERIFY(!cfg->GetRunMonitor());
         const int bound = cfg->GetCameraBindRender()->size();
         QVERIFY2(bound == 3 || bound == 0, qPrintable(QString::number(bound)));
-        QCOMPARE(cfg->GetFtpEnable(), !ftpOff);
-        if (!ftpOff)
+        QCOMPARE(cfg->GetFtpEnable(), ftp == 0);
+        if (ftp == 0)
             return;
-        // A login does not open the FTP service with the default password, and does not try to.
+        // A login does not open the FTP service, with the default password or on another port, and
+        // does not try to.
         TVNCustomTest::Reset();
         QVERIFY(SimCameras::Login(1, "Admin"));
         w.OnSigLogin(1);
         QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
         QVERIFY(TVNCustomTest::Messages().isEmpty());
-        QCOMPARE(cfg->GetFtpPassword(), QString());
+        QCOMPARE(cfg->GetFtpPassword(), ftp == 1 ? QString() : QStringLiteral("own-pass-1"));
+        QVERIFY(!QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool());
+        QVERIFY(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Password").toString()
+                != ZeFtpServerWidget::DefaultPassword());
+    }
+
+    // A settings file that cannot be read (a folder in its place) is said at start with the
+    // system's reason; the saves a login makes without the user changing anything are not
+    // reported as a changed setting that could not be saved.
+    void unreadableSettingsAreSaidAtStart()
+    {
+        QLocalCfg::DestroyInstance();
+        const QString path = QLocalCfg::CfgFilePath();
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto tidy = qScopeGuard([&] {
+            QLocalCfg::DestroyInstance();
+            QDir(path).removeRecursively();
+            QFile f(path);
+            if (!before.isEmpty() && f.open(QIODevice::WriteOnly))
+                f.write(before);
+        });
+        QVERIFY(QFile::remove(path) || !QFile::exists(path));
+        QVERIFY(QDir().mkpath(path));
+
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000),
+                 "the message about the unreadable settings file");
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QString("The settings file %1 could not be read: %2.\nEvery setting is at its default, and changed "
+                         "settings are not kept: the file is left as it is.")
+                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EISDIR))));
+
+        TVNCustomTest::Reset();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(TVNCustomTest::Messages().value(0).text));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
+    // A remembered password that cannot be written is said when it happens, with the system's
+    // reason, not found missing at the next start.
+    void rememberedPasswordNotWrittenIsSaid()
+    {
+        forgetRememberedLogins();
+        const QString path = LocalLoginInfo::FilePath();
+        const auto tidy = qScopeGuard([&] {
+            QDir(path).removeRecursively();
+            forgetRememberedLogins();
+        });
+        // Where the file should go there is a folder: the write fails, for root too.
+        QFile::remove(path);
+        QVERIFY(QDir().mkpath(path));
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        const QString serial = logInAs(w, 1, QStringLiteral("admin123"), true);
+        QCOMPARE(serial, QStringLiteral("SIM0000001"));
+        QVERIFY2(QTest::qWaitFor([] { return !messagesContaining("remembered logins").isEmpty(); }, 5000),
+                 "the message about the remembered login that was not written");
+        const QList<TVNCustomTest::MessageRecord> said = messagesContaining("remembered logins");
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().text.startsWith(QString("The remembered logins could not be saved to %1: ")
+                                                  .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(said.first().text));
+        QVERIFY2(!said.first().text.contains("Unknown error"), qPrintable(said.first().text));
+        QVERIFY2(said.first().text.endsWith(".\nA password remembered or forgotten now counts only until the client is "
+                                            "closed."),
+                 qPrintable(said.first().text));
+        // It still counts for this session.
+        QCOMPARE(rememberedPassword(serial, 1), QStringLiteral("admin123"));
     }
 
     // A setting the user changes reaches the file at once; when the disk refuses it the user is

@@ -1,5 +1,8 @@
 #include <QtTest/QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -110,23 +113,47 @@ private slots:
         QVERIFY(QFileInfo(SystemSettingDlg::AutoStartProgram()).isExecutable());
     }
 
+    // A save that fails is said with the system's reason: a file where the settings folder should
+    // be, a settings file that could not be read at start (a folder in its place).
+    void failedSaveIsReported_data()
+    {
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("folder is a file") << false;
+        QTest::newRow("file unreadable at start") << true;
+    }
     void failedSaveIsReported()
     {
-        // The settings folder turns into a file: nothing can be written there.
-        const QString folder = QFileInfo(QLocalCfg::CfgFilePath()).absolutePath();
-        QVERIFY(QDir(folder).removeRecursively());
-        {
+        QFETCH(bool, unreadable);
+        const QString file = QLocalCfg::CfgFilePath();
+        const QString folder = QFileInfo(file).absolutePath();
+        const auto tidy = qScopeGuard([&] {
+            QLocalCfg::DestroyInstance();
+            QFile::remove(folder);
+            QDir(file).removeRecursively();
+            QDir().mkpath(folder);
+        });
+        if (unreadable) {
+            QLocalCfg::DestroyInstance();
+            QFile::remove(file);
+            QVERIFY(QDir().mkpath(file));
+            QVERIFY(QLocalCfg::GetInstance());
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
             QFile blocker(folder);
             QVERIFY(blocker.open(QIODevice::WriteOnly));
         }
         RunDialog([](SystemSettingDlg* d) { d->FontSizeBox()->setValue(21); }, true);
-        QFile::remove(folder);
-        QDir().mkpath(folder);
 
         const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().kind, QString("error"));
-        QVERIFY2(messages.first().text.contains("could not be saved"), qPrintable(messages.first().text));
+        const QString expected =
+            unreadable ? QString("The settings could not be saved: the settings file %1 could not be read at start (%2) "
+                                 "and is left as it is.")
+                             .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EISDIR)))
+                       : QString("The settings could not be saved to %1: %2.")
+                             .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        QCOMPARE(messages.first().text, expected + "\nThey apply until the client is closed.");
         QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 21);
     }
 

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cerrno>
 #include <cstring>
 
 // Remembered logins: the byte layout of LocalLoginInfo.bin, its checksum, damaged files,
@@ -646,7 +647,17 @@ private slots:
 
         QVERIFY(info->SetLoginPassword(Key64("SN-NEW").constData(), "new-one", 2));
         LocalFileWriter::FailNextWriteAt(step);
+        QSignalSpy failed(info, &LocalLoginInfo::SigWriteFailed);
         QVERIFY(!info->SaveLoginInfo());
+        // Signalled for the window to say, with the reason of a full disk where the disk refused
+        // the bytes; handed out once.
+        QCOMPARE(failed.size(), 1);
+        QString reason;
+        QVERIFY(info->TakeWriteFailure(&reason));
+        QCOMPARE(reason, step == LocalFileWriter::FailWrite || step == LocalFileWriter::FailFlush
+                             ? QString::fromLocal8Bit(std::strerror(ENOSPC))
+                             : QString());
+        QVERIFY(!info->TakeWriteFailure());
         QCOMPARE(ReadFile(), before);
         const QStringList stray = QDir(QFileInfo(LocalLoginInfo::FilePath()).absolutePath())
                                       .entryList({"*LocalLoginInfo.bin*"}, QDir::Files | QDir::Hidden);

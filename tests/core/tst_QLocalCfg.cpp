@@ -1,4 +1,5 @@
 #include "LocalFileWriter.h"
+#include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -40,6 +41,38 @@ private:
         QStringList names = QDir(ZRNInterface::programDataPath()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral("LocalConfig.ini"));
         return names;
+    }
+
+    // The keys a save writes, without the framing lines: a whole file as an earlier version (or a
+    // hand) wrote it.
+    static QByteArray WholeKeys()
+    {
+        QLocalCfg::DestroyInstance();
+        QFile::remove(CfgPath());
+        [] { QVERIFY(QLocalCfg::GetInstance()->SaveCfg()); }();
+        QByteArray bytes = ReadFile(CfgPath());
+        QLocalCfg::DestroyInstance();
+        QFile::remove(CfgPath());
+        return Unframed(bytes);
+    }
+
+    static QByteArray Unframed(QByteArray bytes)
+    {
+        bytes.replace(QLocalCfg::FirstLine() + '\n', "");
+        bytes.replace(QLocalCfg::LastLine() + '\n', "");
+        return bytes;
+    }
+
+    // Removes the copies of damaged files that a test made, also when it fails half-way.
+    static auto TidyCopies()
+    {
+        const QStringList before = StrayFiles();
+        return qScopeGuard([before] {
+            for (const QString& name : StrayFiles()) {
+                if (!before.contains(name))
+                    QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(name));
+            }
+        });
     }
 
     // Fills every member with a value other than its default.
@@ -284,15 +317,17 @@ private slots:
 
     void systemSettingsWriteOnlyTheirKeys()
     {
-        WriteFile(CfgPath(), "[SystemSettings]\nCameraStartMode=1\nAutoStart=false\n[AddCamera]\nIP=127.0.0.9\n");
         QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetCameraStartMode(1);
+        cfg->SetAddCameraIP("127.0.0.9");
+        QVERIFY(cfg->SaveCfg());
         cfg->SetAddCameraIP("127.0.0.10");
-        cfg->SetCameraStartMode(3);
+        cfg->SetCameraStartMode(2);
         cfg->SetAutoStart(true);
         cfg->SetResultOKColor("#010203");
         cfg->SetResultNGColor("#040506");
         cfg->SetResultFontSize(30);
-        cfg->SetResultTransparency(10);
+        cfg->SetResultTransparency(25);
         QVERIFY(cfg->SaveSystemSettings());
 
         QSettings file(CfgPath(), QSettings::IniFormat);
@@ -300,53 +335,258 @@ private slots:
         QCOMPARE(file.value("SystemSettings/ResultOKColor").toString(), QString("#010203"));
         QCOMPARE(file.value("SystemSettings/ResultNGColor").toString(), QString("#040506"));
         QCOMPARE(file.value("SystemSettings/ResultFontSize").toInt(), 30);
-        QCOMPARE(file.value("SystemSettings/ResultTransparency").toInt(), 10);
+        QCOMPARE(file.value("SystemSettings/ResultTransparency").toInt(), 25);
         QCOMPARE(file.value("SystemSettings/CameraStartMode").toInt(), 1);
         QCOMPARE(file.value("AddCamera/IP").toString(), QString("127.0.0.9"));
         QVERIFY(StrayFiles().isEmpty());
     }
 
+    // A save of a few keys into a file that lacks the others writes those too: a file a save
+    // wrote always holds every key, so one that lacks a key lost it.
+    void partialSaveLeavesAWholeFile()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetAddCameraIP("127.0.0.11");
+        cfg->SetResultFontSize(31);
+        QVERIFY(cfg->SaveAddCamera());
+        const QSettings file(CfgPath(), QSettings::IniFormat);
+        QStringList keys = file.allKeys();
+        QStringList known = QLocalCfg::KnownKeys();
+        keys.sort();
+        known.sort();
+        QCOMPARE(keys, known);
+        QCOMPARE(file.value("AddCamera/IP").toString(), QString("127.0.0.11"));
+        QCOMPARE(file.value("SystemSettings/ResultFontSize").toInt(), 31);
+        QLocalCfg::DestroyInstance();
+        QVERIFY(!QLocalCfg::GetInstance()->TakeRepair().damaged);
+        QVERIFY(StrayFiles().isEmpty());
+    }
+
     void keysOfOthersSurviveASave()
     {
-        WriteFile(CfgPath(), "[Common]\nFirstStartClient=false\n[Other]\nKeep=yes\n");
+        WriteFile(CfgPath(), WholeKeys() + "[Common]\nFirstStartClient=false\n[Other]\nKeep=yes\n");
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QCOMPARE(cfg->GetFirstStartClient(), false);
         QVERIFY(cfg->SaveCfg());
         QSettings file(CfgPath(), QSettings::IniFormat);
         QCOMPARE(file.value("Common/FirstStartClient").toBool(), false);
         QCOMPARE(file.value("Other/Keep").toString(), QString("yes"));
+        QVERIFY(StrayFiles().isEmpty());
     }
 
-    void wrongTypesReadByVariantRules()
+    // A hand-written value with bare commas is still read as its text.
+    void bareCommasReadAsText()
     {
-        WriteFile(CfgPath(), "[MultiCamera]\nConnectDelayTime=soon\nRunMonitor=true\n[FtpServer]\nPort=abc\n"
-                             "[MultiCamera]\nCameraBindRender=0,1,SN-A;\n");
+        WriteFile(CfgPath(), WholeKeys().replace("CameraBindRender=", "CameraBindRender=0,1,SN-A;"));
         QLocalCfg* cfg = QLocalCfg::GetInstance();
-        QVERIFY(cfg);
-        QCOMPARE(cfg->GetConnectDelayTime(), 0);
-        QCOMPARE(cfg->GetFtpPort(), 0);
-        QCOMPARE(cfg->GetRunMonitor(), true);
-        // A hand-written value with bare commas is still read as its text.
+        QVERIFY(!cfg->TakeRepair().damaged);
         QCOMPARE(cfg->GetCameraBindRender()->value(qMakePair(0, 1)), QString("SN-A"));
+    }
+
+    // A file whose bytes are whole but that lacks keys a save always writes, or holds a value its
+    // key cannot hold, is damaged: kept aside, the keys reset to their defaults and said, never a
+    // value changed in silence. An FTP service must not open with the default password, nor on a
+    // port, under a user or into a folder the cameras do not expect.
+    void incompleteFileIsKeptAndSaid_data()
+    {
+        QTest::addColumn<QByteArray>("remove");    // a line taken out of a whole save ("" for none)
+        QTest::addColumn<QByteArray>("from");      // a line changed ...
+        QTest::addColumn<QByteArray>("to");        // ... into this
+        QTest::addColumn<bool>("framed");          // the framing lines left in place
+        QTest::addColumn<QStringList>("missing");
+        QTest::addColumn<QStringList>("invalid");
+        QTest::addColumn<int>("ftp");              // 0 left on, 1 password lost, 2 kept off, 3 off by its reset switch
+        const QStringList none;
+        QTest::newRow("password line gone") << QByteArray("Password=") << QByteArray() << QByteArray() << true
+                                            << QStringList{"FtpServer/Password"} << none << 1;
+        QTest::newRow("password line gone, no framing lines")
+            << QByteArray("Password=") << QByteArray() << QByteArray() << false << QStringList{"FtpServer/Password"} << none
+            << 1;
+        QTest::newRow("port line gone") << QByteArray("Port=") << QByteArray() << QByteArray() << false
+                                        << QStringList{"FtpServer/Port"} << none << 2;
+        QTest::newRow("remotes gone, framed") << QByteArray("Remotes=") << QByteArray() << QByteArray() << true
+                                              << QStringList{"AddCamera/Remotes"} << none << 0;
+        QTest::newRow("port no number") << QByteArray() << QByteArray("Port=2121") << QByteArray("Port=abc") << true
+                                        << none << QStringList{"FtpServer/Port"} << 2;
+        QTest::newRow("port out of range") << QByteArray() << QByteArray("Port=2121") << QByteArray("Port=99999") << false
+                                           << none << QStringList{"FtpServer/Port"} << 2;
+        QTest::newRow("port zero") << QByteArray() << QByteArray("Port=2121") << QByteArray("Port=0") << true << none
+                                   << QStringList{"FtpServer/Port"} << 2;
+        QTest::newRow("switch no bool") << QByteArray() << QByteArray("Enable=true") << QByteArray("Enable=maybe") << true
+                                        << none << QStringList{"FtpServer/Enable"} << 3;
+        QTest::newRow("bool no bool") << QByteArray() << QByteArray("Reconnect=true") << QByteArray("Reconnect=yes")
+                                      << true << none << QStringList{"MultiCamera/Reconnect"} << 0;
+        QTest::newRow("delay no number") << QByteArray() << QByteArray("ConnectDelayTime=9")
+                                         << QByteArray("ConnectDelayTime=soon") << true << none
+                                         << QStringList{"MultiCamera/ConnectDelayTime"} << 0;
+        QTest::newRow("layout none offered") << QByteArray() << QByteArray("FrameCount=4") << QByteArray("FrameCount=5")
+                                             << true << none << QStringList{"MultiCamera/FrameCount"} << 0;
+        QTest::newRow("start mode out of range") << QByteArray() << QByteArray("CameraStartMode=2")
+                                                 << QByteArray("CameraStartMode=7") << true << none
+                                                 << QStringList{"SystemSettings/CameraStartMode"} << 0;
+        QTest::newRow("font size out of range") << QByteArray() << QByteArray("ResultFontSize=20")
+                                                << QByteArray("ResultFontSize=5000") << true << none
+                                                << QStringList{"SystemSettings/ResultFontSize"} << 0;
+        QTest::newRow("colour that is none") << QByteArray() << QByteArray("ResultOKColor=#112233")
+                                             << QByteArray("ResultOKColor=greenish") << true << none
+                                             << QStringList{"SystemSettings/ResultOKColor"} << 0;
+        QTest::newRow("binding outside the grid") << QByteArray() << QByteArray("CameraBindRender=\"0,2,SN-A;")
+                                                  << QByteArray("CameraBindRender=\"0,7,SN-A;") << true << none
+                                                  << QStringList{"MultiCamera/CameraBindRender"} << 0;
+        QTest::newRow("export state no number") << QByteArray() << QByteArray("Info=\"SN-A*2*")
+                                                << QByteArray("Info=\"SN-A*on*") << true << none
+                                                << QStringList{"DataExport/Info"} << 0;
+        QTest::newRow("added camera no address") << QByteArray() << QByteArray("Remotes=")
+                                                 << QByteArray("Remotes=127.0.0.300;") << true << none
+                                                 << QStringList{"AddCamera/Remotes"} << 0;
+    }
+    void incompleteFileIsKeptAndSaid()
+    {
+        QFETCH(QByteArray, remove);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, framed);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, invalid);
+        QFETCH(int, ftp);
+        const auto tidy = TidyCopies();
+        QByteArray defaults = WholeKeys();
+        SetEveryKey(QLocalCfg::GetInstance());
+        QLocalCfg::DestroyInstance();
+        const QByteArray whole = ReadFile(CfgPath());
+        QByteArray damaged = framed ? whole : Unframed(whole);
+        if (!remove.isEmpty()) {
+            const int at = damaged.indexOf('\n' + remove) + 1;
+            QVERIFY2(at > 0, damaged.constData());
+            damaged.remove(at, damaged.indexOf('\n', at) + 1 - at);
+        } else {
+            QVERIFY2(damaged.contains(from), damaged.constData());
+            damaged.replace(from, to);
+        }
+        WriteFile(CfgPath(), damaged);
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        const QLocalCfg::Repair repair = cfg->TakeRepair();
+        QVERIFY(repair.damaged);
+        QCOMPARE(repair.missingKeys, missing);
+        QCOMPARE(repair.invalidKeys, invalid);
+        QCOMPARE(repair.resetKeys, missing + invalid);
+        QCOMPARE(ReadFile(repair.keptCopy), damaged);
+        QCOMPARE(StrayFiles(), QStringList{QFileInfo(repair.keptCopy).fileName()});
+        QCOMPARE(repair.ftpTurnedOff, ftp == 1);
+        QCOMPARE(repair.ftpKeptOff, ftp == 2);
+        QCOMPARE(cfg->GetFtpEnable(), ftp == 0);
+        QCOMPARE(cfg->GetFtpPassword(), ftp == 1 ? QString("") : QString("s3cr=t;x"));
+
+        // The file again: the reset keys at their defaults (the FTP switch and a lost password as
+        // the service stays), every other value as it was.
+        WriteFile(QDir(ZRNInterface::programDataPath()).filePath("defaults.ini"), defaults);
+        WriteFile(QDir(ZRNInterface::programDataPath()).filePath("before.ini"), whole);
+        const QSettings now(CfgPath(), QSettings::IniFormat);
+        const QSettings clean(QDir(ZRNInterface::programDataPath()).filePath("defaults.ini"), QSettings::IniFormat);
+        const QSettings was(QDir(ZRNInterface::programDataPath()).filePath("before.ini"), QSettings::IniFormat);
+        for (const QString& key : QLocalCfg::KnownKeys()) {
+            if (key == "FtpServer/Enable" || (ftp == 1 && key == "FtpServer/Password"))
+                continue;
+            const QSettings& expected = repair.resetKeys.contains(key) ? clean : was;
+            QVERIFY2(now.value(key) == expected.value(key), qPrintable(key + "=" + now.value(key).toString()));
+        }
+        QCOMPARE(now.value("FtpServer/Enable").toBool(), ftp == 0);
+        QCOMPARE(now.value("FtpServer/Password").toString(), ftp == 1 ? QString("") : QString("s3cr=t;x"));
+        QVERIFY(!ReadFile(CfgPath()).contains("907381"));
+        QCOMPARE(QLocalCfg::Inspect(ReadFile(CfgPath()), true), QLocalCfg::NotDamaged);
+    }
+
+    // What is not damage: a file of an earlier version, which did not write the keys added since,
+    // and an empty file put there before the first start.
+    void earlierOrFreshFileIsNoDamage_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("earlier version without added cameras") << false;
+        QTest::newRow("empty before the first start") << true;
+    }
+    void earlierOrFreshFileIsNoDamage()
+    {
+        QFETCH(bool, empty);
+        const auto tidy = TidyCopies();
+        QFile::remove(LocalLoginInfo::FilePath());
+        QByteArray bytes;
+        if (!empty) {
+            bytes = WholeKeys();
+            const int at = bytes.indexOf("\nRemotes=") + 1;
+            QVERIFY(at > 0);
+            bytes.remove(at, bytes.indexOf('\n', at) + 1 - at);
+            bytes.replace("IP=0.0.0.0", "IP=127.0.0.7");
+        }
+        WriteFile(CfgPath(), bytes);
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(!cfg->TakeRepair().damaged);
+        QCOMPARE(cfg->GetAddCameraIP(), empty ? QString("0.0.0.0") : QString("127.0.0.7"));
+        QVERIFY(StrayFiles().isEmpty());
+    }
+
+    // A page shows a value in its range: what a save writes is read again without a word.
+    void valuesAtTheEdgesOfTheirRangeAreValid_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("port 1") << "FtpServer/Port" << "1" << true;
+        QTest::newRow("port 65535") << "FtpServer/Port" << "65535" << true;
+        QTest::newRow("port 65536") << "FtpServer/Port" << "65536" << false;
+        QTest::newRow("port with blanks") << "FtpServer/Port" << " 2121 " << true;
+        QTest::newRow("port empty") << "FtpServer/Port" << "" << false;
+        QTest::newRow("bool 0") << "MultiCamera/RunMonitor" << "0" << true;
+        QTest::newRow("bool TRUE") << "MultiCamera/RunMonitor" << "TRUE" << true;
+        QTest::newRow("bool empty") << "MultiCamera/RunMonitor" << "" << false;
+        QTest::newRow("delay 600") << "MultiCamera/ConnectDelayTime" << "600" << true;
+        QTest::newRow("delay 601") << "MultiCamera/ConnectDelayTime" << "601" << false;
+        QTest::newRow("transparency 20") << "SystemSettings/ResultTransparency" << "20" << true;
+        QTest::newRow("transparency 81") << "SystemSettings/ResultTransparency" << "81" << false;
+        QTest::newRow("no layout yet") << "MultiCamera/FrameCount" << "0" << true;
+        QTest::newRow("colour by name") << "SystemSettings/ResultNGColor" << "red" << true;
+        QTest::newRow("no bindings") << "MultiCamera/CameraBindRender" << "" << true;
+        QTest::newRow("binding of two fields") << "MultiCamera/CameraBindRender" << "0,1;" << false;
+        QTest::newRow("export with empty folder") << "DataExport/Info" << "SN*2*|" << true;
+        QTest::newRow("export of two fields") << "DataExport/Info" << "SN*2|" << false;
+        QTest::newRow("added camera") << "AddCamera/Remotes" << "127.0.0.5;10.1.2.3;" << true;
+        QTest::newRow("added camera, no address") << "AddCamera/Remotes" << "camera;" << false;
+        QTest::newRow("typed address, any text") << "AddCamera/IP" << "127.0." << true;
+        QTest::newRow("empty password") << "FtpServer/Password" << "" << true;
+    }
+    void valuesAtTheEdgesOfTheirRangeAreValid()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(QLocalCfg::IsValidValue(key, text), valid);
     }
 
     // A byte-order mark or a stray line is read past; later saves reach the file.
     void harmlessFlawsAreReadAndWritten_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[AddCamera]\nIP=127.0.0.7\n");
-        QTest::newRow("stray line") << QByteArray("[AddCamera]\nIP=127.0.0.7\nthis line is damaged\n[Other]\nKeep=1\n");
-        QTest::newRow("CRLF and comment") << QByteArray("; hand edited\r\n[AddCamera]\r\nIP=127.0.0.7\r\n");
+        QTest::addColumn<QString>("flaw");
+        QTest::newRow("byte-order mark") << "bom";
+        QTest::newRow("stray line") << "stray";
+        QTest::newRow("CRLF and comment") << "crlf";
     }
 
     void harmlessFlawsAreReadAndWritten()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QString, flaw);
+        QByteArray bytes = WholeKeys().replace("IP=0.0.0.0", "IP=127.0.0.7");
+        if (flaw == "bom")
+            bytes.prepend("\xEF\xBB\xBF");
+        else if (flaw == "stray")
+            bytes.replace("IP=127.0.0.7\n", "IP=127.0.0.7\nthis line is damaged\n").append("[Other]\nKeep=1\n");
+        else
+            bytes = bytes.prepend("; hand edited\n").replace("\n", "\r\n");
         WriteFile(CfgPath(), bytes);
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg);
         QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.7"));
         QVERIFY(cfg->IsFileWritable());
+        QVERIFY(!cfg->TakeRepair().damaged);
         cfg->SetResultFontSize(40);
         QVERIFY(cfg->SaveSystemSettings());
         cfg->SetAddCameraIP("127.0.0.8");
@@ -355,7 +595,7 @@ private slots:
         cfg = QLocalCfg::GetInstance();
         QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.8"));
         QCOMPARE(cfg->GetResultFontSize(), 40);
-        if (bytes.contains("Keep=1"))
+        if (flaw == "stray")
             QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("Other/Keep").toInt(), 1);
     }
 
@@ -568,10 +808,25 @@ private slots:
     {
         QFile::remove(CfgPath());
         QVERIFY(QDir().mkpath(CfgPath()));
+        const auto tidy = qScopeGuard([] {
+            QLocalCfg::DestroyInstance();
+            QDir(CfgPath()).removeRecursively();
+        });
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg);
         QVERIFY(!cfg->IsFileWritable());
+        // Said at start with the system's reason; a save is not signalled as a failure of a
+        // change (the start said changes are not kept), but who asks gets that reason.
+        const QLocalCfg::Repair repair = cfg->TakeRepair();
+        QVERIFY(repair.unreadable);
+        QCOMPARE(repair.readFailure, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        QCOMPARE(cfg->ReadFailure(), repair.readFailure);
+        QSignalSpy failed(cfg, &QLocalCfg::SigWriteFailed);
         QVERIFY(!cfg->SaveCfg());
+        QCOMPARE(failed.size(), 0);
+        QString reason;
+        QVERIFY(cfg->TakeWriteFailure(&reason));
+        QCOMPARE(reason, repair.readFailure);
         QLocalCfg::DestroyInstance();
         QVERIFY(QFileInfo(CfgPath()).isDir());
         QVERIFY(QDir().rmdir(CfgPath()));
