@@ -113,17 +113,21 @@ class tst_Launcher : public QObject
 private:
     // Starts the launcher in a process group of its own (as a terminal runs a command) with
     // its own home and data, and waits until the client shows its first window.
-    static bool start(Run& run, const QStringList& missingTools = {})
+    static bool start(Run& run, const QStringList& missingTools = {}, const QString& extraTools = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             env.remove(QString::fromLatin1(name));
+        // Without XDG_RUNTIME_DIR Qt makes a runtime folder in the temporary folder: this run's.
+        env.insert(QStringLiteral("TMPDIR"), run.dir.path());
         env.insert(QStringLiteral("HOME"), run.dir.path() + QStringLiteral("/home"));
         env.insert(QStringLiteral("QXK_DATA_DIR"), run.dataDir());
         env.insert(QStringLiteral("YDSIM_DATA"), run.dir.path() + QStringLiteral("/sim"));
         env.insert(QStringLiteral("QXK_SCREENSHOT"), run.readyShot());
         if (!missingTools.isEmpty())
             env.insert(QStringLiteral("PATH"), pathWithout(run.dir, missingTools));
+        if (!extraTools.isEmpty())
+            env.insert(QStringLiteral("PATH"), extraTools + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         QDir().mkpath(run.dir.path() + QStringLiteral("/home"));
         run.launcher.setProcessEnvironment(env);
         run.launcher.start(QStringLiteral("setsid"), {launcherPath()});
@@ -249,10 +253,12 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it).");
-        if (QStandardPaths::findExecutable(QStringLiteral("setsid")).isEmpty())
-            QSKIP("setsid is not installed.");
+        // Every row runs wherever the suite runs (./test.sh installs the tools): a missing tool
+        // fails, it does not skip the rows that need it.
+        for (const char* tool : {"Xvfb", "setsid", "xdotool"})
+            QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                     qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it).")
+                                    .arg(QLatin1String(tool))));
         QVERIFY(QFileInfo(launcherPath()).isExecutable());
         QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin")).isExecutable());
     }
@@ -277,9 +283,6 @@ private slots:
         QFETCH(int, way);
         QFETCH(bool, loggedIn);
         QFETCH(int, exitCode);
-        if ((Way(way) == Way::CloseWindow || loggedIn)
-            && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("Clicking needs xdotool (scripts/install-deps.sh desktop installs it).");
         Run run;
         QVERIFY(run.dir.isValid());
         QVERIFY2(start(run), run.out + run.err);
@@ -319,7 +322,8 @@ private slots:
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from
-    // when this machine lacks them.
+    // when this machine lacks them. ImageMagick's import is a stand-in where it is installed:
+    // the launcher only looks for it.
     void seeItLine_data()
     {
         QTest::addColumn<bool>("importMissing");
@@ -329,11 +333,20 @@ private slots:
     void seeItLine()
     {
         QFETCH(bool, importMissing);
-        if (!importMissing && QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-            QSKIP("ImageMagick is not installed here.");
         Run run;
         QVERIFY(run.dir.isValid());
-        QVERIFY2(start(run, importMissing ? QStringList{QStringLiteral("import")} : QStringList()), run.out + run.err);
+        QString standIn;
+        if (!importMissing) {
+            standIn = run.dir.path() + QStringLiteral("/stand-in");
+            QVERIFY(QDir().mkpath(standIn));
+            QFile import(standIn + QStringLiteral("/import"));
+            QVERIFY(import.open(QIODevice::WriteOnly));
+            import.write("#!/bin/sh\nexit 0\n");
+            import.close();
+            QVERIFY(import.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        QVERIFY2(start(run, importMissing ? QStringList{QStringLiteral("import")} : QStringList(), standIn),
+                 run.out + run.err);
         end(run, Way::KillClient);
         QVERIFY(finish(run));
         const QString out = QString::fromLocal8Bit(run.out);

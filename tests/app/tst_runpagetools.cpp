@@ -98,36 +98,47 @@ class tst_RunPageTools : public QObject
     }
 
     // Each text a card of the list paints, and each label of a branch's header, has the room
-    // its whole text needs.
-    void CheckCardTexts(ToolItemListWidget* list, const QString& page)
+    // its whole text needs; the first that has not, or an empty string.
+    static QString CardTextFault(ToolItemListWidget* list, const QString& page)
     {
-        QVERIFY(list->findChild<ToolBranchItemWidget*>() != nullptr);
+        if (list->findChild<ToolBranchItemWidget*>() == nullptr)
+            return page + QStringLiteral(": no branch card");
         for (ToolItemWidget* card : list->findChildren<ToolItemWidget*>()) {
             card->grab();   // painted as on screen
-            QVERIFY(!card->GetPaintedTexts().isEmpty());
+            if (card->GetPaintedTexts().isEmpty())
+                return page + QStringLiteral(": %1 paints no text").arg(card->DisplayName());
             for (const ToolItemWidget::PaintedText& t : card->GetPaintedTexts()) {
                 const int needs = QFontMetrics(t.font).horizontalAdvance(t.text);
-                QVERIFY2(needs <= t.width, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
-                                                           .arg(page, t.text).arg(needs).arg(t.width)));
+                if (needs > t.width)
+                    return QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(page, t.text).arg(needs).arg(t.width);
             }
-            QVERIFY2(!card->IsNameElided(), qPrintable(page + QStringLiteral(": ") + card->DisplayName()));
+            if (card->IsNameElided())
+                return page + QStringLiteral(": ") + card->DisplayName() + QStringLiteral(" elided");
         }
         for (ToolBranchRootWidget* header : list->findChildren<ToolBranchRootWidget*>()) {
             header->grab();
             TVNCustomLabel* name = header->NameLabel();
             const int needs = QFontMetrics(name->font()).horizontalAdvance(name->text());
-            QVERIFY2(needs <= name->contentsRect().width(),
-                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
-                                    .arg(page, name->text()).arg(needs).arg(name->contentsRect().width())));
+            if (needs > name->contentsRect().width())
+                return QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                    .arg(page, name->text()).arg(needs).arg(name->contentsRect().width());
             // the condition wraps: all its lines inside the label
             TVNCustomLabel* condition = header->ConditionLabel();
             const QRect lines = QFontMetrics(condition->font()).boundingRect(
                 QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
-            QVERIFY2(lines.width() <= condition->contentsRect().width() && lines.height() <= condition->contentsRect().height(),
-                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
-                                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
-                                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
+            if (lines.width() > condition->contentsRect().width() || lines.height() > condition->contentsRect().height())
+                return QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
+                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height());
         }
+        return QString();
+    }
+    // Checked once the lists have laid out their cards: a card new in a list (or in a branch's
+    // tree) keeps its first size until the view's deferred layout has run.
+    void CheckCardTexts(ToolItemListWidget* list, const QString& page)
+    {
+        QString fault;
+        QTRY_VERIFY2_WITH_TIMEOUT((fault = CardTextFault(list, page)).isEmpty(), qPrintable(fault), 10000);
     }
 
 private slots:
