@@ -164,30 +164,36 @@ private:
 
     // Logs the first simulated camera in through the login dialog the client opens at start
     // (centred on the launcher's 1920 x 1080 display) as a user does: the camera in the list,
-    // the Administrator's password, Enter. Done when the dialog has closed.
+    // the Administrator's password, Enter. Done when the dialog has closed; a loaded machine may
+    // still be filling the panel when a click comes, so a try that leaves the dialog open is
+    // made again.
     static bool logIn(Run& run)
     {
+        auto dialogClosed = [&run] {
+            QByteArray ids;
+            return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                             QStringLiteral("QX-Kavrin")},
+                       &ids)
+                && ids.trimmed().split('\n').size() == 1;
+        };
         const QList<QStringList> steps = {
             {QStringLiteral("mousemove"), QStringLiteral("775"), QStringLiteral("352"), QStringLiteral("click"),
              QStringLiteral("1")},
             {QStringLiteral("mousemove"), QStringLiteral("1155"), QStringLiteral("630"), QStringLiteral("click"),
              QStringLiteral("1")},
+            {QStringLiteral("key"), QStringLiteral("ctrl+a")},
             {QStringLiteral("type"), QStringLiteral("admin123")},
             {QStringLiteral("key"), QStringLiteral("Return")}};
-        for (const QStringList& step : steps) {
-            if (!xdo(run, step))
-                return false;
-            QTest::qWait(300); // the click's selection fills the panel before the next one
+        for (QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            for (const QStringList& step : steps) {
+                if (!xdo(run, step))
+                    return false;
+            }
+            if (QTest::qWaitFor(dialogClosed, 30000))
+                return true;
         }
-        return QTest::qWaitFor(
-            [&run] {
-                QByteArray ids;
-                return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--classname"), QStringLiteral("QX-Kavrin")},
-                           &ids)
-                    && ids.trimmed().split('\n').size() == 1;
-            },
-            60000);
+        QTest::qFail("the login dialog did not close after the camera, the password and Enter", __FILE__, __LINE__);
+        return false;
     }
 
     // The main window's close button, the right end of its title bar, clicked as a user does.
