@@ -51,12 +51,34 @@ SchemeListRefreshThread::SchemeListRefreshThread(int nCameraIndex, QObject* pare
     connect(this, &SchemeListRefreshThread::SigThreadEnd, this, &SchemeListRefreshThread::OnSigThreadEnd);
     connect(this, &SchemeListRefreshThread::SigCreateSchemeSent, this, &SchemeListRefreshThread::OnCreateSchemeSent);
     connect(this, &SchemeListRefreshThread::SigUpdateSchemeSent, this, &SchemeListRefreshThread::OnUpdateSchemeSent);
+    // Queued: reaches this object's thread after every record of the refresh that ended.
+    connect(this, &QThread::finished, this, &SchemeListRefreshThread::OnFinished, Qt::QueuedConnection);
 }
 
 SchemeListRefreshThread::~SchemeListRefreshThread()
 {
     quit();
     m_handOver.Wait(*this);
+}
+
+void SchemeListRefreshThread::Refresh()
+{
+    // start() does nothing while the thread runs; the finished() of this run is still to come.
+    if (isRunning()) {
+        m_again = true;
+        return;
+    }
+    m_again = false;
+    start(QThread::InheritPriority);
+}
+
+void SchemeListRefreshThread::OnFinished()
+{
+    // A late finished() of an earlier run finds a later one running: that one's comes too.
+    if (!m_again || isRunning())
+        return;
+    m_again = false;
+    start(QThread::InheritPriority);   // waits for a run that is ending
 }
 
 // The records are built on the worker thread; they are read here only after the hand-over.

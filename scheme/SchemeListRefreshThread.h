@@ -22,6 +22,12 @@ public:
     SchemeListRefreshThread(int nCameraIndex, QObject* parent = nullptr);
     ~SchemeListRefreshThread() override;
 
+    // Starts a refresh. Asked while one runs (it may have read the list before the change that
+    // asks again), one more runs after it; any number of asks meanwhile make that one run.
+    void Refresh();
+    // A refresh runs or waits to run (GUI thread).
+    bool IsBusy() const { return isRunning() || m_again; }
+
     // Steps of a refresh (worker thread).
     bool GetSchemeList();
     bool ParseSchemeList();
@@ -58,6 +64,7 @@ public slots:
     void OnSigThreadEnd();
 
 private slots:
+    void OnFinished();
     void OnCreateSchemeSent(const QVariant& varSchemeInfo);
     void OnUpdateSchemeSent(const QVariant& varSchemeInfo);
 
@@ -72,5 +79,6 @@ private:
     QString m_currentSchemeName;
     QStringList m_knownNames;
     bool m_loading = false;
+    bool m_again = false;   // a refresh was asked for while one ran
     YdThreadHandOver m_handOver;
 };

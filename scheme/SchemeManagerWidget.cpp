@@ -190,7 +190,7 @@ bool SchemeManagerWidget::RefreshSchemeList()
 {
     if (m_refreshThread == nullptr)
         return false;
-    m_refreshThread->start(QThread::InheritPriority);
+    m_refreshThread->Refresh();
     return true;
 }
 

@@ -9,12 +9,13 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
       libqt5sql5-sqlite qttranslations5-l10n
       liblog4cxx-dev libssl-dev zlib1g-dev libjpeg-dev libboost-filesystem-dev libboost-system-dev
-      iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth)
+      iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth
+      xdotool)   # the launcher test clicks in the client on its virtual display
 # scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).
 [ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-14-dev)
-# Looking at the client on a machine without a screen: a window manager on the virtual display,
-# clicks and keys from the shell, screenshots (install-deps.sh desktop).
-[ "${1:-}" = desktop ] && PKGS+=(openbox xdotool imagemagick)
+# Looking at the client on a machine without a screen: a window manager on the virtual display
+# and screenshots; clicks and keys from the shell come with the base list (install-deps.sh desktop).
+[ "${1:-}" = desktop ] && PKGS+=(openbox imagemagick)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

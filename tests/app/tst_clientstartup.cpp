@@ -20,6 +20,7 @@
 #include "VextraClient.h"
 #include "YdMultiClient.h"
 #include "YdControlManager.h"
+#include "YdSimWorld.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -206,18 +207,47 @@ private slots:
             QVERIFY(window.LoginWindow()->isVisible());
         }
         TVNCustomTest::ClearMessages();
+        const QString serial = QStringLiteral("SIM0000001");
+        YdSimWorld::Instance().ClearCallLog(serial);
+        // The exit's steps, each of which must run once: the cameras' logouts and the window's close.
+        struct CloseCount : QObject
+        {
+            int closes = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                closes += event->type() == QEvent::Close ? 1 : 0;
+                return false;
+            }
+        } closeCount;
+        window.installEventFilter(&closeCount);
+        auto logouts = [&serial] {
+            int n = 0;
+            for (const auto& call : YdSimWorld::Instance().CallLog(serial))
+                n += call.operation == QLatin1String("Logout") ? 1 : 0;
+            return n;
+        };
+        QSignalSpy stops(SysPort::StopSignals::Instance(), &SysPort::StopSignals::SigStop);
 
+        // A second signal with the first (the terminal's INT and the launcher's TERM come
+        // together), and a third once the exit is over.
         ::raise(signalNumber);
+        ::raise(SIGTERM);
         QTRY_VERIFY_WITH_TIMEOUT(window.HasStopped(), 30000);
         QVERIFY(!window.isVisible());
         QVERIFY(!window.LoginWindow()->isVisible());
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         // No "Exit now?": nobody is there to answer it.
         QVERIFY(TVNCustomTest::Messages().isEmpty());
-        // A second signal (the terminal's INT and the launcher's TERM come together) changes nothing.
         ::raise(SIGTERM);
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(stops.count(), 3, 10000);
+        // What the last stop would have started on the next pass of the event loop has run.
+        bool passed = false;
+        QTimer::singleShot(0, this, [&passed] { passed = true; });
+        QTRY_VERIFY(passed);
+        QCOMPARE(closeCount.closes, 1);
+        QCOMPARE(logouts(), loggedIn ? 1 : 0);
         QVERIFY(window.HasStopped());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
     void processPreparation_data()

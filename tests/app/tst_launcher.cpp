@@ -113,17 +113,22 @@ class tst_Launcher : public QObject
 private:
     // Starts the launcher in a process group of its own (as a terminal runs a command) with
     // its own home and data, and waits until the client shows its first window.
-    static bool start(Run& run, const QStringList& missingTools = {}, const QStringList& extraEnvironment = {})
+    static bool start(Run& run, const QStringList& missingTools = {}, const QString& extraTools = QString(),
+                      const QStringList& extraEnvironment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
             env.remove(QString::fromLatin1(name));
+        // Without XDG_RUNTIME_DIR Qt makes a runtime folder in the temporary folder: this run's.
+        env.insert(QStringLiteral("TMPDIR"), run.dir.path());
         env.insert(QStringLiteral("HOME"), run.dir.path() + QStringLiteral("/home"));
         env.insert(QStringLiteral("QXK_DATA_DIR"), run.dataDir());
         env.insert(QStringLiteral("YDSIM_DATA"), run.dir.path() + QStringLiteral("/sim"));
         env.insert(QStringLiteral("QXK_SCREENSHOT"), run.readyShot());
         if (!missingTools.isEmpty())
             env.insert(QStringLiteral("PATH"), pathWithout(run.dir, missingTools));
+        if (!extraTools.isEmpty())
+            env.insert(QStringLiteral("PATH"), extraTools + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         for (const QString& setting : extraEnvironment)
             env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         QDir().mkpath(run.dir.path() + QStringLiteral("/home"));
@@ -162,30 +167,36 @@ private:
 
     // Logs the first simulated camera in through the login dialog the client opens at start
     // (centred on the launcher's 1920 x 1080 display) as a user does: the camera in the list,
-    // the Administrator's password, Enter. Done when the dialog has closed.
+    // the Administrator's password, Enter. Done when the dialog has closed; a loaded machine may
+    // still be filling the panel when a click comes, so a try that leaves the dialog open is
+    // made again.
     static bool logIn(Run& run)
     {
+        auto dialogClosed = [&run] {
+            QByteArray ids;
+            return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                             QStringLiteral("QX-Kavrin")},
+                       &ids)
+                && ids.trimmed().split('\n').size() == 1;
+        };
         const QList<QStringList> steps = {
             {QStringLiteral("mousemove"), QStringLiteral("775"), QStringLiteral("352"), QStringLiteral("click"),
              QStringLiteral("1")},
             {QStringLiteral("mousemove"), QStringLiteral("1155"), QStringLiteral("630"), QStringLiteral("click"),
              QStringLiteral("1")},
+            {QStringLiteral("key"), QStringLiteral("ctrl+a")},
             {QStringLiteral("type"), QStringLiteral("admin123")},
             {QStringLiteral("key"), QStringLiteral("Return")}};
-        for (const QStringList& step : steps) {
-            if (!xdo(run, step))
-                return false;
-            QTest::qWait(300); // the click's selection fills the panel before the next one
+        for (QDeadlineTimer deadline(120000); !deadline.hasExpired();) {
+            for (const QStringList& step : steps) {
+                if (!xdo(run, step))
+                    return false;
+            }
+            if (QTest::qWaitFor(dialogClosed, 30000))
+                return true;
         }
-        return QTest::qWaitFor(
-            [&run] {
-                QByteArray ids;
-                return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--classname"), QStringLiteral("QX-Kavrin")},
-                           &ids)
-                    && ids.trimmed().split('\n').size() == 1;
-            },
-            60000);
+        QTest::qFail("the login dialog did not close after the camera, the password and Enter", __FILE__, __LINE__);
+        return false;
     }
 
     // Sizes of the client's visible windows.
@@ -298,10 +309,12 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-            QSKIP("Xvfb is not installed (scripts/install-deps.sh installs it).");
-        if (QStandardPaths::findExecutable(QStringLiteral("setsid")).isEmpty())
-            QSKIP("setsid is not installed.");
+        // Every row runs wherever the suite runs (./test.sh installs the tools): a missing tool
+        // fails, it does not skip the rows that need it.
+        for (const char* tool : {"Xvfb", "setsid", "xdotool"})
+            QVERIFY2(!QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty(),
+                     qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it).")
+                                    .arg(QLatin1String(tool))));
         QVERIFY(QFileInfo(launcherPath()).isExecutable());
         QVERIFY(QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin")).isExecutable());
     }
@@ -326,9 +339,6 @@ private slots:
         QFETCH(int, way);
         QFETCH(bool, loggedIn);
         QFETCH(int, exitCode);
-        if ((Way(way) == Way::CloseWindow || loggedIn)
-            && QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("Clicking needs xdotool (scripts/install-deps.sh desktop installs it).");
         Run run;
         QVERIFY(run.dir.isValid());
         QVERIFY2(start(run), run.out + run.err);
@@ -380,11 +390,9 @@ private slots:
     {
         QFETCH(int, way);
         QFETCH(int, exitCode);
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("Clicking needs xdotool (scripts/install-deps.sh desktop installs it).");
         Run run;
         QVERIFY(run.dir.isValid());
-        QVERIFY2(start(run, {}, {QStringLiteral("YDSIM_STALL_ASYNC=1")}), run.out + run.err);
+        QVERIFY2(start(run, {}, QString(), {QStringLiteral("YDSIM_STALL_ASYNC=1")}), run.out + run.err);
         QVERIFY2(logIn(run), "the login dialog closed");
         QVERIFY2(startSaveAs(run), "the Save As progress dialog");
 
@@ -400,7 +408,8 @@ private slots:
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from
-    // when this machine lacks them.
+    // when this machine lacks them. ImageMagick's import is a stand-in where it is installed:
+    // the launcher only looks for it.
     void seeItLine_data()
     {
         QTest::addColumn<bool>("importMissing");
@@ -410,11 +419,20 @@ private slots:
     void seeItLine()
     {
         QFETCH(bool, importMissing);
-        if (!importMissing && QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
-            QSKIP("ImageMagick is not installed here.");
         Run run;
         QVERIFY(run.dir.isValid());
-        QVERIFY2(start(run, importMissing ? QStringList{QStringLiteral("import")} : QStringList()), run.out + run.err);
+        QString standIn;
+        if (!importMissing) {
+            standIn = run.dir.path() + QStringLiteral("/stand-in");
+            QVERIFY(QDir().mkpath(standIn));
+            QFile import(standIn + QStringLiteral("/import"));
+            QVERIFY(import.open(QIODevice::WriteOnly));
+            import.write("#!/bin/sh\nexit 0\n");
+            import.close();
+            QVERIFY(import.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        QVERIFY2(start(run, importMissing ? QStringList{QStringLiteral("import")} : QStringList(), standIn),
+                 run.out + run.err);
         end(run, Way::KillClient);
         QVERIFY(finish(run));
         const QString out = QString::fromLocal8Bit(run.out);

@@ -194,8 +194,15 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
         QFETCH(bool, byReturn);
-        // Every simulated camera exports its run data when it logs in.
+        // Every simulated camera exports its run data when it logs in; the settings as they
+        // were afterwards, or the next login would export into a folder that is gone.
         QTemporaryDir exportFolder;
+        const QLocalCfg::DataExportMap exportsBefore = *QLocalCfg::GetInstance()->GetDataExportInfo();
+        const auto restoreExports = qScopeGuard([exportsBefore] {
+            *QLocalCfg::GetInstance()->GetDataExportInfo() = exportsBefore;
+            qDeleteAll(QDataExportProcess::Processes());
+            QDataExportProcess::Processes().clear();
+        });
         DATA_EXPORT_INFO exportInfo;
         exportInfo.nState = 2;
         exportInfo.strFolder = exportFolder.path();
@@ -231,8 +238,6 @@ private slots:
         QCOMPARE(process != nullptr, loggedIn);
         if (process)
             QCOMPARE(process->GetFolder(), exportFolder.path());
-        qDeleteAll(QDataExportProcess::Processes());
-        QDataExportProcess::Processes().clear();
     }
 
     // The FTP service asked for by the settings cannot start at a login (its port is taken): the

@@ -118,7 +118,7 @@ class tst_OperationLogs : public QObject
         for (int i = 0; i < count; ++i)
             QebLogTest::Insert(base.addSecs(60 * i), 3, QStringLiteral("QX-Kavrin"),
                                QStringLiteral("<1>\t<Old::entry>,old entry %1").arg(i));
-        QEB_LOG_Flush(10000);
+        QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
     }
 
 private slots:

@@ -24,6 +24,7 @@
 #include "YdUtilInteface.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -76,7 +77,11 @@ class tst_RoleRights : public QObject
         bool ran = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* manager = qobject_cast<SchemeManagerWidget*>(w);
-            if (manager == nullptr || !Listed(manager))
+            if (manager == nullptr) {
+                QTest::qFail("Project did not open the scheme manager", __FILE__, __LINE__);
+                return 0;
+            }
+            if (!Listed(manager))
                 return 0;
             inside(manager);
             ran = true;
@@ -87,9 +92,8 @@ class tst_RoleRights : public QObject
     }
     static bool Listed(SchemeManagerWidget* manager)
     {
-        return QTest::qWaitFor([manager] {
-            return manager->GetSchemeNameList() == kSchemes && !manager->RefreshThread()->isRunning();
-        }, 15000);
+        return QXK_WAIT_FOR(manager->GetSchemeNameList() == kSchemes && !manager->RefreshThread()->IsBusy(),
+                            "the scheme manager to list " + kSchemes.join(','), 15000);
     }
     static TVNCustomPushButton* Delete(SchemeManagerWidget* manager, const QString& scheme)
     {
@@ -193,7 +197,7 @@ private slots:
             });
             TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
                 QPointer<TVNCustomMainWindow> p(w);
-                return QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 20000) ? -1 : 0;
+                return QXK_WAIT_FOR(p.isNull() || !p->isVisible(), "the progress dialog to close", 20000) ? -1 : 0;
             });
             SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(QStringLiteral("Count_Parts"));
             QTest::mouseClick(card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")), Qt::LeftButton);

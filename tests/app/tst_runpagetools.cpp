@@ -186,76 +186,98 @@ class tst_RunPageTools : public QObject
     }
 
     // Each text a card of the list paints, and each label of a branch's header, has the room
-    // its whole text needs.
-    void CheckCardTexts(ToolItemListWidget* list, const QString& page)
+    // its whole text needs; the first that has not, or an empty string.
+    static QString CardTextFault(ToolItemListWidget* list, const QString& page)
     {
-        QVERIFY(list->findChild<ToolBranchItemWidget*>() != nullptr);
+        if (list->findChild<ToolBranchItemWidget*>() == nullptr)
+            return page + QStringLiteral(": no branch card");
         for (ToolItemWidget* card : list->findChildren<ToolItemWidget*>()) {
             card->grab();   // painted as on screen
-            QVERIFY(!card->GetPaintedTexts().isEmpty());
+            if (card->GetPaintedTexts().isEmpty())
+                return page + QStringLiteral(": %1 paints no text").arg(card->DisplayName());
             for (const ToolItemWidget::PaintedText& t : card->GetPaintedTexts()) {
                 const int needs = QFontMetrics(t.font).horizontalAdvance(t.text);
-                QVERIFY2(needs <= t.width, qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
-                                                           .arg(page, t.text).arg(needs).arg(t.width)));
+                if (needs > t.width)
+                    return QStringLiteral("%1: \"%2\" needs %3 px, has %4").arg(page, t.text).arg(needs).arg(t.width);
             }
-            QVERIFY2(!card->IsNameElided(), qPrintable(page + QStringLiteral(": ") + card->DisplayName()));
+            if (card->IsNameElided())
+                return page + QStringLiteral(": ") + card->DisplayName() + QStringLiteral(" elided");
         }
         for (ToolBranchRootWidget* header : list->findChildren<ToolBranchRootWidget*>()) {
             header->grab();
             TVNCustomLabel* name = header->NameLabel();
             const int needs = QFontMetrics(name->font()).horizontalAdvance(name->text());
-            QVERIFY2(needs <= name->contentsRect().width(),
-                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
-                                    .arg(page, name->text()).arg(needs).arg(name->contentsRect().width())));
+            if (needs > name->contentsRect().width())
+                return QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                    .arg(page, name->text()).arg(needs).arg(name->contentsRect().width());
             // the condition wraps: all its lines inside the label
             TVNCustomLabel* condition = header->ConditionLabel();
             const QRect lines = QFontMetrics(condition->font()).boundingRect(
                 QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
-            QVERIFY2(lines.width() <= condition->contentsRect().width() && lines.height() <= condition->contentsRect().height(),
-                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
-                                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
-                                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
-            QCOMPARE(condition->toolTip(), header->GetConditionText());
+            if (lines.width() > condition->contentsRect().width() || lines.height() > condition->contentsRect().height())
+                return QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
+                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height());
+            if (condition->toolTip() != header->GetConditionText())
+                return QStringLiteral("%1: the condition's tool tip \"%2\" is not \"%3\"")
+                    .arg(page, condition->toolTip(), header->GetConditionText());
             // no text drawn over the run page's result panel
             for (TVNCustomLabel* label : {name, condition})
-                QVERIFY2(!label->geometry().intersects(header->ResultPanelRect()),
-                         qPrintable(QStringLiteral("%1: \"%2\" over the result panel").arg(page, label->text())));
+                if (label->geometry().intersects(header->ResultPanelRect()))
+                    return QStringLiteral("%1: \"%2\" over the result panel").arg(page, label->text());
         }
+        return QString();
+    }
+    // Checked once the lists have laid out their cards: a card new in a list (or in a branch's
+    // tree) keeps its first size until the view's deferred layout has run.
+    void CheckCardTexts(ToolItemListWidget* list, const QString& page)
+    {
+        QString fault;
+        QTRY_VERIFY2_WITH_TIMEOUT((fault = CardTextFault(list, page)).isEmpty(), qPrintable(fault), 10000);
     }
 
-    // Each text of the run-view cards, and of a branch's header there, reads whole in its label.
-    void CheckStatisticsTexts(const QString& page)
+    // Each text of the run-view cards, and of a branch's header there, reads whole in its label;
+    // the first that does not, or an empty string.
+    QString StatisticsTextFault(const QString& page)
     {
         ToolListWidget* list = Page()->ToolList();
-        QVERIFY(list->findChild<ToolExhibitBranchWidget*>() != nullptr);
-        auto check = [&page](QWidget* card, TVNCustomLabel* label) {
+        if (list->findChild<ToolExhibitBranchWidget*>() == nullptr)
+            return page + QStringLiteral(": no branch card");
+        auto fault = [&page](QWidget* card, TVNCustomLabel* label) {
             if (!label->isVisibleTo(card) || label->text().isEmpty())
-                return true;
+                return QString();
             const int needs = QFontMetrics(label->font()).horizontalAdvance(label->text());
-            const bool whole = needs <= label->contentsRect().width() && label->cDisplayedText() == label->text();
-            if (!whole)
-                qWarning("%s: \"%s\" needs %d px, has %d", qPrintable(page), qPrintable(label->text()), needs,
-                         label->contentsRect().width());
-            return whole;
+            if (needs <= label->contentsRect().width() && label->cDisplayedText() == label->text())
+                return QString();
+            return QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                .arg(page, label->text()).arg(needs).arg(label->contentsRect().width());
         };
         for (ToolExhibitWidget* card : list->findChildren<ToolExhibitWidget*>()) {
             card->grab();   // painted as on screen
-            QVERIFY(check(card, card->NameLabel()));
-            QVERIFY(check(card, card->RangeLabel()));
-            QVERIFY(check(card, card->ResultLabel()));
+            for (TVNCustomLabel* label : {card->NameLabel(), card->RangeLabel(), card->ResultLabel()})
+                if (!fault(card, label).isEmpty())
+                    return fault(card, label);
         }
         for (ToolExhibitBranchWidget* branch : list->findChildren<ToolExhibitBranchWidget*>()) {
             branch->grab();
-            QVERIFY(check(branch, branch->NameLabel()));
+            if (!fault(branch, branch->NameLabel()).isEmpty())
+                return fault(branch, branch->NameLabel());
             // the condition wraps: all its lines inside the label
             TVNCustomLabel* condition = branch->ConditionLabel();
             const QRect lines = QFontMetrics(condition->font()).boundingRect(
                 QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
-            QVERIFY2(lines.width() <= condition->contentsRect().width() && lines.height() <= condition->contentsRect().height(),
-                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
-                                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
-                                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height())));
+            if (lines.width() > condition->contentsRect().width() || lines.height() > condition->contentsRect().height())
+                return QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
+                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height());
         }
+        return QString();
+    }
+    // Checked once the view has laid out its cards (see CheckCardTexts).
+    void CheckStatisticsTexts(const QString& page)
+    {
+        QString fault;
+        QTRY_VERIFY2_WITH_TIMEOUT((fault = StatisticsTextFault(page)).isEmpty(), qPrintable(fault), 10000);
     }
     // A tool's result with the widest value of its kind: "9999" counted, "100.00%" alike, a
     // measure in the thousands.

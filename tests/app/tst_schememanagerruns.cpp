@@ -36,6 +36,7 @@
 #include "YdUtilInteface.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ void AnswerProgress()
 {
     TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
         QPointer<TVNCustomMainWindow> p(w);
-        if (!QTest::qWaitFor([p] { return p.isNull() || !p->isVisible(); }, 20000))
-            QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
+        QXK_WAIT_FOR(p.isNull() || !p->isVisible(), "the progress dialog to close", 20000);
         return -1;
     });
 }
@@ -106,12 +106,15 @@ class tst_SchemeManagerRuns : public QObject
         bool ran = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* manager = qobject_cast<SchemeManagerWidget*>(w);
-            if (manager == nullptr)
+            if (manager == nullptr) {
+                QTest::qFail(qPrintable(QStringLiteral("Project opened %1, not the scheme manager")
+                                            .arg(QLatin1String(w->metaObject()->className()))),
+                             __FILE__, __LINE__);
                 return 0;
-            if (!QTest::qWaitFor([manager] {
-                    return manager->GetSchemeNameList() == QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"})
-                           && !manager->RefreshThread()->isRunning();
-                }, 15000))
+            }
+            if (!QXK_WAIT_FOR(manager->GetSchemeNameList() == QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"})
+                                  && !manager->RefreshThread()->IsBusy(),
+                              "the scheme manager to list the camera's three schemes", 15000))
                 return 0;
             inside(manager);
             ran = true;
@@ -233,7 +236,7 @@ private slots:
         const bool ran = InManager([&](SchemeManagerWidget* manager) {
             SchemeExhibitWidget* original = manager->SchemeList()->GetSchemeCard(source);
             const QString claimed = QStringLiteral("I/O Trigger: %1").arg(pattern);
-            if (!QTest::qWaitFor([&] { return original->GetSwitchSummary() == claimed; }, 5000))
+            if (!QXK_WAIT_FOR(original->GetSwitchSummary() == claimed, "the source's card to read " + claimed, 5000))
                 return;
             sourceCard = original->GetSwitchSummary();
             if (loaded)
@@ -248,7 +251,8 @@ private slots:
             AnswerProgress();
             QTest::mouseClick(CardButton(manager, source, "copy"), Qt::LeftButton);
             SchemeListWidget* list = manager->SchemeList();
-            if (!QTest::qWaitFor([&] { return list->GetSchemeCard(copy) != nullptr && !manager->RefreshThread()->isRunning(); }, 15000))
+            if (!QXK_WAIT_FOR(list->GetSchemeCard(copy) != nullptr && !manager->RefreshThread()->IsBusy(),
+                              "the card of " + copy + " after the refreshes", 15000))
                 return;
             copyCard = list->GetSchemeCard(copy)->GetSwitchSummary();
         });

@@ -99,7 +99,8 @@ private:
     // Lines of the client's log (level 0 = every level) written since the given time.
     static QStringList LogLines(const QDateTime& since, int level = 5)
     {
-        QEB_LOG_Flush(2000);
+        if (QEB_LOG_Flush(10000) != 0)
+            QTest::qFail("the log store did not take the lines logged", __FILE__, __LINE__);
         const QByteArray begin = since.addSecs(-1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
         const QByteArray end = QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
         QEB_LOG_QUERY query{begin.constData(), end.constData(), "QX-Kavrin", level, 0, -1};

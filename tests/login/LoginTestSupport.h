@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QtTest/QTest>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,8 @@ inline void PointToVirtualCameraPlugin()
 // Messages of every level the client logged since the given time.
 inline QStringList LogLines(const QDateTime& since)
 {
-    QEB_LOG_Flush(2000);
+    if (QEB_LOG_Flush(10000) != 0)
+        QTest::qFail("the log store did not take the lines logged", __FILE__, __LINE__);
     const QByteArray begin = since.addSecs(-1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
     const QByteArray end = QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
     QEB_LOG_QUERY query{begin.constData(), end.constData(), "QX-Kavrin", 0, 0, -1};

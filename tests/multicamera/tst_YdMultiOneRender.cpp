@@ -559,7 +559,7 @@ private slots:
         QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);
         SchemeManagerWidget* manager = m_cell->GetSchemeManager();
         QVERIFY(manager != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(manager->RefreshThread()->isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(manager->RefreshThread()->isFinished() && !manager->RefreshThread()->IsBusy(), 10000);
         QCoreApplication::processEvents();
         YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(kCamera));
         TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
@@ -598,7 +598,9 @@ private slots:
         QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);
         QVERIFY(m_cell->GetSchemeManager() != nullptr);
         // The list is read by the manager's own thread; the test goes on once all of it arrived.
-        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->RefreshThread()->isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_cell->GetSchemeManager()->RefreshThread()->isFinished()
+                                     && !m_cell->GetSchemeManager()->RefreshThread()->IsBusy(),
+                                 10000);
         QCoreApplication::processEvents();
         QVERIFY(m_cell->GetSchemeManager()->GetSchemeNameList().contains("Bottle_Cap"));
         TVNCustomTest::Reset();

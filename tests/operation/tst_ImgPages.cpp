@@ -17,6 +17,8 @@
 #include "ImgRecordStore.h"
 #include "ImgUpdateThread.h"
 #include "PLXRenderWidget.h"
+#include "QebLog.h"
+#include "QebLogTest.h"
 #include "SimExportCamera.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
@@ -337,6 +339,10 @@ private slots:
         QVERIFY(whole.size() > 4096);
 
         // Files of this process end at half the picture; a write beyond fails instead of a signal.
+        // The log store's writer waits meanwhile: the limit would cut its writes too.
+        QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
+        QebLogTest::SetWriterPaused(true);
+        const auto resume = qScopeGuard([] { QebLogTest::SetWriterPaused(false); });
         struct rlimit before {};
         QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
         struct rlimit cut = before;
@@ -348,6 +354,7 @@ private slots:
         const bool ended = QTest::qWaitFor([&] { return ends.size() == 2; }, 10000);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
         std::signal(SIGXFSZ, previous);
+        QebLogTest::SetWriterPaused(false);
         QVERIFY(ended);
 
         QVERIFY(!ends.at(1).ok);

@@ -183,7 +183,7 @@ private slots:
         for (int i = 0; i < 60; ++i)
             QebLogTest::Insert(base.addSecs(i), i % 3 ? 3 : 5, QStringLiteral("QX-Kavrin"),
                                QStringLiteral("<1>\t<T::f>,software %1").arg(i));
-        QEB_LOG_Flush(10000);
+        QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
         YdClientLogWidget page;
         const LogFilterBar& bar = page.Bar();
         QCOMPARE(bar.typeCombo->count(), 6);
@@ -245,7 +245,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             QebLogTest::Insert(base.addSecs(i), i % 2 ? 4 : 2, QStringLiteral("QX-Kavrin"),
                                QStringLiteral("<1>\t<T::f>,export %1").arg(i));
-        QEB_LOG_Flush(10000);
+        QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
         YdClientLogWidget page;
         const LogFilterBar& bar = page.Bar();
         QTest::mouseClick(bar.extendButton, Qt::LeftButton);

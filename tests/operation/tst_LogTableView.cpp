@@ -291,7 +291,7 @@ private slots:
             for (int i = 0; i < 12; ++i)
                 QebLogTest::Insert(base.addSecs(i / 2), 5, QStringLiteral("QX-Kavrin"),
                                    QStringLiteral("<1>\t<T::f>,order %1").arg(i));
-            QEB_LOG_Flush(10000);
+            QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
             q.dtStart = base;
             q.dtEnd = base.addSecs(60);
         }
@@ -396,7 +396,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             QebLogTest::Insert(base.addSecs(i), i % 2 ? 5 : 3, QStringLiteral("QX-Kavrin"),
                                QStringLiteral("<1>\t<T::f>,entry %1, tail").arg(i));
-        QEB_LOG_Flush(10000);
+        QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
         LogTableView table(nullptr, LOG_UPDATE_CLIENT);
         QSignalSpy total(&table, &LogTableView::SigLogTotalNumChanged);
         LOG_SEARCH_PARAMS q = Query(2, 10, 5);

@@ -1,9 +1,9 @@
 #include <QtTest/QtTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "QDataExportProcess.h"
 #include "QebLog.h"
@@ -41,7 +41,10 @@ class TestDataExportProcess : public QObject
     // Log lines of the export's own messages since `since` that contain `text`.
     static int Logged(const QDateTime& since, const QString& text)
     {
-        QEB_LOG_Flush(2000);
+        if (QEB_LOG_Flush(10000) != 0) {
+            QTest::qFail("the log store did not take the lines logged", __FILE__, __LINE__);
+            return -1;
+        }
         const QByteArray begin = since.addSecs(-1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
         const QByteArray end = QDateTime::currentDateTime().addSecs(1).toString("yyyy-MM-dd HH:mm:ss").toUtf8();
         QEB_LOG_QUERY query{begin.constData(), end.constData(), "QX-Kavrin", 0, 0, -1};
@@ -59,6 +62,43 @@ class TestDataExportProcess : public QObject
         return told;
     }
     static void OnFailure(const QString& key, const QString& error) { Told() << key + ": " + error; }
+    // The disk of one open file fills up: its open descriptor and its name lead to /dev/full
+    // until Restore(). Nothing else of the process is cut (a limit on the process's file size
+    // would cut the log's own writes too).
+    class FullFile
+    {
+    public:
+        explicit FullFile(const QString& path) : m_path(path), m_aside(path + ".aside") {}
+        ~FullFile() { Restore(); }
+        bool Fill()
+        {
+            const QString real = QFileInfo(m_path).canonicalFilePath();
+            int fd = -1;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString& entry : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFile::symLinkTarget(fds.filePath(entry)) == real)
+                    fd = entry.toInt();
+            const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+            const bool swapped = fd >= 0 && full >= 0 && ::dup3(full, fd, O_CLOEXEC) == fd;
+            if (full >= 0)
+                ::close(full);
+            m_filled = swapped && QFile::rename(m_path, m_aside) && QFile::link("/dev/full", m_path);
+            return m_filled;
+        }
+        void Restore()
+        {
+            if (!m_filled)
+                return;
+            m_filled = false;
+            QFile::remove(m_path);
+            QFile::rename(m_aside, m_path);
+        }
+
+    private:
+        const QString m_path;
+        const QString m_aside;
+        bool m_filled = false;
+    };
     QByteArray LatestLine() const
     {
         SOLUTION_RESULT result;
@@ -390,16 +430,18 @@ private slots:
         QCOMPARE(process.LostResults(), 0);
     }
 
-    // A disk that fills up part-way through a line (here a limit on the file size, which cuts a
-    // write the same way): the reason the system gives is reported, where a short write alone
-    // gives none; the first failure of a spell is logged and handed to the window once, however
-    // many samples fail after it, and a new spell after a good line is told again.
+    // A disk that fills up under an open file: the reason the system gives is reported; the
+    // first failure of a spell is logged and handed to the window once, however many samples
+    // fail after it (each reopening the file), and a new spell after a good line is told again.
     void failureSpellToldOnceWithItsReason()
     {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
         QTemporaryDir dir;
         const QDateTime started = QDateTime::currentDateTime();
         Told().clear();
         QDataExportProcess::SetFailureHook(&TestDataExportProcess::OnFailure);
+        const auto unhook = qScopeGuard([] { QDataExportProcess::SetFailureHook(nullptr); });
         QDataExportProcess process(m_key, dir.path());
         process.SetExportState(2);
         const QByteArray line = LatestLine();
@@ -407,22 +449,17 @@ private slots:
         const qint64 whole = QFileInfo(Csv(dir, 0)).size();
         QCOMPARE(whole, qint64(QDataExportProcess::HeaderLine().size() + line.size()));
 
-        const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
         for (int spell = 1; spell <= 2; ++spell) {
-            struct rlimit before {};
-            QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-            struct rlimit cut = before;
-            cut.rlim_cur = rlim_t(QFileInfo(Csv(dir, 0)).size() + line.size() / 2);
-            void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &cut), 0);
+            FullFile full(Csv(dir, 0));
+            QVERIFY2(full.Fill(), "the open CSV file could not be led to /dev/full");
             for (int i = 0; i < 4; ++i)
                 SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
-            QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
-            std::signal(SIGXFSZ, previous);
+            full.Restore();
             QCOMPARE(process.LastError(), reason);
             QCOMPARE(process.LostResults(), 4);
-            QVERIFY(QTest::qWaitFor([&] { return Told().size() == spell; }, 5000));
-            QTest::qWait(50);
+            QTRY_VERIFY2_WITH_TIMEOUT(Told().size() >= spell, "the failure handed to the window", 10000);
+            QTest::qWait(50);   // a second report of the same spell would come as soon
             QStringList expected;
             for (int n = 0; n < spell; ++n)
                 expected << m_key + ": " + reason;
@@ -435,7 +472,6 @@ private slots:
             process.SetExportState(0);
             process.SetExportState(2);
         }
-        QDataExportProcess::SetFailureHook(nullptr);
     }
 
     // A part line left by a crash in the middle of a write is cut off when the file is continued.

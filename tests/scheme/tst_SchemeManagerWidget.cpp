@@ -1,6 +1,9 @@
 #include <QtTest>
 
 #include <QPointer>
+#include <QSemaphore>
+
+#include <atomic>
 #include <QTemporaryDir>
 
 #include "IYdDeviceControl.h"
@@ -59,10 +62,15 @@ class tst_SchemeManagerWidget : public QObject
 private:
     IYdDeviceControl* m_camera = nullptr;
 
+    // Done when every refresh asked for has run and its records reached the list.
     static bool refreshed(SchemeManagerWidget* w)
     {
-        if (!w->RefreshSchemeList() || !w->RefreshThread()->wait(15000))
+        if (!w->RefreshSchemeList())
             return false;
+        if (!QTest::qWaitFor([w] { return !w->RefreshThread()->IsBusy(); }, 15000)) {
+            QTest::qFail("the scheme list refresh did not end", __FILE__, __LINE__);
+            return false;
+        }
         QCoreApplication::processEvents();
         return true;
     }
@@ -95,6 +103,35 @@ private slots:
         QCOMPARE(w.GetSchemeNameList(), QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"}));
         QCOMPARE(w.GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
         QVERIFY(!w.SchemeList()->GetSchemeCard("Bottle_Cap")->GetSchemeInfo().imgBaseImage.isNull());
+    }
+
+    // A change made while a refresh runs, after it read the camera's list (the login's refresh
+    // while a copy ends): the refresh asked for then runs after it, and the list shows the change.
+    void refreshAskedWhileOneRunsRunsAfterIt()
+    {
+        SchemeManagerWidget w(-1, 0);
+        QSemaphore listRead, goOn;
+        std::atomic<int> ends{0};
+        // Runs on the worker, after it parsed the list: the first refresh is held there.
+        connect(w.RefreshThread(), &SchemeListRefreshThread::SigSchemeListRefreshThreadEnd, this,
+                [&](const QString&) {
+                    if (ends.fetch_add(1) == 0) {
+                        listRead.release();
+                        goOn.tryAcquire(1, 30000);
+                    }
+                },
+                Qt::DirectConnection);
+        QVERIFY(w.RefreshSchemeList());
+        QVERIFY2(listRead.tryAcquire(1, 15000), "the first refresh did not read the list");
+        QVERIFY(w.RefreshThread()->isRunning());
+        QVERIFY(m_camera->DeleteScheme(Name59("Label_Check").constData()));
+        QVERIFY(w.RefreshSchemeList());
+        QVERIFY(w.RefreshSchemeList());   // asked twice meanwhile: one more refresh
+        goOn.release();
+        QTRY_VERIFY2_WITH_TIMEOUT(!w.RefreshThread()->IsBusy(), "the refreshes did not end", 15000);
+        QCoreApplication::processEvents();
+        QCOMPARE(ends.load(), 2);
+        QCOMPARE(w.GetSchemeNameList(), QStringList({"Bottle_Cap", "Count_Parts"}));
     }
 
     // Switching always asks first; the answer decides whether and after what the camera switches.
@@ -253,8 +290,8 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList({"YdFileAccessProgressWidget", "YdProgressWidget"}));
         QVERIFY(TVNCustomTest::Messages().isEmpty());
         QVERIFY(SchemeSimFixture::CameraSchemes(1).contains("Label_Check"));
-        QVERIFY(w.RefreshThread()->wait(15000));
-        QTRY_VERIFY(w.SchemeList()->GetSchemeCard("Label_Check") != nullptr);
+        QTRY_VERIFY2_WITH_TIMEOUT(w.SchemeList()->GetSchemeCard("Label_Check") != nullptr,
+                                  "the imported scheme's card", 15000);
     }
 
     void importOfDamagedFileIsReported()

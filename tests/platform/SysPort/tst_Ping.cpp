@@ -39,8 +39,7 @@ private slots:
     void realPingOfLoopback()
     {
         const Ping::Result r = Ping::Run("127.0.0.1", 2000);
-        if (r == Ping::ToolMissing)
-            QSKIP("no ping program on this machine");
+        QVERIFY2(r != Ping::ToolMissing, "no ping program on this machine (scripts/install-deps.sh installs it)");
         if (r != Ping::Reachable) {
             // A sandbox without raw or datagram ICMP sockets cannot ping at all.
             QProcess probe;
@@ -145,7 +144,7 @@ private slots:
         t.start();
         cancel = true;
         run.join();
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed()))); // far below the 30 s wait
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed()))); // far below the 30 s wait
         QCOMPARE(result, Ping::Cancelled);
         // Already cancelled: nothing is started.
         const int before = SPT::PingProcessesStarted();

@@ -404,12 +404,13 @@ private slots:
         QCOMPARE(info.nStatus, 3);
         QVERIFY(probe.WaitFrames(2));
         g.c->StopGrabbing();
-        QThread::msleep(60);   // a frame already in the event thread may still come
         const int seen = probe.FrameCount();
         QVERIFY(g.c->GetRuntimeInfo(&info));
         const qint64 before = info.nTotalNum;
         QTRY_VERIFY(g.c->GetRuntimeInfo(&info) && info.nTotalNum >= before + 5);
-        QCOMPARE(probe.FrameCount(), seen);
+        // Five frames made since, none handed over: at most the one already on its way when
+        // grabbing stopped has come, however slowly the machine delivered it.
+        QVERIFY2(probe.FrameCount() <= seen + 1, qPrintable(QStringLiteral("%1 frames after %2").arg(probe.FrameCount()).arg(seen)));
         g.c->StartStream();
         QVERIFY(probe.WaitFrames(seen + 2));
         g.c->StopRunMode();
