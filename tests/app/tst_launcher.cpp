@@ -227,23 +227,39 @@ private:
     // the middle of the display); done when "Progress for Saving As" shows.
     static bool startSaveAs(Run& run)
     {
-        if (!xdo(run, {QStringLiteral("mousemove"), QStringLiteral("679"), QStringLiteral("369"), QStringLiteral("click"),
-                       QStringLiteral("1")}))
-            return false;
-        // Save As again while the click met the edit page still opening: the name dialog over the
-        // window then.
+        // The name dialog is the second window at least 150 px high (a tool tip is lower).
+        auto nameDialogShown = [&run] {
+            int tall = 0;
+            for (const QSize& size : windowSizes(run))
+                tall += size.height() >= 150 ? 1 : 0;
+            return tall >= 2;
+        };
+        // Edit and Save As again while a click met a page still being set up (on the edit page
+        // the Edit button's place is a spin box, where a click changes nothing).
         bool named = false;
-        for (QDeadlineTimer deadline(60000); !named && !deadline.hasExpired();) {
+        for (QDeadlineTimer deadline(90000); !named && !deadline.hasExpired();) {
+            xdo(run, {QStringLiteral("mousemove"), QStringLiteral("679"), QStringLiteral("369"), QStringLiteral("click"),
+                      QStringLiteral("1")});
+            named = QTest::qWaitFor(nameDialogShown, 2000);
+            if (named)
+                break;
             xdo(run, {QStringLiteral("mousemove"), QStringLiteral("534"), QStringLiteral("185"), QStringLiteral("click"),
                       QStringLiteral("1")});
-            named = QTest::qWaitFor([&run] { return windowSizes(run).size() == 2; }, 3000);
+            named = QTest::qWaitFor(nameDialogShown, 8000);
+        }
+        if (!named) {
+            QTest::qFail("the Save As name dialog did not open after Edit and Save As", __FILE__, __LINE__);
+            return false;
         }
         // Its name is selected and replaced.
-        if (!named || !xdo(run, {QStringLiteral("type"), QStringLiteral("Copy_A")})
+        if (!xdo(run, {QStringLiteral("type"), QStringLiteral("Copy_A")})
             || !xdo(run, {QStringLiteral("key"), QStringLiteral("Return")}))
             return false;
         // The progress dialog (350 x 96) stays: the camera's operation is held under way.
-        return QTest::qWaitFor([&run] { return windowSizes(run).contains(QSize(350, 96)); }, 30000);
+        if (QTest::qWaitFor([&run] { return windowSizes(run).contains(QSize(350, 96)); }, 60000))
+            return true;
+        QTest::qFail("no \"Progress for Saving As\" after the name and Enter", __FILE__, __LINE__);
+        return false;
     }
 
     // The main window's close button, the right end of its title bar, clicked as a user does.
