@@ -199,15 +199,15 @@ private:
         return false;
     }
 
-    // Sizes of the client's visible windows.
-    static QList<QSize> windowSizes(Run& run)
+    // Where the client's visible windows are.
+    static QList<QRect> windowRects(Run& run)
     {
-        QList<QSize> sizes;
+        QList<QRect> rects;
         QByteArray ids;
         if (!xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
                        QStringLiteral("QX-Kavrin")},
                  &ids))
-            return sizes;
+            return rects;
         for (const QByteArray& id : ids.split('\n')) {
             QByteArray shape;
             if (id.trimmed().isEmpty()
@@ -218,8 +218,15 @@ private:
             for (const QByteArray& line : shape.split('\n'))
                 if (line.contains('='))
                     v[line.left(line.indexOf('='))] = line.mid(line.indexOf('=') + 1).toInt();
-            sizes << QSize(v.value("WIDTH"), v.value("HEIGHT"));
+            rects << QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
         }
+        return rects;
+    }
+    static QList<QSize> windowSizes(Run& run)
+    {
+        QList<QSize> sizes;
+        for (const QRect& r : windowRects(run))
+            sizes << r.size();
         return sizes;
     }
 
@@ -227,12 +234,26 @@ private:
     // the middle of the display); done when "Progress for Saving As" shows.
     static bool startSaveAs(Run& run)
     {
-        // The name dialog is the second window at least 150 px high (a tool tip is lower).
+        // The name dialog: a window narrower than 600 px and at least 150 px high (a tool tip is
+        // lower, the main window and Project Management are wider).
         auto nameDialogShown = [&run] {
-            int tall = 0;
-            for (const QSize& size : windowSizes(run))
-                tall += size.height() >= 150 ? 1 : 0;
-            return tall >= 2;
+            for (const QRect& r : windowRects(run))
+                if (r.width() < 600 && r.height() >= 150)
+                    return true;
+            return false;
+        };
+        // A wide window other than the main one: Project Management, opened by a Save As click
+        // that met the run page's Project button before the edit page was up.
+        auto strayWindow = [&run] {
+            const QList<QRect> rects = windowRects(run);
+            QRect main;
+            for (const QRect& r : rects)
+                if (r.width() * r.height() > main.width() * main.height())
+                    main = r;
+            for (const QRect& r : rects)
+                if (r != main && r.width() >= 600)
+                    return r;
+            return QRect();
         };
         // Edit and Save As again while a click met a page still being set up (on the edit page
         // the Edit button's place is a spin box, where a click changes nothing).
@@ -240,12 +261,17 @@ private:
         for (QDeadlineTimer deadline(90000); !named && !deadline.hasExpired();) {
             xdo(run, {QStringLiteral("mousemove"), QStringLiteral("679"), QStringLiteral("369"), QStringLiteral("click"),
                       QStringLiteral("1")});
-            named = QTest::qWaitFor(nameDialogShown, 2000);
-            if (named)
-                break;
             xdo(run, {QStringLiteral("mousemove"), QStringLiteral("534"), QStringLiteral("185"), QStringLiteral("click"),
                       QStringLiteral("1")});
-            named = QTest::qWaitFor(nameDialogShown, 8000);
+            static_cast<void>(QTest::qWaitFor([&] { return nameDialogShown() || !strayWindow().isEmpty(); }, 5000));
+            const QRect stray = strayWindow();
+            if (!stray.isEmpty()) {   // closed by its x, and tried again
+                xdo(run, {QStringLiteral("mousemove"), QString::number(stray.right() - 22),
+                          QString::number(stray.top() + 20), QStringLiteral("click"), QStringLiteral("1")});
+                static_cast<void>(QTest::qWaitFor([&] { return strayWindow().isEmpty(); }, 5000));
+                continue;
+            }
+            named = nameDialogShown();
         }
         if (!named) {
             QTest::qFail("the Save As name dialog did not open after Edit and Save As", __FILE__, __LINE__);
@@ -258,34 +284,22 @@ private:
         // The progress dialog (350 x 96) stays: the camera's operation is held under way.
         if (QTest::qWaitFor([&run] { return windowSizes(run).contains(QSize(350, 96)); }, 60000))
             return true;
-        QTest::qFail("no \"Progress for Saving As\" after the name and Enter", __FILE__, __LINE__);
+        QString seen;
+        for (const QSize& size : windowSizes(run))
+            seen += QStringLiteral(" %1x%2").arg(size.width()).arg(size.height());
+        QTest::qFail(qPrintable(QStringLiteral("no \"Progress for Saving As\" after the name and Enter; windows:") + seen),
+                     __FILE__, __LINE__);
         return false;
     }
 
     // The main window's close button, the right end of its title bar, clicked as a user does.
     static bool clickClose(Run& run)
     {
-        QByteArray ids;
-        if (!xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
-                       QStringLiteral("QX-Kavrin")},
-                 &ids))
-            return false;
         // The largest window is the main window (the login dialog over it is smaller).
         QRect best;
-        for (const QByteArray& id : ids.split('\n')) {
-            QByteArray shape;
-            if (id.trimmed().isEmpty()
-                || !xdo(run, {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(id)},
-                        &shape))
-                continue;
-            QMap<QByteArray, int> v;
-            for (const QByteArray& line : shape.split('\n'))
-                if (line.contains('='))
-                    v[line.left(line.indexOf('='))] = line.mid(line.indexOf('=') + 1).toInt();
-            const QRect r(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+        for (const QRect& r : windowRects(run))
             if (r.width() * r.height() > best.width() * best.height())
                 best = r;
-        }
         if (best.isEmpty())
             return false;
         const QPoint close(best.right() - 20, best.top() + 28);

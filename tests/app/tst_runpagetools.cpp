@@ -176,6 +176,23 @@ class tst_RunPageTools : public QObject
         IntValueInfo limit;
         return camera->SetCurrentModule(tool) && camera->GetIntValue("BlobNumberLimitHigh", &limit) ? limit.nCurValue : -1;
     }
+    // The client in `language` ("ENG" or "CH") until the returned guard goes.
+    static auto InLanguage(const QString& language)
+    {
+        const bool chinese = language != QLatin1String("ENG");
+        if (chinese) {
+            ZRNInterface::setLanguage(language);
+            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+            YdUtilInteface::LoadTranslators();
+        }
+        return qScopeGuard([chinese] {
+            if (chinese) {
+                YdUtilInteface::RemoveTranslators();
+                TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+                ZRNInterface::setLanguage(QStringLiteral("ENG"));
+            }
+        });
+    }
     void Open(const QSize& desktop)
     {
         const QRect screen(QPoint(0, 0), desktop);
@@ -625,18 +642,7 @@ private slots:
         QFETCH(QSize, desktop);
         QFETCH(QString, language);
         const bool chinese = language != QLatin1String("ENG");
-        if (chinese) {
-            ZRNInterface::setLanguage(language);
-            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
-            YdUtilInteface::LoadTranslators();
-        }
-        const auto back = qScopeGuard([chinese] {
-            if (chinese) {
-                YdUtilInteface::RemoveTranslators();
-                TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
-                ZRNInterface::setLanguage(QStringLiteral("ENG"));
-            }
-        });
+        const auto back = InLanguage(language);
         Open(desktop);
         auto ran = [this] {
             ToolBranchItemWidget* b = Cards()->findChild<ToolBranchItemWidget*>();
@@ -665,19 +671,7 @@ private slots:
     {
         QFETCH(QSize, desktop);
         QFETCH(QString, language);
-        const bool chinese = language != QLatin1String("ENG");
-        if (chinese) {
-            ZRNInterface::setLanguage(language);
-            TVNCustom::setLanguage(TVNCustom::LanguageChinese);
-            YdUtilInteface::LoadTranslators();
-        }
-        const auto back = qScopeGuard([chinese] {
-            if (chinese) {
-                YdUtilInteface::RemoveTranslators();
-                TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
-                ZRNInterface::setLanguage(QStringLiteral("ENG"));
-            }
-        });
+        const auto back = InLanguage(language);
         Open(desktop);
         auto ran = [this] {
             ToolBranchItemWidget* b = Cards()->findChild<ToolBranchItemWidget*>();
