@@ -27,6 +27,21 @@ struct Run
     qint64 displayPid = 0;
     QString display;
 
+    // A row that failed half-way leaves nothing running: the launcher's process group (setsid
+    // made it its own), the client and the virtual display go with it.
+    ~Run()
+    {
+        if (launcher.state() == QProcess::NotRunning)
+            return;
+        const qint64 group = launcher.processId();
+        if (group > 0)
+            ::kill(-pid_t(group), SIGKILL);
+        for (qint64 pid : {clientPid, displayPid})
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+        launcher.waitForFinished(10000);
+    }
+
     QString dataDir() const { return dir.path() + QStringLiteral("/data"); }
     QString readyShot() const { return dir.path() + QStringLiteral("/up.png"); }
     void read()
