@@ -457,7 +457,8 @@ bool LocalLoginInfo::SetLoginPassword(const char* deviceKey, const char* passwor
         record = it.value();
     } else {
         std::memset(&record, 0, sizeof(record));
-        std::memcpy(record.szDeviceKey, deviceKey, sizeof(record.szDeviceKey));
+        // the caller's key may be shorter than the field: read no further than its end
+        std::memcpy(record.szDeviceKey, deviceKey, BoundedLength(deviceKey, sizeof(record.szDeviceKey)));
         MakeRandomDigits(record.szRandom, int(sizeof(record.szRandom)));
     }
     record.nLastLoginRole = role;
@@ -587,7 +588,8 @@ bool LocalLoginInfo::SetLastLoginRole(const char* deviceKey, int role)
     }
     LOGIN_INFO_RECORD record;
     std::memset(&record, 0, sizeof(record));
-    std::memcpy(record.szDeviceKey, deviceKey, sizeof(record.szDeviceKey));
+    // the caller's key may be shorter than the field: read no further than its end
+    std::memcpy(record.szDeviceKey, deviceKey, BoundedLength(deviceKey, sizeof(record.szDeviceKey)));
     record.nLastLoginRole = role;
     m_mapRecords.insert(key, record);
     return true;
