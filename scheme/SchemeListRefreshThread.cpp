@@ -51,8 +51,10 @@ SchemeListRefreshThread::SchemeListRefreshThread(int nCameraIndex, QObject* pare
     connect(this, &SchemeListRefreshThread::SigThreadEnd, this, &SchemeListRefreshThread::OnSigThreadEnd);
     connect(this, &SchemeListRefreshThread::SigCreateSchemeSent, this, &SchemeListRefreshThread::OnCreateSchemeSent);
     connect(this, &SchemeListRefreshThread::SigUpdateSchemeSent, this, &SchemeListRefreshThread::OnUpdateSchemeSent);
-    // Queued: reaches this object's thread after every record of the refresh that ended.
-    connect(this, &QThread::finished, this, &SchemeListRefreshThread::OnFinished, Qt::QueuedConnection);
+    // Queued: reaches this object's thread after every record of the refresh that ended. Sent
+    // from inside the run (not QThread::finished), so the hand-over orders it before teardown.
+    connect(this, &SchemeListRefreshThread::SigRunEnded, this, &SchemeListRefreshThread::OnRunEnded,
+            Qt::QueuedConnection);
 }
 
 SchemeListRefreshThread::~SchemeListRefreshThread()
@@ -63,22 +65,27 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
 
 void SchemeListRefreshThread::Refresh()
 {
-    // start() does nothing while the thread runs; the finished() of this run is still to come.
+    // start() does nothing while the thread runs; that run's end is still to come.
     if (isRunning()) {
         m_again = true;
         return;
     }
     m_again = false;
+    ++m_run;
     start(QThread::InheritPriority);
 }
 
-void SchemeListRefreshThread::OnFinished()
+void SchemeListRefreshThread::OnRunEnded(quint64 run)
 {
-    // A late finished() of an earlier run finds a later one running: that one's comes too.
-    if (!m_again || isRunning())
+    // The end of an earlier run, arriving while a later one runs: that one's end comes too.
+    if (run != m_run || !m_again)
         return;
     m_again = false;
-    start(QThread::InheritPriority);   // waits for a run that is ending
+    // The run has said its last word; only the thread's own ending is left.
+    if (!wait(5000))
+        YD_CORE_LOG(5, "SchemeListRefreshThread::OnRunEnded", "the ended refresh did not stop");
+    ++m_run;
+    start(QThread::InheritPriority);
 }
 
 // The records are built on the worker thread; they are read here only after the hand-over.
@@ -114,6 +121,7 @@ void SchemeListRefreshThread::OnSigThreadEnd()
 void SchemeListRefreshThread::run()
 {
     const YdThreadHandOver::Scope ended(m_handOver);
+    const quint64 thisRun = m_run;   // set before start()
     emit SigThreadStart();
     if (GetSchemeList()) {
         ParseSchemeList();
@@ -123,6 +131,7 @@ void SchemeListRefreshThread::run()
         emit SigSchemeListRefreshThreadEnd(QString());
     }
     emit SigThreadEnd();
+    emit SigRunEnded(thisRun);
 }
 
 bool SchemeListRefreshThread::GetSchemeList()

@@ -55,6 +55,8 @@ signals:
     void SigSchemeListRefreshThreadEnd(QString strCurSchemeName);
     void SigThreadStart();
     void SigThreadEnd();
+    // The last word of the run numbered `run` (worker thread, queued to this object).
+    void SigRunEnded(quint64 run);
     // Scheme records on their way from the worker to this object's thread, which passes them on.
     void SigCreateSchemeSent(QVariant varSchemeInfo, QPrivateSignal);
     void SigUpdateSchemeSent(QVariant varSchemeInfo, QPrivateSignal);
@@ -64,7 +66,7 @@ public slots:
     void OnSigThreadEnd();
 
 private slots:
-    void OnFinished();
+    void OnRunEnded(quint64 run);
     void OnCreateSchemeSent(const QVariant& varSchemeInfo);
     void OnUpdateSchemeSent(const QVariant& varSchemeInfo);
 
@@ -80,5 +82,6 @@ private:
     QStringList m_knownNames;
     bool m_loading = false;
     bool m_again = false;   // a refresh was asked for while one ran
+    quint64 m_run = 0;      // the number of the latest run started (set before start())
     YdThreadHandOver m_handOver;
 };
