@@ -307,6 +307,19 @@ private:
         return false;
     }
 
+    // The launcher ended with `exitCode`, by no signal, without a crash report or a crash in
+    // its terminal, and the client is gone.
+    static void EndedCleanly(Run& run, int exitCode)
+    {
+        QVERIFY2(finish(run), "the launcher did not end");
+        const QString said = QString::fromLocal8Bit(run.out + run.err);
+        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.launcher.exitCode() == exitCode, qPrintable(QString::number(run.launcher.exitCode()) + said));
+        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
+        QVERIFY(!said.contains(QStringLiteral("Segmentation fault")));
+        QVERIFY(!alive(run.clientPid));
+    }
+
     // The main window's close button, the right end of its title bar, clicked as a user does.
     static bool clickClose(Run& run)
     {
@@ -395,13 +408,10 @@ private slots:
         end(run, Way(way));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(finish(run), "the launcher did not end");
+        EndedCleanly(run, exitCode);
+        if (QTest::currentTestFailed())
+            return;
         const QString said = QString::fromLocal8Bit(run.out + run.err);
-        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(run.launcher.exitCode() == exitCode, qPrintable(QString::number(run.launcher.exitCode()) + said));
-        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
-        QVERIFY(!said.contains(QStringLiteral("Segmentation fault")));
-        QVERIFY(!alive(run.clientPid));
         // The display ends after the client, by the launcher's hand.
         QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
         // The settings were written at the end.
@@ -442,13 +452,9 @@ private slots:
         QVERIFY2(startSaveAs(run), "the Save As progress dialog");
 
         end(run, Way(way));
-        QVERIFY2(finish(run), "the launcher did not end");
-        const QString said = QString::fromLocal8Bit(run.out + run.err);
-        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(run.launcher.exitCode() == exitCode, qPrintable(QString::number(run.launcher.exitCode()) + said));
-        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
-        QVERIFY(!said.contains(QStringLiteral("Segmentation fault")));
-        QVERIFY(!alive(run.clientPid));
+        EndedCleanly(run, exitCode);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
     }
 

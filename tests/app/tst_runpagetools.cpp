@@ -202,6 +202,17 @@ class tst_RunPageTools : public QObject
         QVERIFY(Cards() != nullptr);
     }
 
+    // A branch's condition wraps: all its lines inside the label; the fault, or an empty string.
+    static QString WrapFault(TVNCustomLabel* condition, const QString& page)
+    {
+        const QRect lines = QFontMetrics(condition->font()).boundingRect(
+            QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
+        if (lines.width() <= condition->contentsRect().width() && lines.height() <= condition->contentsRect().height())
+            return QString();
+        return QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
+            .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
+            .arg(condition->contentsRect().width()).arg(condition->contentsRect().height());
+    }
     // Each text a card of the list paints, and each label of a branch's header, has the room
     // its whole text needs; the first that has not, or an empty string.
     static QString CardTextFault(ToolItemListWidget* list, const QString& page)
@@ -227,14 +238,9 @@ class tst_RunPageTools : public QObject
             if (needs > name->contentsRect().width())
                 return QStringLiteral("%1: \"%2\" needs %3 px, has %4")
                     .arg(page, name->text()).arg(needs).arg(name->contentsRect().width());
-            // the condition wraps: all its lines inside the label
             TVNCustomLabel* condition = header->ConditionLabel();
-            const QRect lines = QFontMetrics(condition->font()).boundingRect(
-                QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
-            if (lines.width() > condition->contentsRect().width() || lines.height() > condition->contentsRect().height())
-                return QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
-                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
-                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height());
+            if (!WrapFault(condition, page).isEmpty())
+                return WrapFault(condition, page);
             if (condition->toolTip() != header->GetConditionText())
                 return QStringLiteral("%1: the condition's tool tip \"%2\" is not \"%3\"")
                     .arg(page, condition->toolTip(), header->GetConditionText());
@@ -279,14 +285,8 @@ class tst_RunPageTools : public QObject
             branch->grab();
             if (!fault(branch, branch->NameLabel()).isEmpty())
                 return fault(branch, branch->NameLabel());
-            // the condition wraps: all its lines inside the label
-            TVNCustomLabel* condition = branch->ConditionLabel();
-            const QRect lines = QFontMetrics(condition->font()).boundingRect(
-                QRect(0, 0, condition->contentsRect().width(), 1000), Qt::TextWordWrap | Qt::AlignLeft, condition->text());
-            if (lines.width() > condition->contentsRect().width() || lines.height() > condition->contentsRect().height())
-                return QStringLiteral("%1: \"%2\" needs %3 x %4 px, has %5 x %6")
-                    .arg(page, condition->text()).arg(lines.width()).arg(lines.height())
-                    .arg(condition->contentsRect().width()).arg(condition->contentsRect().height());
+            if (!WrapFault(branch->ConditionLabel(), page).isEmpty())
+                return WrapFault(branch->ConditionLabel(), page);
         }
         return QString();
     }
