@@ -371,6 +371,7 @@ void SchemeRunWidget::BroadcastCameraKey(int messageId, IYdDeviceControl* camera
 void SchemeRunWidget::StartInfoTimer()
 {
     m_remainingTicks = 6;
+    m_lateFrameTicks = 8;
     m_infoTimer.start(500);
 }
 
@@ -645,9 +646,19 @@ void SchemeRunWidget::OnUpdateRunInfoTimeout()
         return;
     }
     // The frame on its way brings the counters itself, with its picture; only the last poll shows
-    // what the camera counted without sending it.
-    if (!last && FrameOnItsWay(info))
-        return;
+    // what the camera counted without sending it. A busy machine may deliver the frame after the
+    // usual ticks (a run once's frame, a picture still decoding): the polls go on a while longer
+    // for it before the counts run ahead of the picture.
+    if (FrameOnItsWay(info)) {
+        if (!last)
+            return;
+        const bool pictureComing = m_announceOnceOnFrame.load() || m_pictureSentTotal.load() > m_panelTotal;
+        if (pictureComing && m_lateFrameTicks-- > 0) {
+            m_remainingTicks = 1;
+            m_infoTimer.start(500);
+            return;
+        }
+    }
     emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
