@@ -33,6 +33,7 @@
 #include "YdAsyncOperateThread.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
+#include "WindowFocusReturn.h"
 #include "YdCentralWindow.h"
 #include "QDataExportProcess.h"
 #include "YdDataExportWidget.h"
@@ -73,6 +74,8 @@ VextraClient::VextraClient(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     setObjectName(QStringLiteral("VextraClient"));
+    // Every dialog, box and loading window that closes gives the keyboard back.
+    new WindowFocusReturn(this);
     YdListenManager::Instance()->AddListener(this, 1);
     YdUtilInteface::SetMainWindow(this);
     TVNCustom::setMainDialog(this);

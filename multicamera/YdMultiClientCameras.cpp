@@ -203,8 +203,12 @@ void YdMultiClient::ShowFailureNotice()
     const bool placed = !m_failureNotice.isNull() && m_failureNotice->isVisible();
     if (placed)
         at = m_failureNotice->pos();
-    if (!m_failureNotice.isNull())
-        delete m_failureNotice.data();
+    // Freed later: the notice may be the window whose event brought the new lines.
+    if (!m_failureNotice.isNull()) {
+        m_failureNotice->hide();
+        m_failureNotice->deleteLater();
+        m_failureNotice.clear();
+    }
     if (m_noticeFailures.isEmpty())
         return;
     QStringList lines;

@@ -49,6 +49,29 @@ void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char
 
 } // namespace
 
+// Counts a handler of the cell under way; the last one to end frees what waited for it. A plain
+// deleteLater from inside the handler would not wait long enough: the modal loops of the dialogs
+// the handler runs deliver it while the click that opened them is still being handled.
+class YdMultiOneRender::HandlerScope
+{
+public:
+    explicit HandlerScope(YdMultiOneRender* cell)
+        : m_cell(cell)
+    {
+        ++m_cell->m_handlers;
+    }
+    ~HandlerScope()
+    {
+        if (--m_cell->m_handlers == 0)
+            m_cell->OnHandlersEnded();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    YdMultiOneRender* const m_cell;
+};
+
 // The frame as the cell shows it: a JPEG at least twice the view's size is decoded at 1/2, 1/4
 // or 1/8 of its size, which the decoder does while decoding (no pixel is decoded to be thrown
 // away, no second scaling pass); the view scales the rest as for any frame.
@@ -176,6 +199,47 @@ void YdMultiOneRender::BindCamera(bool bBind)
         AnnounceRun(YD_MSG_CAMERA_RUN_CONTINUOUS);
 }
 
+void YdMultiOneRender::Retire()
+{
+    if (m_retired)
+        return;
+    m_retired = true;
+    BindCamera(false);
+    m_timer.stop();
+    // Another login of the same camera gets a new cell; this one must not answer for it.
+    YdListenManager::Instance()->RemoveListener(this);
+    disconnect(this, &YdMultiOneRender::SigEditCamera, nullptr, nullptr);
+    // Its project dialog has no camera any more.
+    if (m_schemeManager != nullptr && m_schemeManager->isVisible())
+        m_schemeManager->close();
+    hide();
+    if (m_handlers == 0)
+        deleteLater();
+}
+
+void YdMultiOneRender::DeleteWhenIdle(QWidget* widget)
+{
+    if (widget == nullptr)
+        return;
+    widget->hide();
+    if (m_handlers > 0)
+        m_deleteWhenIdle.append(widget);
+    else
+        widget->deleteLater();
+}
+
+void YdMultiOneRender::OnHandlersEnded()
+{
+    // Posted from inside the handler's own event: freed once that event is over.
+    for (const QPointer<QWidget>& widget : qAsConst(m_deleteWhenIdle)) {
+        if (!widget.isNull())
+            widget->deleteLater();
+    }
+    m_deleteWhenIdle.clear();
+    if (m_retired)
+        deleteLater();
+}
+
 void YdMultiOneRender::ReplaceHeader()
 {
     const int division = YdUtilInteface::GetWindowDivision();
@@ -184,7 +248,15 @@ void YdMultiOneRender::ReplaceHeader()
     auto* header = new COneRenderRunInfoWidget(division, this);
     if (m_header != nullptr) {
         header->CopyRunInfo(m_header);
-        delete m_header;
+        // Its buttons' clicks may be under way (an Edit that changed the division).
+        for (QObject* button : {static_cast<QObject*>(m_header->EditButton()), static_cast<QObject*>(m_header->ResetButton()),
+                                static_cast<QObject*>(m_header->SwitchButton())})
+            disconnect(button, nullptr, this, nullptr);
+        if (m_inner != nullptr)
+            m_inner->removeWidget(m_header);
+        if (m_outer != nullptr)
+            m_outer->removeWidget(m_header);
+        DeleteWhenIdle(m_header);
     }
     m_header = header;
     connect(m_header->EditButton(), &QPushButton::clicked, this, &YdMultiOneRender::OnEditButtonClicked);
@@ -364,6 +436,7 @@ void YdMultiOneRender::OnUpdateRunInfoTimeout()
 
 void YdMultiOneRender::OnResetButtonClicked()
 {
+    const HandlerScope handler(this);
     IYdDeviceControl* device = Device();
     if (device == nullptr || !device->ResetRuntimeInfo() || m_header == nullptr)
         return;
@@ -375,6 +448,8 @@ void YdMultiOneRender::OnResetButtonClicked()
 
 void YdMultiOneRender::OnEditButtonClicked()
 {
+    // A switch of role started here logs the camera out and in again: its cell goes meanwhile.
+    const HandlerScope handler(this);
     emit SigEditCamera(m_cameraID);
 }
 
@@ -382,6 +457,7 @@ void YdMultiOneRender::OnEditButtonClicked()
 
 void YdMultiOneRender::OnRunOnceClicked()
 {
+    const HandlerScope handler(this);
     if (TVNCustomLoadingDialog::isLoading(kRunLoadingId))
         return;
     const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
@@ -396,12 +472,13 @@ void YdMultiOneRender::OnRunOnceClicked()
 
 void YdMultiOneRender::OnRunContinueClicked()
 {
+    const HandlerScope handler(this);
     StartRunOpt(false, true);
 }
 
 void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
 {
-    if (TVNCustomLoadingDialog::isLoading(kRunLoadingId))
+    if (m_retired || TVNCustomLoadingDialog::isLoading(kRunLoadingId))
         return;
     const CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     QString text;
@@ -572,6 +649,8 @@ void YdMultiOneRender::changeEvent(QEvent* event)
 
 void YdMultiOneRender::OnSwitchSchemeButtonClicked()
 {
+    // The camera may go away while the project dialog is open: the dialog is the cell's.
+    const HandlerScope handler(this);
     if (m_schemeManager == nullptr) {
         m_schemeManager = new SchemeManagerWidget(m_cameraID, 1, this);
         connect(m_schemeManager, &SchemeManagerWidget::SigSwitchScheme, this, &YdMultiOneRender::OnEndSwitchScheme);
@@ -596,6 +675,7 @@ void YdMultiOneRender::OnBeginEventSwitch()
 
 void YdMultiOneRender::OnEndEventSwitch(bool bOK)
 {
+    const HandlerScope handler(this);
     TVNCustomLoadingDialog::hideLoading(0);
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;
@@ -608,7 +688,8 @@ void YdMultiOneRender::OnEndEventSwitch(bool bOK)
 
 void YdMultiOneRender::OnSaveScheme(bool bUpdateShemeList)
 {
-    if (Device() == nullptr)
+    const HandlerScope handler(this);
+    if (m_retired || Device() == nullptr)
         return;
     // Only a save that happened may release the dialogs waiting for it.
     if (SaveScheme(bUpdateShemeList))
@@ -667,6 +748,7 @@ void YdMultiOneRender::OnSigAsyncProgress(qlonglong nProgress)
 void YdMultiOneRender::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
 {
     static const char kFunction[] = "YdMultiOneRender::OnSigEndAsyncOperate";
+    const HandlerScope handler(this);
     m_progress->SetValue(0);
     m_progress->close();
     if (nThreadType != ASYNC_OP_SAVE_SCHEME && nThreadType != ASYNC_OP_SAVE_SCHEME_NO_REFRESH)

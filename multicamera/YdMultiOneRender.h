@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -40,6 +42,11 @@ public:
 
     // true registers the callbacks and refreshes header, names and counters; false removes them.
     void BindCamera(bool bBind);
+    // Takes the cell out of service for good (its camera left): unbound, off the message bus and
+    // hidden. It is freed once none of its own handlers runs: the click of its Edit button or the
+    // project dialog of its Switch button may be what ended its camera's login.
+    void Retire();
+    bool IsRetired() const { return m_retired; }
     int GetCameraID() const { return m_cameraID; }
     // For the main window's run page: counters shown, or status 1 while a run goes on.
     void GetRuntimeInfo(DEVICE_RUNTIME_INFO* out) const;
@@ -107,6 +114,10 @@ private slots:
     void OnTestImageEnd();
 
 private:
+    class HandlerScope;
+    // Hides the widget and frees it once no handler of the cell runs.
+    void DeleteWhenIdle(QWidget* widget);
+    void OnHandlersEnded();
     void AnnounceRun(int messageId);
     IYdDeviceControl* Device() const;
     bool AcceptRunInfo(qint64 total) const;
@@ -148,4 +159,9 @@ private:
     std::atomic<int> m_decodeHeight{0};
     // The empty result of a bind is taken whatever the shown total.
     bool m_acceptAlways = false;
+    // Handlers of the cell under way (a button's click and the dialogs it runs); while any runs,
+    // nothing of the cell is freed.
+    int m_handlers = 0;
+    bool m_retired = false;
+    QList<QPointer<QWidget>> m_deleteWhenIdle;
 };

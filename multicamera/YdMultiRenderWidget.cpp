@@ -178,9 +178,9 @@ void YdMultiRenderWidget::DeleteRender(int nCameraID)
     if (m_lastPlaced == render)
         m_lastPlaced = nullptr;
     m_renders.remove(nCameraID);
-    // Unplaced cells were never bound or were unbound when taken out; once more costs nothing.
-    render->BindCamera(false);
-    delete render;
+    // The cell's own click (Edit, Switch) may be what ended its camera's login: it is freed once
+    // that click is over.
+    render->Retire();
 }
 
 void YdMultiRenderWidget::KeepCameras(const QList<int>& cameraIDs)

@@ -36,6 +36,7 @@ public:
     YdMultiOneRender* GetRender(int nCameraID);
     // The camera's cell or null; never makes one.
     QWidget* FindRender(int nCameraID) const;
+    // Takes the camera's cell out for good; the cell is freed once its own handlers are over.
     void DeleteRender(int nCameraID);
     // Deletes the placed cells of every other camera.
     void KeepCameras(const QList<int>& cameraIDs);

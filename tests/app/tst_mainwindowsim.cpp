@@ -48,6 +48,12 @@
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "helpers/SimCameras.h"
+#include "TestWait.h"
+#include "YdSimCamera.h"
+#include "YdSimWorld.h"
+#include "SchemeRunWidget.h"
+#include "YdCentralWindow.h"
+#include "YdLabelEdit.h"
 
 // The main window against the simulated cameras of the device-control plug-in.
 class tst_MainWindowSim : public QObject
@@ -828,6 +834,79 @@ private slots:
         IYdDeviceControl* again = YdControlManager::Instance()->CreateDevice(&record);
         QVERIFY(again != nullptr);
         QVERIFY(again->GetLoginRoleName().isEmpty());
+    }
+
+    // Whatever ends the login (the camera's reboot, a switch of role, a logout in Camera
+    // Management), the main window takes the keyboard again once the windows that had it closed:
+    // a login, Edit and the rename pencil, and what is typed lands in the name field.
+    void keyboardBackAfterLoginEnds_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("reboot") << "reboot";
+        QTest::newRow("switch role") << "switch role";
+        QTest::newRow("log out in Camera Management") << "logout";
+    }
+    void keyboardBackAfterLoginEnds()
+    {
+        QFETCH(QString, ending);
+        forgetRememberedLogins();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(!logInAs(w, 1, QStringLiteral("admin123"), false).isEmpty());
+        auto loggedOut = [] { return YdControlManager::Instance()->GetDeviceIndexList().isEmpty(); };
+        auto cameraOnline = [](int index) {
+            const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraByIndex(index);
+            std::lock_guard<std::mutex> lock(camera->mutex);
+            return camera->online;
+        };
+        if (ending == "reboot") {
+            // Camera Settings > More Settings > Reboot > OK.
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+                auto* reboot = dialog->findChild<QPushButton*>(QStringLiteral("btnReboot"));
+                if (reboot == nullptr)
+                    return 0;
+                TVNCustomTest::PushMessageAnswer(1);
+                reboot->click();
+                // Restarting: off the network for a while, which also ends any new session.
+                QXK_WAIT_FOR(loggedOut() && !cameraOnline(1), "the camera's restart", 20000);
+                return 0;
+            });
+            QTest::mouseClick(w.ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        } else if (ending == "switch role") {
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+                auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+                dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+                QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech1234"));
+                QTest::keyClick(dialog, Qt::Key_Return);
+                return -1;
+            });
+            w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN), 20000);
+        } else {
+            withLoginPanel(w, [&](YdLoginOptWidget* panel) {
+                QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+                QXK_WAIT_FOR(loggedOut(), "the logout", 20000);
+            });
+        }
+        if (ending != "switch role") {
+            QVERIFY(loggedOut());
+            // The rebooted camera may still be away from the list: any camera will do.
+            QVERIFY(QTest::qWaitFor([&] { return !logInAs(w, 1, QStringLiteral("admin123"), false).isEmpty(); }, 20000));
+        }
+        QTest::mouseClick(w.CentralWindow()->RunPage()->EditButton(), Qt::LeftButton);
+        QTRY_VERIFY(w.CentralWindow()->IsEditPageShown());
+        auto* rename = w.findChild<QPushButton*>(QStringLiteral("RenameScheme"));
+        QVERIFY(rename != nullptr && rename->isVisible());
+        QTest::mouseClick(rename, Qt::LeftButton);
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(field != nullptr && w.SchemeNameEdit()->isAncestorOf(field), "the name field has no keyboard");
+        // As typed: to whatever has the keyboard.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Caps"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(field->text(), QStringLiteral("Cap"));
     }
 };
 

@@ -433,6 +433,8 @@ private slots:
         YdUtilInteface::SetWindowDivision(2);
         m_cell->BindCamera(false);
         m_cell->BindCamera(true);
+        // The old header goes at the next turn of the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
         QCOMPARE(Header()->WindowDivision(), 2);
         QCOMPARE(Header()->GetTotalCount(), qint64(1));

@@ -122,6 +122,7 @@ private slots:
         QCOMPARE(first->parentWidget(), &grid);
         QVERIFY(!first->isVisible());
         grid.DeleteRender(1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(first.isNull());
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}));
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+// Gives the keyboard back when a window that had it closes (a dialog, a message box, the loading
+// box of a login or logout): to the modal window still open, else to the window it was opened
+// over, else to the main window. A window manager may leave the keyboard with no window at all
+// (or keep it on one the client no longer shows): the main window then took no key until it was
+// minimized and restored.
+class WindowFocusReturn : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches the application's windows for as long as it lives (a child of the main window).
+    explicit WindowFocusReturn(QWidget* mainWindow);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener);
+
+    QPointer<QWidget> m_main;
+};
