@@ -789,7 +789,8 @@ private slots:
         };
         QCOMPARE(cameraRange(), QStringLiteral("%1-%2").arg(low).arg(high));
         TVNCustomTest::ClearMessages();
-        // what the plot hands over at the end of a change of its range
+        // the plot at the end of a change of its range: the new range marked and handed over
+        card->Histogram()->SetValidRange(high + lowAbove, high + highAbove);
         emit card->Histogram()->SigValidRangeChanged(high + lowAbove, high + highAbove);
         const QString expected = taken ? QStringLiteral("%1-%2").arg(high + lowAbove).arg(high + highAbove)
                                        : QStringLiteral("%1-%2").arg(low).arg(high);
