@@ -238,6 +238,9 @@ private:
     // The editor's text as the camera name.
     QString EditedSchemeName() const;
     bool RunAsyncOperation(int type);
+    // Leaves the editing without saving: the camera loads the saved scheme again and every page
+    // follows. False (and said) when it could not.
+    bool DiscardSchemeEdits();
     bool AskSchemeName(const QString& name);
     QStringList SchemeNamesOnCamera();
     void ResumeCameraImageAfterSave();
@@ -326,6 +329,7 @@ private:
     QWidget* m_ioPageWidget = nullptr;
 
     QString m_currentSchemeName;
+    QString m_asyncEndText;  // text of the last camera operation's end
     QString m_nameToSave;
     // What ShowSchemeName last put into the editor, and for which camera name.
     QString m_shownSchemeName;

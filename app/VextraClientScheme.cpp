@@ -148,6 +148,10 @@ void VextraClient::OnBtnReturn()
         device = CurrentDevice();
         if (device == nullptr)
             return;
+        // Still modified: the user left without saving. The camera holds the edits until the
+        // saved scheme is loaded again; a scheme that failed to come back keeps the edit page.
+        if (device->IsSchemeModified() && !DiscardSchemeEdits())
+            return;
         device->SetSchemeModified(false);
     }
     m_schemeNameEdit->SetEditVisible(false);
@@ -155,6 +159,43 @@ void VextraClient::OnBtnReturn()
     ShowRunPage(true, true);
     if (m_central != nullptr)
         m_central->ApplyStartMode();
+}
+
+bool VextraClient::DiscardSchemeEdits()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    if (device == nullptr)
+        return false;
+    // Every edit of the session (tools, order, conditions, limits, names; the branch dialog's at
+    // once) lives in the camera's loaded scheme: loading the saved scheme again drops them all. A
+    // new scheme never saved starts again empty.
+    const QString name = device->GetCurrentSchemeName();
+    const bool untitled = name.isEmpty() || name == kUntitled;
+    int cameraIndex = YdUtilInteface::GetCurrentCameraIndex();
+    YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
+    const bool started = untitled ? device->CreateScheme() : device->SwitchScheme(NameBuffer(name).data);
+    bool loaded = started && RunAsyncOperation(untitled ? ASYNC_OP_CREATE_SCHEME : ASYNC_OP_SWITCH_SCHEME);
+    const QString reason = started ? m_asyncEndText : device->GetLastErrorText();
+    device = CurrentDevice();
+    loaded = loaded && device != nullptr;
+    // The pages show what the camera now holds, whatever the outcome.
+    InitPluginsForDevice();
+    UpdateBranchConditions();
+    if (device != nullptr) {
+        m_currentSchemeName = device->GetCurrentSchemeName();
+        ApplyRunStatus(device);
+    }
+    if (m_central != nullptr)
+        m_central->RefreshRunPage();
+    YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHED, nullptr);
+    if (!loaded) {
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Discard edits Fail %s", __LINE__, __FUNCTION__,
+                       reason.toLocal8Bit().constData());
+        TVNCustomMessageBox::error(this, tr("The saved project could not be loaded again: the edits are still on the camera."),
+                                   tr("Prompt"), 1, reason);
+        ShowSchemeName(m_currentSchemeName);
+    }
+    return loaded;
 }
 
 void VextraClient::OnSigRunScheme()
@@ -366,6 +407,7 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
         m_progress->SetValue(0);
         m_progress->close();
     }
+    m_asyncEndText = strInfo;
     switch (nThreadType) {
     case ASYNC_OP_SAVE_SCHEME:
     case ASYNC_OP_SAVE_SCHEME_NO_REFRESH:

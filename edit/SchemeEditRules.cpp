@@ -1,5 +1,6 @@
 #include "SchemeEditRules.h"
 
+#include <QHash>
 #include <QStringList>
 
 int SchemeEditRules::ModuleOfStep(int step)
@@ -84,4 +85,57 @@ int SchemeEditRules::ForgetDeletedTool(BranchConditionMap* conditions, int id)
         }
     }
     return changed;
+}
+
+int SchemeEditRules::SourceOf(const BRANCH_CONDITION_INFO& condition)
+{
+    const QString first = condition.strSubStatus.section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const int id = first.toInt(&ok);
+    return ok && id >= 0 ? id : -1;
+}
+
+SchemeEditRules::ConditionRead SchemeEditRules::BrokenCondition(const QList<ToolBlock>& order,
+                                                                const BranchConditionMap& conditions)
+{
+    // Row of each tool's block: a tool inside a branch runs where its branch does.
+    QHash<int, int> rowOf;
+    for (int r = 0; r < order.size(); ++r) {
+        rowOf.insert(order.at(r).id, r);
+        for (int child : order.at(r).children)
+            rowOf.insert(child, r);
+    }
+    for (int r = 0; r < order.size(); ++r) {
+        const auto it = conditions.constFind(order.at(r).id);
+        if (it == conditions.constEnd())
+            continue;
+        const int source = SourceOf(*it);
+        if (source >= 0 && rowOf.contains(source) && rowOf.value(source) >= r)
+            return {order.at(r).id, source};
+    }
+    return {};
+}
+
+QList<SchemeEditRules::ToolBlock> SchemeEditRules::Moved(QList<ToolBlock> order, int from, int to)
+{
+    if (from < 0 || from >= order.size() || to < 0 || to >= order.size())
+        return order;
+    order.move(from, to);
+    return order;
+}
+
+QList<SchemeEditRules::ConditionRead> SchemeEditRules::ConditionsReading(const QList<ToolBlock>& order,
+                                                                          const BranchConditionMap& conditions, int id)
+{
+    QList<int> gone{id};
+    for (const ToolBlock& b : order)
+        if (b.id == id)
+            gone += b.children;
+    QList<ConditionRead> out;
+    for (auto it = conditions.constBegin(); it != conditions.constEnd(); ++it) {
+        const int source = SourceOf(*it);
+        if (source >= 0 && !gone.contains(it.key()) && gone.contains(source))
+            out.append({it.key(), source});
+    }
+    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <functional>
 
 #include "YdBranchConditionInfo.h"
@@ -26,4 +27,29 @@ public:
     // After tool id was deleted: its own entry goes and every branch that judged one of its
     // parameters ("<id> <module>.<path>") loses that parameter. Returns the branches changed.
     static int ForgetDeletedTool(BranchConditionMap* conditions, int id);
+
+    // A top-level tool of the Tools list with the tools inside it (a branch's), in run order.
+    struct ToolBlock
+    {
+        int id = -1;
+        QList<int> children;
+    };
+    // A branch's condition reads the result of a tool, which must run before the branch.
+    struct ConditionRead
+    {
+        int branch = -1;
+        int source = -1;
+    };
+    // Tool whose parameter a condition reads (the first word of "<id> <module>.<path>"); -1 when
+    // none is set.
+    static int SourceOf(const BRANCH_CONDITION_INFO& condition);
+    // The first condition of order that reads a tool of the list not running before its branch
+    // (a tool after it, or one of its own); branch -1 when every condition holds. Sources outside
+    // the list (a protocol's received string) are there before any tool runs.
+    static ConditionRead BrokenCondition(const QList<ToolBlock>& order, const BranchConditionMap& conditions);
+    // order with the block at row from moved to row to (the others shift).
+    static QList<ToolBlock> Moved(QList<ToolBlock> order, int from, int to);
+    // The conditions of other branches that read tool id or a tool inside it: deleting it empties them.
+    static QList<ConditionRead> ConditionsReading(const QList<ToolBlock>& order, const BranchConditionMap& conditions,
+                                                  int id);
 };

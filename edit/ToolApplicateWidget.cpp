@@ -174,6 +174,13 @@ void ToolApplicateWidget::OnBtnCopyClicked()
 
 void ToolApplicateWidget::OnBtnDelClicked()
 {
+    // A condition that reads the tool is emptied with it: the user says so first.
+    const QString warning = m_pList->DeleteWarning();
+    if (!warning.isEmpty()
+        && TVNCustomMessageBox::ask(this, warning + QLatin1Char('\n') + tr("Delete it all the same?"), QString(), 3,
+                                    QString(), true)
+               != 1)
+        return;
     const int id = m_pList->DeleteSelectedTool();
     if (id != -1)
         SchemeEditRules::ForgetDeletedTool(YdUtilInteface::GetBranchConditionMap(), id);

@@ -55,6 +55,55 @@ ToolBasicItem* ToolItemListWidget::Card(QListWidgetItem* item) const
 
 ToolBasicItem* ToolItemListWidget::CardAt(int row) const { return Card(item(row)); }
 
+QList<SchemeEditRules::ToolBlock> ToolItemListWidget::Blocks() const
+{
+    QList<SchemeEditRules::ToolBlock> order;
+    for (int r = 0; r < count(); ++r) {
+        ToolBasicItem* card = CardAt(r);
+        SchemeEditRules::ToolBlock block;
+        block.id = card != nullptr ? card->GetToolID() : -1;
+        if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card))
+            for (int c = 0; c < branch->SubToolCount(); ++c)
+                if (ToolBasicItem* sub = branch->SubCard(c))
+                    block.children.append(sub->GetToolID());
+        order.append(block);
+    }
+    return order;
+}
+
+QString ToolItemListWidget::ToolName(int id) const
+{
+    for (int r = 0; r < count(); ++r) {
+        ToolBasicItem* card = CardAt(r);
+        if (card == nullptr)
+            continue;
+        if (card->GetToolID() == id)
+            return card->DisplayName() + QLatin1Char(' ') + QString::number(id);
+        if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card))
+            for (int c = 0; c < branch->SubToolCount(); ++c)
+                if (ToolBasicItem* sub = branch->SubCard(c); sub != nullptr && sub->GetToolID() == id)
+                    return sub->DisplayName() + QLatin1Char(' ') + QString::number(id);
+    }
+    return QString::number(id);
+}
+
+QString ToolItemListWidget::DeleteWarning() const
+{
+    ToolBasicItem* card = Card(currentItem());
+    if (card == nullptr)
+        return QString();
+    int id = card->GetToolID();
+    if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card); branch != nullptr && branch->HasSelectedSubTool())
+        id = branch->GetSelectedSubToolID();
+    const QList<SchemeEditRules::ConditionRead> reads
+        = SchemeEditRules::ConditionsReading(Blocks(), *YdUtilInteface::GetBranchConditionMap(), id);
+    QStringList lines;
+    for (const SchemeEditRules::ConditionRead& read : reads)
+        lines.append(tr("The condition of %1 reads %2: deleting %3 empties it.")
+                         .arg(ToolName(read.branch), ToolName(read.source), ToolName(id)));
+    return lines.join(QLatin1Char('\n'));
+}
+
 void ToolItemListWidget::DetachCard(QListWidgetItem* item)
 {
     ToolBasicItem* card = Card(item);
@@ -380,6 +429,16 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
     if (oldRow < 0 || oldRow == newRow || card == nullptr)
         return;
     const YdToolBox::BaseToolInfo tool = card->GetToolInfo();
+    // A branch's condition may only read a tool that runs before the branch: a move that breaks
+    // one is refused with its reason, so that no condition is ever emptied without a word.
+    const SchemeEditRules::ConditionRead broken = SchemeEditRules::BrokenCondition(
+        SchemeEditRules::Moved(Blocks(), oldRow, newRow), *YdUtilInteface::GetBranchConditionMap());
+    if (broken.branch >= 0) {
+        TVNCustomMessageBox::warning(
+            this, tr("%1 could not be moved: the condition of %2 reads %3, which must run before the branch.")
+                      .arg(ToolName(tool.nToolID), ToolName(broken.branch), ToolName(broken.source)));
+        return;
+    }
     MoveItem(oldRow, newRow, tool, card->GetRunResult());
     IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
     if (camera == nullptr)

@@ -5,6 +5,7 @@
 #include "BaseToolInfo.h"
 #include "IRunPageToolList.h"
 #include "IYdListen.h"
+#include "SchemeEditRules.h"
 #include "TVNCustomListWidget.h"
 #include "YdResultTypes.h"
 
@@ -38,6 +39,12 @@ public:
     void MoveTool(QListWidgetItem* item, int newRow);
 
     ToolBasicItem* CardAt(int row) const;
+    // The list's tools in run order, a branch with its tools.
+    QList<SchemeEditRules::ToolBlock> Blocks() const;
+    // A tool as its card names it ("Blob 10"); the number alone when no card shows it.
+    QString ToolName(int id) const;
+    // Why deleting the selected tool empties branch conditions; empty when it empties none.
+    QString DeleteWarning() const;
     void notify(int messageId, void* param) override;
 
 signals:

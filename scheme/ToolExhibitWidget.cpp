@@ -477,6 +477,39 @@ bool ToolExhibitWidget::WriteFloatLimit(IYdDeviceControl* camera, const QString&
     return true;
 }
 
+bool ToolExhibitWidget::RefuseReversedRange(double low, double high)
+{
+    if (low <= high)
+        return false;
+    m_refused = true;
+    m_refusal = tr("The lower limit (%1) may not lie above the upper limit (%2).")
+                    .arg(QString::number(low), QString::number(high));
+    return true;
+}
+
+bool ToolExhibitWidget::WriteIntRange(IYdDeviceControl* camera, const QString& stem, int low, int high)
+{
+    if (RefuseReversedRange(low, high))
+        return false;
+    // The camera never holds a lower end above the upper one, not even between the two writes:
+    // a range moved above the old upper end gets its new upper end first.
+    const QString lowName = stem + QLatin1String("Low"), highName = stem + QLatin1String("High");
+    if (low > m_intHigh)
+        return WriteIntLimit(camera, highName, high, &m_intHigh) && WriteIntLimit(camera, lowName, low, &m_intLow);
+    return WriteIntLimit(camera, lowName, low, &m_intLow) && WriteIntLimit(camera, highName, high, &m_intHigh);
+}
+
+bool ToolExhibitWidget::WriteFloatRange(IYdDeviceControl* camera, const QString& stem, float low, float high)
+{
+    if (RefuseReversedRange(double(low), double(high)))
+        return false;
+    const QString lowName = stem + QLatin1String("Low"), highName = stem + QLatin1String("High");
+    if (low > m_floatHigh)
+        return WriteFloatLimit(camera, highName, high, &m_floatHigh)
+               && WriteFloatLimit(camera, lowName, low, &m_floatLow);
+    return WriteFloatLimit(camera, lowName, low, &m_floatLow) && WriteFloatLimit(camera, highName, high, &m_floatHigh);
+}
+
 void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
 {
     // Whatever happens below, the marked range ends as the limits the camera holds: a refused or
@@ -503,8 +536,7 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
                 prefix = read && compare.nCurValue == 1 ? QStringLiteral("ColorcountColorType")
                                                         : QStringLiteral("ColorcountBlob");
             }
-            accepted = WriteIntLimit(camera, Feature("%1NumberLimitLow", prefix), nMin, &m_intLow) && accepted;
-            accepted = WriteIntLimit(camera, Feature("%1NumberLimitHigh", prefix), nMax, &m_intHigh) && accepted;
+            accepted = accepted && WriteIntRange(camera, Feature("%1NumberLimit", prefix), nMin, nMax);
             m_rangeText = tr("OK Range:%1-%2").arg(m_intLow).arg(m_intHigh);
             break;
         }
@@ -530,15 +562,12 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
                     accepted = ok;
                 }
             } else {
-                accepted = WriteIntLimit(camera, Feature("%1SimilarityLimitLow", prefix), nMin, &m_intLow);
-                accepted = WriteIntLimit(camera, Feature("%1SimilarityLimitHigh", prefix), nMax, &m_intHigh) && accepted;
+                accepted = WriteIntRange(camera, Feature("%1SimilarityLimit", prefix), nMin, nMax);
             }
             m_rangeText = tr("OK Range:%1-%2").arg(m_intLow).arg(m_intHigh);
             break;
         case JUDGE_TYPE_MEASURE:
-            accepted = WriteFloatLimit(camera, Feature("%1MeasureLimitLow", prefix), float(nMin), &m_floatLow);
-            accepted = WriteFloatLimit(camera, Feature("%1MeasureLimitHigh", prefix), float(nMax), &m_floatHigh)
-                       && accepted;
+            accepted = WriteFloatRange(camera, Feature("%1MeasureLimit", prefix), float(nMin), float(nMax));
             m_rangeText = GetOKRangeText();
             break;
         default:

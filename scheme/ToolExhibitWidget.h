@@ -81,6 +81,11 @@ private:
     void RestoreValidRange();
     bool WriteIntLimit(IYdDeviceControl* camera, const QString& feature, int value, int* stored);
     bool WriteFloatLimit(IYdDeviceControl* camera, const QString& feature, float value, float* stored);
+    // Both ends of a range ("<stem>Low", "<stem>High") in the order that keeps the lower end at or
+    // under the upper one; a range whose lower end lies above its upper end is refused.
+    bool WriteIntRange(IYdDeviceControl* camera, const QString& stem, int low, int high);
+    bool WriteFloatRange(IYdDeviceControl* camera, const QString& stem, float low, float high);
+    bool RefuseReversedRange(double low, double high);
     // A write the camera refused: its reason is kept for the one message of the change.
     void NoteRefusal(IYdDeviceControl* camera);
     void ShowRefusal();

@@ -895,6 +895,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>VextraClient</name>
     <message>
+        <source>The saved project could not be loaded again: the edits are still on the camera.</source>
+        <translation>无法重新加载已保存的方案：修改仍保留在相机上。</translation>
+    </message>
+    <message>
         <source>No camera is selected.</source>
         <translation>未选择相机。</translation>
     </message>
@@ -2847,6 +2851,14 @@ A password remembered or forgotten now counts only until the client is closed.</
 <context>
     <name>ToolItemListWidget</name>
     <message>
+        <source>%1 could not be moved: the condition of %2 reads %3, which must run before the branch.</source>
+        <translation>无法移动 %1：%2 的条件读取 %3，%3 必须在该分支之前运行。</translation>
+    </message>
+    <message>
+        <source>The condition of %1 reads %2: deleting %3 empties it.</source>
+        <translation>%1 的条件读取 %2：删除 %3 将清空该条件。</translation>
+    </message>
+    <message>
         <source>%1 could not be moved: %2</source>
         <translation>无法移动 %1：%2</translation>
     </message>
@@ -3438,6 +3450,10 @@ A password remembered or forgotten now counts only until the client is closed.</
 <context>
     <name>ToolApplicateWidget</name>
     <message>
+        <source>Delete it all the same?</source>
+        <translation>仍要删除吗？</translation>
+    </message>
+    <message>
         <source>Add</source>
         <translation>添加</translation>
     </message>
@@ -3546,6 +3562,10 @@ A password remembered or forgotten now counts only until the client is closed.</
 </context>
 <context>
     <name>ToolExhibitWidget</name>
+    <message>
+        <source>The lower limit (%1) may not lie above the upper limit (%2).</source>
+        <translation>下限（%1）不能高于上限（%2）。</translation>
+    </message>
     <message>
         <source>OK Range:%1-%2</source>
         <translation>OK范围:%1-%2</translation>

@@ -159,6 +159,10 @@
 <context>
     <name>YdParamPage</name>
     <message>
+        <source>The lower limit (%1) may not lie above the upper limit (%2).</source>
+        <translation>下限（%1）不能高于上限（%2）。</translation>
+    </message>
+    <message>
         <source>Set Current Image</source>
         <translation>设置当前图像</translation>
     </message>

@@ -193,8 +193,35 @@ void YdParamPage::Raise(int reason, ParamNode* node)
     --m_busy;
 }
 
+QString YdParamPage::RangeRefusal(const ParamNode* node, const QVariant& value) const
+{
+    // "...LimitLow" and "...LimitHigh" of the page are the two ends of one OK range.
+    const QString name = node->featureName;
+    const bool low = name.endsWith(QLatin1String("LimitLow"));
+    if (!low && !name.endsWith(QLatin1String("LimitHigh")))
+        return QString();
+    const QString other = name.left(name.size() - (low ? 3 : 4)) + (low ? QLatin1String("High") : QLatin1String("Low"));
+    const ParamNode* partner = NodeOf(other);
+    const YdParamRow* row = partner != nullptr ? RowOf(partner) : nullptr;
+    if (row == nullptr)
+        return QString();
+    const double lower = low ? value.toDouble() : row->Shown().toDouble();
+    const double upper = low ? row->Shown().toDouble() : value.toDouble();
+    if (lower <= upper)
+        return QString();
+    return tr("The lower limit (%1) may not lie above the upper limit (%2).")
+        .arg(QString::number(lower), QString::number(upper));
+}
+
 bool YdParamPage::WritePlain(ParamNode* node, const QVariant& value)
 {
+    const QString refusal = RangeRefusal(node, value);
+    if (!refusal.isEmpty()) {
+        ShowError(refusal);
+        if (YdParamRow* row = RowOf(node))
+            row->Refresh();
+        return false;
+    }
     if (!YdParamCamera::WritePlain(m_device, *node, value)) {
         ShowError(YdParamCamera::ErrorText(m_device));
         if (YdParamRow* row = RowOf(node))

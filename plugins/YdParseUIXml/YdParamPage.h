@@ -49,6 +49,9 @@ public:
     // A row's edit: writes the camera, raises 1; on refusal shows the camera's text and the row
     // shows the camera's value again.
     bool WritePlain(YdParseUIXml::ParamNode* node, const QVariant& value);
+    // Why value may not be written to node: a lower limit above the upper one the page shows (or
+    // the reverse); empty when it may.
+    QString RangeRefusal(const YdParseUIXml::ParamNode* node, const QVariant& value) const;
     // A command carried out changes what the camera holds: every row shows it again.
     bool ExecuteCommand(YdParseUIXml::ParamNode* node);
     // The node's value (changed by a row or the host) to the camera, row refreshed, event 1.

@@ -758,6 +758,57 @@ private slots:
         QVERIFY(to > high + 1);
     }
 
+    // The card's OK range changed as a whole: a range moved above the old upper end reaches the
+    // camera whole (its upper end first), and one whose lower end lies above its upper end is
+    // refused with the reason, the camera's range kept.
+    void statisticsCardKeepsItsRangeInOrder_data()
+    {
+        QTest::addColumn<int>("lowAbove");   // new ends relative to the old upper end
+        QTest::addColumn<int>("highAbove");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("moved above the old range") << 5 << 8 << true;
+        QTest::newRow("lower end above the upper") << 8 << 5 << false;
+    }
+    void statisticsCardKeepsItsRangeInOrder()
+    {
+        QFETCH(int, lowAbove);
+        QFETCH(int, highAbove);
+        QFETCH(bool, taken);
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const int blob = camera->FindModuleByType("blob");
+        ToolExhibitWidget* card = SpreadCountCard();
+        QVERIFY(card != nullptr);
+        const int low = card->IntLimitLow(), high = card->IntLimitHigh();
+        auto cameraRange = [camera, blob] {
+            IntValueInfo l, h;
+            return camera->SetCurrentModule(blob) && camera->GetIntValue("BlobNumberLimitLow", &l)
+                           && camera->GetIntValue("BlobNumberLimitHigh", &h)
+                       ? QStringLiteral("%1-%2").arg(l.nCurValue).arg(h.nCurValue)
+                       : QString();
+        };
+        QCOMPARE(cameraRange(), QStringLiteral("%1-%2").arg(low).arg(high));
+        TVNCustomTest::ClearMessages();
+        // the plot at the end of a change of its range: the new range marked and handed over
+        card->Histogram()->SetValidRange(high + lowAbove, high + highAbove);
+        emit card->Histogram()->SigValidRangeChanged(high + lowAbove, high + highAbove);
+        const QString expected = taken ? QStringLiteral("%1-%2").arg(high + lowAbove).arg(high + highAbove)
+                                       : QStringLiteral("%1-%2").arg(low).arg(high);
+        QCOMPARE(cameraRange(), expected);
+        QCOMPARE(card->RangeText(), QStringLiteral("OK Range:") + expected);
+        int shownLow = -1, shownHigh = -1;
+        card->Histogram()->GetValidRange(&shownLow, &shownHigh);
+        QCOMPARE(QStringLiteral("%1-%2").arg(shownLow).arg(shownHigh), expected);
+        if (taken) {
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            return;
+        }
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QStringLiteral("The OK range of %1 could not be changed. The lower limit (%2) may not lie above the upper "
+                                "limit (%3).").arg(card->DisplayName()).arg(high + lowAbove).arg(high + highAbove));
+    }
+
     // A Technician whose rights lack "Tools Application" (taken away in Role Management) changes
     // no tool from the run page: the run-view card's settings button is off as the tool card's
     // is, and its OK range does not move.

@@ -21,6 +21,8 @@
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "ToolBasicItem.h"
+#include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
 #include "YdLabelEdit.h"
@@ -322,8 +324,8 @@ private slots:
             });
         if (button == 2 && saveFails)
             YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SaveScheme"), 0x90006001, QStringLiteral("Disk full."));
-        else if (button == 2)
-            AnswerProgress();
+        else if (button == 2 || button == 1)
+            AnswerProgress();   // the save, or loading the saved scheme again
         QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
         YdCentralWindow* central = m_window->CentralWindow();
         QCOMPARE(central->PageStack()->currentWidget() == static_cast<QWidget*>(central->RunPage()), leaves);
@@ -332,6 +334,83 @@ private slots:
         if (!saveFails)
             QCOMPARE(CountCalls("SaveScheme"), button == 2 ? 1 : 0);
         QCOMPARE(m_camera->IsSchemeModified(), modified && !leaves);
+    }
+
+    // Leaving the editing without saving puts the camera and the pages back on the saved scheme,
+    // whatever was changed: the tools' order, a branch's condition, a limit, a tool's name.
+    void leaveWithoutSavingRestoresTheSavedScheme_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("order") << "order";
+        QTest::newRow("condition") << "condition";
+        QTest::newRow("limit") << "limit";
+        QTest::newRow("name") << "name";
+        QTest::newRow("all of them") << "order condition limit name";
+    }
+    void leaveWithoutSavingRestoresTheSavedScheme()
+    {
+        QFETCH(QString, edit);
+        // blob 10, patmatch 11, coderecog 12, branch 13 judging blob's count with two tools
+        auto scheme = [this] {
+            QStringList parts;
+            for (const MODULE_INFO& m : m_camera->GetModuleTree()) {
+                parts.append(QString::number(m.nModuleID) + QLatin1Char(':') + m.strReserved);
+                for (const MODULE_INFO& sub : m.subModules)
+                    parts.append(QString::number(sub.nModuleID) + QLatin1Char(':') + sub.strReserved);
+            }
+            QJsonObject o;
+            parts.append(m_camera->GetSubStatusJson(13, "SINGLE_if_sub_status", 1, &o)
+                             ? QString::number(o.value("data").toObject().value("PubModuleID").toInt())
+                             : QStringLiteral("none"));
+            EnumValueInfo judge;
+            IntValueInfo low, high;
+            parts.append(m_camera->SetCurrentModule(13) && m_camera->GetEnumValue("IfmoduleIfJudgeCondition", &judge)
+                             ? QString::number(judge.nCurValue) : QStringLiteral("?"));
+            parts.append(m_camera->SetCurrentModule(10) && m_camera->GetIntValue("BlobNumberLimitLow", &low)
+                                 && m_camera->GetIntValue("BlobNumberLimitHigh", &high)
+                             ? QStringLiteral("%1-%2").arg(low.nCurValue).arg(high.nCurValue) : QStringLiteral("?"));
+            return parts.join(QLatin1Char(' '));
+        };
+        const QString saved = scheme();
+        if (edit.contains("order")) {
+            QVERIFY(m_camera->SetCurrentModule(11));
+            QVERIFY(m_camera->SetIntValue("OtAdjustModuleSeq", 2));
+            QVERIFY(m_camera->ExecuteCommand("CommandAdjustModule"));
+        }
+        if (edit.contains("condition")) {
+            QVERIFY(m_camera->SetCurrentModule(13));
+            QVERIFY(m_camera->SetEnumValue("IfmoduleIfJudgeCondition", 0));
+        }
+        if (edit.contains("limit")) {
+            QVERIFY(m_camera->SetCurrentModule(10));
+            QVERIFY(m_camera->SetIntValue("BlobNumberLimitHigh", 20));
+        }
+        if (edit.contains("name")) {
+            char name[64] = "Cap seal";
+            QVERIFY(m_camera->SetModuleCustomName(11, name));
+        }
+        YdUtilInteface::SetCurrentSchemeModified(true);
+        QVERIFY(scheme() != saved);
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            emit window->cSigButtonClick(1);   // Exit Edit: leave without saving
+            return -1;
+        });
+        AnswerProgress();
+        QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
+        YdCentralWindow* central = m_window->CentralWindow();
+        QCOMPARE(central->PageStack()->currentWidget(), static_cast<QWidget*>(central->RunPage()));
+        QCOMPARE(TVNCustomTest::ExecLog(), (QStringList{"ConfirmSaveSchemeDlg", "YdProgressWidget"}));
+        QCOMPARE(scheme(), saved);
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCOMPARE(CountCalls("SaveScheme"), 0);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        // The pages follow: the run page's tools in the saved order, the branch's condition.
+        QStringList shown;
+        if (auto* list = qobject_cast<ToolItemListWidget*>(central->RunPage()->ToolItemList()))
+            for (int r = 0; r < list->count(); ++r)
+                shown.append(QString::number(list->CardAt(r)->GetToolID()));
+        QCOMPARE(shown.join(' '), QStringLiteral("10 11 12 13"));
+        QCOMPARE(YdUtilInteface::GetBranchConditionMap()->value(13).strSubStatus.section(' ', 0, 0), QStringLiteral("10"));
     }
 
     void saveAs_data()

@@ -116,6 +116,65 @@ private slots:
         QCOMPARE(map[20].strCompareString, QStringLiteral("kept"));
     }
 
+
+    // Blocks "10 11 [13: 14 15] 12" (a branch 13 with two tools) with conditions of branch 13 and
+    // of branch 16 read from the table, after the block at from moved to to.
+    void brokenCondition_data()
+    {
+        QTest::addColumn<QString>("reads13");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("branch"); // -1: every condition holds
+        QTest::addColumn<int>("source");
+        QTest::newRow("unmoved") << "10 Blob.Count" << 0 << 0 << -1 << -1;
+        QTest::newRow("source below its branch") << "10 Blob.Count" << 0 << 2 << 13 << 10;
+        QTest::newRow("source to the end") << "11 Match.Score" << 1 << 4 << 13 << 11;
+        QTest::newRow("branch above its source") << "11 Match.Score" << 2 << 1 << 13 << 11;
+        QTest::newRow("branch stays after its source") << "10 Blob.Count" << 2 << 1 << -1 << -1;
+        QTest::newRow("own tool") << "14 Blob.Count" << 0 << 0 << 13 << 14;
+        QTest::newRow("other branch's tool moved after") << "" << 2 << 4 << 16 << 15;
+        QTest::newRow("protocol string") << "200 tcpserver.ReceivedString" << 2 << 0 << -1 << -1;
+        QTest::newRow("no condition") << "" << 0 << 3 << -1 << -1;
+    }
+    void brokenCondition()
+    {
+        QFETCH(QString, reads13);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, branch);
+        QFETCH(int, source);
+        SchemeEditRules::ToolBlock b13;
+        b13.id = 13;
+        b13.children = {14, 15};
+        QList<SchemeEditRules::ToolBlock> order{{10, {}}, {11, {}}, b13, {12, {}}, {16, {}}};
+        BranchConditionMap map;
+        map[13].strSubStatus = reads13;
+        // branch 16 reads a tool inside branch 13, which runs before it until branch 13 moves after
+        map[16].strSubStatus = QStringLiteral("15 Edge.Exist");
+        const SchemeEditRules::ConditionRead broken
+            = SchemeEditRules::BrokenCondition(SchemeEditRules::Moved(order, from, to), map);
+        QCOMPARE(broken.branch, branch);
+        QCOMPARE(broken.source, source);
+    }
+
+    void conditionsReadingADeletedTool()
+    {
+        SchemeEditRules::ToolBlock b13;
+        b13.id = 13;
+        b13.children = {14, 15};
+        const QList<SchemeEditRules::ToolBlock> order{{10, {}}, b13, {16, {}}};
+        BranchConditionMap map;
+        map[13].strSubStatus = QStringLiteral("10 Blob.Count");
+        map[16].strSubStatus = QStringLiteral("15 Edge.Exist");
+        QCOMPARE(SchemeEditRules::ConditionsReading(order, map, 10).size(), 1);
+        QCOMPARE(SchemeEditRules::ConditionsReading(order, map, 10).first().branch, 13);
+        // a branch goes with its tools: 16 reads one of them; 13's own condition goes with it
+        const QList<SchemeEditRules::ConditionRead> reads = SchemeEditRules::ConditionsReading(order, map, 13);
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads.first().branch, 16);
+        QCOMPARE(reads.first().source, 15);
+        QVERIFY(SchemeEditRules::ConditionsReading(order, map, 16).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSchemeEditRules)

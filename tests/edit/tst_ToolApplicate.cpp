@@ -178,7 +178,7 @@ private slots:
     }
 
     // Deleting a tool removes it from the camera and the list, its own branch entry, and the
-    // parameter of every branch that judged it.
+    // parameter of every branch that judged it, after the user said yes to losing that.
     void deleteKeepsConditionsInStep()
     {
         const int blob = ToolIdOfType(QStringLiteral("blob"));
@@ -188,7 +188,20 @@ private slots:
         (*map)[blob + 100].strSubStatus = QStringLiteral("%1 Other.Value").arg(blob * 10 + 7);
         Select(Row(blob));
         const QStringList before = CameraToolTypes();
+        const QString question = QStringLiteral("The condition of Branch %1 reads Blob %2: deleting Blob %2 empties it.\n"
+                                                "Delete it all the same?").arg(branch).arg(blob);
+        TVNCustomTest::PushMessageAnswer(0);
         Click(page->DeleteButton());
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("ask"));
+        QCOMPARE(TVNCustomTest::Messages().first().text, question);
+        QCOMPARE(CameraToolTypes(), before);
+        QCOMPARE((*map)[branch].strSubStatus, QStringLiteral("%1 Blob.Result.Count").arg(blob));
+        QVERIFY(!camera->IsSchemeModified());
+
+        TVNCustomTest::PushMessageAnswer(1);
+        Click(page->DeleteButton());
+        QCOMPARE(TVNCustomTest::Messages().size(), 2);
         QVERIFY(!CameraToolTypes().contains(QStringLiteral("blob")));
         QCOMPARE(CameraToolTypes().size(), before.size() - 1);
         QCOMPARE(ListTypes(page->List()), CameraToolTypes());
@@ -196,9 +209,10 @@ private slots:
         QVERIFY(!(*map)[blob + 100].strSubStatus.isEmpty());
         QVERIFY(camera->IsSchemeModified());
 
-        // The branch itself, with its sub-tools, and its entry.
+        // The branch itself, with its sub-tools, and its entry: no condition reads them.
         Select(Row(branch));
         Click(page->DeleteButton());
+        QCOMPARE(TVNCustomTest::Messages().size(), 2);
         QVERIFY(!CameraToolTypes().contains(QStringLiteral("ifmodule")));
         QVERIFY(!map->contains(branch));
         QCOMPARE(ListTypes(page->List()), CameraToolTypes());

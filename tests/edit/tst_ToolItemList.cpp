@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <QJsonObject>
 #include <QMimeData>
 #include <QTreeWidget>
 
@@ -281,7 +282,7 @@ private slots:
         QTest::addColumn<int>("to"); // -1: below the last card
         QTest::addColumn<QStringList>("order");
         QTest::newRow("up to the top") << 2 << 0 << QStringList{"coderecog", "blob", "patmatch", "ifmodule"};
-        QTest::newRow("below the last card") << 0 << -1 << QStringList{"patmatch", "coderecog", "ifmodule", "blob"};
+        QTest::newRow("below the last card") << 1 << -1 << QStringList{"blob", "coderecog", "ifmodule", "patmatch"};
         QTest::newRow("onto itself") << 1 << 1 << QStringList{"blob", "patmatch", "coderecog", "ifmodule"};
     }
     void dropReordersTheCamera()
@@ -326,6 +327,46 @@ private slots:
             for (IYdListen* l : YdListenManager::Instance()->Listeners(level))
                 cards += dynamic_cast<ToolBasicItem*>(l) != nullptr ? 1 : 0;
         QCOMPARE(cards, list->count() + 2); // top-level cards and the branch's two sub-tools
+    }
+
+    // The branch judges blob's count: blob may not go below it nor the branch above blob. The
+    // client refuses with the names of both (from its own copy of the conditions); without that
+    // copy the camera refuses with its reason. Either way nothing moves and the condition stays.
+    void moveThatBreaksAConditionIsRefused_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<QString>("said");
+        const QString client = QStringLiteral("%1 could not be moved: the condition of Branch 13 reads Blob 10, which "
+                                              "must run before the branch.");
+        const QString camera = QStringLiteral("%1 could not be moved: The condition of Branch 13 reads Blob 10, which "
+                                              "would then not run before it.");
+        QTest::newRow("blob below the branch") << 0 << 3 << true << client.arg("Blob 10");
+        QTest::newRow("branch to the top") << 3 << 0 << true << client.arg("Branch 13");
+        QTest::newRow("camera refuses") << 0 << 3 << false << camera.arg("Blob 10");
+    }
+    void moveThatBreaksAConditionIsRefused()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, mirrored);
+        QFETCH(QString, said);
+        if (mirrored)
+            (*YdUtilInteface::GetBranchConditionMap())[13].strSubStatus = QStringLiteral("10 blob.Count");
+        auto list = EditList();
+        QVERIFY(list);
+        const QStringList before = ListTypes(*list);
+        list->setCurrentRow(from);
+        Drop(list.get(), ToolItemListWidget::kDragFormat, list->visualItemRect(list->item(to)).center());
+        QCOMPARE(ListTypes(*list), before);
+        QCOMPARE(Types(Box()->GetToolList(1)), before);
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, said);
+        QJsonObject o;
+        QVERIFY(camera->GetSubStatusJson(13, "SINGLE_if_sub_status", 1, &o));
+        QCOMPARE(o.value("data").toObject().value("PubModuleID").toInt(), 10);
     }
 
     void resultsReachTheCards()

@@ -21,6 +21,11 @@ private slots:
     void modulesCreateDelete_data();
     void modulesCreateDelete();
     void moduleInfoAndOrder();
+    void movesKeepConditions_data();
+    void movesKeepConditions();
+    void reversedRangeRefused_data();
+    void reversedRangeRefused();
+    void floatRangeRefused();
     void parameterJsonAndBindings();
     void customName();
     void noStorageModel();
@@ -247,19 +252,121 @@ void TstFeatures::moduleInfoAndOrder()
     wrong.strModuleName = "patmatch";
     QVERIFY(!c->ModuleExists(wrong));
     QVERIFY(!c->ModuleExists(MODULE_INFO()));
-    // moving blob (10) behind the branch that judges its count clears that binding
+    SimFixture::Close(c);
+}
+
+void TstFeatures::movesKeepConditions_data()
+{
+    // Bottle_Cap: blob 10, patmatch 11, coderecog 12, branch 13 (judging blob 10's count, with
+    // two tools of its own)
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QString>("order");     // top-level tools afterwards
+    QTest::addColumn<QString>("refusal");   // empty: the move is made
+    const QString blobAfter = QStringLiteral("The condition of Branch 13 reads Blob 10, which would then not run before it.");
+    QTest::newRow("reader stays after its source") << 10 << 1 << "11 10 12 13" << QString();
+    QTest::newRow("other tool behind the branch") << 11 << 100 << "10 12 13 11" << QString();
+    QTest::newRow("source below the branch") << 10 << 3 << "10 11 12 13" << blobAfter;
+    QTest::newRow("source clamped at the end") << 10 << 100 << "10 11 12 13" << blobAfter;
+    QTest::newRow("branch above its source") << 13 << -3 << "10 11 12 13" << blobAfter;
+    QTest::newRow("branch just after its source") << 13 << -2 << "10 13 11 12" << QString();
+}
+
+void TstFeatures::movesKeepConditions()
+{
+    QFETCH(int, tool);
+    QFETCH(int, delta);
+    QFETCH(QString, order);
+    QFETCH(QString, refusal);
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QVERIFY(c->SetCurrentModule(tool));
+    QVERIFY(c->SetIntValue("OtAdjustModuleSeq", delta));
+    QCOMPARE(c->ExecuteCommand("CommandAdjustModule"), refusal.isEmpty());
+    if (!refusal.isEmpty())
+        QCOMPARE(c->GetLastErrorText(), refusal);
+    QStringList ids;
+    for (const MODULE_INFO& m : c->GetModuleTree())
+        if (m.nModuleID >= 10 && m.nModuleID < 200)
+            ids.append(QString::number(m.nModuleID));
+    QCOMPARE(ids.join(' '), order);
+    // the condition is whole whatever was asked
     QJsonObject o;
     QVERIFY(c->GetSubStatusJson(13, "SINGLE_if_sub_status", 1, &o));
-    QVERIFY(c->SetCurrentModule(10));
-    QVERIFY(c->SetIntValue("OtAdjustModuleSeq", 1));
-    QVERIFY(c->ExecuteCommand("CommandAdjustModule"));
-    QVERIFY(c->GetSubStatusJson(13, "SINGLE_if_sub_status", 1, &o));   // still before the branch
-    QVERIFY(c->SetIntValue("OtAdjustModuleSeq", 100));                  // clamped at the end
-    QVERIFY(c->ExecuteCommand("CommandAdjustModule"));
-    QVERIFY(!c->GetSubStatusJson(13, "SINGLE_if_sub_status", 1, &o));
-    QVERIFY(c->GetModuleParamJson("int", 1, 13, &o));
-    QCOMPARE(o.value("data").toArray().size(), 1);                      // patmatch only
-    QCOMPARE(c->GetModuleInfo(13).subModules.size(), 2);                // children moved with nothing
+    QCOMPARE(o.value("data").toObject().value("PubModuleID").toInt(), 10);
+    QCOMPARE(c->GetModuleInfo(13).subModules.size(), 2);
+    SimFixture::Close(c);
+}
+
+void TstFeatures::reversedRangeRefused_data()
+{
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("first");     // feature written first
+    QTest::addColumn<double>("firstValue");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<double>("secondValue");
+    QTest::addColumn<bool>("secondOk");
+    // blob 10: count 1..10; patmatch 11: similarity 60..100
+    QTest::newRow("lower above upper") << 10 << "BlobNumberLimitLow" << 11.0 << "" << 0.0 << false;
+    QTest::newRow("upper below lower") << 10 << "BlobNumberLimitHigh" << 0.0 << "" << 0.0 << false;
+    QTest::newRow("equal ends") << 10 << "BlobNumberLimitLow" << 10.0 << "" << 0.0 << true;
+    QTest::newRow("upper first, then lower") << 10 << "BlobNumberLimitHigh" << 999.0 << "BlobNumberLimitLow" << 1000.0 << false;
+    QTest::newRow("upper raised, then lower") << 10 << "BlobNumberLimitHigh" << 1000.0 << "BlobNumberLimitLow" << 1000.0 << true;
+    QTest::newRow("similarity") << 11 << "PatmatchSimilarityLimitHigh" << 50.0 << "" << 0.0 << false;
+}
+
+void TstFeatures::reversedRangeRefused()
+{
+    QFETCH(int, tool);
+    QFETCH(QString, first);
+    QFETCH(double, firstValue);
+    QFETCH(QString, second);
+    QFETCH(double, secondValue);
+    QFETCH(bool, secondOk);
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QVERIFY(c->SetCurrentModule(tool));
+    const QString stem = first.left(first.lastIndexOf(QStringLiteral("Limit")) + 5);
+    auto ends = [&] {
+        IntValueInfo low, high;
+        return c->GetIntValue((stem + "Low").toLatin1().constData(), &low)
+                       && c->GetIntValue((stem + "High").toLatin1().constData(), &high)
+                   ? QString("%1-%2").arg(low.nCurValue).arg(high.nCurValue)
+                   : QString("unread");
+    };
+    const QString before = ends();
+    // a single write that would reverse the range is refused with its reason, the range kept
+    const bool firstOk = c->SetIntValue(first.toLatin1().constData(), qint64(firstValue));
+    if (second.isEmpty()) {
+        QCOMPARE(firstOk, secondOk);
+        if (!firstOk) {
+            QCOMPARE(SimFixture::Code(c), 0x90006006u);
+            QVERIFY2(c->GetLastErrorText().contains("may not lie above the upper limit"), qPrintable(c->GetLastErrorText()));
+            QCOMPARE(ends(), before);
+        }
+        SimFixture::Close(c);
+        return;
+    }
+    QVERIFY(firstOk);
+    const QString middle = ends();
+    QCOMPARE(c->SetIntValue(second.toLatin1().constData(), qint64(secondValue)), secondOk);
+    if (!secondOk)
+        QCOMPARE(ends(), middle);
+    else
+        QCOMPARE(ends(), QString("%1-%2").arg(qint64(secondValue)).arg(qint64(firstValue)));
+    SimFixture::Close(c);
+}
+
+void TstFeatures::floatRangeRefused()
+{
+    IYdDeviceControl* c = SimFixture::Open(1);
+    const int angle = c->CreateModule("anglemeasure", 0).nModuleID;   // OK range 30..60
+    QVERIFY(angle >= 0);
+    QVERIFY(c->SetCurrentModule(angle));
+    QVERIFY(!c->SetFloatValue("AnglemeasureMeasureLimitLow", 61.0f));
+    QVERIFY(!c->SetFloatValue("AnglemeasureMeasureLimitHigh", 29.5f));
+    QVERIFY(c->SetFloatValue("AnglemeasureMeasureLimitLow", 60.0f));
+    FloatValueInfo low;
+    QVERIFY(c->GetFloatValue("AnglemeasureMeasureLimitLow", &low));
+    QCOMPARE(low.fCurValue, 60.0f);
     SimFixture::Close(c);
 }
 

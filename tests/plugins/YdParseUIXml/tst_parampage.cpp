@@ -228,6 +228,73 @@ private slots:
         QCOMPARE(Pages()->GetValue(g.page, "BlobNumberLimitHigh").toLongLong(), qint64(10));   // the camera's value again
     }
 
+    // The two ends of an OK range, edited one after the other in either order: an end that would
+    // put the lower above the upper is refused on the page with the reason (nothing reaches the
+    // camera) and the row shows the camera's value again.
+    void reversedRangeRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<QString>("second");      // empty: one edit only
+        QTest::addColumn<QString>("secondText");
+        QTest::addColumn<QString>("status");      // empty: every edit taken
+        const QString reason = QStringLiteral("The lower limit (%1) may not lie above the upper limit (%2).");
+        // blob: count 1..10; intensitymeasure (inside the branch): 50..200
+        QTest::newRow("lower above upper") << "blob" << "BlobNumberLimitLow" << "1000" << "" << "" << reason.arg(1000).arg(10);
+        QTest::newRow("upper below lower") << "blob" << "BlobNumberLimitHigh" << "0" << "" << "" << reason.arg(1).arg(0);
+        QTest::newRow("upper raised, then lower") << "blob" << "BlobNumberLimitHigh" << "1000" << "BlobNumberLimitLow"
+                                                  << "1000" << QString();
+        QTest::newRow("lower raised, then upper under it") << "blob" << "BlobNumberLimitLow" << "8" << "BlobNumberLimitHigh"
+                                                           << "7" << reason.arg(8).arg(7);
+        QTest::newRow("measure lower above upper") << "intensitymeasure" << "IntensitymeasureMeasureLimitLow" << "250"
+                                                   << "" << "" << reason.arg(250).arg(200);
+    }
+    void reversedRangeRefused()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, first);
+        QFETCH(QString, firstText);
+        QFETCH(QString, second);
+        QFETCH(QString, secondText);
+        QFETCH(QString, status);
+        PageGuard g(1, type.toLatin1().constData());
+        QVERIFY(g.page);
+        auto type_ = [&g](const QString& row, const QString& text) {
+            auto* spin = g.In<QAbstractSpinBox>(row, "edit");
+            QVERIFY(spin);
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(spin, text);
+            QTest::keyClick(spin, Qt::Key_Return);
+        };
+        const QString last = second.isEmpty() ? first : second;
+        const QString lastText = second.isEmpty() ? firstText : secondText;
+        const QVariant before = Pages()->GetValue(g.page, last);
+        type_(first, firstText);
+        if (!second.isEmpty()) {
+            QCOMPARE(Pages()->GetValue(g.page, first).toDouble(), firstText.toDouble());
+            YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+            type_(second, secondText);
+        } else {
+            YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        }
+        auto* shown = g.page->findChild<QLabel*>("lblStatus");
+        QVERIFY(shown);
+        if (status.isEmpty()) {
+            QVERIFY(!shown->isVisible());
+            QCOMPARE(Pages()->GetValue(g.page, last).toDouble(), lastText.toDouble());
+            return;
+        }
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), status);
+        const QVariant kept = second.isEmpty() ? before : Pages()->GetValue(g.page, last);
+        QCOMPARE(Pages()->GetValue(g.page, last).toDouble(), kept.toDouble());
+        QVERIFY(Pages()->GetValue(g.page, last).toDouble() != lastText.toDouble());
+        for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+            QVERIFY2(!call.operation.startsWith(QLatin1String("Set")), qPrintable(call.operation + " " + call.arguments));
+    }
+
     // A command the camera carries out raises event 2 and the template row shows its new state;
     // one it refuses (no picture to train from) raises nothing and the page gives the reason.
     void commandRowRaisesEvent2_data()

@@ -284,6 +284,23 @@ bool YdSimFeatureOps::GetStringValue(const char* feature, QString* out, int* max
     return true;
 }
 
+QString YdSimFeatureOps::RangeRefusal(const YdSimModule* module, const QString& name, const QVariant& value)
+{
+    // An OK range whose lower end lies above its upper end fails every frame: never kept.
+    const bool low = name.endsWith(QLatin1String("LimitLow"));
+    if (module == nullptr || (!low && !name.endsWith(QLatin1String("LimitHigh"))))
+        return QString();
+    const QString stem = name.left(name.size() - (low ? 3 : 4));
+    const QVariant other = YdSimResultBuilder::ModuleValue(*module, stem + (low ? QStringLiteral("High") : QStringLiteral("Low")));
+    if (!other.isValid())
+        return QString();
+    const double lower = low ? value.toDouble() : other.toDouble(), upper = low ? other.toDouble() : value.toDouble();
+    if (lower <= upper + 1e-6)
+        return QString();
+    return QStringLiteral("The lower limit (%1) may not lie above the upper limit (%2).")
+        .arg(QString::number(lower), QString::number(upper));
+}
+
 bool YdSimFeatureOps::Set(const char* feature, YdSimFeatureDef::Type type, const QVariant& value)
 {
     const QString name = YdSimOps::ReadText(feature, 256);
@@ -339,6 +356,9 @@ bool YdSimFeatureOps::Set(const char* feature, YdSimFeatureDef::Type type, const
             break;
         }
         if (d.scope == YdSimFeatureDef::Module) {
+            const QString refusal = RangeRefusal(cam->loaded.Module(r.moduleId), d.name, stored);
+            if (!refusal.isEmpty())
+                return YdSimOps::FailText(m_session, YdSimError::OUT_OF_RANGE, refusal);
             if (YdSimModule* mod = cam->loaded.Module(r.moduleId))
                 mod->values.insert(d.name, stored);
             cam->modified = true;
@@ -409,6 +429,10 @@ bool YdSimFeatureOps::RunCommand(const std::shared_ptr<YdSimCamera>& cam, const 
         if (mod == nullptr || !YdSimCatalog::IsToolType(mod->type))
             return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, QStringLiteral("Module"));
         const int delta = int(mod->values.value(QStringLiteral("OtAdjustModuleSeq"), 0).toLongLong());
+        // a move never empties a condition behind the user's back: it is refused instead
+        const QString refusal = YdSimModuleOps::MoveRefusal(cam->loaded, r.moduleId, delta);
+        if (!refusal.isEmpty())
+            return YdSimOps::FailText(m_session, YdSimError::INVALID_PARAM, refusal);
         YdSimModuleOps::MoveTool(cam->loaded, r.moduleId, delta);
         cam->modified = true;
         return true;

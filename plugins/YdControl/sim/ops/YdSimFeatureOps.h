@@ -8,6 +8,7 @@
 
 class YdSimCamera;
 class YdSimSession;
+struct YdSimModule;
 
 // Operations of one control object: camera features. A name is looked up in the current module,
 // then among the loaded scheme's features, then among the device features ("M<id>.<name>"
@@ -36,6 +37,9 @@ private:
         YdSimFeatureDef def;
         int moduleId = -1;       // module scope
     };
+    // Why value may not be written to name of module (a lower limit above the upper one, or the
+    // reverse); empty when it may. Camera mutex held.
+    static QString RangeRefusal(const YdSimModule* module, const QString& name, const QVariant& value);
     // Camera mutex held.
     bool Resolve(YdSimCamera& cam, const QString& name, Ref* ref);
     QVariant Read(YdSimCamera& cam, const Ref& ref);

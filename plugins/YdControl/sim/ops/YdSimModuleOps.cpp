@@ -114,6 +114,30 @@ void YdSimModuleOps::MoveTool(YdSimScheme& s, int moduleId, int delta)
     FixBindings(s);
 }
 
+QString YdSimModuleOps::ShownName(const YdSimScheme& s, int moduleId)
+{
+    const MODULE_INFO info = Info(s, moduleId);
+    const QString name = !info.strReserved.isEmpty() ? info.strReserved : info.strEnName;
+    return name.isEmpty() ? QString::number(moduleId) : name + QLatin1Char(' ') + QString::number(moduleId);
+}
+
+QString YdSimModuleOps::MoveRefusal(const YdSimScheme& s, int moduleId, int delta)
+{
+    YdSimScheme after = s;
+    const QVector<YdSimBinding> bindings = s.bindings;
+    MoveTool(after, moduleId, delta);
+    for (const YdSimBinding& b : bindings) {
+        if (!MayReference(s, b.moduleId, b.sourceModuleId) || MayReference(after, b.moduleId, b.sourceModuleId))
+            continue;
+        const YdSimModule* m = s.Module(b.moduleId);
+        const QString what = m != nullptr && m->type == QLatin1String("ifmodule") ? QStringLiteral("The condition of %1")
+                                                                                    : QStringLiteral("%1");
+        return QStringLiteral("%1 reads %2, which would then not run before it.")
+            .arg(what.arg(ShownName(s, b.moduleId)), ShownName(s, b.sourceModuleId));
+    }
+    return QString();
+}
+
 void YdSimModuleOps::RemoveModule(YdSimScheme& s, int moduleId)
 {
     for (int i = s.modules.size() - 1; i >= 0; --i)

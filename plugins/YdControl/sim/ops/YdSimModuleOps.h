@@ -39,6 +39,11 @@ public:
     static MODULE_INFO Info(const YdSimScheme& scheme, int moduleId);
     // Moves a tool by delta within its sibling list (top level or its branch), clamped.
     static void MoveTool(YdSimScheme& scheme, int moduleId, int delta);
+    // Why that move may not be made (a binding would read a module that then runs after the one
+    // it belongs to: "The condition of Branch 13 reads Blob 10, ..."); empty when it may.
+    static QString MoveRefusal(const YdSimScheme& scheme, int moduleId, int delta);
+    // "Blob 10": the module's custom name or its type's English name, and its id.
+    static QString ShownName(const YdSimScheme& scheme, int moduleId);
     // Removes a module (and a branch's children) and the bindings that pointed at them.
     static void RemoveModule(YdSimScheme& scheme, int moduleId);
     // Clears bindings whose source no longer exists or now runs after the bound module.
