@@ -37,12 +37,12 @@ QString FailureText::NotRegularFile(const QString& path)
         return QString();
     const QFileInfo info(path);
     if (info.isSymLink())
-        return QCoreApplication::translate("FailureText", "Not a regular file (a link to %1)").arg(info.symLinkTarget());
+        return QCoreApplication::translate("FailureText", "Not a regular file but a link to %1").arg(info.symLinkTarget());
     if (S_ISFIFO(target.st_mode))
-        return QCoreApplication::translate("FailureText", "Not a regular file (a named pipe)");
+        return QCoreApplication::translate("FailureText", "Not a regular file but a named pipe");
     if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
-        return QCoreApplication::translate("FailureText", "Not a regular file (a device)");
+        return QCoreApplication::translate("FailureText", "Not a regular file but a device");
     if (S_ISSOCK(target.st_mode))
-        return QCoreApplication::translate("FailureText", "Not a regular file (a socket)");
+        return QCoreApplication::translate("FailureText", "Not a regular file but a socket");
     return QCoreApplication::translate("FailureText", "Not a regular file");
 }

@@ -4120,20 +4120,20 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <translation>未知错误</translation>
     </message>
     <message>
-        <source>Not a regular file (a link to %1)</source>
-        <translation>不是普通文件（指向 %1 的链接）</translation>
+        <source>Not a regular file but a link to %1</source>
+        <translation>不是普通文件，而是指向 %1 的链接</translation>
     </message>
     <message>
-        <source>Not a regular file (a named pipe)</source>
-        <translation>不是普通文件（命名管道）</translation>
+        <source>Not a regular file but a named pipe</source>
+        <translation>不是普通文件，而是命名管道</translation>
     </message>
     <message>
-        <source>Not a regular file (a device)</source>
-        <translation>不是普通文件（设备）</translation>
+        <source>Not a regular file but a device</source>
+        <translation>不是普通文件，而是设备</translation>
     </message>
     <message>
-        <source>Not a regular file (a socket)</source>
-        <translation>不是普通文件（套接字）</translation>
+        <source>Not a regular file but a socket</source>
+        <translation>不是普通文件，而是套接字</translation>
     </message>
     <message>
         <source>Not a regular file</source>

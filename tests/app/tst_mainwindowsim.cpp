@@ -696,8 +696,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
-        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file (a link to /dev/null)";
-        QTest::newRow("a named pipe") << "fifo" << "Not a regular file (a named pipe)";
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
     }
     void unreadableSettingsAreSaidAtStart()
     {

@@ -123,8 +123,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("folder is a file") << "" << QString::fromLocal8Bit(std::strerror(ENOTDIR));
         QTest::newRow("a folder in the file's place") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
-        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file (a link to /dev/null)";
-        QTest::newRow("a named pipe") << "fifo" << "Not a regular file (a named pipe)";
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
     }
     void failedSaveIsReported()
     {
