@@ -56,8 +56,23 @@ void ClientStartup::InitLogConfig()
         QEB_LOG_SetConfigureFile(path.toLocal8Bit().constData());
 }
 
+void ClientStartup::TidyDataFolders()
+{
+    // An earlier version left files readable by others, which stay so unless closed here.
+    const QString userData = ZRNInterface::userDataPath();
+    const QString programData = ZRNInterface::programDataPath();
+    SysPort::Paths::MakeContentsPrivate(userData);
+    SysPort::Paths::MakeContentsPrivate(programData);
+    // What interrupted writes of the log set-up and the registry values left; the settings, the
+    // remembered logins and the simulated cameras clean their own as they load.
+    SysPort::Paths::RemoveWriteLeftovers(userData + QStringLiteral("/Log"), {QStringLiteral("log4cxx.properties.XXXXXX")});
+    SysPort::Paths::RemoveWriteLeftovers(programData,
+                                         {QStringLiteral("Registry.ini.XXXXXX"), QStringLiteral("Registry.ini.lock")});
+}
+
 void ClientStartup::PrepareProcess()
 {
+    TidyDataFolders();
     QThreadPool::globalInstance()->setMaxThreadCount(200);
     // The translations and other relative paths are looked up beside the program.
     QDir::setCurrent(QCoreApplication::applicationDirPath());

@@ -15,7 +15,11 @@ public:
     // logging library.
     static void InitLogConfig();
 
-    // Thread-pool limit, logging, resource packages, library path, style, kit language,
+    // Closes every file and folder of the user's data folders to other users and removes what
+    // interrupted writes of the log set-up and the registry values left there.
+    static void TidyDataFolders();
+
+    // The data folders tidied, thread-pool limit, logging, resource packages, library path, style, kit language,
     // crash reports and the window icon. Needs the application object.
     static void PrepareProcess();
     // Settings, remembered logins, then the device-control plug-in.

@@ -256,8 +256,13 @@ void VextraClient::ReportSettingsRepair()
             names[group].append(key.section(QLatin1Char('/'), 1));
         }
         QStringList parts;
-        for (const QString& group : qAsConst(order))
-            parts.append(QStringLiteral("%1 (%2)").arg(groups.value(group, group), names.value(group).join(QStringLiteral(", "))));
+        for (const QString& group : qAsConst(order)) {
+            // A key outside every group stands alone.
+            if (names.value(group) == QStringList{QString()})
+                parts.append(group);
+            else
+                parts.append(QStringLiteral("%1 (%2)").arg(groups.value(group, group), names.value(group).join(QStringLiteral(", "))));
+        }
         return parts.join(QStringLiteral("; "));
     };
     QStringList unread;
@@ -267,6 +272,17 @@ void VextraClient::ReportSettingsRepair()
     }
     const bool everything = repair.resetKeys.size() == QLocalCfg::KnownKeys().size() && repair.missingKeys.isEmpty()
                             && repair.invalidKeys.isEmpty();
+    // "Multi-camera monitor (CameraBindRender: "5,7,SIM0000003")": each entry as it stood.
+    QStringList dropped;
+    for (auto it = repair.droppedEntries.cbegin(); it != repair.droppedEntries.cend(); ++it) {
+        QStringList entries;
+        for (const QString& entry : it.value())
+            entries.append(QStringLiteral("\"%1\"").arg(entry));
+        dropped.append(QStringLiteral("%1 (%2: %3)")
+                           .arg(groups.value(it.key().section(QLatin1Char('/'), 0, 0)), it.key().section(QLatin1Char('/'), 1),
+                                entries.join(QStringLiteral(", "))));
+    }
+    const bool passwordDoubled = repair.doubledKeys.contains(QStringLiteral("FtpServer/Password"));
 
     QString text;
     if (repair.keptCopy.isEmpty()) {
@@ -277,7 +293,7 @@ void VextraClient::ReportSettingsRepair()
         text = tr("The settings file %1 was damaged; it was kept as %2.")
                    .arg(file, QDir::toNativeSeparators(repair.keptCopy));
     }
-    if (repair.resetKeys.isEmpty())
+    if (repair.resetKeys.isEmpty() && dropped.isEmpty() && repair.doubledKeys.isEmpty())
         text += QLatin1Char('\n') + tr("Every setting could still be read.");
     else if (everything)
         text += QLatin1Char('\n') + tr("No setting could be read: every setting is back to its default.");
@@ -288,7 +304,19 @@ void VextraClient::ReportSettingsRepair()
     if (!repair.invalidKeys.isEmpty())
         text += QLatin1Char('\n')
                 + tr("Reset to their defaults, as their values were not valid: %1.").arg(describe(repair.invalidKeys));
-    if (repair.ftpTurnedOff)
+    if (!dropped.isEmpty())
+        text += QLatin1Char('\n') + tr("Left out of their lists, as they could not be read: %1.").arg(dropped.join(QStringLiteral("; ")));
+    if (!repair.doubledKeys.isEmpty())
+        text += QLatin1Char('\n') + tr("Written more than once in the file; the last value is used: %1.").arg(describe(repair.doubledKeys));
+    if (!repair.unknownKeys.isEmpty())
+        text += QLatin1Char('\n')
+                + tr("Not settings of this client (a group header may be lost), left out of the file: %1.")
+                      .arg(describe(repair.unknownKeys));
+    if (repair.ftpTurnedOff && passwordDoubled)
+        text += QLatin1Char('\n')
+                + tr("The FTP service password stands twice in the file with different values: the service stays off "
+                     "until you enter a new password under Communication > FTP Service.");
+    else if (repair.ftpTurnedOff)
         text += QLatin1Char('\n')
                 + tr("The FTP service password could not be read: the service stays off until you enter a new password "
                      "under Communication > FTP Service.");

@@ -1,6 +1,10 @@
 #include "FailureText.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 QString FailureText::Reason(const QString& reason)
 {
@@ -24,4 +28,21 @@ QString FailureText::Names(const QStringList& names, int shown)
     const int more = names.size() - shown;
     return QCoreApplication::translate("FailureText", "%1 and %n more", "", more)
         .arg(names.mid(0, shown).join(QStringLiteral(", ")));
+}
+
+QString FailureText::NotRegularFile(const QString& path)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || S_ISREG(target.st_mode) || S_ISDIR(target.st_mode))
+        return QString();
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QCoreApplication::translate("FailureText", "Not a regular file but a link to %1").arg(info.symLinkTarget());
+    if (S_ISFIFO(target.st_mode))
+        return QCoreApplication::translate("FailureText", "Not a regular file but a named pipe");
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        return QCoreApplication::translate("FailureText", "Not a regular file but a device");
+    if (S_ISSOCK(target.st_mode))
+        return QCoreApplication::translate("FailureText", "Not a regular file but a socket");
+    return QCoreApplication::translate("FailureText", "Not a regular file");
 }

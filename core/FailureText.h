@@ -12,6 +12,9 @@ public:
     static QString Reason(const QString& reason);
     // The reason as a sentence of its own, ending in the language's full stop.
     static QString Sentence(const QString& reason);
+    // Why a path that is no regular file cannot be read as one: "Not a regular file but a named
+    // pipe", "... but a link to /dev/null"; empty for a regular file, a folder or nothing at all.
+    static QString NotRegularFile(const QString& path);
     // Up to `shown` names, then how many more: "a.bmp, b.bmp and 3 more".
     static QString Names(const QStringList& names, int shown = 10);
 };

@@ -3,6 +3,7 @@
 #include "Crc32Update.h"
 #include "DamagedFile.h"
 #include "LocalFileWriter.h"
+#include "Paths.h"
 #include "QEB_Crypto.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -132,6 +133,13 @@ bool LocalLoginInfo::LoadLoginInfo()
     m_mapRecords.clear();
     m_fileDamaged = false;
     m_damagedFileCopy.clear();
+    // What a save or the first key's creation left when killed half-way: the remembered logins
+    // before their rename, a key before its link. Never what a client running now writes.
+    const QStringList leftovers = SysPort::Paths::RemoveWriteLeftovers(
+        QFileInfo(FilePath()).absolutePath(),
+        {QLatin1String(kFileName) + QStringLiteral(".XXXXXX"), QLatin1String(kSecretFileName) + QStringLiteral(".tmp.XXXXXX")});
+    if (!leftovers.isEmpty())
+        YD_CORE_LOG(3, kFunction, "Removed what interrupted saves left: %s", qUtf8Printable(leftovers.join(QStringLiteral(", "))));
     // Taken before the first cipher, which makes a key where there is none.
     const QFileInfo secret(SecretFilePath());
     const bool secretThere = secret.exists() || secret.isSymLink();

@@ -1,8 +1,10 @@
 #include "QLocalCfg.h"
 
 #include "DamagedFile.h"
+#include "FailureText.h"
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
+#include "Paths.h"
 #include "ZRNInterface.h"
 #include "YdCoreLog.h"
 #include "YdUtilInteface.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QDateTime>
 #include <QTemporaryFile>
@@ -28,9 +31,11 @@ namespace {
 const char kFileName[] = "LocalConfig.ini";
 // The private copies a save prepares the keys in, beside the file.
 const char kScratchPattern[] = ".LocalConfig.XXXXXX.ini";
-// A save takes milliseconds; a copy this old was left by a save that never ended (a kill, a
-// crash, a power cut) and still holds every value, the FTP password among them.
-constexpr qint64 kStaleScratchSecs = 60;
+// What a save that never ended (a kill, a crash, a power cut) leaves beside the file: the new
+// file before its rename, the private copy and the temporary and lock files QSettings writes it
+// with. Each holds every value, the FTP password among them.
+const char* const kLeftovers[] = {"LocalConfig.ini.XXXXXX", ".LocalConfig.XXXXXX.ini", ".LocalConfig.XXXXXX.ini.XXXXXX",
+                                  ".LocalConfig.XXXXXX.ini.lock"};
 // A save frames the keys with these comment lines. A file with the first but not the last was cut
 // short; earlier versions wrote neither (QSettings drops comments) and are read as they are.
 const char kFirstLine[] = "; Client settings. A whole file ends with the line \"; end\".";
@@ -145,6 +150,14 @@ public:
         return true;
     }
 
+    // The text of a list key, whose entries are judged one by one.
+    QString Raw(const char* key)
+    {
+        const QString name = QLatin1String(key);
+        const QVariant value = m_settings.value(name);
+        return m_settings.contains(name) && value.isValid() ? TextOf(value) : QString();
+    }
+
     void String(const char* key, QString* member)
     {
         QString text;
@@ -227,6 +240,33 @@ bool IsCutShort(const QList<QByteArray>& lines)
             return false;
     }
     return true;
+}
+
+// Every key line of the text as ("Group/Name", value), in the order of the file. Keys before the
+// first group header and under [General] have no group, as QSettings reads them.
+QList<QPair<QString, QString>> KeyLines(const QByteArray& bytes)
+{
+    QList<QPair<QString, QString>> keys;
+    QString group;
+    for (const QByteArray& line : WithoutByteOrderMark(bytes).split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        switch (KindOf(line)) {
+        case LineKind::Section:
+            group = text.mid(1, text.size() - 2).trimmed();
+            if (group == QLatin1String("General"))
+                group.clear();
+            break;
+        case LineKind::Key: {
+            const int at = text.indexOf(QLatin1Char('='));
+            const QString name = text.left(at).trimmed();
+            keys.append(qMakePair(group.isEmpty() ? name : group + QLatin1Char('/') + name, text.mid(at + 1).trimmed()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return keys;
 }
 
 // The separators of each compound value, with '%' so that an escaped text reads back as it was.
@@ -337,6 +377,23 @@ QStringList QLocalCfg::KnownKeys()
     return keys;
 }
 
+bool QLocalCfg::IsKnownKey(const QString& key)
+{
+    return key == QLatin1String(kFirstStartClient) || KnownKeys().contains(key);
+}
+
+QStringList QLocalCfg::DoubledKeys(const QByteArray& bytes)
+{
+    QStringList doubled;
+    QSet<QString> seen;
+    for (const auto& line : KeyLines(bytes)) {
+        if (seen.contains(line.first) && !doubled.contains(line.first))
+            doubled.append(line.first);
+        seen.insert(line.first);
+    }
+    return doubled;
+}
+
 QStringList QLocalCfg::RequiredKeys(bool framed)
 {
     QStringList keys = KnownKeys();
@@ -445,26 +502,15 @@ QString QLocalCfg::CfgFilePath()
 
 int QLocalCfg::RemoveStaleScratchFiles()
 {
-    const QDir folder(QFileInfo(CfgFilePath()).absolutePath());
-    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleScratchSecs);
-    QString filter = QLatin1String(kScratchPattern);
-    filter.replace(QStringLiteral("XXXXXX"), QStringLiteral("*"));
-    int removed = 0;
-    for (const QFileInfo& info : folder.entryInfoList({filter}, QDir::Files | QDir::Hidden | QDir::System)) {
-        // A younger copy may belong to a save of another client running right now.
-        if (info.lastModified().toUTC() > staleBefore)
-            continue;
-        if (QFile::remove(info.absoluteFilePath())) {
-            ++removed;
-        } else {
-            YD_CORE_LOG(4, "QLocalCfg::RemoveStaleScratchFiles", "%s is left from an interrupted save and cannot be removed.",
-                        qUtf8Printable(info.absoluteFilePath()));
-        }
-    }
-    if (removed > 0)
-        YD_CORE_LOG(3, "QLocalCfg::RemoveStaleScratchFiles", "Removed %d copies left by interrupted saves in %s.", removed,
-                    qUtf8Printable(folder.path()));
-    return removed;
+    const QString folder = QFileInfo(CfgFilePath()).absolutePath();
+    QStringList templates;
+    for (const char* name : kLeftovers)
+        templates.append(QLatin1String(name));
+    const QStringList removed = SysPort::Paths::RemoveWriteLeftovers(folder, templates);
+    if (!removed.isEmpty())
+        YD_CORE_LOG(3, "QLocalCfg::RemoveStaleScratchFiles", "Removed what interrupted saves left in %s: %s",
+                    qUtf8Printable(folder), qUtf8Printable(removed.join(QStringLiteral(", "))));
+    return removed.size();
 }
 
 bool QLocalCfg::LoadCfg()
@@ -488,7 +534,7 @@ bool QLocalCfg::LoadCfg()
             // What cannot be read cannot be judged either: it is kept and never overwritten.
             m_bFileWritable = false;
             m_readFailure = info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                         : (info.isFile() ? file.errorString() : QString());
+                                         : (info.isFile() ? file.errorString() : FailureText::NotRegularFile(path));
             m_repair = Repair();
             m_repair.unreadable = true;
             m_repair.readFailure = m_readFailure;
@@ -507,7 +553,8 @@ bool QLocalCfg::LoadCfg()
                 // every key was read; the keys are what counts.
                 QSettings settings(path, QSettings::IniFormat);
                 QStringList invalid;
-                ReadAll(settings, &invalid);
+                QMap<QString, QStringList> dropped;
+                ReadAll(settings, &invalid, &dropped);
                 // A file with nothing in it before the first start is no file yet; any other lost
                 // the keys a save would have written.
                 const QList<QByteArray> lines = WithoutByteOrderMark(bytes).split('\n');
@@ -519,7 +566,12 @@ bool QLocalCfg::LoadCfg()
                 bool missing = false;
                 for (const QString& key : RequiredKeys(framed))
                     missing = missing || !present.contains(key);
-                if (!invalid.isEmpty() || (missing && (framed || anyEntry)))
+                // No save writes a key twice or one this program does not know.
+                bool unknown = false;
+                for (const QString& key : present)
+                    unknown = unknown || !IsKnownKey(key);
+                if (!invalid.isEmpty() || !dropped.isEmpty() || (missing && (framed || anyEntry)) || unknown
+                    || !DoubledKeys(bytes).isEmpty())
                     damage = Incomplete;
             }
             if (damage != NotDamaged)
@@ -541,7 +593,8 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
 {
     static const char* const kFunction = "QLocalCfg::LoadCfg";
     static const char* const kWhat[] = {"whole", "damaged (bytes that are no text)", "damaged (control characters)",
-                                        "cut short", "emptied", "incomplete"};
+                                        "cut short", "emptied",
+                                        "not as a save writes it"};
     m_repair = Repair();
     m_repair.damaged = true;
     m_repair.keptCopy = DamagedFile::Keep(path, false);
@@ -555,9 +608,14 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
         if (readable.open() && readable.write(salvaged) == salvaged.size() && readable.flush()) {
             readable.close();
             QSettings settings(readable.fileName(), QSettings::IniFormat);
-            ReadAll(settings, &m_repair.invalidKeys);
+            ReadAll(settings, &m_repair.invalidKeys, &m_repair.droppedEntries);
             present = settings.allKeys();
         }
+    }
+    m_repair.doubledKeys = DoubledKeys(salvaged);
+    for (const QString& key : present) {
+        if (!IsKnownKey(key))
+            m_repair.unknownKeys.append(key);
     }
     // Keys absent from whole bytes are missing; absent after damage they could not be read. An
     // earlier version's file (no framing lines) did not have the keys added since.
@@ -572,29 +630,20 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
                 m_repair.missingKeys.append(key);
         }
     }
-    // The default FTP password is known to everyone: a service that had its own must not open
-    // with it. It stays off until the user enters a password. Nor does a service open on a port,
-    // under a user name or into a folder the cameras do not expect.
-    if (m_repair.resetKeys.contains(QLatin1String(kFtpPassword))) {
-        m_strFtpPassword = QLatin1String("");
-        m_bFtpEnable = false;
-        m_repair.ftpTurnedOff = true;
-        YD_CORE_LOG(4, kFunction, "The FTP password could not be read; the FTP service stays off until a password is entered.");
-    } else if (m_bFtpEnable) {
-        for (const char* key : {kFtpPort, kFtpUserName, kFtpOutputFolder}) {
-            if (m_repair.resetKeys.contains(QLatin1String(key)))
-                m_repair.ftpKeptOff = true;
-        }
-        if (m_repair.ftpKeptOff) {
-            m_bFtpEnable = false;
-            YD_CORE_LOG(4, kFunction, "An FTP setting was reset; the FTP service stays off until it is switched on again.");
-        }
-    }
+    KeepFtpSafe(salvaged);
     YD_CORE_LOG(4, kFunction, "%s is %s; %s. %d of %d settings were read, reset to defaults: %s",
                 qUtf8Printable(path), kWhat[int(damage)],
                 kept ? qUtf8Printable(QStringLiteral("it is kept as ") + m_repair.keptCopy) : "no copy could be kept",
                 KnownKeys().size() - m_repair.resetKeys.size(), KnownKeys().size(),
                 m_repair.resetKeys.isEmpty() ? "none" : qUtf8Printable(m_repair.resetKeys.join(QStringLiteral(", "))));
+    QStringList dropped;
+    for (auto it = m_repair.droppedEntries.cbegin(); it != m_repair.droppedEntries.cend(); ++it)
+        dropped.append(it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(" ")));
+    if (!m_repair.doubledKeys.isEmpty() || !m_repair.unknownKeys.isEmpty() || !dropped.isEmpty())
+        YD_CORE_LOG(4, kFunction, "Written twice (the last value is used): %s; not this program's, left out: %s; list entries "
+                    "left out: %s", qUtf8Printable(m_repair.doubledKeys.join(QStringLiteral(", "))),
+                    qUtf8Printable(m_repair.unknownKeys.join(QStringLiteral(", "))),
+                    qUtf8Printable(dropped.join(QStringLiteral("; "))));
     // Without a copy the damaged file is the only record of what was lost: it stays as it is.
     QString error;
     if (!kept || !LocalFileWriter::Write(path, salvaged, &error) || !SaveCfg()) {
@@ -604,20 +653,60 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
     }
 }
 
-void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid)
+void QLocalCfg::KeepFtpSafe(const QByteArray& text)
+{
+    static const char* const kFunction = "QLocalCfg::LoadCfg";
+    // The default FTP password is known to everyone: a service that had its own must not open
+    // with it. It stays off until the user enters a password; so it does when the file holds two
+    // passwords, either of which may be the default. Nor does a service open on a port, under a
+    // user name or into a folder the cameras do not expect, nor with a setting written twice.
+    QSet<QString> passwords;
+    for (const auto& line : KeyLines(text)) {
+        if (line.first == QLatin1String(kFtpPassword))
+            passwords.insert(line.second);
+    }
+    if (m_repair.resetKeys.contains(QLatin1String(kFtpPassword)) || passwords.size() > 1) {
+        m_strFtpPassword = QLatin1String("");
+        m_bFtpEnable = false;
+        m_repair.ftpTurnedOff = true;
+        YD_CORE_LOG(4, kFunction, "The FTP password could not be read; the FTP service stays off until a password is entered.");
+        return;
+    }
+    if (!m_bFtpEnable)
+        return;
+    for (const char* key : {kFtpPort, kFtpUserName, kFtpOutputFolder})
+        m_repair.ftpKeptOff = m_repair.ftpKeptOff || m_repair.resetKeys.contains(QLatin1String(key));
+    for (const QString& key : qAsConst(m_repair.doubledKeys))
+        m_repair.ftpKeptOff = m_repair.ftpKeptOff || key.startsWith(QLatin1String("FtpServer/"));
+    if (m_repair.ftpKeptOff) {
+        m_bFtpEnable = false;
+        YD_CORE_LOG(4, kFunction, "An FTP setting was reset or written twice; the FTP service stays off until it is switched on again.");
+    }
+}
+
+void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid, QMap<QString, QStringList>* dropped)
 {
     KeyReader read(settings, invalid);
     QString text;
     read.String(kAddCameraIP, &m_strAddCameraIP);
     read.Bool(kFirstStartClient, &m_bFirstStartClient);
     m_lstStayTopCameras = ParseStayTopCameras(read.Text(kStayTopCameras, &text) ? text : QString());
-    m_lstRemoteCameras = ParseStayTopCameras(read.Text(kRemoteCameras, &text) ? text : QString());
+    // A list keeps the entries that can be read; the others are left out and said.
+    QStringList broken;
+    const auto listed = [&](const char* key) {
+        if (!broken.isEmpty() && dropped != nullptr)
+            dropped->insert(QLatin1String(key), broken);
+        broken.clear();
+    };
+    m_lstRemoteCameras = ParseRemoteCameras(read.Raw(kRemoteCameras), &broken);
+    listed(kRemoteCameras);
     read.String(kSaveImgPath, &m_strSaveImgPath);
     read.Int(kConnectDelayTime, &m_nConnectDelayTime);
     read.Bool(kRunMonitor, &m_bRunMonitor);
     read.Bool(kReconnect, &m_bReconnect);
     read.Bool(kMaxWindow, &m_bMaxWindow);
-    m_mapCameraBindRender = ParseCameraBindRender(read.Text(kCameraBindRender, &text) ? text : QString());
+    m_mapCameraBindRender = ParseCameraBindRender(read.Raw(kCameraBindRender), &broken);
+    listed(kCameraBindRender);
     int division = 0;
     read.Int(kFrameCount, &division);
     YdUtilInteface::SetWindowDivision(division);
@@ -627,7 +716,8 @@ void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid)
     read.String(kResultNGColor, &m_strResultNGColor);
     read.Int(kResultFontSize, &m_nResultFontSize);
     read.Int(kResultTransparency, &m_nResultTransparency);
-    m_mapDataExport = ParseDataExportInfo(read.Text(kDataExportInfo, &text) ? text : QString());
+    m_mapDataExport = ParseDataExportInfo(read.Raw(kDataExportInfo), &broken);
+    listed(kDataExportInfo);
     read.Int(kFtpPort, &m_nFtpPort);
     read.String(kFtpUserName, &m_strFtpUserName);
     read.String(kFtpPassword, &m_strFtpPassword);
@@ -657,29 +747,16 @@ bool QLocalCfg::IsValidValue(const QString& key, const QString& text)
     }
     if (is(kResultOKColor) || is(kResultNGColor))
         return QColor::isValidColor(text.trimmed());
-    if (is(kRemoteCameras)) {
-        for (const QString& address : ParseStayTopCameras(text)) {
-            if (!IsIPv4(address))
-                return false;
-        }
-        return true;
-    }
-    if (is(kCameraBindRender)) {
-        for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QStringList fields = part.split(QLatin1Char(','));
-            if (fields.size() != 3 || !IntIn(fields.at(0), 0, kMaxGridIndex) || !IntIn(fields.at(1), 0, kMaxGridIndex))
-                return false;
-        }
-        return true;
-    }
-    if (is(kDataExportInfo)) {
-        for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
-            const QStringList fields = part.split(QLatin1Char('*'));
-            if (fields.size() != 3 || !IntIn(fields.at(1), 0, kMaxExportState))
-                return false;
-        }
-        return true;
-    }
+    // A list is read by the same rule that judges it.
+    QStringList broken;
+    if (is(kRemoteCameras))
+        ParseRemoteCameras(text, &broken);
+    else if (is(kCameraBindRender))
+        ParseCameraBindRender(text, &broken);
+    else if (is(kDataExportInfo))
+        ParseDataExportInfo(text, &broken);
+    if (!broken.isEmpty())
+        return false;
     // Addresses typed, folders, camera keys, the FTP user name and password: any text.
     return true;
 }
@@ -793,6 +870,12 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
                 if (!settings.contains(value.first))
                     settings.setValue(value.first, value.second);
             }
+            // Only this program's keys, in their groups: what a damaged file put elsewhere (keys
+            // whose group header was lost) stays in its kept copy, not in the settings.
+            for (const QString& key : settings.allKeys()) {
+                if (!IsKnownKey(key))
+                    settings.remove(key);
+            }
             settings.sync();
             if (settings.status() == QSettings::AccessError) {
                 YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Preparing the settings failed (status %d).", int(settings.status()));
@@ -878,14 +961,32 @@ QString QLocalCfg::FormatStayTopCameras(const QStringList& keys)
     return text;
 }
 
-QLocalCfg::CellBindMap QLocalCfg::ParseCameraBindRender(const QString& text)
+QStringList QLocalCfg::ParseRemoteCameras(const QString& text, QStringList* broken)
+{
+    QStringList addresses;
+    for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString address = UnescapeField(part, kStayTopEscaped);
+        if (IsIPv4(address))
+            addresses.append(address);
+        else if (broken != nullptr)
+            broken->append(part);
+    }
+    return addresses;
+}
+
+QLocalCfg::CellBindMap QLocalCfg::ParseCameraBindRender(const QString& text, QStringList* broken)
 {
     CellBindMap bindings;
     for (const QString& part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList fields = part.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        if (fields.size() != 3)
+        int row = 0;
+        int column = 0;
+        if (fields.size() != 3 || !IntIn(fields.at(0), 0, kMaxGridIndex, &row) || !IntIn(fields.at(1), 0, kMaxGridIndex, &column)) {
+            if (broken != nullptr)
+                broken->append(part);
             continue;
-        bindings.insert(qMakePair(fields.at(0).toInt(), fields.at(1).toInt()), UnescapeField(fields.at(2), kCellEscaped));
+        }
+        bindings.insert(qMakePair(row, column), UnescapeField(fields.at(2), kCellEscaped));
     }
     return bindings;
 }
@@ -898,15 +999,17 @@ QString QLocalCfg::FormatCameraBindRender(const CellBindMap& bindings)
     return text;
 }
 
-QLocalCfg::DataExportMap QLocalCfg::ParseDataExportInfo(const QString& text)
+QLocalCfg::DataExportMap QLocalCfg::ParseDataExportInfo(const QString& text, QStringList* broken)
 {
     DataExportMap entries;
     for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         const QStringList fields = part.split(QLatin1Char('*'), Qt::SkipEmptyParts);
-        if (fields.size() != 3)
-            continue;
         DATA_EXPORT_INFO info;
-        info.nState = fields.at(1).toInt();
+        if (fields.size() != 3 || !IntIn(fields.at(1), 0, kMaxExportState, &info.nState)) {
+            if (broken != nullptr)
+                broken->append(part);
+            continue;
+        }
         info.strFolder = UnescapeField(fields.at(2), kExportEscaped);
         entries.insert(UnescapeField(fields.at(0), kExportEscaped), info);
     }

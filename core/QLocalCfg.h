@@ -46,11 +46,12 @@ public:
     // False when LocalConfig.ini existed but could not be read: it is then never overwritten, and
     // no save is signalled (the start said that changes are not kept). A damaged file (bytes that
     // are no text, control characters, cut short, emptied after the client had run, missing keys a
-    // save always writes, or a value its key cannot hold) is kept as LocalConfig.ini.damaged-<time>
+    // save always writes, a value its key cannot hold, a key written twice, keys this program does
+    // not know, entries of a list that cannot be read) is kept as LocalConfig.ini.damaged-<time>
     // beside it; what can still be read is kept, the other keys are reset to defaults.
     bool IsFileWritable() const { return m_bFileWritable; }
-    // The system's words for why the file could not be read at start ("Is a directory"); empty
-    // when it was read.
+    // Why the file could not be read at start: the system's words ("Is a directory"), or what it
+    // is when it is no regular file (a named pipe, a link to a device); empty when it was read.
     QString ReadFailure() const { return m_readFailure; }
 
     // What the load found, for the user to be told once. For a damaged file: the name it was kept
@@ -67,9 +68,19 @@ public:
         QStringList resetKeys;
         QStringList missingKeys;
         QStringList invalidKeys;
+        // Keys written more than once ("Group/Name"): the last value is used, as it always was.
+        // A doubled FTP key keeps the service off; a doubled password whose values differ is
+        // cleared (ftpTurnedOff), so that neither of them is served unchecked.
+        QStringList doubledKeys;
+        // Keys this program does not know ("Group/Name"; keys whose group header was lost land
+        // under the group before): left out of the file, they stay in the kept copy.
+        QStringList unknownKeys;
+        // Entries of a list key that cannot be read, by key ("MultiCamera/CameraBindRender" ->
+        // "5,7,SIM0000003"): left out; the list's other entries are kept.
+        QMap<QString, QStringList> droppedEntries;
         bool ftpTurnedOff = false;
         bool ftpKeptOff = false;
-        // The file could not be read at all: readFailure gives the system's reason.
+        // The file could not be read at all: readFailure gives the reason.
         bool unreadable = false;
         QString readFailure;
     };
@@ -147,19 +158,26 @@ public:
     bool GetFtpEnable() const { return m_bFtpEnable; }
     void SetFtpEnable(bool on) { m_bFtpEnable = on; }
 
-    // The texts of the compound keys, as they stand in the file.
+    // The texts of the compound keys, as they stand in the file. A list is split into entries and
+    // each entry into fields, empty parts skipped; an entry that cannot be read (a cell outside
+    // the largest grid, a row or state that is no number, fields missing or too many) is left out
+    // and, when broken is given, added to it as it stands.
     static QStringList ParseStayTopCameras(const QString& text);
     static QString FormatStayTopCameras(const QStringList& keys);
-    static CellBindMap ParseCameraBindRender(const QString& text);
+    static QStringList ParseRemoteCameras(const QString& text, QStringList* broken = nullptr);
+    static CellBindMap ParseCameraBindRender(const QString& text, QStringList* broken = nullptr);
     static QString FormatCameraBindRender(const CellBindMap& bindings);
-    static DataExportMap ParseDataExportInfo(const QString& text);
+    static DataExportMap ParseDataExportInfo(const QString& text, QStringList* broken = nullptr);
     // A separator of its own format ("|" "*", ";", ",") or a "%" inside a field is written as a %XX
     // escape, so folders and keys come back whole.
     // Entries equal to the export page's default (off, user-data folder + "/RunResult") are left out.
     static QString FormatDataExportInfo(const DataExportMap& entries);
 
-    // Removes the private copies that interrupted saves left beside the file (older than a
-    // minute); gives how many. Run by LoadCfg.
+    // Removes what interrupted saves left beside the file: the new file not yet renamed, the
+    // private copies a save prepares the keys in, and their own temporary and lock files. A
+    // temporary file is removed once nobody has written it for a minute (a save takes
+    // milliseconds), a lock once the process that took it is gone: never what a client running
+    // now is writing. Gives how many were removed. Run by LoadCfg.
     static int RemoveStaleScratchFiles();
 
     // False only for a file nothing can be made of (binary, not UTF-8, no section or key at all); a
@@ -195,9 +213,14 @@ public:
     // an earlier version's, which did not write the keys added since.
     static QStringList RequiredKeys(bool framed);
     // False when text cannot be what the key holds (a port that is no port, a bool that is no
-    // bool, a number out of the range its page offers, a colour that is none, a compound value that
-    // does not parse whole). Keys not read by this program are always valid.
+    // bool, a number out of the range its page offers, a colour that is none, a list with an entry
+    // that cannot be read). Keys not read by this program are always valid.
     static bool IsValidValue(const QString& key, const QString& text);
+    // The keys ("Group/Name") that stand more than once in the text, in the order of the file;
+    // a group header written twice gathers its keys in one group.
+    static QStringList DoubledKeys(const QByteArray& bytes);
+    // Keys a save keeps: every key it writes, and the one it reads but never writes.
+    static bool IsKnownKey(const QString& key);
 
 signals:
     // A write of the file failed; TakeWriteFailure gives the reason.
@@ -209,8 +232,10 @@ private:
     Q_DISABLE_COPY(QLocalCfg)
 
     // Reads every key present; a value its key cannot hold leaves the member as it was and its
-    // key is added to invalid.
-    void ReadAll(QSettings& settings, QStringList* invalid);
+    // key is added to invalid; the entries left out of a list go to dropped.
+    void ReadAll(QSettings& settings, QStringList* invalid, QMap<QString, QStringList>* dropped);
+    // The repair of the FTP service after keys were reset or doubled.
+    void KeepFtpSafe(const QByteArray& text);
     // Keeps a damaged file aside and reads (and writes back) what of it is still readable.
     void LoadDamaged(const QString& path, const QByteArray& bytes, Damage damage);
     // Every key a save writes with its value, in the order of the file.

@@ -1229,6 +1229,22 @@ Every setting is at its default, and changed settings are not kept: the file is 
         <translation>以下设置的值无效，已恢复为默认值：%1。</translation>
     </message>
     <message>
+        <source>Left out of their lists, as they could not be read: %1.</source>
+        <translation>以下列表项无法读取，已从列表中略去：%1。</translation>
+    </message>
+    <message>
+        <source>Written more than once in the file; the last value is used: %1.</source>
+        <translation>以下设置在文件中出现了不止一次，采用最后一个值：%1。</translation>
+    </message>
+    <message>
+        <source>Not settings of this client (a group header may be lost), left out of the file: %1.</source>
+        <translation>以下内容不是本客户端的设置（可能丢失了分组标题），已从文件中略去：%1。</translation>
+    </message>
+    <message>
+        <source>The FTP service password stands twice in the file with different values: the service stays off until you enter a new password under Communication &gt; FTP Service.</source>
+        <translation>FTP服务的密码在文件中出现了两次且值不同：在“通信 &gt; FTP服务”中输入新密码之前，该服务保持关闭。</translation>
+    </message>
+    <message>
         <source>The FTP service stays off until you check its settings and switch it on again under Communication &gt; FTP Service.</source>
         <translation>在“通信 &gt; FTP服务”中检查其设置并重新开启之前，FTP服务保持关闭。</translation>
     </message>
@@ -4122,6 +4138,26 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>Unknown error</source>
         <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Not a regular file but a link to %1</source>
+        <translation>不是普通文件，而是指向 %1 的链接</translation>
+    </message>
+    <message>
+        <source>Not a regular file but a named pipe</source>
+        <translation>不是普通文件，而是命名管道</translation>
+    </message>
+    <message>
+        <source>Not a regular file but a device</source>
+        <translation>不是普通文件，而是设备</translation>
+    </message>
+    <message>
+        <source>Not a regular file but a socket</source>
+        <translation>不是普通文件，而是套接字</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>不是普通文件</translation>
     </message>
     <message>
         <source>%1.</source>

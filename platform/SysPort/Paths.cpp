@@ -1,11 +1,18 @@
 #include "Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace SysPort {
@@ -20,7 +27,84 @@ QString overrideRoot(const char* sub)
         return {};
     return QDir::cleanPath(base + "/" + QLatin1String(sub));
 }
+// A template of RemoveWriteLeftovers as a pattern of whole names.
+QRegularExpression leftoverPattern(const QString& templ)
+{
+    QString pattern = QRegularExpression::escape(templ);
+    pattern.replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"));
+    pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
+// A lock file names the process that holds it (process id, program, host, one a line): it is
+// stale when that process is gone from this host. One that names nobody is stale once old.
+bool lockIsStale(const QString& path, bool old)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return old;
+    const QByteArray host = lines.value(2).trimmed();
+    char ours[256] = {};
+    if (!host.isEmpty() && (::gethostname(ours, sizeof ours - 1) != 0 || host != QByteArray(ours)))
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
 } // namespace
+
+int Paths::MakeContentsPrivate(const QString& root)
+{
+    if (root.isEmpty())
+        return 0;
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    int changed = 0;
+    for (const QString& path : qAsConst(paths)) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) == 0)
+            continue;
+        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+            continue;
+        if (::chmod(name.constData(), info.st_mode & 07700) == 0)
+            ++changed;
+    }
+    return changed;
+}
+
+QStringList Paths::RemoveWriteLeftovers(const QString& folder, const QStringList& templates, int staleSecs)
+{
+    QList<QRegularExpression> patterns;
+    for (const QString& templ : templates)
+        patterns.append(leftoverPattern(templ));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleSecs);
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        bool matches = false;
+        for (const QRegularExpression& pattern : qAsConst(patterns))
+            matches = matches || pattern.match(name).hasMatch();
+        if (!matches)
+            continue;
+        const QString path = dir.filePath(name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::getuid())
+            continue;
+        const bool old = QDateTime::fromSecsSinceEpoch(info.st_mtime, Qt::UTC) < staleBefore;
+        const bool stale = name.endsWith(QLatin1String(".lock")) ? lockIsStale(path, old) : old;
+        if (stale && QFile::remove(path))
+            removed.append(name);
+    }
+    return removed;
+}
 
 bool Paths::MakePrivateDir(const QString& path)
 {

@@ -10,7 +10,8 @@
 
 // What the client keeps for its user (data, log, log store, settings, the simulated cameras'
 // data) is readable by that user only, whether the launcher or the program itself was started,
-// in a fresh home of the usual mode.
+// in a fresh home of the usual mode; files an earlier version left open are closed, and what
+// writes killed half-way left in those folders is gone after a start.
 namespace {
 
 // Entries under root that others may read, enter or write ("path mode"), or root itself missing.
@@ -68,8 +69,33 @@ private slots:
         QVERIFY(QFile::setPermissions(home, QFileDevice::Permissions(0x7755)));
         const QString dataRoot = home + QStringLiteral("/.local/share/QX-Kavrin");
         const QString configRoot = home + QStringLiteral("/.config/QX-Kavrin");
-        if (oldOpenRoot)
+        // Left by an earlier version (open to all) and by writes killed before their rename.
+        QStringList leftovers;
+        if (oldOpenRoot) {
             QVERIFY(QDir().mkpath(dataRoot + QStringLiteral("/Log")));
+            QVERIFY(QDir().mkpath(dataRoot + QStringLiteral("/simulated-cameras")));
+            QVERIFY(QDir().mkpath(configRoot));
+            const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+            const auto plant = [](const QString& path, const QDateTime& when) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("[FtpServer]\nPassword=own-pass-1\n");
+                QVERIFY(file.flush());
+                QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+            };
+            plant(dataRoot + QStringLiteral("/Log/QX-Kavrin.log"), QDateTime::currentDateTime());
+            leftovers = QStringList{configRoot + QStringLiteral("/LocalConfig.ini.AbCdEf"),
+                                    configRoot + QStringLiteral("/.LocalConfig.AbCdEf.ini"),
+                                    configRoot + QStringLiteral("/.LocalConfig.AbCdEf.ini.GhIjKl"),
+                                    configRoot + QStringLiteral("/LocalLoginInfo.bin.AbCdEf"),
+                                    configRoot + QStringLiteral("/Registry.ini.AbCdEf"),
+                                    dataRoot + QStringLiteral("/Log/log4cxx.properties.AbCdEf")};
+            // The simulated cameras keep their data in the data folder when the launcher starts them.
+            if (throughLauncher)
+                leftovers << dataRoot + QStringLiteral("/simulated-cameras/SIM0000001.json.AbCdEf");
+            for (const QString& path : qAsConst(leftovers))
+                plant(path, old);
+        }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
@@ -99,6 +125,8 @@ private slots:
             QVERIFY(QFileInfo(dataRoot + QStringLiteral("/simulated-cameras")).isDir());
         QCOMPARE(OpenEntries(dataRoot), QStringList());
         QCOMPARE(OpenEntries(configRoot), QStringList());
+        for (const QString& path : qAsConst(leftovers))
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
         // The home itself is the user's: left as it was.
         QCOMPARE(int(QFileInfo(home).permissions() & 0x0077), 0x0055);
     }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 #include <QSettings>
 #include <QTcpServer>
@@ -568,6 +569,24 @@ private slots:
                                       << "\nReset to their defaults, as their values were not valid: Multi-camera monitor "
                                          "(RunMonitor).\n"
                                       << 0;
+        // What no save writes: the rest of a list, a key written twice, keys that lost their group.
+        QTest::newRow("a cell no layout has")
+            << "SIM0000003;>SIM0000003;5,7,SIM0000004;"
+            << "\nLeft out of their lists, as they could not be read: Multi-camera monitor (CameraBindRender: "
+               "\"5,7,SIM0000004\").\n"
+            << 0;
+        QTest::newRow("port twice") << "Port=2721>Port=21\nPort=2721"
+                                    << "\nWritten more than once in the file; the last value is used: FTP service (Port).\n"
+                                    << 2;
+        QTest::newRow("password twice, the second the default")
+            << "Password=own-pass-1>Password=own-pass-1\nPassword=907381"
+            << "\nThe FTP service password stands twice in the file with different values: the service stays off until "
+               "you enter a new password under Communication > FTP Service.\n"
+            << 1;
+        QTest::newRow("FTP header lost") << "[FtpServer]\n>"
+                                         << "\nNot settings of this client (a group header may be lost), left out of the "
+                                            "file: Run-data export (Enable, OutputFolder, Password, Port, UserName).\n"
+                                         << 1;
     }
     void damagedSettingsAreSaidAndNotUsed()
     {
@@ -678,8 +697,18 @@ private slots:
     // A settings file that cannot be read (a folder in its place) is said at start with the
     // system's reason; the saves a login makes without the user changing anything are not
     // reported as a changed setting that could not be saved.
+    void unreadableSettingsAreSaidAtStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
+    }
     void unreadableSettingsAreSaidAtStart()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QLocalCfg::DestroyInstance();
         const QString path = QLocalCfg::CfgFilePath();
         const QByteArray before = [&] {
@@ -688,13 +717,21 @@ private slots:
         }();
         const auto tidy = qScopeGuard([&] {
             QLocalCfg::DestroyInstance();
-            QDir(path).removeRecursively();
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
             QFile f(path);
             if (!before.isEmpty() && f.open(QIODevice::WriteOnly))
                 f.write(before);
         });
         QVERIFY(QFile::remove(path) || !QFile::exists(path));
-        QVERIFY(QDir().mkpath(path));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "null")
+            QVERIFY(QFile::link("/dev/null", path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 
         QVERIFY(QLocalCfg::GetInstance() != nullptr);
         VextraClient w;
@@ -705,14 +742,15 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().first().text,
                  QString("The settings file %1 could not be read: %2.\nEvery setting is at its default, and changed "
                          "settings are not kept: the file is left as it is.")
-                     .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EISDIR))));
+                     .arg(QDir::toNativeSeparators(path), reason));
 
         TVNCustomTest::Reset();
         QVERIFY(SimCameras::Login(1, "Admin"));
         w.OnSigLogin(1);
         QCoreApplication::processEvents();
         QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(TVNCustomTest::Messages().value(0).text));
-        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "null");
     }
 
     // A remembered password that cannot be written is said when it happens, with the system's

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,29 +114,43 @@ private slots:
         QVERIFY(QFileInfo(SystemSettingDlg::AutoStartProgram()).isExecutable());
     }
 
-    // A save that fails is said with the system's reason: a file where the settings folder should
-    // be, a settings file that could not be read at start (a folder in its place).
+    // A save that fails is said with the reason: a file where the settings folder should be, a
+    // settings file that could not be read at start (a folder, a link to a device or a named pipe
+    // in its place).
     void failedSaveIsReported_data()
     {
-        QTest::addColumn<bool>("unreadable");
-        QTest::newRow("folder is a file") << false;
-        QTest::newRow("file unreadable at start") << true;
+        QTest::addColumn<QString>("unreadable");   // what stands in the file's place ("" the folder is a file)
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder is a file") << "" << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("a folder in the file's place") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
     }
     void failedSaveIsReported()
     {
-        QFETCH(bool, unreadable);
+        QFETCH(QString, unreadable);
+        QFETCH(QString, reason);
         const QString file = QLocalCfg::CfgFilePath();
         const QString folder = QFileInfo(file).absolutePath();
         const auto tidy = qScopeGuard([&] {
             QLocalCfg::DestroyInstance();
-            QFile::remove(folder);
-            QDir(file).removeRecursively();
+            if (QFileInfo(folder).isFile())
+                QFile::remove(folder);
+            if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink())
+                QDir(file).removeRecursively();
+            else
+                QFile::remove(file);
             QDir().mkpath(folder);
         });
-        if (unreadable) {
+        if (!unreadable.isEmpty()) {
             QLocalCfg::DestroyInstance();
             QFile::remove(file);
-            QVERIFY(QDir().mkpath(file));
+            if (unreadable == "folder")
+                QVERIFY(QDir().mkpath(file));
+            else if (unreadable == "null")
+                QVERIFY(QFile::link("/dev/null", file));
+            else
+                QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
             QVERIFY(QLocalCfg::GetInstance());
         } else {
             QVERIFY(QDir(folder).removeRecursively());
@@ -148,11 +163,11 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages.first().kind, QString("error"));
         const QString expected =
-            unreadable ? QString("The settings could not be saved: the settings file %1 could not be read at start (%2) "
-                                 "and is left as it is.")
-                             .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(EISDIR)))
-                       : QString("The settings could not be saved to %1: %2.")
-                             .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+            !unreadable.isEmpty()
+                ? QString("The settings could not be saved: the settings file %1 could not be read at start (%2) and is "
+                          "left as it is.")
+                      .arg(QDir::toNativeSeparators(file), reason)
+                : QString("The settings could not be saved to %1: %2.").arg(QDir::toNativeSeparators(file), reason);
         QCOMPARE(messages.first().text, expected + "\nThey apply until the client is closed.");
         QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 21);
     }

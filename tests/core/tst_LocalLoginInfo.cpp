@@ -671,6 +671,34 @@ private slots:
         QVERIFY(info->GetLoginPassword(Key64("SN-KEEP").constData(), out, 1));
         QCOMPARE(QByteArray(out), QByteArray("keep-me"));
     }
+
+    // A save killed before its rename left the remembered logins beside the file, the first key's
+    // creation its key: the next load removes them once nobody has written them for a minute.
+    void leftoversOfKilledSavesAreRemoved()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        QVERIFY(info->SetLoginPassword(Key64("SN-KEEP").constData(), "keep-me", 1));
+        QVERIFY(info->SaveLoginInfo());
+        QDir folder(ZRNInterface::programDataPath());
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        const QMap<QString, QDateTime> made{{"LocalLoginInfo.bin.WqErTy", old},
+                                            {"LocalLoginInfo.key.tmp.a1B2c3", old},
+                                            {"LocalLoginInfo.bin.NowNow", QDateTime::currentDateTime()}};
+        for (auto it = made.cbegin(); it != made.cend(); ++it) {
+            QFile f(folder.filePath(it.key()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ReadFile());
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(it.value(), QFileDevice::FileModificationTime));
+        }
+        const auto tidy = qScopeGuard([&] { folder.remove("LocalLoginInfo.bin.NowNow"); });
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        QCOMPARE(info->Records().keys(), QStringList{"SN-KEEP"});
+        QCOMPARE(folder.entryList({"LocalLoginInfo.*"}, QDir::Files | QDir::Hidden),
+                 (QStringList{"LocalLoginInfo.bin", "LocalLoginInfo.bin.NowNow", "LocalLoginInfo.key"}));
+    }
 };
 
 QTEST_MAIN(tst_LocalLoginInfo)

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The client settings file: defaults, every key's round trip, the compound formats, and that the
 // file on disk is never damaged by a save.
@@ -244,26 +246,37 @@ private slots:
         QCOMPARE(cfg->GetStayTopCameras(), QStringList{"sn-a"});
     }
 
+    // A broken entry costs only itself; the check of the value and its reading follow one rule.
     void cellBindingParsing_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("entries");   // "row,column=key" in map order
-        QTest::newRow("two cells") << "1,0,SN-B;0,2,SN-A;" << QStringList{"0,2=SN-A", "1,0=SN-B"};
-        QTest::newRow("two or four fields ignored") << "0,0;1,1,SN-A,extra;2,2,SN-C;" << QStringList{"2,2=SN-C"};
-        QTest::newRow("same cell, later wins") << "0,0,SN-A;0,0,SN-B" << QStringList{"0,0=SN-B"};
-        QTest::newRow("empty fields dropped") << ";;0,,1,,SN-A;;" << QStringList{"0,1=SN-A"};
-        QTest::newRow("non-number row reads 0") << "x,1,SN-A;" << QStringList{"0,1=SN-A"};
+        QTest::addColumn<QStringList>("broken");
+        QTest::newRow("two cells") << "1,0,SN-B;0,2,SN-A;" << QStringList{"0,2=SN-A", "1,0=SN-B"} << QStringList{};
+        QTest::newRow("two or four fields") << "0,0;1,1,SN-A,extra;2,2,SN-C;" << QStringList{"2,2=SN-C"}
+                                            << QStringList{"0,0", "1,1,SN-A,extra"};
+        QTest::newRow("same cell, later wins") << "0,0,SN-A;0,0,SN-B" << QStringList{"0,0=SN-B"} << QStringList{};
+        QTest::newRow("empty fields skipped") << ";;0,,1,,SN-A;;" << QStringList{"0,1=SN-A"} << QStringList{};
+        QTest::newRow("empty field before the key") << "0,0,,SN-A;" << QStringList{"0,0=SN-A"} << QStringList{};
+        QTest::newRow("row no number") << "x,1,SN-A;0,0,SN-B;" << QStringList{"0,0=SN-B"} << QStringList{"x,1,SN-A"};
+        QTest::newRow("a cell no layout has") << "0,0,SIM0000001;5,7,SIM0000003;0,1,SIM0000002;"
+                                              << QStringList{"0,0=SIM0000001", "0,1=SIM0000002"}
+                                              << QStringList{"5,7,SIM0000003"};
     }
 
     void cellBindingParsing()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, entries);
-        const QLocalCfg::CellBindMap map = QLocalCfg::ParseCameraBindRender(text);
+        QFETCH(QStringList, broken);
+        QStringList left;
+        const QLocalCfg::CellBindMap map = QLocalCfg::ParseCameraBindRender(text, &left);
         QStringList got;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             got << QString("%1,%2=%3").arg(it.key().first).arg(it.key().second).arg(it.value());
         QCOMPARE(got, entries);
+        QCOMPARE(left, broken);
+        QCOMPARE(QLocalCfg::IsValidValue("MultiCamera/CameraBindRender", text), broken.isEmpty());
         QCOMPARE(QLocalCfg::ParseCameraBindRender(QLocalCfg::FormatCameraBindRender(map)), map);
     }
 
@@ -271,22 +284,30 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("entries");   // "key=state:folder" in key order
-        QTest::newRow("two cameras") << "SN-B*2*/b|SN-A*0*/a|" << QStringList{"SN-A=0:/a", "SN-B=2:/b"};
-        QTest::newRow("empty folder leaves two parts") << "SN-A*2*|SN-B*2*/b" << QStringList{"SN-B=2:/b"};
-        QTest::newRow("non-number state reads 0") << "SN-A*on*/a" << QStringList{"SN-A=0:/a"};
-        QTest::newRow("same key, later wins") << "SN-A*2*/a|SN-A*0*/c" << QStringList{"SN-A=0:/c"};
-        QTest::newRow("four parts ignored") << "SN-A*2*/a*x|" << QStringList{};
+        QTest::addColumn<QStringList>("broken");
+        QTest::newRow("two cameras") << "SN-B*2*/b|SN-A*0*/a|" << QStringList{"SN-A=0:/a", "SN-B=2:/b"} << QStringList{};
+        QTest::newRow("empty folder leaves two parts") << "SN-A*2*|SN-B*2*/b" << QStringList{"SN-B=2:/b"}
+                                                       << QStringList{"SN-A*2*"};
+        QTest::newRow("empty field skipped") << "SN-A**2*/a|" << QStringList{"SN-A=2:/a"} << QStringList{};
+        QTest::newRow("state no number") << "SN-A*on*/a|SN-B*2*/b" << QStringList{"SN-B=2:/b"} << QStringList{"SN-A*on*/a"};
+        QTest::newRow("state out of range") << "SN-A*7*/a" << QStringList{} << QStringList{"SN-A*7*/a"};
+        QTest::newRow("same key, later wins") << "SN-A*2*/a|SN-A*0*/c" << QStringList{"SN-A=0:/c"} << QStringList{};
+        QTest::newRow("four parts") << "SN-A*2*/a*x|" << QStringList{} << QStringList{"SN-A*2*/a*x"};
     }
 
     void dataExportParsing()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, entries);
-        const QLocalCfg::DataExportMap map = QLocalCfg::ParseDataExportInfo(text);
+        QFETCH(QStringList, broken);
+        QStringList left;
+        const QLocalCfg::DataExportMap map = QLocalCfg::ParseDataExportInfo(text, &left);
         QStringList got;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             got << QString("%1=%2:%3").arg(it.key()).arg(it.value().nState).arg(it.value().strFolder);
         QCOMPARE(got, entries);
+        QCOMPARE(left, broken);
+        QCOMPARE(QLocalCfg::IsValidValue("DataExport/Info", text), broken.isEmpty());
     }
 
     void defaultExportEntryIsLeftOut()
@@ -362,16 +383,154 @@ private slots:
         QVERIFY(StrayFiles().isEmpty());
     }
 
-    void keysOfOthersSurviveASave()
+    // The key read but never written stays as it is.
+    void firstStartKeySurvivesASave()
     {
-        WriteFile(CfgPath(), WholeKeys() + "[Common]\nFirstStartClient=false\n[Other]\nKeep=yes\n");
+        WriteFile(CfgPath(), WholeKeys() + "[Common]\nFirstStartClient=false\n");
         QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(!cfg->TakeRepair().damaged);
         QCOMPARE(cfg->GetFirstStartClient(), false);
         QVERIFY(cfg->SaveCfg());
         QSettings file(CfgPath(), QSettings::IniFormat);
         QCOMPARE(file.value("Common/FirstStartClient").toBool(), false);
-        QCOMPARE(file.value("Other/Keep").toString(), QString("yes"));
         QVERIFY(StrayFiles().isEmpty());
+    }
+
+    // What no save writes (a key twice, a key of no group of this program, a list entry that cannot
+    // be read) is damage: the file is kept aside, what happened is said, and the next save writes
+    // this program's keys in their groups and nothing else. A broken entry costs only itself; a
+    // doubled FTP key keeps the service off, two different passwords clear it.
+    void whatNoSaveWritesIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("from");      // the first occurrence replaced ("" appends before the last line)
+        QTest::addColumn<QByteArray>("to");        // "$P" stands for the password's own line
+        QTest::addColumn<QStringList>("doubled");
+        QTest::addColumn<QStringList>("unknown");
+        QTest::addColumn<QStringList>("dropped");  // "Group/Key=entry"
+        QTest::addColumn<QStringList>("reset");
+        QTest::addColumn<int>("ftp");              // 0 left on, 1 password cleared, 2 kept off
+        QTest::addColumn<QString>("check");        // "Group/Key=value" of the file afterwards
+        const QStringList none;
+        const QStringList ftpKeys{"FtpServer/Port", "FtpServer/UserName", "FtpServer/Password", "FtpServer/OutputFolder",
+                                  "FtpServer/Enable"};
+        QTest::newRow("port twice") << QByteArray("\nPort=2121\n") << QByteArray("\nPort=2121\nPort=2721\n")
+                                    << QStringList{"FtpServer/Port"} << none << none << none << 2
+                                    << "FtpServer/Port=2721";
+        QTest::newRow("password twice, the second the default")
+            << QByteArray("\nPort=2121\n") << QByteArray("\nPassword=907381\nPort=2121\n")
+            << QStringList{"FtpServer/Password"} << none << none << none << 1 << "FtpServer/Port=2121";
+        QTest::newRow("password twice, the same") << QByteArray("\nPort=2121\n") << QByteArray("\n$P\nPort=2121\n")
+                                                  << QStringList{"FtpServer/Password"} << none << none << none << 2
+                                                  << "FtpServer/Password=s3cr=t;x";
+        QTest::newRow("a second FTP group") << QByteArray() << QByteArray("[FtpServer]\nPassword=907381\n")
+                                            << QStringList{"FtpServer/Password"} << none << none << none << 1
+                                            << "FtpServer/Port=2121";
+        QTest::newRow("font size twice") << QByteArray("\nResultFontSize=20\n")
+                                         << QByteArray("\nResultFontSize=20\nResultFontSize=30\n")
+                                         << QStringList{"SystemSettings/ResultFontSize"} << none << none << none << 0
+                                         << "SystemSettings/ResultFontSize=30";
+        QTest::newRow("FTP header lost")
+            << QByteArray("[FtpServer]\n") << QByteArray() << none
+            << QStringList{"DataExport/Enable", "DataExport/OutputFolder", "DataExport/Password", "DataExport/Port",
+                           "DataExport/UserName"}
+            << none << ftpKeys << 1 << "FtpServer/Port=21";
+        QTest::newRow("a group of another program") << QByteArray() << QByteArray("[Other]\nKeep=yes\n") << none
+                                                    << QStringList{"Other/Keep"} << none << none << 0
+                                                    << "FtpServer/Port=2121";
+        QTest::newRow("a cell no layout has")
+            << QByteArray("CameraBindRender=\"") << QByteArray("CameraBindRender=\"5,7,SIM0000003;") << none << none
+            << QStringList{"MultiCamera/CameraBindRender=5,7,SIM0000003"} << none << 0
+            << "MultiCamera/CameraBindRender=0,2,SN-A;1,0,SN-B;";
+        QTest::newRow("an export state no number")
+            << QByteArray("Info=\"SN-A*2*") << QByteArray("Info=\"SN-X*on*/x|SN-A*2*") << none << none
+            << QStringList{"DataExport/Info=SN-X*on*/x"} << none << 0 << "DataExport/Info=SN-A*2*/tmp/export a|SN-B*0*/tmp/export,b|";
+        QTest::newRow("an added camera no address")
+            << QByteArray("Remotes=") << QByteArray("Remotes=\"127.0.0.300;127.0.0.8;\"") << none << none
+            << QStringList{"AddCamera/Remotes=127.0.0.300"} << none << 0 << "AddCamera/Remotes=127.0.0.8;";
+    }
+    void whatNoSaveWritesIsSaid()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QStringList, doubled);
+        QFETCH(QStringList, unknown);
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, reset);
+        QFETCH(int, ftp);
+        QFETCH(QString, check);
+        const auto tidy = TidyCopies();
+        SetEveryKey(QLocalCfg::GetInstance());
+        QLocalCfg::DestroyInstance();
+        QByteArray damaged = ReadFile(CfgPath());
+        const int line = damaged.indexOf("\nPassword=") + 1;
+        to.replace("$P", damaged.mid(line, damaged.indexOf('\n', line) - line));
+        if (from.isEmpty()) {
+            damaged.insert(damaged.lastIndexOf(QLocalCfg::LastLine()), to);
+        } else {
+            QVERIFY2(damaged.contains(from), damaged.constData());
+            damaged.replace(damaged.indexOf(from), from.size(), to);
+        }
+        WriteFile(CfgPath(), damaged);
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        const QLocalCfg::Repair repair = cfg->TakeRepair();
+        QVERIFY(repair.damaged);
+        QCOMPARE(ReadFile(repair.keptCopy), damaged);
+        QCOMPARE(repair.doubledKeys, doubled);
+        QStringList unknownKeys = repair.unknownKeys;
+        unknownKeys.sort();
+        QCOMPARE(unknownKeys, unknown);
+        QStringList droppedEntries;
+        for (auto it = repair.droppedEntries.cbegin(); it != repair.droppedEntries.cend(); ++it) {
+            for (const QString& entry : it.value())
+                droppedEntries << it.key() + "=" + entry;
+        }
+        QCOMPARE(droppedEntries, dropped);
+        QCOMPARE(repair.resetKeys, reset);
+        QCOMPARE(repair.ftpTurnedOff, ftp == 1);
+        QCOMPARE(repair.ftpKeptOff, ftp == 2);
+        QCOMPARE(cfg->GetFtpEnable(), ftp == 0);
+        QCOMPARE(cfg->GetFtpPassword(), ftp == 1 ? QString("") : QString("s3cr=t;x"));
+
+        // The file now: this program's keys once each, in their groups.
+        const QByteArray now = ReadFile(CfgPath());
+        QVERIFY2(QLocalCfg::DoubledKeys(now).isEmpty(), now.constData());
+        {
+            const QSettings file(CfgPath(), QSettings::IniFormat);
+            QStringList keys = file.allKeys();
+            QStringList known = QLocalCfg::KnownKeys();
+            keys.sort();
+            known.sort();
+            QCOMPARE(keys, known);
+            const QVariant value = file.value(check.section('=', 0, 0));
+            QCOMPARE(value.type() == QVariant::StringList ? value.toStringList().join(',') : value.toString(),
+                     check.section('=', 1));
+        }
+        if (ftp == 1) {
+            QVERIFY(!now.contains("907381"));
+            QVERIFY(!now.contains("s3cr=t;x"));
+        }
+        QLocalCfg::DestroyInstance();
+        QVERIFY(!QLocalCfg::GetInstance()->TakeRepair().damaged);
+    }
+
+    void doubledKeysAreFound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("doubled");
+        QTest::newRow("none") << QByteArray("[A]\nX=1\n[B]\nX=2\n") << QStringList{};
+        QTest::newRow("in one group") << QByteArray("[A]\nX=1\nY=1\n X = 2\n") << QStringList{"A/X"};
+        QTest::newRow("in a group written twice") << QByteArray("[A]\nX=1\n[B]\nY=1\n[A]\nX=2\nX=3\n")
+                                                  << QStringList{"A/X"};
+        QTest::newRow("outside every group and under General") << QByteArray("X=1\n[General]\nX=2\n")
+                                                               << QStringList{"X"};
+        QTest::newRow("comments and blanks") << QByteArray("; X=1\n\n[A]\n# X=2\nX=3\n") << QStringList{};
+    }
+    void doubledKeysAreFound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, doubled);
+        QCOMPARE(QLocalCfg::DoubledKeys(bytes), doubled);
     }
 
     // A hand-written value with bare commas is still read as its text.
@@ -430,15 +589,6 @@ private slots:
         QTest::newRow("colour that is none") << QByteArray() << QByteArray("ResultOKColor=#112233")
                                              << QByteArray("ResultOKColor=greenish") << true << none
                                              << QStringList{"SystemSettings/ResultOKColor"} << 0;
-        QTest::newRow("binding outside the grid") << QByteArray() << QByteArray("CameraBindRender=\"0,2,SN-A;")
-                                                  << QByteArray("CameraBindRender=\"0,7,SN-A;") << true << none
-                                                  << QStringList{"MultiCamera/CameraBindRender"} << 0;
-        QTest::newRow("export state no number") << QByteArray() << QByteArray("Info=\"SN-A*2*")
-                                                << QByteArray("Info=\"SN-A*on*") << true << none
-                                                << QStringList{"DataExport/Info"} << 0;
-        QTest::newRow("added camera no address") << QByteArray() << QByteArray("Remotes=")
-                                                 << QByteArray("Remotes=127.0.0.300;") << true << none
-                                                 << QStringList{"AddCamera/Remotes"} << 0;
     }
     void incompleteFileIsKeptAndSaid()
     {
@@ -547,7 +697,7 @@ private slots:
         QTest::newRow("colour by name") << "SystemSettings/ResultNGColor" << "red" << true;
         QTest::newRow("no bindings") << "MultiCamera/CameraBindRender" << "" << true;
         QTest::newRow("binding of two fields") << "MultiCamera/CameraBindRender" << "0,1;" << false;
-        QTest::newRow("export with empty folder") << "DataExport/Info" << "SN*2*|" << true;
+        QTest::newRow("export with empty folder") << "DataExport/Info" << "SN*2*|" << false;
         QTest::newRow("export of two fields") << "DataExport/Info" << "SN*2|" << false;
         QTest::newRow("added camera") << "AddCamera/Remotes" << "127.0.0.5;10.1.2.3;" << true;
         QTest::newRow("added camera, no address") << "AddCamera/Remotes" << "camera;" << false;
@@ -578,7 +728,7 @@ private slots:
         if (flaw == "bom")
             bytes.prepend("\xEF\xBB\xBF");
         else if (flaw == "stray")
-            bytes.replace("IP=127.0.0.7\n", "IP=127.0.0.7\nthis line is damaged\n").append("[Other]\nKeep=1\n");
+            bytes.replace("IP=127.0.0.7\n", "IP=127.0.0.7\nthis line is damaged\n");
         else
             bytes = bytes.prepend("; hand edited\n").replace("\n", "\r\n");
         WriteFile(CfgPath(), bytes);
@@ -595,8 +745,6 @@ private slots:
         cfg = QLocalCfg::GetInstance();
         QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.8"));
         QCOMPARE(cfg->GetResultFontSize(), 40);
-        if (flaw == "stray")
-            QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("Other/Keep").toInt(), 1);
     }
 
     // Only a file nothing can be made of is damaged: it is kept beside, and a fresh one written.
@@ -803,33 +951,54 @@ private slots:
         QCOMPARE(QLocalCfg::IsParsable(bytes), parsable);
     }
 
-    // What cannot be read is not judged and never overwritten.
+    // What cannot be read is not judged and never overwritten, and the reason says what it is.
+    void unreadableFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
+    }
     void unreadableFileIsLeftAlone()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QFile::remove(CfgPath());
-        QVERIFY(QDir().mkpath(CfgPath()));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(CfgPath()));
+        else if (kind == "null")
+            QVERIFY(QFile::link("/dev/null", CfgPath()));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(CfgPath()).constData(), 0600), 0);
         const auto tidy = qScopeGuard([] {
             QLocalCfg::DestroyInstance();
-            QDir(CfgPath()).removeRecursively();
+            if (QFileInfo(CfgPath()).isDir() && !QFileInfo(CfgPath()).isSymLink())
+                QDir(CfgPath()).removeRecursively();
+            else
+                QFile::remove(CfgPath());
         });
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg);
         QVERIFY(!cfg->IsFileWritable());
-        // Said at start with the system's reason; a save is not signalled as a failure of a
-        // change (the start said changes are not kept), but who asks gets that reason.
+        // Said at start with the reason; a save is not signalled as a failure of a change (the
+        // start said changes are not kept), but who asks gets that reason.
         const QLocalCfg::Repair repair = cfg->TakeRepair();
         QVERIFY(repair.unreadable);
-        QCOMPARE(repair.readFailure, QString::fromLocal8Bit(std::strerror(EISDIR)));
+        QCOMPARE(repair.readFailure, reason);
         QCOMPARE(cfg->ReadFailure(), repair.readFailure);
         QSignalSpy failed(cfg, &QLocalCfg::SigWriteFailed);
         QVERIFY(!cfg->SaveCfg());
         QCOMPARE(failed.size(), 0);
-        QString reason;
-        QVERIFY(cfg->TakeWriteFailure(&reason));
-        QCOMPARE(reason, repair.readFailure);
+        QString taken;
+        QVERIFY(cfg->TakeWriteFailure(&taken));
+        QCOMPARE(taken, repair.readFailure);
         QLocalCfg::DestroyInstance();
-        QVERIFY(QFileInfo(CfgPath()).isDir());
-        QVERIFY(QDir().rmdir(CfgPath()));
+        // Left as it was.
+        QCOMPARE(QFileInfo(CfgPath()).isDir(), kind == "folder");
+        QCOMPARE(QFileInfo(CfgPath()).isSymLink(), kind == "null");
+        QCOMPARE(QFileInfo(CfgPath()).exists(), true);
+        QVERIFY(StrayFiles().isEmpty());
     }
 
     // Reading needs no temporary file: a folder where none can be made still gives the values.
@@ -872,30 +1041,43 @@ private slots:
         QCOMPARE(QLocalCfg::ParseDataExportInfo("SN*2*/a%20b%|").value("SN").strFolder, QString("/a%20b%"));
     }
 
-    // Copies that a killed save left behind hold every value, the FTP password among them: the
-    // next start removes those older than a minute and leaves a running save's copy alone.
-    void staleScratchCopiesAreRemoved()
+    // What a killed save left behind holds every value, the FTP password among them: the next
+    // start removes it, but never what a save running now (in another client) is writing: a
+    // temporary file nobody wrote for a minute, a lock whose process is gone.
+    void interruptedSavesLeaveNothingBehind()
     {
         const QString folder = ZRNInterface::programDataPath();
         const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-        auto make = [&](const QString& name, const QDateTime& when) {
+        QProcess ended;
+        ended.start("true", QStringList());
+        QVERIFY(ended.waitForStarted(30000));
+        const qint64 endedPid = ended.processId();
+        QVERIFY(ended.waitForFinished(30000));
+        const QByteArray gone = QByteArray::number(endedPid) + "\nQX-Kavrin\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        const QByteArray alive = QByteArray::number(QCoreApplication::applicationPid()) + "\nQX-Kavrin\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+        auto make = [&](const QString& name, const QDateTime& when, const QByteArray& bytes = "[FtpServer]\nPassword=907381\n") {
             const QString path = folder + QLatin1Char('/') + name;
-            WriteFile(path, "[FtpServer]\nPassword=907381\n");
+            WriteFile(path, bytes);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
         };
-        make(".LocalConfig.aB3xYz.ini", old);
+        make("LocalConfig.ini.hGtRwQ", old);                 // the new file before its rename
+        make(".LocalConfig.aB3xYz.ini", old);                 // the private copy
         make(".LocalConfig.Q1w2E3.ini", old);
+        make(".LocalConfig.aB3xYz.ini.KdLwPe", old);          // QSettings' own temporary file ...
+        make(".LocalConfig.Q1w2E3.ini.lock", QDateTime::currentDateTime(), gone);   // ... and its lock
+        make("LocalConfig.ini.PqRsTu", QDateTime::currentDateTime());      // a save running now
         make(".LocalConfig.fresh1.ini", QDateTime::currentDateTime());
+        make(".LocalConfig.fresh1.ini.lock", old, alive);
         make("LocalConfig.ini.damaged-20260101-000000-000", old);   // a kept copy is the user's
         make(".LocalConfig.notes", old);
 
         QVERIFY(QLocalCfg::GetInstance());
         QStringList left = StrayFiles();
         left.sort();
-        QCOMPARE(left, (QStringList{".LocalConfig.fresh1.ini", ".LocalConfig.notes",
-                                    "LocalConfig.ini.damaged-20260101-000000-000"}));
+        QCOMPARE(left, (QStringList{".LocalConfig.fresh1.ini", ".LocalConfig.fresh1.ini.lock", ".LocalConfig.notes",
+                                    "LocalConfig.ini.PqRsTu", "LocalConfig.ini.damaged-20260101-000000-000"}));
         for (const QString& name : left)
             QFile::remove(folder + QLatin1Char('/') + name);
     }

@@ -5,6 +5,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
@@ -233,6 +234,17 @@ void YdSimWorld::Build(bool fromSavedData)
 
 void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam)
 {
+    // A save killed between writing and renaming left "<serial>.json.XXXXXX" beside the file,
+    // the whole camera in it. One nobody has written for a minute is no save of a client
+    // running now (a save takes milliseconds).
+    const QFileInfo store(path);
+    const QRegularExpression leftover(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(store.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo& info : store.dir().entryInfoList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+        if (leftover.match(info.fileName()).hasMatch() && !info.isSymLink() && info.lastModified().toUTC() < staleBefore)
+            QFile::remove(info.absoluteFilePath());
+    }
     QFile f(path);
     if (!f.exists())
         return;

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +87,95 @@ private slots:
         for (const QString& root : {Paths::UserDataRoot(), Paths::ProgramDataRoot()})
             QCOMPARE(int(QFileInfo(root).permissions() & 0x0077), 0);
         QCOMPARE(int(QFileInfo(holder).permissions() & 0x0077), int(open & 0x0077));
+    }
+
+    // Everything of the user under a data root is closed to others; links are not followed.
+    void contentsMadePrivate()
+    {
+        const QString root = m_dir->filePath("root");
+        QVERIFY(QDir().mkpath(root + "/Log/old"));
+        const QString outside = m_dir->filePath("outside.txt");
+        for (const QString& path : {root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log", outside}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QFile::Permissions file644 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        const QFile::Permissions dir755 = file644 | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        for (const QString& path : {root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log", outside})
+            QVERIFY(QFile::setPermissions(path, file644));
+        for (const QString& path : {root, root + "/Log", root + "/Log/old"})
+            QVERIFY(QFile::setPermissions(path, dir755));
+        QVERIFY(QFile::link(outside, root + "/Log/link.txt"));
+
+        QCOMPARE(Paths::MakeContentsPrivate(root), 5);
+        for (const QString& path : {root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log"})
+            QCOMPARE(int(QFileInfo(path).permissions() & 0x7777), 0x6600);
+        for (const QString& path : {root, root + "/Log", root + "/Log/old"})
+            QCOMPARE(int(QFileInfo(path).permissions() & 0x0077), 0);
+        QCOMPARE(int(QFileInfo(outside).permissions() & 0x0077), int(file644 & 0x0077));
+        QCOMPARE(Paths::MakeContentsPrivate(root), 0);
+    }
+
+    // What interrupted writes left (a temporary file before its rename, a lock) is removed, but
+    // never what a writer running now may hold: a temporary file only when nobody wrote it for a
+    // minute, a lock only when its process is gone from this host.
+    void writeLeftoversRemovedOnceStale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("age");       // seconds since the last write
+        QTest::addColumn<QString>("lock");  // who the lock names: "", "gone", "alive", "elsewhere"
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("temporary file, old") << "a.ini.AbCdEf" << 3600 << "" << true;
+        QTest::newRow("temporary file, written now") << "a.ini.AbCdEf" << 0 << "" << false;
+        QTest::newRow("temporary file, 50 s") << "a.ini.AbCdEf" << 50 << "" << false;
+        QTest::newRow("random digits too") << "a.key.tmp.a1B2c3" << 3600 << "" << true;
+        QTest::newRow("five characters") << "a.ini.AbCdE" << 3600 << "" << false;
+        QTest::newRow("a kept damaged copy") << "a.ini.damaged-20260101-000000-000" << 3600 << "" << false;
+        QTest::newRow("another file's") << "b.ini.AbCdEf" << 3600 << "" << false;
+        QTest::newRow("lock, process gone") << "a.ini.lock" << 0 << "gone" << true;
+        QTest::newRow("lock, process running") << "a.ini.lock" << 3600 << "alive" << false;
+        QTest::newRow("lock of another host") << "a.ini.lock" << 3600 << "elsewhere" << false;
+        QTest::newRow("lock naming nobody, old") << "a.ini.lock" << 3600 << "nobody" << true;
+        QTest::newRow("lock naming nobody, new") << "a.ini.lock" << 0 << "nobody" << false;
+    }
+    void writeLeftoversRemovedOnceStale()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, age);
+        QFETCH(QString, lock);
+        QFETCH(bool, removed);
+        const QString folder = m_dir->filePath("folder");
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray bytes = "Password=secret\n";
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        if (lock == "gone") {
+            QProcess ended;
+            ended.start("true", QStringList());
+            QVERIFY(ended.waitForStarted(30000));
+            const qint64 endedPid = ended.processId();
+            QVERIFY(ended.waitForFinished(30000));
+            bytes = QByteArray::number(endedPid) + "\nQX-Kavrin\n" + host + "\n";
+        } else if (lock == "alive") {
+            bytes = QByteArray::number(QCoreApplication::applicationPid()) + "\nQX-Kavrin\n" + host + "\n";
+        } else if (lock == "elsewhere") {
+            bytes = "1999999\nQX-Kavrin\nanother-host.example\n";
+        } else if (lock == "nobody") {
+            bytes.clear();
+        }
+        const QString path = folder + "/" + name;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+        QVERIFY(f.flush());
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+        f.close();
+        // A link by a leftover's name is no file of a write: left alone.
+        QVERIFY(QFile::link(path, folder + "/a.ini.LinkAb"));
+
+        const QStringList gone = Paths::RemoveWriteLeftovers(folder, {"a.ini.XXXXXX", "a.key.tmp.XXXXXX", "a.ini.lock"});
+        QCOMPARE(gone, removed ? QStringList{name} : QStringList{});
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QVERIFY(QFileInfo(folder + "/a.ini.LinkAb").isSymLink());
     }
 
     void registryRoundTripAndFile()

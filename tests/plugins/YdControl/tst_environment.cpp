@@ -128,6 +128,31 @@ private slots:
         qunsetenv("YDSIM_DATA");
     }
 
+    // A save killed before its rename left the camera's whole data beside its file: the next
+    // start removes it once nobody has written it for a minute; the saved data is read as ever.
+    void leftoversOfKilledSavesAreRemoved()
+    {
+        QTemporaryDir dir;
+        qputenv("YDSIM_DATA", dir.path().toLocal8Bit());
+        SimFixture::ResetWorld();
+        const QDir folder(dir.path());
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        const QMap<QString, QDateTime> made{{"SIM0000001.json.WqErTy", old},
+                                            {"SIM0000003.json.AsDfGh", old},
+                                            {"SIM0000002.json.NowNow", QDateTime::currentDateTime()},
+                                            {"SIM0000001.json.damaged-20260101-000000-000", old}};
+        for (auto it = made.cbegin(); it != made.cend(); ++it) {
+            QFile f(folder.filePath(it.key()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{}");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(it.value(), QFileDevice::FileModificationTime));
+        }
+        YdSimWorld::Instance().Restart();
+        QCOMPARE(folder.entryList({"SIM*.json.*"}, QDir::Files | QDir::Hidden), (QStringList{"SIM0000001.json.damaged-20260101-000000-000", "SIM0000002.json.NowNow"}));
+        qunsetenv("YDSIM_DATA");
+    }
+
     void cleanup() { qunsetenv("YDSIM_DATA"); }
 };
 
