@@ -1,5 +1,7 @@
 #include "SystemSettingDlg.h"
 
+#include "ClientDataLock.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QEvent>
@@ -248,7 +250,9 @@ void SystemSettingDlg::cOnOKClicked()
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     if (cfg)
         cfg->SetAutoStart(m_chkAutoStart->isChecked());
-    ApplyAutoStart(m_chkAutoStart->isChecked());
+    // Beside another client the user's entry stays as that client keeps it (the start said so).
+    if (!ClientDataLock::HeldElsewhere())
+        ApplyAutoStart(m_chkAutoStart->isChecked());
     if (cfg) {
         cfg->SetCameraStartMode(m_cmbStartMode->currentData().toInt());
         // The image view draws with these colours; a typed name that is no colour keeps the stored one.
@@ -265,7 +269,9 @@ void SystemSettingDlg::cOnOKClicked()
         if (!cfg->SaveCfg() && cfg->TakeWriteFailure(&reason)) {
             const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
             QString text;
-            if (!cfg->IsFileWritable() && !cfg->ReadFailure().isEmpty())
+            if (ClientDataLock::HeldElsewhere())
+                text = tr("The settings are not saved: another QX-Kavrin window is using the settings file %1.").arg(file);
+            else if (!cfg->IsFileWritable() && !cfg->ReadFailure().isEmpty())
                 text = tr("The settings could not be saved: the settings file %1 could not be read at start (%2) and is "
                           "left as it is.")
                            .arg(file, FailureText::Reason(cfg->ReadFailure()));

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "CameraSettings.h"
+#include "ClientDataLock.h"
 #include "CommunicationSettingDlg.h"
 #include "FailureText.h"
 #include "IOSettings.h"
@@ -51,6 +52,7 @@
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "ZeFtpServerWidget.h"
+#include "ZRNInterface.h"
 
 QString VextraClient::ClientIcon(const char* name)
 {
@@ -154,7 +156,41 @@ bool VextraClient::Init()
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         connect(logins, &LocalLoginInfo::SigWriteFailed, this, &VextraClient::OnLoginInfoWriteFailed);
     SayWhenLoginGone([this] { ReportRepairsAtStart(); });
+    // Before anything is changed: over the login dialog, or the monitor's window.
+    QTimer::singleShot(0, this, &VextraClient::ReportSharedDataAtStart);
     return true;
+}
+
+QString VextraClient::SharedDataNotice()
+{
+    QStringList parts;
+    if (ClientDataLock::HeldElsewhere()) {
+        parts << tr("Another QX-Kavrin window is using this user's settings and data (%1, %2).\nThis window writes none "
+                    "of them, so as not to undo that window's changes: settings and remembered logins changed here count "
+                    "only until it is closed.")
+                     .arg(QDir::toNativeSeparators(ZRNInterface::programDataPath()),
+                          QDir::toNativeSeparators(ZRNInterface::userDataPath()));
+    }
+    YdControlManager* manager = YdControlManager::Instance();
+    const QString cameras = manager != nullptr ? manager->SavedDataInUse() : QString();
+    if (!cameras.isEmpty()) {
+        parts << tr("The simulated cameras' data in %1 is in use by another client.\nChanges made to them in this window "
+                    "(projects, passwords, camera settings) count only until it is closed; the folder keeps what the "
+                    "other client writes.")
+                     .arg(QDir::toNativeSeparators(cameras));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void VextraClient::ReportSharedDataAtStart()
+{
+    const QString text = SharedDataNotice();
+    if (text.isEmpty())
+        return;
+    QWidget* over = QApplication::activeModalWidget();
+    if (over == nullptr)
+        over = QApplication::activeWindow();
+    TVNCustomMessageBox::warning(over, text, tr("Prompt"));
 }
 
 void VextraClient::OnSettingsWriteFailed()

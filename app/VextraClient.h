@@ -72,6 +72,11 @@ public:
     // Damaged files found at start, said once (Init posts it, so it comes up with the first
     // window): the settings file (what was kept aside and what was reset) and the log store.
     void ReportRepairsAtStart();
+    // Data another client holds (this user's settings and remembered logins, the simulated
+    // cameras' folder), said at start over the first window: this one writes none of it. Empty
+    // when this client holds all it writes.
+    static QString SharedDataNotice();
+    void ReportSharedDataAtStart();
     // A prompt raised while the login dialog is up (at start, at a login) waits until the dialog
     // has gone and shows over the main window; without the dialog it shows at the next turn of
     // the event loop.

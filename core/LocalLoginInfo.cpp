@@ -1,5 +1,7 @@
 #include "LocalLoginInfo.h"
 
+#include "ClientDataLock.h"
+
 #include "Crc32Update.h"
 #include "DamagedFile.h"
 #include "LocalFileWriter.h"
@@ -313,6 +315,13 @@ bool LocalLoginInfo::PasswordLostWithKey(const char* deviceKey) const
 bool LocalLoginInfo::SaveLoginInfo()
 {
     static const char* const kFunction = "LocalLoginInfo::SaveLoginInfo";
+    // Beside another client on the same folder nothing is written (the start said so): the file
+    // holds what the other one remembered.
+    ClientDataLock::Acquire();
+    if (ClientDataLock::HeldElsewhere()) {
+        YD_CORE_LOG(3, kFunction, "%s is left as it is: another client holds it.", qUtf8Printable(FilePath()));
+        return false;
+    }
     const int count = m_mapRecords.size();
     QByteArray data;
     try {

@@ -1,5 +1,6 @@
 #include "QLocalCfg.h"
 
+#include "ClientDataLock.h"
 #include "DamagedFile.h"
 #include "FailureText.h"
 #include "LocalFileWriter.h"
@@ -518,12 +519,19 @@ bool QLocalCfg::LoadCfg()
     m_bLoaded = false;
     try {
         const QString path = CfgFilePath();
-        RemoveStaleScratchFiles();
+        // Beside another client on the same folder this one reads the file and writes nothing:
+        // a save of its own would put back the settings the other one changed.
+        ClientDataLock::Acquire();
+        const bool shared = ClientDataLock::HeldElsewhere();
+        if (!shared)
+            RemoveStaleScratchFiles();
         if (!QFileInfo::exists(path)) {
             const QString folder = QFileInfo(path).absolutePath();
             if (!QDir(folder).exists() && QDir().mkpath(folder))
                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            m_bFileWritable = true;
+            m_bFileWritable = !shared;
+            if (shared)
+                m_readFailure = ClientDataLock::Reason();
             m_bLoaded = true;
             return true;
         }
@@ -574,8 +582,12 @@ bool QLocalCfg::LoadCfg()
                     || !DoubledKeys(bytes).isEmpty())
                     damage = Incomplete;
             }
-            if (damage != NotDamaged)
+            if (damage != NotDamaged && !shared)
                 LoadDamaged(path, bytes, damage);
+        }
+        if (shared) {
+            m_bFileWritable = false;
+            m_readFailure = ClientDataLock::Reason();
         }
         // Nobody could be told of a write during the load; the repair says what matters.
         TakeWriteFailure();
@@ -827,7 +839,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
     if (!m_bFileWritable) {
         // The start said that changes are not kept; only who asks for the result (a page the user
         // confirmed) learns it again, with the reason the file could not be read.
-        YD_CORE_LOG(4, "QLocalCfg::WriteFile", "%s was not readable at start; it is left as it is.", qUtf8Printable(path));
+        YD_CORE_LOG(4, "QLocalCfg::WriteFile", "%s is left as it is: %s.", qUtf8Printable(path), qUtf8Printable(m_readFailure));
         m_bWriteFailed = true;
         m_writeFailure = m_readFailure;
         return false;

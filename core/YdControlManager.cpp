@@ -1,6 +1,8 @@
 #include "YdControlManager.h"
 
 #include <QCoreApplication>
+#include <QObject>
+#include <QVariant>
 #include <new>
 
 #include "IYdDeviceControl.h"
@@ -53,8 +55,16 @@ void YdControlManager::LoadPlugin()
     const QString base = m_baseName.isEmpty() ? QStringLiteral("YdControl") : m_baseName;
     const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + base;
     QObject* root = YdUtilInteface::LoadPluginInstance(path, YdControlPluginInterface_iid);
-    if (root != nullptr)
+    if (root != nullptr) {
+        m_pluginRoot.store(root);
         m_plugin.store(static_cast<YdControlPluginInterface*>(root->qt_metacast(YdControlPluginInterface_iid)));
+    }
+}
+
+QString YdControlManager::SavedDataInUse()
+{
+    QObject* root = m_pluginRoot.load();
+    return root != nullptr ? root->property("savedDataInUse").toString() : QString();
 }
 
 YdControlPluginInterface* YdControlManager::GetPlugin()

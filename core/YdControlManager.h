@@ -9,6 +9,7 @@
 #include "YdControlTypes.h"
 
 class IYdDeviceControl;
+class QObject;
 class YdControlPluginInterface;
 
 // The process-wide registry of per-camera control objects made by the device-control plug-in.
@@ -23,6 +24,9 @@ public:
     // Loads the plug-in once; a failed load is tried again at the next call.
     void LoadPlugin();
     YdControlPluginInterface* GetPlugin();
+    // The cameras' data folder when the plug-in found it held by another client (its changes to
+    // the cameras then stay in this process); empty otherwise, also for a plug-in that keeps none.
+    QString SavedDataInUse();
 
     // A negative index means the current camera (none while the multi-camera window is open).
     IYdDeviceControl* GetDevice(int deviceIndex);
@@ -46,6 +50,7 @@ private:
     static std::atomic<YdControlManager*> s_instance;
 
     std::atomic<YdControlPluginInterface*> m_plugin{nullptr};
+    std::atomic<QObject*> m_pluginRoot{nullptr};
     QList<IYdDeviceControl*> m_devices;
     std::mutex m_mutex;     // guards m_devices
     std::mutex m_loadMutex; // guards loading and m_baseName

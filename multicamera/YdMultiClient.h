@@ -118,6 +118,8 @@ private:
     // Waits for the worker while events keep flowing.
     void AwaitRunStateWorker();
     QMap<CeilIndex, int> BuildCellCameraMap() const;
+    // The stored bindings of the cells the saved layout has.
+    static QMap<QPair<int, int>, QString> LayoutBindings();
     // Bindings of the shown cells plus the cells kept for bound cameras that are not logged in.
     void SaveCellBindings(const QMap<CeilIndex, int>& cells, const QMap<CeilIndex, QString>& absent);
     // Bound cameras logged in while Camera Management was open take their free cells; true when

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QFutureInterface>
 
+#include "CFrameLayoutOneWidget.h"
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
 #include "MaskOverlayCache.h"
@@ -25,6 +26,7 @@
 #include "YdMessageDefine.h"
 #include "YdMultiCameraManger.h"
 #include "YdMultiClientRules.h"
+#include "YdMultiFrameLayout.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
@@ -63,7 +65,17 @@ QMap<YdMultiClient::CeilIndex, int> YdMultiClient::BuildCellCameraMap() const
         if (IYdDeviceControl* device = manager->GetDevice(index))
             cameras << qMakePair(index, device->GetDeviceKey());
     }
-    return YdMultiClientRules::CellMapFromBindings(*cfg->GetCameraBindRender(), cameras);
+    return YdMultiClientRules::CellMapFromBindings(LayoutBindings(), cameras);
+}
+
+QLocalCfg::CellBindMap YdMultiClient::LayoutBindings()
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg == nullptr)
+        return {};
+    const int division = YdUtilInteface::GetWindowDivision();
+    const QPair<int, int> grid = YdMultiFrameLayout::RowsAndColumns(division != 0 ? division : 1);
+    return YdMultiClientRules::BindingsInGrid(*cfg->GetCameraBindRender(), grid.first, grid.second);
 }
 
 void YdMultiClient::SaveCellBindings(const QMap<CeilIndex, int>& cells, const QMap<CeilIndex, QString>& absent)
@@ -117,7 +129,7 @@ void YdMultiClient::ShowAbsentCameras()
             loggedIn.insert(device->GetDeviceKey());
     }
     const QStringList pending = m_cameraManager->PendingAutoLogins();
-    const QLocalCfg::CellBindMap& bindings = *cfg->GetCameraBindRender();
+    const QLocalCfg::CellBindMap bindings = LayoutBindings();
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
         const QString& key = it.value();
         if (key.isEmpty() || loggedIn.contains(key))
@@ -281,7 +293,8 @@ void YdMultiClient::StartupRunMonitor()
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     if (cfg == nullptr || !cfg->GetRunMonitor())
         return;
-    const QStringList keys = YdMultiClientRules::BoundKeys(*cfg->GetCameraBindRender());
+    // A camera bound to a cell the layout lacks is neither logged in nor named in the notice.
+    const QStringList keys = YdMultiClientRules::BoundKeys(LayoutBindings());
     if (keys.isEmpty())
         return;
     m_startupRound = true;
@@ -379,6 +392,20 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
     QCoreApplication::processEvents();
     cells.clear();
     m_cameraManager->GetCellCameras(&cells);
+    // A camera dropped from the list without a login (or one that could not log in) has no
+    // session to show nor a login to remember: only logged-in cameras are placed and bound.
+    QStringList leftOut;
+    YdControlManager* manager = YdControlManager::Instance();
+    for (auto it = cells.begin(); it != cells.end();) {
+        if (manager == nullptr || manager->GetDevice(it.value()) == nullptr) {
+            CFrameLayoutOneWidget* cell = m_cameraManager->FrameLayout()->CellWidget(it.key());
+            const QString name = cell != nullptr ? cell->GetCameraName() : QString();
+            leftOut << (name.isEmpty() ? m_cameraManager->GetCameraName(it.value()) : name);
+            it = cells.erase(it);
+        } else {
+            ++it;
+        }
+    }
     QMap<CeilIndex, QString> absent;
     m_cameraManager->GetAbsentCameras(&absent);
     StartExecCameraRunStateProc(cells.values());
@@ -388,6 +415,14 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
     ShowAbsentCameras();
     AwaitRunStateWorker();
     TVNCustomLoadingDialog::hideLoading(0);
+    if (!leftOut.isEmpty()) {
+        TVNCustomMessageBox::information(
+            this,
+            tr("Not placed, as not logged in: %1.\nOnly cameras logged in when OK is pressed keep their cells and "
+               "start with the monitor; log the camera in and place it again.")
+                .arg(leftOut.join(QStringLiteral(", "))),
+            tr("Prompt"));
+    }
 }
 
 bool YdMultiClient::PlaceBoundCameras()
@@ -434,7 +469,7 @@ void YdMultiClient::OnSigLogin(int nDevID)
         return;
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     if (device != nullptr && cfg != nullptr) {
-        for (const CeilIndex& cell : YdMultiClientRules::CellsOfKey(*cfg->GetCameraBindRender(), device->GetDeviceKey()))
+        for (const CeilIndex& cell : YdMultiClientRules::CellsOfKey(LayoutBindings(), device->GetDeviceKey()))
             m_grid->SetCellCamera(cell, nDevID);
     }
     StartExecCameraRunStateProc(ShownCameras());

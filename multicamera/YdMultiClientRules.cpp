@@ -48,6 +48,16 @@ QMap<CeilIndex, int> CellMapFromBindings(const CellBindMap& bindings, const QLis
     return cells;
 }
 
+CellBindMap BindingsInGrid(const CellBindMap& bindings, int rows, int columns)
+{
+    CellBindMap inside;
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        if (it.key().first >= 0 && it.key().first < rows && it.key().second >= 0 && it.key().second < columns)
+            inside.insert(it.key(), it.value());
+    }
+    return inside;
+}
+
 QStringList BoundKeys(const CellBindMap& bindings)
 {
     return bindings.values();

@@ -27,6 +27,9 @@ bool ReduceFor(int shownCount);
 // Logged-in cameras (index, key) placed by the first binding with their key, in (row, column)
 // order; cameras without a binding get no cell.
 QMap<CeilIndex, int> CellMapFromBindings(const CellBindMap& bindings, const QList<QPair<int, QString>>& cameras);
+// The bindings of cells a grid of rows x columns has; those of a larger layout stay in the
+// settings but place, log in and name nothing.
+CellBindMap BindingsInGrid(const CellBindMap& bindings, int rows, int columns);
 // Keys of the bindings in (row, column) order.
 QStringList BoundKeys(const CellBindMap& bindings);
 // The cells a camera key is bound to, in (row, column) order.

@@ -239,6 +239,13 @@
     </message>
 </context>
 <context>
+    <name>ClientDataLock</name>
+    <message>
+        <source>another QX-Kavrin window is using it</source>
+        <translation>另一个 QX-Kavrin 窗口正在使用它</translation>
+    </message>
+</context>
+<context>
     <name>CommunicationSettingDlg</name>
     <message>
         <source>Communication</source>
@@ -764,6 +771,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>SystemSettingDlg</name>
     <message>
+        <source>The settings are not saved: another QX-Kavrin window is using the settings file %1.</source>
+        <translation>设置未保存：另一个 QX-Kavrin 窗口正在使用设置文件 %1。</translation>
+    </message>
+    <message>
         <source>The settings could not be saved to %1.</source>
         <translation>设置无法保存到 %1。</translation>
     </message>
@@ -897,6 +908,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>The saved project could not be loaded again: the edits are still on the camera.</source>
         <translation>无法重新加载已保存的方案：修改仍保留在相机上。</translation>
+    </message>
+    <message>
+        <source>Another QX-Kavrin window is using this user&apos;s settings and data (%1, %2).
+This window writes none of them, so as not to undo that window&apos;s changes: settings and remembered logins changed here count only until it is closed.</source>
+        <translation>另一个 QX-Kavrin 窗口正在使用此用户的设置和数据（%1，%2）。
+为免撤销该窗口所做的更改，本窗口不写入其中任何内容：在此更改的设置和记住的登录仅在本窗口关闭前有效。</translation>
+    </message>
+    <message>
+        <source>The simulated cameras&apos; data in %1 is in use by another client.
+Changes made to them in this window (projects, passwords, camera settings) count only until it is closed; the folder keeps what the other client writes.</source>
+        <translation>模拟相机的数据 %1 正被另一个客户端使用。
+在本窗口中对其所做的更改（方案、密码、相机设置）仅在本窗口关闭前有效；该文件夹保留另一个客户端写入的内容。</translation>
     </message>
     <message>
         <source>No camera is selected.</source>
@@ -1568,6 +1591,12 @@ A password remembered or forgotten now counts only until the client is closed.</
 </context>
 <context>
     <name>YdMultiClient</name>
+    <message>
+        <source>Not placed, as not logged in: %1.
+Only cameras logged in when OK is pressed keep their cells and start with the monitor; log the camera in and place it again.</source>
+        <translation>未登录，因此未放置：%1。
+只有按下“确定”时已登录的相机才会保留其窗格并随监控启动；请先登录该相机，再重新放置。</translation>
+    </message>
     <message>
         <source>Language</source>
         <translation>语言</translation>

@@ -11,6 +11,7 @@ namespace SysPort {
 
 namespace {
 QMutex g_lock;
+bool g_writable = true;   // guarded by g_lock
 
 QString settingKey(const QString& keyPath, const QString& name)
 {
@@ -48,6 +49,8 @@ bool Registry::SetValue(const QString& keyPath, const QString& name, const QVari
     if (name.isEmpty())
         return false;
     QMutexLocker lock(&g_lock);
+    if (!g_writable)
+        return false;
     QSettings s(FilePath(), QSettings::IniFormat);
     s.setValue(settingKey(keyPath, name), v);
     return finish(s);
@@ -58,9 +61,17 @@ bool Registry::Remove(const QString& keyPath, const QString& name)
     if (name.isEmpty())
         return false;
     QMutexLocker lock(&g_lock);
+    if (!g_writable)
+        return false;
     QSettings s(FilePath(), QSettings::IniFormat);
     s.remove(settingKey(keyPath, name));
     return finish(s);
+}
+
+void Registry::SetWritable(bool writable)
+{
+    QMutexLocker lock(&g_lock);
+    g_writable = writable;
 }
 
 } // namespace SysPort

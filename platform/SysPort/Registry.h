@@ -20,6 +20,9 @@ public:
     // False when the file cannot be written.
     static bool SetValue(const QString& keyPath, const QString& name, const QVariant& v);
     static bool Remove(const QString& keyPath, const QString& name);
+    // Off: SetValue and Remove write nothing and answer false (a client beside another one on the
+    // same folder, whose values this one must not change).
+    static void SetWritable(bool writable);
 };
 
 } // namespace SysPort

@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTcpServer>
 
+#include "ClientDataLock.h"
+#include "FolderLock.h"
 #include "FtpServer.h"
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
@@ -47,6 +49,7 @@
 #include "YdLoginWindow.h"
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
+#include "YdSimWorld.h"
 #include "ZRNInterface.h"
 #include "helpers/SimCameras.h"
 #include "TestWait.h"
@@ -784,6 +787,69 @@ private slots:
                  qPrintable(said.first().text));
         // It still counts for this session.
         QCOMPARE(rememberedPassword(serial, 1), QStringLiteral("admin123"));
+    }
+
+    // A second client on the same user's folders and the same simulated cameras' data (another
+    // window of the user): it says so at start and writes none of it, so that nothing it changes
+    // undoes what the first client changed; its own changes count while it runs.
+    void secondClientOnTheSameDataWritesNothing()
+    {
+        QTemporaryDir cameras;
+        QVERIFY(QLocalCfg::GetInstance()->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        ClientDataLock::Release();
+        const auto tidy = qScopeGuard([] {
+            qunsetenv("YDSIM_DATA");
+            YdSimWorld::Instance().Reset();
+            QLocalCfg::DestroyInstance();
+            ClientDataLock::Release();
+            forgetRememberedLogins();
+        });
+        // The first client holds them.
+        SysPort::FolderLock settingsHeld(ZRNInterface::programDataPath());
+        SysPort::FolderLock dataHeld(ZRNInterface::userDataPath());
+        SysPort::FolderLock camerasHeld(cameras.path());
+        QVERIFY(settingsHeld.Acquire() && dataHeld.Acquire() && camerasHeld.Acquire());
+        qputenv("YDSIM_DATA", cameras.path().toLocal8Bit());
+        YdSimWorld::Instance().Restart();
+        const auto contents = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        };
+        const QByteArray settings = contents(QLocalCfg::CfgFilePath());
+        const QByteArray logins = contents(LocalLoginInfo::FilePath());
+
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000), "the notice of the data in use");
+        const QString said = TVNCustomTest::Messages().first().text;
+        QVERIFY2(said.startsWith(QString("Another QX-Kavrin window is using this user's settings and data (%1, %2).\n")
+                                     .arg(QDir::toNativeSeparators(ZRNInterface::programDataPath()),
+                                          QDir::toNativeSeparators(ZRNInterface::userDataPath()))),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QString("\n\nThe simulated cameras' data in %1 is in use by another client.\n")
+                                   .arg(QDir::toNativeSeparators(cameras.path()))),
+                 qPrintable(said));
+
+        TVNCustomTest::Reset();
+        const QString serial = logInAs(w, 1, QStringLiteral("admin123"), true);
+        QCOMPARE(serial, QStringLiteral("SIM0000001"));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(YdUtilInteface::GetCurrentCameraIndex());
+        QVERIFY(camera != nullptr);
+        QVERIFY(camera->SetIntValue("LineBackTime", 42));
+        QLocalCfg::GetInstance()->SetAddCameraIP(QStringLiteral("127.1.1.77"));
+        QVERIFY(!QLocalCfg::GetInstance()->SaveCfg());
+        QCoreApplication::processEvents();
+        // Nothing written, and nothing more to say than at start.
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(TVNCustomTest::Messages().value(0).text));
+        QCOMPARE(contents(QLocalCfg::CfgFilePath()), settings);
+        QCOMPARE(contents(LocalLoginInfo::FilePath()), logins);
+        QCOMPARE(QDir(cameras.path()).entryList({"SIM*"}, QDir::Files), QStringList());
+        // What this window changed counts while it runs.
+        QCOMPARE(rememberedPassword(serial, 1), QStringLiteral("admin123"));
+        QCOMPARE(QLocalCfg::GetInstance()->GetAddCameraIP(), QStringLiteral("127.1.1.77"));
     }
 
     // A setting the user changes reaches the file at once; when the disk refuses it the user is

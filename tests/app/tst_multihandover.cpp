@@ -429,6 +429,43 @@ private slots:
         monitor->close();
     }
 
+    // A binding to a cell the saved layout lacks (left from a larger one) is neither tried at start
+    // nor named, while it stays in the settings: beside the camera of the one cell, one bound
+    // outside it that would log in and one that would fail.
+    void startupTriesOnlyTheLayoutsCells()
+    {
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetRunMonitor(true);
+        cfg->SetConnectDelayTime(6);
+        QLocalCfg::CellBindMap bindings;
+        bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000002"));
+        bindings.insert(qMakePair(0, 1), QStringLiteral("SIM0000001"));
+        bindings.insert(qMakePair(1, 1), QStringLiteral("SIM0000003"));
+        cfg->SetCameraBindRender(bindings);
+        YdUtilInteface::SetWindowDivision(1);
+        for (const char* key : {"SIM0000001", "SIM0000002"}) {
+            QVERIFY(LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QString::fromLatin1(key), "admin123", 1));
+            QVERIFY(LocalLoginInfo::GetInstance()->SetLastLoginRole(key, 1));
+        }
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.OnMultiCameraClicked();
+        YdMultiClient* monitor = w.MultiClient();
+        QTRY_COMPARE_WITH_TIMEOUT(GridCells(monitor), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor->CameraManager()->PendingAutoLogins().isEmpty(), 20000);
+        // The notice would follow the end of the round at the next turn of the event loop.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(monitor->LoginFailureNotice() == nullptr);
+        QCOMPARE(YdControlManager::Instance()->GetDeviceIndexList(), QList<int>{2});
+        for (const QString& key : {QStringLiteral("SIM0000001"), QStringLiteral("SIM0000003")}) {
+            for (const auto& call : YdSimWorld::Instance().CallLog(key))
+                QVERIFY2(call.operation != QLatin1String("Login"), qPrintable(key));
+        }
+        QCOMPARE(*QLocalCfg::GetInstance()->GetCameraBindRender(), bindings);
+        monitor->close();
+    }
+
     // The main window's own logout of its camera joins the monitor's run-state worker (left by the
     // camera switch) before the camera's control object goes, as the monitor's logout does.
     void mainWindowLogoutJoinsTheMonitorsWorker_data()

@@ -42,6 +42,7 @@ private:
     {
         QStringList names = QDir(ZRNInterface::programDataPath()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll(QStringLiteral("LocalConfig.ini"));
+        names.removeAll(QStringLiteral(".in-use"));   // the client's hold on the folder
         return names;
     }
 

@@ -90,6 +90,7 @@ private slots:
     void workerCallsPerShownCount();
     void cameraManagement_data();
     void cameraManagement();
+    void okSaysWhichCamerasItLeavesOut();
     void okRemembersUnderTheLoginsRole_data();
     void okRemembersUnderTheLoginsRole();
     void loginPlacesBoundCameras();
@@ -255,6 +256,43 @@ void tst_multiclient::cameraManagement()
         QCOMPARE(RememberedPassword(key, USER_ROLE_ADMIN), QStringLiteral("admin123"));
     QCOMPARE(RememberedPassword("SIM0000001", USER_ROLE_ADMIN), QString());
     QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+}
+
+// A camera dragged onto the preview without a login (here the unreachable one) has no session to
+// show and no login to remember: OK places and binds only the logged-in cameras and says which it
+// left out.
+void tst_multiclient::okSaysWhichCamerasItLeavesOut()
+{
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1}));
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    window.show();
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* mgr = static_cast<YdMultiCameraManger*>(w);
+        QTest::mouseClick(mgr->DivisionButton(2), Qt::LeftButton);
+        YdMultiFrameLayout* layout = mgr->FrameLayout();
+        layout->CellWidget(CeilIndex(0, 0))->SetCameraID(1);
+        layout->CellWidget(CeilIndex(0, 0))->SetCameraName(QStringLiteral("SIM-C100"));
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << qint32(4) << QStringLiteral("SIM-R50");
+        QMimeData mime;
+        mime.setData(QStringLiteral("ZRNDragTreeWidgetFormat"), payload);
+        const QPoint pos = layout->cellRect(CeilIndex(0, 1)).center();
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(layout, &enter);
+        QDropEvent drop(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(layout, &drop);
+        mgr->cOnOKClicked();
+        return -1;
+    });
+    QTest::mouseClick(window.CameraManagementButton(), Qt::LeftButton);
+    QCOMPARE(GridCells(window), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}}));
+    QCOMPARE(BindingsText(), QStringLiteral("0,0,SIM0000001;"));
+    QCOMPARE(TVNCustomTest::Messages().size(), 1);
+    QVERIFY2(TVNCustomTest::Messages().first().text.startsWith(QStringLiteral("Not placed, as not logged in: SIM-R50.\n")),
+             qPrintable(TVNCustomTest::Messages().first().text));
 }
 
 void tst_multiclient::okRemembersUnderTheLoginsRole_data()

@@ -72,3 +72,5 @@ int YdControlPlugin::AddRemoteDevice(const QEB_STRUCT_DEVICE_INFO& request) { re
 bool YdControlPlugin::RemoveDevice(int cameraIndex) { return YdSimWorld::Instance().RemoveDevice(cameraIndex); }
 
 quint64 YdControlPlugin::GetChangeCounter() { return YdSimWorld::Instance().ChangeCounter(); }
+
+QString YdControlPlugin::SavedDataInUse() const { return YdSimWorld::Instance().SavedDataInUse(); }

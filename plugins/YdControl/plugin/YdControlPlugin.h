@@ -12,6 +12,9 @@ class YdControlPlugin : public QObject, public YdControlPluginInterface, public 
     Q_OBJECT
     Q_PLUGIN_METADATA(IID YdControlPluginInterface_iid FILE "YdControl.json")
     Q_INTERFACES(YdControlPluginInterface IYdDeviceDiscovery)
+    // The cameras' data folder when another client holds it: this process keeps its changes to the
+    // cameras in memory. Empty otherwise.
+    Q_PROPERTY(QString savedDataInUse READ SavedDataInUse)
 
 public:
     YdControlPlugin();
@@ -32,4 +35,6 @@ public:
     int AddRemoteDevice(const QEB_STRUCT_DEVICE_INFO& request) override;
     bool RemoveDevice(int cameraIndex) override;
     quint64 GetChangeCounter() override;
+
+    QString SavedDataInUse() const;
 };

@@ -13,6 +13,10 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QThread>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "YdSharedConstants.h"
 #include "YdSimCatalog.h"
@@ -216,23 +220,68 @@ void YdSimWorld::Build(bool fromSavedData)
         m_nics = nics;
     }
     const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
+    // A second client on the same data would write its own copy of the cameras over the first's:
+    // it reads the folder and keeps its changes in memory.
+    const bool shared = !HoldSavedData(root);
+    m_dataInUse = shared ? root : QString();
+    if (shared)
+        qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
+                  qPrintable(root));
     // YDSIM_STALL_ASYNC=1: every asynchronous operation stays under way (a test of a client that
     // ends during one, started as a separate program).
     const bool stallAsync = qgetenv("YDSIM_STALL_ASYNC") == "1";
     for (auto& c : cams) {
         c->stallAsync = stallAsync;
+        if (shared)
+            c->Retire();   // its changes stay in this process
         if (!root.isEmpty()) {
             const QString saved = QDir(root).filePath(c->serial + QStringLiteral(".json"));
-            if (!fromSavedData)
+            if (fromSavedData)
+                LoadSaved(saved, c.get(), shared);
+            else if (!shared)
                 QFile::remove(saved);
-            else
-                LoadSaved(saved, c.get());
         }
         m_cameras.emplace(c->index, c);
     }
 }
 
-void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam)
+bool YdSimWorld::HoldSavedData(const QString& root)
+{
+    if (m_dataLockFd >= 0 && m_dataLockRoot == root)
+        return true;
+    if (m_dataLockFd >= 0) {
+        ::close(m_dataLockFd);
+        m_dataLockFd = -1;
+    }
+    m_dataLockRoot = root;
+    if (root.isEmpty())
+        return true;   // nothing kept on disk
+    QDir().mkpath(root);
+    // The same lock file the client takes on its own folders: a process holds it until it ends.
+    const QByteArray path = QFile::encodeName(QDir(root).filePath(QStringLiteral(".in-use")));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;   // no lock to be had (read-only folder): the writes will fail on their own
+    int rc = 0;
+    do
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const bool elsewhere = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !elsewhere;
+    }
+    m_dataLockFd = fd;
+    return true;
+}
+
+QString YdSimWorld::SavedDataInUse() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dataInUse;
+}
+
+void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
 {
     // A save killed between writing and renaming left "<serial>.json.XXXXXX" beside the file,
     // the whole camera in it. One nobody has written for a minute is no save of a client
@@ -257,6 +306,12 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam)
     if (read && err.error == QJsonParseError::NoError && doc.isObject()) {
         std::lock_guard<std::mutex> lock(cam->mutex);
         cam->LoadJson(doc.object());
+        return;
+    }
+    if (shared) {
+        // The file belongs to the process that holds the folder; this one writes nothing anyway.
+        qCritical("Simulated cameras: the saved data %s cannot be read; the camera starts from the factory state.",
+                  qPrintable(path));
         return;
     }
     // The camera starts from the factory state; its next save would overwrite what is left of

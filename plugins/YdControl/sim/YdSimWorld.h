@@ -121,6 +121,10 @@ public:
     // A new start of the simulated cameras, as a new process would see them: rebuilt from what
     // they kept in YDSIM_DATA. Tests.
     void Restart();
+    // The YDSIM_DATA folder when another process (a second client on the same data) held it as the
+    // cameras were built: they read what it holds then and keep their changes in memory, writing
+    // nothing to it; empty when this process writes it (or there is none).
+    QString SavedDataInUse() const;
 
     // --- used by operations ---
     // Takes an injected failure of that placement for (serial, operation).
@@ -144,8 +148,12 @@ private:
     void Build(bool fromSavedData);
     void Rebuild(bool fromSavedData);
     bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
-    // Saved data of one camera from YDSIM_DATA; a damaged file is moved aside and logged.
-    static void LoadSaved(const QString& path, YdSimCamera* cam);
+    // Saved data of one camera from YDSIM_DATA; a damaged file is moved aside (unless the folder
+    // is shared with another process) and logged.
+    static void LoadSaved(const QString& path, YdSimCamera* cam, bool shared);
+    // Takes the advisory lock of the data folder (kept until the folder changes or the process
+    // ends; an empty root lets it go); false when another process holds it.
+    bool HoldSavedData(const QString& root);
     std::shared_ptr<YdSimCamera> MakeCamera(int index, const QString& serial, const QString& model, int modelType,
                                             const QString& ip, int prefix, int bits, int homeNic);
 
@@ -158,6 +166,9 @@ private:
     mutable std::atomic<quint64> m_changeCounter{1};   // grows also when a look finds a camera back
     std::atomic<quint64> m_nextSessionId{1};
     bool m_shutdown = false;
+    QString m_dataLockRoot;    // guarded by m_mutex, as the two below
+    int m_dataLockFd = -1;
+    QString m_dataInUse;
 
     mutable std::mutex m_hookMutex;             // leaf
     std::map<QString, std::vector<std::pair<QString, YdSimFailure>>> m_failures;

@@ -26,6 +26,8 @@ private slots:
     void persistenceAcrossRestart();
     void damagedSavedDataIsKeptAside_data();
     void damagedSavedDataIsKeptAside();
+    void secondClientOnTheDataWritesNothing();
+    void cleanup() { qunsetenv("YDSIM_DATA"); }
 };
 
 void TstTransfers::exportImportSchemeWithProgress()
@@ -272,7 +274,49 @@ void TstTransfers::damagedSavedDataIsKeptAside()
     QVERIFY(QJsonDocument::fromJson(fresh.readAll()).isObject());
 }
 
-// Child-process side of persistenceAcrossRestart and damagedSavedDataIsKeptAside.
+// Two clients on one YDSIM_DATA: the one started second reads the cameras' data, says that it is
+// in use and keeps its own changes in memory, so nothing it does undoes what the first one wrote;
+// the first one's changes are still written.
+void TstTransfers::secondClientOnTheDataWritesNothing()
+{
+    QTemporaryDir data;
+    qputenv("YDSIM_DATA", data.path().toLocal8Bit());
+    YdSimWorld::Instance().Restart();   // this process is the first client on the folder
+    QCOMPARE(YdSimWorld::Instance().SavedDataInUse(), QString());
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QVERIFY(c);
+    QVERIFY(c->SetIntValue("LineBackTime", 42));
+    const QString saved = data.filePath("SIM0000001.json");
+    auto contents = [&saved] {
+        QFile f(saved);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    QVERIFY(before.contains("Label_Check") && before.contains("Count_Parts"));
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("YDSIM_DATA", data.path());
+    env.insert("YDSIM_PERSIST_STEP", "second");
+    second.setProcessEnvironment(env);
+    second.start(QCoreApplication::applicationFilePath(), {"persistStep"});
+    QVERIFY(second.waitForFinished(60000));
+    const QString stderrText = QString::fromLocal8Bit(second.readAllStandardError());
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(stderrText.contains(data.path() + " is in use by another process"), qPrintable(stderrText));
+    QCOMPARE(contents(), before);
+    QCOMPARE(QDir(data.path()).entryList({"SIM*"}, QDir::Files), QStringList{"SIM0000001.json"});
+
+    QVERIFY(c->DeleteScheme(SimFixture::Name59("Count_Parts").constData()));
+    const QByteArray after = contents();
+    QVERIFY(!after.contains("Count_Parts") && after.contains("Label_Check"));
+    SimFixture::Close(c);
+    qunsetenv("YDSIM_DATA");
+    SimFixture::ResetWorld();
+}
+
+// Child-process side of persistenceAcrossRestart, damagedSavedDataIsKeptAside and
+// secondClientOnTheDataWritesNothing.
 static int PersistStep()
 {
     const QByteArray step = qgetenv("YDSIM_PERSIST_STEP");
@@ -286,6 +330,22 @@ static int PersistStep()
             return 7;
         // A change is saved at once.
         return c->SetIntValue("LineBackTime", v.nCurValue == 42 ? 43 : 42) ? 0 : 8;
+    }
+    if (step == "second") {
+        // The scheme the first client deletes later, and the value it set, as this one sees them.
+        IntValueInfo v;
+        if (!YdSimWorld::Instance().SavedDataInUse().endsWith(qgetenv("YDSIM_DATA")) || !c->GetIntValue("LineBackTime", &v)
+            || v.nCurValue != 42)
+            return 9;
+        if (!c->DeleteScheme(SimFixture::Name59("Label_Check").constData()) || !c->SetIntValue("LineBackTime", 7)
+            || !c->SaveSchemeAs(SimFixture::Name59("Mine").constData()) || !SimFixture::WaitAsync(c, &failed) || failed)
+            return 10;
+        // Its own changes count while it runs.
+        char* text = nullptr;
+        quint32 length = 0;
+        if (!c->GetSchemeList(&text, &length) || QByteArray(text, int(length)).contains("Label_Check"))
+            return 11;
+        return 0;
     }
     if (step == "write") {
         if (!c->SaveSchemeAs(SimFixture::Name59("Kept").constData()) || !SimFixture::WaitAsync(c, &failed) || failed)

@@ -1,0 +1,60 @@
+#include "FolderLock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace SysPort {
+
+FolderLock::FolderLock(const QString& folder)
+    : m_folder(folder)
+{
+}
+
+FolderLock::~FolderLock() { Release(); }
+
+QString FolderLock::FileName() { return QStringLiteral(".in-use"); }
+
+bool FolderLock::Acquire()
+{
+    if (m_fd >= 0)
+        return true;
+    m_heldElsewhere = false;
+    if (m_folder.isEmpty())
+        return false;
+    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(FileName()));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    int rc = 0;
+    do
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        m_heldElsewhere = errno == EWOULDBLOCK;
+        ::close(fd);
+        return false;
+    }
+    // The holder's process id, for whoever looks at the folder.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0 && ::write(fd, pid.constData(), size_t(pid.size())) < 0) {
+        // Only a note: the lock is what counts.
+    }
+    m_fd = fd;
+    return true;
+}
+
+void FolderLock::Release()
+{
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace SysPort
