@@ -309,7 +309,8 @@ void CustomTableview::FitRowHeights()
     const int grid = showGrid() ? 1 : 0;
     QStyleOptionViewItem option = viewOptions();
     option.features |= QStyleOptionViewItem::WrapText;
-    option.rect = QRect(0, 0, columnWidth(CustomTableModel::ColumnData), usual);
+    // a cell is drawn inside the grid line at its right: one pixel narrower than its column
+    option.rect = QRect(0, 0, columnWidth(CustomTableModel::ColumnData) - grid, usual);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, CustomTableModel::ColumnData);
         // a custom row's text is in its editor, on one line
