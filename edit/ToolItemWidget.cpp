@@ -6,6 +6,7 @@
 #include <QStyle>
 
 #include "TVNCustom.h"
+#include "ToolNameElide.h"
 #include "YdListenManager.h"
 
 namespace {
@@ -123,7 +124,7 @@ void ToolItemWidget::paintEvent(QPaintEvent*)
     font.setPixelSize(FittingSize(p, font, full, m_rectName.width(), 20, 15));
     p.setFont(font);
     m_painted.append({full, p.font(), m_rectName.width()});
-    const QString name = p.fontMetrics().elidedText(full, Qt::ElideRight, m_rectName.width());
+    const QString name = ToolNameElide::Text(p.fontMetrics(), full, m_rectName.width());
     m_bNameElided = name != full;
     drawText(m_rectName, Qt::AlignLeft | Qt::AlignTop, name, TextColour("Color_ToolItem_ToolInfo_Text", Qt::white));
 

@@ -58,8 +58,14 @@ void ImgListViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QString name = QFontMetrics(textFont).elidedText(record->strName, Qt::ElideRight, nameBox.width());
 
     painter->save();
-    if (!record->thumbnail.isNull())
-        painter->drawImage(inner, record->thumbnail);
+    // The picture whole, in its own proportions, in the middle of the cell's black ground.
+    painter->fillRect(inner, Qt::black);
+    if (!record->thumbnail.isNull()) {
+        const QSize fitted = record->thumbnail.size().scaled(inner.size(), Qt::KeepAspectRatio);
+        QRect at(QPoint(0, 0), fitted);
+        at.moveCenter(inner.center());
+        painter->drawImage(at, record->thumbnail);
+    }
     painter->fillRect(band, QColor(0, 0, 0, 100));
     if (!tag.isEmpty()) {
         painter->setPen(Qt::NoPen);

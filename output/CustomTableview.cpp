@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include "CustomItemDelegate.h"
 #include "CustomTableModel.h"
@@ -36,6 +37,7 @@ CustomTableview::CustomTableview(QWidget* parent) : QTableView(parent)
     setAttribute(Qt::WA_StyledBackground, true);
 
     horizontalHeader()->setStretchLastSection(true);
+    setWordWrap(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setFixedHeight(30);
     horizontalHeader()->setStyleSheet(ReadResource(QStringLiteral(":/Client/QSS/HorHeaderView_OT.qss")));
@@ -53,6 +55,7 @@ CustomTableview::CustomTableview(QWidget* parent) : QTableView(parent)
     connect(m_delegate, &CustomItemDelegate::clickDelete, this, &CustomTableview::onDeleteItem);
     // Rows come, go and change their texts; the headers change with the language.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &CustomTableview::AdjustColumnWidths);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CustomTableview::AdjustColumnWidths);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CustomTableview::AdjustColumnWidths);
     connect(m_model, &QAbstractItemModel::headerDataChanged, this, &CustomTableview::AdjustColumnWidths);
     AdjustColumnWidths();
@@ -151,6 +154,8 @@ void CustomTableview::OpenRowEditors(int row)
     openPersistentEditor(m_model->index(row, CustomTableModel::ColumnEdit));
     m_openingItem = FormatDataItem();
     m_openingShowEdit = false;
+    // the texts the editors cover no longer count
+    AdjustColumnWidths();
 }
 
 void CustomTableview::OpenAllEditors()
@@ -274,13 +279,63 @@ void CustomTableview::changeEvent(QEvent* event)
 
 void CustomTableview::AdjustColumnWidths()
 {
-    // The language's usual widths, widened where a header or a cell needs more: the rows'
-    // data names must read whole to be told apart. The row buttons' column takes what is left.
+    // The language's usual widths, widened where a header or a cell needs more. The data column
+    // takes what the table leaves it: a data name longer than that wraps in its row, which grows
+    // for it (the names must read whole to be told apart), so that the separator and the row
+    // buttons stay in view beside it. The row buttons' column takes what is left.
     const bool chinese = ZRNInterface::language() == QLatin1String("CH");
     const QList<int> widths = chinese ? QList<int>{50, 170, 80, 60} : QList<int>{40, 100, 140, 80};
-    for (int c = 0; c < widths.size(); ++c)
-        setColumnWidth(c, qMax(widths.at(c), ContentWidth(c)));
-    setColumnWidth(CustomTableModel::ColumnEdit, 50);
+    int others = kEditColumnWidth;
+    for (int c = 0; c < widths.size(); ++c) {
+        if (c == CustomTableModel::ColumnData)
+            continue;
+        const int width = qMax(widths.at(c), ContentWidth(c));
+        setColumnWidth(c, width);
+        others += width;
+    }
+    // Before the table is laid out it has no room of its own yet: the usual width until then.
+    const int room = viewport()->width() - others;
+    setColumnWidth(CustomTableModel::ColumnData,
+                   isVisible() ? qMax(int(kDataColumnFloor), room) : widths.at(CustomTableModel::ColumnData));
+    setColumnWidth(CustomTableModel::ColumnEdit, kEditColumnWidth);
+    FitRowHeights();
+}
+
+void CustomTableview::FitRowHeights()
+{
+    if (m_model == nullptr)
+        return;
+    const int usual = verticalHeader()->defaultSectionSize();
+    const int grid = showGrid() ? 1 : 0;
+    QStyleOptionViewItem option = viewOptions();
+    option.features |= QStyleOptionViewItem::WrapText;
+    // a cell is drawn inside the grid line at its right: one pixel narrower than its column
+    option.rect = QRect(0, 0, columnWidth(CustomTableModel::ColumnData) - grid, usual);
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const QModelIndex index = m_model->index(row, CustomTableModel::ColumnData);
+        // a custom row's text is in its editor, on one line
+        const int needed = indexWidget(index) != nullptr ? 0 : itemDelegate(index)->sizeHint(option, index).height() + grid;
+        const int height = qMax(usual, needed);
+        if (rowHeight(row) != height)
+            setRowHeight(row, height);
+    }
+}
+
+void CustomTableview::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    AdjustColumnWidths();
+}
+
+bool CustomTableview::viewportEvent(QEvent* event)
+{
+    // The viewport narrows when the vertical scroll bar comes: the data column gives way.
+    if (event->type() == QEvent::Resize && m_model != nullptr) {
+        auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            AdjustColumnWidths();
+    }
+    return QTableView::viewportEvent(event);
 }
 
 int CustomTableview::ContentWidth(int column) const
@@ -295,7 +350,10 @@ int CustomTableview::ContentWidth(int column) const
     const int grid = showGrid() ? 1 : 0;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, column);
-        // a cell's editor (a width, a separator) takes the cell's width: only texts count
+        // a cell's editor (a width, a separator) covers its text and takes the cell's width:
+        // only texts shown count
+        if (indexWidget(index) != nullptr)
+            continue;
         width = qMax(width, itemDelegate(index)->sizeHint(option, index).width() + grid);
     }
     return width;

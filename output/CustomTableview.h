@@ -50,11 +50,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    enum { kEditColumnWidth = 50, kDataColumnFloor = 60 };
     void OpenRowEditors(int row);
     void OpenAllEditors();
     void AdjustColumnWidths();
+    // Rows as tall as their wrapped data names need, the usual height at least.
+    void FitRowHeights();
     // Width a column needs for its header and every cell text, as they are drawn.
     int ContentWidth(int column) const;
     // The line edit that sent a signal, when its row is a single row.

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "TVNCustomLabel.h"
+#include "ToolNameElide.h"
 
 bool CardTextFit::Fits(const QFont& font, const QString& text, int width)
 {
@@ -29,6 +30,8 @@ void CardTextFit::Apply(TVNCustomLabel* label, const QString& text, int width, i
         label->cSetFontSize(size);
         label->ensurePolished();
     }
-    label->setText(text);
+    // Below the smallest size the text is elided, a number at its end kept whole: the number
+    // tells two tools of a kind apart.
+    label->setText(ToolNameElide::Text(QFontMetrics(label->font()), text, width));
     label->setToolTip(text);
 }

@@ -6,7 +6,8 @@
 class TVNCustomLabel;
 
 // Sizes a card's text so that it reads whole: drawn smaller, down to a size still read at a
-// glance, where its room is too short (elided only below that, the whole text as tool tip).
+// glance, where its room is too short (elided only below that, a number at its end kept whole,
+// the whole text as tool tip).
 class CardTextFit
 {
 public:

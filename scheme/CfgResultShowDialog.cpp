@@ -70,6 +70,8 @@ bool CfgResultShowDialog::Init()
     m_list->setStyleSheet(QStringLiteral("QListWidget{ background: transparent; border: none; }"));
     m_list->setFixedSize(362, 304);
     m_list->setStyleSheet(m_list->styleSheet() + QString::fromLatin1(kScrollBarSheet));
+    // The rows are as wide as the list shows them, beside its scroll bar when there is one.
+    m_list->viewport()->installEventFilter(this);
 
     auto* selectRow = new QHBoxLayout;
     selectRow->setContentsMargins(19, 0, 0, 0);
@@ -112,13 +114,40 @@ void CfgResultShowDialog::SetItems(const QList<RESULT_DISPLAY_ITEM>& items)
         row->SetItem(item);
         row->cSetUserData(QVariant(item.bChecked));
         auto* listItem = new QListWidgetItem(m_list);
-        listItem->setSizeHint(QSize(362, 56));
+        listItem->setSizeHint(QSize(RowWidth(), 56));
         m_list->setItemWidget(listItem, row);
         if (item.bChecked)
             ++checked;
     }
     if (checked > 0 && checked == items.size())
         m_selectAll->setChecked(true);
+    FitRows();
+}
+
+int CfgResultShowDialog::RowWidth() const
+{
+    return qMax(1, m_list->viewport()->width() - 2 * m_list->spacing());
+}
+
+void CfgResultShowDialog::FitRows()
+{
+    if (m_list == nullptr)
+        return;
+    // Whether the scroll bar shows follows from the rows' heights: settle it first.
+    m_list->doItemsLayout();
+    const int width = RowWidth();
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
+        if (item->sizeHint().width() != width)
+            item->setSizeHint(QSize(width, item->sizeHint().height()));
+    }
+}
+
+bool CfgResultShowDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_list != nullptr && watched == m_list->viewport() && event->type() == QEvent::Resize)
+        FitRows();
+    return TVNCustomMainWindow::eventFilter(watched, event);
 }
 
 void CfgResultShowDialog::OnSelectAll(int nState)

@@ -36,9 +36,12 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool Init();
+    int RowWidth() const;
+    void FitRows();
 
     TVNCustomCheckBox* m_selectAll = nullptr;
     TVNCustomListWidget* m_list = nullptr;

@@ -7,6 +7,7 @@
 
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLabel.h"
+#include "ToolNameElide.h"
 
 CfgSelectItemWidget::CfgSelectItemWidget(QWidget* parent)
     : TVNCustomWidget(parent)
@@ -31,7 +32,9 @@ bool CfgSelectItemWidget::Init()
     m_iconLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_iconLabel->setFixedSize(40, 40);
     m_iconLabel->setScaledContents(true);
-    m_textLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The name takes what the row leaves it, elided there (FitText).
+    m_textLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textLabel->cSetFontColor(QStringLiteral("#4C4C4C"));
     m_textLabel->cSetFontSize(14);
     row->setContentsMargins(15, 0, 0, 0);
@@ -40,8 +43,8 @@ bool CfgSelectItemWidget::Init()
     row->addSpacing(19);
     row->addWidget(m_iconLabel);
     row->addSpacing(5);
-    row->addWidget(m_textLabel);
-    row->addStretch();
+    row->addWidget(m_textLabel, 1);
+    row->addSpacing(10);
     return connect(m_checkBox, &TVNCustomCheckBox::sigStateChanged, this, &CfgSelectItemWidget::OnItemSelected);
 }
 
@@ -56,8 +59,38 @@ void CfgSelectItemWidget::SetItem(const RESULT_DISPLAY_ITEM& item)
     m_iconLabel->setPixmap(QPixmap(item.strIconPath));
     if (m_textLabel == nullptr)
         return;
-    m_textLabel->setText(item.strText);
-    m_textLabel->adjustSize();
+    m_textLabel->setFixedHeight(m_textLabel->sizeHint().height());
+    FitText();
+}
+
+void CfgSelectItemWidget::FitText()
+{
+    if (m_textLabel == nullptr)
+        return;
+    // A row not yet shown has no width of its own yet: it is fitted once shown.
+    if (!isVisible()) {
+        m_textLabel->setText(m_item.strText);
+        m_textLabel->setToolTip(QString());
+        return;
+    }
+    m_textLabel->ensurePolished();   // the font it paints with comes from its style sheet
+    if (QLayout* row = layout())
+        row->activate();
+    const QString shown = ToolNameElide::Text(m_textLabel->fontMetrics(), m_item.strText, m_textLabel->width());
+    m_textLabel->setText(shown);
+    m_textLabel->setToolTip(shown == m_item.strText ? QString() : m_item.strText);
+}
+
+void CfgSelectItemWidget::resizeEvent(QResizeEvent* event)
+{
+    TVNCustomWidget::resizeEvent(event);
+    FitText();
+}
+
+void CfgSelectItemWidget::showEvent(QShowEvent* event)
+{
+    TVNCustomWidget::showEvent(event);
+    FitText();
 }
 
 RESULT_DISPLAY_ITEM CfgSelectItemWidget::GetItem() const

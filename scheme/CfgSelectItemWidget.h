@@ -6,7 +6,8 @@
 class TVNCustomCheckBox;
 class TVNCustomLabel;
 
-// A check row of the result display settings: check box, the tool's icon and its name.
+// A check row of the result display settings: check box, the tool's icon and its name (elided
+// before its number where the row is too narrow, the whole name then its tool tip).
 // The row's first check state stays in the user data, so the dialog can tell what changed.
 class CfgSelectItemWidget : public TVNCustomWidget
 {
@@ -27,8 +28,13 @@ signals:
 public slots:
     void OnItemSelected(int nState);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     bool Init();
+    void FitText();
 
     TVNCustomCheckBox* m_checkBox = nullptr;
     TVNCustomLabel* m_iconLabel = nullptr;

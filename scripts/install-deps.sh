@@ -21,9 +21,21 @@ for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    # The command for root, quoted whole: su takes a word after it for a user name.
+    script="$(cd "$(dirname "$0")" && pwd)/install-deps.sh"
+    [[ "$script" =~ ^[A-Za-z0-9_./+-]+$ ]] || script="scripts/install-deps.sh"
+    echo "Missing: ${missing[*]}" >&2
+    echo "Installing them needs root, and sudo is not installed. Install them as root (su asks for" >&2
+    echo "root's password), then run your command again:" >&2
+    echo "  su -c '$script${1:+ $1}'" >&2
+    exit 1
+  fi
+  SUDO="sudo"
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -45,7 +45,13 @@ client=$!
 if command -v import >/dev/null; then
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY"
 else
-  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after scripts/install-deps.sh desktop
+  # Without root or sudo the installer runs through su, its command quoted whole (su takes a
+  # word after it for a user name).
+  install="scripts/install-deps.sh desktop"
+  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+    install="su -c '$install'"
+  fi
+  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after $install
            (it installs ImageMagick, openbox and xdotool), or a VNC server on $DISPLAY"
 fi
 cat <<EOT

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include "CStepPushButton.h"
@@ -16,6 +17,7 @@
 #include "OutputBaseWidget.h"
 #include "OutputInfoWidget.h"
 #include "OutputMainWidget.h"
+#include "CustomTableModel.h"
 #include "CustomTableview.h"
 #include "OutputEditTool.h"
 #include "SchemeEditWidget.h"
@@ -267,6 +269,67 @@ private slots:
         QCOMPARE(opened, (QStringList{"CustomLogicSettingWidget", "OutputParamWidget", "OutputEditTool"}));
         QVERIFY2(rows >= 2, "tool result rows to read");
         QVERIFY(tables >= 1);
+    }
+
+    // Tool Results with rows of long data names, in both languages: the separator fields and the
+    // row buttons stay in view beside them, without a horizontal scroll bar; the names read whole
+    // (wrapped in their rows).
+    void toolResultsKeepTheirControlsInView_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void toolResultsKeepTheirControlsInView()
+    {
+        QFETCH(bool, chinese);
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            if (auto* format = qobject_cast<OutputEditTool*>(w)) {
+                for (const char* result : {"Count", "Mean", "Score"}) {
+                    TVNCustomTest::PushMenuAnswer(QString::fromLatin1(result));
+                    QTest::mouseClick(format->AddButton(), Qt::LeftButton);
+                }
+                QTest::mouseClick(format->OkButton(), Qt::LeftButton);
+            }
+            return 0;
+        });
+        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
+        const auto back = qScopeGuard([this] { MainWindowSim::SwitchLanguage(m_window, false); });
+        int rows = 0;
+        QStringList outOfView;
+        QString cut;
+        bool scrollBar = true;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* format = qobject_cast<OutputEditTool*>(w);
+            if (format == nullptr)
+                return 0;
+            QCoreApplication::processEvents();
+            CustomTableview* table = format->Table();
+            rows = table->model()->rowCount();
+            scrollBar = table->horizontalScrollBar()->isVisible();
+            cut = TextFit::TableCut(table);
+            const QRect view = table->viewport()->rect();
+            for (int row = 0; row < rows; ++row)
+                for (int column : {int(CustomTableModel::ColumnSeparator), int(CustomTableModel::ColumnEdit)}) {
+                    QWidget* control = table->indexWidget(table->model()->index(row, column));
+                    if (control == nullptr)
+                        continue;
+                    const QRect at(control->mapTo(table->viewport(), QPoint(0, 0)), control->size());
+                    if (!view.contains(at))
+                        outOfView << QStringLiteral("row %1 column %2 at %3,%4 %5x%6 in %7 px")
+                                         .arg(row + 1).arg(column).arg(at.x()).arg(at.y()).arg(at.width())
+                                         .arg(at.height()).arg(view.width());
+                }
+            return 0;
+        });
+        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+        QCOMPARE(rows, 3);
+        QVERIFY2(!scrollBar, "a horizontal scroll bar under the table");
+        QVERIFY2(outOfView.isEmpty(), qPrintable(outOfView.join(QStringLiteral("; "))));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     // Tool Results, "+ Add" > Custom: the new row takes what is typed next, without a click on

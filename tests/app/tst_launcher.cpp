@@ -459,37 +459,50 @@ private slots:
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from
-    // when this machine lacks them. ImageMagick's import is a stand-in where it is installed:
-    // the launcher only looks for it.
+    // when this machine lacks them, in a form this user can run (su takes a word after the
+    // command for a user name: the command goes quoted whole). ImageMagick's import and id are
+    // stand-ins where the row says so: the launcher only looks for import and asks id who runs it.
     void seeItLine_data()
     {
         QTest::addColumn<bool>("importMissing");
-        QTest::newRow("ImageMagick installed") << false;
-        QTest::newRow("fresh machine without ImageMagick") << true;
+        QTest::addColumn<int>("userId");
+        QTest::addColumn<QString>("install");
+        QTest::newRow("ImageMagick installed") << false << -1 << QString();
+        QTest::newRow("fresh machine, root") << true << 0 << QStringLiteral("after scripts/install-deps.sh desktop");
+        QTest::newRow("fresh machine, a user without sudo")
+            << true << 1000 << QStringLiteral("after su -c 'scripts/install-deps.sh desktop'");
     }
     void seeItLine()
     {
         QFETCH(bool, importMissing);
+        QFETCH(int, userId);
+        QFETCH(QString, install);
         Run run;
         QVERIFY(run.dir.isValid());
-        QString standIn;
-        if (!importMissing) {
-            standIn = run.dir.path() + QStringLiteral("/stand-in");
-            QVERIFY(QDir().mkpath(standIn));
-            QFile import(standIn + QStringLiteral("/import"));
-            QVERIFY(import.open(QIODevice::WriteOnly));
-            import.write("#!/bin/sh\nexit 0\n");
-            import.close();
-            QVERIFY(import.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        }
-        QVERIFY2(start(run, importMissing ? QStringList{QStringLiteral("import")} : QStringList(), standIn),
-                 run.out + run.err);
+        const QString standIn = run.dir.path() + QStringLiteral("/stand-in");
+        QVERIFY(QDir().mkpath(standIn));
+        auto standInFor = [&](const QString& name, const QByteArray& script) {
+            QFile tool(standIn + QLatin1Char('/') + name);
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write(script);
+            tool.close();
+            QVERIFY(tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        };
+        if (!importMissing)
+            standInFor(QStringLiteral("import"), "#!/bin/sh\nexit 0\n");
+        if (userId >= 0)
+            standInFor(QStringLiteral("id"), QByteArrayLiteral("#!/bin/sh\necho ") + QByteArray::number(userId) + "\n");
+        const QStringList missing = importMissing ? QStringList{QStringLiteral("import"), QStringLiteral("sudo")}
+                                                  : QStringList();
+        QVERIFY2(start(run, missing, standIn), run.out + run.err);
         end(run, Way::KillClient);
         QVERIFY(finish(run));
         const QString out = QString::fromLocal8Bit(run.out);
         QVERIFY2(out.contains(QStringLiteral("See it:  DISPLAY=%1 import -window root").arg(run.display)),
                  qPrintable(out));
         QCOMPARE(out.contains(QStringLiteral("scripts/install-deps.sh desktop")), importMissing);
+        if (!install.isEmpty())
+            QVERIFY2(out.contains(install), qPrintable(out));
     }
 };
 

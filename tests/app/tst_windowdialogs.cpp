@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,6 +35,7 @@
 #include "YdControlManager.h"
 #include "YdDeviceImgWidget.h"
 #include "YdDeviceTestImgWidget.h"
+#include "YdFileAccessThread.h"
 #include "PLXRenderWidget.h"
 #include "SysPortTest.h"
 #include "YdImgPreviewWidget.h"
@@ -342,6 +344,77 @@ private slots:
             }
             QTest::keyClick(page->PreviewWidget(), Qt::Key_Escape);
         });
+    }
+
+    // A test image smaller than the camera (imported by the client, which puts it on the camera's
+    // black canvas at the top-left): the preview shows the picture itself, not the canvas, at its
+    // own size or larger where it fits, scaled down to fit where it does not, and centred.
+    void previewShowsAnImportedPictureCentred_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small, 40 x 30") << QSize(40, 30);
+        QTest::newRow("small and tall, 60 x 400") << QSize(60, 400);
+        QTest::newRow("tall, 300 x 1200") << QSize(300, 1200);
+    }
+    void previewShowsAnImportedPictureCentred()
+    {
+        QFETCH(QSize, size);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+        QVERIFY(camera != nullptr);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(QColor(40, 160, 200));
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        QByteArray canvas;
+        QCOMPARE(YdFileAccessThread::FitImageToCamera(QStringLiteral("png"), png, &canvas, nullptr),
+                 YdFileAccessThread::FitConverted);
+        const QByteArray name = QStringLiteral("picture_%1x%2.png").arg(size.width()).arg(size.height()).toUtf8();
+        QVERIFY(camera->UploadTestImage(name.constData(), canvas.constData(), quint32(canvas.size())));
+        const QSize onCamera = QImage::fromData(canvas).size();
+        // the picture as the camera keeps it: scaled down into its canvas where it is larger
+        const QSize kept = size.width() <= onCamera.width() && size.height() <= onCamera.height()
+                               ? size : size.scaled(onCamera, Qt::KeepAspectRatio);
+        WithDialog(VextraClient::BtnOperation, [&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            QVERIFY(manager != nullptr);
+            YdDeviceImgPageBase* page = manager->findChild<YdDeviceTestImgWidget*>();
+            QVERIFY(page != nullptr);
+            OpenPage(manager->List(), manager->Stack(), page);
+            QSignalSpy listed(page->ListView(), &ImgListView::SigImgUpdateFinished);
+            QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
+            QVERIFY2(listed.wait(10000), "the images listed");
+            int row = -1;
+            for (int i = 0; i < page->ListView()->model()->rowCount(); ++i)
+                if (page->ListView()->Store()->RecordAt(i)->strName == QString::fromUtf8(name))
+                    row = i;
+            QVERIFY2(row >= 0, "the imported picture listed");
+            ClickImage(page->ListView(), row, true);
+            YdImgPreviewWidget* preview = page->PreviewWidget();
+            QVERIFY(preview->isVisible());
+            PLXRenderWidget* render = preview->RenderWidget();
+            const QSize shown = render->ImageSize();
+            const QSizeF drawn = QSizeF(shown) * render->GetCurrentZoomRatio();
+            const QRectF at(QPointF(render->MapImageToWidget(QPointF(0, 0))), drawn);
+            const QString where = QStringLiteral("picture %1x%2 drawn %3x%4 at %5,%6 in %7x%8")
+                                      .arg(shown.width()).arg(shown.height()).arg(drawn.width()).arg(drawn.height())
+                                      .arg(at.x()).arg(at.y()).arg(render->width()).arg(render->height());
+            // the picture alone, in its own proportions (the thumbnail of a large one is smaller)
+            QVERIFY2(qAbs(double(shown.width()) / shown.height() - double(kept.width()) / kept.height()) < 0.03,
+                     qPrintable(where));
+            if (kept.width() <= render->width() && kept.height() <= render->height()) {
+                QCOMPARE(shown, kept);
+                QVERIFY2(render->GetCurrentZoomRatio() >= 1.0f - 1e-4f, qPrintable(where));
+            } else {
+                QVERIFY2(qAbs(drawn.width() - render->width()) <= 2 || qAbs(drawn.height() - render->height()) <= 2,
+                         qPrintable(where));
+            }
+            QVERIFY2(QRectF(render->rect()).adjusted(-1, -1, 1, 1).contains(at), qPrintable(where));
+            QVERIFY2(qAbs(at.left() - (render->width() - at.right())) <= 2, qPrintable(where));
+            QVERIFY2(qAbs(at.top() - (render->height() - at.bottom())) <= 2, qPrintable(where));
+            QTest::keyClick(preview, Qt::Key_Escape);
+        });
+        QVERIFY(camera->DeleteTestImage(name.constData()));
     }
 
     // Each page of Operation Management in both languages: every entry of its combo boxes and

@@ -2,6 +2,7 @@
 // changed to the tool box, a refused change keeps the dialog open, and the shown flags stay
 // with their scheme and tool on the simulated camera.
 
+#include <QScrollBar>
 #include <QtTest>
 
 #include "CfgResultShowDialog.h"
@@ -108,6 +109,59 @@ private slots:
         QVERIFY(dialog.GetChangedSelection().isEmpty());
         if (!rows.isEmpty())
             QCOMPARE(dialog.Row(0)->TextLabel()->text(), QStringLiteral("Tool 10"));
+    }
+
+    // Tool names longer than their row: each is elided before its number, which shows whole
+    // beside the scroll bar (if any) and tells two tools of a kind apart; the whole name is its
+    // tool tip. A short name reads whole.
+    void longNamesKeepTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rows");
+        const QString english = QStringLiteral("Intensity Measure of the Left Bottle Cap Rim");
+        const QString chinese = QStringLiteral("左侧瓶盖边缘的亮度测量工具与面积统计及位置修正");
+        QTest::newRow("English, no scroll bar") << english << 3;
+        QTest::newRow("English, beside the scroll bar") << english << 9;
+        QTest::newRow("Chinese, beside the scroll bar") << chinese << 9;
+    }
+    void longNamesKeepTheirNumbers()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rows);
+        QList<RESULT_DISPLAY_ITEM> items;
+        for (int i = 0; i < rows; ++i) {
+            RESULT_DISPLAY_ITEM item;
+            item.nToolID = 7 + 3 * i;
+            item.strText = QStringLiteral("%1 %2").arg(i == 1 ? QStringLiteral("Blob") : name).arg(item.nToolID);
+            items << item;
+        }
+        CfgResultShowDialog dialog;
+        dialog.SetItems(items);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.List()->verticalScrollBar()->isVisible(), rows > 4);
+        QWidget* viewport = dialog.List()->viewport();
+        QStringList shown;
+        for (int i = 0; i < rows; ++i) {
+            dialog.List()->scrollToItem(dialog.List()->item(i));
+            QCoreApplication::processEvents();
+            TVNCustomLabel* label = dialog.Row(i)->TextLabel();
+            const QString text = label->text();
+            const QString whole = items.at(i).strText;
+            const QString where = QStringLiteral("row %1 \"%2\" in %3 px").arg(i).arg(text).arg(label->width());
+            QVERIFY2(text.endsWith(QStringLiteral(" %1").arg(items.at(i).nToolID)), qPrintable(where));
+            QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->width(), qPrintable(where));
+            const QRect inList(label->mapTo(viewport, QPoint(0, 0)), label->size());
+            QVERIFY2(inList.right() < viewport->width(), qPrintable(where));
+            if (i == 1) {
+                QCOMPARE(text, whole);
+                continue;
+            }
+            QVERIFY2(text.contains(QChar(0x2026)), qPrintable(where));
+            QCOMPARE(label->toolTip(), whole);
+            shown << text;
+        }
+        QCOMPARE(shown.removeDuplicates(), 0);
     }
 
     void rowsAndSelectAllDriveEachOther()

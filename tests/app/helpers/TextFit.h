@@ -66,7 +66,16 @@ inline QString TableCut(QTableView* table, bool cells = true)
             option.font = table->font();
             const QRect room = table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table);
             const int advance = cellMetrics.horizontalAdvance(text);
-            if (advance > room.width() - 2 * cellMargin)
+            // a table that wraps its texts shows a long one whole on more lines where its row is tall enough
+            bool wrapsWhole = false;
+            if (table->wordWrap()) {
+                QStyleOptionViewItem wrapped = option;
+                wrapped.features |= QStyleOptionViewItem::WrapText;
+                wrapped.rect.setHeight(QWIDGETSIZE_MAX);
+                const QSize needed = table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &wrapped, QSize(), table);
+                wrapsWhole = needed.height() <= option.rect.height() + 1;
+            }
+            if (advance > room.width() - 2 * cellMargin && !wrapsWhole)
                 return QStringLiteral("row %1 \"%2\": %3 px in %4")
                     .arg(QString::number(row + 1), text, QString::number(advance),
                          QString::number(room.width() - 2 * cellMargin));

@@ -1,0 +1,33 @@
+# scripts/install-deps.sh run by a user without root and without sudo, on a machine lacking
+# packages: it says how to run it as root, with its arguments quoted whole for su, and installs
+# nothing. cmake -DSOURCE_DIR=<repository> -DWORK=<empty folder> -P CheckInstallDepsWithoutRoot.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/bin")
+# The tools the script calls, less sudo; id answers a user's id and dpkg-query finds nothing.
+foreach(_tool grep dirname)
+  find_program(_path_${_tool} ${_tool} REQUIRED)
+  file(CREATE_LINK "${_path_${_tool}}" "${WORK}/bin/${_tool}" SYMBOLIC)
+endforeach()
+file(WRITE "${WORK}/bin/id" "#!/bin/sh\necho 1000\n")
+file(WRITE "${WORK}/bin/dpkg-query" "#!/bin/sh\nexit 1\n")
+file(CHMOD "${WORK}/bin/id" "${WORK}/bin/dpkg-query" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+find_program(_bash bash REQUIRED)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK}/bin" ${_bash} "${SOURCE_DIR}/scripts/install-deps.sh" desktop
+                RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+file(REMOVE_RECURSE "${WORK}")
+set(_said "${_out}${_err}")
+if(NOT _rc EQUAL 1)
+  message(FATAL_ERROR "install-deps.sh without root and sudo ended with ${_rc}, not 1:\n${_said}")
+endif()
+foreach(_needed "su -c '" "install-deps.sh desktop'" "imagemagick")
+  string(FIND "${_said}" "${_needed}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "install-deps.sh without root and sudo does not say \"${_needed}\":\n${_said}")
+  endif()
+endforeach()
+foreach(_wrong "not found" "Installing:")
+  string(FIND "${_said}" "${_wrong}" _at)
+  if(NOT _at EQUAL -1)
+    message(FATAL_ERROR "install-deps.sh without root and sudo says \"${_wrong}\":\n${_said}")
+  endif()
+endforeach()
