@@ -285,12 +285,15 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
 {
     // A save killed between writing and renaming left "<serial>.json.XXXXXX" beside the file,
     // the whole camera in it. One nobody has written for a minute is no save of a client
-    // running now (a save takes milliseconds).
+    // running now (a save takes milliseconds). A process that does not hold the folder leaves
+    // them to the one that does.
     const QFileInfo store(path);
     const QRegularExpression leftover(
         QRegularExpression::anchoredPattern(QRegularExpression::escape(store.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
-    for (const QFileInfo& info : store.dir().entryInfoList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden)) {
+    const QFileInfoList candidates =
+        shared ? QFileInfoList() : store.dir().entryInfoList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& info : candidates) {
         if (leftover.match(info.fileName()).hasMatch() && !info.isSymLink() && info.lastModified().toUTC() < staleBefore)
             QFile::remove(info.absoluteFilePath());
     }
