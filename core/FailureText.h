@@ -12,6 +12,9 @@ public:
     static QString Reason(const QString& reason);
     // The reason as a sentence of its own, ending in the language's full stop.
     static QString Sentence(const QString& reason);
+    // A fixed text of ours and the reason that follows it, as two sentences: the text ends in a
+    // full stop (or its own ! or ?), the reason in one of its own. The text alone without a reason.
+    static QString Joined(const QString& text, const QString& reason);
     // Up to `shown` names, then how many more: "a.bmp, b.bmp and 3 more".
     static QString Names(const QStringList& names, int shown = 10);
 };

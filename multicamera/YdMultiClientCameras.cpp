@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QFutureInterface>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
 #include "MaskOverlayCache.h"
@@ -144,7 +145,7 @@ QString YdMultiClient::FailureText(const AUTO_LOGIN_FAILURE& failure)
     case AUTO_LOGIN_FAILURE::NotFound:
         return tr("The camera was not found in time.");
     default:
-        return failure.strError.isEmpty() ? tr("The login failed.") : failure.strError;
+        return failure.strError.trimmed().isEmpty() ? tr("The login failed.") : ::FailureText::Sentence(failure.strError);
     }
 }
 

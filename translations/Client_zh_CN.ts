@@ -2847,8 +2847,8 @@ A password remembered or forgotten now counts only until the client is closed.</
 <context>
     <name>ToolItemListWidget</name>
     <message>
-        <source>%1 could not be moved: %2</source>
-        <translation>无法移动 %1：%2</translation>
+        <source>%1 could not be moved: %2.</source>
+        <translation>无法移动 %1：%2。</translation>
     </message>
 </context>
 <context>
@@ -4106,6 +4106,11 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>%1.</source>
         <translation>%1。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a sentence, then the reason</comment>
+        <translation>%1%2</translation>
     </message>
     <message numerus="yes">
         <source>%1 and %n more</source>
