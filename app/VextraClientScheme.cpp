@@ -492,34 +492,43 @@ void VextraClient::OnSigEditVisible(bool bVisible)
     const int bytes = text.toUtf8().size();
     const QString tooLong = tr("Project name size is larger than %1").arg(kMaxNameBytes);
     const QString unsupported = tr("Project name is not supported by camera.");
+    // Confirmed with OK or Return, a name not taken is said; the field left otherwise (a click
+    // elsewhere, another window, the window minimized) shows the name again without a word.
+    const bool confirmed = m_schemeNameEdit->IsConfirmed();
+    auto refuse = [&](const QString& message, const QString& restore) {
+        if (confirmed)
+            RefuseSchemeName(message, restore);
+        else
+            ShowSchemeName(restore);
+    };
     if (text.isEmpty()) {
-        RefuseSchemeName(tr("Project name can't be empty"), m_currentSchemeName);
+        refuse(tr("Project name can't be empty"), m_currentSchemeName);
         return;
     }
     if (m_currentSchemeName == kUntitled) {
         // Not on the camera yet: the name is used by the first save.
         if (bytes > kMaxNameBytes)
-            RefuseSchemeName(tooLong, kUntitled);
+            refuse(tooLong, kUntitled);
         else if (invalid)
-            RefuseSchemeName(unsupported, kUntitled);
+            refuse(unsupported, kUntitled);
         return;
     }
     if (text == kUntitled) {
-        RefuseSchemeName(tr("Project name can't be named as Untitled"), m_currentSchemeName);
+        refuse(tr("Project name can't be named as Untitled"), m_currentSchemeName);
         return;
     }
     if (text == m_currentSchemeName) {
-        // Confirmed with OK or Return: say that nothing was renamed rather than nothing at all.
-        if (m_schemeNameEdit->IsConfirmed())
+        // Confirmed: say that nothing was renamed rather than nothing at all.
+        if (confirmed)
             TVNCustomMessageBox::information(this, tr("The project name is unchanged."), tr("Prompt"));
         return;
     }
     if (bytes > kMaxNameBytes) {
-        RefuseSchemeName(tooLong, m_currentSchemeName);
+        refuse(tooLong, m_currentSchemeName);
         return;
     }
     if (invalid) {
-        RefuseSchemeName(unsupported, m_currentSchemeName);
+        refuse(unsupported, m_currentSchemeName);
         return;
     }
     IYdDeviceControl* device = CurrentDevice();

@@ -21,6 +21,17 @@ QString FailureText::Sentence(const QString& reason)
     return QCoreApplication::translate("FailureText", "%1.").arg(Reason(reason));
 }
 
+QString FailureText::Joined(const QString& text, const QString& reason)
+{
+    if (reason.trimmed().isEmpty())
+        return text;
+    QString first = text.trimmed();
+    static const QString kEnds = QStringLiteral(".!?\u3002\uFF01\uFF1F");
+    if (first.isEmpty() || !kEnds.contains(first.at(first.size() - 1)))
+        first = QCoreApplication::translate("FailureText", "%1.").arg(first);
+    return QCoreApplication::translate("FailureText", "%1 %2", "a sentence, then the reason").arg(first, Sentence(reason));
+}
+
 QString FailureText::Names(const QStringList& names, int shown)
 {
     if (names.size() <= shown)

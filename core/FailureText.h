@@ -15,6 +15,9 @@ public:
     // Why a path that is no regular file cannot be read as one: "Not a regular file but a named
     // pipe", "... but a link to /dev/null"; empty for a regular file, a folder or nothing at all.
     static QString NotRegularFile(const QString& path);
+    // A fixed text of ours and the reason that follows it, as two sentences: the text ends in a
+    // full stop (or its own ! or ?), the reason in one of its own. The text alone without a reason.
+    static QString Joined(const QString& text, const QString& reason);
     // Up to `shown` names, then how many more: "a.bmp, b.bmp and 3 more".
     static QString Names(const QStringList& names, int shown = 10);
 };

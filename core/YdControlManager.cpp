@@ -87,7 +87,7 @@ IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
     return nullptr;
 }
 
-IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* record)
+IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* record, bool session)
 {
     YdControlPluginInterface* plugin = m_plugin.load();
     if (record == nullptr || plugin == nullptr)
@@ -113,8 +113,11 @@ IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* r
                 break;
             }
         }
-        if (winner == nullptr)
+        if (winner == nullptr) {
             m_devices.append(device);
+            if (!session)
+                m_noSession.append(deviceIndex);
+        }
     }
     if (winner != nullptr) {
         plugin->DestroyDeviceControl(device);
@@ -134,6 +137,7 @@ void YdControlManager::RemoveDevice(int deviceIndex)
                 break;
             }
         }
+        m_noSession.removeAll(deviceIndex);
     }
     if (device == nullptr)
         return;
@@ -143,6 +147,26 @@ void YdControlManager::RemoveDevice(int deviceIndex)
         plugin->DestroyDeviceControl(device);
     else
         delete device;
+}
+
+void YdControlManager::ConfirmSession(int deviceIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_noSession.removeAll(deviceIndex);
+}
+
+bool YdControlManager::HoldsSession(int deviceIndex)
+{
+    if (deviceIndex < 0)
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_noSession.contains(deviceIndex))
+        return false;
+    for (IYdDeviceControl* device : qAsConst(m_devices)) {
+        if (device->GetDeviceIndex() == deviceIndex)
+            return true;
+    }
+    return false;
 }
 
 void YdControlManager::RemoveDeviceObject(IYdDeviceControl* device)

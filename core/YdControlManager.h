@@ -31,7 +31,13 @@ public:
     // A negative index means the current camera (none while the multi-camera window is open).
     IYdDeviceControl* GetDevice(int deviceIndex);
     // Returns the camera's existing object, or a new one made by the plug-in and initialised.
-    IYdDeviceControl* CreateDevice(const QEB_STRUCT_DEVICE_INFO* record);
+    // A new object made for one operation only (session false: editing the IP address, resetting
+    // a password, a login still under way) is no session until ConfirmSession.
+    IYdDeviceControl* CreateDevice(const QEB_STRUCT_DEVICE_INFO* record, bool session = true);
+    void ConfirmSession(int deviceIndex);
+    // The camera has an object that stands for a session of this client (what lists show as
+    // logged in); false for none and for an object made for one operation.
+    bool HoldsSession(int deviceIndex);
     void RemoveDevice(int deviceIndex);
     void RemoveDeviceObject(IYdDeviceControl* device);
     QList<int> GetDeviceIndexList();
@@ -52,7 +58,8 @@ private:
     std::atomic<YdControlPluginInterface*> m_plugin{nullptr};
     std::atomic<QObject*> m_pluginRoot{nullptr};
     QList<IYdDeviceControl*> m_devices;
-    std::mutex m_mutex;     // guards m_devices
+    QList<int> m_noSession; // indexes of objects made for one operation
+    std::mutex m_mutex;     // guards m_devices and m_noSession
     std::mutex m_loadMutex; // guards loading and m_baseName
     QString m_baseName;
 };

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "TVNCustom.h"
@@ -458,7 +459,7 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
     const QString reason = camera->GetLastErrorText();
     const QString name = card->DisplayName() + QLatin1Char(' ') + QString::number(tool.nToolID);
     UpdateToolList(false);
-    TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2").arg(name, reason));
+    TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
 }
 
 void ToolItemListWidget::MoveItem(int oldRow, int newRow, const YdToolBox::BaseToolInfo& tool,

@@ -339,7 +339,7 @@ void YdDeviceOptWidget::RefreshDeviceList()
             continue;
         const int index = item->data(0, YdDeviceTree::RoleIndex).toInt();
         QEB_STRUCT_DEVICE_INFO record = item->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
-        const int state = YdDeviceOptRules::CorrectedState(record.state(), manager->GetDevice(index) != nullptr);
+        const int state = YdDeviceOptRules::CorrectedState(record.state(), manager->HoldsSession(index));
         m_tree->setCameraItemIcon(item, state);
         record.setState(state);
         item->setData(0, YdDeviceTree::RoleRecord, QVariant::fromValue(record));
@@ -431,8 +431,9 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
     if (pDevItem == nullptr || manager == nullptr)
         return;
     const QEB_STRUCT_DEVICE_INFO record = pDevItem->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
-    // A camera this client already holds (found again after a refresh) shows as logged in.
-    if (manager->GetDevice(record.index()) != nullptr) {
+    // A camera this client already holds (found again after a refresh) shows as logged in; an
+    // object made for one operation (an IP edit, a login under way) is no login.
+    if (manager->HoldsSession(record.index())) {
         SetCameraItemState(record.index(), QEB_DEV_STATE_LOGGED_IN);
         return;
     }
@@ -912,10 +913,12 @@ void YdDeviceOptWidget::ForceDeviceIP(int nCameraID)
         YdLoginOptWidget::ShowMessage(this, tr("Log the camera out before editing its IP address."), QString(), tr("Prompt"), 3);
         return;
     }
-    IYdDeviceControl* device = manager->CreateDevice(&record);
+    // Made for the edit only: refreshes while its dialogs are up must not take it for a login.
+    IYdDeviceControl* device = manager->CreateDevice(&record, false);
     if (device == nullptr)
         return;
     bool refresh = false;
+    std::function<void()> outcome;
     YdForceIPWidget dialog(this);
     if (!dialog.Init()) {
         dialog.DestroyWidgets();
@@ -930,24 +933,32 @@ void YdDeviceOptWidget::ForceDeviceIP(int nCameraID)
         dialog.SetIpParams(params);
         if (dialog.exec() == 1) {
             dialog.GetIpParams(&params);
-            refresh = WriteIpParams(device, record.state(), params);
+            refresh = WriteIpParams(device, record.state(), params, &outcome);
         }
     }
+    // Gone before anything is said: refreshes under the message see the camera as it is.
     manager->RemoveDevice(nCameraID);
     if (refresh) {
         m_countdown = 20;
         RestartTimer(100);
     }
+    if (outcome)
+        outcome();
 }
 
-bool YdDeviceOptWidget::WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params)
+bool YdDeviceOptWidget::WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params,
+                                      std::function<void()>* outcome)
 {
+    // What to tell is said by the caller once the object is gone (see ForceDeviceIP).
     auto writeType = [&]() {
         if (!params.bTypeChanged || device->SetIpConfigType(params.nIpConfig))
             return true;
         YD_CORE_LOG(5, "YdDeviceOptWidget::ForceDeviceIP", "ForceIPType Failed [IPType %d] [ErrorCode %0x]",
                     params.nIpConfig, device->GetLastErrorCode());
-        YdLoginOptWidget::ShowMessage(this, device->GetLastErrorText(), tr("Editing IP configuration type failed."), tr("Prompt"), 3);
+        const QString reason = device->GetLastErrorText();
+        *outcome = [this, reason] {
+            YdLoginOptWidget::ShowMessage(this, reason, tr("Editing IP configuration type failed."), tr("Prompt"), 3);
+        };
         return false;
     };
     auto writeAddress = [&]() {
@@ -956,8 +967,11 @@ bool YdDeviceOptWidget::WriteIpParams(IYdDeviceControl* device, int state, const
         YD_CORE_LOG(5, "YdDeviceOptWidget::ForceDeviceIP",
                     "ForceIP Failed [IP %d] [SubMask %d] [Gateway %d] [ErrorCode %0x]", params.nIp, params.nMask,
                     params.nGateway, device->GetLastErrorCode());
-        YdLoginOptWidget::ShowMessage(this, device->GetLastErrorText(), tr("Editing IP address failed. The camera may be in use."),
-                    tr("Prompt"), 3);
+        const QString reason = device->GetLastErrorText();
+        *outcome = [this, reason] {
+            YdLoginOptWidget::ShowMessage(this, reason, tr("Editing IP address failed. The camera may be in use."),
+                                          tr("Prompt"), 3);
+        };
         return false;
     };
     const bool ok = state == QEB_DEV_STATE_AVAILABLE ? writeType() && writeAddress() : writeAddress() && writeType();
@@ -965,11 +979,15 @@ bool YdDeviceOptWidget::WriteIpParams(IYdDeviceControl* device, int state, const
         return false;
     if (params.bTypeChanged) {
         YD_CORE_LOG(1, "YdDeviceOptWidget::ForceDeviceIP", "IPTypeChanged");
-        TVNCustomMessageBox::information(
-            this, tr("It is recommended that you reboot the camera to make sure the IP configuration type takes effect."),
-            tr("Prompt"), 1);
+        *outcome = [this] {
+            TVNCustomMessageBox::information(
+                this, tr("It is recommended that you reboot the camera to make sure the IP configuration type takes effect."),
+                tr("Prompt"), 1);
+        };
     } else if (params.bIpChanged) {
-        TVNCustomMessageBox::information(this, tr("The IP address of the camera was changed."), tr("Prompt"), 1);
+        *outcome = [this] {
+            TVNCustomMessageBox::information(this, tr("The IP address of the camera was changed."), tr("Prompt"), 1);
+        };
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
 #include <QtCore/QElapsedTimer>
@@ -127,7 +129,9 @@ private:
     void UpdateIpButtons(int state);
     void RestartTimer(int intervalMs);
     // Writes the dialog's result in the order the camera's state needs; false after a refusal.
-    bool WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params);
+    // Writes the edited settings; outcome is what to tell the user (said once the object is gone).
+    bool WriteIpParams(IYdDeviceControl* device, int state, const FORCE_IP_PARAMS& params,
+                       std::function<void()>* outcome);
     // False when the login failed; error then holds why.
     bool LoginOne(const QEB_STRUCT_DEVICE_INFO& record, const CAMERA_LOGIN_PARAMS& params, const QString& loadingText,
                   QString* error = nullptr);

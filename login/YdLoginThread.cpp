@@ -135,7 +135,8 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
         m_handOver.Send([&] { emit SigOneCameraLogin(info, NoPluginText(), 0u); });
         return;
     }
-    IYdDeviceControl* device = manager->CreateDevice(&params.stDeviceInfo);
+    // No session before the camera took the login: a list refreshed meanwhile shows it as it is.
+    IYdDeviceControl* device = manager->CreateDevice(&params.stDeviceInfo, false);
     if (device == nullptr) {
         // Reported as a refused login, so that every waiter learns the outcome.
         YD_CORE_LOG(5, kFunction, "CreateDevice Failed DevID %d", info.nCameraID);
@@ -150,6 +151,7 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
         loggedIn = device->Login(credentials.UserName(), credentials.Password(), credentials.IsEncrypted());
     }
     if (loggedIn) {
+        manager->ConfirmSession(info.nCameraID);
         ResumeRunAfterLogin(device, cameraId);
         m_handOver.Send([&] { emit SigOneCameraLogin(info, QString(), 0u); });
         return;

@@ -143,7 +143,7 @@ void YdResetWidget::OnImportResetFileBtnClicked()
     IYdDeviceControl* device = manager->GetDevice(index);
     const bool created = device == nullptr;
     if (created)
-        device = manager->CreateDevice(&m_deviceInfo);
+        device = manager->CreateDevice(&m_deviceInfo, false);
     if (device == nullptr) {
         YD_CORE_LOG(5, kFunction, "CreateDevice Failed DevID %d", index);
         return;

@@ -10,6 +10,7 @@
 #include <QFutureInterface>
 
 #include "CFrameLayoutOneWidget.h"
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
 #include "MaskOverlayCache.h"
@@ -156,7 +157,7 @@ QString YdMultiClient::FailureText(const AUTO_LOGIN_FAILURE& failure)
     case AUTO_LOGIN_FAILURE::NotFound:
         return tr("The camera was not found in time.");
     default:
-        return failure.strError.isEmpty() ? tr("The login failed.") : failure.strError;
+        return failure.strError.trimmed().isEmpty() ? tr("The login failed.") : ::FailureText::Sentence(failure.strError);
     }
 }
 

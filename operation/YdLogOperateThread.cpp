@@ -9,9 +9,6 @@
 #include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
-#include "YdFileAccessProgressWidget.h"
-#include "YdProgressEasyWidget.h"
-#include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
 YdLogOperateThread::YdLogOperateThread(QObject* parent)
@@ -38,20 +35,14 @@ void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 
 void YdLogOperateThread::OnSigThreadStart()
 {
-    if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG) {
-        if (IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1))
-            YdProgressEasyWidget::ShowProgress(YdUtilInteface::GetMainWindow(), device);
-    } else {
-        TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
-    }
+    // Both exports only write a file here (the camera's log came with the first stage): no
+    // transfer runs whose progress a window could show.
+    TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
 }
 
 void YdLogOperateThread::OnSigThreadEnd()
 {
-    if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG)
-        YdProgressEasyWidget::HideProgress();
-    else
-        TVNCustomLoadingDialog::hideLoading(0);
+    TVNCustomLoadingDialog::hideLoading(0);
 }
 
 void YdLogOperateThread::run()

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "SchemeOutParamWidget.h"
 #include "SchemeSwitchConfig.h"
@@ -361,7 +362,8 @@ void IOSettings::ShowFailure(const QString& what)
     IYdDeviceControl* device = CurrentDevice();
     const QString reason = device != nullptr ? device->GetLastErrorText() : QString();
     YD_CORE_LOG(5, "IOSettings::ShowFailure", "%s %s", what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
-    TVNCustomMessageBox::warning(this, reason.isEmpty() ? what : what + QLatin1Char('\n') + reason, tr("Prompt"), 1);
+    TVNCustomMessageBox::warning(this, reason.trimmed().isEmpty() ? what : what + QLatin1Char('\n') + FailureText::Sentence(reason),
+                                 tr("Prompt"), 1);
 }
 
 void IOSettings::OnIOSyncTimeChange()

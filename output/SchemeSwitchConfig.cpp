@@ -47,8 +47,10 @@ bool SchemeSwitchConfig::ParseRows(const QJsonObject& reply, QList<SCHEME_SWITCH
 QMap<QString, QString> SchemeSwitchConfig::Assignments(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows)
 {
     QMap<QString, QString> out;
-    for (const SCHEME_SWITCH_CONTROL_INFO& row : rows)
-        out.insert(row.SwitchLineCfg, row.Name == kNone ? QString() : row.Name);
+    for (const SCHEME_SWITCH_CONTROL_INFO& row : rows) {
+        if (!row.Name.isEmpty() && row.Name != kNone)
+            out.insert(row.SwitchLineCfg, row.Name);
+    }
     return out;
 }
 

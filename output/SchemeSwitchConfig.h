@@ -17,7 +17,8 @@ public:
     // Compact JSON of the rows for the camera; empty when there is nothing to send (no rows, or
     // the first row knows no schemes). "--" is sent as the empty name.
     static QString BuildJson(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows);
-    // Pattern -> assigned scheme of the rows, "" for none ("--" included).
+    // Pattern -> scheme of the rows that assign one (rows of "--" or "" left out): a line mode
+    // change that adds or drops free rows leaves it as it was.
     static QMap<QString, QString> Assignments(const QList<SCHEME_SWITCH_CONTROL_INFO>& rows);
     // Assignments the camera keeps but cannot apply now, as "scheme (pattern)" with a non-breaking space: their pattern's
     // lines are not all inputs at present ("inactivelist" of the reply; none when it is missing).

@@ -1,6 +1,7 @@
 // Base images and the images of learning tools: from the shown frame, the PC or the camera.
 #include "YfRenderWidget.h"
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "ParamNode.h"
 #include "RegImgGallMangParamValue.h"
@@ -225,6 +226,6 @@ void YfRenderWidget::OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QSt
     // The reason (a picture far too large, a damaged one, the camera's refusal) follows the failure.
     TVNCustomMessageBox::error(this,
                                strError.isEmpty() ? tr("Importing base image from PC failed.")
-                                                  : tr("Importing base image from PC failed.") + QLatin1Char('\n') + strError,
+                                                  : tr("Importing base image from PC failed.") + QLatin1Char('\n') + FailureText::Sentence(strError),
                                QString());
 }

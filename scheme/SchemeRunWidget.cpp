@@ -12,6 +12,7 @@
 #include <new>
 
 #include "CfgResultShowDialog.h"
+#include "FailureText.h"
 #include "IRunPageToolList.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
@@ -384,7 +385,7 @@ QString SchemeRunWidget::WithReason(const QString& text)
 {
     IYdDeviceControl* camera = Camera();
     const QString reason = camera != nullptr ? camera->GetLastErrorText().trimmed() : QString();
-    return reason.isEmpty() ? text : text + QLatin1Char(' ') + reason;
+    return FailureText::Joined(text, reason);
 }
 
 void SchemeRunWidget::SetRunReason(int reason)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <new>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "CardTextFit.h"
 #include "IYdToolBoxInterface.h"
@@ -444,9 +445,7 @@ void ToolExhibitWidget::ShowRefusal()
         return;
     m_refused = false;
     // the tool by its name and the camera's reason, never a feature's inner name
-    QString text = tr("The OK range of %1 could not be changed.").arg(DisplayName());
-    if (!m_refusal.isEmpty())
-        text += QLatin1Char(' ') + m_refusal;
+    const QString text = FailureText::Joined(tr("The OK range of %1 could not be changed.").arg(DisplayName()), m_refusal);
     m_refusal.clear();
     TVNCustomMessageBox::error(this, text, QString(), 3, QString());
 }

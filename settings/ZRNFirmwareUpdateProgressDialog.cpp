@@ -14,6 +14,7 @@ ZRNFirmwareUpdateProgressDialog::ZRNFirmwareUpdateProgressDialog(QWidget* parent
 {
     setObjectName(QStringLiteral("ZRNFirmwareUpdateProgressDialog"));
     cEnableDefualtShadow();
+    cSetKeptOverOwner(true);
     if (!InitUi())
         throw std::bad_alloc();
     setFixedSize(418, 120 + 40);

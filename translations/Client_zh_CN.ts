@@ -2904,8 +2904,8 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <translation>%1 的条件读取 %2：删除 %3 将清空该条件。</translation>
     </message>
     <message>
-        <source>%1 could not be moved: %2</source>
-        <translation>无法移动 %1：%2</translation>
+        <source>%1 could not be moved: %2.</source>
+        <translation>无法移动 %1：%2。</translation>
     </message>
 </context>
 <context>
@@ -4191,6 +4191,11 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>%1.</source>
         <translation>%1。</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>a sentence, then the reason</comment>
+        <translation>%1%2</translation>
     </message>
     <message numerus="yes">
         <source>%1 and %n more</source>

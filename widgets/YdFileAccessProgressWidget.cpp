@@ -12,6 +12,7 @@ YdFileAccessProgressWidget::YdFileAccessProgressWidget(bool importing, QWidget* 
     : TVNCustomMainWindow(parent)
 {
     cEnableDefualtShadow();
+    cSetKeptOverOwner(true);
     if (cTitleBar())
         cTitleBar()->cSetTitleControls(0);
     setFixedSize(350, 125);

@@ -1,6 +1,7 @@
 #include "YdLabelEditPrivate.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QHBoxLayout>
 
@@ -36,8 +37,9 @@ YdLabelEditPrivate::YdLabelEditPrivate(YdLabelEdit* owner)
     row->addWidget(m_label);
     row->addWidget(m_editor);
 
-    // Return comes before the editingFinished it causes; OK is a confirmation of its own.
-    QObject::connect(m_editor, &QLineEdit::returnPressed, owner, [this] { m_confirmed = true; });
+    // Return (taken by the event filter) and OK confirm; editingFinished without them is the
+    // field losing the keyboard.
+    m_editor->installEventFilter(this);
     QObject::connect(m_editor, &QLineEdit::editingFinished, owner, &YdLabelEdit::FinishEditing);
     QObject::connect(m_editor, &YdLineEditWithButton::cSigRightBtnClicked, owner, [this, owner] {
         m_confirmed = true;
@@ -59,4 +61,23 @@ void YdLabelEditPrivate::ShowElided()
     m_label->setText(shown);
     m_label->setToolTip(m_text);
     m_label->update();
+}
+
+bool YdLabelEditPrivate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && m_editing) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // The validator would swallow Return on an empty field; OK would not.
+                m_confirmed = true;
+                m_owner->FinishEditing();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && !m_editor->hasAcceptableInput()) {
+            // No editingFinished comes for a name the validator does not accept.
+            m_owner->FinishEditing();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -20,6 +20,13 @@ public:
     // Shows the stored text again, elided to the owner's current width.
     void ShowElided();
 
+protected:
+    // Return ends the edit as OK does, whatever the field holds; the field losing the keyboard
+    // ends it too (unconfirmed), also while the field holds no acceptable name.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     YdLabelEdit* m_owner = nullptr;
     TVNCustomLabel* m_label = nullptr;
     YdLineEditWithButton* m_editor = nullptr;

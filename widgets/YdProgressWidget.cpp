@@ -11,6 +11,7 @@ YdProgressWidget::YdProgressWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     cSetTitleVisible(false);
+    cSetKeptOverOwner(true);
     cSetBorderWidth(1, 4, 0);
     cSetBorderColor("#80000000", 4, 0);
 

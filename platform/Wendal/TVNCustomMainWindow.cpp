@@ -14,6 +14,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -210,6 +212,38 @@ void TVNCustomMainWindow::updateShadowMargin()
     layout()->setContentsMargins(m, m, m, m);
 }
 
+void TVNCustomMainWindow::cSetKeptOverOwner(bool kept)
+{
+    m_keptOverOwner = kept;
+}
+
+void TVNCustomMainWindow::showEvent(QShowEvent* event)
+{
+    // Before the native window maps: it opens where it is put here.
+    if (m_keptOverOwner && !event->spontaneous()) {
+        m_centred = false;   // the move below is no misplacement
+        CenterOnOwner(this);
+        m_centred = true;
+        m_centredAt = pos();
+        m_keptCorrections = 0;
+    }
+    QDialog::showEvent(event);
+}
+
+void TVNCustomMainWindow::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // A window manager may place a window it maps again by its own rule (the screen's top-left
+    // corner, say), not where it was asked to be: put it back, a few times at most.
+    if (m_keptOverOwner && isVisible() && m_centred && pos() != m_centredAt && m_keptCorrections < 3) {
+        ++m_keptCorrections;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && m_centred && pos() != m_centredAt)
+                move(m_centredAt);
+        });
+    }
+}
+
 void TVNCustomMainWindow::cSetStrechEdges(int edgeFlags)
 {
     m_strechEdges = edgeFlags;
@@ -245,7 +279,7 @@ int TVNCustomMainWindow::exec()
     QPointer<TVNCustomMainWindow> self(this);
     // A dialog its caller placed (move, setGeometry) stays where it was put; one only this
     // centred before is centred again.
-    if (parentWidget() != nullptr && !isVisible()
+    if (parentWidget() != nullptr && !isVisible() && !m_keptOverOwner
         && (!testAttribute(Qt::WA_Moved) || (m_centred && pos() == m_centredAt))) {
         CenterOnOwner(this);
         m_centred = true;

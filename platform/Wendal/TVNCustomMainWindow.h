@@ -53,6 +53,11 @@ public:
     QVariant cParameter(int param) const { return m_params.value(param); }
     // Non-zero: the frameless window resizes from its edges.
     void cSetStrechEdges(int edgeFlags);
+    // A window that stands over its owner whenever it shows (progress windows): centred over the
+    // owner at every show, however it was placed before, and put back there when the window
+    // manager places it elsewhere while it is shown.
+    void cSetKeptOverOwner(bool kept);
+    bool cIsKeptOverOwner() const { return m_keptOverOwner; }
     int cStrechEdges() const { return m_strechEdges; }
 
     // True when Return/Enter runs cOnOKClicked(): the window shows an enabled OK button. A dialog
@@ -72,6 +77,8 @@ signals:
     void cSigButtonClick(int index);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -97,6 +104,8 @@ private:
     bool m_inExec = false;
     bool m_centred = false;   // exec placed it over its owner...
     QPoint m_centredAt;       // ...here
+    bool m_keptOverOwner = false;
+    int m_keptCorrections = 0; // put back since the last show
     bool m_doneCalled = false;
     int m_doneResult = 0;
     QMap<int, QVariant> m_params;

@@ -284,6 +284,49 @@ private slots:
         QCOMPARE(camera, QStringLiteral("Label_Check"));
     }
 
+    // LINE1 an encoder input, Bottle_Cap given "**1" and enabled, LINE1 an input again: the
+    // pattern names LINE0 only, an input, so it stays in effect on a row of its own (the camera
+    // switches by it) and no notice claims a line of it is not an input.
+    void patternEnabledWhileALineIsNoInput()
+    {
+        m_window->show();
+        QList<SwitchPage> seen;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (io == nullptr)
+                return 0;
+            auto lineMode = [&](Qt::Key key) {
+                ClickPage(io, IOSettings::PageIOAllocation);
+                if (auto* mode = dialog->findChild<QComboBox*>("cmbMode1"))
+                    QTest::keyClick(mode, key);   // Down: "Encoder Input", Home: "Input"
+                ClickPage(io, IOSettings::PageProjectSwitch);
+                seen.append(ReadSwitchPage(io));
+            };
+            lineMode(Qt::Key_Down);
+            SchemeSwitchTableView* table = io->SwitchTable();
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (table->item(r, 0)->text() == QLatin1String("**1"))
+                    table->RowCombo(r)->setCurrentText(QStringLiteral("Bottle_Cap"));
+            QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
+            seen.append(ReadSwitchPage(io));
+            lineMode(Qt::Key_Home);
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QCOMPARE(seen.size(), 3);
+        const QString inEffect = QStringLiteral("Project switch settings are in effect.");
+        // Bottle_Cap's own "*01" is kept, not in effect, while LINE1 is no input
+        QCOMPARE(seen.at(0).rows, (QStringList{"**0=--", "**1=--"}));
+        QVERIFY2(seen.at(0).inactive.contains(QStringLiteral("Bottle_Cap\u00A0(*01)")), qPrintable(seen.at(0).inactive));
+        QCOMPARE(seen.at(1).rows, (QStringList{"**0=--", "**1=Bottle_Cap"}));
+        QCOMPARE(seen.at(1).result, inEffect);
+        QCOMPARE(seen.at(1).inactive, QString());
+        QCOMPARE(seen.at(2).rows, (QStringList{"*00=--", "*01=--", "*10=--", "*11=--", "**1=Bottle_Cap"}));
+        QCOMPARE(seen.at(2).result, inEffect);
+        QCOMPARE(seen.at(2).inactive, QString());
+        QCOMPARE(EnumOf(m_camera, "Line1Mode"), 0u);
+    }
+
     // The edit page's output step asks for the output page, the scheme switch settings for the
     // switch table; the dialog opens on that page.
     void requestedPage_data()

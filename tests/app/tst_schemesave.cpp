@@ -492,18 +492,27 @@ private slots:
     // The pencil gives the name field the keyboard with the name selected: what is typed
     // replaces it and OK renames the scheme on the camera. OK on the name as it was, or on an
     // emptied field, says so.
+    // The field ends the same with OK and with Return, whatever it holds; left otherwise (the
+    // keyboard taken elsewhere, as when the window is minimized) it ends without a word.
     void renameFieldTakesTheKeyboard_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("end");   // "OK", "Return" or "leave"
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("message");
-        QTest::newRow("typed") << "Cap_Line_3" << "Cap_Line_3" << QString();
-        QTest::newRow("nothing typed") << "" << "Bottle_Cap" << "The project name is unchanged.";
-        QTest::newRow("emptied") << "<Backspace>" << "Bottle_Cap" << "Project name can't be empty";
+        QTest::newRow("typed, OK") << "Cap_Line_3" << "OK" << "Cap_Line_3" << QString();
+        QTest::newRow("typed, Return") << "Cap_Line_3" << "Return" << "Cap_Line_3" << QString();
+        QTest::newRow("nothing typed, OK") << "" << "OK" << "Bottle_Cap" << "The project name is unchanged.";
+        QTest::newRow("nothing typed, Return") << "" << "Return" << "Bottle_Cap" << "The project name is unchanged.";
+        QTest::newRow("nothing typed, left") << "" << "leave" << "Bottle_Cap" << QString();
+        QTest::newRow("emptied, OK") << "<Backspace>" << "OK" << "Bottle_Cap" << "Project name can't be empty";
+        QTest::newRow("emptied, Return") << "<Backspace>" << "Return" << "Bottle_Cap" << "Project name can't be empty";
+        QTest::newRow("emptied, left") << "<Backspace>" << "leave" << "Bottle_Cap" << QString();
     }
     void renameFieldTakesTheKeyboard()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, end);
         QFETCH(QString, expected);
         QFETCH(QString, message);
         m_window->TurnToSchemeEditWidget(false);
@@ -518,7 +527,15 @@ private slots:
             QTest::keyClicks(m_window->focusWidget(), typed);
         if (expected != QLatin1String("Bottle_Cap"))
             AnswerProgress();
-        QTest::mouseClick(editor->RightButton(), Qt::LeftButton);
+        if (end == QLatin1String("OK"))
+            QTest::mouseClick(editor->RightButton(), Qt::LeftButton);
+        else if (end == QLatin1String("Return"))
+            QTest::keyClick(editor, Qt::Key_Return);
+        else {
+            // the window losing the keyboard, as when it is minimized
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(editor, &out);
+        }
         QCOMPARE(CountCalls("RenameScheme"), expected != QLatin1String("Bottle_Cap") ? 1 : 0);
         QCOMPARE(TVNCustomTest::Messages().isEmpty() ? QString() : TVNCustomTest::Messages().first().text, message);
         QCOMPARE(m_camera->GetCurrentSchemeName(), expected);

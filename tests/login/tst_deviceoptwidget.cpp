@@ -462,6 +462,60 @@ private slots:
         QVERIFY(YdControlManager::Instance()->GetDevice(1)->GetLoginRoleName().isEmpty());
     }
 
+    // The IP edit of a camera not logged in makes an object of its own for the change; the list
+    // refreshed while the edit dialog or its outcome is up (the camera gone a moment and back
+    // after a change) still shows the camera not logged in, and so do later refreshes.
+    void ipEditIsNoLogin_data()
+    {
+        QTest::addColumn<bool>("change");
+        QTest::newRow("refreshed under the edit dialog, cancelled") << false;
+        QTest::newRow("changed, refreshed under the message") << true;
+    }
+    void ipEditIsNoLogin()
+    {
+        QFETCH(bool, change);
+        YdDeviceOptWidget panel(1);
+        panel.show();
+        panel.RefreshDeviceList();
+        YdDeviceTree* tree = panel.DeviceTree();
+        QCOMPARE(ItemState(panel, 3), 28);
+        panel.SelectCamera(3);
+        bool goneAndBack = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* dialog = static_cast<YdForceIPWidget*>(w);
+            panel.RefreshDeviceList();
+            if (!change)
+                return 0;
+            // DHCP needs no ping: the change is written at once.
+            QTest::mouseClick(dialog->DhcpRadio(), Qt::LeftButton);
+            dialog->cOnOKClicked();
+            return -1;
+        });
+        if (change) {
+            TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+                const bool gone = QTest::qWaitFor([&] {
+                    tree->updateDeviceTypes(128, false);
+                    return tree->findCameraItem(3) == nullptr;
+                }, 10000);
+                goneAndBack = gone && QTest::qWaitFor([&] {
+                    tree->updateDeviceTypes(128, false);
+                    return tree->findCameraItem(3) != nullptr;
+                }, 10000);
+                panel.RefreshDeviceList();
+                return 1;
+            });
+        }
+        panel.ForceDeviceIP(3);
+        QCOMPARE(goneAndBack, change);
+        QCOMPARE(TVNCustomTest::Messages().size(), change ? 1 : 0);
+        QVERIFY(YdControlManager::Instance()->GetDevice(3) == nullptr);
+        QCOMPARE(ItemState(panel, 3), 28);
+        panel.SelectCamera(3);
+        QVERIFY(panel.IpButton(YdDeviceOptWidget::RowIp)->isEnabled());
+        tree->updateDeviceTypes(128, false);
+        QCOMPARE(ItemState(panel, 3), 28);
+    }
+
     void hidingCancelsTheCountdown()
     {
         YdDeviceOptWidget panel(0);

@@ -44,6 +44,22 @@ bool Shown(const QString& kindAndText)
     return MessageTexts().contains(kindAndText);
 }
 
+// Class names of the windows shown while it lives.
+class ShownWindows : public QObject
+{
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            names << QString::fromLatin1(watched->metaObject()->className());
+        return false;
+    }
+};
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -132,8 +148,11 @@ private slots:
         YdDeviceLogWidget page;
         const QString path = m_dir.filePath("device_log.json");
         TVNCustomTest::PushFileAnswer(path);
+        ShownWindows shown;
         QTest::mouseClick(page.Bar().exportButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(TVNCustomTest::ExecLog().contains("TVNCustomSaveDoneHintDlg"), 30000);
+        // the camera's progress only: no file-transfer progress for the file written here
+        QVERIFY2(!shown.names.contains("YdFileAccessProgressWidget"), qPrintable(shown.names.join(", ")));
         char* data = nullptr;
         quint32 length = 0;
         QVERIFY(m_camera->ExportDeviceLog(&data, &length));

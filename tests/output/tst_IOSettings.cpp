@@ -171,7 +171,7 @@ private slots:
         FailNext(1, "SetIntValue", "line is busy");
         d->SyncTimeControl()->setValue(700);
         emit d->SyncTimeControl()->sigReleaseValueChanged(700);
-        QCOMPARE(MessageTexts(), QStringList{"Set IO sync time failed!\nline is busy"});
+        QCOMPARE(MessageTexts(), QStringList{"Set IO sync time failed!\nline is busy."});
         QCOMPARE(d->SyncTimeControl()->value(), 0);
         QCOMPARE(SyncTimeOnCamera(m_camera), 0);
     }
@@ -237,9 +237,9 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("table refused") << "SetSwitchConfig" << "Set project switch failed!\nrefused by the test"
+        QTest::newRow("table refused") << "SetSwitchConfig" << "Set project switch failed!\nrefused by the test."
                                        << QStringList{"SetSwitchConfig"};
-        QTest::newRow("re-arm refused") << "ExecuteCommand" << "Enable project switch failed!\nrefused by the test"
+        QTest::newRow("re-arm refused") << "ExecuteCommand" << "Enable project switch failed!\nrefused by the test."
                                         << QStringList{"SetSwitchConfig", "ExecuteCommand"};
     }
     void refusedEnableIsShown()

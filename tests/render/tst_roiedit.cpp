@@ -555,7 +555,7 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog().contains(QStringLiteral("YdFileAccessProgressWidget")), imported);
         if (refused) {
             QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown.first().text, QStringLiteral("Importing base image from PC failed.\nbusy"));
+            QCOMPARE(shown.first().text, QStringLiteral("Importing base image from PC failed.\nbusy."));
         } else if (imported) {
             QVERIFY2(shown.isEmpty(), shown.isEmpty() ? "" : qPrintable(shown.first().text));
             QCOMPARE(rec.got.size(), 1);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+#include "ClientLanguage.h"
 #include "IYdDeviceControl.h"
 #include "PLXDrawnPicture.h"
 #include "PLXRenderWidget.h"
@@ -194,7 +195,46 @@ private slots:
         QVERIFY(bus.ids.contains(YD_MSG_CAMERA_RUN_STOPPED));
         QVERIFY(!bus.ids.contains(YD_MSG_CAMERA_RUN_CONTINUOUS));
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
-        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Start Continue Grabbing Failed. busy"));
+        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Start Continue Grabbing Failed. busy."));
+    }
+
+    // A failed start or Run All gives the camera's reason after the fixed text, each a sentence
+    // of its own, in either language.
+    void failureTextsReadAsSentences_data()
+    {
+        QTest::addColumn<bool>("runAll");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("start") << false << false << "busy" << "Start Continue Grabbing Failed. busy.";
+        QTest::newRow("Run All") << true << false << "No image or result available."
+                                 << "Run All Test Images Failed. No image or result available.";
+        QTest::newRow("start, Chinese") << false << true << "busy" << QString::fromUtf8("启动连续采集失败。busy。");
+        QTest::newRow("Run All, Chinese") << true << true << "No image or result available."
+                                          << QString::fromUtf8("运行全部测试图像失败。No image or result available。");
+    }
+    void failureTextsReadAsSentences()
+    {
+        QFETCH(bool, runAll);
+        QFETCH(bool, chinese);
+        QFETCH(QString, reason);
+        QFETCH(QString, expected);
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(QCoreApplication::applicationDirPath()); // where the client finds its translations
+        ClientLanguage::Switch(!chinese);
+        auto english = qScopeGuard([folder] {
+            ClientLanguage::Switch(true);
+            QDir::setCurrent(folder);
+        });
+        SchemeRunWidget page;
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), runAll ? QStringLiteral("StartRunAll") : QStringLiteral("StartRun"),
+                                        0x80000001u, reason);
+        if (runAll)
+            page.RunAllButton()->click();
+        else
+            page.RunButton()->click();
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, expected);
     }
 
     void faultyFrame_data()

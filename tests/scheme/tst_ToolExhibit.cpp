@@ -586,7 +586,7 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         // the tool by its name and the camera's reason, not the feature
         QCOMPARE(TVNCustomTest::Messages().first().text,
-                 QStringLiteral("The OK range of %1 could not be changed. refused").arg(card.DisplayName()));
+                 QStringLiteral("The OK range of %1 could not be changed. refused.").arg(card.DisplayName()));
         QVERIFY(!TVNCustomTest::Messages().first().text.contains(failed));
         QFETCH(int, shownLow);
         QFETCH(int, shownHigh);
@@ -607,7 +607,7 @@ private slots:
         YdSimWorld::Instance().FailNext(m_serial, "SetCurrentModule", 0x80000006, "gone");
         Drag(&card, 4, 9);
         QCOMPARE(TVNCustomTest::Messages().last().text,
-                 QStringLiteral("The OK range of %1 could not be changed. gone").arg(card.DisplayName()));
+                 QStringLiteral("The OK range of %1 could not be changed. gone.").arg(card.DisplayName()));
         QCOMPARE(Marked(&card), qMakePair(3, 10));
         QVERIFY(!card.IsRangeEditing());
 

@@ -37,9 +37,33 @@ QStringList YdSimSwitching::Patterns(const YdSimCamera& c)
 
 bool YdSimSwitching::IsPattern(const YdSimCamera& c, const QString& text) { return Patterns(c).contains(text); }
 
+bool YdSimSwitching::InEffect(const YdSimCamera& c, const QString& pattern)
+{
+    if (pattern.size() != kLines)
+        return false;
+    const QList<int> src = SourceLines(c);
+    for (int line = 0; line < kLines; ++line) {
+        const QChar ch = pattern.at(kLines - 1 - line);
+        if (ch == QLatin1Char('*'))
+            continue;
+        if ((ch != QLatin1Char('0') && ch != QLatin1Char('1')) || !src.contains(line))
+            return false;
+    }
+    return true;
+}
+
+QStringList YdSimSwitching::Rows(const YdSimCamera& c)
+{
+    QStringList rows = Patterns(c);
+    for (const YdSimScheme& s : c.schemes)
+        if (s.switchDi && !rows.contains(s.switchPattern) && InEffect(c, s.switchPattern))
+            rows.append(s.switchPattern);
+    return rows;
+}
+
 bool YdSimSwitching::Matches(const YdSimCamera& c, const QString& pattern, quint32 levels)
 {
-    if (!IsPattern(c, pattern))
+    if (!InEffect(c, pattern))
         return false;
     for (int line = 0; line < kLines; ++line) {
         const QChar ch = pattern.at(kLines - 1 - line);
@@ -58,10 +82,16 @@ void YdSimSwitching::OnInputLevels(const std::shared_ptr<YdSimCamera>& cam)
         std::lock_guard<std::mutex> lock(cam->mutex);
         if (!cam->online)
             return;
+        // Patterns may overlap (one kept from other sources names fewer lines): the one that
+        // names most lines wins.
+        int best = -1;
         for (const YdSimScheme& s : cam->schemes) {
-            if (s.switchDi && Matches(*cam, s.switchPattern, cam->inputLevels)) {
+            if (!s.switchDi || !Matches(*cam, s.switchPattern, cam->inputLevels))
+                continue;
+            const int named = kLines - s.switchPattern.count(QLatin1Char('*'));
+            if (named > best) {
+                best = named;
                 target = s.name;
-                break;
             }
         }
         if (target.isEmpty() || target == cam->loaded.name || !Claim(*cam))

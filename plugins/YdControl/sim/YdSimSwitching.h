@@ -16,6 +16,12 @@ public:
     static QStringList Patterns(const YdSimCamera& camera);
     // True when text is a pattern of the current sources (mutex held).
     static bool IsPattern(const YdSimCamera& camera, const QString& text);
+    // True when every line the pattern names (0 or 1, not *) is a source now: a pattern kept
+    // from other sources (set before a line mode change) applies then too (mutex held).
+    static bool InEffect(const YdSimCamera& camera, const QString& pattern);
+    // Rows of the switch table: the patterns of the current sources, then patterns schemes keep
+    // from other sources that are in effect (mutex held).
+    static QStringList Rows(const YdSimCamera& camera);
     // Whether the levels match the pattern (mutex held).
     static bool Matches(const YdSimCamera& camera, const QString& pattern, quint32 levels);
 

@@ -362,6 +362,7 @@ void TstSchemes::switchConfiguration()
 
 // A line taken out of the inputs leaves each scheme its IO pattern: it is reported as inactive,
 // survives writes of the table that cannot show it, and is in effect again with the line back.
+// A pattern set while a line was no input is in effect once the lines it names are inputs.
 void TstSchemes::patternKeptWhileItsLinesAreNotInputs()
 {
     IYdDeviceControl* c = SimFixture::Open(1);
@@ -387,10 +388,25 @@ void TstSchemes::patternKeptWhileItsLinesAreNotInputs()
     QVERIFY(c->SetStringValueRaw("SolutionDISwitchSrcCfg", "*10"));
     QVERIFY(!c->SetSolutionSwitchConfig(SimFixture::Name59("Count_Parts").constData()));
 
+    // Label_Check's pattern, set while LINE1 was no input, names LINE0 only: in effect with
+    // LINE1 an input too, a row of its own beside the present patterns
     QVERIFY(c->SetEnumValue("Line1Mode", 0));
     QVERIFY(c->GetSwitchConfigJson(&cfg));
+    QCOMPARE(Pairs(cfg, "data"), (QStringList{"*00=", "*01=Bottle_Cap", "*10=", "*11=", "**1=Label_Check"}));
+    QCOMPARE(Pairs(cfg, "inactivelist"), QStringList());
+    // and the camera switches by it; where it overlaps Bottle_Cap's, the pattern naming more lines wins
+    YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x3);
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetCurrentSchemeName(), QStringLiteral("Label_Check"), 10000);
+    YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x1);
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"), 10000);
+    // the table written back as shown keeps it; its row emptied drops it
+    QVERIFY(c->SetSwitchConfig(R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Label_Check","SwitchLineCfg":"**1"}]})"));
+    QVERIFY(c->GetSwitchConfigJson(&cfg));
+    QCOMPARE(Pairs(cfg, "data"), (QStringList{"*00=", "*01=Bottle_Cap", "*10=", "*11=", "**1=Label_Check"}));
+    QVERIFY(c->SetSwitchConfig(R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"","SwitchLineCfg":"**1"}]})"));
+    QVERIFY(c->GetSwitchConfigJson(&cfg));
     QCOMPARE(Pairs(cfg, "data"), (QStringList{"*00=", "*01=Bottle_Cap", "*10=", "*11="}));
-    QCOMPARE(Pairs(cfg, "inactivelist"), (QStringList{"**1=Label_Check"}));
+    QCOMPARE(Pairs(cfg, "inactivelist"), QStringList());
     SimFixture::Close(c);
 }
 

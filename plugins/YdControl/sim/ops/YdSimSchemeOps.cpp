@@ -420,12 +420,14 @@ bool YdSimSchemeOps::GetSwitchConfigJson(QJsonObject* out)
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
         serial = cam->serial;
-        const QStringList patterns = YdSimSwitching::Patterns(*cam);
+        // rows: the present inputs' patterns and kept ones whose lines are inputs; the others
+        // are kept, not in effect
+        const QStringList patterns = YdSimSwitching::Rows(*cam);
         for (const YdSimScheme& s : cam->schemes) {
             if (s.name == kUntitled)
                 continue;
             solutions.append(QJsonObject{{"Name", s.name}});
-            if (s.switchDi && !patterns.contains(s.switchPattern))
+            if (s.switchDi && !YdSimSwitching::InEffect(*cam, s.switchPattern))
                 inactive.append(QJsonObject{{"Name", s.name}, {"SwitchLineCfg", s.switchPattern}});
         }
         for (const QString& p : patterns) {
@@ -460,7 +462,7 @@ bool YdSimSchemeOps::SetSwitchConfig(const QString& json)
                 continue;
             if (!cam->schemes.contains(name))
                 return YdSimOps::Fail(m_session, YdSimError::NOT_FOUND, name);
-            if (!YdSimSwitching::IsPattern(*cam, pattern))
+            if (!YdSimSwitching::Rows(*cam).contains(pattern))
                 return YdSimOps::Fail(m_session, YdSimError::INVALID_PARAM, QStringLiteral("IO pattern %1").arg(pattern));
             assign.insert(name, pattern);
         }
@@ -471,7 +473,7 @@ bool YdSimSchemeOps::SetSwitchConfig(const QString& json)
                 s.switchDi = true;
                 s.switchComm = false;
                 s.switchPattern = assign.value(s.name);
-            } else if (!s.switchDi || YdSimSwitching::IsPattern(*cam, s.switchPattern)) {
+            } else if (!s.switchDi || YdSimSwitching::InEffect(*cam, s.switchPattern)) {
                 s.switchDi = false;
                 s.switchPattern.clear();
             }
