@@ -273,7 +273,7 @@ private slots:
 
     // Tool Results with rows of long data names, in both languages: the separator fields and the
     // row buttons stay in view beside them, without a horizontal scroll bar; the names read whole
-    // (wrapped in their rows).
+    // (wrapped in their rows, anywhere in a word longer than the cell).
     void toolResultsKeepTheirControlsInView_data()
     {
         QTest::addColumn<bool>("chinese");
@@ -318,7 +318,8 @@ private slots:
                     if (control == nullptr)
                         continue;
                     const QRect at(control->mapTo(table->viewport(), QPoint(0, 0)), control->size());
-                    if (!view.contains(at))
+                    // rows below the fold are scrolled to, up and down
+                    if (at.left() < view.left() || at.right() > view.right())
                         outOfView << QStringLiteral("row %1 column %2 at %3,%4 %5x%6 in %7 px")
                                          .arg(row + 1).arg(column).arg(at.x()).arg(at.y()).arg(at.width())
                                          .arg(at.height()).arg(view.width());

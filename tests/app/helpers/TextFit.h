@@ -11,6 +11,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTextLayout>
 
 namespace TextFit {
 
@@ -66,14 +67,22 @@ inline QString TableCut(QTableView* table, bool cells = true)
             option.font = table->font();
             const QRect room = table->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, table);
             const int advance = cellMetrics.horizontalAdvance(text);
-            // a table that wraps its texts shows a long one whole on more lines where its row is tall enough
+            // a table that wraps its texts (between words, or anywhere in a word longer than the
+            // cell) shows a long one whole on more lines where it made the row taller for them
             bool wrapsWhole = false;
-            if (table->wordWrap()) {
-                QStyleOptionViewItem wrapped = option;
-                wrapped.features |= QStyleOptionViewItem::WrapText;
-                wrapped.rect.setHeight(QWIDGETSIZE_MAX);
-                const QSize needed = table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &wrapped, QSize(), table);
-                wrapsWhole = needed.height() <= option.rect.height() + 1;
+            if (table->wordWrap() && option.rect.height() > table->verticalHeader()->defaultSectionSize()) {
+                QTextLayout layout(text, table->font());
+                QTextOption wrap;
+                wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                layout.setTextOption(wrap);
+                qreal height = 0;
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(room.width() - 2 * cellMargin);
+                    height += line.height();
+                }
+                layout.endLayout();
+                wrapsWhole = height <= option.rect.height();
             }
             if (advance > room.width() - 2 * cellMargin && !wrapsWhole)
                 return QStringLiteral("row %1 \"%2\": %3 px in %4")
