@@ -13,6 +13,7 @@
 #include "YdProgressEasyWidget.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "YdWorkerStop.h"
 
 YdLogOperateThread::YdLogOperateThread(QObject* parent)
     : QThread(parent)
@@ -24,7 +25,10 @@ YdLogOperateThread::YdLogOperateThread(QObject* parent)
 YdLogOperateThread::~YdLogOperateThread()
 {
     quit();
-    wait();
+    YdWorkerStop::WaitFor(*this);
+    // Its end, still on the way to it, goes with the object: the progress it showed must not stay.
+    if (m_progressShown)
+        OnSigThreadEnd();
 }
 
 void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
@@ -38,6 +42,7 @@ void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 
 void YdLogOperateThread::OnSigThreadStart()
 {
+    m_progressShown = true;
     if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG) {
         if (IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1))
             YdProgressEasyWidget::ShowProgress(YdUtilInteface::GetMainWindow(), device);
@@ -48,6 +53,7 @@ void YdLogOperateThread::OnSigThreadStart()
 
 void YdLogOperateThread::OnSigThreadEnd()
 {
+    m_progressShown = false;
     if (m_nThreadType == LOG_OPERATE_EXPORT_DEVICE_LOG)
         YdProgressEasyWidget::HideProgress();
     else

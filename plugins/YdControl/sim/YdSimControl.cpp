@@ -1,5 +1,8 @@
 #include "YdSimControl.h"
 
+#include <chrono>
+#include <thread>
+
 #include "YdSimCamera.h"
 #include "YdSimOps.h"
 #include "YdSimSession.h"
@@ -75,6 +78,14 @@ bool YdSimControl::Check(const char* operation, Need need, const YdSimRights::Ta
     YdSimSession& s = *m_session;
     if (s.closed)
         return YdSimOps::Fail(s, YdSimError::OBJECT_CLOSED);
+    // YDSIM_HANG=<operation> (tests only): that call never returns, as with a camera that stops
+    // answering in the middle of it; for a client started as a separate program, which must end
+    // all the same.
+    static const QByteArray hang = qgetenv("YDSIM_HANG");
+    if (!hang.isEmpty() && hang == operation) {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     std::shared_ptr<YdSimCamera> cam = s.Camera();
     if (!cam)
         return YdSimOps::Fail(s, YdSimError::NOT_FOUND, QStringLiteral("Camera"));
