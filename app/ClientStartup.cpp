@@ -131,7 +131,7 @@ void ClientStartup::EndNow(bool onGuiThread)
         if (QLocalCfg* cfg = QLocalCfg::GetInstance())
             cfg->SaveCfg();
     }
-    QEB_LOG_Flush(400);
+    QEB_LOG_Flush(300);
 }
 
 bool ClientStartup::RunMonitorAtStart()

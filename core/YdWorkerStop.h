@@ -18,7 +18,7 @@ public:
     static constexpr int kEndLimitMs = 10000;
     // Its share for waiting on workers: the rest is for the logouts, the tear-down and the last
     // writes. One share per ending, however many waits it makes.
-    static constexpr int kWaitLimitMs = 8000;
+    static constexpr int kWaitLimitMs = 7000;
 
     // A worker that is no QThread: ask makes it end soon (it is not waited for there), running
     // tells whether it still runs. One entry per owner; Remove before the owner goes.

@@ -30,7 +30,7 @@ std::atomic<bool> g_watchEndNow{false};
 std::atomic<bool> g_watchWorkTaken{false};
 constexpr unsigned char kWatchBeginByte = 0;   // no signal has the number 0
 // Part of the limit left for the last work and the end once the watch has decided.
-constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 500;
+constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 1500;
 
 void writeWatchByte(int fd, unsigned char byte)
 {

@@ -28,7 +28,7 @@ public:
     // watching thread does because the GUI thread is stuck (only thread-safe work then).
     using LastWork = void (*)(bool onGuiThread);
     // Time the GUI thread gets to take the last work over before the watching thread does it.
-    static constexpr int kGuiAnswerMs = 1000;
+    static constexpr int kGuiAnswerMs = 500;
 
     static StopSignals* Install();
     static StopSignals* Instance();
