@@ -1,8 +1,5 @@
 #include "YdSimControl.h"
 
-#include <chrono>
-#include <thread>
-
 #include "YdSimCamera.h"
 #include "YdSimOps.h"
 #include "YdSimSession.h"
@@ -78,14 +75,8 @@ bool YdSimControl::Check(const char* operation, Need need, const YdSimRights::Ta
     YdSimSession& s = *m_session;
     if (s.closed)
         return YdSimOps::Fail(s, YdSimError::OBJECT_CLOSED);
-    // YDSIM_HANG=<operation> (tests only): that call never returns, as with a camera that stops
-    // answering in the middle of it; for a client started as a separate program, which must end
-    // all the same.
-    static const QByteArray hang = qgetenv("YDSIM_HANG");
-    if (!hang.isEmpty() && hang == operation) {
-        for (;;)
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
+    // A held operation (tests): the camera stops answering in the middle of the call.
+    YdSimWorld::Instance().WaitWhileHeld(operation);
     std::shared_ptr<YdSimCamera> cam = s.Camera();
     if (!cam)
         return YdSimOps::Fail(s, YdSimError::NOT_FOUND, QStringLiteral("Camera"));
