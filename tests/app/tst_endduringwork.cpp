@@ -287,6 +287,9 @@ private slots:
             return 0;
         });
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton);
+        // Operation Management has gone with its worker: so has the worker's loading dialog, which
+        // the exit would otherwise wait for.
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
         if (release.joinable())
             release.join();
         YdSimWorld::Instance().HoldCalls(fetch, false);
