@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <unistd.h>
 
 #include "ClientMessageLog.h"
@@ -109,10 +110,15 @@ bool ClientStartup::StopWorkers(int limitMs)
     return false;
 }
 
-bool ClientStartup::TearDownServices()
+namespace {
+// The logins and settings have been released by the tear-down: nothing is left to write.
+std::atomic<bool> g_servicesReleased{false};
+} // namespace
+
+bool ClientStartup::TearDownServices(int limitMs)
 {
     // The workers first: they call the cameras and read the settings.
-    const bool workersEnded = StopWorkers(YdWorkerStop::kEndLimitMs);
+    const bool workersEnded = StopWorkers(limitMs);
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         logins->SaveLoginInfo();
     if (!workersEnded) {
@@ -121,10 +127,26 @@ bool ClientStartup::TearDownServices()
             cfg->SaveCfg();
         return false;
     }
+    g_servicesReleased = true;
     LocalLoginInfo::DestroyInstance();
     YdControlManager::DestroyInstance();
     QLocalCfg::DestroyInstance();
     return true;
+}
+
+void ClientStartup::EndNow(bool onGuiThread)
+{
+    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the end was cut short (%s); ending now",
+                   __LINE__, "ClientStartup::EndNow",
+                   onGuiThread ? "its time ran out, or a second stop" : "the window does not answer");
+    // Settings and logins are the GUI thread's; a stuck GUI thread may be writing them itself.
+    if (onGuiThread && !g_servicesReleased.load()) {
+        if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
+            logins->SaveLoginInfo();
+        if (QLocalCfg* cfg = QLocalCfg::GetInstance())
+            cfg->SaveCfg();
+    }
+    QEB_LOG_Flush(300);
 }
 
 bool ClientStartup::RunMonitorAtStart()
@@ -145,15 +167,19 @@ void ClientStartup::EndAfterDisplayLoss(int status)
 {
     QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the display went away (exit status %d); ending",
                    __LINE__, "ClientStartup::EndAfterDisplayLoss", status);
+    // Within the ending's limit however long the tear-down would take.
+    SysPort::StopSignals::BeginEnd();
     // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
-    TearDownServices();
+    TearDownServices(YdWorkerStop::kWaitLimitMs);
     QEB_LOG_Flush(2000);
 }
 
 int ClientStartup::Run()
 {
-    // From the start: a stop that comes early waits for the first event loop.
+    // From the start: a stop that comes early waits for the first event loop. Whatever runs
+    // then, the client ends within the limit, and at once on a second stop.
     SysPort::StopSignals::Install();
+    SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, 0, &ClientStartup::EndNow);
     PrepareProcess();
     BringUpServices();
     VextraClient window(nullptr);
@@ -183,7 +209,7 @@ int ClientStartup::RunWindow(VextraClient& window)
     // A stop during the first login dialog may have closed the window already.
     const int code = window.HasStopped() ? 0 : QApplication::exec();
     SysPort::InnerExitGuard::Disarm();
-    if (!TearDownServices()) {
+    if (!TearDownServices(window.EndWaitLeftMs())) {
         // The windows' destructors would wait for the stuck worker without end.
         QEB_LOG_Flush(2000);
         ::_exit(code);

@@ -27,10 +27,10 @@ public:
     // Asks every worker thread to end and waits for them up to limitMs; false (and logged) when
     // one still runs.
     static bool StopWorkers(int limitMs);
-    // The workers stopped, remembered logins saved and released, cameras and the plug-in gone,
-    // settings released. A worker that does not end keeps the cameras and settings (they are only
-    // written): false.
-    static bool TearDownServices();
+    // The workers stopped (waiting up to limitMs), remembered logins saved and released, cameras
+    // and the plug-in gone, settings released. A worker that does not end keeps the cameras and
+    // settings (they are only written): false.
+    static bool TearDownServices(int limitMs);
     // "MultiCamera/RunMonitor": the multi-camera window opens instead of the main window.
     static bool RunMonitorAtStart();
 
@@ -39,6 +39,11 @@ public:
     // The last work when the display goes away under the running client: the services'
     // tear-down (logins and settings written, cameras and plug-ins gone), without the windows.
     static void EndAfterDisplayLoss(int status);
+
+    // The last work of an ending cut short (its time limit run out, or a second INT or TERM):
+    // on the GUI thread the remembered logins and the settings written as they stand, unless the
+    // tear-down has released them already; the log written out in any case.
+    static void EndNow(bool onGuiThread);
 
     // Builds the main window, runs the event loop and shuts down; the process exit code.
     static int Run();

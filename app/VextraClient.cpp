@@ -94,6 +94,8 @@ VextraClient::~VextraClient()
     YdUtilInteface::SetMainWindow(nullptr);
     YdListenManager::Instance()->RemoveListener(this);
     TVNCustom::setMainDialog(nullptr);
+    // The ending of this window is over.
+    TVNCustom::setEnding(false);
     QDataExportProcess::SetFailureHook(nullptr);
     ReleaseMembers();
     YdUtilInteface::ReleaseGlobalResources();

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QDeadlineTimer>
 #include <QList>
 #include <functional>
 #include <QString>
@@ -143,6 +145,9 @@ public:
     bool IsClosing() const { return m_closing; }
     // The exit asked for from outside (OnStopRequested) is over: the window has closed.
     bool HasStopped() const { return m_stopped; }
+    // What is left of the ending's share for waiting on workers (YdWorkerStop::kWaitLimitMs from
+    // its beginning: the stop from outside or the confirmed Exit); the whole share before.
+    int EndWaitLeftMs() const;
 
 public slots:
     void OnSigToolBarBtnClicked(int nIndex);
@@ -278,6 +283,9 @@ private:
     // Once per failure spell of a camera's run-data export, wherever the user is.
     static void OnDataExportFailure(const QString& key, const QString& error);
 
+    // The ending began (the first stop or the confirmed Exit): its waits share one limit.
+    void BeginEnding();
+    QDeadlineTimer m_endDeadline{QDeadlineTimer::Forever};
     bool m_closing = false;
     bool m_stopRequested = false;
     bool m_stopped = false;

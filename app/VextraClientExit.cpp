@@ -10,6 +10,8 @@
 
 #include "CSaveImageInfoDlg.h"
 #include "IYdDeviceControl.h"
+#include "StopSignals.h"
+#include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
@@ -62,9 +64,10 @@ void VextraClient::LogOutAllAndClose()
     YdControlManager* manager = YdControlManager::Instance();
     const QList<int> cameras = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
     m_closing = true;
+    BeginEnding();
     // The workers end before the logouts take their cameras away; one that does not end keeps
     // the cameras as they are.
-    const bool workersEnded = YdWorkerStop::Stop(YdWorkerStop::kEndLimitMs);
+    const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs());
     if (cameras.isEmpty() || m_loginWindow == nullptr || !workersEnded) {
         close();
         return;
@@ -79,9 +82,10 @@ void VextraClient::OnStopRequested()
     if (m_stopRequested || m_closing)
         return;
     m_stopRequested = true;
+    BeginEnding();
     // The camera operations followed by workers end first: their progress dialogs then close
     // like any other, and nothing polls a camera while the exit goes on.
-    YdWorkerStop::Stop(YdWorkerStop::kEndLimitMs);
+    YdWorkerStop::Stop(EndWaitLeftMs());
     // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
     for (int round = 0; round < 20; ++round) {
         bool closedOne = false;
@@ -109,9 +113,10 @@ void VextraClient::OnStopRequested()
 
 void VextraClient::ExitWithoutQuestion()
 {
-    // Work under a loading dialog (a login, a transfer) ends before the cameras go.
+    // Work under a loading dialog (a login, a transfer) ends before the cameras go, within the
+    // ending's limit: after it the logouts wait no more for what does not end.
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
+        if (top->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr && EndWaitLeftMs() > 0) {
             QTimer::singleShot(100, this, &VextraClient::ExitWithoutQuestion);
             return;
         }
@@ -119,6 +124,24 @@ void VextraClient::ExitWithoutQuestion()
     if (m_closing)
         return;
     LogOutAllAndClose();
+}
+
+void VextraClient::BeginEnding()
+{
+    if (m_endDeadline.isForever())
+        m_endDeadline.setRemainingTime(YdWorkerStop::kWaitLimitMs);
+    // What the stopped workers report now is for nobody: no message waits for an answer.
+    TVNCustom::setEnding(true);
+    // From now on the process ends within the whole limit whatever runs, and a stop signal from
+    // outside ends it at once.
+    SysPort::StopSignals::BeginEnd();
+}
+
+int VextraClient::EndWaitLeftMs() const
+{
+    if (m_endDeadline.isForever())
+        return YdWorkerStop::kWaitLimitMs;
+    return int(qMax<qint64>(0, m_endDeadline.remainingTime()));
 }
 
 void VextraClient::DisableReducedImages()

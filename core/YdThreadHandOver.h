@@ -5,6 +5,8 @@
 #include <climits>
 #include <mutex>
 
+#include "YdWorkerStop.h"
+
 // Hands what a QThread's run() did over to the thread that owns the object, in a way race checkers
 // can follow: Qt's own hand-over (QThread::wait, the event queue of a queued signal) is invisible
 // to them, a standard mutex is not.
@@ -31,10 +33,10 @@ public:
         YdThreadHandOver& m_handOver;
     };
 
-    // QThread::wait() plus the hand-over; true when the thread has ended.
+    // QThread::wait() (YdWorkerStop::WaitFor) plus the hand-over; true when the thread has ended.
     bool Wait(QThread& thread, unsigned long timeoutMs = ULONG_MAX)
     {
-        const bool ended = thread.wait(timeoutMs);
+        const bool ended = YdWorkerStop::WaitFor(thread, timeoutMs);
         if (ended)
             Cross();
         return ended;

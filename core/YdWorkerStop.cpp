@@ -8,6 +8,8 @@
 
 #include <map>
 
+#include "StopSignals.h"
+
 namespace {
 struct Added
 {
@@ -19,6 +21,13 @@ std::map<const void*, Added>& AddedWorkers()
 {
     static std::map<const void*, Added> workers;
     return workers;
+}
+
+// A part of the wait up to the deadline, short enough to look at the stop signals between.
+QDeadlineTimer Step(const QDeadlineTimer& deadline)
+{
+    const qint64 left = deadline.remainingTime();
+    return QDeadlineTimer(left < 0 ? 20 : qMin<qint64>(20, left));
 }
 
 QList<QPointer<QThread>> RunningThreads()
@@ -66,12 +75,19 @@ bool YdWorkerStop::Stop(int limitMs)
     }
     bool allEnded = true;
     for (const QPointer<QThread>& thread : threads) {
-        // Waiting runs no events, so none of them is deleted meanwhile.
-        if (thread != nullptr && !thread->wait(deadline))
-            allEnded = false;
+        // Waiting runs no events, so none of them is deleted meanwhile; in steps, so that a
+        // second stop signal ends the process at once.
+        while (thread != nullptr && !thread->wait(Step(deadline))) {
+            SysPort::StopSignals::EndNow();
+            if (deadline.hasExpired()) {
+                allEnded = false;
+                break;
+            }
+        }
     }
     for (auto& entry : AddedWorkers()) {
         while (entry.second.running && entry.second.running()) {
+            SysPort::StopSignals::EndNow();
             if (deadline.hasExpired()) {
                 allEnded = false;
                 break;
@@ -80,6 +96,18 @@ bool YdWorkerStop::Stop(int limitMs)
         }
     }
     return allEnded;
+}
+
+bool YdWorkerStop::WaitFor(QThread& thread, unsigned long timeoutMs)
+{
+    const QDeadlineTimer deadline = timeoutMs == ULONG_MAX ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                           : QDeadlineTimer(qint64(timeoutMs));
+    while (!thread.wait(Step(deadline))) {
+        SysPort::StopSignals::EndNow();
+        if (deadline.hasExpired())
+            return false;
+    }
+    return true;
 }
 
 int YdWorkerStop::Running()

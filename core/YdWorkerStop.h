@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <functional>
 
 class QThread;
@@ -13,16 +14,24 @@ class QThread;
 class YdWorkerStop
 {
 public:
-    // Time an ending client gives its workers.
+    // Time an ending client takes in all, whatever still runs then.
     static constexpr int kEndLimitMs = 10000;
+    // Its share for waiting on workers: the rest is for the logouts, the tear-down and the last
+    // writes. One share per ending, however many waits it makes.
+    static constexpr int kWaitLimitMs = 7000;
 
     // A worker that is no QThread: ask makes it end soon (it is not waited for there), running
     // tells whether it still runs. One entry per owner; Remove before the owner goes.
     static void Add(const void* owner, std::function<void()> ask, std::function<bool()> running);
     static void Remove(const void* owner);
 
-    // Asks every worker to end and waits up to limitMs in all; true when none runs any more.
+    // Asks every worker to end and waits up to limitMs in all; true when none runs any more. The
+    // wait ends the process at once when the stop signals' watch says so (a second INT or TERM).
     static bool Stop(int limitMs);
+    // QThread::wait for an owner that must see its worker end (a destructor, a restart): the same
+    // wait, but one that an ending cut short (a second INT or TERM, its time limit run out) ends
+    // with the process, the last work done, instead of holding the GUI thread for good.
+    static bool WaitFor(QThread& thread, unsigned long timeoutMs = ULONG_MAX);
     // Workers running now (the QThreads found and the added workers).
     static int Running();
 };

@@ -10,6 +10,7 @@
 #include "TVNCustomMessageBox.h"
 #include "WKTPluginInterface.h"
 #include "YdUtilInteface.h"
+#include "YdWorkerStop.h"
 
 YdAddVirtualDevWidget::YdAddVirtualDevWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -23,6 +24,8 @@ YdAddVirtualDevWidget::YdAddVirtualDevWidget(QWidget* parent)
     cSetEnableButtonBar(true);
     InitUi();
     LoadModels();
+    // The start calls into the camera plug-in: an ending client waits for it before that goes.
+    YdWorkerStop::Add(this, nullptr, [this] { return m_startRunning.load(); });
     connect(m_seriesCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &YdAddVirtualDevWidget::OnDevSeriesChanged);
     connect(this, &YdAddVirtualDevWidget::SigEndStartVirtualApp, this, &YdAddVirtualDevWidget::OnEndStartVirtualApp);
@@ -33,6 +36,7 @@ YdAddVirtualDevWidget::~YdAddVirtualDevWidget()
     // The start calls into the plug-in; the dialog goes only after it.
     if (m_start.joinable())
         m_start.join();
+    YdWorkerStop::Remove(this);
 }
 
 void YdAddVirtualDevWidget::InitUi()
@@ -136,9 +140,11 @@ void YdAddVirtualDevWidget::cOnOKClicked()
     const QString model = GetModel();
     // A plain thread, joined before its result is read: the hand-over stays visible to race
     // checkers. The end is posted by name, so nothing the thread built crosses over.
+    m_startRunning = true;
     m_start = std::thread([this, model]() {
         WKTPluginInterface* plugin = YdUtilInteface::GetWKTPluginInterface();
         m_startResult = plugin != nullptr ? plugin->StartVirtualDevice(model) : int(WKTPluginInterface::START_NO_WORLD);
+        m_startRunning = false;
         QMetaObject::invokeMethod(this, "OnStartThreadEnded", Qt::QueuedConnection);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "TVNCustomMainWindow.h"
@@ -53,5 +54,6 @@ private:
     TVNCustomLabel* m_modelLabel = nullptr;
     TVNCustomComboBox* m_modelCombo = nullptr;
     std::thread m_start;
+    std::atomic<bool> m_startRunning{false}; // the start thread is in the plug-in
     int m_startResult = 0; // written by the start thread, read after joining it
 };

@@ -7,6 +7,7 @@
 #include "YdCoreLog.h"
 #include "YdLoginCredentials.h"
 #include "YdUtilInteface.h"
+#include "YdWorkerStop.h"
 
 namespace {
 const int kVirtualCameraIndex = 9999;
@@ -28,7 +29,7 @@ YdLoginThread::~YdLoginThread()
 
 void YdLoginThread::WaitForRunEnd()
 {
-    wait();
+    YdWorkerStop::WaitFor(*this);
     // Taking the lock the run released last makes its end visible to race checkers, which do
     // not see through QThread::wait.
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -29,6 +29,9 @@ ImgUpdateThread::ImgUpdateThread(int nType, ImgRecordStore* store, QObject* pare
 ImgUpdateThread::~ImgUpdateThread()
 {
     SetStopFlag(true);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    if (m_loadingShown)
+        OnSigThreadEnd();
 }
 
 void ImgUpdateThread::SetSearchParams(const IMAGE_SEARCH_PARAMS* params)
@@ -50,11 +53,13 @@ void ImgUpdateThread::ClearData()
 void ImgUpdateThread::OnSigThreadStart()
 {
     TVNCustomLoadingDialog::showLoading(tr("Refreshing image list..."), 0);
+    m_loadingShown = true;
 }
 
 void ImgUpdateThread::OnSigThreadEnd()
 {
     TVNCustomLoadingDialog::hideLoading(0);
+    m_loadingShown = false;
 }
 
 QImage ImgUpdateThread::WithoutCanvasMargin(const QImage& image)

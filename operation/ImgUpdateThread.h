@@ -73,4 +73,5 @@ private:
     bool m_bCreateRecords = true;
     QStringList m_pageImgNames;
     int m_nFetchCount = 0;
+    bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

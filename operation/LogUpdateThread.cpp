@@ -37,6 +37,9 @@ LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* pare
 LogUpdateThread::~LogUpdateThread()
 {
     SetStopFlag(true);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    if (m_loadingShown)
+        OnSigThreadEnd();
 }
 
 void LogUpdateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
@@ -90,11 +93,13 @@ QString LogUpdateThread::LogTypeText(const QString& type)
 void LogUpdateThread::OnSigThreadStart()
 {
     TVNCustomLoadingDialog::showLoading(tr("Refreshing logs..."), 0);
+    m_loadingShown = true;
 }
 
 void LogUpdateThread::OnSigThreadEnd()
 {
     TVNCustomLoadingDialog::hideLoading(0);
+    m_loadingShown = false;
 }
 
 void LogUpdateThread::run()

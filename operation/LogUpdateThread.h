@@ -84,4 +84,5 @@ private:
     std::atomic<qint64> m_mark{-1};
     LOG_SEARCH_PARAMS m_query;
     QEB_LOG_RESULT m_clientResult{};
+    bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

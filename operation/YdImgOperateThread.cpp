@@ -9,6 +9,7 @@
 #include "QebLog.h"
 #include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
+#include "YdWorkerStop.h"
 
 #define OP_LOG(fmt, ...) \
     QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, "YdImgOperateThread::run", ##__VA_ARGS__)
@@ -23,18 +24,23 @@ YdImgOperateThread::YdImgOperateThread(QObject* parent)
 YdImgOperateThread::~YdImgOperateThread()
 {
     quit();
-    wait();
+    YdWorkerStop::WaitFor(*this);
     std::lock_guard<std::mutex> pass(m_passMutex);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    if (m_loadingShown)
+        OnSigThreadEnd();
 }
 
 void YdImgOperateThread::OnSigThreadStart()
 {
     TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
+    m_loadingShown = true;
 }
 
 void YdImgOperateThread::OnSigThreadEnd()
 {
     TVNCustomLoadingDialog::hideLoading(0);
+    m_loadingShown = false;
 }
 
 void YdImgOperateThread::run()

@@ -52,4 +52,5 @@ private:
     QStringList m_imageNames;
     QString m_strExportFolder;
     ImgFetchBuffer m_fetch;
+    bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

@@ -10,6 +10,7 @@
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
+#include "YdWorkerStop.h"
 
 YdLogOperateThread::YdLogOperateThread(QObject* parent)
     : QThread(parent)
@@ -21,7 +22,10 @@ YdLogOperateThread::YdLogOperateThread(QObject* parent)
 YdLogOperateThread::~YdLogOperateThread()
 {
     quit();
-    wait();
+    YdWorkerStop::WaitFor(*this);
+    // Its end, still on the way to it, goes with the object: the progress it showed must not stay.
+    if (m_progressShown)
+        OnSigThreadEnd();
 }
 
 void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
@@ -35,6 +39,7 @@ void YdLogOperateThread::SetSearchParams(const LOG_SEARCH_PARAMS* params)
 
 void YdLogOperateThread::OnSigThreadStart()
 {
+    m_progressShown = true;
     // Both exports only write a file here (the camera's log came with the first stage): no
     // transfer runs whose progress a window could show.
     TVNCustomLoadingDialog::showLoading(tr("Executing..."), 0);
@@ -42,6 +47,7 @@ void YdLogOperateThread::OnSigThreadStart()
 
 void YdLogOperateThread::OnSigThreadEnd()
 {
+    m_progressShown = false;
     TVNCustomLoadingDialog::hideLoading(0);
 }
 

@@ -59,4 +59,5 @@ private:
     QDateTime m_end;
     int m_level = 0;
     qint64 m_mark = -1;
+    bool m_progressShown = false; // the progress or loading dialog shown by this object is up
 };

@@ -29,16 +29,21 @@ ImportTestImageThread::~ImportTestImageThread()
 {
     quit();
     m_handOver.Wait(*this);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    if (m_loadingShown)
+        OnSigThreadEnd();
 }
 
 void ImportTestImageThread::OnSigThreadStart()
 {
     TVNCustomLoadingDialog::showLoading(m_loadingText);
+    m_loadingShown = true;
 }
 
 void ImportTestImageThread::OnSigThreadEnd()
 {
     TVNCustomLoadingDialog::hideLoading();
+    m_loadingShown = false;
 }
 
 void ImportTestImageThread::SetImportMode(int mode)

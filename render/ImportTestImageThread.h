@@ -67,4 +67,5 @@ private:
     QStringList m_cameraNames;
     int m_mode = 0;
     ImgFetchBuffer m_fetch;
+    bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

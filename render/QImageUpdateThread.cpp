@@ -25,6 +25,9 @@ QImageUpdateThread::QImageUpdateThread(QImageListViewData* store, QObject* paren
 QImageUpdateThread::~QImageUpdateThread()
 {
     SetStopFlag(true);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    if (m_loadingShown)
+        OnSigThreadEnd();
 }
 
 void QImageUpdateThread::ClearCache()
@@ -37,11 +40,13 @@ void QImageUpdateThread::ClearCache()
 void QImageUpdateThread::OnSigThreadStart()
 {
     TVNCustomLoadingDialog::showLoading(tr("Refresh Image List"));
+    m_loadingShown = true;
 }
 
 void QImageUpdateThread::OnSigThreadEnd()
 {
     TVNCustomLoadingDialog::hideLoading();
+    m_loadingShown = false;
 }
 
 void QImageUpdateThread::run()

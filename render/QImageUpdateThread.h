@@ -58,4 +58,5 @@ private:
     int m_lastTotal = 0;
     QMap<QString, QImage> m_cache;
     std::atomic<int> m_fetchCount{0};
+    bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

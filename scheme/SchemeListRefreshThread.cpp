@@ -61,6 +61,8 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
 {
     quit();
     m_handOver.Wait(*this);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    OnSigThreadEnd();
 }
 
 void SchemeListRefreshThread::Refresh()

@@ -26,6 +26,7 @@
 #include "TVNCustomTitleBar.h"
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
+#include "YdWorkerStop.h"
 #include "YdControlTypes.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -278,12 +279,16 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
         outcome = OnOKProc(input);
         done = true;
     });
+    // It writes the camera: an ending client waits for it before the cameras go (also from
+    // inside this loop, where a lost display ends the process).
+    YdWorkerStop::Add(this, nullptr, [&done] { return !done.load(); });
     // Nested loop on purpose: the window stays responsive while the camera is written.
     while (!done) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
     worker.join();
+    YdWorkerStop::Remove(this);
     m_okRunning = false;
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(true);

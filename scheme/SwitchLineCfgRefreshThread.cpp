@@ -23,6 +23,8 @@ SwitchLineCfgRefreshThread::~SwitchLineCfgRefreshThread()
 {
     quit();
     m_handOver.Wait(*this);
+    // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
+    OnSigThreadEnd();
 }
 
 void SwitchLineCfgRefreshThread::OnSigThreadStart()

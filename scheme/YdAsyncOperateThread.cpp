@@ -76,6 +76,15 @@ void YdAsyncOperateThread::Finish(const QString& text, bool result)
     emit SigEndAsyncOperate(m_type, text, result);
 }
 
+void YdAsyncOperateThread::FinishStopped()
+{
+    // The object going away waits for nobody; an interrupted run (the client ending) still has a
+    // progress dialog waiting for its end.
+    if (!m_stop)
+        Finish(tr("The client is ending: it no longer follows the operation, which the camera finishes on its own."),
+               false);
+}
+
 void YdAsyncOperateThread::run()
 {
     const YdThreadHandOver::Scope ended(m_handOver);
@@ -93,8 +102,10 @@ void YdAsyncOperateThread::run()
     bool anyProgressSent = false;
     QElapsedTimer stallClock;
     stallClock.start();
-    if (!Pause(kFirstPollMs))
+    if (!Pause(kFirstPollMs)) {
+        FinishStopped();
         return;
+    }
 
     for (;;) {
         int operation = 0;
@@ -138,8 +149,10 @@ void YdAsyncOperateThread::run()
         lastProgress = progress;
         if (progress == 100)
             break;
-        if (!Pause(kStepMs))
+        if (!Pause(kStepMs)) {
+            FinishStopped();
             return;
+        }
     }
 
     // Reached 100 %: a non-zero code still means the operation failed, and that is its only end.
@@ -148,8 +161,10 @@ void YdAsyncOperateThread::run()
         Finish(GetErrorInfo(uint(code)), false);
         return;
     }
-    if (!Pause(kSettleMs))
+    if (!Pause(kSettleMs)) {
+        FinishStopped();
         return;
+    }
     const int type = m_type;
     if ((type == ASYNC_OP_SWITCH_SCHEME || type == ASYNC_OP_CREATE_SCHEME) && !device->RefreshModules())
         YD_CORE_LOG(5, kPollName, "RefreshModules Failed %s", device->GetLastErrorText().toLocal8Bit().constData());

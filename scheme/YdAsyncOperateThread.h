@@ -66,6 +66,8 @@ private:
     bool Pause(int ms);
     bool ReadErrorCode(IYdDeviceControl* device, qint64* code);
     void Finish(const QString& text, bool result);
+    // The end of a run cut short by a stop.
+    void FinishStopped();
 
     const int m_cameraIndex;
     std::atomic<int> m_type{0};

@@ -5,6 +5,7 @@
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
+#include "YdWorkerStop.h"
 
 ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent)
     : QThread(parent)
@@ -22,7 +23,7 @@ ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent)
 ZRNFirmwareUpdateThread::~ZRNFirmwareUpdateThread()
 {
     m_stop = true;
-    wait();
+    YdWorkerStop::WaitFor(*this);
 }
 
 void ZRNFirmwareUpdateThread::SetPackagePath(const QString& path)

@@ -1285,6 +1285,10 @@ A password remembered or forgotten now counts only until the client is closed.</
 <context>
     <name>YdAsyncOperateThread</name>
     <message>
+        <source>The client is ending: it no longer follows the operation, which the camera finishes on its own.</source>
+        <translation>客户端正在退出：不再跟踪该操作，相机将自行完成。</translation>
+    </message>
+    <message>
         <source>Unknow Error</source>
         <translation>未知错误</translation>
     </message>

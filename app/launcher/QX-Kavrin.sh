@@ -40,7 +40,10 @@ if [ -z "$number" ]; then
   exit 1
 fi
 export DISPLAY=":$number"
-"$BIN/QX-Kavrin" "$@" &
+# In a session of its own: Ctrl+C in this terminal reaches this script only, which passes it on
+# as one TERM (a second stop signal would end the client at once, without its logouts). Started
+# from this script's background, setsid makes the session in place: $! is the client.
+setsid "$BIN/QX-Kavrin" "$@" &
 client=$!
 if command -v import >/dev/null; then
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY"

@@ -397,6 +397,20 @@ QString styleSheet(int type)
     return TVNCustomStyleRegistry::instance()->sheet(type);
 }
 
+namespace {
+bool g_ending = false;
+}
+
+void setEnding(bool ending)
+{
+    g_ending = ending;
+}
+
+bool isEnding()
+{
+    return g_ending;
+}
+
 void setLanguage(int language)
 {
     TVNCustomStyleRegistry::instance()->setLanguage(language);

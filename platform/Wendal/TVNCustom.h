@@ -66,6 +66,11 @@ QString selectorStyleSheet(const QString& selector);
 // Predefined style sheets by number (9 = table).
 QString styleSheet(int type);
 
+// The program is ending: message boxes asked for from now on are not shown (they answer as
+// Cancel would), so that nothing waits for a user who has asked the program to end.
+void setEnding(bool ending);
+bool isEnding();
+
 void setLanguage(int language);
 int language();
 // Kit text in the current language ("OK", "Cancel", "Prompt", ...).

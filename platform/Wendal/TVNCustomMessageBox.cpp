@@ -126,6 +126,8 @@ int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const 
                              const QString& title, int buttons, const QString& detail, bool cancelIsDefault,
                              bool autoClose)
 {
+    if (TVNCustom::isEnding())
+        return 0;
     if (!parent)
         parent = TVNCustom::mainDialog();
     if (TVNCustomTest::IsEnabled()) {

@@ -3,22 +3,33 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStackedWidget>
 
 #include <csignal>
+#include <thread>
 
 #include "ClientStartup.h"
 #include "IYdDeviceControl.h"
+#include "ImgListView.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
+#include "SchemeSwitchCfgWidget.h"
 #include "StopSignals.h"
+#include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomListWidget.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
+#include "YdDeviceTestImgWidget.h"
+#include "YdImgOperateThread.h"
 #include "YdProgressWidget.h"
+#include "YdRunningMgrWindow.h"
 #include "YdSimWorld.h"
+#include "YdWorkerStop.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -54,10 +65,11 @@ QStringList RunningThreads(QObject* root)
 }
 
 // Answers the progress dialog of the operation (after the answers pushed before): once its worker
-// runs, `end` ends the client, as the modal loop would see it.
-void EndDuringProgress(const std::function<void()>& end, bool* reached)
+// runs, `end` ends the client, as the modal loop would see it. ends counts the worker's reports of
+// its end (on the GUI thread) when given.
+void EndDuringProgress(const std::function<void()>& end, bool* reached, int* ends = nullptr)
 {
-    TVNCustomTest::PushExecAnswer([end, reached](TVNCustomMainWindow* shown) {
+    TVNCustomTest::PushExecAnswer([end, reached, ends](TVNCustomMainWindow* shown) {
         auto* progress = qobject_cast<YdProgressWidget*>(shown);
         if (progress == nullptr)
             return 0;
@@ -69,6 +81,8 @@ void EndDuringProgress(const std::function<void()>& end, bool* reached)
             return 0;
         }
         *reached = true;
+        if (ends != nullptr)
+            QObject::connect(worker, &YdAsyncOperateThread::SigEndAsyncOperate, progress, [ends] { ++*ends; });
         end();
         return 0;
     });
@@ -159,7 +173,8 @@ private slots:
         QFETCH(int, work);
         VextraClient* window = m_window;
         bool reached = false;
-        StartWork(Work(work), [way, window, &reached] {
+        int ends = 0;
+        StartWork(Work(work), [way, window, &reached, &ends] {
             EndDuringProgress(
             [way, window] {
                 switch (Way(way)) {
@@ -179,13 +194,110 @@ private slots:
                                      30000))
                     QTest::qFail("the cameras logged out", __FILE__, __LINE__);
             },
-            &reached);
+            &reached, &ends);
         });
         QVERIFY2(reached, "the operation's progress dialog");
+        // The stopped worker told its progress dialog that it ended, once.
+        QCOMPARE(ends, 1);
         // The cameras went after the workers, none of which polls a camera any more.
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         QCOMPARE(RunningThreads(m_window), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 30000);
+    }
+
+    // The auto-switch settings written from a plain thread inside a loop of their own: an ending
+    // client waits for it, as for every worker, before the cameras go.
+    void autoSwitchWriteKnownToTheStop()
+    {
+        const QString write = QStringLiteral("SetEnumValue");
+        SchemeSwitchCfgWidget settings(-1, QStringLiteral("Bottle_Cap"), SCHEME_SWITCH_PARAMS());
+        // Its own refresh of the lines first.
+        QTRY_COMPARE_WITH_TIMEOUT(YdWorkerStop::Running(), 0, 20000);
+        YdSimWorld::Instance().HoldCalls(write, true);
+        int duringWrite = -1;
+        bool waited = false;
+        QTimer::singleShot(300, this, [&] {
+            duringWrite = YdWorkerStop::Running();
+            YdSimWorld::Instance().HoldCalls(write, false);
+            waited = YdWorkerStop::Stop(YdWorkerStop::kWaitLimitMs);
+        });
+        settings.cOnOKClicked();
+        YdSimWorld::Instance().HoldCalls(write, false);
+        QCOMPARE(duringWrite, 1);
+        QVERIFY(waited);
+        QCOMPARE(YdWorkerStop::Running(), 0);
+    }
+
+    // The picture export of Operation Management (a dialog of its own, gone with the stop) stopped
+    // while its worker waits for a camera that answers a moment later: the exit goes on, and the
+    // worker's loading dialog goes with it, though its end reached no one.
+    void endsDuringPictureExport_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("TERM") << int(SIGTERM);
+        QTest::newRow("Ctrl+C") << int(SIGINT);
+    }
+    void endsDuringPictureExport()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The picture fetch of the export (the list's thumbnails come first).
+        const QString fetch = QStringLiteral("GetDeviceTestImg");
+        std::thread release;
+        bool reached = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(shown);
+            auto* page = manager != nullptr ? manager->findChild<YdDeviceTestImgWidget*>() : nullptr;
+            if (page == nullptr)
+                return 0;
+            QListWidget* list = manager->List();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(manager->Stack()->indexOf(page))).center());
+            page->SearchButton()->click();
+            if (!QTest::qWaitFor([page] { return !page->ListView()->GetAllImgNames().isEmpty(); }, 20000)) {
+                QTest::qFail("the imported pictures listed", __FILE__, __LINE__);
+                return 0;
+            }
+            page->SelectAllCheck()->click();
+            // Nothing else fetches a picture now.
+            if (!QTest::qWaitFor([] { return YdWorkerStop::Running() == 0; }, 20000)) {
+                QTest::qFail("the list's workers ended", __FILE__, __LINE__);
+                return 0;
+            }
+            YdSimWorld::Instance().HoldCalls(fetch, true);
+            // Again while a click met the page still settling its selection.
+            for (int tries = 0; tries < 5 && !TVNCustomLoadingDialog::isLoading(0); ++tries) {
+                TVNCustomTest::PushFileAnswer(dir.path());
+                page->ExportButton()->click();
+                static_cast<void>(QTest::qWaitFor([] { return TVNCustomLoadingDialog::isLoading(0); }, 3000));
+            }
+            if (!TVNCustomLoadingDialog::isLoading(0)) {
+                YdSimWorld::Instance().HoldCalls(fetch, false);
+                QTest::qFail("the export's loading dialog", __FILE__, __LINE__);
+                return 0;
+            }
+            reached = true;
+            // The camera answers again while the dialog goes (the stop waits without events).
+            release = std::thread([fetch] {
+                QThread::msleep(300);
+                YdSimWorld::Instance().HoldCalls(fetch, false);
+            });
+            ::raise(signalNumber);
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton);
+        // Operation Management has gone with its worker: so has the worker's loading dialog, which
+        // the exit would otherwise wait for.
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        if (release.joinable())
+            release.join();
+        YdSimWorld::Instance().HoldCalls(fetch, false);
+        QVERIFY2(reached, "the export under way");
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->HasStopped(), 30000);
+        QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        QVERIFY(TVNCustomLoadingDialog::instance(0) == nullptr);
     }
 
     // Runs last: the services' tear-down cannot be undone in this process.

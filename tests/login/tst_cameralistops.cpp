@@ -22,6 +22,7 @@
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
+#include "YdWorkerStop.h"
 #include "YdForceIPWidget.h"
 #include "YdMultiLoginDlg.h"
 #include "YdSimWorld.h"
@@ -283,11 +284,15 @@ private slots:
         panel.RefreshDeviceList();
         QSignalSpy logins(&panel, &YdDeviceOptWidget::SigLogin);
         bool cancelRefused = false;
+        bool knownToTheStop = false;
         QString model;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
             auto* dialog = static_cast<YdAddVirtualDevWidget*>(w);
             model = dialog->GetModel();
+            const int workers = YdWorkerStop::Running();
             dialog->cOnOKClicked();
+            // The start calls into the plug-in: an ending client waits for it (as a worker).
+            knownToTheStop = YdWorkerStop::Running() == workers + 1;
             // Neither Cancel nor closing the window ends the dialog while the start runs.
             dialog->cOnCancelCliked();
             dialog->close();
@@ -298,6 +303,7 @@ private slots:
         });
         panel.AddVirtualCamera();
         QVERIFY(cancelRefused);
+        QVERIFY(knownToTheStop);
         QVERIFY(!model.isEmpty());
         QCOMPARE(Indexes(logins), QList<int>{9999});
         QCOMPARE(ItemState(panel, 9999), 31);

@@ -75,6 +75,8 @@ bool YdSimControl::Check(const char* operation, Need need, const YdSimRights::Ta
     YdSimSession& s = *m_session;
     if (s.closed)
         return YdSimOps::Fail(s, YdSimError::OBJECT_CLOSED);
+    // A held operation (tests): the camera stops answering in the middle of the call.
+    YdSimWorld::Instance().WaitWhileHeld(operation);
     std::shared_ptr<YdSimCamera> cam = s.Camera();
     if (!cam)
         return YdSimOps::Fail(s, YdSimError::NOT_FOUND, QStringLiteral("Camera"));

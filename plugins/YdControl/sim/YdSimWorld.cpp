@@ -766,6 +766,23 @@ bool YdSimWorld::TakeFailure(const QString& serial, const QString& operation, Yd
     return false;
 }
 
+void YdSimWorld::HoldCalls(const QString& operation, bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_holdMutex);
+    m_held.removeAll(operation);
+    if (hold)
+        m_held.append(operation);
+    m_holdReleased.notify_all();
+}
+
+void YdSimWorld::WaitWhileHeld(const char* operation)
+{
+    static const QString forGood = QString::fromLocal8Bit(qgetenv("YDSIM_HANG"));
+    const QString name = QString::fromLatin1(operation);
+    std::unique_lock<std::mutex> lock(m_holdMutex);
+    m_holdReleased.wait(lock, [&] { return name != forGood && !m_held.contains(name); });
+}
+
 void YdSimWorld::StallAsync(const QString& serial, bool stall)
 {
     if (auto c = CameraBySerial(serial)) {

@@ -6,6 +6,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVector>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,11 @@ public:
     void FailNext(const QString& serial, const QString& operation, quint32 code, const QString& text,
                   YdSimFailure::Where where = YdSimFailure::Sync);
     void StallAsync(const QString& serial, bool stall);
+    // Calls of that operation (any camera) wait in the camera until released: a camera that stops
+    // answering in the middle of a call. YDSIM_HANG=<operation> holds one for good.
+    void HoldCalls(const QString& operation, bool hold);
+    // Used by every call: returns once no hold is set on the operation.
+    void WaitWhileHeld(const char* operation);
     void StallUpgrade(const QString& serial, bool stall);
     void CorruptNextReply(const QString& serial, const QString& operation);
     // 0 next switch succeeds, 1 fails and the previous scheme stays, 2 fails back too.
@@ -176,4 +182,8 @@ private:
     std::map<QString, QVector<CallRecord>> m_calls;
 
     YdSimImageSaving m_saving;
+
+    std::mutex m_holdMutex;                     // leaf
+    std::condition_variable m_holdReleased;
+    QStringList m_held;
 };
