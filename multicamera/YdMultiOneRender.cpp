@@ -1,5 +1,7 @@
 #include "YdMultiOneRender.h"
 
+#include <QDialog>
+
 #include "JpegCodec.h"
 
 #include <QBuffer>
@@ -120,6 +122,36 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     // An ending client waits for a run operation under way before the cameras go.
     YdWorkerStop::Add(this, nullptr, [this] { return m_runWorkerBusy.load(); });
     UpdateRunButtons();
+}
+
+class YdMultiOneRender::ModalScope
+{
+public:
+    explicit ModalScope(YdMultiOneRender* cell) : m_cell(cell) { ++cell->m_modalDepth; }
+    ~ModalScope()
+    {
+        if (--m_cell->m_modalDepth == 0 && m_cell->m_deletePending)
+            m_cell->deleteLater();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+private:
+    YdMultiOneRender* m_cell;
+};
+
+void YdMultiOneRender::DeleteWhenIdle()
+{
+    if (m_modalDepth == 0) {
+        delete this;
+        return;
+    }
+    m_deletePending = true;
+    hide();
+    for (QDialog* dialog : findChildren<QDialog*>()) {
+        if (dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 YdMultiOneRender::~YdMultiOneRender()
@@ -578,6 +610,7 @@ void YdMultiOneRender::OnSwitchSchemeButtonClicked()
         connect(m_schemeManager, &SchemeManagerWidget::SigSaveScheme, this, &YdMultiOneRender::OnSaveScheme);
     }
     m_schemeManager->RefreshSchemeList();
+    ModalScope modal(this);
     m_schemeManager->exec();
 }
 
@@ -602,8 +635,10 @@ void YdMultiOneRender::OnEndEventSwitch(bool bOK)
     YdUtilInteface::SetCameraRunState(m_cameraID, state);
     OnEndSwitchScheme();
     // The camera stays on its previous scheme; the user has to learn that the switch failed.
-    if (!bOK)
+    if (!bOK) {
+        ModalScope modal(this);
         TVNCustomMessageBox::error(this, tr("Scheme Switch failed."), tr("Prompt"), 1);
+    }
 }
 
 void YdMultiOneRender::OnSaveScheme(bool bUpdateShemeList)
@@ -631,6 +666,7 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     int reserved = 0;
     if (!device->SaveScheme(buffer, &reserved)) {
         YD_CORE_LOG(5, kFunction, "Save project Fail %s", device->GetLastErrorText().toLocal8Bit().constData());
+        ModalScope modal(this);
         TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"), 1);
         return false;
     }
@@ -638,6 +674,7 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     m_asyncThread->SetThreadType(type);
     m_asyncThread->start(QThread::InheritPriority);
     m_progress->SetType(type);
+    ModalScope modal(this);
     m_progress->exec();
     return m_asyncThread->GetResult();
 }
@@ -653,6 +690,7 @@ bool YdMultiOneRender::AskSchemeName(const QString& initial, QString* out)
     }
     dialog.SetSchemeName(initial);
     dialog.SetSchemeNameList(m_schemeManager->GetSchemeNameList());
+    ModalScope modal(this);
     if (dialog.exec() != 1)
         return false;
     *out = dialog.GetSchemeName();
@@ -673,6 +711,8 @@ void YdMultiOneRender::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bo
         return;
     YD_CORE_LOG(2, kFunction, "SaveScheme Progress End");
     qDebug("SaveScheme Progress End");
-    if (!bResult)
+    if (!bResult) {
+        ModalScope modal(this);
         TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
+    }
 }

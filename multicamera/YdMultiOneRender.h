@@ -40,6 +40,11 @@ public:
 
     // true registers the callbacks and refreshes header, names and counters; false removes them.
     void BindCamera(bool bBind);
+    // The cell goes at once, or, while one of its dialogs runs (the project manager, a save's
+    // progress, a message), hidden now and deleted once they have returned: a camera logged out
+    // under them (dropped off, the client ending) must not take their loops away. Its dialogs
+    // are closed.
+    void DeleteWhenIdle();
     int GetCameraID() const { return m_cameraID; }
     // For the main window's run page: counters shown, or status 1 while a run goes on.
     void GetRuntimeInfo(DEVICE_RUNTIME_INFO* out) const;
@@ -107,6 +112,9 @@ private slots:
     void OnTestImageEnd();
 
 private:
+    // Counts a modal loop of this cell while it runs.
+    class ModalScope;
+
     void AnnounceRun(int messageId);
     IYdDeviceControl* Device() const;
     bool AcceptRunInfo(qint64 total) const;
@@ -148,4 +156,6 @@ private:
     std::atomic<int> m_decodeHeight{0};
     // The empty result of a bind is taken whatever the shown total.
     bool m_acceptAlways = false;
+    int m_modalDepth = 0;
+    bool m_deletePending = false;
 };

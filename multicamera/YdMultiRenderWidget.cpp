@@ -180,7 +180,7 @@ void YdMultiRenderWidget::DeleteRender(int nCameraID)
     m_renders.remove(nCameraID);
     // Unplaced cells were never bound or were unbound when taken out; once more costs nothing.
     render->BindCamera(false);
-    delete render;
+    render->DeleteWhenIdle();
 }
 
 void YdMultiRenderWidget::KeepCameras(const QList<int>& cameraIDs)
