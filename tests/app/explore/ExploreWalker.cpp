@@ -278,7 +278,9 @@ void ExploreWalker::InstallMessageCheck()
 
 void ExploreWalker::Start()
 {
-    m_heartbeat = NowMs();
+    // The watchdog looks from the first turn of the event loop on: the client's start-up before
+    // it is the parent's to time.
+    m_heartbeat = 0;
     auto* beat = new QTimer(this);
     connect(beat, &QTimer::timeout, this, [this] { m_heartbeat = NowMs(); });
     beat->start(200);
@@ -286,7 +288,8 @@ void ExploreWalker::Start()
     m_watchdog = std::thread([this, gui] {
         while (!m_stopWatch) {
             ::usleep(200 * 1000);
-            if (NowMs() - m_heartbeat.load() < kHangMs)
+            const qint64 beat = m_heartbeat.load();
+            if (beat == 0 || NowMs() - beat < kHangMs)
                 continue;
             char line[128];
             const int n = std::snprintf(line, sizeof line, "@fail hang: the event loop did not answer for %lld s after step %d\n",
