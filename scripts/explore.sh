@@ -38,6 +38,9 @@ if [ "$asan" = 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:new_delete_type_mismatch=0:suppressions=$supp/asan.supp
   export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp
+  # It runs several times slower (and checks for leaks at every end): its limits grow as the
+  # suite's timeouts do under the sanitizers.
+  export QXK_EXPLORE_SLOWDOWN=3
 elif [ -z "${QXK_EXPLORE_NO_BUILD:-}" ] && [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -Wno-dev >/dev/null
 fi

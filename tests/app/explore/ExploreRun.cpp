@@ -22,11 +22,19 @@
 
 namespace {
 
+// QXK_EXPLORE_SLOWDOWN: how many times slower the build runs (a sanitizer build, as the suite's
+// timeouts assume), applied to every limit of the walk.
+qint64 Slowdown()
+{
+    const int factor = qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN");
+    return factor > 1 ? factor : 1;
+}
+
 // How long an ending may take, and how long a life may stay silent before the parent gives up
 // on it (the life's own watchdog reports a silent event loop after 20 s).
-constexpr qint64 kEndMs = 15000;
-constexpr qint64 kExitClosingMs = 60000;
-constexpr qint64 kSilentMs = 90000;
+const qint64 kEndMs = 15000 * Slowdown();
+const qint64 kExitClosingMs = 60000 * Slowdown();
+const qint64 kSilentMs = 90000 * Slowdown();
 
 void Print(const QString& line)
 {

@@ -57,7 +57,8 @@ namespace {
 // Time between two steps, and how long the event loop may stay silent.
 constexpr int kStepMs = 150;
 constexpr int kSettleMs = 8000;
-constexpr qint64 kHangMs = 20000;
+// QXK_EXPLORE_SLOWDOWN: a sanitizer build runs several times slower.
+const qint64 kHangMs = 20000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
 
 qint64 NowMs()
 {
