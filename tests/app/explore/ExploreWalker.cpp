@@ -36,6 +36,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "CSaveImageInfoDlg.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
@@ -892,6 +893,14 @@ void ExploreWalker::ExitMove()
         }
         auto* kit = qobject_cast<TVNCustomMainWindow*>(modal);
         QWidget* close = nullptr;
+        // Images still being written keep the windows open: a user who leaves stops that.
+        if (qobject_cast<CSaveImageInfoDlg*>(modal) != nullptr && !kit->cCustomButtons().isEmpty()
+            && kit->cCustomButtons().first()->isEnabled()) {
+            Say(QStringLiteral("@exit cancel the saving of images"));
+            QWidget* stop = kit->cCustomButtons().first();
+            Click(stop, stop->rect().center());
+            return;
+        }
         if (kit != nullptr && kit->cCancelButton() != nullptr && kit->cCancelButton()->isVisible()
             && kit->cCancelButton()->isEnabled())
             close = kit->cCancelButton();
