@@ -468,7 +468,11 @@ void ExploreWalker::Step()
             int total = 0;
             for (const Control& c : controls)
                 total += Weight(c);
-            if (total == 0) {
+            if (total == 0 && top == QApplication::activePopupWidget()) {
+                // An empty popup (a combo box without entries) is left as a user leaves it.
+                what = QStringLiteral("key Escape (nothing to use)");
+                perform = [topGuard] { Key(topGuard, Qt::Key_Escape); };
+            } else if (total == 0) {
                 what = QStringLiteral("wait (nothing to use)");
             } else {
                 int at = Pick(rng, total);
