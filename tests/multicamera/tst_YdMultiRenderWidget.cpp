@@ -3,6 +3,8 @@
 #include <QMimeData>
 
 #include "MultiCameraSim.h"
+#include "SchemeManagerWidget.h"
+#include "TVNCustomMainWindow.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 
@@ -196,6 +198,33 @@ private slots:
         QVERIFY(!MultiCameraSim::Bound(2));
         QVERIFY(CellMap(grid).isEmpty());
         QCOMPARE(grid.LastPlaced(), nullptr);
+    }
+
+    // A camera logged out while its cell's project manager is open (it dropped off, the client
+    // ends): the cell leaves the grid at once but is deleted only once the manager's loop, which
+    // runs on the cell's own call, has returned; the manager is closed.
+    void cellOutlivesItsOpenDialog()
+    {
+        YdMultiRenderWidget grid;
+        grid.SetCellCamera(CeilIndex(0, 0), 1);
+        QPointer<YdMultiOneRender> cell(grid.GetRender(1));
+        bool keptDuringDialog = false;
+        bool managerClosed = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            QPointer<TVNCustomMainWindow> manager(qobject_cast<SchemeManagerWidget*>(shown));
+            if (manager == nullptr)
+                return 1;
+            grid.DeleteRender(1);
+            keptDuringDialog = !cell.isNull() && cell->isHidden() && grid.FindRender(1) == nullptr;
+            managerClosed = manager != nullptr && !manager->isVisible();
+            return 0;
+        });
+        cell->OnSwitchSchemeButtonClicked();
+        QVERIFY(keptDuringDialog);
+        QVERIFY(managerClosed);
+        QVERIFY(CellMap(grid).isEmpty());
+        QTRY_VERIFY(cell.isNull());
+        QVERIFY(!MultiCameraSim::Bound(1));
     }
 
     void exchangeKeepsBindings()

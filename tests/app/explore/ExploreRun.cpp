@@ -1,0 +1,415 @@
+#include "ExploreRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <random>
+#include <sys/types.h>
+
+namespace {
+
+// QXK_EXPLORE_SLOWDOWN: how many times slower the build runs (a sanitizer build, as the suite's
+// timeouts assume), applied to every limit of the walk.
+qint64 Slowdown()
+{
+    const int factor = qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN");
+    return factor > 1 ? factor : 1;
+}
+
+// How long an ending may take, and how long a life may stay silent before the parent gives up
+// on it (the life's own watchdog reports a silent event loop after 20 s).
+const qint64 kEndMs = 15000 * Slowdown();
+const qint64 kExitClosingMs = 60000 * Slowdown();
+const qint64 kSilentMs = 90000 * Slowdown();
+
+void Print(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+quint64 LifeSeed(quint64 seed, int life)
+{
+    quint64 z = (seed + 0x51ED27ull) * 0x9E3779B97F4A7C15ull + quint64(life) * 0xD1B54A32D192ED03ull;
+    z = (z ^ (z >> 29)) * 0xBF58476D1CE4E5B9ull;
+    return z ^ (z >> 32);
+}
+
+bool WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QString SanitizerReport(const QByteArray& err)
+{
+    static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                                         "WARNING: ThreadSanitizer", "ERROR: UndefinedBehaviorSanitizer"};
+    for (const char* mark : kMarks) {
+        const int at = err.indexOf(mark);
+        if (at >= 0) {
+            const int from = qMax(0, err.lastIndexOf('\n', at) + 1);
+            return QString::fromLocal8Bit(err.mid(from, 6000));
+        }
+    }
+    return QString();
+}
+
+QString Tail(const QByteArray& text, int lines)
+{
+    QList<QByteArray> all = text.split('\n');
+    while (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    QStringList out;
+    for (int i = qMax(0, all.size() - lines); i < all.size(); ++i)
+        out << QString::fromLocal8Bit(all.at(i));
+    return out.join(QLatin1Char('\n'));
+}
+
+// A virtual display for a life that ends by losing it. QXK_EXPLORE_DISPLAYS=first-last keeps the
+// numbers to that range; otherwise Xvfb picks a free one.
+QString StartDisplay(QProcess* xvfb)
+{
+    const QStringList common{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
+                             QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+    const QStringList range = qEnvironmentVariable("QXK_EXPLORE_DISPLAYS").split(QLatin1Char('-'));
+    if (range.size() == 2) {
+        for (int n = range.at(0).toInt(); n <= range.at(1).toInt(); ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+                || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            xvfb->start(QStringLiteral("Xvfb"), QStringList{QStringLiteral(":%1").arg(n)} + common);
+            for (int i = 0; i < 100 && xvfb->state() != QProcess::NotRunning; ++i) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                    return QStringLiteral(":%1").arg(n);
+                QThread::msleep(50);
+            }
+            xvfb->kill();
+            xvfb->waitForFinished(2000);
+        }
+        return QString();
+    }
+    xvfb->start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")} + common);
+    if (!xvfb->waitForStarted(5000))
+        return QString();
+    QByteArray number;
+    QElapsedTimer clock;
+    clock.start();
+    while (!number.contains('\n') && clock.elapsed() < 10000 && xvfb->state() != QProcess::NotRunning) {
+        xvfb->waitForReadyRead(100);
+        number += xvfb->readAllStandardOutput();
+    }
+    number = number.trimmed();
+    return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
+}
+
+} // namespace
+
+ExploreRun::ExploreRun(quint64 seed, int steps) : m_seed(seed), m_steps(steps) {}
+
+ExploreRun::Life ExploreRun::PlanLife(int index, int first) const
+{
+    std::mt19937_64 rng(LifeSeed(m_seed, index));
+    Life life;
+    life.first = first;
+    life.last = qMin(m_steps, first + 10 + int(rng() % 90));
+    const int way = int(rng() % 100);
+    life.ending = way < 30 ? QStringLiteral("term") : way < 55 ? QStringLiteral("int")
+                : way < 70 ? QStringLiteral("display") : QStringLiteral("exit");
+    return life;
+}
+
+bool ExploreRun::Prepare()
+{
+    // The test environment gave this process a folder of its own (HOME, data, settings), which
+    // every life shares and which goes when the explorer ends.
+    m_root = qEnvironmentVariable("QXK_TEST_ROOT");
+    if (m_root.isEmpty() || !QFileInfo(m_root).isDir()) {
+        Print(QStringLiteral("explore: no private folder"));
+        return false;
+    }
+    QDir root(m_root);
+    m_files = root.filePath(QStringLiteral("files"));
+    const QString tools = root.filePath(QStringLiteral("tools"));
+    if (!root.mkpath(m_files) || !root.mkpath(QStringLiteral("sim")) || !root.mkpath(tools))
+        return false;
+    WriteTestFiles();
+    const QString world = root.filePath(QStringLiteral("cameras.json"));
+    WriteCameraWorld(world);
+    // Nothing opens a browser or another program for the manual and the folders it shows.
+    const QString opener = QDir(tools).filePath(QStringLiteral("xdg-open"));
+    WriteFile(opener, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("PATH"), tools + QLatin1Char(':') + m_env.value(QStringLiteral("PATH")));
+    m_env.insert(QStringLiteral("YDSIM_DATA"), root.filePath(QStringLiteral("sim")));
+    m_env.insert(QStringLiteral("YDSIM_CONFIG"), world);
+    m_env.insert(QStringLiteral("YDSIM_TIME_SCALE"), QStringLiteral("0.1"));
+    m_env.insert(QStringLiteral("YDSIM_FPS"), QStringLiteral("5"));
+    m_env.insert(QStringLiteral("QXK_TEST"), QStringLiteral("1"));
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
+    return true;
+}
+
+void ExploreRun::WriteTestFiles() const
+{
+    QDir dir(m_files);
+    auto picture = [](int w, int h, int seed) {
+        QImage image(w, h, QImage::Format_RGB32);
+        QPainter p(&image);
+        QLinearGradient g(0, 0, w, h);
+        g.setColorAt(0, QColor::fromHsv(seed * 40 % 360, 160, 220));
+        g.setColorAt(1, Qt::black);
+        p.fillRect(image.rect(), g);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 6; ++i)
+            p.drawEllipse(QPoint((i * 97 + seed * 31) % w, (i * 53 + seed * 17) % h), w / 12, h / 12);
+        return image;
+    };
+    picture(640, 480, 1).save(dir.filePath(QStringLiteral("parts.png")));
+    picture(640, 480, 2).save(dir.filePath(QStringLiteral("bottle.jpg")));
+    picture(1280, 960, 3).save(dir.filePath(QStringLiteral("large.bmp")));
+    picture(2592, 1944, 4).save(dir.filePath(QStringLiteral("huge.jpg")));
+    picture(64, 48, 5).convertToFormat(QImage::Format_Grayscale8).save(dir.filePath(QStringLiteral("tiny-gray.png")));
+    picture(1, 1, 6).save(dir.filePath(QStringLiteral("one-pixel.png")));
+    WriteFile(dir.filePath(QStringLiteral("damaged.jpg")), QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(3000, '\x5A'));
+    WriteFile(dir.filePath(QStringLiteral("empty.png")), QByteArray());
+    WriteFile(dir.filePath(QStringLiteral("firmware.bin")), "YDSIMFW:SIM-C100:2.1.0\n");
+    WriteFile(dir.filePath(QStringLiteral("firmware-other-model.bin")), "YDSIMFW:SIM-L10:9.9.9\n");
+    WriteFile(dir.filePath(QStringLiteral("SIM0000001.key")), "YDSIMKEY:SIM0000001\n");
+    WriteFile(dir.filePath(QStringLiteral("SIM0000003.key")), "YDSIMKEY:SIM0000003\n");
+    WriteFile(dir.filePath(QStringLiteral("wrong.key")), "YDSIMKEY:NOBODY\n");
+    WriteFile(dir.filePath(QStringLiteral("damaged.otsln")), QByteArray(5000, '\x01'));
+    WriteFile(dir.filePath(QStringLiteral("damaged-settings.bin")), QByteArray("PK\x03\x04", 4) + QByteArray(700, 'q'));
+}
+
+void ExploreRun::WriteCameraWorld(const QString& path) const
+{
+    // The built-in set and six more cameras, so that the monitor can show nine.
+    QJsonArray nics;
+    nics.append(QJsonObject{{"name", "eth0"}, {"description", "Simulated Ethernet 0"}, {"ip", "127.1.1.10"},
+                            {"prefix", 24}, {"gateway", "127.1.1.1"}});
+    nics.append(QJsonObject{{"name", "eth1"}, {"description", "Simulated Ethernet 1"}, {"ip", "127.2.0.10"},
+                            {"prefix", 16}, {"gateway", "127.2.0.1"}});
+    nics.append(QJsonObject{{"name", "lo"}, {"description", "Loopback"}, {"ip", "127.0.0.1"}, {"prefix", 24}});
+    QJsonArray cameras;
+    auto camera = [&](int index, const char* serial, const char* model, int type, const QString& ip, int prefix,
+                      int nic) {
+        QJsonObject o{{"index", index}, {"serial", serial}, {"model", model}, {"modelType", type}, {"ip", ip},
+                      {"prefix", prefix}, {"nic", nic}};
+        cameras.append(o);
+        return cameras.size() - 1;
+    };
+    camera(1, "SIM0000001", "SIM-C100", 1, "127.1.1.101", 24, 1);
+    const int second = camera(2, "SIM0000002", "SIM-C200", 1, "127.1.1.102", 24, 1);
+    camera(3, "SIM0000003", "SIM-L10", 2, "127.2.0.21", 16, 2);
+    camera(4, "SIM0000004", "SIM-R50", 6, "127.9.0.5", 16, 1);
+    const int remote = camera(5, "SIM0000005", "SIM-C100", 1, "127.3.0.20", 16, 1);
+    for (int i = 6; i <= 11; ++i)
+        camera(i, QStringLiteral("SIM00000%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData(),
+               i % 2 ? "SIM-C200" : "SIM-C100", 1, QStringLiteral("127.1.1.%1").arg(100 + i), 24, 1);
+    QJsonObject o = cameras.at(second).toObject();
+    o.insert("dhcp", true);
+    o.insert("userId", "Station_B");
+    cameras.replace(second, o);
+    o = cameras.at(remote).toObject();
+    o.insert("remoteOnly", true);
+    cameras.replace(remote, o);
+    WriteFile(path, QJsonDocument(QJsonObject{{"nics", nics}, {"cameras", cameras}}).toJson());
+}
+
+QStringList ExploreRun::NewCrashReports()
+{
+    QStringList found;
+    QDirIterator it(m_root, QStringList{QStringLiteral("*.DMP")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!m_reports.contains(path)) {
+            m_reports.insert(path);
+            found << path;
+        }
+    }
+    return found;
+}
+
+void ExploreRun::Fail(int step, const QString& what, const QString& detail)
+{
+    ++m_failures;
+    const bool asan = qEnvironmentVariableIsSet("ASAN_OPTIONS");
+    Print(QStringLiteral("FAIL at step %1: %2").arg(step).arg(what));
+    if (!detail.isEmpty())
+        Print(detail);
+    Print(QStringLiteral("replay: scripts/explore.sh %1%2 %3").arg(asan ? QStringLiteral("--asan ") : QString()).arg(m_seed).arg(step + 1));
+}
+
+int ExploreRun::RunLife(int index, const Life& life)
+{
+    Print(QStringLiteral("life %1: steps %2-%3, ends by %4").arg(index).arg(life.first).arg(life.last - 1).arg(life.ending));
+    QProcessEnvironment env = m_env;
+    QProcess xvfb;
+    QString ending = life.ending;
+    if (ending == QLatin1String("display")) {
+        const QString display = StartDisplay(&xvfb);
+        if (display.isEmpty()) {
+            Print(QStringLiteral("  no virtual display (Xvfb): this life ends by TERM instead"));
+            ending = QStringLiteral("term");
+        } else {
+            env.insert(QStringLiteral("DISPLAY"), display);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        }
+    }
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--life"), QString::number(m_seed), QString::number(life.first),
+                 QString::number(life.last), ending, m_files});
+    int lastStep = life.first - 1;
+    if (!child.waitForStarted(10000)) {
+        Fail(life.first, QStringLiteral("the client did not start"), child.errorString());
+        return life.first + 1;
+    }
+    QByteArray out;
+    QByteArray err;
+    QString failure;
+    QString failureDetail;
+    bool ended = false;
+    bool aborted = false;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 endBy = -1;
+    qint64 lastOutput = 0;
+    auto abortChild = [&](const QString& why) {
+        if (failure.isEmpty())
+            failure = why;
+        aborted = true;
+        // The crash report of the abort shows where the client stands.
+        ::kill(pid_t(child.processId()), SIGABRT);
+        if (!child.waitForFinished(8000)) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+    };
+    auto handleLine = [&](const QString& line) {
+        lastOutput = clock.elapsed();
+        if (line.startsWith(QLatin1String("@step "))) {
+            const QStringList parts = line.split(QLatin1Char(' '));
+            lastStep = parts.value(1).toInt();
+            const int open = line.indexOf(QLatin1Char('['));
+            const int close = line.indexOf(QLatin1Char(']'), open);
+            if (open > 0 && close > open)
+                m_windows.insert(line.mid(open + 1, close - open - 1));
+            Print(QStringLiteral("  ") + line.mid(6));
+        } else if (line.startsWith(QLatin1String("@end "))) {
+            ended = true;
+            Print(QStringLiteral("  -- end by %1").arg(ending));
+            endBy = clock.elapsed() + (ending == QLatin1String("exit") ? kExitClosingMs : kEndMs);
+            if (ending == QLatin1String("term"))
+                ::kill(pid_t(child.processId()), SIGTERM);
+            else if (ending == QLatin1String("int"))
+                ::kill(pid_t(child.processId()), SIGINT);
+            else if (ending == QLatin1String("display"))
+                xvfb.terminate();
+        } else if (line.startsWith(QLatin1String("@exit "))) {
+            Print(QStringLiteral("  -- ") + line.mid(6));
+            if (line.startsWith(QLatin1String("@exit close-main")) || line.startsWith(QLatin1String("@exit answer")))
+                endBy = qMin(endBy, clock.elapsed() + kEndMs);
+        } else if (line.startsWith(QLatin1String("@fail "))) {
+            Print(QStringLiteral("  !! ") + line.mid(6));
+            if (failure.isEmpty())
+                failure = line.mid(6);
+        } else {
+            Print(QStringLiteral("  | ") + line);
+        }
+    };
+    auto drain = [&] {
+        out += child.readAllStandardOutput();
+        err += child.readAllStandardError();
+        int nl;
+        while ((nl = out.indexOf('\n')) >= 0) {
+            handleLine(QString::fromUtf8(out.left(nl)));
+            out.remove(0, nl + 1);
+        }
+    };
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        drain();
+        if (child.state() == QProcess::NotRunning)
+            break;
+        if (endBy >= 0 && clock.elapsed() > endBy) {
+            abortChild(QStringLiteral("the client did not end within %1 s of the %2").arg(kEndMs / 1000).arg(ending));
+            break;
+        }
+        if (!ended && clock.elapsed() - lastOutput > kSilentMs) {
+            abortChild(QStringLiteral("the client said nothing for %1 s").arg(kSilentMs / 1000));
+            break;
+        }
+    }
+    child.waitForFinished(5000);
+    drain();
+    if (!out.isEmpty())
+        handleLine(QString::fromUtf8(out));
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.terminate();
+        if (!xvfb.waitForFinished(5000))
+            xvfb.kill();
+        xvfb.waitForFinished(2000);
+    }
+
+    const bool crashed = child.exitStatus() == QProcess::CrashExit;
+    const int code = child.exitCode();
+    if (failure.isEmpty() && !aborted) {
+        if (crashed)
+            failure = QStringLiteral("the client died by signal %1").arg(code);
+        else if (code != 0 && !(ending == QLatin1String("display") && ended && code == 1))
+            failure = QStringLiteral("the client ended with status %1").arg(code);
+    }
+    if (!ended && !crashed && code == 0)
+        Print(QStringLiteral("  -- the walk closed the client"));
+    const QString sanitizer = SanitizerReport(err);
+    if (!sanitizer.isEmpty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("sanitizer report");
+        failureDetail += sanitizer + QLatin1Char('\n');
+    }
+    for (const QString& report : NewCrashReports()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("crash report %1").arg(QFileInfo(report).fileName());
+        QFile f(report);
+        if (f.open(QIODevice::ReadOnly))
+            failureDetail += QStringLiteral("--- %1\n%2\n").arg(QFileInfo(report).fileName(), QString::fromLocal8Bit(f.read(20000)));
+    }
+    if (!failure.isEmpty()) {
+        if (sanitizer.isEmpty() && !err.isEmpty())
+            failureDetail += QStringLiteral("--- the client's error output, last lines:\n") + Tail(err, 40);
+        Fail(lastStep < life.first ? life.first : lastStep, failure, failureDetail.trimmed());
+    }
+    return ended ? life.last : qMax(lastStep + 1, life.first + 1);
+}
+
+int ExploreRun::Run()
+{
+    if (!Prepare())
+        return 1;
+    int step = 0;
+    for (int life = 0; step < m_steps; ++life)
+        step = RunLife(life, PlanLife(life, step));
+    Print(QStringLiteral("explore: seed %1, %2 steps, %3 windows visited, %4 failures")
+              .arg(m_seed).arg(qMin(step, m_steps)).arg(m_windows.size()).arg(m_failures));
+    return m_failures == 0 ? 0 : 1;
+}

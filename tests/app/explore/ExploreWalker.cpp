@@ -1,0 +1,941 @@
+#include "ExploreWalker.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <pthread.h>
+#include <unistd.h>
+
+#include "CSaveImageInfoDlg.h"
+#include "TVNCustomComboBoxWithIcon.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoginButton.h"
+#include "TVNCustomMainWindow.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTitleBar.h"
+#include "YdControlManager.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdLoginOptWidget.h"
+#include "YdMultiClient.h"
+#include "VextraClient.h"
+#include "YdWorkerStop.h"
+
+namespace {
+
+// Time between two steps, and how long the event loop may stay silent.
+constexpr int kStepMs = 150;
+constexpr int kSettleMs = 8000;
+// QXK_EXPLORE_SLOWDOWN: a sanitizer build runs several times slower.
+const qint64 kHangMs = 20000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
+
+qint64 NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A step's own random numbers: the same step of the same seed draws the same numbers whatever
+// earlier steps did.
+quint64 Mix(quint64 seed, quint64 step)
+{
+    quint64 z = seed * 0x9E3779B97F4A7C15ull + step + 0x632BE59BD9B4E019ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int Pick(std::mt19937_64& rng, int n)
+{
+    return n <= 1 ? 0 : int(rng() % quint64(n));
+}
+
+QString Short(QString text)
+{
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.simplified();
+    return text.size() > 40 ? text.left(37) + QStringLiteral("...") : text;
+}
+
+QString Describe(const QWidget* w)
+{
+    if (w == nullptr)
+        return QStringLiteral("(gone)");
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += QLatin1Char('#') + w->objectName();
+    QString label;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        label = b->text().isEmpty() ? b->toolTip() : b->text();
+    else if (auto* c = qobject_cast<const QComboBox*>(w))
+        label = c->currentText();
+    if (!label.isEmpty())
+        text += QStringLiteral(" '%1'").arg(Short(label));
+    return text;
+}
+
+QString WindowName(const QWidget* top)
+{
+    if (top == nullptr)
+        return QStringLiteral("none");
+    QString name = QString::fromLatin1(top->metaObject()->className());
+    if (!top->objectName().isEmpty() && top->objectName() != name)
+        name += QLatin1Char('#') + top->objectName();
+    return name;
+}
+
+// Input through the window system's path (QWindow), as a real mouse and keyboard give it: popups,
+// modality, grabs and drags behave as they do for a user. A window deleted by an event gets no
+// further ones.
+int g_timestamp = 0;
+
+void MouseEvent(QWidget* widget, QPoint pos, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons state)
+{
+    if (widget == nullptr)
+        return;
+    QWidget* top = widget->window();
+    QPointer<QWindow> window = top->windowHandle();
+    if (window == nullptr)
+        return;
+    const QPoint local = widget->mapTo(top, pos);
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), state, button, type, Qt::NoModifier,
+                        ++g_timestamp);
+}
+
+void Click(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton, bool twice = false)
+{
+    QPointer<QWidget> w(widget);
+    g_timestamp += 1000; // never a double click with the last one
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+        MouseEvent(w, pos, QEvent::MouseButtonPress, button, button);
+        MouseEvent(w, pos, QEvent::MouseButtonRelease, button, Qt::NoButton);
+    }
+}
+
+void Key(QWidget* widget, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    if (widget == nullptr)
+        return;
+    QPointer<QWindow> window = widget->window()->windowHandle();
+    if (window == nullptr)
+        return;
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, text);
+    if (window != nullptr)
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, text);
+}
+
+// Presses at `from`, moves in a few steps to `to` (both in `widget`'s coordinates, `to` may lie
+// outside it) and releases there. A drag and drop that starts on the way runs a loop of its own
+// until the release, which a timer then sends.
+void Drag(QObject* context, QWidget* widget, QPoint from, QPoint to)
+{
+    QPointer<QWidget> w(widget);
+    auto released = std::make_shared<bool>(false);
+    auto finish = [w, to, released] {
+        if (*released)
+            return;
+        *released = true;
+        MouseEvent(w, to, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+        MouseEvent(w, to, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    };
+    QTimer::singleShot(120, context, finish);
+    g_timestamp += 1000;
+    MouseEvent(w, from, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4 && !*released; ++i)
+        MouseEvent(w, from + (to - from) * i / 4, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
+    finish();
+}
+
+QPoint RandomPoint(std::mt19937_64& rng, const QRect& rect)
+{
+    if (rect.isEmpty())
+        return rect.topLeft();
+    return QPoint(rect.left() + Pick(rng, rect.width()), rect.top() + Pick(rng, rect.height()));
+}
+
+// Texts a person types or pastes: ordinary, numbers, addresses, passwords, too long, empty and
+// with control characters.
+QString RandomText(std::mt19937_64& rng, bool number)
+{
+    static const char* const kWords[] = {"Test", "Bottle_Cap", "abc", "A1", "camera 2", "Count_Parts",
+                                         "new project", "x", " lead", "trail ", "<b>bold</b>", "%s%n%d",
+                                         "../../../etc/passwd", "'\";--", "a/b\\c", "*?:|"};
+    static const char* const kNumbers[] = {"0", "1", "-1", "7", "42", "100", "255", "1000", "65535", "99999999999",
+                                           "3.14", "-0.5", "1e9", "0x10", "00012", "+5"};
+    static const char* const kAddresses[] = {"127.1.1.150", "127.0.0.1", "127.3.0.20", "256.1.1.1", "0.0.0.0",
+                                             "1.2.3", "127.1.1.101", "255.255.255.0", "127.2.0.99"};
+    static const char* const kPasswords[] = {"admin123", "tech1234", "main1234", "oper1234", "907381", "Abc12345"};
+    static const char* const kControl[] = {"a\tb", "\x01\x02\x03", "x\ny", "\x7f\x1b[31m", "line\r\nbreak", "\x08\x08",
+                                           "nul\x01here"};
+    const int kind = number ? (Pick(rng, 10) < 7 ? 1 : Pick(rng, 7)) : Pick(rng, 9);
+    switch (kind) {
+    case 0:
+    case 5:
+        return QString::fromUtf8(kWords[Pick(rng, int(std::size(kWords)))]);
+    case 1:
+        return QString::fromLatin1(kNumbers[Pick(rng, int(std::size(kNumbers)))]);
+    case 2:
+        return QString::fromLatin1(kAddresses[Pick(rng, int(std::size(kAddresses)))]);
+    case 3:
+        return QString::fromLatin1(kPasswords[Pick(rng, int(std::size(kPasswords)))]);
+    case 4: {
+        static const int kLengths[] = {16, 33, 64, 256, 1000};
+        const QString unit = Pick(rng, 3) == 0 ? QString::fromUtf8("中") : QStringLiteral("W");
+        return unit.repeated(kLengths[Pick(rng, int(std::size(kLengths)))]);
+    }
+    case 6:
+        return QString();
+    case 7:
+        return QString::fromUtf8(Pick(rng, 2) ? "项目一" : "名称\u202Eabc");
+    default:
+        return QString::fromLatin1(kControl[Pick(rng, int(std::size(kControl)))]);
+    }
+}
+
+QString Visible(const QString& text)
+{
+    QString out;
+    for (const QChar c : text.left(24))
+        out += c.unicode() < 32 || c.unicode() == 127 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return text.size() > 24 ? out + QStringLiteral("...(%1)").arg(text.size()) : out;
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void CheckMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stdout, "@fail %s message: %s\n", type == QtFatalMsg ? "fatal" : "critical",
+                     text.simplified().toLocal8Bit().constData());
+        std::fflush(stdout);
+    }
+    if (g_previousHandler != nullptr)
+        g_previousHandler(type, context, text);
+}
+
+bool IsPlainContainer(const QWidget* w)
+{
+    static const char* const kPlain[] = {"TVNCustomWidget", "TVNCustomLabel", "TVNCustomLineWidget",
+                                         "TVNCustomTitleBar"};
+    const char* name = w->metaObject()->className();
+    if (name[0] == 'Q')
+        return true;
+    for (const char* plain : kPlain) {
+        if (qstrcmp(name, plain) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ExploreWalker::ExploreWalker(quint64 seed, int first, int last, const QString& ending, const QString& filesDir)
+    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir)
+{
+}
+
+ExploreWalker::~ExploreWalker()
+{
+    m_stopWatch = true;
+    if (m_watchdog.joinable())
+        m_watchdog.join();
+}
+
+void ExploreWalker::InstallMessageCheck()
+{
+    g_previousHandler = qInstallMessageHandler(&CheckMessage);
+}
+
+void ExploreWalker::Start()
+{
+    // The watchdog looks from the first turn of the event loop on: the client's start-up before
+    // it is the parent's to time.
+    m_heartbeat = 0;
+    auto* beat = new QTimer(this);
+    connect(beat, &QTimer::timeout, this, [this] { m_heartbeat = NowMs(); });
+    beat->start(200);
+    const pthread_t gui = pthread_self();
+    m_watchdog = std::thread([this, gui] {
+        while (!m_stopWatch) {
+            ::usleep(200 * 1000);
+            const qint64 beat = m_heartbeat.load();
+            if (beat == 0 || NowMs() - beat < kHangMs)
+                continue;
+            char line[128];
+            const int n = std::snprintf(line, sizeof line, "@fail hang: the event loop did not answer for %lld s after step %d\n",
+                                        kHangMs / 1000, m_current.load());
+            if (::write(STDOUT_FILENO, line, size_t(n)) < 0) {
+            }
+            // The crash report then shows where the GUI thread stands.
+            pthread_kill(gui, SIGABRT);
+            return;
+        }
+    });
+    // The client's first window comes up in the event loop.
+    ScheduleStep(1000);
+}
+
+void ExploreWalker::Say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void ExploreWalker::ScheduleStep(int delayMs)
+{
+    QTimer::singleShot(delayMs, this, &ExploreWalker::Step);
+}
+
+bool ExploreWalker::Busy()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(w) != nullptr)
+            return true;
+        // The start-up logins of the monitor's cameras run in the background.
+        for (YdDeviceOptWidget* list : w->findChildren<YdDeviceOptWidget*>()) {
+            if (!list->PendingAutoLogins().isEmpty())
+                return true;
+        }
+    }
+    return YdWorkerStop::Running() > 0;
+}
+
+QWidget* ExploreWalker::TopWindow(std::mt19937_64& rng) const
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QList<QWidget*> tops;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || qobject_cast<QDesktopWidget*>(w) != nullptr || w->windowType() == Qt::ToolTip
+            || w->windowType() == Qt::Desktop || w->windowHandle() == nullptr)
+            continue;
+        tops.append(w);
+    }
+    if (tops.isEmpty())
+        return nullptr;
+    // The list's own order follows pointers; the choice must not.
+    auto key = [](QWidget* w) {
+        return WindowName(w) + QLatin1Char('|') + w->windowTitle();
+    };
+    std::stable_sort(tops.begin(), tops.end(), [&](QWidget* a, QWidget* b) { return key(a) < key(b); });
+    return tops.at(Pick(rng, tops.size()));
+}
+
+int ExploreWalker::Weight(const Control& control)
+{
+    // Standard controls weigh more than drawn surfaces (cards, pictures, gauges); the buttons
+    // that close or minimise the main window less, so that a life lasts.
+    if (control.kind == Kind::Surface)
+        return 10;
+    QWidget* w = control.widget;
+    QWidget* top = w != nullptr ? w->window() : nullptr;
+    auto* kit = qobject_cast<TVNCustomMainWindow*>(top);
+    if (qobject_cast<VextraClient*>(top) != nullptr && kit->cTitleBar() != nullptr
+        && (w == kit->cTitleBar()->cCloseButton() || w == kit->cTitleBar()->cMinButton()))
+        return 2;
+    return 30;
+}
+
+QVector<ExploreWalker::Control> ExploreWalker::Controls(QWidget* top) const
+{
+    QVector<Control> out;
+    if (auto* menu = qobject_cast<QMenu*>(top)) {
+        for (QAction* action : menu->actions()) {
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator()
+                && !menu->actionGeometry(action).isEmpty())
+                out.append({menu, Kind::MenuItem, action});
+        }
+        return out;
+    }
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->window() != top || !w->isVisible() || !w->isEnabled() || w->visibleRegion().isEmpty())
+            continue;
+        QWidget* parent = w->parentWidget();
+        if (qobject_cast<QAbstractSpinBox*>(parent) != nullptr || qobject_cast<QComboBox*>(parent) != nullptr)
+            continue; // the line edit inside
+        Kind kind;
+        if (qobject_cast<QAbstractButton*>(w) != nullptr)
+            kind = Kind::Button;
+        else if (qobject_cast<QComboBox*>(w) != nullptr)
+            kind = Kind::Combo;
+        else if (qobject_cast<QAbstractSpinBox*>(w) != nullptr)
+            kind = Kind::Spin;
+        else if (auto* line = qobject_cast<QLineEdit*>(w))
+            kind = line->isReadOnly() ? Kind::Surface : Kind::Text;
+        else if (auto* text = qobject_cast<QTextEdit*>(w))
+            kind = text->isReadOnly() ? Kind::Surface : Kind::Text;
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            kind = plain->isReadOnly() ? Kind::Surface : Kind::Text;
+        else if (qobject_cast<QHeaderView*>(w) != nullptr)
+            kind = Kind::Surface;
+        else if (qobject_cast<QAbstractItemView*>(w) != nullptr)
+            kind = Kind::Items;
+        else if (qobject_cast<QScrollBar*>(w) != nullptr)
+            continue;
+        else if (qobject_cast<QAbstractSlider*>(w) != nullptr)
+            kind = Kind::Slider;
+        else if (qobject_cast<QTabBar*>(w) != nullptr)
+            kind = Kind::Tabs;
+        else if (!IsPlainContainer(w))
+            kind = Kind::Surface;
+        else
+            continue;
+        out.append({w, kind, nullptr});
+    }
+    return out;
+}
+
+void ExploreWalker::Step()
+{
+    if (m_ended)
+        return;
+    if (m_step >= m_last) {
+        m_ended = true;
+        m_current = m_step;
+        Say(QStringLiteral("@end %1").arg(m_ending));
+        if (m_ending == QLatin1String("exit"))
+            QTimer::singleShot(300, this, &ExploreWalker::ExitMove);
+        return;
+    }
+    // The client's own work comes to rest first (a loading dialog, a worker thread), so that the
+    // same seed finds the same windows on a replay; a stuck one is the watchdog's business.
+    if (m_settledMs < kSettleMs && Busy()) {
+        m_settledMs += 50;
+        ScheduleStep(50);
+        return;
+    }
+    m_settledMs = 0;
+    const int step = m_step++;
+    m_current = step;
+    std::mt19937_64 rng(Mix(m_seed, quint64(step)));
+    QWidget* top = TopWindow(rng);
+    QPointer<QWidget> topGuard(top);
+    QString what;
+    std::function<void()> perform;
+    const int roll = Pick(rng, 100);
+    if (top == nullptr) {
+        what = QStringLiteral("wait (no window)");
+    } else if (auto* files = qobject_cast<QFileDialog*>(top)) {
+        what = AnswerFileDialog(files, rng);
+    } else if (roll < 3) {
+        what = QStringLiteral("key Escape");
+        perform = [topGuard] { Key(topGuard, Qt::Key_Escape); };
+    } else if (roll < 5) {
+        what = QStringLiteral("key Return");
+        perform = [topGuard] { Key(topGuard, Qt::Key_Return); };
+    } else {
+        // Most of the client needs a camera: without one the login comes first.
+        YdControlManager* manager = YdControlManager::Instance();
+        const bool none = manager == nullptr || manager->GetDeviceIndexList().isEmpty();
+        if (roll < (none ? 70 : 25))
+            what = LogIn(top, rng);
+        if (what.isEmpty()) {
+            const QVector<Control> controls = Controls(top);
+            int total = 0;
+            for (const Control& c : controls)
+                total += Weight(c);
+            if (total == 0 && top == QApplication::activePopupWidget()) {
+                // An empty popup (a combo box without entries) is left as a user leaves it.
+                what = QStringLiteral("key Escape (nothing to use)");
+                perform = [topGuard] { Key(topGuard, Qt::Key_Escape); };
+            } else if (total == 0) {
+                what = QStringLiteral("wait (nothing to use)");
+            } else {
+                int at = Pick(rng, total);
+                const Control* chosen = nullptr;
+                for (const Control& c : controls) {
+                    at -= Weight(c);
+                    if (at < 0) {
+                        chosen = &c;
+                        break;
+                    }
+                }
+                what = Act(*chosen, top, rng);
+            }
+        }
+    }
+    // Act() and its kind leave the events in m_perform.
+    if (!perform && m_perform)
+        perform.swap(m_perform);
+    m_perform = nullptr;
+    Say(QStringLiteral("@step %1 [%2] %3").arg(step).arg(WindowName(top), what));
+    // Scheduled first: a modal loop the action opens keeps the walk going. Now and then the
+    // next step comes at once, while the client still works on this one, or after a pause.
+    static const int kDelays[] = {20, kStepMs, kStepMs, kStepMs, 500, 1500};
+    ScheduleStep(kDelays[Pick(rng, int(std::size(kDelays)))]);
+    if (perform)
+        perform();
+}
+
+QString ExploreWalker::Act(const Control& control, QWidget* top, std::mt19937_64& rng)
+{
+    QWidget* w = control.widget;
+    QPointer<QWidget> guard(w);
+    const QString name = Describe(w);
+    const QPoint center = w->visibleRegion().boundingRect().center();
+    const int roll = Pick(rng, 100);
+    switch (control.kind) {
+    case Kind::MenuItem: {
+        const QPoint at = static_cast<QMenu*>(w)->actionGeometry(control.action).center();
+        m_perform = [guard, at] { Click(guard, at); };
+        return QStringLiteral("menu entry '%1'").arg(Short(control.action->text()));
+    }
+    case Kind::Button:
+        if (roll < 6) {
+            m_perform = [guard, center] { Click(guard, center, Qt::LeftButton, true); };
+            return QStringLiteral("double-click ") + name;
+        }
+        m_perform = [guard, center] { Click(guard, center); };
+        return QStringLiteral("click ") + name;
+    case Kind::Combo: {
+        auto* combo = static_cast<QComboBox*>(w);
+        if (combo->isEditable() && roll < 30)
+            return TypeInto(w, false, rng);
+        if (roll < 65 || combo->count() == 0) {
+            m_perform = [guard, center] { Click(guard, center); };
+            return QStringLiteral("open ") + name;
+        }
+        const int index = Pick(rng, combo->count());
+        const int steps = index - combo->currentIndex();
+        m_perform = [guard, steps] {
+            if (guard == nullptr)
+                return;
+            guard->setFocus(Qt::TabFocusReason);
+            for (int i = 0; i < qAbs(steps) && guard != nullptr; ++i)
+                Key(guard, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        };
+        return QStringLiteral("choose '%1' in %2").arg(Short(combo->itemText(index)), name);
+    }
+    case Kind::Text:
+        return TypeInto(w, false, rng);
+    case Kind::Spin:
+        if (roll < 35) {
+            const int key = Pick(rng, 2) ? Qt::Key_Up : Qt::Key_PageDown;
+            const int times = 1 + Pick(rng, 4);
+            m_perform = [guard, center, key, times] {
+                Click(guard, center);
+                for (int i = 0; i < times && guard != nullptr; ++i)
+                    Key(guard, key);
+            };
+            return QStringLiteral("step %1 %2 times").arg(name).arg(times);
+        }
+        return TypeInto(w, true, rng);
+    case Kind::Items:
+        return ActOnItems(w, top, rng);
+    case Kind::Slider: {
+        const QRect area = w->visibleRegion().boundingRect();
+        const QPoint from = RandomPoint(rng, area);
+        const QPoint to = RandomPoint(rng, area);
+        m_perform = [this, guard, from, to] { Drag(this, guard, from, to); };
+        return QStringLiteral("drag %1").arg(name);
+    }
+    case Kind::Tabs: {
+        auto* bar = static_cast<QTabBar*>(w);
+        const int index = Pick(rng, bar->count());
+        const QPoint at = bar->tabRect(index).center();
+        m_perform = [guard, at] { Click(guard, at); };
+        return QStringLiteral("tab '%1' of %2").arg(Short(bar->tabText(index)), name);
+    }
+    case Kind::Surface:
+        return ActOnSurface(w, top, rng);
+    }
+    return QString();
+}
+
+QString ExploreWalker::ActOnItems(QWidget* w, QWidget* top, std::mt19937_64& rng)
+{
+    auto* view = static_cast<QAbstractItemView*>(w);
+    QWidget* port = view->viewport();
+    const QRect area = port->visibleRegion().boundingRect();
+    // The items on screen, in reading order.
+    QList<QModelIndex> items;
+    const int dx = qMax(8, area.width() / 12);
+    for (int y = area.top() + 2; y < area.bottom(); y += 6) {
+        for (int x = area.left() + 4; x < area.right(); x += dx) {
+            const QModelIndex index = view->indexAt(QPoint(x, y));
+            if (index.isValid() && !items.contains(index))
+                items.append(index);
+        }
+    }
+    QString where = QStringLiteral("empty area");
+    QPoint at = RandomPoint(rng, area);
+    if (!items.isEmpty()) {
+        const QModelIndex index = items.at(Pick(rng, items.size()));
+        at = (view->visualRect(index) & area).center();
+        where = QStringLiteral("item (%1,%2) '%3'").arg(index.row()).arg(index.column()).arg(Short(index.data().toString()));
+    }
+    QPointer<QWidget> guard(port);
+    const QString name = Describe(view);
+    const int roll = Pick(rng, 100);
+    if (roll < 45) {
+        m_perform = [guard, at] { Click(guard, at); };
+        return QStringLiteral("click %1 of %2").arg(where, name);
+    }
+    if (roll < 65) {
+        m_perform = [guard, at] { Click(guard, at, Qt::LeftButton, true); };
+        return QStringLiteral("double-click %1 of %2").arg(where, name);
+    }
+    if (roll < 78) {
+        m_perform = [guard, at] { Click(guard, at, Qt::RightButton); };
+        return QStringLiteral("right-click %1 of %2").arg(where, name);
+    }
+    if (roll < 90) {
+        const QPoint to = port->mapFrom(top, RandomPoint(rng, top->rect()));
+        m_perform = [this, guard, at, to] { Drag(this, guard, at, to); };
+        return QStringLiteral("drag %1 of %2 to (%3,%4)").arg(where, name).arg(to.x()).arg(to.y());
+    }
+    static const int kKeys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Delete, Qt::Key_Return, Qt::Key_F2, Qt::Key_Space};
+    const int key = kKeys[Pick(rng, int(std::size(kKeys)))];
+    m_perform = [guard, at, key] {
+        Click(guard, at);
+        Key(guard, key);
+    };
+    return QStringLiteral("click %1 of %2, key %3").arg(where, name).arg(QKeySequence(key).toString());
+}
+
+QString ExploreWalker::ActOnSurface(QWidget* w, QWidget* top, std::mt19937_64& rng)
+{
+    const QRect area = w->visibleRegion().boundingRect();
+    const QPoint at = RandomPoint(rng, area);
+    QPointer<QWidget> guard(w);
+    const QString name = QStringLiteral("%1 at (%2,%3)").arg(Describe(w)).arg(at.x()).arg(at.y());
+    const int roll = Pick(rng, 100);
+    if (roll < 30) {
+        m_perform = [guard, at] { Click(guard, at); };
+        return QStringLiteral("click ") + name;
+    }
+    if (roll < 50) {
+        const QPoint to = RandomPoint(rng, area);
+        m_perform = [this, guard, at, to] { Drag(this, guard, at, to); };
+        return QStringLiteral("drag %1 to (%2,%3)").arg(name).arg(to.x()).arg(to.y());
+    }
+    if (roll < 60) {
+        const QPoint to = w->mapFrom(top, RandomPoint(rng, top->rect()));
+        m_perform = [this, guard, at, to] { Drag(this, guard, at, to); };
+        return QStringLiteral("drag %1 out to (%2,%3)").arg(name).arg(to.x()).arg(to.y());
+    }
+    if (roll < 70) {
+        m_perform = [guard, at] { Click(guard, at, Qt::LeftButton, true); };
+        return QStringLiteral("double-click ") + name;
+    }
+    if (roll < 80) {
+        m_perform = [guard, at] { Click(guard, at, Qt::RightButton); };
+        return QStringLiteral("right-click ") + name;
+    }
+    if (roll < 92) {
+        const int delta = Pick(rng, 2) ? 120 : -120;
+        m_perform = [guard, at, delta] {
+            if (guard == nullptr)
+                return;
+            QWheelEvent wheel(QPointF(at), QPointF(guard->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(guard, &wheel);
+        };
+        return QStringLiteral("wheel %1 on %2").arg(delta).arg(name);
+    }
+    m_perform = [guard, at] { MouseEvent(guard, at, QEvent::MouseMove, Qt::NoButton, Qt::NoButton); };
+    return QStringLiteral("hover ") + name;
+}
+
+QString ExploreWalker::TypeInto(QWidget* field, bool number, std::mt19937_64& rng)
+{
+    auto* line = qobject_cast<QLineEdit*>(field);
+    const bool secret = line != nullptr && line->echoMode() != QLineEdit::Normal;
+    static const char* const kPasswords[] = {"admin123", "tech1234", "main1234", "oper1234", "907381"};
+    const QString text = secret && Pick(rng, 10) < 7 ? QString::fromLatin1(kPasswords[Pick(rng, int(std::size(kPasswords)))])
+                                                     : RandomText(rng, number);
+    bool printable = text.size() <= 64;
+    for (const QChar c : text)
+        printable = printable && c.isPrint();
+    // Long texts and control characters come in by the clipboard, as a person gets them there.
+    const bool paste = !printable || Pick(rng, 10) < 3;
+    const int after = Pick(rng, 100);
+    const int endKey = after < 35 ? Qt::Key_Return : after < 50 ? Qt::Key_Tab : 0;
+    QPointer<QWidget> guard(field);
+    const QPoint center = field->visibleRegion().boundingRect().center();
+    m_perform = [guard, center, text, paste, endKey] {
+        Click(guard, center);
+        Key(guard, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty()) {
+            Key(guard, Qt::Key_Backspace);
+        } else if (paste) {
+            QGuiApplication::clipboard()->setText(text);
+            Key(guard, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            for (const QChar c : text) {
+                if (guard == nullptr)
+                    return;
+                const ushort u = c.toUpper().unicode();
+                Key(guard, u < 128 ? int(u) : 0, Qt::NoModifier, QString(c));
+            }
+        }
+        if (endKey != 0)
+            Key(guard, endKey);
+    };
+    QString how = text.isEmpty() ? QStringLiteral("clear") : paste ? QStringLiteral("paste") : QStringLiteral("type");
+    if (!text.isEmpty())
+        how += QStringLiteral(" '%1'").arg(Visible(text));
+    how += QStringLiteral(" into ") + Describe(field);
+    if (endKey != 0)
+        how += endKey == Qt::Key_Return ? QStringLiteral(", Return") : QStringLiteral(", Tab");
+    return how;
+}
+
+QString ExploreWalker::AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rng)
+{
+    QPointer<QFileDialog> guard(dialog);
+    const int roll = Pick(rng, 100);
+    if (roll < 15) {
+        m_perform = [guard] {
+            if (guard != nullptr)
+                guard->reject();
+        };
+        return QStringLiteral("cancel the file dialog");
+    }
+    // Only the explorer's own folder: nothing is read or written elsewhere.
+    QDir dir(m_filesDir);
+    QStringList chosen;
+    QString what;
+    if (dialog->acceptMode() == QFileDialog::AcceptSave) {
+        static const char* const kNames[] = {"export", "export.json", "picture.png", "settings.bin", "项目", "a b c"};
+        QString name = Pick(rng, 8) == 0 ? QString(200, QLatin1Char('L')) : QString::fromUtf8(kNames[Pick(rng, 6)]);
+        chosen << dir.filePath(name);
+        what = QStringLiteral("save as '%1'").arg(Short(name));
+    } else if (dialog->fileMode() == QFileDialog::Directory || dialog->testOption(QFileDialog::ShowDirsOnly)) {
+        const QString sub = QStringLiteral("folder-%1").arg(Pick(rng, 4));
+        dir.mkpath(sub);
+        chosen << dir.filePath(sub);
+        what = QStringLiteral("choose folder '%1'").arg(sub);
+    } else {
+        QStringList names = dir.entryList(QDir::Files, QDir::Name);
+        if (Pick(rng, 10) < 7) {
+            QStringList patterns;
+            for (const QString& filter : dialog->nameFilters()) {
+                const int open = filter.indexOf(QLatin1Char('('));
+                const int close = filter.lastIndexOf(QLatin1Char(')'));
+                const QString inner = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+                patterns << inner.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            }
+            const QStringList matching = dir.entryList(patterns, QDir::Files, QDir::Name);
+            if (!matching.isEmpty())
+                names = matching;
+        }
+        if (names.isEmpty()) {
+            m_perform = [guard] {
+                if (guard != nullptr)
+                    guard->reject();
+            };
+            return QStringLiteral("cancel the file dialog (no file)");
+        }
+        const int count = dialog->fileMode() == QFileDialog::ExistingFiles ? 1 + Pick(rng, 3) : 1;
+        for (int i = 0; i < count; ++i) {
+            const QString name = names.at(Pick(rng, names.size()));
+            if (!chosen.contains(dir.filePath(name)))
+                chosen << dir.filePath(name);
+        }
+        QStringList shown;
+        for (const QString& path : chosen)
+            shown << QFileInfo(path).fileName();
+        what = QStringLiteral("open '%1'").arg(shown.join(QStringLiteral("', '")));
+    }
+    const QString folder = m_filesDir;
+    m_perform = [guard, chosen, folder] {
+        if (guard == nullptr)
+            return;
+        guard->setDirectory(folder);
+        if (chosen.size() == 1) {
+            guard->selectFile(chosen.first());
+        } else {
+            QStringList quoted;
+            for (const QString& path : chosen)
+                quoted << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+            guard->selectFile(quoted.join(QLatin1Char(' ')));
+        }
+        static_cast<QDialog*>(guard.data())->accept(); // as its Open or Save button does
+    };
+    return what + QStringLiteral(" in the file dialog");
+}
+
+QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng)
+{
+    YdLoginOptWidget* panel = nullptr;
+    for (YdLoginOptWidget* p : top->findChildren<YdLoginOptWidget*>()) {
+        if (p->isVisible() && p->isEnabled() && p->LoginButton() != nullptr && p->LoginButton()->isVisible())
+            panel = p;
+    }
+    YdDeviceTree* tree = nullptr;
+    for (YdDeviceTree* t : top->findChildren<YdDeviceTree*>()) {
+        if (t->isVisible() && t->isEnabled())
+            tree = t;
+    }
+    if (panel == nullptr || tree == nullptr)
+        return QString();
+    QList<QTreeWidgetItem*> cameras;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* group = tree->topLevelItem(i);
+        for (int j = 0; j < group->childCount(); ++j) {
+            if (group->child(j)->data(0, YdDeviceTree::RoleItemType).toInt() == YdDeviceTree::TypeCamera)
+                cameras << group->child(j);
+        }
+    }
+    if (cameras.isEmpty())
+        return QString();
+    QTreeWidgetItem* camera = cameras.at(Pick(rng, cameras.size()));
+    // Mostly the Administrator; now and then another role or a wrong password.
+    static const int kRoles[] = {1, 1, 1, 1, 2, 2, 4, 4, 3};
+    const int role = kRoles[Pick(rng, int(std::size(kRoles)))];
+    static const char* const kPasswords[] = {"", "admin123", "tech1234", "main1234", "oper1234"};
+    const int roll = Pick(rng, 100);
+    const bool isVirtual = camera->text(0).contains(QLatin1String("Virtual"), Qt::CaseInsensitive);
+    QString password = QString::fromLatin1(kPasswords[role]);
+    if (isVirtual && role == 1)
+        password = QStringLiteral("907381");
+    if (roll >= 90)
+        password = roll < 95 ? QStringLiteral("wrong-password") : QString::fromLatin1(kPasswords[1 + Pick(rng, 4)]);
+    QComboBox* roles = panel->RoleCombo();
+    int roleIndex = -1;
+    for (int i = 0; roles != nullptr && i < roles->count(); ++i) {
+        if (roles->itemText(i) == YdLoginOptWidget::GetRoleText(role))
+            roleIndex = i;
+    }
+    QPointer<YdDeviceTree> treeGuard(tree);
+    QPointer<YdLoginOptWidget> panelGuard(panel);
+    const QString cameraText = camera->text(0);
+    m_perform = [treeGuard, panelGuard, camera, roleIndex, password] {
+        if (treeGuard == nullptr)
+            return;
+        // The item may have gone with a refresh of the list since the step was planned.
+        bool present = false;
+        for (QTreeWidgetItemIterator it(treeGuard); *it != nullptr && !present; ++it)
+            present = *it == camera;
+        if (!present)
+            return;
+        treeGuard->scrollToItem(camera);
+        Click(treeGuard->viewport(), treeGuard->visualItemRect(camera).center());
+        if (panelGuard == nullptr)
+            return;
+        if (QComboBox* combo = panelGuard->RoleCombo()) {
+            if (roleIndex >= 0 && combo->isEnabled())
+                combo->setCurrentIndex(roleIndex);
+        }
+        if (panelGuard == nullptr)
+            return;
+        QLineEdit* field = panelGuard->PasswordEdit();
+        if (field == nullptr || !field->isVisible())
+            return;
+        Click(field, field->rect().center());
+        Key(field, Qt::Key_A, Qt::ControlModifier);
+        Key(field, Qt::Key_Backspace);
+        for (const QChar c : password) {
+            if (field == nullptr)
+                return;
+            Key(field, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        }
+        if (panelGuard == nullptr || panelGuard->LoginButton() == nullptr)
+            return;
+        QWidget* button = panelGuard->LoginButton();
+        Click(button, button->rect().center());
+    };
+    return QStringLiteral("log in to '%1' as %2 with '%3'")
+        .arg(Short(cameraText), YdLoginOptWidget::GetRoleText(role), password);
+}
+
+void ExploreWalker::ExitMove()
+{
+    if (++m_exitMoves > 200) {
+        Say(QStringLiteral("@exit gave up: the windows did not close"));
+        return;
+    }
+    QTimer::singleShot(300, this, &ExploreWalker::ExitMove);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        Say(QStringLiteral("@exit escape %1").arg(WindowName(popup)));
+        Key(popup, Qt::Key_Escape);
+        return;
+    }
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        auto* box = qobject_cast<TVNCustomMessageBox*>(modal);
+        auto* text = modal->findChild<QLabel*>(QStringLiteral("cMessageText"));
+        if (box != nullptr && text != nullptr
+            && text->text() == QCoreApplication::translate("VextraClient", "Exit now?") && box->cOKButton() != nullptr) {
+            Say(QStringLiteral("@exit answer Yes to 'Exit now?'"));
+            Click(box->cOKButton(), box->cOKButton()->rect().center());
+            return;
+        }
+        auto* kit = qobject_cast<TVNCustomMainWindow*>(modal);
+        QWidget* close = nullptr;
+        // Images still being written keep the windows open: a user who leaves stops that.
+        if (qobject_cast<CSaveImageInfoDlg*>(modal) != nullptr && !kit->cCustomButtons().isEmpty()
+            && kit->cCustomButtons().first()->isEnabled()) {
+            Say(QStringLiteral("@exit cancel the saving of images"));
+            QWidget* stop = kit->cCustomButtons().first();
+            Click(stop, stop->rect().center());
+            return;
+        }
+        if (kit != nullptr && kit->cCancelButton() != nullptr && kit->cCancelButton()->isVisible()
+            && kit->cCancelButton()->isEnabled())
+            close = kit->cCancelButton();
+        else if (kit != nullptr && kit->cTitleBar() != nullptr && kit->cTitleBar()->cCloseButton() != nullptr
+                 && kit->cTitleBar()->cCloseButton()->isVisible())
+            close = kit->cTitleBar()->cCloseButton();
+        Say(QStringLiteral("@exit close %1").arg(WindowName(modal)));
+        if (close != nullptr)
+            Click(close, close->rect().center());
+        else
+            Key(modal, Qt::Key_Escape);
+        return;
+    }
+    // The monitor first: closing it brings the main window back.
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (qobject_cast<YdMultiClient*>(w) != nullptr) {
+            main = w;
+            break;
+        }
+        if (qobject_cast<VextraClient*>(w) != nullptr)
+            main = w;
+    }
+    auto* kit = qobject_cast<TVNCustomMainWindow*>(main);
+    if (kit == nullptr || kit->cTitleBar() == nullptr || kit->cTitleBar()->cCloseButton() == nullptr) {
+        Say(QStringLiteral("@exit waiting: no window to close"));
+        return;
+    }
+    QWidget* close = kit->cTitleBar()->cCloseButton();
+    Say(QStringLiteral("@exit close-main %1").arg(WindowName(main)));
+    Click(close, close->rect().center());
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+// One life of the explorer inside the client's process: from a timer, steps [first, last) each
+// pick a visible, enabled control of the window on top (modal dialogs and popups included) and
+// act on it as a person would, through the window system's event path. Every step is said on
+// stdout before it acts ("@step N [Window] what"), so a crash names the step that caused it.
+// At `last` the life ends the way the parent chose: the walker says "@end <way>" and stops,
+// and for "exit" closes the dialogs and the windows itself and answers "Exit now?".
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <random>
+#include <thread>
+
+class QAction;
+class QFileDialog;
+class QWidget;
+
+class ExploreWalker : public QObject
+{
+    Q_OBJECT
+
+public:
+    ExploreWalker(quint64 seed, int first, int last, const QString& ending, const QString& filesDir);
+    ~ExploreWalker() override;
+
+    // Starts the steps, the heartbeat and the watchdog; call with the application object up.
+    void Start();
+    // Critical and fatal messages of the client are failures of the walk.
+    static void InstallMessageCheck();
+
+private:
+    enum class Kind { Button, Combo, Text, Spin, Items, Slider, Tabs, Surface, MenuItem };
+    struct Control
+    {
+        QPointer<QWidget> widget;
+        Kind kind = Kind::Button;
+        QAction* action = nullptr;
+    };
+
+    static int Weight(const Control& control);
+    // The client is still at work on the last step.
+    static bool Busy();
+    void Step();
+    void ScheduleStep(int delayMs);
+    void Say(const QString& line);
+    QWidget* TopWindow(std::mt19937_64& rng) const;
+    QVector<Control> Controls(QWidget* top) const;
+    QString Act(const Control& control, QWidget* top, std::mt19937_64& rng);
+    QString ActOnItems(QWidget* view, QWidget* top, std::mt19937_64& rng);
+    QString ActOnSurface(QWidget* widget, QWidget* top, std::mt19937_64& rng);
+    QString TypeInto(QWidget* field, bool number, std::mt19937_64& rng);
+    QString AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rng);
+    // The login panel in `top` filled in and Log In pressed; empty when there is none.
+    QString LogIn(QWidget* top, std::mt19937_64& rng);
+    void ExitMove();
+
+    const quint64 m_seed;
+    int m_step;
+    const int m_last;
+    const QString m_ending;
+    const QString m_filesDir;
+    bool m_ended = false;
+    // The events of the step being planned, sent once the step is said.
+    std::function<void()> m_perform;
+    int m_exitMoves = 0;
+    int m_settledMs = 0;
+    // The step in progress, for the watchdog's report.
+    std::atomic<int> m_current{-1};
+    std::atomic<qint64> m_heartbeat{0};
+    std::atomic<bool> m_stopWatch{false};
+    std::thread m_watchdog;
+};
