@@ -491,11 +491,13 @@ bool ToolExhibitWidget::WriteIntRange(IYdDeviceControl* camera, const QString& s
     if (RefuseReversedRange(low, high))
         return false;
     // The camera never holds a lower end above the upper one, not even between the two writes:
-    // a range moved above the old upper end gets its new upper end first.
+    // a range moved above the old upper end gets its new upper end first (and its lower end only
+    // once that is taken). Otherwise each end is tried on its own: one refused keeps the other.
     const QString lowName = stem + QLatin1String("Low"), highName = stem + QLatin1String("High");
     if (low > m_intHigh)
         return WriteIntLimit(camera, highName, high, &m_intHigh) && WriteIntLimit(camera, lowName, low, &m_intLow);
-    return WriteIntLimit(camera, lowName, low, &m_intLow) && WriteIntLimit(camera, highName, high, &m_intHigh);
+    const bool lowTaken = WriteIntLimit(camera, lowName, low, &m_intLow);
+    return WriteIntLimit(camera, highName, high, &m_intHigh) && lowTaken;
 }
 
 bool ToolExhibitWidget::WriteFloatRange(IYdDeviceControl* camera, const QString& stem, float low, float high)
@@ -506,7 +508,8 @@ bool ToolExhibitWidget::WriteFloatRange(IYdDeviceControl* camera, const QString&
     if (low > m_floatHigh)
         return WriteFloatLimit(camera, highName, high, &m_floatHigh)
                && WriteFloatLimit(camera, lowName, low, &m_floatLow);
-    return WriteFloatLimit(camera, lowName, low, &m_floatLow) && WriteFloatLimit(camera, highName, high, &m_floatHigh);
+    const bool lowTaken = WriteFloatLimit(camera, lowName, low, &m_floatLow);
+    return WriteFloatLimit(camera, highName, high, &m_floatHigh) && lowTaken;
 }
 
 void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
@@ -535,7 +538,7 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
                 prefix = read && compare.nCurValue == 1 ? QStringLiteral("ColorcountColorType")
                                                         : QStringLiteral("ColorcountBlob");
             }
-            accepted = accepted && WriteIntRange(camera, Feature("%1NumberLimit", prefix), nMin, nMax);
+            accepted = WriteIntRange(camera, Feature("%1NumberLimit", prefix), nMin, nMax) && accepted;
             m_rangeText = tr("OK Range:%1-%2").arg(m_intLow).arg(m_intHigh);
             break;
         }

@@ -92,8 +92,18 @@ private slots:
         QCOMPARE(spy.last().at(0).toBool(), false);
     }
 
-    void returnOnEmptyTextKeepsEditing()
+    void emptyTextEndsLikeOk_data()
     {
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("Return") << true;
+        QTest::newRow("OK") << false;
+    }
+
+    // Return and the field's OK end the editing alike, with nothing typed too: the page that owns
+    // the field says why an empty name is not taken.
+    void emptyTextEndsLikeOk()
+    {
+        QFETCH(bool, byReturn);
         YdLabelEdit edit;
         edit.show();
         edit.SetText("Bottle_Cap");
@@ -101,12 +111,10 @@ private slots:
         QSignalSpy spy(&edit, &YdLabelEdit::cSigEditVisible);
         edit.Editor()->setFocus();
         edit.Editor()->clear();
-        QTest::keyClick(edit.Editor(), Qt::Key_Return);
-        QVERIFY(edit.IsEditing());
-        QCOMPARE(spy.count(), 0);
-
-        // The OK button ends editing even with nothing typed.
-        QTest::mouseClick(edit.Editor()->RightButton(), Qt::LeftButton);
+        if (byReturn)
+            QTest::keyClick(edit.Editor(), Qt::Key_Return);
+        else
+            QTest::mouseClick(edit.Editor()->RightButton(), Qt::LeftButton);
         QVERIFY(!edit.IsEditing());
         QCOMPARE(edit.GetText(), QString());
         QCOMPARE(edit.Label()->text(), QString());
