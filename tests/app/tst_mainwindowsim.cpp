@@ -1005,8 +1005,13 @@ private slots:
         QVERIFY(rename != nullptr && rename->isVisible());
         QTest::mouseClick(rename, Qt::LeftButton);
         QTRY_COMPARE(QApplication::activeWindow(), &w);
+        // The window's activation (a busy machine delivers it late) hands the keyboard on.
+        const auto fieldHasKeys = [&w] {
+            auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return focused != nullptr && w.SchemeNameEdit()->isAncestorOf(focused);
+        };
+        QXK_WAIT_FOR(fieldHasKeys(), "the name field to have the keyboard", 10000);
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        QVERIFY2(field != nullptr && w.SchemeNameEdit()->isAncestorOf(field), "the name field has no keyboard");
         // As typed: to whatever has the keyboard.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Caps"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
