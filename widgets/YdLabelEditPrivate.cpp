@@ -74,6 +74,13 @@ bool YdLabelEditPrivate::eventFilter(QObject* watched, QEvent* event)
                 m_owner->FinishEditing();
                 return true;
             }
+            if (key == Qt::Key_Escape) {
+                // Escape leaves the name as it was, quietly.
+                m_confirmed = false;
+                m_editor->setText(m_text);
+                m_owner->FinishEditing();
+                return true;
+            }
         } else if (event->type() == QEvent::FocusOut && !m_editor->hasAcceptableInput()) {
             // No editingFinished comes for a name the validator does not accept.
             m_owner->FinishEditing();

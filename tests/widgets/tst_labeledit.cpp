@@ -122,6 +122,22 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toBool(), false);
     }
 
+    void escapeKeepsTheOldName()
+    {
+        YdLabelEdit edit;
+        edit.show();
+        edit.SetText("Bottle_Cap");
+        edit.SetEditVisible(true);
+        QSignalSpy spy(&edit, &YdLabelEdit::cSigEditVisible);
+        edit.Editor()->setFocus();
+        edit.Editor()->clear();
+        QTest::keyClicks(edit.Editor(), "Ab");
+        QTest::keyClick(edit.Editor(), Qt::Key_Escape);
+        QVERIFY(!edit.IsEditing());
+        QCOMPARE(edit.GetText(), QString("Bottle_Cap"));
+        QCOMPARE(spy.count(), 1);
+    }
+
     void validatorRefuses_data()
     {
         QTest::addColumn<QString>("typed");
