@@ -211,6 +211,22 @@ private slots:
         QCOMPARE(TVNCustomTest::ExecLog(), QStringList{editorClass});
     }
 
+    // Tool Results > Add, once for each named result of the first tool, then OK.
+    static void AddToolResultRows(OutputMainWidget* page, std::initializer_list<const char*> results)
+    {
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            if (auto* format = qobject_cast<OutputEditTool*>(w)) {
+                for (const char* result : results) {
+                    TVNCustomTest::PushMenuAnswer(QString::fromLatin1(result));
+                    QTest::mouseClick(format->AddButton(), Qt::LeftButton);
+                }
+                QTest::mouseClick(format->OkButton(), Qt::LeftButton);
+            }
+            return 0;
+        });
+        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+    }
+
     // The output step and each of its editors, in both languages: every entry of a combo box,
     // every table header and every cell text reads whole (rows named "<10 Intensity Measure..."
     // are told apart by the whole name).
@@ -226,17 +242,7 @@ private slots:
         OutputMainWidget* page = OpenOutputStep();
         QVERIFY(page != nullptr);
         // rows of tool results, named by their tools, on the camera
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            if (auto* format = qobject_cast<OutputEditTool*>(w)) {
-                for (const char* result : {"Count", "Result", "Score"}) {
-                    TVNCustomTest::PushMenuAnswer(QString::fromLatin1(result));
-                    QTest::mouseClick(format->AddButton(), Qt::LeftButton);
-                }
-                QTest::mouseClick(format->OkButton(), Qt::LeftButton);
-            }
-            return 0;
-        });
-        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+        AddToolResultRows(page, {"Count", "Result", "Score"});
         QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
         const auto back = qScopeGuard([this] { MainWindowSim::SwitchLanguage(m_window, false); });
         QCoreApplication::processEvents();
@@ -285,17 +291,7 @@ private slots:
         QFETCH(bool, chinese);
         OutputMainWidget* page = OpenOutputStep();
         QVERIFY(page != nullptr);
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            if (auto* format = qobject_cast<OutputEditTool*>(w)) {
-                for (const char* result : {"Count", "Mean", "Score"}) {
-                    TVNCustomTest::PushMenuAnswer(QString::fromLatin1(result));
-                    QTest::mouseClick(format->AddButton(), Qt::LeftButton);
-                }
-                QTest::mouseClick(format->OkButton(), Qt::LeftButton);
-            }
-            return 0;
-        });
-        QTest::mouseClick(page->ToolResultsEdit(), Qt::LeftButton);
+        AddToolResultRows(page, {"Count", "Mean", "Score"});
         QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
         const auto back = qScopeGuard([this] { MainWindowSim::SwitchLanguage(m_window, false); });
         int rows = 0;
