@@ -175,7 +175,7 @@ private slots:
         whole.fLimitHigh = 2500000;
         whole.fValue = 7;
 
-        QCOMPARE(QDataExportProcess::DataLine(r), Read(QFINDTESTDATA("fixtures/result_line.csv")));
+        QCOMPARE(QDataExportProcess::DataLine(r), Read(QStringLiteral(QXK_FIXTURES_DIR "/result_line.csv")));
     }
 
     void header()
