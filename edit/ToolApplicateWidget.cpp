@@ -6,6 +6,7 @@
 
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "ModuleReaders.h"
 #include "SchemeEditRules.h"
 #include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
@@ -174,18 +175,17 @@ void ToolApplicateWidget::OnBtnCopyClicked()
 
 void ToolApplicateWidget::OnBtnDelClicked()
 {
-    // A condition that reads the tool is emptied with it: the user says so first.
-    const QString warning = m_pList->DeleteWarning();
-    if (!warning.isEmpty()
-        && TVNCustomMessageBox::ask(this, warning + QLatin1Char('\n') + tr("Delete it all the same?"), QString(), 3,
-                                    QString(), true)
-               != 1)
+    // What reads the tool is emptied with it: the user says so first.
+    const int selected = m_pList->SelectedDeletionID();
+    const QList<int> gone = ModuleReaders::Gone(YdControlManager::Instance()->GetDevice(-1), selected);
+    const QString question = m_pList->DeleteWarning();
+    if (!question.isEmpty() && TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
         return;
-    const int id = m_pList->DeleteSelectedTool();
-    if (id != -1)
-        SchemeEditRules::ForgetDeletedTool(YdUtilInteface::GetBranchConditionMap(), id);
+    if (m_pList->DeleteSelectedTool() != -1)
+        ModuleReaders::ForgetInConditions(gone);
     m_pList->RefreshBranchConditions();
     YdUtilInteface::SetCurrentSchemeModified(true);
+    YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
 }
 
 void ToolApplicateWidget::OnBtnClearAllClicked()
