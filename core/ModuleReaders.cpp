@@ -79,14 +79,15 @@ QString ModuleReaders::Name(IYdDeviceControl* camera, int id, bool english)
     return name + (protocol ? QString() : QStringLiteral(" ")) + QString::number(id);
 }
 
-QStringList ModuleReaders::Lines(IYdDeviceControl* camera, int id, bool english)
+QStringList ModuleReaders::Lines(IYdDeviceControl* camera, const QList<int>& ids, bool english)
 {
     QStringList lines;
     if (camera == nullptr)
         return lines;
-    const QList<int> gone = Gone(camera, id);
-    const QString deleted = Name(camera, id, english);
-    auto sourceName = [&](int source) { return source == id ? deleted : Name(camera, source, english); };
+    QList<int> gone;
+    for (int id : ids)
+        gone += Gone(camera, id);
+    auto sourceName = [&](int source) { return Name(camera, source, english); };
     // Bound parameters of the modules that stay: branch conditions and every linked parameter.
     for (const MODULE_INFO& m : Flat(camera->GetModuleTree())) {
         if (gone.contains(m.nModuleID))
@@ -101,7 +102,9 @@ QStringList ModuleReaders::Lines(IYdDeviceControl* camera, int id, bool english)
             continue;
         for (const QJsonValue& v : desc.value(QStringLiteral("Params")).toArray()) {
             const QJsonObject p = v.toObject();
-            if (p.value(QStringLiteral("Kind")).toString() != QLatin1String("sub_param"))
+            // a branch's condition is named above as such
+            if (p.value(QStringLiteral("Kind")).toString() != QLatin1String("sub_param")
+                || p.value(QStringLiteral("Name")).toString() == QLatin1String(kCondition))
                 continue;
             const int source = BoundSource(camera, m.nModuleID, p.value(QStringLiteral("Name")).toString(),
                                            p.value(QStringLiteral("Number")).toInt(1));
@@ -144,7 +147,7 @@ QStringList ModuleReaders::Lines(IYdDeviceControl* camera, int id, bool english)
 
 QString ModuleReaders::Question(IYdDeviceControl* camera, int id, bool english)
 {
-    const QStringList lines = Lines(camera, id, english);
+    const QStringList lines = Lines(camera, {id}, english);
     if (lines.isEmpty())
         return QString();
     return tr("Deleting %1 empties what reads it:").arg(Name(camera, id, english)) + QLatin1Char('\n')

@@ -16,8 +16,9 @@ class ModuleReaders
 public:
     // The ids that go with module id: its own and, for a branch, those of its tools.
     static QList<int> Gone(IYdDeviceControl* camera, int id);
-    // One line per reader of any of the modules gone with id, in the camera's module order.
-    static QStringList Lines(IYdDeviceControl* camera, int id, bool english);
+    // One line per reader of any of the modules gone with ids (readers gone too are left out),
+    // in the camera's module order.
+    static QStringList Lines(IYdDeviceControl* camera, const QList<int>& ids, bool english);
     // The question to ask before deleting id; empty when nothing reads it.
     static QString Question(IYdDeviceControl* camera, int id, bool english);
     // A module as the pages name it: "Code Reading 12", a protocol "TCP Server200" (its row's

@@ -190,11 +190,23 @@ void ToolApplicateWidget::OnBtnDelClicked()
 
 void ToolApplicateWidget::OnBtnClearAllClicked()
 {
-    if (TVNCustomMessageBox::ask(this, tr("Is Clear All Tools"), QString(), 3, QString(), false) != 1)
+    // Protocols, result output rows and the custom logic that read a tool are emptied as well.
+    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    QList<int> tools;
+    for (int r = 0; r < m_pList->count(); ++r)
+        if (ToolBasicItem* card = m_pList->CardAt(r))
+            tools.append(card->GetToolID());
+    const QStringList lines
+        = ModuleReaders::Lines(camera, tools, TVNCustom::language() == TVNCustom::LanguageEnglish);
+    const QString question = lines.isEmpty() ? tr("Is Clear All Tools")
+                                             : tr("Is Clear All Tools") + QLatin1Char('\n') + tr("This also empties:")
+                                                   + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1)
         return;
     m_pList->ClearAll();
     YdUtilInteface::SetBranchConditionMap(BranchConditionMap());
     YdUtilInteface::SetCurrentSchemeModified(true);
+    YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
 }
 
 void ToolApplicateWidget::OnCopyToolBtnEnable(bool enable) { m_pBtnCopy->setEnabled(enable); }

@@ -3533,6 +3533,10 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
 <context>
     <name>ToolApplicateWidget</name>
     <message>
+        <source>This also empties:</source>
+        <translation>这还将清空：</translation>
+    </message>
+    <message>
         <source>Add</source>
         <translation>添加</translation>
     </message>

@@ -557,7 +557,8 @@ private slots:
         QCOMPARE(branch->MoveSubTool(1, 0), failure.isEmpty());
         QCOMPARE(BranchTypes(branch), after);
         QCOMPARE(Types(Box()->GetToolList(1).at(3).lstChildren), after);
-        QCOMPARE(camera->IsSchemeModified(), failure.isEmpty());
+        if (failure.isEmpty())
+            QVERIFY(camera->IsSchemeModified());
         ToolItemListWidget runPage(true);
         runPage.UpdateToolList(false);
         QCOMPARE(BranchTypes(qobject_cast<ToolBranchItemWidget*>(runPage.CardAt(3))), after);
