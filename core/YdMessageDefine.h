@@ -57,6 +57,7 @@ enum YdMessageId : int
     YD_MSG_CAMERA_RUN_ONCE = 59,                // zero-terminated 8-bit camera key
     YD_MSG_SCHEME_SWITCHED = 60,                // -
     YD_MSG_RESULT_DISPLAY_CHANGED = 61,         // - (the tools that draw their results)
+    YD_MSG_MODULE_DELETED = 62,                 // - (what read it may have been emptied)
 };
 
 // Parameter of YD_MSG_PASSWORD_CHANGED: the camera and the role whose password was changed.

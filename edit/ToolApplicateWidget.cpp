@@ -6,6 +6,7 @@
 
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "ModuleReaders.h"
 #include "SchemeEditRules.h"
 #include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
@@ -174,27 +175,38 @@ void ToolApplicateWidget::OnBtnCopyClicked()
 
 void ToolApplicateWidget::OnBtnDelClicked()
 {
-    // A condition that reads the tool is emptied with it: the user says so first.
-    const QString warning = m_pList->DeleteWarning();
-    if (!warning.isEmpty()
-        && TVNCustomMessageBox::ask(this, warning + QLatin1Char('\n') + tr("Delete it all the same?"), QString(), 3,
-                                    QString(), true)
-               != 1)
+    // What reads the tool is emptied with it: the user says so first.
+    const int selected = m_pList->SelectedDeletionID();
+    const QList<int> gone = ModuleReaders::Gone(YdControlManager::Instance()->GetDevice(-1), selected);
+    const QString question = m_pList->DeleteWarning();
+    if (!question.isEmpty() && TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
         return;
-    const int id = m_pList->DeleteSelectedTool();
-    if (id != -1)
-        SchemeEditRules::ForgetDeletedTool(YdUtilInteface::GetBranchConditionMap(), id);
+    if (m_pList->DeleteSelectedTool() != -1)
+        ModuleReaders::ForgetInConditions(gone);
     m_pList->RefreshBranchConditions();
     YdUtilInteface::SetCurrentSchemeModified(true);
+    YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
 }
 
 void ToolApplicateWidget::OnBtnClearAllClicked()
 {
-    if (TVNCustomMessageBox::ask(this, tr("Is Clear All Tools"), QString(), 3, QString(), false) != 1)
+    // Protocols, result output rows and the custom logic that read a tool are emptied as well.
+    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    QList<int> tools;
+    for (int r = 0; r < m_pList->count(); ++r)
+        if (ToolBasicItem* card = m_pList->CardAt(r))
+            tools.append(card->GetToolID());
+    const QStringList lines
+        = ModuleReaders::Lines(camera, tools, TVNCustom::language() == TVNCustom::LanguageEnglish);
+    const QString question = lines.isEmpty() ? tr("Is Clear All Tools")
+                                             : tr("Is Clear All Tools") + QLatin1Char('\n') + tr("This also empties:")
+                                                   + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1)
         return;
     m_pList->ClearAll();
     YdUtilInteface::SetBranchConditionMap(BranchConditionMap());
     YdUtilInteface::SetCurrentSchemeModified(true);
+    YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
 }
 
 void ToolApplicateWidget::OnCopyToolBtnEnable(bool enable) { m_pBtnCopy->setEnabled(enable); }

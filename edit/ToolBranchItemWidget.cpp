@@ -4,8 +4,11 @@
 #include <QPainter>
 
 #include "BranchCtrConditionEditWindow.h"
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "SchemeEditRules.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustom.h"
 #include "ToolBranchRootWidget.h"
 #include "ToolDragTree.h"
@@ -76,6 +79,7 @@ void ToolBranchItemWidget::InitUI()
     connect(m_pTree, &QTreeWidget::itemCollapsed, this, &ToolBranchItemWidget::OnItemExpandChanged);
     connect(m_pTree, &QTreeWidget::itemClicked, this, &ToolBranchItemWidget::OnItemClicked);
     connect(m_pTree, &ToolDragTree::SigCardReplaced, this, &ToolBranchItemWidget::ConnectSubCard);
+    connect(m_pTree, &ToolDragTree::SigMoveRequested, this, &ToolBranchItemWidget::MoveSubTool);
 }
 
 void ToolBranchItemWidget::LoadSubTools(const YdToolBox::BaseToolInfo& tool)
@@ -119,6 +123,71 @@ void ToolBranchItemWidget::AddSubTool(const YdToolBox::BaseToolInfo& tool, bool 
         card->EditTool(true);
         SelectSubItem(item, 0, false);
     }
+    emit SigSizeChanged();
+}
+
+bool ToolBranchItemWidget::MoveSubTool(int from, int to)
+{
+    ToolItemWidget* card = SubCard(from);
+    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    if (card == nullptr || camera == nullptr || from == to || to < 0 || to >= SubToolCount())
+        return false;
+    const int id = card->GetToolID();
+    const QString name = card->DisplayName() + QLatin1Char(' ') + QString::number(id);
+    // The branch's tools run in their order: a condition may only read one that runs before it.
+    QList<SchemeEditRules::ToolBlock> order;
+    for (int r = 0; r < SubToolCount(); ++r)
+        if (ToolItemWidget* c = SubCard(r))
+            order.append({c->GetToolID(), {}});
+    const SchemeEditRules::ConditionRead broken = SchemeEditRules::BrokenCondition(
+        SchemeEditRules::Moved(order, from, to), *YdUtilInteface::GetBranchConditionMap());
+    if (broken.branch >= 0) {
+        auto nameOf = [this](int tool) {
+            for (int r = 0; r < SubToolCount(); ++r)
+                if (ToolItemWidget* c = SubCard(r); c != nullptr && c->GetToolID() == tool)
+                    return c->DisplayName() + QLatin1Char(' ') + QString::number(tool);
+            return QString::number(tool);
+        };
+        TVNCustomMessageBox::warning(
+            this, tr("%1 could not be moved: the condition of %2 reads %3, which must run before the branch.")
+                      .arg(name, nameOf(broken.branch), nameOf(broken.source)));
+        return false;
+    }
+    const bool moved = camera->SetCurrentModule(id) && camera->SetIntValue("OtAdjustModuleSeq", to - from)
+                       && camera->ExecuteCommand("CommandAdjustModule");
+    if (!moved) {
+        // The branch must not show an order the camera does not have: reload it, then say why.
+        const QString reason = camera->GetLastErrorText();
+        ReloadSubTools();
+        TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
+        return false;
+    }
+    YdUtilInteface::SetCurrentSchemeModified(true);
+    m_pTree->setCurrentItem(m_pRootItem->child(from));
+    m_pTree->MoveCurrentTo(to);
+    m_stToolInfo.lstChildren.move(from, to);
+    SelectSubItem(m_pRootItem->child(to), 0, false);
+    return true;
+}
+
+void ToolBranchItemWidget::ReloadSubTools()
+{
+    IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
+    if (box == nullptr || m_pRootItem == nullptr)
+        return;
+    for (int r = SubToolCount() - 1; r >= 0; --r) {
+        QTreeWidgetItem* item = m_pRootItem->child(r);
+        if (auto* card = qobject_cast<ToolBasicItem*>(m_pTree->itemWidget(item, 0)))
+            card->LeaveBus();
+        m_pTree->removeItemWidget(item, 0);
+        delete item;
+    }
+    m_stToolInfo.lstChildren.clear();
+    for (const YdToolBox::BaseToolInfo& tool : box->GetToolList(1))
+        if (tool.nToolID == m_stToolInfo.nToolID)
+            for (const YdToolBox::BaseToolInfo& child : tool.lstChildren)
+                AddSubTool(child, false);
+    RefreshHeight();
     emit SigSizeChanged();
 }
 

@@ -31,6 +31,9 @@ public:
     bool HasSelectedSubTool() const;
     int GetSelectedSubToolID() const;
     void DeleteSelectedSubTool();
+    // Moves the sub-tool at row from to row to, on the camera first: a move the camera refuses,
+    // or one that would break a branch's condition, leaves the order as it was and says why.
+    bool MoveSubTool(int from, int to);
 
     int AddMode() const { return m_nAddMode; }
     ToolBranchRootWidget* RootWidget() const { return m_pRootWidget; }
@@ -61,6 +64,8 @@ private:
     void SelectSubItem(QTreeWidgetItem* item, int column, bool bRequestRun);
     void RefreshHeight();
     void LoadSubTools(const YdToolBox::BaseToolInfo& tool);
+    // The sub-tools again as the camera holds them.
+    void ReloadSubTools();
     bool IsEditPage() const { return (m_nMode & 2) != 0; }
 
     int m_nAddMode = 1;

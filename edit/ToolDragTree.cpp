@@ -56,7 +56,9 @@ void ToolDragTree::dropEvent(QDropEvent* event)
     }
     QTreeWidgetItem* under = itemAt(event->pos());
     const int row = under != nullptr && under->parent() == root ? root->indexOfChild(under) : root->childCount() - 1;
-    MoveCurrentTo(row);
+    const int from = root->indexOfChild(currentItem());
+    if (from >= 0 && from != row)
+        emit SigMoveRequested(from, row);
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }

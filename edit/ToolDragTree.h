@@ -5,7 +5,8 @@
 class ToolItemWidget;
 
 // The one-column tree of a branch card: the header on the top-level item, one sub-tool card per
-// child. On the editing page sub-tools are reordered by dragging them inside their own branch.
+// child. On the editing page sub-tools are reordered by dragging them inside their own branch;
+// the branch card writes the move to the camera.
 class ToolDragTree : public QTreeWidget
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ public:
     void MoveCurrentTo(int target);
 
 signals:
+    // A sub-tool was dropped: the current one at row from is to go to row to.
+    void SigMoveRequested(int from, int to);
     // A sub-tool card was rebuilt on row item by a move.
     void SigCardReplaced(QTreeWidgetItem* item, ToolItemWidget* card);
 

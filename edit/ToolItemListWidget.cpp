@@ -7,6 +7,7 @@
 #include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "ModuleReaders.h"
 #include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
 #include "ToolBranchItemWidget.h"
@@ -88,21 +89,23 @@ QString ToolItemListWidget::ToolName(int id) const
     return QString::number(id);
 }
 
-QString ToolItemListWidget::DeleteWarning() const
+int ToolItemListWidget::SelectedDeletionID() const
 {
     ToolBasicItem* card = Card(currentItem());
     if (card == nullptr)
-        return QString();
-    int id = card->GetToolID();
+        return -1;
     if (auto* branch = qobject_cast<ToolBranchItemWidget*>(card); branch != nullptr && branch->HasSelectedSubTool())
-        id = branch->GetSelectedSubToolID();
-    const QList<SchemeEditRules::ConditionRead> reads
-        = SchemeEditRules::ConditionsReading(Blocks(), *YdUtilInteface::GetBranchConditionMap(), id);
-    QStringList lines;
-    for (const SchemeEditRules::ConditionRead& read : reads)
-        lines.append(tr("The condition of %1 reads %2: deleting %3 empties it.")
-                         .arg(ToolName(read.branch), ToolName(read.source), ToolName(id)));
-    return lines.join(QLatin1Char('\n'));
+        return branch->GetSelectedSubToolID();
+    return card->GetToolID();
+}
+
+QString ToolItemListWidget::DeleteWarning() const
+{
+    const int id = SelectedDeletionID();
+    if (id < 0)
+        return QString();
+    return ModuleReaders::Question(YdControlManager::Instance()->GetDevice(-1), id,
+                                   TVNCustom::language() == TVNCustom::LanguageEnglish);
 }
 
 void ToolItemListWidget::DetachCard(QListWidgetItem* item)
@@ -365,6 +368,8 @@ void ToolItemListWidget::notify(int messageId, void* param)
 {
     if (messageId == YD_MSG_SCHEME_RESULT && param != nullptr)
         UpdateRunResult(static_cast<const SOLUTION_RESULT*>(param)->vecModuleResults);
+    else if (messageId == YD_MSG_MODULE_DELETED)
+        RefreshBranchConditions();
 }
 
 QMimeData* ToolItemListWidget::mimeData(const QList<QListWidgetItem*> items) const

@@ -43,7 +43,9 @@ public:
     QList<SchemeEditRules::ToolBlock> Blocks() const;
     // A tool as its card names it ("Blob 10"); the number alone when no card shows it.
     QString ToolName(int id) const;
-    // Why deleting the selected tool empties branch conditions; empty when it empties none.
+    // The tool Delete would remove: the selected sub-tool of a branch, else the selected tool.
+    int SelectedDeletionID() const;
+    // The question naming what deleting that tool empties; empty when it empties nothing.
     QString DeleteWarning() const;
     void notify(int messageId, void* param) override;
 

@@ -167,8 +167,14 @@ void ToolListWidget::UpdateRunResult(const QVector<MODULE_RESULT>& results)
 
 void ToolListWidget::notify(int messageId, void* param)
 {
-    if (messageId == YD_MSG_SCHEME_RESULT && param != nullptr)
+    if (messageId == YD_MSG_SCHEME_RESULT && param != nullptr) {
         UpdateRunResult(static_cast<const SOLUTION_RESULT*>(param)->vecModuleResults);
+    } else if (messageId == YD_MSG_MODULE_DELETED) {
+        // a condition may have read the deleted module
+        for (int row = 0; row < count(); ++row)
+            if (auto* branch = qobject_cast<ToolExhibitBranchWidget*>(CardAt(row)))
+                branch->UpdateCondition();
+    }
 }
 
 void ToolListWidget::showEvent(QShowEvent* event)

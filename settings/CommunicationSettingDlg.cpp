@@ -14,6 +14,7 @@
 #include "CNullContentWidget.h"
 #include "CommunicationParamWidget.h"
 #include "IYdDeviceControl.h"
+#include "ModuleReaders.h"
 #include "QLocalCfg.h"
 #include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
@@ -366,8 +367,20 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
     if (item == nullptr || row <= 0 || device == nullptr)
         return;
-    if (!device->DeleteModule(item->data(Qt::UserRole).toInt()))
+    const int id = item->data(Qt::UserRole).toInt();
+    // What reads the protocol (a branch's condition reading its received string) is emptied with
+    // it: the user says so first.
+    const QString question = ModuleReaders::Question(device, id, English());
+    if (!question.isEmpty() && TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
         return;
+    const QList<int> gone = ModuleReaders::Gone(device, id);
+    if (!device->DeleteModule(id)) {
+        TVNCustomMessageBox::error(this, device->GetLastErrorText(), QString(), 1, QString());
+        return;
+    }
+    ModuleReaders::ForgetInConditions(gone);
+    YdUtilInteface::SetCurrentSchemeModified(true);
+    YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
     if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS)
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_CONTINUOUS_RUN, nullptr);
     if (QWidget* page = m_stack->widget(row)) {

@@ -2875,6 +2875,44 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
     </message>
 </context>
 <context>
+    <name>ModuleReaders</name>
+    <message>
+        <source>The condition of %1 reads %2.</source>
+        <translation>%1 的条件读取 %2。</translation>
+    </message>
+    <message>
+        <source>%1 of %2 reads %3.</source>
+        <translation>%2 的%1读取 %3。</translation>
+    </message>
+    <message>
+        <source>The result output row %1 reads %2.</source>
+        <translation>结果输出行 %1 读取 %2。</translation>
+    </message>
+    <message>
+        <source>An item of the custom logic reads %1.</source>
+        <translation>自定义逻辑的一项读取 %1。</translation>
+    </message>
+    <message>
+        <source>Deleting %1 empties what reads it:</source>
+        <translation>删除 %1 将清空读取它的以下内容：</translation>
+    </message>
+    <message>
+        <source>Delete it all the same?</source>
+        <translation>仍要删除吗？</translation>
+    </message>
+</context>
+<context>
+    <name>ToolBranchItemWidget</name>
+    <message>
+        <source>%1 could not be moved: the condition of %2 reads %3, which must run before the branch.</source>
+        <translation>无法移动 %1：%2 的条件读取 %3，%3 必须在该分支之前运行。</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved: %2.</source>
+        <translation>无法移动 %1：%2。</translation>
+    </message>
+</context>
+<context>
     <name>ToolBranchRootWidget</name>
     <message>
         <source>Add</source>
@@ -2902,10 +2940,6 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
     <message>
         <source>%1 could not be moved: the condition of %2 reads %3, which must run before the branch.</source>
         <translation>无法移动 %1：%2 的条件读取 %3，%3 必须在该分支之前运行。</translation>
-    </message>
-    <message>
-        <source>The condition of %1 reads %2: deleting %3 empties it.</source>
-        <translation>%1 的条件读取 %2：删除 %3 将清空该条件。</translation>
     </message>
     <message>
         <source>%1 could not be moved: %2.</source>
@@ -3499,8 +3533,8 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
 <context>
     <name>ToolApplicateWidget</name>
     <message>
-        <source>Delete it all the same?</source>
-        <translation>仍要删除吗？</translation>
+        <source>This also empties:</source>
+        <translation>这还将清空：</translation>
     </message>
     <message>
         <source>Add</source>

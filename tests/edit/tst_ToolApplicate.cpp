@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "EditTestSupport.h"
+#include "FormatOutputTypes.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
@@ -188,7 +189,8 @@ private slots:
         (*map)[blob + 100].strSubStatus = QStringLiteral("%1 Other.Value").arg(blob * 10 + 7);
         Select(Row(blob));
         const QStringList before = CameraToolTypes();
-        const QString question = QStringLiteral("The condition of Branch %1 reads Blob %2: deleting Blob %2 empties it.\n"
+        const QString question = QStringLiteral("Deleting Blob %2 empties what reads it:\n"
+                                                "The condition of Branch %1 reads Blob %2.\n"
                                                 "Delete it all the same?").arg(branch).arg(blob);
         TVNCustomTest::PushMessageAnswer(0);
         Click(page->DeleteButton());
@@ -216,6 +218,66 @@ private slots:
         QVERIFY(!CameraToolTypes().contains(QStringLiteral("ifmodule")));
         QVERIFY(!map->contains(branch));
         QCOMPARE(ListTypes(page->List()), CameraToolTypes());
+    }
+
+    // Whatever reads the tool is named before it goes: a protocol's output data, a row of the
+    // result output, a condition reading a tool inside a deleted branch. No keeps all of it on
+    // the camera; yes empties exactly those.
+    void deleteNamesEveryReader_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("lines");
+        const QString code = QStringLiteral("Deleting Code Reading 12 empties what reads it:\n"
+                                            "Output Data of TCP Server200 reads Code Reading 12.\n"
+                                            "The result output row Code reads Code Reading 12.\n"
+                                            "Delete it all the same?");
+        QTest::newRow("code reading, no") << "coderecog" << 0 << code;
+        QTest::newRow("code reading, yes") << "coderecog" << 1 << code;
+        QTest::newRow("branch whose tool a condition reads")
+            << "ifmodule" << 1
+            << QStringLiteral("Deleting Branch 13 empties what reads it:\n"
+                              "The condition of Branch 16 reads Intensity Measure 14.\n"
+                              "Delete it all the same?");
+    }
+    void deleteNamesEveryReader()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, answer);
+        QFETCH(QString, lines);
+        const MODULE_INFO protocol = camera->CreateModule(QStringLiteral("tcpserver"), 0);
+        QCOMPARE(protocol.nModuleID, 200);
+        QVERIFY(camera->SetSubParam(1, 200, "TcpserverOutputData", 12, "Content"));
+        FormatOutputData format;
+        FormatDataItem row;
+        row.path = QStringLiteral("<12 coderecog.Content%s>");
+        row.displayText = row.displayTextEng = QStringLiteral("Code");
+        format.dataItems.insert(0, row);
+        QVERIFY(camera->SetOutputEditConfig(&format));
+        const MODULE_INFO second = camera->CreateModuleIn(QStringLiteral("ifmodule"), -1, 0);
+        QCOMPARE(second.nModuleID, 16);
+        QVERIFY(camera->SetSubParam(1, 16, "SINGLE_if_sub_status", 14, "Mean"));
+        QVERIFY(camera->SetSchemeModified(false));
+        page->Refresh();
+        const int id = ToolIdOfType(type);
+        Select(Row(id));
+        const QStringList before = CameraToolTypes();
+        TVNCustomTest::PushMessageAnswer(answer);
+        Click(page->DeleteButton());
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text, lines);
+        QJsonObject json;
+        const bool kept = answer != 1;
+        QCOMPARE(camera->GetModuleInfo(id).nModuleID == id, kept);
+        if (type == QLatin1String("coderecog")) {
+            QCOMPARE(camera->GetSubStatusJson(200, "TcpserverOutputData", 1, &json), kept);
+            QCOMPARE(camera->IsSchemeModified(), !kept);
+        } else {
+            QVERIFY(!camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json));
+        }
+        QCOMPARE(ListTypes(page->List()), CameraToolTypes());
+        if (kept)
+            QCOMPARE(CameraToolTypes(), before);
     }
 
     // Clear All asks first: anything but yes keeps everything.

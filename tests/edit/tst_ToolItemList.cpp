@@ -515,13 +515,57 @@ private slots:
         Drop(tree, ToolItemListWidget::kDragFormat, tree->visualItemRect(branch->RootItem()->child(1)).center());
         Drop(tree, ToolDragTree::kDragFormat, tree->visualItemRect(branch->RootItem()->child(1)).center());
         QCOMPARE(BranchTypes(branch), before);
-        // Its own sub-tool moves (the cards only; the camera keeps the order).
-        tree->MoveCurrentTo(1);
+        // Its own sub-tool moves.
+        QVERIFY(branch->MoveSubTool(0, 1));
         QCOMPARE(BranchTypes(branch), (QStringList{before.at(1), before.at(0)}));
-        QCOMPARE(Types(Box()->GetToolList(1).at(3).lstChildren), before);
         // A rebuilt card still selects its row.
         emit branch->SubCard(1)->SigSelectItem();
         QCOMPARE(tree->currentItem(), branch->RootItem()->child(1));
+    }
+
+    // Edge Presence dragged above Intensity Measure inside Branch 13: the camera runs the new
+    // order and counts the scheme as modified, and a list built afresh (the run page, a return to
+    // the scheme) shows it. A move the camera refuses (a tool reading its sibling would run before
+    // it, or any failure) leaves both orders as they were and says why.
+    void subToolMoveReachesTheCamera_data()
+    {
+        QTest::addColumn<QString>("failure"); // "" moves; "reads": 15 reads 14; other: the camera fails
+        QTest::addColumn<QString>("said");
+        QTest::newRow("moved") << QString() << QString();
+        QTest::newRow("sibling read") << "reads"
+                                      << "Edge Presence 15 could not be moved: Edge Presence 15 reads Intensity Measure 14, "
+                                         "which would then not run before it.";
+        QTest::newRow("camera fails") << "Module order locked."
+                                      << "Edge Presence 15 could not be moved: Module order locked.";
+    }
+    void subToolMoveReachesTheCamera()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, said);
+        if (failure == QLatin1String("reads"))
+            QVERIFY(camera->SetSubParam(1, 15, "EdgeexistSource", 14, "Mean"));
+        else if (!failure.isEmpty())
+            YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("ExecuteCommand"), 0x80000003u, failure);
+        QVERIFY(camera->SetSchemeModified(false));
+        auto list = EditList();
+        QVERIFY(list);
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        QVERIFY(branch);
+        const QStringList before{"intensitymeasure", "edgeexist"};
+        QCOMPARE(BranchTypes(branch), before);
+        const QStringList after = failure.isEmpty() ? QStringList{"edgeexist", "intensitymeasure"} : before;
+        QCOMPARE(branch->MoveSubTool(1, 0), failure.isEmpty());
+        QCOMPARE(BranchTypes(branch), after);
+        QCOMPARE(Types(Box()->GetToolList(1).at(3).lstChildren), after);
+        if (failure.isEmpty())
+            QVERIFY(camera->IsSchemeModified());
+        ToolItemListWidget runPage(true);
+        runPage.UpdateToolList(false);
+        QCOMPARE(BranchTypes(qobject_cast<ToolBranchItemWidget*>(runPage.CardAt(3))), after);
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        QCOMPARE(shown.size(), said.isEmpty() ? 0 : 1);
+        if (!said.isEmpty())
+            QCOMPARE(shown.first().text, said);
     }
 };
 

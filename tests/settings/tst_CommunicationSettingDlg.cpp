@@ -248,6 +248,54 @@ private slots:
         YdUtilInteface::SetRunMode(0);
     }
 
+    // A branch's condition reads the protocol's received string: Delete names it first. No keeps
+    // the protocol and the condition; yes deletes it, and the client's copy of the condition and
+    // every page listening forget it at once.
+    void deleteNamesTheConditionReadingIt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("no") << 0;
+        QTest::newRow("yes") << 1;
+    }
+    void deleteNamesTheConditionReadingIt()
+    {
+        QFETCH(int, answer);
+        IYdDeviceControl* camera = loginCamera(1);
+        QVERIFY(camera);
+        QCOMPARE(camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+        QCOMPARE(camera->CreateModuleIn(QStringLiteral("ifmodule"), -1, 0).nModuleID, 16);
+        char name[64] = "StrBranch";
+        QVERIFY(camera->SetModuleCustomName(16, name));
+        QVERIFY(camera->SetSubParam(1, 16, "SINGLE_if_sub_status", 200, "ReceivedString"));
+        BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
+        map->clear();
+        (*map)[16].strSubStatus = QStringLiteral("200 tcpserver.ReceivedString");
+        int deletions = 0;
+        struct Listener : IYdListen {
+            int* count;
+            void notify(int id, void*) override { *count += id == YD_MSG_MODULE_DELETED; }
+        } listener;
+        listener.count = &deletions;
+        YdListenManager::Instance()->AddListener(&listener, 1);
+
+        CommunicationSettingDlg d;
+        list(d)->setCurrentRow(1);
+        TVNCustomTest::PushMessageAnswer(answer);
+        QTest::mouseClick(button(d, "btnDelete"), Qt::LeftButton);
+        YdListenManager::Instance()->RemoveListener(&listener);
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Deleting TCP Server200 empties what reads it:\n"
+                                                            "The condition of StrBranch 16 reads TCP Server200.\n"
+                                                            "Delete it all the same?")});
+        const bool kept = answer != 1;
+        QCOMPARE(camera->GetCommModuleList().size(), kept ? 1 : 0);
+        QCOMPARE(list(d)->count(), kept ? 2 : 1);
+        QJsonObject json;
+        QCOMPARE(camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json), kept);
+        QCOMPARE((*map)[16].strSubStatus.isEmpty(), !kept);
+        QCOMPARE(deletions, kept ? 0 : 1);
+        map->clear();
+    }
+
     void refusedAddShowsTheCameraText()
     {
         QVERIFY(loginCamera(1));
