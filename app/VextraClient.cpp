@@ -198,6 +198,8 @@ QWidget* VextraClient::FrontWindow() const
 {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
+    if (m_loginWindow != nullptr && m_loginWindow->isVisible())
+        return m_loginWindow;
     if (QWidget* active = QApplication::activeWindow())
         return active;
     // Shown, but not yet given the keyboard by the window system.

@@ -271,8 +271,8 @@ private:
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
     void ReportSettingsRepair(QWidget* over);
     void ReportLogStoreRepair(QWidget* over);
-    // The window the user is in: the modal dialog, else the active window, else the monitor when
-    // it is up, else this.
+    // The window the user is in: the modal dialog, else the login dialog when it is up, else the
+    // active window, else the monitor when it is up, else this.
     QWidget* FrontWindow() const;
     // A setting the user changed could not be written: said once the action that changed it is
     // over, one box for the writes of one action.
