@@ -157,9 +157,11 @@ bool VextraClient::Init()
         connect(cfg, &QLocalCfg::SigWriteFailed, this, &VextraClient::OnSettingsWriteFailed);
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         connect(logins, &LocalLoginInfo::SigWriteFailed, this, &VextraClient::OnLoginInfoWriteFailed);
-    SayWhenLoginGone([this] { ReportRepairsAtStart(); });
-    // Before anything is changed: over the login dialog, or the monitor's window.
-    QTimer::singleShot(0, this, &VextraClient::ReportSharedDataAtStart);
+    // Before anything is changed, with the first window: over the login dialog, or the monitor's window.
+    QTimer::singleShot(0, this, [this] {
+        ReportSharedDataAtStart();
+        ReportRepairsAtStart();
+    });
     return true;
 }
 
@@ -189,10 +191,21 @@ void VextraClient::ReportSharedDataAtStart()
     const QString text = SharedDataNotice();
     if (text.isEmpty())
         return;
-    QWidget* over = QApplication::activeModalWidget();
-    if (over == nullptr)
-        over = QApplication::activeWindow();
-    TVNCustomMessageBox::warning(over, text, tr("Prompt"));
+    TVNCustomMessageBox::warning(FrontWindow(), text, tr("Prompt"));
+}
+
+QWidget* VextraClient::FrontWindow() const
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (m_loginWindow != nullptr && m_loginWindow->isVisible())
+        return m_loginWindow;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    // Shown, but not yet given the keyboard by the window system.
+    if (m_multiClient != nullptr && m_multiClient->isVisible())
+        return m_multiClient;
+    return const_cast<VextraClient*>(this);
 }
 
 void VextraClient::OnSettingsWriteFailed()
@@ -248,24 +261,24 @@ void VextraClient::ReportLoginInfoWriteFailure()
 
 void VextraClient::ReportRepairsAtStart()
 {
-    ReportSettingsRepair();
-    ReportLogStoreRepair();
+    ReportSettingsRepair(FrontWindow());
+    ReportLogStoreRepair(FrontWindow());
 }
 
-void VextraClient::ReportLogStoreRepair()
+void VextraClient::ReportLogStoreRepair(QWidget* over)
 {
     // The store checks its file as it opens it, with the first lines of this run.
     QEB_LOG_Flush(1000);
-    YdClientLogWidget::ShowStoreRepairs(this);
+    YdClientLogWidget::ShowStoreRepairs(over);
 }
 
-void VextraClient::ReportSettingsRepair()
+void VextraClient::ReportSettingsRepair(QWidget* over)
 {
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     const QLocalCfg::Repair repair = cfg != nullptr ? cfg->TakeRepair() : QLocalCfg::Repair();
     const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
     if (repair.unreadable) {
-        TVNCustomMessageBox::warning(this,
+        TVNCustomMessageBox::warning(over,
                                      tr("The settings file %1 could not be read: %2.\nEvery setting is at its default, "
                                         "and changed settings are not kept: the file is left as it is.")
                                          .arg(file, FailureText::Reason(repair.readFailure)),
@@ -362,7 +375,7 @@ void VextraClient::ReportSettingsRepair()
         text += QLatin1Char('\n')
                 + tr("The FTP service stays off until you check its settings and switch it on again under Communication > "
                      "FTP Service.");
-    TVNCustomMessageBox::warning(this, text, tr("Prompt"));
+    TVNCustomMessageBox::warning(over, text, tr("Prompt"));
 }
 
 void VextraClient::ApplyWindowGeometry()

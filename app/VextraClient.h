@@ -71,8 +71,9 @@ public:
     bool Init();
     // The first show: maximized on a desktop too small for the title bar's names.
     void ShowAtStart();
-    // Damaged files found at start, said once (Init posts it, so it comes up with the first
-    // window): the settings file (what was kept aside and what was reset) and the log store.
+    // Damaged files found at start, said once over the first window (Init posts it, so it comes up
+    // over the login dialog or the monitor, like the shared-data notice): the settings file (what
+    // was kept aside and what was reset) and the log store.
     void ReportRepairsAtStart();
     // Data another client holds (this user's settings and remembered logins, the simulated
     // cameras' folder), said at start over the first window: this one writes none of it. Empty
@@ -268,8 +269,11 @@ private:
     static void OnCameraMessageCallBack(const char* message, int deviceIndex, void* user);
     static void OnCamSettingCallBack(int action, void* data, void* user);
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
-    void ReportSettingsRepair();
-    void ReportLogStoreRepair();
+    void ReportSettingsRepair(QWidget* over);
+    void ReportLogStoreRepair(QWidget* over);
+    // The window the user is in: the modal dialog, else the login dialog when it is up, else the
+    // active window, else the monitor when it is up, else this.
+    QWidget* FrontWindow() const;
     // A setting the user changed could not be written: said once the action that changed it is
     // over, one box for the writes of one action.
     void OnSettingsWriteFailed();

@@ -263,6 +263,7 @@ bool YdDeviceOptWidget::InitConnections()
 {
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &YdDeviceOptWidget::OnTreeItemDoubleClicked);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &YdDeviceOptWidget::OnTreeSelectesChanged);
+    connect(m_tree->model(), &QAbstractItemModel::dataChanged, this, &YdDeviceOptWidget::OnTreeDataChanged);
     connect(m_tree, &YdDeviceTree::sigNewDeviceItem, this, &YdDeviceOptWidget::OnNewCamera);
     connect(m_tree, &YdDeviceTree::sigUpdateDeviceItem, this, &YdDeviceOptWidget::OnUpdateCamera);
     connect(m_tree, &YdDeviceTree::sigDeleteDeviceItem, this, &YdDeviceOptWidget::OnDeleteCamera);
@@ -360,7 +361,6 @@ void YdDeviceOptWidget::SetCameraItemState(int nCameraID, int state)
     QEB_STRUCT_DEVICE_INFO record = item->data(0, YdDeviceTree::RoleRecord).value<QEB_STRUCT_DEVICE_INFO>();
     record.setState(state);
     item->setData(0, YdDeviceTree::RoleRecord, QVariant::fromValue(record));
-    UpdateIpButtons(state);
 }
 
 void YdDeviceOptWidget::OnTreeItemDoubleClicked(QTreeWidgetItem*, int) {}
@@ -380,6 +380,17 @@ void YdDeviceOptWidget::OnTreeSelectesChanged()
             SetInfoRowsHidden(true);
     }
     emit SigChangedItem(m_currentCamera);
+}
+
+void YdDeviceOptWidget::OnTreeDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    const QModelIndex current = m_tree->currentIndex();
+    if (!current.isValid() || current.parent() != topLeft.parent() || current.row() < topLeft.row()
+        || current.row() > bottomRight.row())
+        return;
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (item != nullptr && m_tree->isCameraItem(item))
+        ShowCameraInfo(item->data(0, YdDeviceTree::RoleIndex).toInt());
 }
 
 void YdDeviceOptWidget::ShowCameraInfo(int nCameraID)

@@ -101,6 +101,9 @@ public slots:
     void OnLoginBtnClicked(QTreeWidgetItem* pItem);
     void OnTreeItemDoubleClicked(QTreeWidgetItem* item, int column);
     void OnTreeSelectesChanged();
+    // A camera's record changed (its state after a login or logout, its address after a refresh):
+    // the shown one's details and IP pencils follow.
+    void OnTreeDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     void OnNewCamera(QTreeWidgetItem* pDevItem);
     void OnUpdateCamera(QTreeWidgetItem* item);
     void OnDeleteCamera(QTreeWidgetItem* item);

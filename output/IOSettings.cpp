@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QJsonObject>
 #include <QListWidgetItem>
@@ -247,7 +248,8 @@ bool IOSettings::InitLayout()
 
 bool IOSettings::InitConnections()
 {
-    return connect(m_pageList, &QListWidget::itemClicked, this, &IOSettings::OnListWidgetClicked)
+    return connect(m_pageList, &QListWidget::currentRowChanged, this, &IOSettings::OnPageRowChanged)
+           && connect(m_pageList, &QListWidget::itemClicked, this, &IOSettings::OnListWidgetClicked)
            && connect(m_syncTime, SIGNAL(sigReleaseValueChanged(qint64)), this, SLOT(OnIOSyncTimeChange()))
            && connect(m_enableButton, &QPushButton::clicked, this, &IOSettings::OnEnableClicked)
            && connect(m_switchTable, &SchemeSwitchTableView::SigSendSchemeSwitchValue, this,
@@ -311,11 +313,29 @@ void IOSettings::SetCurrentPage(int page)
     ShowCurrentPage();
 }
 
+void IOSettings::OnPageRowChanged(int row)
+{
+    // The arrow keys move the current row as a click does: the page follows it.
+    if (row == m_currentPage)
+        return;
+    m_pageChangedByPress = QGuiApplication::mouseButtons() != Qt::NoButton;
+    VisitPage(row);
+}
+
 void IOSettings::OnListWidgetClicked(QListWidgetItem* item)
+{
+    // The press that chose this page has read it already; a click on the page shown reads it again.
+    const bool visited = m_pageChangedByPress;
+    m_pageChangedByPress = false;
+    if (visited && m_pageList->row(item) == m_currentPage)
+        return;
+    VisitPage(m_pageList->row(item));
+}
+
+void IOSettings::VisitPage(int page)
 {
     if (m_outputPage == nullptr)
         return;
-    const int page = m_pageList->row(item);
     if (page < PageIOAllocation || page > PageProjectOutput)
         return;
     m_currentPage = page;

@@ -56,6 +56,7 @@ public:
 public slots:
     void cOnOKClicked() override;
     void OnListWidgetClicked(QListWidgetItem* item);
+    void OnPageRowChanged(int row);
     void OnIOSyncTimeChange();
     void OnSigLogout();
     virtual void OnEnableClicked();
@@ -77,6 +78,7 @@ private:
     void EnableIoModule();
     void Retranslate();
     void ShowCurrentPage();
+    void VisitPage(int page);
     void SetPageMargins(int page);
     void ReturnPluginWidget();
     void ShowFailure(const QString& what);
@@ -105,4 +107,5 @@ private:
     QVBoxLayout* m_pageLayout = nullptr;
     QScrollArea* m_scrollArea = nullptr;
     int m_currentPage = PageIOAllocation;
+    bool m_pageChangedByPress = false; // a mouse press moved the current row: its click reads nothing more
 };

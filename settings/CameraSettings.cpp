@@ -422,7 +422,7 @@ bool CameraSettings::InitConnections()
         && connect(m_btnExport, &QPushButton::clicked, this, &CameraSettings::OnOutputQuickSetting)
         && connect(m_btnImport, &QPushButton::clicked, this, &CameraSettings::OnInputQuickSetting)
         && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this, &CameraSettings::OnFileAccessThreadEnd)
-        && connect(m_nav, &QListWidget::itemClicked, this, &CameraSettings::OnListWidgetClicked)
+        && connect(m_nav, &QListWidget::currentRowChanged, this, &CameraSettings::OnNavigationRowChanged)
         && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);
 }
 
@@ -492,7 +492,8 @@ void CameraSettings::UpdatePageVisibility()
     m_btnSave->setVisible(m_page != CAMERA_SETTINGS_PAGE_MORE);
 }
 
-void CameraSettings::OnListWidgetClicked()
+// The page follows the list's current row, whether a click or the arrow keys moved it.
+void CameraSettings::OnNavigationRowChanged()
 {
     QListWidgetItem* item = m_nav->currentItem();
     if (item == m_itemInfo)

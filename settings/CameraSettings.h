@@ -87,7 +87,7 @@ public slots:
     void OnOutputQuickSetting();
     void OnInputQuickSetting();
     void OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
-    void OnListWidgetClicked();
+    void OnNavigationRowChanged();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -223,6 +223,41 @@ private slots:
         QCOMPARE(ItemState(panel, 1), expected);
     }
 
+    // The shown camera's IP pencils follow its state whenever it changes, without selecting it
+    // again: logged out by another window (the monitor) and the list refreshed as the login dialog
+    // shows, and not greyed by the state of another camera.
+    void ipPencilsFollowTheShownCamera_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("logged out elsewhere, list refreshed") << "logout";
+        QTest::newRow("another camera logged in") << "other";
+    }
+    void ipPencilsFollowTheShownCamera()
+    {
+        QFETCH(QString, change);
+        YdDeviceOptWidget panel(0);
+        panel.show();
+        QVERIFY(LogIn(1));
+        panel.RefreshDeviceList();
+        panel.SelectCamera(1);
+        QVERIFY(!panel.IpButton(YdDeviceOptWidget::RowIp)->isEnabled());
+        YdControlManager::Instance()->RemoveDevice(1);
+        if (change == "logout") {
+            panel.RefreshDeviceList();
+        } else {
+            panel.SetCameraItemState(1, QEB_DEV_STATE_AVAILABLE);
+            panel.SetCameraItemState(2, QEB_DEV_STATE_LOGGED_IN);
+        }
+        QCOMPARE(ItemState(panel, 1), int(QEB_DEV_STATE_AVAILABLE));
+        QCOMPARE(panel.GetCurrentCameraID(), 1);
+        for (int row : {YdDeviceOptWidget::RowIp, YdDeviceOptWidget::RowMask, YdDeviceOptWidget::RowGateway})
+            QVERIFY2(panel.IpButton(row)->isEnabled(), qPrintable(QString("pencil of row %1").arg(row)));
+        // And grey again once it is logged in from elsewhere.
+        QVERIFY(LogIn(1));
+        panel.RefreshDeviceList();
+        QVERIFY(!panel.IpButton(YdDeviceOptWidget::RowIp)->isEnabled());
+    }
+
     void loggedInMarkAndVanishingCamera()
     {
         YdDeviceOptWidget panel(0);

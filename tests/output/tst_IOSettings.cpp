@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -276,6 +277,36 @@ private slots:
         QCOMPARE(Arguments(1, "GetSwitchConfigJson").size(), 2);
         QCOMPARE(d->SwitchTable()->rowCount(), 4);
         QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("Label_Check"));
+    }
+
+    // The page list follows its current row, by the arrow keys as by a click; each visit of
+    // "Project Switch" reads the table once, a click on the page shown reads it again.
+    void keysAndClicksVisitPages()
+    {
+        IOSettings* d = Open();
+        d->show();
+        QListWidget* list = d->PageList();
+        list->setFocus();
+        Clear(1);
+        const auto click = [list](int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        };
+        const struct { const char* step; std::function<void()> act; int page; int reads; } steps[] = {
+            {"Down", [&] { QTest::keyClick(list, Qt::Key_Down); }, 1, 1},
+            {"Down again", [&] { QTest::keyClick(list, Qt::Key_Down); }, 2, 1},
+            {"Up", [&] { QTest::keyClick(list, Qt::Key_Up); }, 1, 2},
+            {"click on the page shown", [&] { click(1); }, 1, 3},
+            {"click on the first page", [&] { click(0); }, 0, 3},
+            {"click on Project Switch", [&] { click(1); }, 1, 4},
+        };
+        for (const auto& step : steps) {
+            step.act();
+            QVERIFY2(d->CurrentPage() == step.page, step.step);
+            QVERIFY2(!d->SwitchSection()->isHidden() == (step.page == 1), step.step);
+            QVERIFY2(!d->OutputSection()->isHidden() == (step.page == 2), step.step);
+            QVERIFY2(Arguments(1, "GetSwitchConfigJson").size() == step.reads,
+                     qPrintable(QString("%1: %2 reads").arg(step.step).arg(Arguments(1, "GetSwitchConfigJson").size())));
+        }
     }
 
     // With nothing read there is no table to write, but the switching is still re-armed.

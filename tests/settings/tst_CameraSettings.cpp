@@ -132,6 +132,26 @@ private slots:
         }
     }
 
+    // The arrow keys in the page list switch the page as a click does.
+    void arrowKeysSwitchPages()
+    {
+        CameraSettings d(nullptr);
+        d.show();
+        auto* list = Find<QListWidget>(d, "lstNavigation");
+        auto* save = Find<QPushButton>(d, "btnSave");
+        list->setFocus();
+        const struct { Qt::Key key; int row; const char* page; bool save; } steps[] = {
+            {Qt::Key_Down, 1, "pageTime", true}, {Qt::Key_Down, 2, "pageMore", false}, {Qt::Key_Up, 1, "pageTime", true},
+            {Qt::Key_Home, 0, "pageInfo", true}};
+        for (const auto& step : steps) {
+            QTest::keyClick(list, step.key);
+            QCOMPARE(list->currentRow(), step.row);
+            QCOMPARE(d.CurrentPage(), step.row);
+            QVERIFY2(Find<QWidget>(d, step.page)->isVisible(), step.page);
+            QCOMPARE(save->isVisible(), step.save);
+        }
+    }
+
     // The limit counts UTF-8 bytes; an unchanged ID sends nothing.
     void userIdLimits_data()
     {
