@@ -38,7 +38,8 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
 
     const QString logDir = QDir::fromNativeSeparators(userDataPath + QStringLiteral("/Log"));
     text.replace(QStringLiteral("$CurrentUserDataPath"), logDir, Qt::CaseSensitive);
-    SysPort::Paths::MakeOwnPrivateDir(logDir);
+    // A new folder is private; one an earlier version left open is closed once, by TidyDataFolders.
+    SysPort::Paths::MakePrivateDir(logDir);
 
     const QString target = logDir + QStringLiteral("/log4cxx.properties");
     SysPort::SaveFile file(target);

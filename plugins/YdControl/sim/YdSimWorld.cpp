@@ -224,6 +224,14 @@ void YdSimWorld::Build(bool fromSavedData)
     // it reads the folder and keeps its changes in memory.
     const bool shared = !HoldSavedData(root);
     m_dataInUse = shared ? root : QString();
+    // The cameras' data is for the user only; an earlier version may have left its folder open.
+    if (!shared && !root.isEmpty()) {
+        const QFileInfo folder(root);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::getuid() && (folder.permissions() & others))
+            QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     if (shared)
         qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
                   qPrintable(root));

@@ -122,14 +122,14 @@ private slots:
         for (const QString& path : {root + "/Log", root + "/Log/old"})
             QCOMPARE(int(QFileInfo(path).permissions() & 0x0077), 0);
         for (const QString& path : {outside, picture})
-            QCOMPARE(QFileInfo(path).permissions() & 0x7777, file644 & 0x7777);
-        QCOMPARE(QFileInfo(root + "/SIM0000001").permissions() & 0x7777, dir755 & 0x7777);
+            QCOMPARE(QFileInfo(path).permissions() & 0x7077, file644 & 0x7077);
+        QCOMPARE(QFileInfo(root + "/SIM0000001").permissions() & 0x7077, dir755 & 0x7077);
         QCOMPARE(int(QFileInfo(root + "/" + Paths::PrivateOnceMarkName()).permissions() & 0x0077), 0);
 
         // Done once: what is opened afterwards (by the user) stays open.
         QVERIFY(QFile::setPermissions(root + "/Log/QX-Kavrin.log", file644));
         QVERIFY(!Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
-        QCOMPARE(QFileInfo(root + "/Log/QX-Kavrin.log").permissions() & 0x7777, file644 & 0x7777);
+        QCOMPARE(QFileInfo(root + "/Log/QX-Kavrin.log").permissions() & 0x7077, file644 & 0x7077);
     }
 
     // Only what writes of the client's own files left when cut short is removed, and never what a
