@@ -5,20 +5,22 @@
 #include <QFile>
 #include <QIcon>
 #include <QResource>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
 #include <unistd.h>
 
+#include "ClientDataLock.h"
 #include "ClientMessageLog.h"
 #include "CrashHandler.h"
+#include "FolderLock.h"
 #include "InnerExitGuard.h"
 #include "LocalLoginInfo.h"
 #include "Paths.h"
 #include "QebLog.h"
 #include "QLocalCfg.h"
+#include "SaveFile.h"
 #include "StopSignals.h"
 #include "TVNCustom.h"
 #include "VextraClient.h"
@@ -36,14 +38,13 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
 
     const QString logDir = QDir::fromNativeSeparators(userDataPath + QStringLiteral("/Log"));
     text.replace(QStringLiteral("$CurrentUserDataPath"), logDir, Qt::CaseSensitive);
-    SysPort::Paths::MakeOwnPrivateDir(logDir);
+    // A new folder is private; one an earlier version left open is closed once, by TidyDataFolders.
+    SysPort::Paths::MakePrivateDir(logDir);
 
     const QString target = logDir + QStringLiteral("/log4cxx.properties");
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(text.toUtf8());
-    if (!file.commit())
+    SysPort::SaveFile file(target);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit())
         return QString();
     return target;
 }
@@ -59,16 +60,26 @@ void ClientStartup::InitLogConfig()
 
 void ClientStartup::TidyDataFolders()
 {
-    // An earlier version left files readable by others, which stay so unless closed here.
+    // A client started beside another one on the same folders changes nothing in them: the other
+    // one may be writing what would look like a leftover.
+    if (!ClientDataLock::Acquire())
+        return;
     const QString userData = ZRNInterface::userDataPath();
     const QString programData = ZRNInterface::programDataPath();
-    SysPort::Paths::MakeContentsPrivate(userData);
-    SysPort::Paths::MakeContentsPrivate(programData);
-    // What interrupted writes of the log set-up and the registry values left; the settings, the
-    // remembered logins and the simulated cameras clean their own as they load.
-    SysPort::Paths::RemoveWriteLeftovers(userData + QStringLiteral("/Log"), {QStringLiteral("log4cxx.properties.XXXXXX")});
-    SysPort::Paths::RemoveWriteLeftovers(programData,
-                                         {QStringLiteral("Registry.ini.XXXXXX"), QStringLiteral("Registry.ini.lock")});
+    // An earlier version left the client's own files readable by others; they are closed once.
+    // The saved pictures, uploads and exports beside them are the user's and keep their modes.
+    SysPort::Paths::MakeOwnFilesPrivateOnce(userData, {QStringLiteral("Log"), QStringLiteral("Dump")});
+    QStringList own;
+    for (const char* name : {"LocalConfig.ini", "LocalLoginInfo.bin", "LocalLoginInfo.key", "Registry.ini"})
+        own << QLatin1String(name) << QLatin1String(name) + QStringLiteral(".damaged-*");
+    own << SysPort::FolderLock::FileName();
+    SysPort::Paths::MakeOwnFilesPrivateOnce(programData, own);
+    // What cut-short writes of the log set-up, the registry values and the marks above left; the
+    // settings, the remembered logins and the simulated cameras clean their own as they load.
+    const QString mark = SysPort::Paths::PrivateOnceMarkName();
+    SysPort::Paths::RemoveSaveLeftovers(userData + QStringLiteral("/Log"), {QStringLiteral("log4cxx.properties")});
+    SysPort::Paths::RemoveSaveLeftovers(userData, {mark});
+    SysPort::Paths::RemoveSaveLeftovers(programData, {QStringLiteral("Registry.ini"), mark});
 }
 
 void ClientStartup::PrepareProcess()

@@ -15,8 +15,9 @@ public:
     // logging library.
     static void InitLogConfig();
 
-    // Closes every file and folder of the user's data folders to other users and removes what
-    // interrupted writes of the log set-up and the registry values left there.
+    // When this client holds the data folders (ClientDataLock): closes to other users, once, the
+    // files an earlier version of the client left open, and removes what cut-short writes of the
+    // log set-up and the registry values left. Beside another client it changes nothing.
     static void TidyDataFolders();
 
     // The data folders tidied, thread-pool limit, logging, resource packages, library path, style, kit language,

@@ -344,7 +344,7 @@ void VextraClient::ReportSettingsRepair(QWidget* over)
         text = tr("The settings file %1 was damaged; it was kept as %2.")
                    .arg(file, QDir::toNativeSeparators(repair.keptCopy));
     }
-    if (repair.resetKeys.isEmpty() && dropped.isEmpty() && repair.doubledKeys.isEmpty())
+    if (repair.resetKeys.isEmpty() && dropped.isEmpty() && repair.doubledKeys.isEmpty() && repair.exportsReadOff.isEmpty())
         text += QLatin1Char('\n') + tr("Every setting could still be read.");
     else if (everything)
         text += QLatin1Char('\n') + tr("No setting could be read: every setting is back to its default.");
@@ -357,6 +357,14 @@ void VextraClient::ReportSettingsRepair(QWidget* over)
                 + tr("Reset to their defaults, as their values were not valid: %1.").arg(describe(repair.invalidKeys));
     if (!dropped.isEmpty())
         text += QLatin1Char('\n') + tr("Left out of their lists, as they could not be read: %1.").arg(dropped.join(QStringLiteral("; ")));
+    if (!repair.exportsReadOff.isEmpty()) {
+        QStringList entries;
+        for (const QString& entry : repair.exportsReadOff)
+            entries.append(QStringLiteral("\"%1\"").arg(entry));
+        text += QLatin1Char('\n')
+                + tr("Run-data export off, as its state could not be read; the folder is kept: %1.")
+                      .arg(entries.join(QStringLiteral(", ")));
+    }
     if (!repair.doubledKeys.isEmpty())
         text += QLatin1Char('\n') + tr("Written more than once in the file; the last value is used: %1.").arg(describe(repair.doubledKeys));
     if (!repair.unknownKeys.isEmpty())

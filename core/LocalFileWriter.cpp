@@ -1,6 +1,6 @@
 #include "LocalFileWriter.h"
 
-#include <QSaveFile>
+#include "SaveFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,10 +9,10 @@
 namespace {
 std::atomic<int> s_failNext{LocalFileWriter::FailNone};
 
-bool Fail(QSaveFile* file, QString* error, const QString& text, QString* reason = nullptr, const QString& why = QString())
+bool Fail(SysPort::SaveFile* file, QString* error, const QString& text, QString* reason = nullptr, const QString& why = QString())
 {
     if (file)
-        file->cancelWriting();
+        file->Cancel();
     if (error)
         *error = text;
     if (reason)
@@ -49,12 +49,10 @@ bool LocalFileWriter::Write(const QString& path, const QByteArray& data, QString
         reason->clear();
     const int failAt = s_failNext.exchange(FailNone);
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (failAt == FailOpen || !file.open(QIODevice::WriteOnly))
+    SysPort::SaveFile file(path);
+    if (failAt == FailOpen || !file.open())
         return Fail(nullptr, error, QStringLiteral("Cannot create a temporary file for %1: %2").arg(path, file.errorString()),
                     reason, failAt == FailOpen ? QString() : file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     if (failAt == FailWrite) {
         file.write(data.constData(), data.size() / 2);
@@ -68,12 +66,9 @@ bool LocalFileWriter::Write(const QString& path, const QByteArray& data, QString
     if (!file.flush())
         return Fail(&file, error, QStringLiteral("Flushing %1 failed: %2").arg(path, file.errorString()), reason,
                     file.errorString());
-    if (failAt == FailCommit) {
-        file.cancelWriting();
-        file.commit();
-        return Fail(nullptr, error, QStringLiteral("Replacing %1 failed").arg(path));
-    }
-    if (!file.commit())
+    if (failAt == FailCommit)
+        return Fail(&file, error, QStringLiteral("Replacing %1 failed").arg(path));
+    if (!file.Commit())
         return Fail(nullptr, error, QStringLiteral("Replacing %1 failed: %2").arg(path, file.errorString()), reason,
                     file.errorString());
     return true;

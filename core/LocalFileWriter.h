@@ -5,9 +5,10 @@
 
 class QFileDevice;
 
-// Replaces a local file as a whole: the bytes go into a temporary file beside it, which is renamed
-// over the old one only when everything was written. A crash, a full disk or any failing step
-// leaves the previous file untouched. New files are readable by their owner only.
+// Replaces a local file as a whole: the bytes go into a temporary file beside it (SysPort::SaveFile,
+// whose name carries the client's mark), which is renamed over the old one only when everything
+// was written. A crash, a full disk or any failing step leaves the previous file untouched. New
+// files are readable by their owner only.
 class LocalFileWriter
 {
 public:

@@ -112,8 +112,14 @@ bool LocalLoginInfo::ReplaceBadSecret()
 void LocalLoginInfo::KeepDamagedLoginFile(const char* reason)
 {
     const QString path = FilePath();
-    const QString kept = DamagedFile::Keep(path, false);
     m_fileDamaged = true;
+    if (ClientDataLock::HeldElsewhere()) {
+        // The client that holds the folder kept its copy when it started; this one writes nothing.
+        YD_CORE_LOG(4, "LocalLoginInfo::LoadLoginInfo", "%s (%s) is left to the client that holds it; the remembered logins start empty.",
+                    qUtf8Printable(path), reason);
+        return;
+    }
+    const QString kept = DamagedFile::Keep(path, false);
     m_damagedFileCopy = kept;
     if (kept.isEmpty())
         YD_CORE_LOG(5, "LocalLoginInfo::LoadLoginInfo", "%s (%s) could not be copied; it is replaced at the next save.",
@@ -135,11 +141,16 @@ bool LocalLoginInfo::LoadLoginInfo()
     m_mapRecords.clear();
     m_fileDamaged = false;
     m_damagedFileCopy.clear();
+    // Beside another client on the same folder nothing is removed, moved aside or copied: the
+    // other one holds the files and may be writing them.
+    ClientDataLock::Acquire();
+    const bool shared = ClientDataLock::HeldElsewhere();
     // What a save or the first key's creation left when killed half-way: the remembered logins
-    // before their rename, a key before its link. Never what a client running now writes.
-    const QStringList leftovers = SysPort::Paths::RemoveWriteLeftovers(
-        QFileInfo(FilePath()).absolutePath(),
-        {QLatin1String(kFileName) + QStringLiteral(".XXXXXX"), QLatin1String(kSecretFileName) + QStringLiteral(".tmp.XXXXXX")});
+    // before their rename, a key before its link, named with the mark of the client's own
+    // writes. Never what a client running now writes, never a copy the user made.
+    const QStringList leftovers = shared ? QStringList()
+                                         : SysPort::Paths::RemoveSaveLeftovers(QFileInfo(FilePath()).absolutePath(),
+                                                                               {QLatin1String(kFileName), QLatin1String(kSecretFileName)});
     if (!leftovers.isEmpty())
         YD_CORE_LOG(3, kFunction, "Removed what interrupted saves left: %s", qUtf8Printable(leftovers.join(QStringLiteral(", "))));
     // Taken before the first cipher, which makes a key where there is none.
@@ -147,7 +158,7 @@ bool LocalLoginInfo::LoadLoginInfo()
     const bool secretThere = secret.exists() || secret.isSymLink();
     // Before the first cipher of this object, so that it works with the new key.
     // The passwords of this load need a key that was replaced: they are forgotten once, here.
-    bool replaced = !m_hCrypto && ReplaceBadSecret();
+    bool replaced = !m_hCrypto && !shared && ReplaceBadSecret();
 
     const QString path = FilePath();
     QFile file(path);
@@ -212,7 +223,7 @@ bool LocalLoginInfo::LoadLoginInfo()
         // A key made just now for a file that was gone is sound: only the passwords are lost.
         if (!secretThere)
             missing = true;
-        else if (ReplaceUnusableSecret())
+        else if (!shared && ReplaceUnusableSecret())
             replaced = true;
     }
     if (missing)

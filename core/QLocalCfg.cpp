@@ -6,6 +6,7 @@
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
 #include "Paths.h"
+#include "SaveFile.h"
 #include "ZRNInterface.h"
 #include "YdCoreLog.h"
 #include "YdUtilInteface.h"
@@ -30,13 +31,15 @@
 
 namespace {
 const char kFileName[] = "LocalConfig.ini";
-// The private copies a save prepares the keys in, beside the file.
-const char kScratchPattern[] = ".LocalConfig.XXXXXX.ini";
-// What a save that never ended (a kill, a crash, a power cut) leaves beside the file: the new
-// file before its rename, the private copy and the temporary and lock files QSettings writes it
-// with. Each holds every value, the FTP password among them.
-const char* const kLeftovers[] = {"LocalConfig.ini.XXXXXX", ".LocalConfig.XXXXXX.ini", ".LocalConfig.XXXXXX.ini.XXXXXX",
-                                  ".LocalConfig.XXXXXX.ini.lock"};
+// A save prepares the keys in a private copy beside the file, named as a temporary file of the
+// file's own writes (SysPort::SaveFile). What a save that never ended (a kill, a crash, a power
+// cut) leaves carries that mark: the new file before its rename, the private copy and the
+// temporary and lock files QSettings writes it with. Each holds every value, the FTP password
+// among them.
+QString ScratchTemplate()
+{
+    return SysPort::SaveFile::TemporaryTemplate(QLocalCfg::CfgFilePath());
+}
 // A save frames the keys with these comment lines. A file with the first but not the last was cut
 // short; earlier versions wrote neither (QSettings drops comments) and are read as they are.
 const char kFirstLine[] = "; Client settings. A whole file ends with the line \"; end\".";
@@ -504,10 +507,7 @@ QString QLocalCfg::CfgFilePath()
 int QLocalCfg::RemoveStaleScratchFiles()
 {
     const QString folder = QFileInfo(CfgFilePath()).absolutePath();
-    QStringList templates;
-    for (const char* name : kLeftovers)
-        templates.append(QLatin1String(name));
-    const QStringList removed = SysPort::Paths::RemoveWriteLeftovers(folder, templates);
+    const QStringList removed = SysPort::Paths::RemoveSaveLeftovers(folder, {QLatin1String(kFileName)});
     if (!removed.isEmpty())
         YD_CORE_LOG(3, "QLocalCfg::RemoveStaleScratchFiles", "Removed what interrupted saves left in %s: %s",
                     qUtf8Printable(folder), qUtf8Printable(removed.join(QStringLiteral(", "))));
@@ -562,7 +562,8 @@ bool QLocalCfg::LoadCfg()
                 QSettings settings(path, QSettings::IniFormat);
                 QStringList invalid;
                 QMap<QString, QStringList> dropped;
-                ReadAll(settings, &invalid, &dropped);
+                QStringList exportsOff;
+                ReadAll(settings, &invalid, &dropped, &exportsOff);
                 // A file with nothing in it before the first start is no file yet; any other lost
                 // the keys a save would have written.
                 const QList<QByteArray> lines = WithoutByteOrderMark(bytes).split('\n');
@@ -578,7 +579,7 @@ bool QLocalCfg::LoadCfg()
                 bool unknown = false;
                 for (const QString& key : present)
                     unknown = unknown || !IsKnownKey(key);
-                if (!invalid.isEmpty() || !dropped.isEmpty() || (missing && (framed || anyEntry)) || unknown
+                if (!invalid.isEmpty() || !dropped.isEmpty() || !exportsOff.isEmpty() || (missing && (framed || anyEntry)) || unknown
                     || !DoubledKeys(bytes).isEmpty())
                     damage = Incomplete;
             }
@@ -616,11 +617,11 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
     const QByteArray salvaged = SalvageIniText(bytes);
     QStringList present;
     {
-        QTemporaryFile readable(QFileInfo(path).absolutePath() + QLatin1Char('/') + QLatin1String(kScratchPattern));
+        QTemporaryFile readable(ScratchTemplate());
         if (readable.open() && readable.write(salvaged) == salvaged.size() && readable.flush()) {
             readable.close();
             QSettings settings(readable.fileName(), QSettings::IniFormat);
-            ReadAll(settings, &m_repair.invalidKeys, &m_repair.droppedEntries);
+            ReadAll(settings, &m_repair.invalidKeys, &m_repair.droppedEntries, &m_repair.exportsReadOff);
             present = settings.allKeys();
         }
     }
@@ -651,11 +652,14 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
     QStringList dropped;
     for (auto it = m_repair.droppedEntries.cbegin(); it != m_repair.droppedEntries.cend(); ++it)
         dropped.append(it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(" ")));
-    if (!m_repair.doubledKeys.isEmpty() || !m_repair.unknownKeys.isEmpty() || !dropped.isEmpty())
+    if (!m_repair.doubledKeys.isEmpty() || !m_repair.unknownKeys.isEmpty() || !dropped.isEmpty()
+        || !m_repair.exportsReadOff.isEmpty())
         YD_CORE_LOG(4, kFunction, "Written twice (the last value is used): %s; not this program's, left out: %s; list entries "
-                    "left out: %s", qUtf8Printable(m_repair.doubledKeys.join(QStringLiteral(", "))),
+                    "left out: %s; run-data exports whose state could not be read, kept off with their folders: %s",
+                    qUtf8Printable(m_repair.doubledKeys.join(QStringLiteral(", "))),
                     qUtf8Printable(m_repair.unknownKeys.join(QStringLiteral(", "))),
-                    qUtf8Printable(dropped.join(QStringLiteral("; "))));
+                    qUtf8Printable(dropped.join(QStringLiteral("; "))),
+                    qUtf8Printable(m_repair.exportsReadOff.join(QStringLiteral("; "))));
     // Without a copy the damaged file is the only record of what was lost: it stays as it is.
     QString error;
     if (!kept || !LocalFileWriter::Write(path, salvaged, &error) || !SaveCfg()) {
@@ -696,7 +700,8 @@ void QLocalCfg::KeepFtpSafe(const QByteArray& text)
     }
 }
 
-void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid, QMap<QString, QStringList>* dropped)
+void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid, QMap<QString, QStringList>* dropped,
+                        QStringList* exportsOff)
 {
     KeyReader read(settings, invalid);
     QString text;
@@ -728,7 +733,7 @@ void QLocalCfg::ReadAll(QSettings& settings, QStringList* invalid, QMap<QString,
     read.String(kResultNGColor, &m_strResultNGColor);
     read.Int(kResultFontSize, &m_nResultFontSize);
     read.Int(kResultTransparency, &m_nResultTransparency);
-    m_mapDataExport = ParseDataExportInfo(read.Raw(kDataExportInfo), &broken);
+    m_mapDataExport = ParseDataExportInfo(read.Raw(kDataExportInfo), &broken, exportsOff);
     listed(kDataExportInfo);
     read.Int(kFtpPort, &m_nFtpPort);
     read.String(kFtpUserName, &m_strFtpUserName);
@@ -866,7 +871,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
 
     QByteArray next;
     {
-        QTemporaryFile scratch(folder + QLatin1Char('/') + QLatin1String(kScratchPattern));
+        QTemporaryFile scratch(ScratchTemplate());
         if (!scratch.open() || scratch.write(current) != current.size() || !scratch.flush()) {
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot prepare the settings in %s: %s", qUtf8Printable(folder),
                         qUtf8Printable(scratch.errorString()));
@@ -1011,16 +1016,23 @@ QString QLocalCfg::FormatCameraBindRender(const CellBindMap& bindings)
     return text;
 }
 
-QLocalCfg::DataExportMap QLocalCfg::ParseDataExportInfo(const QString& text, QStringList* broken)
+QLocalCfg::DataExportMap QLocalCfg::ParseDataExportInfo(const QString& text, QStringList* broken, QStringList* readOff)
 {
     DataExportMap entries;
     for (const QString& part : text.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         const QStringList fields = part.split(QLatin1Char('*'), Qt::SkipEmptyParts);
         DATA_EXPORT_INFO info;
-        if (fields.size() != 3 || !IntIn(fields.at(1), 0, kMaxExportState, &info.nState)) {
+        if (fields.size() != 3) {
             if (broken != nullptr)
                 broken->append(part);
             continue;
+        }
+        // The folder is the user's choice and stays; only the state is lost, and off is the safe
+        // reading of it.
+        if (!IntIn(fields.at(1), 0, kMaxExportState, &info.nState)) {
+            info.nState = 0;
+            if (readOff != nullptr)
+                readOff->append(part);
         }
         info.strFolder = UnescapeField(fields.at(2), kExportEscaped);
         entries.insert(UnescapeField(fields.at(0), kExportEscaped), info);

@@ -78,6 +78,9 @@ public:
         // Entries of a list key that cannot be read, by key ("MultiCamera/CameraBindRender" ->
         // "5,7,SIM0000003"): left out; the list's other entries are kept.
         QMap<QString, QStringList> droppedEntries;
+        // Entries of "DataExport/Info" whose state could not be read ("SIM0000002*abc*/data/exp2"):
+        // kept with their folders, their export off.
+        QStringList exportsReadOff;
         bool ftpTurnedOff = false;
         bool ftpKeptOff = false;
         // The file could not be read at all: readFailure gives the reason.
@@ -160,21 +163,26 @@ public:
 
     // The texts of the compound keys, as they stand in the file. A list is split into entries and
     // each entry into fields, empty parts skipped; an entry that cannot be read (a cell outside
-    // the largest grid, a row or state that is no number, fields missing or too many) is left out
-    // and, when broken is given, added to it as it stands.
+    // the largest grid, a row that is no number, fields missing or too many) is left out and,
+    // when broken is given, added to it as it stands. An export entry whose state is no state (not
+    // a number, or none of the check box's) is kept with its folder and its export off (state 0),
+    // and added to readOff as it stands.
     static QStringList ParseStayTopCameras(const QString& text);
     static QString FormatStayTopCameras(const QStringList& keys);
     static QStringList ParseRemoteCameras(const QString& text, QStringList* broken = nullptr);
     static CellBindMap ParseCameraBindRender(const QString& text, QStringList* broken = nullptr);
     static QString FormatCameraBindRender(const CellBindMap& bindings);
-    static DataExportMap ParseDataExportInfo(const QString& text, QStringList* broken = nullptr);
+    static DataExportMap ParseDataExportInfo(const QString& text, QStringList* broken = nullptr,
+                                             QStringList* readOff = nullptr);
     // A separator of its own format ("|" "*", ";", ",") or a "%" inside a field is written as a %XX
     // escape, so folders and keys come back whole.
     // Entries equal to the export page's default (off, user-data folder + "/RunResult") are left out.
     static QString FormatDataExportInfo(const DataExportMap& entries);
 
     // Removes what interrupted saves left beside the file: the new file not yet renamed, the
-    // private copies a save prepares the keys in, and their own temporary and lock files. A
+    // private copies a save prepares the keys in, and their own temporary and lock files, all
+    // named with the mark of the client's own writes (a copy the user made stays, whatever its
+    // name). A
     // temporary file is removed once nobody has written it for a minute (a save takes
     // milliseconds), a lock once the process that took it is gone: never what a client running
     // now is writing. Gives how many were removed. Run by LoadCfg.
@@ -233,7 +241,8 @@ private:
 
     // Reads every key present; a value its key cannot hold leaves the member as it was and its
     // key is added to invalid; the entries left out of a list go to dropped.
-    void ReadAll(QSettings& settings, QStringList* invalid, QMap<QString, QStringList>* dropped);
+    void ReadAll(QSettings& settings, QStringList* invalid, QMap<QString, QStringList>* dropped,
+                 QStringList* exportsOff = nullptr);
     // The repair of the FTP service after keys were reset or doubled.
     void KeepFtpSafe(const QByteArray& text);
     // Keeps a damaged file aside and reads (and writes back) what of it is still readable.

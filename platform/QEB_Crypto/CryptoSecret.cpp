@@ -1,6 +1,7 @@
 #include "CryptoSecret.h"
 
 #include "Paths.h"
+#include "SaveFile.h"
 
 #include <QFile>
 
@@ -37,14 +38,15 @@ bool readExactly(const QByteArray& path, unsigned char* out, int size)
     return ok;
 }
 
-// Writes a fresh secret under a temporary name and links it into place, so a reader never
+// Writes a fresh secret under a temporary name (with the mark of the client's own writes, so
+// that what a kill left is removed at the next start) and links it into place, so a reader never
 // sees a half-written key and two first uses agree on one secret.
 bool create(const QByteArray& path)
 {
     unsigned char secret[CryptoSecret::kSize];
     if (RAND_bytes(secret, sizeof secret) != 1)
         return false;
-    QByteArray tmp = path + ".tmp.XXXXXX";
+    QByteArray tmp = QFile::encodeName(SysPort::SaveFile::TemporaryTemplate(QFile::decodeName(path)));
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         OPENSSL_cleanse(secret, sizeof secret);

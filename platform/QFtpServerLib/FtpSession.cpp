@@ -527,8 +527,8 @@ void FtpSession::BeginTransfer(Transfer kind, const QString& arg)
         const QFileInfo info(m_target);
         // Hidden next to the target, renamed over it after the last byte.
         m_temp = new QTemporaryFile(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"), this);
-        // The temporary file is private; the stored file gets the usual rw-r--r--.
-        if (!m_temp->open() || !m_temp->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)) {
+        // Private, as every file the client writes: the stored file is readable by its owner only.
+        if (!m_temp->open() || !m_temp->setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
             DropData();
             Reply(550, QStringLiteral("Cannot write the file."));
             return;

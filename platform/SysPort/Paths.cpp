@@ -1,11 +1,12 @@
 #include "Paths.h"
 
+#include "SaveFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QStandardPaths>
 
@@ -27,15 +28,6 @@ QString overrideRoot(const char* sub)
         return {};
     return QDir::cleanPath(base + "/" + QLatin1String(sub));
 }
-// A template of RemoveWriteLeftovers as a pattern of whole names.
-QRegularExpression leftoverPattern(const QString& templ)
-{
-    QString pattern = QRegularExpression::escape(templ);
-    pattern.replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"));
-    pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*"));
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
-}
-
 // A lock file names the process that holds it (process id, program, host, one a line): it is
 // stale when that process is gone from this host. One that names nobody is stale once old.
 bool lockIsStale(const QString& path, bool old)
@@ -56,15 +48,21 @@ bool lockIsStale(const QString& path, bool old)
 }
 } // namespace
 
-int Paths::MakeContentsPrivate(const QString& root)
+int Paths::MakePrivate(const QStringList& roots, bool recursive)
 {
-    if (root.isEmpty())
-        return 0;
-    QStringList paths{root};
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
+    QStringList paths;
+    for (const QString& root : roots) {
+        if (root.isEmpty())
+            continue;
+        paths << root;
+        const QFileInfo info(root);
+        if (!recursive || info.isSymLink() || !info.isDir())
+            continue;
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+    }
     int changed = 0;
     for (const QString& path : qAsConst(paths)) {
         const QByteArray name = QFile::encodeName(path);
@@ -79,18 +77,37 @@ int Paths::MakeContentsPrivate(const QString& root)
     return changed;
 }
 
-QStringList Paths::RemoveWriteLeftovers(const QString& folder, const QStringList& templates, int staleSecs)
+QString Paths::PrivateOnceMarkName() { return QStringLiteral(".own-files-private"); }
+
+bool Paths::MakeOwnFilesPrivateOnce(const QString& root, const QStringList& names)
 {
-    QList<QRegularExpression> patterns;
-    for (const QString& templ : templates)
-        patterns.append(leftoverPattern(templ));
+    if (root.isEmpty() || !QFileInfo(root).isDir())
+        return false;
+    const QString mark = QDir(root).filePath(PrivateOnceMarkName());
+    if (QFileInfo::exists(mark))
+        return false;
+    const QDir dir(root);
+    QStringList paths;
+    for (const QString& name : dir.entryList(names, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        paths << dir.filePath(name);
+    MakePrivate(paths, true);
+    SaveFile file(mark);
+    if (file.open()) {
+        file.write("The client's own files in this folder were made readable by their owner only.\n");
+        file.Commit();
+    }
+    return true;
+}
+
+QStringList Paths::RemoveSaveLeftovers(const QString& folder, const QStringList& fileNames, int staleSecs)
+{
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleSecs);
     QStringList removed;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         bool matches = false;
-        for (const QRegularExpression& pattern : qAsConst(patterns))
-            matches = matches || pattern.match(name).hasMatch();
+        for (const QString& fileName : fileNames)
+            matches = matches || SaveFile::IsLeftoverOf(name, fileName);
         if (!matches)
             continue;
         const QString path = dir.filePath(name);

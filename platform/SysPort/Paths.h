@@ -20,19 +20,28 @@ public:
     // restricted to the owner too. A symbolic link or another user's folder is left alone.
     static bool MakeOwnPrivateDir(const QString& path);
 
-    // Restricts everything of this user under root (root too) to its owner: folders lose the
-    // group's and others' rights, and so do files (a 0644 file becomes 0600). Symbolic links are
-    // not followed; entries of other users are left alone. Gives how many entries were changed.
-    static int MakeContentsPrivate(const QString& root);
+    // Restricts this user's entries to their owner: folders lose the group's and others' rights,
+    // and so do files (a 0644 file becomes 0600). A folder's contents are restricted with it
+    // when recursive. Symbolic links are not followed; entries of other users are left alone.
+    // Gives how many entries were changed.
+    static int MakePrivate(const QStringList& paths, bool recursive);
 
-    // Removes what writes that replace a file in one step left in folder when they were
-    // interrupted (a kill, a crash, a power cut between writing and renaming). templates name the
-    // leftovers: "XXXXXX" stands for the six random letters or digits of a temporary name, "*"
-    // for any text. A leftover that a client running now may still be writing is never removed:
-    // a temporary file only once nobody has written it for staleSecs (a save takes
-    // milliseconds), a lock file ("*.lock") only once the process that took it is gone. Only
-    // this user's regular files are removed. Gives the names removed.
-    static QStringList RemoveWriteLeftovers(const QString& folder, const QStringList& templates, int staleSecs = 60);
+    // Closes, once per data root, what an earlier version of the client left open in it: the
+    // client's own files there (names, folders whose contents are all its own). A mark in the
+    // root says it was done; later starts look at nothing else, so their cost does not grow with
+    // what the user keeps in the root (saved pictures, exports). names: patterns ("*" for any
+    // text) of entries of root; a folder is closed with its contents. Gives whether it ran now.
+    static bool MakeOwnFilesPrivateOnce(const QString& root, const QStringList& names);
+    static QString PrivateOnceMarkName();
+
+    // Removes what writes of the client's own files (fileNames) that were cut short (a kill, a
+    // crash, a power cut between writing and renaming) left in folder: only names with the
+    // client's mark (SaveFile::IsLeftoverOf), never a copy the user made, whatever its name. A
+    // leftover that a client running now may still be writing is never removed: a temporary
+    // file only once nobody has written it for staleSecs (a save takes milliseconds), a lock
+    // file only once the process that took it is gone. Only this user's regular files are
+    // removed. Gives the names removed.
+    static QStringList RemoveSaveLeftovers(const QString& folder, const QStringList& fileNames, int staleSecs = 60);
 };
 
 } // namespace SysPort

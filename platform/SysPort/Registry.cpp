@@ -1,11 +1,15 @@
 #include "Registry.h"
 
 #include "Paths.h"
+#include "SaveFile.h"
 
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+#include <QTemporaryFile>
+
+#include <functional>
 
 namespace SysPort {
 
@@ -22,13 +26,38 @@ QString settingKey(const QString& keyPath, const QString& name)
     return group.isEmpty() ? name : group + "/" + name;
 }
 
-bool finish(QSettings& s)
+// The values are changed in a private copy of the file, which replaces it in one rename. The copy
+// is named as a temporary file of the file's own writes, and QSettings names its own temporary
+// and lock files after it: whatever a change cut short leaves carries the client's mark.
+bool change(const std::function<void(QSettings&)>& edit)
 {
-    s.sync();
-    const bool ok = s.status() == QSettings::NoError;
-    if (ok)
-        QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return ok;
+    const QString path = Registry::FilePath();
+    QByteArray current;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        current = existing.readAll();
+        existing.close();
+    }
+    QTemporaryFile scratch(SaveFile::TemporaryTemplate(path));
+    if (!scratch.open() || scratch.write(current) != current.size() || !scratch.flush())
+        return false;
+    const QString scratchName = scratch.fileName();
+    scratch.close();
+    {
+        QSettings s(scratchName, QSettings::IniFormat);
+        edit(s);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            return false;
+    }
+    QFile prepared(scratchName);
+    if (!prepared.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray next = prepared.readAll();
+    SaveFile file(path);
+    return file.open() && file.write(next) == next.size() && file.Commit();
 }
 } // namespace
 
@@ -51,9 +80,7 @@ bool Registry::SetValue(const QString& keyPath, const QString& name, const QVari
     QMutexLocker lock(&g_lock);
     if (!g_writable)
         return false;
-    QSettings s(FilePath(), QSettings::IniFormat);
-    s.setValue(settingKey(keyPath, name), v);
-    return finish(s);
+    return change([&](QSettings& s) { s.setValue(settingKey(keyPath, name), v); });
 }
 
 bool Registry::Remove(const QString& keyPath, const QString& name)
@@ -63,9 +90,7 @@ bool Registry::Remove(const QString& keyPath, const QString& name)
     QMutexLocker lock(&g_lock);
     if (!g_writable)
         return false;
-    QSettings s(FilePath(), QSettings::IniFormat);
-    s.remove(settingKey(keyPath, name));
-    return finish(s);
+    return change([&](QSettings& s) { s.remove(settingKey(keyPath, name)); });
 }
 
 void Registry::SetWritable(bool writable)

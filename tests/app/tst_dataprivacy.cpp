@@ -4,14 +4,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "FolderLock.h"
+
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 // What the client keeps for its user (data, log, log store, settings, the simulated cameras'
 // data) is readable by that user only, whether the launcher or the program itself was started,
-// in a fresh home of the usual mode; files an earlier version left open are closed, and what
-// writes killed half-way left in those folders is gone after a start.
+// in a fresh home of the usual mode; the client's own files an earlier version left open are
+// closed, and what its writes killed half-way left in those folders is gone after a start. The
+// user's files there (copies, pictures) stay as they were, whatever their names and modes, and
+// a client beside another one on the same folders changes nothing in them.
 namespace {
 
 // Entries under root that others may read, enter or write ("path mode"), or root itself missing.
@@ -35,6 +39,39 @@ QStringList OpenEntries(const QString& root)
     return open;
 }
 
+// What an earlier version and cut-short writes left, and what the user put beside the client's
+// files: where (config, data, cameras), the name, and what a start does with it.
+enum Fate { Removed, KeptAsItWas, KeptClosed };
+struct Planted
+{
+    const char* where;
+    const char* name;
+    Fate fate;
+};
+const Planted kPlanted[] = {
+    // Left by writes killed half-way: hidden, named with the mark of the client's writes.
+    {"config", ".LocalConfig.ini.qxk-saving-AbCdEf", Removed},
+    {"config", ".LocalConfig.ini.qxk-saving-AbCdEf.GhIjKl", Removed},
+    {"config", ".LocalLoginInfo.bin.qxk-saving-AbCdEf", Removed},
+    {"config", ".LocalLoginInfo.key.qxk-saving-AbCdEf", Removed},
+    {"config", ".Registry.ini.qxk-saving-AbCdEf", Removed},
+    {"data", "Log/.log4cxx.properties.qxk-saving-AbCdEf", Removed},
+    {"cameras", ".SIM0000001.json.ydsim-saving-AbCdEf", Removed},
+    // The user's copies, whatever their names, and an earlier version's unmarked names.
+    {"config", "LocalConfig.ini.backup", KeptAsItWas},
+    {"config", "LocalConfig.ini.Before", KeptAsItWas},
+    {"config", "LocalConfig.ini.AbCdEf", KeptAsItWas},
+    {"config", "LocalLoginInfo.bin.backup", KeptAsItWas},
+    {"config", "Registry.ini.backup", KeptAsItWas},
+    {"cameras", "SIM0000001.json.backup", KeptAsItWas},
+    {"cameras", "SIM0000001.json.AbCdEf", KeptAsItWas},
+    // A saved picture the user opened to others.
+    {"data", "SIM0000001/20260101/0001.jpg", KeptAsItWas},
+    // The client's own, left open by an earlier version: closed once.
+    {"data", "Log/QX-Kavrin.log", KeptClosed},
+    {"data", "Log/log4cxx.properties.AbCdEf", KeptClosed},
+};
+
 } // namespace
 
 class tst_DataPrivacy : public QObject
@@ -51,17 +88,20 @@ private slots:
     void everythingPrivate_data()
     {
         QTest::addColumn<bool>("throughLauncher");
-        QTest::addColumn<bool>("oldOpenRoot");
-        QTest::newRow("launcher") << true << false;
-        QTest::newRow("the program itself") << false << false;
+        QTest::addColumn<bool>("earlierData");
+        QTest::addColumn<bool>("beside");   // another client holds the folders
+        QTest::newRow("launcher") << true << false << false;
+        QTest::newRow("the program itself") << false << false << false;
         // An earlier launcher made the data root (and its log folder) readable by all.
-        QTest::newRow("launcher, data root left open before") << true << true;
-        QTest::newRow("the program itself, data root left open before") << false << true;
+        QTest::newRow("launcher, earlier data") << true << true << false;
+        QTest::newRow("the program itself, earlier data") << false << true << false;
+        QTest::newRow("launcher, earlier data, beside another client") << true << true << true;
     }
     void everythingPrivate()
     {
         QFETCH(bool, throughLauncher);
-        QFETCH(bool, oldOpenRoot);
+        QFETCH(bool, earlierData);
+        QFETCH(bool, beside);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
@@ -69,32 +109,50 @@ private slots:
         QVERIFY(QFile::setPermissions(home, QFileDevice::Permissions(0x7755)));
         const QString dataRoot = home + QStringLiteral("/.local/share/QX-Kavrin");
         const QString configRoot = home + QStringLiteral("/.config/QX-Kavrin");
-        // Left by an earlier version (open to all) and by writes killed before their rename.
-        QStringList leftovers;
-        if (oldOpenRoot) {
-            QVERIFY(QDir().mkpath(dataRoot + QStringLiteral("/Log")));
-            QVERIFY(QDir().mkpath(dataRoot + QStringLiteral("/simulated-cameras")));
-            QVERIFY(QDir().mkpath(configRoot));
+        const QString camerasRoot = dataRoot + QStringLiteral("/simulated-cameras");
+        const QMap<QString, QString> roots{{"config", configRoot}, {"data", dataRoot}, {"cameras", camerasRoot}};
+        // What must be open afterwards, what must be gone.
+        QStringList stayOpen;
+        QStringList gone;
+        QMap<QString, QByteArray> contents;
+        if (earlierData) {
             const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-            const auto plant = [](const QString& path, const QDateTime& when) {
+            for (const Planted& planted : kPlanted) {
+                // The simulated cameras keep their data in the data folder when the launcher starts them.
+                if (QByteArray(planted.where) == "cameras" && !throughLauncher)
+                    continue;
+                const QString path = roots.value(QLatin1String(planted.where)) + QLatin1Char('/') + QLatin1String(planted.name);
+                QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::WriteOnly));
-                file.write("[FtpServer]\nPassword=own-pass-1\n");
+                const QByteArray bytes = "[FtpServer]\nPassword=own-pass-1\n; " + QByteArray(planted.name) + "\n";
+                file.write(bytes);
                 QVERIFY(file.flush());
-                QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
-            };
-            plant(dataRoot + QStringLiteral("/Log/QX-Kavrin.log"), QDateTime::currentDateTime());
-            leftovers = QStringList{configRoot + QStringLiteral("/LocalConfig.ini.AbCdEf"),
-                                    configRoot + QStringLiteral("/.LocalConfig.AbCdEf.ini"),
-                                    configRoot + QStringLiteral("/.LocalConfig.AbCdEf.ini.GhIjKl"),
-                                    configRoot + QStringLiteral("/LocalLoginInfo.bin.AbCdEf"),
-                                    configRoot + QStringLiteral("/Registry.ini.AbCdEf"),
-                                    dataRoot + QStringLiteral("/Log/log4cxx.properties.AbCdEf")};
-            // The simulated cameras keep their data in the data folder when the launcher starts them.
-            if (throughLauncher)
-                leftovers << dataRoot + QStringLiteral("/simulated-cameras/SIM0000001.json.AbCdEf");
-            for (const QString& path : qAsConst(leftovers))
-                plant(path, old);
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+                // The log goes on being written.
+                if (!path.endsWith(QLatin1String(".log")))
+                    contents.insert(path, bytes);
+                if (planted.fate == Removed && !beside)
+                    gone << path;
+                else if (planted.fate == KeptAsItWas || beside)
+                    stayOpen << path;
+            }
+            const QString pictures = dataRoot + QStringLiteral("/SIM0000001");
+            stayOpen << pictures << pictures + QStringLiteral("/20260101");
+            if (beside)
+                stayOpen << dataRoot + QStringLiteral("/Log");
+        }
+        // Another client on the same folders: this one changes nothing in them.
+        SysPort::FolderLock heldConfig(configRoot);
+        SysPort::FolderLock heldData(dataRoot);
+        SysPort::FolderLock heldCameras(camerasRoot);
+        if (beside) {
+            for (SysPort::FolderLock* held : {&heldConfig, &heldData, &heldCameras}) {
+                QVERIFY(QDir().mkpath(held->Folder()));
+                QVERIFY(held->Acquire());
+            }
+            if (!stayOpen.contains(camerasRoot))
+                stayOpen << camerasRoot;
         }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -122,11 +180,26 @@ private slots:
         QCOMPARE(client.exitCode(), 0);
 
         if (throughLauncher)
-            QVERIFY(QFileInfo(dataRoot + QStringLiteral("/simulated-cameras")).isDir());
-        QCOMPARE(OpenEntries(dataRoot), QStringList());
-        QCOMPARE(OpenEntries(configRoot), QStringList());
-        for (const QString& path : qAsConst(leftovers))
+            QVERIFY(QFileInfo(camerasRoot).isDir());
+        QStringList open = OpenEntries(dataRoot) + OpenEntries(configRoot);
+        for (QString& entry : open)
+            entry = entry.section(QLatin1Char(' '), 0, -2);
+        open.sort();
+        stayOpen.sort();
+        for (const QString& path : open)
+            QVERIFY2(stayOpen.contains(path), qPrintable(path + QStringLiteral(" is open")));
+        for (const QString& path : stayOpen)
+            QVERIFY2(open.contains(path), qPrintable(path + QStringLiteral(" was closed")));
+        for (const QString& path : qAsConst(gone))
             QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        // What stays is as it was.
+        for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
+            if (gone.contains(it.key()))
+                continue;
+            QFile file(it.key());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(it.key()));
+            QCOMPARE(file.readAll(), it.value());
+        }
         // The home itself is the user's: left as it was.
         QCOMPARE(int(QFileInfo(home).permissions() & 0x0077), 0x0055);
     }

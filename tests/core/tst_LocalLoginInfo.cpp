@@ -1,4 +1,6 @@
+#include "ClientDataLock.h"
 #include "Crc32Update.h"
+#include "FolderLock.h"
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
 #include "QEB_Crypto.h"
@@ -673,7 +675,8 @@ private slots:
     }
 
     // A save killed before its rename left the remembered logins beside the file, the first key's
-    // creation its key: the next load removes them once nobody has written them for a minute.
+    // creation its key, both named with the mark of the client's writes: the next load removes
+    // them once nobody has written them for a minute. A copy the user made stays, whatever its name.
     void leftoversOfKilledSavesAreRemoved()
     {
         LocalLoginInfo* info = LocalLoginInfo::GetInstance();
@@ -681,9 +684,12 @@ private slots:
         QVERIFY(info->SaveLoginInfo());
         QDir folder(ZRNInterface::programDataPath());
         const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-        const QMap<QString, QDateTime> made{{"LocalLoginInfo.bin.WqErTy", old},
-                                            {"LocalLoginInfo.key.tmp.a1B2c3", old},
-                                            {"LocalLoginInfo.bin.NowNow", QDateTime::currentDateTime()}};
+        const QMap<QString, QDateTime> made{{".LocalLoginInfo.bin.qxk-saving-WqErTy", old},
+                                            {".LocalLoginInfo.key.qxk-saving-a1B2c3", old},
+                                            {".LocalLoginInfo.bin.qxk-saving-NowNow", QDateTime::currentDateTime()},
+                                            {"LocalLoginInfo.bin.backup", old},
+                                            {"LocalLoginInfo.bin.WqErTy", old},
+                                            {"LocalLoginInfo.key.tmp.a1B2c3", old}};
         for (auto it = made.cbegin(); it != made.cend(); ++it) {
             QFile f(folder.filePath(it.key()));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -691,13 +697,65 @@ private slots:
             QVERIFY(f.flush());
             QVERIFY(f.setFileTime(it.value(), QFileDevice::FileModificationTime));
         }
-        const auto tidy = qScopeGuard([&] { folder.remove("LocalLoginInfo.bin.NowNow"); });
+        const QStringList kept{".LocalLoginInfo.bin.qxk-saving-NowNow", "LocalLoginInfo.bin.backup",
+                               "LocalLoginInfo.bin.WqErTy", "LocalLoginInfo.key.tmp.a1B2c3"};
+        const auto tidy = qScopeGuard([&] {
+            for (const QString& name : kept)
+                folder.remove(name);
+        });
 
         info = Fresh();
         QVERIFY(info->LoadLoginInfo());
         QCOMPARE(info->Records().keys(), QStringList{"SN-KEEP"});
-        QCOMPARE(folder.entryList({"LocalLoginInfo.*"}, QDir::Files | QDir::Hidden),
-                 (QStringList{"LocalLoginInfo.bin", "LocalLoginInfo.bin.NowNow", "LocalLoginInfo.key"}));
+        QStringList expected = kept + QStringList{"LocalLoginInfo.bin", "LocalLoginInfo.key"};
+        expected.sort();
+        QCOMPARE(folder.entryList({"*LocalLoginInfo.*"}, QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    // Beside another client holding the folder, the load reads and changes nothing: a damaged key
+    // stays where it is, a damaged file gets no copy, a leftover stays for the holder.
+    void nothingRepairedBesideAnotherClient()
+    {
+        LocalLoginInfo* info = Fresh();
+        QVERIFY(info->SetLoginPassword(Key64("SN-K").constData(), "before", 1));
+        QVERIFY(info->SaveLoginInfo());
+        LocalLoginInfo::DestroyInstance();
+        ClientDataLock::Release();
+        SysPort::FolderLock other(ZRNInterface::programDataPath());
+        QVERIFY(other.Acquire());
+        const auto release = qScopeGuard([&] {
+            other.Release();
+            ClientDataLock::Release();
+        });
+        QDir folder(ZRNInterface::programDataPath());
+        const QString leftover = folder.filePath(".LocalLoginInfo.bin.qxk-saving-WqErTy");
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        const auto tidy = qScopeGuard([&] { QFile::remove(leftover); });
+        const QByteArray damagedKey("short");
+        {
+            QFile key(LocalLoginInfo::SecretFilePath());
+            QVERIFY(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            key.write(damagedKey);
+        }
+        QByteArray damagedFile = ReadFile();
+        damagedFile[0] = char(damagedFile.at(0) ^ 0x55);
+        WriteFile(damagedFile);
+
+        info = Fresh();
+        QVERIFY(!info->LoadLoginInfo());
+        QVERIFY(info->Records().isEmpty());
+        QCOMPARE(ReadPath(LocalLoginInfo::SecretFilePath()), damagedKey);
+        QCOMPARE(ReadFile(), damagedFile);
+        QCOMPARE(KeptAside("LocalLoginInfo.key"), QStringList());
+        QCOMPARE(KeptAside("LocalLoginInfo.bin"), QStringList());
+        QVERIFY(QFileInfo::exists(leftover));
+        QVERIFY(!info->SaveLoginInfo());
+        QCOMPARE(ReadFile(), damagedFile);
+        QFile::remove(LocalLoginInfo::SecretFilePath());
     }
 };
 

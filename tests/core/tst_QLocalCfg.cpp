@@ -286,14 +286,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("entries");   // "key=state:folder" in key order
         QTest::addColumn<QStringList>("broken");
-        QTest::newRow("two cameras") << "SN-B*2*/b|SN-A*0*/a|" << QStringList{"SN-A=0:/a", "SN-B=2:/b"} << QStringList{};
+        QTest::addColumn<QStringList>("readOff");   // kept, with the export off
+        const QStringList none;
+        QTest::newRow("two cameras") << "SN-B*2*/b|SN-A*0*/a|" << QStringList{"SN-A=0:/a", "SN-B=2:/b"} << none << none;
         QTest::newRow("empty folder leaves two parts") << "SN-A*2*|SN-B*2*/b" << QStringList{"SN-B=2:/b"}
-                                                       << QStringList{"SN-A*2*"};
-        QTest::newRow("empty field skipped") << "SN-A**2*/a|" << QStringList{"SN-A=2:/a"} << QStringList{};
-        QTest::newRow("state no number") << "SN-A*on*/a|SN-B*2*/b" << QStringList{"SN-B=2:/b"} << QStringList{"SN-A*on*/a"};
-        QTest::newRow("state out of range") << "SN-A*7*/a" << QStringList{} << QStringList{"SN-A*7*/a"};
-        QTest::newRow("same key, later wins") << "SN-A*2*/a|SN-A*0*/c" << QStringList{"SN-A=0:/c"} << QStringList{};
-        QTest::newRow("four parts") << "SN-A*2*/a*x|" << QStringList{} << QStringList{"SN-A*2*/a*x"};
+                                                       << QStringList{"SN-A*2*"} << none;
+        QTest::newRow("empty field skipped") << "SN-A**2*/a|" << QStringList{"SN-A=2:/a"} << none << none;
+        QTest::newRow("state no number") << "SN-A*on*/a|SN-B*2*/b" << QStringList{"SN-A=0:/a", "SN-B=2:/b"} << none
+                                         << QStringList{"SN-A*on*/a"};
+        QTest::newRow("state out of range") << "SN-A*7*/a" << QStringList{"SN-A=0:/a"} << none << QStringList{"SN-A*7*/a"};
+        QTest::newRow("state negative") << "SN-A*-2*/a" << QStringList{"SN-A=0:/a"} << none << QStringList{"SN-A*-2*/a"};
+        QTest::newRow("same key, later wins") << "SN-A*2*/a|SN-A*0*/c" << QStringList{"SN-A=0:/c"} << none << none;
+        QTest::newRow("four parts") << "SN-A*2*/a*x|" << QStringList{} << QStringList{"SN-A*2*/a*x"} << none;
     }
 
     void dataExportParsing()
@@ -301,14 +305,48 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, entries);
         QFETCH(QStringList, broken);
+        QFETCH(QStringList, readOff);
         QStringList left;
-        const QLocalCfg::DataExportMap map = QLocalCfg::ParseDataExportInfo(text, &left);
+        QStringList off;
+        const QLocalCfg::DataExportMap map = QLocalCfg::ParseDataExportInfo(text, &left, &off);
         QStringList got;
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             got << QString("%1=%2:%3").arg(it.key()).arg(it.value().nState).arg(it.value().strFolder);
         QCOMPARE(got, entries);
         QCOMPARE(left, broken);
+        QCOMPARE(off, readOff);
         QCOMPARE(QLocalCfg::IsValidValue("DataExport/Info", text), broken.isEmpty());
+    }
+
+    // An export entry whose state cannot be read keeps the user's folder with its export off; the
+    // start says so, and the file is written back as a save writes it.
+    void exportStateNoNumberKeepsTheFolder()
+    {
+        const auto tidy = TidyCopies();
+        SetEveryKey(QLocalCfg::GetInstance());
+        QLocalCfg::DestroyInstance();
+        QByteArray damaged = ReadFile(CfgPath());
+        const QByteArray from("Info=\"SN-A*2*");
+        QVERIFY2(damaged.contains(from), damaged.constData());
+        damaged.replace(damaged.indexOf(from), from.size(), "Info=\"SIM0000002*abc*/data/exp2|SN-A*2*");
+        WriteFile(CfgPath(), damaged);
+
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        const QLocalCfg::Repair repair = cfg->TakeRepair();
+        QVERIFY(repair.damaged);
+        QCOMPARE(ReadFile(repair.keptCopy), damaged);
+        QCOMPARE(repair.exportsReadOff, QStringList{"SIM0000002*abc*/data/exp2"});
+        QVERIFY(repair.droppedEntries.isEmpty());
+        QVERIFY(repair.resetKeys.isEmpty());
+        const QLocalCfg::DataExportMap exports = *cfg->GetDataExportInfo();
+        QCOMPARE(exports.value("SIM0000002").nState, 0);
+        QCOMPARE(exports.value("SIM0000002").strFolder, QString("/data/exp2"));
+        QCOMPARE(exports.value("SN-A").nState, 2);
+        // A bare comma reads back as a list.
+        QCOMPARE(QSettings(CfgPath(), QSettings::IniFormat).value("DataExport/Info").toStringList().join(','),
+                 QString("SIM0000002*0*/data/exp2|SN-A*2*/tmp/export a|SN-B*0*/tmp/export,b|"));
+        QLocalCfg::DestroyInstance();
+        QVERIFY(!QLocalCfg::GetInstance()->TakeRepair().damaged);
     }
 
     void defaultExportEntryIsLeftOut()
@@ -442,9 +480,9 @@ private slots:
             << QByteArray("CameraBindRender=\"") << QByteArray("CameraBindRender=\"5,7,SIM0000003;") << none << none
             << QStringList{"MultiCamera/CameraBindRender=5,7,SIM0000003"} << none << 0
             << "MultiCamera/CameraBindRender=0,2,SN-A;1,0,SN-B;";
-        QTest::newRow("an export state no number")
-            << QByteArray("Info=\"SN-A*2*") << QByteArray("Info=\"SN-X*on*/x|SN-A*2*") << none << none
-            << QStringList{"DataExport/Info=SN-X*on*/x"} << none << 0 << "DataExport/Info=SN-A*2*/tmp/export a|SN-B*0*/tmp/export,b|";
+        QTest::newRow("an export entry without its folder")
+            << QByteArray("Info=\"SN-A*2*") << QByteArray("Info=\"SN-X*2|SN-A*2*") << none << none
+            << QStringList{"DataExport/Info=SN-X*2"} << none << 0 << "DataExport/Info=SN-A*2*/tmp/export a|SN-B*0*/tmp/export,b|";
         QTest::newRow("an added camera no address")
             << QByteArray("Remotes=") << QByteArray("Remotes=\"127.0.0.300;127.0.0.8;\"") << none << none
             << QStringList{"AddCamera/Remotes=127.0.0.300"} << none << 0 << "AddCamera/Remotes=127.0.0.8;";
@@ -1043,8 +1081,9 @@ private slots:
     }
 
     // What a killed save left behind holds every value, the FTP password among them: the next
-    // start removes it, but never what a save running now (in another client) is writing: a
-    // temporary file nobody wrote for a minute, a lock whose process is gone.
+    // start removes it, but never what a save running now (in another client) is writing (a
+    // temporary file nobody wrote for a minute, a lock whose process is gone), nor a file of the
+    // user's, whatever its name: only names with the mark of the client's writes.
     void interruptedSavesLeaveNothingBehind()
     {
         const QString folder = ZRNInterface::programDataPath();
@@ -1063,22 +1102,25 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
         };
-        make("LocalConfig.ini.hGtRwQ", old);                 // the new file before its rename
-        make(".LocalConfig.aB3xYz.ini", old);                 // the private copy
-        make(".LocalConfig.Q1w2E3.ini", old);
-        make(".LocalConfig.aB3xYz.ini.KdLwPe", old);          // QSettings' own temporary file ...
-        make(".LocalConfig.Q1w2E3.ini.lock", QDateTime::currentDateTime(), gone);   // ... and its lock
-        make("LocalConfig.ini.PqRsTu", QDateTime::currentDateTime());      // a save running now
-        make(".LocalConfig.fresh1.ini", QDateTime::currentDateTime());
-        make(".LocalConfig.fresh1.ini.lock", old, alive);
-        make("LocalConfig.ini.damaged-20260101-000000-000", old);   // a kept copy is the user's
-        make(".LocalConfig.notes", old);
+        make(".LocalConfig.ini.qxk-saving-hGtRwQ", old);            // the new file before its rename, a private copy
+        make(".LocalConfig.ini.qxk-saving-Q1w2E3", old);
+        make(".LocalConfig.ini.qxk-saving-aB3xYz.KdLwPe", old);     // QSettings' own temporary file ...
+        make(".LocalConfig.ini.qxk-saving-Q1w2E3.lock", QDateTime::currentDateTime(), gone);   // ... and its lock
+        make(".LocalConfig.ini.qxk-saving-PqRsTu", QDateTime::currentDateTime());   // a save running now
+        make(".LocalConfig.ini.qxk-saving-fresh1.lock", old, alive);
+        // The user's, whatever the names: copies, and names an earlier version's writes used.
+        const QStringList users{"LocalConfig.ini.damaged-20260101-000000-000", ".LocalConfig.notes", "LocalConfig.ini.backup",
+                                "LocalConfig.ini.Before", "LocalConfig.ini.hGtRwQ", ".LocalConfig.aB3xYz.ini",
+                                ".LocalConfig.aB3xYz.ini.KdLwPe", ".LocalConfig.aB3xYz.ini.lock"};
+        for (const QString& name : users)
+            make(name, old, name.endsWith(".lock") ? gone : QByteArray("[FtpServer]\nPassword=907381\n"));
 
         QVERIFY(QLocalCfg::GetInstance());
         QStringList left = StrayFiles();
         left.sort();
-        QCOMPARE(left, (QStringList{".LocalConfig.fresh1.ini", ".LocalConfig.fresh1.ini.lock", ".LocalConfig.notes",
-                                    "LocalConfig.ini.PqRsTu", "LocalConfig.ini.damaged-20260101-000000-000"}));
+        QStringList expected = users + QStringList{".LocalConfig.ini.qxk-saving-PqRsTu", ".LocalConfig.ini.qxk-saving-fresh1.lock"};
+        expected.sort();
+        QCOMPARE(left, expected);
         for (const QString& name : left)
             QFile::remove(folder + QLatin1Char('/') + name);
     }

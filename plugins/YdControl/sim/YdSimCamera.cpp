@@ -7,7 +7,11 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
-#include <QtCore/QSaveFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryFile>
+#include <cstdio>
+#include <unistd.h>
 
 #include "YdSimCatalog.h"
 #include "YdSimCipher.h"
@@ -236,12 +240,31 @@ void YdSimCamera::Persist()
     }
     o.insert("ext", ext);
     QDir().mkpath(root);
-    QSaveFile f(QDir(root).filePath(serial + QStringLiteral(".json")));
-    if (!f.open(QIODevice::WriteOnly))
+    const QString path = QDir(root).filePath(serial + QStringLiteral(".json"));
+    QTemporaryFile f(SaveTemplate(path));
+    if (!f.open())
         return;
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    f.commit();
+    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0)
+        return;
+    const QString temporary = f.fileName();
+    f.close();
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+        f.setAutoRemove(false);
+}
+
+QString YdSimCamera::SaveTemplate(const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir(info.path()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".ydsim-saving-XXXXXX"));
+}
+
+bool YdSimCamera::IsSaveLeftover(const QString& name, const QString& fileName)
+{
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QLatin1Char('.') + fileName + QStringLiteral(".ydsim-saving-")) + QStringLiteral("[A-Za-z0-9]{6}")));
+    return pattern.match(name).hasMatch();
 }
 
 void YdSimCamera::Retire()

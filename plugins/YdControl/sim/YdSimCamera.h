@@ -130,6 +130,11 @@ public:
     void Notify(const YdSimCameraEvent& event);
     // Writes the camera to YDSIM_DATA when set (no lock held).
     void Persist();
+    // A save of the camera's file goes through a temporary file beside it, hidden and named with a
+    // mark of its own (".<name>.ydsim-saving-XXXXXX"), renamed over the file once whole: what a
+    // kill left is told from any copy the user made. IsSaveLeftover: name is such a file of fileName.
+    static QString SaveTemplate(const QString& path);
+    static bool IsSaveLeftover(const QString& name, const QString& fileName);
     QJsonObject SaveJson() const;              // mutex held
     void LoadJson(const QJsonObject& o);       // mutex held
     // Names every scheme of the camera, the loaded one included (mutex held).

@@ -224,6 +224,14 @@ void YdSimWorld::Build(bool fromSavedData)
     // it reads the folder and keeps its changes in memory.
     const bool shared = !HoldSavedData(root);
     m_dataInUse = shared ? root : QString();
+    // The cameras' data is for the user only; an earlier version may have left its folder open.
+    if (!shared && !root.isEmpty()) {
+        const QFileInfo folder(root);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::getuid() && (folder.permissions() & others))
+            QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     if (shared)
         qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
                   qPrintable(root));
@@ -283,20 +291,24 @@ QString YdSimWorld::SavedDataInUse() const
 
 void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
 {
-    // A save killed between writing and renaming left "<serial>.json.XXXXXX" beside the file,
-    // the whole camera in it. One nobody has written for a minute is no save of a client
-    // running now (a save takes milliseconds). A process that does not hold the folder leaves
-    // them to the one that does.
+    // A save killed between writing and renaming left its temporary file beside the file, the
+    // whole camera in it, named with the saves' own mark (a copy the user made is never touched,
+    // whatever its name). One nobody has written for a minute is no save of a client running now
+    // (a save takes milliseconds). A process that does not hold the folder leaves them to the
+    // one that does.
     const QFileInfo store(path);
-    const QRegularExpression leftover(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(store.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
     const QFileInfoList candidates =
-        shared ? QFileInfoList() : store.dir().entryInfoList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        shared ? QFileInfoList()
+               : store.dir().entryInfoList({QLatin1Char('.') + store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& info : candidates) {
-        if (leftover.match(info.fileName()).hasMatch() && !info.isSymLink() && info.lastModified().toUTC() < staleBefore)
+        if (YdSimCamera::IsSaveLeftover(info.fileName(), store.fileName()) && !info.isSymLink()
+            && info.lastModified().toUTC() < staleBefore)
             QFile::remove(info.absoluteFilePath());
     }
+    // The camera's data is for the user only; an earlier version may have left it open.
+    if (!shared && store.exists() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile f(path);
     if (!f.exists())
         return;

@@ -2,6 +2,7 @@
 #include "AutoStart.h"
 #include "Paths.h"
 #include "Registry.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace SysPort;
 
@@ -89,56 +94,73 @@ private slots:
         QCOMPARE(int(QFileInfo(holder).permissions() & 0x0077), int(open & 0x0077));
     }
 
-    // Everything of the user under a data root is closed to others; links are not followed.
-    void contentsMadePrivate()
+    // An earlier version's own files under a data root are closed once; the user's pictures beside
+    // them keep the mode they have, and later starts look at nothing. Links are not followed.
+    void ownFilesMadePrivateOnce()
     {
         const QString root = m_dir->filePath("root");
         QVERIFY(QDir().mkpath(root + "/Log/old"));
+        QVERIFY(QDir().mkpath(root + "/SIM0000001/20260101"));
         const QString outside = m_dir->filePath("outside.txt");
-        for (const QString& path : {root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log", outside}) {
+        const QString picture = root + "/SIM0000001/20260101/0001.jpg";
+        const QStringList own{root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log", root + "/LocalConfig.ini"};
+        for (const QString& path : own + QStringList{outside, picture}) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         const QFile::Permissions file644 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
         const QFile::Permissions dir755 = file644 | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
-        for (const QString& path : {root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log", outside})
+        for (const QString& path : own + QStringList{outside, picture})
             QVERIFY(QFile::setPermissions(path, file644));
-        for (const QString& path : {root, root + "/Log", root + "/Log/old"})
+        for (const QString& path : {root + "/Log", root + "/Log/old", root + "/SIM0000001", root + "/SIM0000001/20260101"})
             QVERIFY(QFile::setPermissions(path, dir755));
         QVERIFY(QFile::link(outside, root + "/Log/link.txt"));
 
-        QCOMPARE(Paths::MakeContentsPrivate(root), 5);
-        for (const QString& path : {root + "/Log/QX-Kavrin.log", root + "/Log/old/a.log"})
+        QVERIFY(Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
+        for (const QString& path : own)
             QCOMPARE(int(QFileInfo(path).permissions() & 0x7777), 0x6600);
-        for (const QString& path : {root, root + "/Log", root + "/Log/old"})
+        for (const QString& path : {root + "/Log", root + "/Log/old"})
             QCOMPARE(int(QFileInfo(path).permissions() & 0x0077), 0);
-        QCOMPARE(int(QFileInfo(outside).permissions() & 0x0077), int(file644 & 0x0077));
-        QCOMPARE(Paths::MakeContentsPrivate(root), 0);
+        for (const QString& path : {outside, picture})
+            QCOMPARE(QFileInfo(path).permissions() & 0x7077, file644 & 0x7077);
+        QCOMPARE(QFileInfo(root + "/SIM0000001").permissions() & 0x7077, dir755 & 0x7077);
+        QCOMPARE(int(QFileInfo(root + "/" + Paths::PrivateOnceMarkName()).permissions() & 0x0077), 0);
+
+        // Done once: what is opened afterwards (by the user) stays open.
+        QVERIFY(QFile::setPermissions(root + "/Log/QX-Kavrin.log", file644));
+        QVERIFY(!Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
+        QCOMPARE(QFileInfo(root + "/Log/QX-Kavrin.log").permissions() & 0x7077, file644 & 0x7077);
     }
 
-    // What interrupted writes left (a temporary file before its rename, a lock) is removed, but
-    // never what a writer running now may hold: a temporary file only when nobody wrote it for a
-    // minute, a lock only when its process is gone from this host.
-    void writeLeftoversRemovedOnceStale_data()
+    // Only what writes of the client's own files left when cut short is removed, and never what a
+    // writer running now may hold: a temporary file only when nobody wrote it for a minute, a lock
+    // only when its process is gone from this host. A file of the user's stays, whatever its name.
+    void saveLeftoversRemovedOnceStale_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("age");       // seconds since the last write
         QTest::addColumn<QString>("lock");  // who the lock names: "", "gone", "alive", "elsewhere"
         QTest::addColumn<bool>("removed");
-        QTest::newRow("temporary file, old") << "a.ini.AbCdEf" << 3600 << "" << true;
-        QTest::newRow("temporary file, written now") << "a.ini.AbCdEf" << 0 << "" << false;
-        QTest::newRow("temporary file, 50 s") << "a.ini.AbCdEf" << 50 << "" << false;
-        QTest::newRow("random digits too") << "a.key.tmp.a1B2c3" << 3600 << "" << true;
-        QTest::newRow("five characters") << "a.ini.AbCdE" << 3600 << "" << false;
+        QTest::newRow("temporary file, old") << ".a.ini.qxk-saving-AbCdEf" << 3600 << "" << true;
+        QTest::newRow("temporary file, written now") << ".a.ini.qxk-saving-AbCdEf" << 0 << "" << false;
+        QTest::newRow("temporary file, 50 s") << ".a.ini.qxk-saving-AbCdEf" << 50 << "" << false;
+        QTest::newRow("another own file's") << ".a.key.qxk-saving-a1B2c3" << 3600 << "" << true;
+        QTest::newRow("a private copy's own temporary file") << ".a.ini.qxk-saving-AbCdEf.GhIjKl" << 3600 << "" << true;
+        QTest::newRow("five characters") << ".a.ini.qxk-saving-AbCdE" << 3600 << "" << false;
+        QTest::newRow("a file not the client's") << ".b.ini.qxk-saving-AbCdEf" << 3600 << "" << false;
+        QTest::newRow("the user's copy: .backup") << "a.ini.backup" << 3600 << "" << false;
+        QTest::newRow("the user's copy: .Before") << "a.ini.Before" << 3600 << "" << false;
+        QTest::newRow("the user's copy named like a temporary file") << "a.ini.AbCdEf" << 3600 << "" << false;
+        QTest::newRow("the user's hidden copy") << ".a.ini.AbCdEf" << 3600 << "" << false;
         QTest::newRow("a kept damaged copy") << "a.ini.damaged-20260101-000000-000" << 3600 << "" << false;
-        QTest::newRow("another file's") << "b.ini.AbCdEf" << 3600 << "" << false;
-        QTest::newRow("lock, process gone") << "a.ini.lock" << 0 << "gone" << true;
-        QTest::newRow("lock, process running") << "a.ini.lock" << 3600 << "alive" << false;
-        QTest::newRow("lock of another host") << "a.ini.lock" << 3600 << "elsewhere" << false;
-        QTest::newRow("lock naming nobody, old") << "a.ini.lock" << 3600 << "nobody" << true;
-        QTest::newRow("lock naming nobody, new") << "a.ini.lock" << 0 << "nobody" << false;
+        QTest::newRow("a lock of the file itself") << "a.ini.lock" << 0 << "gone" << false;
+        QTest::newRow("lock, process gone") << ".a.ini.qxk-saving-AbCdEf.lock" << 0 << "gone" << true;
+        QTest::newRow("lock, process running") << ".a.ini.qxk-saving-AbCdEf.lock" << 3600 << "alive" << false;
+        QTest::newRow("lock of another host") << ".a.ini.qxk-saving-AbCdEf.lock" << 3600 << "elsewhere" << false;
+        QTest::newRow("lock naming nobody, old") << ".a.ini.qxk-saving-AbCdEf.lock" << 3600 << "nobody" << true;
+        QTest::newRow("lock naming nobody, new") << ".a.ini.qxk-saving-AbCdEf.lock" << 0 << "nobody" << false;
     }
-    void writeLeftoversRemovedOnceStale()
+    void saveLeftoversRemovedOnceStale()
     {
         QFETCH(QString, name);
         QFETCH(int, age);
@@ -170,12 +192,63 @@ private slots:
         QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
         f.close();
         // A link by a leftover's name is no file of a write: left alone.
-        QVERIFY(QFile::link(path, folder + "/a.ini.LinkAb"));
+        QVERIFY(QFile::link(path, folder + "/.a.ini.qxk-saving-LinkAb"));
 
-        const QStringList gone = Paths::RemoveWriteLeftovers(folder, {"a.ini.XXXXXX", "a.key.tmp.XXXXXX", "a.ini.lock"});
+        const QStringList gone = Paths::RemoveSaveLeftovers(folder, {"a.ini", "a.key"});
         QCOMPARE(gone, removed ? QStringList{name} : QStringList{});
         QCOMPARE(QFileInfo::exists(path), !removed);
-        QVERIFY(QFileInfo(folder + "/a.ini.LinkAb").isSymLink());
+        QVERIFY(QFileInfo(folder + "/.a.ini.qxk-saving-LinkAb").isSymLink());
+    }
+
+    // A save killed half-way leaves at most a file with the mark, which the clean-up takes once
+    // stale; the file itself is as it was. A save that ends leaves nothing beside the file.
+    void killedSaveLeavesOnlyMarkedFiles_data()
+    {
+        QTest::addColumn<bool>("named");   // the temporary file was given its name on disk
+        QTest::newRow("killed while writing") << false;
+        QTest::newRow("killed before the rename") << true;
+    }
+    void killedSaveLeavesOnlyMarkedFiles()
+    {
+        QFETCH(bool, named);
+        const QString folder = m_dir->filePath("killed");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/LocalConfig.ini";
+        {
+            SaveFile whole(path);
+            QVERIFY(whole.open());
+            QVERIFY(whole.write("before\n") > 0);
+            QVERIFY(whole.Commit());
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"LocalConfig.ini"});
+        QCOMPARE(int(QFileInfo(path).permissions() & 0x0077), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            SaveFile cut(path);
+            if (cut.open() && cut.write("after, cut short") > 0 && cut.flush()) {
+                if (named)
+                    cut.fileName();
+                ::raise(SIGKILL);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(readAll(path), QString("before\n"));
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("LocalConfig.ini");
+        // Without a name on disk the killed write left nothing (where the system allows that).
+        QVERIFY2(named ? left.size() == 1 : left.size() <= 1, qPrintable(left.join(", ")));
+        for (const QString& name : qAsConst(left)) {
+            QVERIFY2(SaveFile::IsLeftoverOf(name, "LocalConfig.ini"), qPrintable(name));
+            QFile old(folder + "/" + name);
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(Paths::RemoveSaveLeftovers(folder, {"LocalConfig.ini"}), left);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"LocalConfig.ini"});
     }
 
     void registryRoundTripAndFile()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "SysPortExport.h"
+
+#include <QString>
+#include <QTemporaryFile>
+
+namespace SysPort {
+
+// Replaces one of the client's own files as a whole: the bytes go into a temporary file beside it
+// and are renamed over it once all of them are on disk. The temporary file is readable by its
+// owner only and its name carries the client's mark (".<name>.qxk-saving-XXXXXX", hidden), so
+// that what a write cut short left can be told from any file of the user's, whatever its name.
+// Destroyed without Commit, the write is dropped and the file stays as it was.
+class SYSPORT_EXPORT SaveFile : public QTemporaryFile
+{
+public:
+    explicit SaveFile(const QString& path);
+    ~SaveFile() override;
+
+    // Flushes, syncs and renames over the target; false (with errorString) when a step failed,
+    // the target then as it was.
+    bool Commit();
+    // Drops what was written.
+    void Cancel();
+    QString Target() const { return m_target; }
+
+    // The temporary name of a write of path, for writers that name their own temporary files
+    // (QTemporaryFile, mkstemp): the folder of path, "." + its name + Mark() + "XXXXXX".
+    static QString TemporaryTemplate(const QString& path);
+    static QString Mark();
+    // A name a write of fileName leaves when cut short: the temporary file, and what QSettings
+    // writes beside a temporary copy it edits (its own temporary file, its lock file).
+    static bool IsLeftoverOf(const QString& name, const QString& fileName);
+
+private:
+    QString m_target;
+};
+
+} // namespace SysPort
