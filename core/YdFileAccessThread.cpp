@@ -1,6 +1,8 @@
 #include "YdFileAccessThread.h"
 
+#include "CameraReason.h"
 #include "PictureSizeCheck.h"
+#include "PictureFit.h"
 
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
@@ -107,7 +109,7 @@ void YdFileAccessThread::run()
         if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
             result = device->ImportSchemeFile(m_strPath);
             if (!result)
-                error = device->GetLastErrorText();
+                error = CameraReason::Last(device);
         }
         break;
     case YD_FILE_ACCESS_EXPORT_SCHEME:
@@ -118,7 +120,7 @@ void YdFileAccessThread::run()
             YD_CORE_LOG(2, "YdFileAccessThread::run", "ExportSchemeSize %d", int(m_nExportSize));
             result = device->ExportSchemeFile(name, m_strPath, m_nExportSize);
             if (!result)
-                error = device->GetLastErrorText();
+                error = CameraReason::Last(device);
         }
         break;
     case YD_FILE_ACCESS_IMPORT_BASE_IMAGE:
@@ -128,7 +130,7 @@ void YdFileAccessThread::run()
         if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
             result = device->ImportSettingsFile(m_strPath);
             if (!result)
-                error = device->GetLastErrorText();
+                error = CameraReason::Last(device);
         }
         break;
     case YD_FILE_ACCESS_EXPORT_SETTINGS:
@@ -138,7 +140,7 @@ void YdFileAccessThread::run()
             ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
             result = device->ExportSettingsFile(name, m_strPath);
             if (!result)
-                error = device->GetLastErrorText();
+                error = CameraReason::Last(device);
         }
         break;
     default:
@@ -180,7 +182,7 @@ bool YdFileAccessThread::ImportBaseImageFromPC(QString* error)
                                              quint32(data.size()));
     file.close();
     if (!sent) {
-        *error = device->GetLastErrorText();
+        *error = CameraReason::Last(device);
         YD_CORE_LOG(5, kFunction, "SetPCBaseImage failed. ErrorCode %#x", unsigned(device->GetLastErrorCode()));
         return false;
     }
@@ -234,7 +236,7 @@ YdFileAccessThread::FitResult YdFileAccessThread::FitImageToSize(const QString& 
     // Scaling turns an indexed picture into true colour; the canvas follows the original.
     const QImage::Format original = picture.format();
     if (picture.width() > width || picture.height() > height)
-        picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture = PictureFit::Shrunk(picture, QSize(width, height), Qt::SmoothTransformation);
 
     QImage canvas(width, height, CanvasFormat(original));
     if (canvas.isNull())

@@ -16,6 +16,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
+#include "ToolNameElide.h"
 #include "YdControlManager.h"
 #include "YdParamMenuBuilder.h"
 #include "YdUtilInteface.h"
@@ -75,6 +76,7 @@ void ToolBranchRootWidget::InitControls()
     m_pNameLabel->cDisplayElidedText(true);
     m_pNameLabel->cSetFontSize(20);
     m_pNameLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_ToolBranch_Name_Text"));
+    m_pNameLabel->installEventFilter(this);
     m_pConditionLabel = new TVNCustomLabel(this);
     m_pConditionLabel->setObjectName(QStringLiteral("lblBranchCondition"));
     // the condition reads whole: on two lines where one is too short
@@ -173,18 +175,24 @@ void ToolBranchRootWidget::SetPageMode(bool editPage)
     UpdateConditionText();
 }
 
-static void SetElided(TVNCustomLabel* label, const QString& text)
-{
-    label->setText(text); // painted elided to the label's width, or wrapped
-    label->setToolTip(text);
-}
-
 void ToolBranchRootWidget::RefreshName()
 {
     QString name = m_stToolInfo.strCustomName;
     if (name.isEmpty())
         name = TVNCustom::language() == TVNCustom::LanguageEnglish ? m_stToolInfo.strNameEN : m_stToolInfo.strNameCN;
-    SetElided(m_pNameLabel, QStringLiteral("%1 %2").arg(name).arg(m_stToolInfo.nToolID));
+    m_strName = QStringLiteral("%1 %2").arg(name).arg(m_stToolInfo.nToolID);
+    m_pNameLabel->setToolTip(m_strName);
+    FitName();
+}
+
+void ToolBranchRootWidget::FitName()
+{
+    // The label's width follows the layout: the name is elided before its number, which alone
+    // tells two branches apart.
+    TVNCustomLabel* label = m_pNameLabel;
+    label->ensurePolished();   // the font it paints with comes from its style sheet
+    const int width = label->contentsRect().width() - 2 * label->margin();
+    label->setText(ToolNameElide::Text(label->fontMetrics(), m_strName, width));
 }
 
 void ToolBranchRootWidget::UpdateConditionText()
@@ -235,6 +243,8 @@ bool ToolBranchRootWidget::eventFilter(QObject* watched, QEvent* event)
     // the condition's label follows the header's width and the page's result panel
     if (watched == m_pConditionLabel && event->type() == QEvent::Resize)
         FitCondition();
+    if (watched == m_pNameLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        FitName();
     return TVNCustomWidget::eventFilter(watched, event);
 }
 

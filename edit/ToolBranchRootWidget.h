@@ -57,6 +57,8 @@ private:
     // The condition on at most two lines of its label: drawn smaller where needed, elided
     // (the whole text being the tool tip) where even that is too long.
     void FitCondition();
+    // The name as it fits its label, its number kept whole.
+    void FitName();
     void InitControls();
     void InitLayout();
     bool BuildParamMenu();
@@ -72,6 +74,7 @@ private:
     YdParamMenuBuilder* m_pMenuBuilder = nullptr;
     QSpacerItem* m_pPanelGap = nullptr;   // keeps the texts off the result panel
     QString m_strCondition;
+    QString m_strName;   // the whole name with its number
     bool m_bEditPage = true;
     bool m_bValid = false;
 };

@@ -4,6 +4,7 @@
 #include <QPolygon>
 
 #include "ImgRecordStore.h"
+#include "PictureFit.h"
 #include "TVNCustom.h"
 
 ImgListViewItemDelegate::ImgListViewItemDelegate(QObject* parent)
@@ -60,12 +61,8 @@ void ImgListViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->save();
     // The picture whole, in its own proportions, in the middle of the cell's black ground.
     painter->fillRect(inner, Qt::black);
-    if (!record->thumbnail.isNull()) {
-        const QSize fitted = record->thumbnail.size().scaled(inner.size(), Qt::KeepAspectRatio);
-        QRect at(QPoint(0, 0), fitted);
-        at.moveCenter(inner.center());
-        painter->drawImage(at, record->thumbnail);
-    }
+    if (!record->thumbnail.isNull())
+        painter->drawImage(PictureFit::Rect(record->thumbnail.size(), inner, true), record->thumbnail);
     painter->fillRect(band, QColor(0, 0, 0, 100));
     if (!tag.isEmpty()) {
         painter->setPen(Qt::NoPen);

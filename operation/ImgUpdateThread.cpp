@@ -7,6 +7,7 @@
 
 #include "IYdDeviceControl.h"
 #include "ImgRecordStore.h"
+#include "PictureFit.h"
 #include "QebLog.h"
 #include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
@@ -103,10 +104,7 @@ QImage ImgUpdateThread::WithoutCanvasMargin(const QImage& image)
 
 QImage ImgUpdateThread::MakeThumbnail(const QImage& image)
 {
-    const QImage picture = WithoutCanvasMargin(image);
-    if (picture.width() > kThumbWidth || picture.height() > kThumbHeight)
-        return picture.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return picture;
+    return PictureFit::Shrunk(WithoutCanvasMargin(image), QSize(kThumbWidth, kThumbHeight), Qt::FastTransformation);
 }
 
 void ImgUpdateThread::run()

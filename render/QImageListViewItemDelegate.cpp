@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "PictureFit.h"
 #include "QImageListViewItem.h"
 
 QImageListViewItemDelegate::QImageListViewItemDelegate(QObject* parent)
@@ -35,7 +36,8 @@ void QImageListViewItemDelegate::paint(QPainter* painter, const QStyleOptionView
     }
 
     const QRect thumb(QPoint(L + 6, T), QPoint(R - 5, B - 1));
-    painter->drawPixmap(thumb, item->Pixmap());
+    // in its own proportions, centred: a very thin picture stays a thin band rather than a block
+    painter->drawPixmap(PictureFit::Rect(item->Pixmap().size(), thumb, true), item->Pixmap());
 
     if (option.state & QStyle::State_MouseOver)
         painter->drawPixmap(QRect(QPoint(R - 29, T + 3), QPoint(R - 6, T + 26)),

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "IYdDeviceControl.h"
+#include "PictureFit.h"
 #include "QImageListViewData.h"
 #include "QImageListViewItem.h"
 #include "TVNCustomLoadingDialog.h"
@@ -62,9 +63,7 @@ void QImageUpdateThread::run()
 
 QImage QImageUpdateThread::MakeThumbnail(const QImage& image)
 {
-    if (image.width() > kThumbWidth || image.height() > kThumbHeight)
-        return image.scaled(kThumbWidth, kThumbHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
+    return PictureFit::Shrunk(image, QSize(kThumbWidth, kThumbHeight), Qt::FastTransformation);
 }
 
 void QImageUpdateThread::UpdateImageList()

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "ConfirmSaveSchemeDlg.h"
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "SchemeCopyWidget.h"
@@ -350,7 +351,7 @@ void SchemeManagerWidget::OnFileAccessThreadEnd(int nThreadType, bool bResult, Q
         if (bResult)
             RunAsync(ASYNC_OP_IMPORT_SCHEME);
         else
-            ShowError(strError.isEmpty() ? tr("Importing project file failed.") : strError);
+            ShowError(FailureText::Joined(tr("Importing project file failed."), strError));
     } else if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SCHEME) {
         if (bResult) {
             TVNCustomSaveDoneHintDlg hint(this, QString(), QString());
@@ -520,7 +521,8 @@ void SchemeManagerWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo,
         if (nThreadType != ASYNC_OP_SWITCH_SCHEME && nThreadType != ASYNC_OP_CREATE_SCHEME
             && nThreadType != ASYNC_OP_IMPORT_SCHEME && nThreadType != ASYNC_OP_COPY_SCHEME)
             return;
-        ShowError(strInfo);
+        ShowError(nThreadType == ASYNC_OP_IMPORT_SCHEME ? FailureText::Joined(tr("Importing project file failed."), strInfo)
+                                                        : strInfo);
         if (nThreadType == ASYNC_OP_SWITCH_SCHEME
             && strInfo == YdAsyncOperateThread::tr("Switch Project Failed And Back Failed")) {
             emit SigSwitchScheme(m_editAfterSwitch);

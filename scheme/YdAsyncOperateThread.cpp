@@ -1,5 +1,6 @@
 #include "YdAsyncOperateThread.h"
 
+#include "CameraReason.h"
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -44,7 +45,7 @@ QString YdAsyncOperateThread::GetErrorInfo(uint code)
     IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;
     if (device == nullptr)
         return QString();
-    const QString text = device->GetErrorCodeText(code);
+    const QString text = CameraReason::Operation(code, device->GetErrorCodeText(code));
     return text.isEmpty() ? tr("Unknow Error") : text;
 }
 

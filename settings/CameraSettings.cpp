@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "ModifyPassword.h"
 #include "RecoverWidget.h"
@@ -762,7 +763,8 @@ void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QStrin
     }
     if (nThreadType == YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS) {
         if (!bResult) {
-            TVNCustomMessageBox::error(this, tr("Importing setting file failed."), tr("Prompt"), 1);
+            TVNCustomMessageBox::error(this, FailureText::Joined(tr("Importing setting file failed."), strError),
+                                       tr("Prompt"), 1);
             return;
         }
         LoadTimeSettings();
@@ -781,7 +783,7 @@ void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QStrin
             done.exec();
             return;
         }
-        TVNCustomMessageBox::error(this, strError.isEmpty() ? tr("Exporting failed.") : strError, tr("Prompt"), 1);
+        TVNCustomMessageBox::error(this, FailureText::Joined(tr("Exporting failed."), strError), tr("Prompt"), 1);
     }
 }
 

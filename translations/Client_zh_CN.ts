@@ -4205,6 +4205,109 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     </message>
 </context>
 <context>
+    <name>CameraReason</name>
+    <message>
+        <source>The camera is not logged in.</source>
+        <translation>相机未登录。</translation>
+    </message>
+    <message>
+        <source>The control object has been closed.</source>
+        <translation>控制对象已关闭。</translation>
+    </message>
+    <message>
+        <source>The camera is offline.</source>
+        <translation>相机已离线。</translation>
+    </message>
+    <message>
+        <source>Invalid parameter: %1.</source>
+        <translation>参数无效：%1。</translation>
+    </message>
+    <message>
+        <source>The current role may not do this.</source>
+        <translation>当前角色无权执行此操作。</translation>
+    </message>
+    <message>
+        <source>Not supported by this camera.</source>
+        <translation>此相机不支持该操作。</translation>
+    </message>
+    <message>
+        <source>The camera is busy with another operation.</source>
+        <translation>相机正忙于其他操作。</translation>
+    </message>
+    <message>
+        <source>The name %1 already exists.</source>
+        <translation>名称 %1 已存在。</translation>
+    </message>
+    <message>
+        <source>%1 not found.</source>
+        <translation>未找到 %1。</translation>
+    </message>
+    <message>
+        <source>File error: %1.</source>
+        <translation>文件错误：%1。</translation>
+    </message>
+    <message>
+        <source>The camera is in use by another client.</source>
+        <translation>相机正被其他客户端使用。</translation>
+    </message>
+    <message>
+        <source>No image or result available.</source>
+        <translation>没有可用的图像或结果。</translation>
+    </message>
+    <message>
+        <source>The firmware package cannot be read.</source>
+        <translation>无法读取固件包。</translation>
+    </message>
+    <message>
+        <source>An upgrade is already running.</source>
+        <translation>升级已在进行中。</translation>
+    </message>
+    <message>
+        <source>The key file does not fit this camera.</source>
+        <translation>密钥文件与此相机不匹配。</translation>
+    </message>
+    <message>
+        <source>not a project file</source>
+        <translation>不是方案文件</translation>
+    </message>
+    <message>
+        <source>not a settings package</source>
+        <translation>不是设置包</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>Loading the project failed; the previous project was restored.</source>
+        <translation>加载方案失败，已恢复之前的方案。</translation>
+    </message>
+    <message>
+        <source>The project file is damaged.</source>
+        <translation>方案文件已损坏。</translation>
+    </message>
+    <message>
+        <source>Not enough storage on the camera.</source>
+        <translation>相机存储空间不足。</translation>
+    </message>
+    <message>
+        <source>The settings package is not valid.</source>
+        <translation>设置包无效。</translation>
+    </message>
+</context>
+<context>
     <name>FailureText</name>
     <message>
         <source>Unknown error</source>

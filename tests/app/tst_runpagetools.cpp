@@ -44,6 +44,8 @@
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdSimCamera.h"
+#include "YdSimModule.h"
 #include "YdSimWorld.h"
 #include "YdUtilDefine.h"
 #include "YdHisrogramGrphic.h"
@@ -662,6 +664,61 @@ private slots:
         QTRY_COMPARE(wizard->CurrentStep(), 2);
         QTRY_VERIFY(wizard->ToolsPage()->List()->findChild<ToolBranchItemWidget*>() != nullptr);
         CheckCardTexts(wizard->ToolsPage()->List(), QStringLiteral("editing page"));
+    }
+
+    // A branch named as long as the camera allows keeps its number: its header on the run page,
+    // in the statistics view and on the editing page's Tools step shows the name elided before
+    // " 13", the whole name as tool tip.
+    void longBranchNameKeepsItsNumber_data() { cardTextsReadWhole_data(); }
+    void longBranchNameKeepsItsNumber()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QString, language);
+        const auto back = InLanguage(language);
+        const QString name(63, QLatin1Char('W'));
+        YdSimWorld::Instance().Reset();
+        {
+            auto cam = YdSimWorld::Instance().CameraBySerial(QStringLiteral("SIM0000001"));
+            QVERIFY(cam != nullptr);
+            std::lock_guard<std::mutex> lock(cam->mutex);
+            YdSimModule* branch = cam->loaded.Module(13);
+            QVERIFY(branch != nullptr && branch->type == QLatin1String("ifmodule"));
+            branch->customName = name;
+        }
+        const QString whole = name + QStringLiteral(" 13");
+        // the label paints its text as it is, elided before the number
+        auto fault = [&whole](TVNCustomLabel* label, const QString& where) {
+            if (label == nullptr)
+                return where + QStringLiteral(": no branch name");
+            const QString shown = label->cDisplayedText();
+            if (!shown.endsWith(QStringLiteral("\u2026 13")) || shown != label->text() || label->toolTip() != whole)
+                return QStringLiteral("%1: shows \"%2\" (label text \"%3\", tool tip \"%4\")")
+                    .arg(where, shown, label->text(), label->toolTip());
+            return QString();
+        };
+        auto header = [](QWidget* list) {
+            ToolBranchRootWidget* root = list->findChild<ToolBranchRootWidget*>();
+            return root != nullptr ? root->NameLabel() : nullptr;
+        };
+        const QRect screen(QPoint(0, 0), desktop);
+        SysPort::Test::SetScreen(screen, screen);
+        m_window = MainWindowSim::OpenOnWorld(1, "Admin", screen);
+        QVERIFY(m_window != nullptr);
+        QString shown;
+        QTRY_VERIFY2((shown = fault(header(Cards()), QStringLiteral("run page"))).isEmpty(), qPrintable(shown));
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+        QTRY_VERIFY2((shown = fault(StatisticsBranch() != nullptr ? StatisticsBranch()->NameLabel() : nullptr,
+                                    QStringLiteral("statistics")))
+                          .isEmpty(),
+                      qPrintable(shown));
+        QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        QTRY_COMPARE(wizard->CurrentStep(), 2);
+        QTRY_VERIFY2((shown = fault(header(wizard->ToolsPage()->List()), QStringLiteral("editing page"))).isEmpty(),
+                     qPrintable(shown));
     }
 
     // The values read whole too, the widest of each kind included, on the tool cards and in the

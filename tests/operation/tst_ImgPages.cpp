@@ -31,6 +31,7 @@
 #include "YdDeviceImgImportWidget.h"
 #include "YdDeviceImgWidget.h"
 #include "YdDeviceTestImgWidget.h"
+#include "YdFileAccessThread.h"
 #include "YdImgOperateThread.h"
 #include "YdImgPreviewWidget.h"
 #include "YdSimWorld.h"
@@ -447,6 +448,66 @@ private slots:
             quint32 size = 0;
             QCOMPARE(m_camera->GetDeviceTestImg(n.toUtf8().constData(), nullptr, 0, &size), !accepted);
         }
+    }
+
+    // A picture a hundred times longer than wide, imported as a test image, still shows: a white
+    // line or band in the middle of its list cell, and in the preview.
+    void thinPicturesStayVisible_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tall") << QSize(100, 30000);
+        QTest::newRow("wide") << QSize(30000, 100);
+    }
+    void thinPicturesStayVisible()
+    {
+        QFETCH(QSize, size);
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&png, "PNG"));
+        int width = 0, height = 0;
+        QVERIFY(m_camera->GetImageSize(&width, &height, true));
+        QByteArray fitted;
+        QString error;
+        // sent as the client sends a picture from the computer: fitted onto the camera's canvas
+        const auto fit = YdFileAccessThread::FitImageToSize(QStringLiteral("png"), png.data(), width, height, &fitted, &error);
+        QVERIFY2(fit == YdFileAccessThread::FitConverted, qPrintable(error));
+        QVERIFY(m_camera->UploadTestImage("thin.png", fitted.constData(), quint32(fitted.size())));
+
+        YdDeviceTestImgWidget w(nullptr, 2);
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
+        ImgListView* view = w.ListView();
+        int row = -1;
+        for (int r = 0; r < view->model()->rowCount() && row < 0; ++r)
+            if (view->Store()->RecordAt(r) != nullptr && view->Store()->RecordAt(r)->strName == QLatin1String("thin.png"))
+                row = r;
+        QVERIFY(row >= 0);
+        // the white pixels of an area: how many, and their bounds
+        auto white = [](const QImage& shot, const QRect& area, QRect* bounds) {
+            int count = 0;
+            *bounds = QRect();
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (qGray(shot.pixel(x, y)) > 200) {
+                        ++count;
+                        *bounds |= QRect(x, y, 1, 1);
+                    }
+            return count;
+        };
+        // the cell above its band of name and date
+        const QRect cell = view->visualRect(view->model()->index(row, 0)).adjusted(1, 1, -1, -31);
+        QRect bounds;
+        QVERIFY2(white(view->viewport()->grab().toImage(), cell, &bounds) > 0, "white pixels in the cell");
+        QVERIFY2(qAbs(bounds.center().x() - cell.center().x()) <= 2 || qAbs(bounds.center().y() - cell.center().y()) <= 2,
+                 "the picture in the middle of its cell");
+
+        DoubleClickRow(view, row);
+        QVERIFY(w.PreviewWidget()->isVisible());
+        PLXRenderWidget* preview = w.PreviewWidget()->RenderWidget();
+        QVERIFY2(white(preview->grab().toImage(), preview->rect(), &bounds) > 0, "white pixels in the preview");
     }
 
     void previewOfARecord()

@@ -4,8 +4,11 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include "ClientLanguage.h"
 #include "IYdDeviceControl.h"
 #include "SchemeExhibitWidget.h"
 #include "SchemeListRefreshThread.h"
@@ -310,6 +313,85 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("error"));
         QVERIFY(!TVNCustomTest::Messages().first().text.isEmpty());
+    }
+
+    // Import and export failures in the interface's language: the window's fixed text, then the
+    // camera's reason (with the system's for a file it could not write).
+    void fileFailuresInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("detail");
+        const QString notProject = QStringLiteral("Importing project file failed. File error: not a project file.");
+        const QString damaged = QStringLiteral("Importing project file failed. The project file is damaged.");
+        QTest::newRow("text file") << "text file" << false << notProject << "";
+        QTest::newRow("cut in half") << "cut in half" << false << damaged << "";
+        QTest::newRow("unwritable folder") << "unwritable folder" << false << "Exporting failed."
+                                           << "File error: cannot write %1: %2.";
+        QTest::newRow("text file, Chinese") << "text file" << true
+                                            << QString::fromUtf8("导入方案文件失败。文件错误：不是方案文件。") << "";
+        QTest::newRow("cut in half, Chinese") << "cut in half" << true
+                                              << QString::fromUtf8("导入方案文件失败。方案文件已损坏。") << "";
+        QTest::newRow("unwritable folder, Chinese") << "unwritable folder" << true << QString::fromUtf8("导出失败。")
+                                                    << QString::fromUtf8("文件错误：无法写入 %1：%2。");
+    }
+    void fileFailuresInTheLanguage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, chinese);
+        QFETCH(QString, text);
+        QFETCH(QString, detail);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(QCoreApplication::applicationDirPath()); // where the client finds its translations
+        ClientLanguage::Switch(!chinese);
+        auto english = qScopeGuard([folder] {
+            ClientLanguage::Switch(true);
+            QDir::setCurrent(folder);
+        });
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        if (fault == QLatin1String("unwritable folder")) {
+            // a folder the system refuses to write in: a file stands where it should be
+            QFile blocker(dir.filePath("blocker"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            const QString target = dir.filePath("blocker/Label_Check.otsln");
+            QSaveFile probe(target);
+            QVERIFY(!probe.open(QIODevice::WriteOnly));
+            QVERIFY(!probe.errorString().isEmpty());
+            detail = detail.arg(target, probe.errorString());
+            TVNCustomTest::PushFileAnswer(target);
+            AwaitClose(); // transfer progress
+            QTest::mouseClick(cardButton(&w, "Label_Check", "export"), Qt::LeftButton);
+        } else {
+            const QString file = dir.filePath("broken.otsln");
+            QByteArray bytes = "Some notes, not a project.\n";
+            if (fault == QLatin1String("cut in half")) {
+                // an exported project, its second half lost
+                const QString whole = dir.filePath("whole.otsln");
+                QVERIFY(m_camera->ExportSchemeFile(Name59("Label_Check").constData(), whole, 0));
+                QFile exported(whole);
+                QVERIFY(exported.open(QIODevice::ReadOnly));
+                bytes = exported.readAll();
+                bytes.truncate(bytes.size() / 2);
+                AwaitClose(); // the camera's import, which fails
+            }
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            TVNCustomTest::PushFileAnswer(file);
+            AwaitClose(); // transfer progress
+            QTest::mouseClick(w.ImportButton(), Qt::LeftButton);
+        }
+        QTRY_COMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("error"));
+        QCOMPARE(TVNCustomTest::Messages().first().text, text);
+        QCOMPARE(TVNCustomTest::Messages().first().detail, detail);
     }
 
     void buttonsByRoleAndMode_data()

@@ -137,6 +137,7 @@ private slots:
         QTest::addColumn<QString>("detail");
         QTest::newRow("another model") << QByteArray("YDSIMFW:SIM-R50:V9\n") << false << "Firmwares mismatch." << "";
         QTest::newRow("empty package") << QByteArray() << false << "Upgrading failed." << "ErrorCode = 90006501.";
+        QTest::newRow("no firmware package") << QByteArray("just some text\n") << false << "Upgrading failed." << "ErrorCode = 90006501.";
         QTest::newRow("stalled") << kGoodPackage << true << "Getting upgrade progress timed out." << "";
     }
     void failures()

@@ -233,7 +233,7 @@ private slots:
         QTest::addColumn<QByteArray>("package");
         QTest::addColumn<QString>("version");
         QTest::newRow("for this model") << QByteArray("YDSIMFW:SIM-C100:V1.3.0 build241001\nbody") << "V1.3.0 build241001";
-        QTest::newRow("any other file") << QByteArray("\x01\x02 binary") << "V1.2.0 build240501.1";
+        QTest::newRow("naming no version") << QByteArray("YDSIMFW:\n\x01\x02 binary") << "V1.2.0 build240501.1";
     }
     void firmwareUpgrade()
     {
@@ -304,6 +304,15 @@ private slots:
         QCOMPARE(quint32(g.c->StartUpgrade(dir.filePath("missing.bin").toUtf8().constData())), 0x90006501u);
         QCOMPARE(quint32(g.c->StartUpgrade(WriteFile(dir, "empty.bin", QByteArray()).toUtf8().constData())), 0x90006501u);
         QCOMPARE(quint32(g.c->StartUpgrade(dir.path().toUtf8().constData())), 0x90006501u);
+        // files without the package header are no firmware, whatever they hold
+        QByteArray noise(100 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        for (const QByteArray& content : {QByteArray("just some text\n"), noise, QByteArray("ydsimfw:SIM-C100:V2\n"),
+                                          QByteArray(" YDSIMFW:SIM-C100:V2\n")}) {
+            QCOMPARE(quint32(g.c->StartUpgrade(WriteFile(dir, "other.bin", content).toUtf8().constData())), 0x90006501u);
+            QCOMPARE(g.c->GetLastErrorText(), QStringLiteral("The firmware package cannot be read."));
+        }
 
         // a package for another model fails at about 30 %
         const QString other = WriteFile(dir, "other.bin", "YDSIMFW:SIM-R50:V9\n");
@@ -336,7 +345,7 @@ private slots:
         ControlGuard g(SimFixture::Open(1));
         QVERIFY(g.c);
         YdSimWorld::Instance().FailNext("SIM0000001", "StartUpgrade", 0x90006503u, QString(), YdSimFailure::InOperation);
-        QCOMPARE(g.c->StartUpgrade(WriteFile(dir, "fw.bin", "x").toUtf8().constData()), 0);
+        QCOMPARE(g.c->StartUpgrade(WriteFile(dir, "fw.bin", "YDSIMFW:SIM-C100:V2\n").toUtf8().constData()), 0);
         int percent = 0, code = 0;
         QTRY_VERIFY((code = g.c->GetUpgradeProgress(&percent)) != 0);
         QCOMPARE(quint32(code), 0x90006503u);

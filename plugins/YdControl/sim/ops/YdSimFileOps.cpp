@@ -31,21 +31,46 @@ bool IsPackagedSetting(const QString& n)
         || n == QLatin1String("OtDeviceCalibrationType") || n.endsWith(QLatin1String("PageNumber"));
 }
 
-bool ReadFile(const QString& path, QByteArray* bytes)
+// Reading or writing a file of the computer: false with the system's reason ("Permission denied",
+// "Read-only file system"), which the camera's error text gives after the path.
+bool ReadFile(const QString& path, QByteArray* bytes, QString* reason)
 {
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() > kMaxFile)
+    if (path.isEmpty()) {
+        *reason = QStringLiteral("no path");
         return false;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        *reason = f.errorString();
+        return false;
+    }
+    if (f.size() > kMaxFile) {
+        *reason = QStringLiteral("larger than %1 bytes").arg(kMaxFile);
+        return false;
+    }
     *bytes = f.readAll();
     return true;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
+bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
     QSaveFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::WriteOnly))
+    if (path.isEmpty()) {
+        *reason = QStringLiteral("no path");
         return false;
-    return f.write(bytes) == bytes.size() && f.commit();
+    }
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        *reason = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+// "cannot write <path>: <reason>"
+QString FileFailure(const char* what, const QString& path, const QString& reason)
+{
+    const QString why = reason.trimmed().isEmpty() ? QStringLiteral("unknown error") : reason.trimmed();
+    return QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, why);
 }
 }
 
@@ -110,8 +135,9 @@ QByteArray YdSimFileOps::SettingsPackage(const YdSimCamera& cam)
 bool YdSimFileOps::ImportSchemeFile(const QString& path)
 {
     QByteArray bytes;
-    if (!ReadFile(path, &bytes))
-        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot read %1").arg(path));
+    QString reason;
+    if (!ReadFile(path, &bytes, &reason))
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, FileFailure("cannot read", path, reason));
     if (!Transfer(m_session, bytes.size()))
         return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
     QJsonObject json;
@@ -200,8 +226,9 @@ bool YdSimFileOps::ExportSchemeFile(const char* name59, const QString& path, qui
     const QByteArray bytes = SchemePackage(json);
     if (!Transfer(m_session, bytes.size()))
         return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
-    if (!WriteFile(path, bytes))
-        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot write %1").arg(path));
+    QString reason;
+    if (!WriteFile(path, bytes, &reason))
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, FileFailure("cannot write", path, reason));
     return true;
 }
 
@@ -209,7 +236,8 @@ bool YdSimFileOps::ImportSettingsFile(const QString& path)
 {
     auto cam = m_session.Camera();
     QByteArray bytes;
-    const bool readable = ReadFile(path, &bytes);
+    QString unreadable;
+    const bool readable = ReadFile(path, &bytes, &unreadable);
     // The installing operation starts at once (the caller's progress worker polls it while this
     // call transfers); it runs on after the package has been applied.
     const qint64 transferMs = qMax<qint64>(300, qint64(bytes.size()) * 1000 / kRate);
@@ -221,7 +249,7 @@ bool YdSimFileOps::ImportSettingsFile(const QString& path)
     };
     if (!readable) {
         failAsync();
-        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot read %1").arg(path));
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, FileFailure("cannot read", path, unreadable));
     }
     if (!Transfer(m_session, bytes.size())) {
         failAsync();
@@ -261,8 +289,9 @@ bool YdSimFileOps::ExportSettingsFile(const char*, const QString& path)
     }
     if (!Transfer(m_session, bytes.size()))
         return YdSimOps::Fail(m_session, m_session.closed ? YdSimError::OBJECT_CLOSED : YdSimError::OFFLINE);
-    if (!WriteFile(path, bytes))
-        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("cannot write %1").arg(path));
+    QString reason;
+    if (!WriteFile(path, bytes, &reason))
+        return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, FileFailure("cannot write", path, reason));
     return true;
 }
 

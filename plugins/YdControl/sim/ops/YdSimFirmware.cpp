@@ -16,15 +16,16 @@ quint32 YdSimFirmware::Start(const std::shared_ptr<YdSimCamera>& cam, const QStr
     QFile f(path);
     if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || !f.open(QIODevice::ReadOnly))
         return YdSimError::FW_UNREADABLE;
-    // "YDSIMFW:<model>:<version>" on the first line names the model the package is for
+    // A package starts with "YDSIMFW:"; "<model>:<version>" after it on the first line names the
+    // model it is for and the version it installs. Any other file is no firmware at all.
+    static const QByteArray kHeader("YDSIMFW:");
     const QByteArray head = f.read(256);
+    if (!head.startsWith(kHeader))
+        return YdSimError::FW_UNREADABLE;
     const QByteArray line = head.left(head.indexOf('\n') < 0 ? head.size() : head.indexOf('\n'));
-    QString model, version;
-    if (line.startsWith("YDSIMFW:")) {
-        const QList<QByteArray> parts = line.mid(8).split(':');
-        model = QString::fromUtf8(parts.value(0)).trimmed();
-        version = QString::fromUtf8(parts.value(1)).trimmed();
-    }
+    const QList<QByteArray> parts = line.mid(kHeader.size()).split(':');
+    const QString model = QString::fromUtf8(parts.value(0)).trimmed();
+    const QString version = QString::fromUtf8(parts.value(1)).trimmed();
     QString serial, camModel;
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
