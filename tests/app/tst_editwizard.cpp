@@ -37,6 +37,7 @@
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/TextFit.h"
 #include "helpers/SimCameras.h"
 
@@ -409,11 +410,7 @@ private slots:
         QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
         QCOMPARE(wizard->CurrentStep(), 3);
         // Done: saved under the progress dialog, then the run page.
-        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
-            if (!QTest::qWaitFor([w] { return !w->isVisible(); }, 20000))
-                QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
-            return 0;
-        });
+        ProgressAnswer::Push();
         QTest::mouseClick(wizard->NextButton(), Qt::LeftButton);
         QCOMPARE(central->PageStack()->currentWidget(), static_cast<QWidget*>(central->RunPage()));
         QVERIFY(!m_camera->IsSchemeModified());

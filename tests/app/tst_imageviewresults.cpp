@@ -48,6 +48,7 @@
 #include "YdEditStepWidget.h"
 #include "YfRenderWidget.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
 
 class tst_ImageViewResults : public QObject
@@ -323,14 +324,6 @@ private slots:
                 return 1;
             });
         };
-        const auto answerProgress = [] {
-            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
-                QPointer<TVNCustomMainWindow> shown(w);
-                if (!QTest::qWaitFor([shown] { return shown.isNull() || !shown->isVisible(); }, 20000))
-                    QTest::qFail("the progress dialog did not close", __FILE__, __LINE__);
-                return 0;
-            });
-        };
         const auto titleButton = [this](const char* object) {
             return m_window->findChild<TVNCustomPushButton*>(QLatin1String(object));
         };
@@ -352,7 +345,7 @@ private slots:
                     return -1;
                 });
                 answerName();
-                answerProgress();
+                ProgressAnswer::Push();
                 QTest::mouseClick(cardButton("Bottle_Cap", "copy"), Qt::LeftButton);
                 if (!QTest::qWaitFor([&] { return cardButton(name, "switch") != nullptr; }, 15000))
                     return 0;
@@ -360,7 +353,7 @@ private slots:
                     QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton);   // go on
                     return -1;
                 });
-                answerProgress();
+                ProgressAnswer::Push();
                 QTest::mouseClick(cardButton(name, "switch"), Qt::LeftButton);
                 return 0;
             });
@@ -370,10 +363,10 @@ private slots:
             QVERIFY(m_window->CentralWindow()->IsEditPageShown());
             if (how == QLatin1String("save as")) {
                 answerName();
-                answerProgress();
+                ProgressAnswer::Push();
                 QTest::mouseClick(titleButton("SaveSchemeAs"), Qt::LeftButton);
             } else {
-                answerProgress();
+                ProgressAnswer::Push();
                 QTest::mouseClick(titleButton("RenameScheme"), Qt::LeftButton);
                 YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
                 editor->selectAll();

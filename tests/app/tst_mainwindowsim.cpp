@@ -73,9 +73,10 @@ private:
         return QString::number(value.nCurValue / 100.0, 'f', 2) + QLatin1Char('%');
     }
 
-    // Opens the login dialog over the window and clicks the first camera of its list; `then` runs
-    // with the panel while the dialog is shown. The camera's index, -1 when there was none.
-    static int withLoginPanel(VextraClient& w, const std::function<void(YdLoginOptWidget*)>& then)
+    // Opens the login dialog over the window and clicks the first camera of its list, or the camera
+    // `index`; `then` runs with the panel while the dialog is shown. The camera's index, -1 when
+    // there was none.
+    static int withLoginPanel(VextraClient& w, const std::function<void(YdLoginOptWidget*)>& then, int index = -1)
     {
         int chosen = -1;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
@@ -83,7 +84,7 @@ private:
             YdDeviceTree* tree = login != nullptr ? login->DeviceOptWidget()->DeviceTree() : nullptr;
             QTreeWidgetItem* item = nullptr;
             for (QTreeWidgetItemIterator it(tree); tree != nullptr && *it != nullptr && item == nullptr; ++it) {
-                if (tree->isCameraItem(*it))
+                if (tree->isCameraItem(*it) && (index < 0 || (*it)->data(0, YdDeviceTree::RoleIndex).toInt() == index))
                     item = *it;
             }
             if (item == nullptr)
@@ -989,10 +990,12 @@ private slots:
             w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN), 20000);
         } else {
+            // The logged-in camera's item: the list may have found more cameras meanwhile.
+            const int loggedIn = YdUtilInteface::GetCurrentCameraIndex();
             withLoginPanel(w, [&](YdLoginOptWidget* panel) {
                 QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
                 QXK_WAIT_FOR(loggedOut(), "the logout", 20000);
-            });
+            }, loggedIn);
         }
         if (ending != "switch role") {
             QVERIFY(loggedOut());

@@ -23,6 +23,7 @@
 #include "YdControlManager.h"
 #include "YdUtilInteface.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
 #include "TestWait.h"
 
@@ -195,10 +196,7 @@ private slots:
                 QTest::mouseClick(w->cCustomButtons().at(1), Qt::LeftButton);
                 return -1;
             });
-            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
-                QPointer<TVNCustomMainWindow> p(w);
-                return QXK_WAIT_FOR(p.isNull() || !p->isVisible(), "the progress dialog to close", 20000) ? -1 : 0;
-            });
+            ProgressAnswer::Push();
             SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(QStringLiteral("Count_Parts"));
             QTest::mouseClick(card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")), Qt::LeftButton);
         }));

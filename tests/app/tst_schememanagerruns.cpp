@@ -35,6 +35,7 @@
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
 #include "TestWait.h"
 
@@ -68,16 +69,6 @@ int CameraStatus(IYdDeviceControl* camera)
     DEVICE_RUNTIME_INFO info;
     std::memset(&info, 0, sizeof(info));
     return camera->GetRuntimeInfo(&info) ? info.nStatus : -1;
-}
-
-// A progress dialog: stays until the end of its operation closes it, as its modal loop would.
-void AnswerProgress()
-{
-    TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
-        QPointer<TVNCustomMainWindow> p(w);
-        QXK_WAIT_FOR(p.isNull() || !p->isVisible(), "the progress dialog to close", 20000);
-        return -1;
-    });
 }
 
 // The confirm-save dialog: one of its buttons (0 cancel, 1 go on without saving, 2 save first).
@@ -168,7 +159,7 @@ private slots:
         QVERIFY(m_camera->SetSchemeModified(true));
         const bool ran = InManager([this](SchemeManagerWidget* manager) {
             AnswerConfirm(2);
-            AnswerProgress();
+            ProgressAnswer::Push();
             TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
                 auto* copy = qobject_cast<SchemeNameDialog*>(w);
                 if (copy == nullptr)
@@ -176,7 +167,7 @@ private slots:
                 copy->cOnOKClicked(); // the proposed "Bottle_Cap_Copy"
                 return -1;
             });
-            AnswerProgress();
+            ProgressAnswer::Push();
             QTest::mouseClick(CardButton(manager, QStringLiteral("Bottle_Cap"), "copy"), Qt::LeftButton);
         });
         QVERIFY(ran);
@@ -248,7 +239,7 @@ private slots:
                 dialog->cOnOKClicked(); // the proposed name
                 return -1;
             });
-            AnswerProgress();
+            ProgressAnswer::Push();
             QTest::mouseClick(CardButton(manager, source, "copy"), Qt::LeftButton);
             SchemeListWidget* list = manager->SchemeList();
             if (!QXK_WAIT_FOR(list->GetSchemeCard(copy) != nullptr && !manager->RefreshThread()->IsBusy(),
@@ -291,7 +282,7 @@ private slots:
         QVERIFY(language == QLatin1String("zh") ? MainWindowSim::SwitchLanguage(m_window, true) : MainWindowSim::SwitchLanguage(m_window, false));
         const bool ran = InManager([](SchemeManagerWidget* manager) {
             AnswerConfirm(1);
-            AnswerProgress();
+            ProgressAnswer::Push();
             QTest::mouseClick(CardButton(manager, QStringLiteral("Label_Check"), "switch"), Qt::LeftButton);
         });
         QVERIFY(ran);

@@ -28,7 +28,9 @@ private slots:
         static const QRegularExpression prefixed(QStringLiteral("TVN_DB_COLOR_(Color_\\w+)"));
         static const QRegularExpression quoted(QStringLiteral("\"(Color_\\w+)\""));
         QSet<QString> keys;
-        const QDir root(QStringLiteral(QXK_SOURCE_DIR));
+        const QString checkout = qEnvironmentVariable("QXK_SOURCE_DIR");
+        QVERIFY2(!checkout.isEmpty(), "QXK_SOURCE_DIR names the checkout (ctest sets it)");
+        const QDir root(checkout);
         for (const char* folder : {"app", "core", "widgets", "login", "scheme", "render", "edit", "output",
                                    "settings", "operation", "multicamera", "platform", "plugins", "interfaces"}) {
             QDirIterator it(root.filePath(QString::fromLatin1(folder)), {"*.cpp", "*.h", "*.xml"}, QDir::Files,

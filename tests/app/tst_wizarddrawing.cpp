@@ -37,6 +37,7 @@
 #include "YfRenderWidget.h"
 #include "helpers/ImageViewMouse.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -227,6 +228,7 @@ private slots:
             return true;
         };
         TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 1; }); // Exit Edit, unsaved
+        ProgressAnswer::Push();   // the saved scheme loaded again
         m_window->OnBtnReturn();
         QCOMPARE(m_window->CentralWindow()->PageStack()->currentWidget(),
                  static_cast<QWidget*>(m_window->CentralWindow()->RunPage()));

@@ -175,7 +175,8 @@ private slots:
         whole.fLimitHigh = 2500000;
         whole.fValue = 7;
 
-        QCOMPARE(QDataExportProcess::DataLine(r), Read(QStringLiteral(QXK_FIXTURES_DIR "/result_line.csv")));
+        QVERIFY2(qEnvironmentVariableIsSet("QXK_FIXTURES_DIR"), "QXK_FIXTURES_DIR names the fixtures folder (ctest sets it)");
+        QCOMPARE(QDataExportProcess::DataLine(r), Read(qEnvironmentVariable("QXK_FIXTURES_DIR") + QStringLiteral("/result_line.csv")));
     }
 
     void header()

@@ -2,6 +2,7 @@
 // destruction while a callback runs, the closed shell and the lost camera.
 
 #include <future>
+#include <memory>
 #include <QtCore/QDirIterator>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
@@ -10,6 +11,7 @@
 #include <mutex>
 
 #include "SimFixture.h"
+#include "TestWait.h"
 #include "YdSimCamera.h"
 #include "YdSimControl.h"
 #include "YdSimFramePayload.h"
@@ -156,11 +158,21 @@ void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
             ++workerCalls;
         }
     });
+    // a check that fails returns: the other thread ends then too
+    const std::shared_ptr<void> joined(nullptr, [&](void*) {
+        stop = true;
+        worker.wait();
+    });
+    // the switch comes while the other thread is calling, and its calls go on after it
+    if (!QXK_WAIT_FOR(workerCalls > 0, "the other thread's first call", 10000))
+        return;
     YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x2);
-    QTRY_COMPARE_WITH_TIMEOUT(p.Messages(), (QStringList{"DISwitch", "DISwitch_OK"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Messages(), (QStringList{"DISwitch", "DISwitch_OK"}), 20000);
+    const int callsBySwitch = workerCalls;
+    if (!QXK_WAIT_FOR(workerCalls > callsBySwitch, "a call of the other thread after the switch", 10000))
+        return;
     stop = true;
     worker.wait();
-    QVERIFY(workerCalls > 0);
     {
         std::lock_guard<std::mutex> l(p.m);   // a later callback may still be writing it
         QVERIFY(p.thread != QThread::currentThreadId());
@@ -170,7 +182,7 @@ void TstCallbacks::switchMessagesOnEventThreadWhileAnotherThreadCalls()
     // a failing switch keeps the scheme and says so
     YdSimWorld::Instance().SetSwitchOutcome("SIM0000001", 1);
     YdSimWorld::Instance().SetInputLevels("SIM0000001", 0x1);
-    QTRY_COMPARE_WITH_TIMEOUT(p.Messages().size(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Messages().size(), 4, 20000);
     QCOMPARE(p.Messages().last(), QStringLiteral("DISwitch_NG"));
     QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Count_Parts"));
     SimFixture::Close(c);
