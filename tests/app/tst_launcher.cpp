@@ -15,7 +15,7 @@
 // the client, and a terminal that shows only the launcher's own lines.
 namespace {
 
-enum class Way { CtrlC, KillClient, KillLauncher, DisplayGone, CloseWindow };
+enum class Way { CtrlC, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow };
 
 struct Run
 {
@@ -347,6 +347,12 @@ private:
         case Way::KillLauncher:
             ::kill(pid_t(run.launcher.processId()), SIGTERM);
             break;
+        case Way::HupClient: // its desktop session ends
+            ::kill(pid_t(run.clientPid), SIGHUP);
+            break;
+        case Way::HupLauncher: // its terminal closed
+            ::kill(pid_t(run.launcher.processId()), SIGHUP);
+            break;
         case Way::DisplayGone:
             ::kill(pid_t(run.displayPid), SIGTERM);
             break;
@@ -385,6 +391,8 @@ private slots:
         QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0;
         QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0;
         QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0;
+        QTest::newRow("HUP to the client") << int(Way::HupClient) << false << 0;
+        QTest::newRow("HUP to the launcher") << int(Way::HupLauncher) << false << 0;
         // Qt ends the program with status 1 when its display breaks.
         QTest::newRow("the display goes away") << int(Way::DisplayGone) << false << 1;
         QTest::newRow("the window's close button") << int(Way::CloseWindow) << false << 0;
@@ -459,18 +467,26 @@ private slots:
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from
-    // when this machine lacks them, in a form this user can run (su takes a word after the
-    // command for a user name: the command goes quoted whole). ImageMagick's import and id are
-    // stand-ins where the row says so: the launcher only looks for import and asks id who runs it.
+    // when this machine lacks them, in a form this user can run from any folder (the installer
+    // by its absolute path; su takes a word after the command for a user name: the command goes
+    // quoted whole), and what that installs. ImageMagick's import and id are stand-ins where the
+    // row says so: the launcher only looks for import and asks id who runs it.
     void seeItLine_data()
     {
         QTest::addColumn<bool>("importMissing");
         QTest::addColumn<int>("userId");
         QTest::addColumn<QString>("install");
+        // The checkout's installer: the application folder is build/bin in it.
+        const QString installer =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/install-deps.sh"));
+        QVERIFY(QFileInfo(installer).isExecutable());
+        const QString adds = QStringLiteral("\n +\\(it adds ImageMagick and the window manager openbox\\), or a VNC");
         QTest::newRow("ImageMagick installed") << false << -1 << QString();
-        QTest::newRow("fresh machine, root") << true << 0 << QStringLiteral("after scripts/install-deps.sh desktop");
+        QTest::newRow("fresh machine, root")
+            << true << 0 << QStringLiteral(" after ") + QRegularExpression::escape(installer + " desktop") + adds;
         QTest::newRow("fresh machine, a user without sudo")
-            << true << 1000 << QStringLiteral("after su -c 'scripts/install-deps.sh desktop'");
+            << true << 1000
+            << QStringLiteral(" after ") + QRegularExpression::escape("su -c '" + installer + " desktop'") + adds;
     }
     void seeItLine()
     {
@@ -502,7 +518,7 @@ private slots:
                  qPrintable(out));
         QCOMPARE(out.contains(QStringLiteral("scripts/install-deps.sh desktop")), importMissing);
         if (!install.isEmpty())
-            QVERIFY2(out.contains(install), qPrintable(out));
+            QVERIFY2(out.contains(QRegularExpression(install)), qPrintable(out));
     }
 };
 
