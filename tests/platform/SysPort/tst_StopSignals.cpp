@@ -162,10 +162,12 @@ private slots:
     // machine, a sanitizer's exit): the watch touches nothing of it.
     void leavesAnOrderlyEndAlone()
     {
+        // Seconds for the event loop to end; the limit's last two are kept for the last work.
+        const int limitMs = 5000;
         Probe probe;
-        QVERIFY2(probe.start(2000, QStringLiteral("orderly")), "the probe is up");
+        QVERIFY2(probe.start(limitMs, QStringLiteral("orderly")), "the probe is up");
         probe.signal(SIGTERM);
-        QVERIFY2(probe.process.waitForFinished(2000 + 30000), "the probe did not end");
+        QVERIFY2(probe.process.waitForFinished(limitMs + 30000), "the probe did not end");
         QCOMPARE(probe.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.process.exitCode(), 0);
         QCOMPARE(probe.read("tail"), QByteArray("done"));
