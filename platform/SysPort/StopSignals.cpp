@@ -1,6 +1,5 @@
 #include "StopSignals.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
