@@ -145,13 +145,12 @@ bool ClientStartup::TearDownServices(int limitMs)
     return true;
 }
 
-void ClientStartup::EndNow(bool onGuiThread)
+void ClientStartup::EndNow()
 {
-    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the end was cut short (%s); ending now",
-                   __LINE__, "ClientStartup::EndNow",
-                   onGuiThread ? "its time ran out, or a second stop" : "the window does not answer");
-    // Settings and logins are the GUI thread's; a stuck GUI thread may be writing them itself.
-    if (onGuiThread && !g_servicesReleased.load()) {
+    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin",
+                   "<%d>\t<%s>,the end was cut short (its time ran out, or a second stop); ending now", __LINE__,
+                   "ClientStartup::EndNow");
+    if (!g_servicesReleased.load()) {
         if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
             logins->SaveLoginInfo();
         if (QLocalCfg* cfg = QLocalCfg::GetInstance())
@@ -185,12 +184,25 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     QEB_LOG_Flush(2000);
 }
 
+void ClientStartup::WatchEnding()
+{
+    SysPort::StopSignals::Install();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        SysPort::StopSignals::WatchDisplay();
+    SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, kCutShortStatus, &ClientStartup::EndNow);
+    // The log file the logging set-up names: the watch writes to it itself when the GUI thread
+    // (and with it the logging library) may be stuck anywhere.
+    SysPort::StopSignals::NoteEndIn(
+        ZRNInterface::userDataPath() + QStringLiteral("/Log/QX-Kavrin.log"),
+        "[ERROR] [watch] QX-Kavrin - <ClientStartup::WatchEnding>,the end was cut short (the window does not answer); "
+        "ending now");
+}
+
 int ClientStartup::Run()
 {
     // From the start: a stop that comes early waits for the first event loop. Whatever runs
     // then, the client ends within the limit, and at once on a second stop.
-    SysPort::StopSignals::Install();
-    SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, 0, &ClientStartup::EndNow);
+    WatchEnding();
     PrepareProcess();
     BringUpServices();
     VextraClient window(nullptr);

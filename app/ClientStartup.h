@@ -7,6 +7,10 @@ class VextraClient;
 class ClientStartup
 {
 public:
+    // The exit status of an end cut short: the watch ended the process (its time ran out, a
+    // second stop, a window that does not answer). A clean end gives 0.
+    static constexpr int kCutShortStatus = 3;
+
     // Copies the logging template, with every "$CurrentUserDataPath" replaced by the Log folder
     // under userDataPath, to <Log folder>/log4cxx.properties. Returns the written path, empty when
     // the template is missing or the copy cannot be written.
@@ -35,16 +39,21 @@ public:
     // "MultiCamera/RunMonitor": the multi-camera window opens instead of the main window.
     static bool RunMonitorAtStart();
 
-    // INT and TERM (Ctrl+C, kill) run the window's Exit without its question.
+    // INT, TERM and HUP (Ctrl+C, kill, a closed terminal or session) run the window's Exit
+    // without its question.
     static void ConnectStopSignals(VextraClient& window);
     // The last work when the display goes away under the running client: the services'
     // tear-down (logins and settings written, cameras and plug-ins gone), without the windows.
     static void EndAfterDisplayLoss(int status);
 
-    // The last work of an ending cut short (its time limit run out, or a second INT or TERM):
-    // on the GUI thread the remembered logins and the settings written as they stand, unless the
-    // tear-down has released them already; the log written out in any case.
-    static void EndNow(bool onGuiThread);
+    // The last work of an ending cut short (its time limit run out, or a second stop) when the
+    // GUI thread answers: the remembered logins and the settings written as they stand, unless
+    // the tear-down has released them already, and the log written out. Without an answer the
+    // watch only notes the end in the log file.
+    static void EndNow();
+    // The ending's watch: an end lasts at most its limit, also when the display goes away
+    // under a GUI thread that waits on a camera.
+    static void WatchEnding();
 
     // Builds the main window, runs the event loop and shuts down; the process exit code.
     static int Run();

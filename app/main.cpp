@@ -5,6 +5,7 @@
 
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
+#include "StopSignals.h"
 
 int main(int argc, char* argv[])
 {
@@ -14,5 +15,9 @@ int main(int argc, char* argv[])
     // Qt's own start-up messages go to the client's log too, not to the terminal.
     ClientMessageLog::Install();
     QApplication app(argc, argv);
-    return ClientStartup::Run();
+    const int code = ClientStartup::Run();
+    // The orderly end is over: the ending's watch leaves the tear-down of the statics and
+    // libraries to itself, however long it takes.
+    SysPort::StopSignals::EndDone();
+    return code;
 }

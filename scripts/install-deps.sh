@@ -8,7 +8,7 @@ esac
 PKGS=(build-essential cmake ninja-build pkg-config ccache
       qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
       libqt5sql5-sqlite qttranslations5-l10n
-      liblog4cxx-dev libssl-dev zlib1g-dev libjpeg-dev libboost-filesystem-dev libboost-system-dev
+      liblog4cxx-dev libssl-dev zlib1g-dev libjpeg-dev libboost-filesystem-dev libboost-system-dev libxcb1-dev
       iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth
       xdotool)   # the launcher test clicks in the client on its virtual display
 # scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).

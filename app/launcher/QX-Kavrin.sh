@@ -48,23 +48,31 @@ client=$!
 if command -v import >/dev/null; then
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY"
 else
+  # The installer of the checkout this application folder (build/bin) was built in, by its
+  # absolute path: this script also starts from elsewhere (the autostart entry).
+  script="$(cd "$BIN/../.." && pwd)/scripts/install-deps.sh"
+  printf -v install '%q desktop' "$script"
   # Without root or sudo the installer runs through su, its command quoted whole (su takes a
   # word after it for a user name).
-  install="scripts/install-deps.sh desktop"
   if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
-    install="su -c '$install'"
+    if [[ "$script" =~ ^[A-Za-z0-9_./+-]+$ ]]; then
+      install="su -c '$install'"
+    else
+      printf -v install 'su -c %q' "$install"
+    fi
   fi
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after $install
-           (it installs ImageMagick, openbox and xdotool), or a VNC server on $DISPLAY"
+           (it adds ImageMagick and the window manager openbox), or a VNC server on $DISPLAY"
 fi
 cat <<EOT
 No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
   See it:  $seeIt
   Stop it: Ctrl+C here, or kill $client (the client; the virtual display ends after it)
 EOT
-# Ctrl+C or a TERM to this script ends the client in order (it logs the cameras out and writes
-# its settings); the display ends once the client has.
-trap 'kill "$client" 2>/dev/null || true' INT TERM
+# Ctrl+C, a TERM or a HUP (its terminal closed) to this script ends the client in order (it logs
+# the cameras out and writes its settings); the display ends once the client has. The client's
+# exit status is this script's: 3 when its end had to be cut short.
+trap 'kill "$client" 2>/dev/null || true' INT TERM HUP
 status=0
 while kill -0 "$client" 2>/dev/null; do
   if wait "$client"; then status=0; else status=$?; fi

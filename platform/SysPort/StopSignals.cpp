@@ -1,23 +1,31 @@
 #include "StopSignals.h"
 
-#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace SysPort {
 
 namespace {
 int g_pipe[2] = {-1, -1};
 StopSignals* g_instance = nullptr;
+// Read by the GUI thread from the stop pipe: the watch has decided, the last work is due (no
+// signal has the number 0).
+constexpr unsigned char kEndNowByte = 0;
 
 // The watch: its own pipe (the handler writes each signal's number, BeginEnd a zero), the limit,
 // the exit status and the last work.
@@ -28,9 +36,25 @@ std::atomic<int> g_watchStatus{0};
 std::atomic<StopSignals::LastWork> g_watchWork{nullptr};
 std::atomic<bool> g_watchEndNow{false};
 std::atomic<bool> g_watchWorkTaken{false};
-constexpr unsigned char kWatchBeginByte = 0;   // no signal has the number 0
+constexpr unsigned char kWatchBeginByte = 0;
 // Part of the limit left for the last work and the end once the watch has decided.
 constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 1500;
+
+// Whether the watch may still act. Armed -> Deciding when it decides to end the process, Armed ->
+// Done when the orderly end is over: whichever comes first holds.
+enum WatchState : int { kUnarmed, kArmed, kDeciding, kDone };
+std::atomic<int> g_watchState{kUnarmed};
+
+// The display's connection of the watch; its socket is all the watch looks at.
+int g_displayFd = -1;
+
+// The note of an end cut short: path and line made ready beforehand, the local time's offset for
+// its time stamp.
+char g_notePath[PATH_MAX] = {};
+char g_noteText[256] = {};
+std::atomic<bool> g_noteSet{false};
+std::atomic<bool> g_noteClaimed{false};
+std::atomic<long> g_noteUtcOffset{0};
 
 void writeWatchByte(int fd, unsigned char byte)
 {
@@ -58,19 +82,93 @@ bool makeStopPipe(int fds[2])
     return true;
 }
 
+[[noreturn]] void parkForGood()
+{
+    for (;;)
+        ::pause();
+}
+
+// value written with `width` digits, zeros in front.
+char* putNumber(char* out, long value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// "yyyy-MM-dd HH:mm:ss.zzz" in local time, as the log's other lines; only arithmetic, no locale
+// or time zone lookup (they take locks).
+char* putLocalTime(char* out)
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long seconds = now.tv_sec + g_noteUtcOffset.load();
+    long long days = seconds / 86400;
+    long secondOfDay = long(seconds % 86400);
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    // Days since 1970-01-01 to a civil date.
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long dayOfEra = long(days - era * 146097);
+    const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long monthIndex = (5 * dayOfYear + 2) / 153;
+    const long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const long year = long(yearOfEra + era * 400) + (month <= 2 ? 1 : 0);
+    out = putNumber(out, year, 4);
+    *out++ = '-';
+    out = putNumber(out, month, 2);
+    *out++ = '-';
+    out = putNumber(out, day, 2);
+    *out++ = ' ';
+    out = putNumber(out, secondOfDay / 3600, 2);
+    *out++ = ':';
+    out = putNumber(out, secondOfDay / 60 % 60, 2);
+    *out++ = ':';
+    out = putNumber(out, secondOfDay % 60, 2);
+    *out++ = '.';
+    return putNumber(out, now.tv_nsec / 1000000, 3);
+}
+
+// From the watching thread while the GUI thread may hold any lock: open, write and close only.
+void writeNote()
+{
+    if (!g_noteSet.load(std::memory_order_acquire))
+        return;
+    const int fd = ::open(g_notePath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    char line[sizeof g_noteText + 32];
+    char* end = putLocalTime(line);
+    *end++ = ' ';
+    const size_t textLength = ::strlen(g_noteText);
+    ::memcpy(end, g_noteText, textLength);
+    end += textLength;
+    *end++ = '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, line, size_t(end - line));
+    ::close(fd);
+}
+
 [[noreturn]] void endFromWatch()
 {
+    int armed = kArmed;
+    if (!g_watchState.compare_exchange_strong(armed, kDeciding))
+        parkForGood();   // the orderly end is over: the process's own tear-down runs
     g_watchEndNow = true;
     // The GUI thread takes the last work over when it runs events or looks at EndNowDue.
-    if (g_instance != nullptr)
-        QMetaObject::invokeMethod(g_instance, [] { StopSignals::EndNow(); }, Qt::QueuedConnection);
+    writeWatchByte(g_pipe[0], kEndNowByte);
     const auto step = std::chrono::milliseconds(10);
     for (int waited = 0; waited < StopSignals::kGuiAnswerMs && !g_watchWorkTaken.load(); waited += 10)
         std::this_thread::sleep_for(step);
     if (!g_watchWorkTaken.exchange(true)) {
-        // The GUI thread is stuck: only the work safe from here.
-        if (StopSignals::LastWork work = g_watchWork.load())
-            work(false);
+        // The GUI thread is stuck, maybe inside a lock of the log or of Qt: only the note.
+        writeNote();
     } else {
         // The GUI thread is at it; a moment for it to end the process itself.
         std::this_thread::sleep_for(std::chrono::milliseconds(StopSignals::kGuiAnswerMs / 2));
@@ -78,32 +176,65 @@ bool makeStopPipe(int fds[2])
     ::_exit(g_watchStatus.load());
 }
 
+// Reads what the display sent to the watch's connection (events it did not ask for, such as a
+// keyboard mapping's change); false once the display is gone.
+bool displayStillThere(short revents)
+{
+    if ((revents & (POLLERR | POLLNVAL)) != 0)
+        return false;
+    char discarded[4096];
+    for (;;) {
+        const ssize_t count = ::read(g_displayFd, discarded, sizeof discarded);
+        if (count > 0)
+            continue;
+        if (count == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+}
+
 void watchLoop()
 {
     using Clock = std::chrono::steady_clock;
     bool begun = false;
     Clock::time_point deadline;
+    auto begin = [&] {
+        if (begun)
+            return;
+        begun = true;
+        deadline = Clock::now() + std::chrono::milliseconds(qMax(0, g_watchLimitMs.load() - kWatchReserveMs));
+    };
+    bool displayWatched = g_displayFd >= 0;
     for (;;) {
         int timeoutMs = -1;
         if (begun) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             timeoutMs = int(qMax<qint64>(0, left));
         }
-        pollfd readable = {g_watchPipe[1], POLLIN, 0};
-        const int ready = ::poll(&readable, 1, timeoutMs);
+        pollfd readable[2] = {{g_watchPipe[1], POLLIN, 0}, {g_displayFd, POLLIN, 0}};
+        const int ready = ::poll(readable, displayWatched ? 2 : 1, timeoutMs);
+        if (g_watchState.load() != kArmed)
+            parkForGood();
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0 && begun)
             endFromWatch();   // the limit has run out
+        if (displayWatched && readable[1].revents != 0 && !displayStillThere(readable[1].revents)) {
+            // Like a stop: the GUI thread may never learn of it.
+            displayWatched = false;
+            begin();
+        }
+        if ((readable[0].revents & POLLIN) == 0)
+            continue;
         unsigned char bytes[64];
         const ssize_t count = ::read(g_watchPipe[1], bytes, sizeof bytes);
         for (ssize_t i = 0; i < count; ++i) {
-            if (!begun) {
-                begun = true;
-                deadline = Clock::now() + std::chrono::milliseconds(qMax(0, g_watchLimitMs.load() - kWatchReserveMs));
-            } else if (bytes[i] != kWatchBeginByte) {
-                endFromWatch();   // a further INT or TERM
-            }
+            if (!begun)
+                begin();
+            else if (bytes[i] != kWatchBeginByte)
+                endFromWatch();   // a further stop signal
         }
     }
 }
@@ -121,7 +252,7 @@ StopSignals* StopSignals::Install()
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     // Also where the parent left INT ignored, as a shell does for a program started with "&".
-    for (int signalNumber : {SIGINT, SIGTERM})
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signalNumber, &action, nullptr);
     return g_instance;
 }
@@ -138,15 +269,55 @@ void StopSignals::EndWithin(int limitMs, int status, LastWork lastWork)
     g_watchLimitMs = limitMs;
     g_watchStatus = status;
     g_watchWork = lastWork;
+    g_watchState = kArmed;
     // Blocks in poll until the ending begins; it never ends before the process does.
     std::thread(watchLoop).detach();
     g_watching = true;
+}
+
+bool StopSignals::WatchDisplay()
+{
+    if (g_watching.load() || g_displayFd >= 0)
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
+        if (connection != nullptr)
+            xcb_disconnect(connection);
+        return false;
+    }
+    // The connection stays open for the process's life; only its socket is read from now on.
+    const int fd = xcb_get_file_descriptor(connection);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
+    g_displayFd = fd;
+    return true;
+}
+
+void StopSignals::NoteEndIn(const QString& path, const QByteArray& line)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || size_t(name.size()) >= sizeof g_notePath || size_t(line.size()) >= sizeof g_noteText
+        || g_noteClaimed.exchange(true))
+        return;
+    ::memcpy(g_notePath, name.constData(), size_t(name.size()) + 1);
+    ::memcpy(g_noteText, line.constData(), size_t(line.size()) + 1);
+    g_noteUtcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    g_noteSet.store(true, std::memory_order_release);
 }
 
 void StopSignals::BeginEnd()
 {
     if (g_watching.load())
         writeWatchByte(g_watchPipe[0], kWatchBeginByte);
+}
+
+void StopSignals::EndDone()
+{
+    int armed = kArmed;
+    if (g_watchState.compare_exchange_strong(armed, kDone) || armed != kDeciding)
+        return;
+    // The watch ends the process; nothing may be torn down under it meanwhile.
+    parkForGood();
 }
 
 bool StopSignals::EndNowDue()
@@ -160,12 +331,11 @@ void StopSignals::EndNow()
         return;
     if (!g_watchWorkTaken.exchange(true)) {
         if (LastWork work = g_watchWork.load())
-            work(true);
+            work();
         ::_exit(g_watchStatus.load());
     }
     // The watching thread has taken it and ends the process.
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    parkForGood();
 }
 
 StopSignals::StopSignals()
@@ -178,8 +348,12 @@ void StopSignals::OnReadable()
 {
     unsigned char numbers[64];
     const ssize_t count = ::read(g_pipe[1], numbers, sizeof numbers);
-    for (ssize_t i = 0; i < count; ++i)
-        emit SigStop(numbers[i]);
+    for (ssize_t i = 0; i < count; ++i) {
+        if (numbers[i] == kEndNowByte)
+            EndNow();
+        else
+            emit SigStop(numbers[i]);
+    }
 }
 
 } // namespace SysPort

@@ -9,36 +9,50 @@ class QSocketNotifier;
 namespace SysPort {
 
 // The signals by which a user stops a program from outside (INT from Ctrl+C in its terminal,
-// TERM from kill or a session's end) turned into a Qt signal on the GUI thread, so the program
-// can end in order instead of dying where it stands. One instance for the process: Install
-// makes it (a second call returns the same one); the handlers only write the signal's number
-// into a pipe, which the event loop reads.
+// TERM from kill or a session's end, HUP from a closed terminal or an ended desktop session)
+// turned into a Qt signal on the GUI thread, so the program can end in order instead of dying
+// where it stands. One instance for the process: Install makes it (a second call returns the same
+// one); the handlers only write the signal's number into a pipe, which the event loop reads.
 //
 // With EndWithin the ending is also watched from a thread of its own, so that it cannot last for
-// good whatever the GUI thread is stuck in: from its beginning (the first INT or TERM, or
-// BeginEnd) the process ends within the limit, and a further INT or TERM ends it at once. Either
-// way the last work runs first (writing what can still be written), then the process ends with
-// _exit: nothing of the half-ended program runs after it.
+// good whatever the GUI thread is stuck in: from its beginning (the first stop signal, BeginEnd,
+// or the display gone with WatchDisplay) the process ends within the limit, and a further stop
+// signal ends it at once. Such an end cut short runs the last work on the GUI thread when that
+// answers; when it does not, the watching thread only notes the end in the file given to
+// NoteEndIn. Either way the process then ends with _exit: nothing of the half-ended program runs
+// after it. EndDone, once the orderly end is over, leaves the process's tear-down to itself.
 class SYSPORT_EXPORT StopSignals : public QObject
 {
     Q_OBJECT
 
 public:
-    // onGuiThread: true when the GUI thread runs it (it answered in time), false when the
-    // watching thread does because the GUI thread is stuck (only thread-safe work then).
-    using LastWork = void (*)(bool onGuiThread);
-    // Time the GUI thread gets to take the last work over before the watching thread does it.
+    // The last work of an end cut short; GUI thread only.
+    using LastWork = void (*)();
+    // Time the GUI thread gets to take the last work over before the watching thread ends the
+    // process without it.
     static constexpr int kGuiAnswerMs = 500;
 
     static StopSignals* Install();
     static StopSignals* Instance();
 
     // Turns the watch on (once, after Install; later calls change nothing): limitMs counts from
-    // the ending's beginning, status is the process's exit status of such an end.
+    // the ending's beginning, status is the process's exit status of an end cut short.
     static void EndWithin(int limitMs, int status, LastWork lastWork);
+    // Before EndWithin: the watch also holds a connection of its own to the X display DISPLAY
+    // names and takes the display's loss for the ending's beginning, which the GUI thread may
+    // never see (stuck in a call, it reads nothing from its own). False without a display.
+    static bool WatchDisplay();
+    // How the watching thread notes an end it cuts short without the GUI thread: the time stamp
+    // and line (one line, under 256 bytes) appended to this file (the log) with plain system
+    // calls. The first call counts.
+    static void NoteEndIn(const QString& path, const QByteArray& line);
     // The program begins to end by other means (the window's Exit): the limit runs from now, and
-    // an INT or TERM from now on ends it at once. Any thread; nothing without the watch.
+    // a stop signal from now on ends it at once. Any thread; nothing without the watch.
     static void BeginEnd();
+    // The orderly end is over (main returns): from now the watch does nothing, whatever the
+    // process's tear-down takes. When it has already decided to end the process, this waits for that
+    // end and never returns.
+    static void EndDone();
     // True once the watch has decided that the process ends now. A wait that holds the GUI
     // thread without running events looks at it and then calls EndNow.
     static bool EndNowDue();
@@ -47,7 +61,7 @@ public:
     static void EndNow();
 
 signals:
-    // Each INT or TERM that arrived, in order, once an event loop runs.
+    // Each stop signal that arrived, in order, once an event loop runs.
     void SigStop(int signalNumber);
 
 private:

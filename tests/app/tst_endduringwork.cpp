@@ -33,13 +33,13 @@
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
-// The client ends (TERM, Ctrl+C, the window's Exit, the display gone) while a camera operation
-// is under way and its worker polls the camera: the worker ends before the cameras go, and
-// nothing crashes. The camera's operation never ends by itself here (stalled), so the end
+// The client ends (TERM, Ctrl+C, HUP, the window's Exit, the display gone) while a camera
+// operation is under way and its worker polls the camera: the worker ends before the cameras go,
+// and nothing crashes. The camera's operation never ends by itself here (stalled), so the end
 // always meets a running worker.
 namespace {
 
-enum class Way { Term, Int, Exit };
+enum class Way { Term, Int, Hup, Exit };
 enum class Work { SaveAs, Switch };
 
 QStringList CameraSchemes(IYdDeviceControl* camera)
@@ -161,7 +161,8 @@ private slots:
     {
         QTest::addColumn<int>("way");
         QTest::addColumn<int>("work");
-        const QList<QPair<const char*, Way>> ways = {{"TERM", Way::Term}, {"Ctrl+C", Way::Int}, {"Exit", Way::Exit}};
+        const QList<QPair<const char*, Way>> ways = {
+            {"TERM", Way::Term}, {"Ctrl+C", Way::Int}, {"HUP", Way::Hup}, {"Exit", Way::Exit}};
         const QList<QPair<const char*, Work>> works = {{"Save As", Work::SaveAs}, {"project switch", Work::Switch}};
         for (const auto& way : ways)
             for (const auto& work : works)
@@ -183,6 +184,9 @@ private slots:
                     break;
                 case Way::Int:
                     ::raise(SIGINT);
+                    break;
+                case Way::Hup:
+                    ::raise(SIGHUP);
                     break;
                 case Way::Exit:
                     // "Exit now?" answered Yes.

@@ -15,7 +15,7 @@
 // the client, and a terminal that shows only the launcher's own lines.
 namespace {
 
-enum class Way { CtrlC, KillClient, KillLauncher, DisplayGone, CloseWindow };
+enum class Way { CtrlC, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow };
 
 struct Run
 {
@@ -347,6 +347,12 @@ private:
         case Way::KillLauncher:
             ::kill(pid_t(run.launcher.processId()), SIGTERM);
             break;
+        case Way::HupClient: // its desktop session ends
+            ::kill(pid_t(run.clientPid), SIGHUP);
+            break;
+        case Way::HupLauncher: // its terminal closed
+            ::kill(pid_t(run.launcher.processId()), SIGHUP);
+            break;
         case Way::DisplayGone:
             ::kill(pid_t(run.displayPid), SIGTERM);
             break;
@@ -385,6 +391,8 @@ private slots:
         QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0;
         QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0;
         QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0;
+        QTest::newRow("HUP to the client") << int(Way::HupClient) << false << 0;
+        QTest::newRow("HUP to the launcher") << int(Way::HupLauncher) << false << 0;
         // Qt ends the program with status 1 when its display breaks.
         QTest::newRow("the display goes away") << int(Way::DisplayGone) << false << 1;
         QTest::newRow("the window's close button") << int(Way::CloseWindow) << false << 0;
@@ -458,19 +466,84 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
     }
 
+    // The window waits on a camera that never answers (IO Settings > Project Switch > Enable,
+    // the camera's call held for good) when the client is ended: the display gone (the window
+    // never learns of it) or a stop it cannot follow. It ends all the same within 10 s, with the
+    // status of an end cut short, which it notes in its log; the launcher passes the status on.
+    void endsWhileTheWindowWaitsOnACamera_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("the display goes away") << int(Way::DisplayGone);
+        QTest::newRow("kill of the client") << int(Way::KillClient);
+        QTest::newRow("HUP to the launcher") << int(Way::HupLauncher);
+    }
+    void endsWhileTheWindowWaitsOnACamera()
+    {
+        QFETCH(int, way);
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QVERIFY2(start(run, {}, QString(), {QStringLiteral("YDSIM_HANG=SetSwitchConfig")}), run.out + run.err);
+        QVERIFY2(logIn(run), "the login dialog closed");
+        // On the main window (1366 x 768 in the middle of the display): IO Settings, then its
+        // Project Switch page (the dialog is 860 x 600), then Enable, whose loading dialog
+        // (180 x 126) shows right before the camera's call.
+        auto shown = [&run](const QSize& size) {
+            return QTest::qWaitFor([&run, size] { return windowSizes(run).contains(size); }, 5000);
+        };
+        bool settingsShown = false;
+        for (QDeadlineTimer deadline(60000); !settingsShown && !deadline.hasExpired();) {
+            xdo(run, {QStringLiteral("mousemove"), QStringLiteral("966"), QStringLiteral("185"), QStringLiteral("click"),
+                      QStringLiteral("1")});
+            settingsShown = shown(QSize(860, 600));
+        }
+        QVERIFY2(settingsShown, "IO Settings opened");
+        bool waiting = false;
+        for (QDeadlineTimer deadline(60000); !waiting && !deadline.hasExpired();) {
+            xdo(run, {QStringLiteral("mousemove"), QStringLiteral("585"), QStringLiteral("340"), QStringLiteral("click"),
+                      QStringLiteral("1")});
+            xdo(run, {QStringLiteral("mousemove"), QStringLiteral("780"), QStringLiteral("653"), QStringLiteral("click"),
+                      QStringLiteral("1")});
+            waiting = shown(QSize(180, 126));
+        }
+        QVERIFY2(waiting, "the loading dialog of Project Switch > Enable");
+
+        QElapsedTimer clock;
+        clock.start();
+        end(run, Way(way));
+        QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.clientPid); }, 60000), "the client did not end");
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took <= 10000, qPrintable(QString::number(took)));
+        QVERIFY2(finish(run), "the launcher did not end");
+        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.launcher.exitCode(), 3);
+        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
+        QFile log(run.dataDir() + QStringLiteral("/user/Log/QX-Kavrin.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("the end was cut short"));
+        QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
+    }
+
     // How to look at the virtual display: the command, and where the tools for it come from
-    // when this machine lacks them, in a form this user can run (su takes a word after the
-    // command for a user name: the command goes quoted whole). ImageMagick's import and id are
-    // stand-ins where the row says so: the launcher only looks for import and asks id who runs it.
+    // when this machine lacks them, in a form this user can run from any folder (the installer
+    // by its absolute path; su takes a word after the command for a user name: the command goes
+    // quoted whole), and what that installs. ImageMagick's import and id are stand-ins where the
+    // row says so: the launcher only looks for import and asks id who runs it.
     void seeItLine_data()
     {
         QTest::addColumn<bool>("importMissing");
         QTest::addColumn<int>("userId");
         QTest::addColumn<QString>("install");
+        // The checkout's installer: the application folder is build/bin in it.
+        const QString installer =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/install-deps.sh"));
+        QVERIFY(QFileInfo(installer).isExecutable());
+        const QString adds = QStringLiteral("\n +\\(it adds ImageMagick and the window manager openbox\\), or a VNC");
         QTest::newRow("ImageMagick installed") << false << -1 << QString();
-        QTest::newRow("fresh machine, root") << true << 0 << QStringLiteral("after scripts/install-deps.sh desktop");
+        QTest::newRow("fresh machine, root")
+            << true << 0 << QStringLiteral(" after ") + QRegularExpression::escape(installer + " desktop") + adds;
         QTest::newRow("fresh machine, a user without sudo")
-            << true << 1000 << QStringLiteral("after su -c 'scripts/install-deps.sh desktop'");
+            << true << 1000
+            << QStringLiteral(" after ") + QRegularExpression::escape("su -c '" + installer + " desktop'") + adds;
     }
     void seeItLine()
     {
@@ -502,7 +575,7 @@ private slots:
                  qPrintable(out));
         QCOMPARE(out.contains(QStringLiteral("scripts/install-deps.sh desktop")), importMissing);
         if (!install.isEmpty())
-            QVERIFY2(out.contains(install), qPrintable(out));
+            QVERIFY2(out.contains(QRegularExpression(install)), qPrintable(out));
     }
 };
 

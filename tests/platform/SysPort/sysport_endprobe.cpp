@@ -1,35 +1,69 @@
-// A program whose ending never completes by itself (nothing answers the stop signals), watched
-// with StopSignals::EndWithin. Usage: sysport_endprobe <limit ms> <marker file>; prints "ready"
-// once the watch is on; the last work writes "gui" or "watch" into the marker file.
+// A program whose ending is watched with StopSignals::EndWithin (exit status 3 when the watch
+// ends it). Usage: sysport_endprobe <limit ms> <folder> <way>; prints "ready" once the watch is on.
+// The last work writes "gui" into <folder>/marker; the watch notes an end it cuts short in
+// <folder>/log. Ways:
+//   answers  the event loop runs, but nothing answers the stop signals
+//   stuck    the GUI thread is stuck from the first stop signal on
+//   display  the watch also watches the display; the GUI thread is stuck from the start
+//   orderly  a stop ends the event loop, and the program's tear-down outlasts the limit; it
+//            writes "done" into <folder>/tail at its very end
 #include "StopSignals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
-QString g_marker;
+QString g_folder;
 
-void lastWork(bool onGuiThread)
+void write(const QString& name, const QByteArray& text)
 {
-    QFile file(g_marker);
+    QFile file(QDir(g_folder).filePath(name));
     if (file.open(QIODevice::WriteOnly))
-        file.write(onGuiThread ? "gui" : "watch");
+        file.write(text);
+}
+
+void lastWork()
+{
+    write(QStringLiteral("marker"), "gui");
+}
+
+[[noreturn]] void stuck()
+{
+    for (;;)
+        ::pause();
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3)
+    if (argc < 4)
         return 2;
-    g_marker = QString::fromLocal8Bit(argv[2]);
-    if (SysPort::StopSignals::Install() == nullptr)
+    const int limitMs = std::atoi(argv[1]);
+    g_folder = QString::fromLocal8Bit(argv[2]);
+    const QByteArray way = argv[3];
+    SysPort::StopSignals* stop = SysPort::StopSignals::Install();
+    if (stop == nullptr || (way == "display" && !SysPort::StopSignals::WatchDisplay()))
         return 2;
-    SysPort::StopSignals::EndWithin(std::atoi(argv[1]), 0, &lastWork);
+    SysPort::StopSignals::EndWithin(limitMs, 3, &lastWork);
+    SysPort::StopSignals::NoteEndIn(QDir(g_folder).filePath(QStringLiteral("log")), "the end was cut short");
+    if (way == "stuck")
+        QObject::connect(stop, &SysPort::StopSignals::SigStop, &app, [] { stuck(); });
+    if (way == "orderly")
+        QObject::connect(stop, &SysPort::StopSignals::SigStop, &app, &QCoreApplication::quit);
     std::printf("ready\n");
     std::fflush(stdout);
-    return app.exec();
+    if (way == "display")
+        stuck();
+    const int code = app.exec();
+    SysPort::StopSignals::EndDone();
+    QThread::msleep(limitMs + 1500);
+    write(QStringLiteral("tail"), "done");
+    return code;
 }
