@@ -128,8 +128,9 @@ private slots:
         qunsetenv("YDSIM_DATA");
     }
 
-    // A save killed before its rename left the camera's whole data beside its file: the next
-    // start removes it once nobody has written it for a minute; the saved data is read as ever.
+    // A save killed before its rename left the camera's whole data beside its file, under the
+    // save's own mark: the next start removes it once nobody has written it for a minute. Files
+    // named otherwise may be the user's copies and stay, whatever their name.
     void leftoversOfKilledSavesAreRemoved()
     {
         QTemporaryDir dir;
@@ -137,9 +138,11 @@ private slots:
         SimFixture::ResetWorld();
         const QDir folder(dir.path());
         const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
-        const QMap<QString, QDateTime> made{{"SIM0000001.json.WqErTy", old},
+        const QMap<QString, QDateTime> made{{".SIM0000001.json.ydsim-saving-WqErTy", old},
+                                            {".SIM0000003.json.ydsim-saving-AsDfGh", old},
+                                            {".SIM0000002.json.ydsim-saving-NowNow", QDateTime::currentDateTime()},
+                                            {"SIM0000001.json.backup", old},
                                             {"SIM0000003.json.AsDfGh", old},
-                                            {"SIM0000002.json.NowNow", QDateTime::currentDateTime()},
                                             {"SIM0000001.json.damaged-20260101-000000-000", old}};
         for (auto it = made.cbegin(); it != made.cend(); ++it) {
             QFile f(folder.filePath(it.key()));
@@ -149,7 +152,9 @@ private slots:
             QVERIFY(f.setFileTime(it.value(), QFileDevice::FileModificationTime));
         }
         YdSimWorld::Instance().Restart();
-        QCOMPARE(folder.entryList({"SIM*.json.*"}, QDir::Files | QDir::Hidden), (QStringList{"SIM0000001.json.damaged-20260101-000000-000", "SIM0000002.json.NowNow"}));
+        QCOMPARE(folder.entryList({"*SIM*.json.*"}, QDir::Files | QDir::Hidden),
+                 (QStringList{".SIM0000002.json.ydsim-saving-NowNow", "SIM0000001.json.backup",
+                              "SIM0000001.json.damaged-20260101-000000-000", "SIM0000003.json.AsDfGh"}));
         qunsetenv("YDSIM_DATA");
     }
 
