@@ -84,6 +84,10 @@ TVNCustomLoadingDialog::TVNCustomLoadingDialog(QWidget* parent)
     TVNCustomStyleRegistry::instance()->applyToApplication();
     setObjectName(QStringLiteral("TVNCustomLoadingDialog"));
     setAttribute(Qt::WA_StyledBackground, true);
+    // It takes no input: shown and hidden around the client's own windows, it must never take
+    // the keyboard from them (nor keep it once gone, where the window manager gives it no back).
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(28, 22, 28, 20);
     l->setSpacing(12);
@@ -199,10 +203,9 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
         return;
     TVNCustomTest::RecordLoading(id, false, QString());
     d->hide();
-    // Without a main window nothing owns it; it leaves the table at once, so a show before the
-    // deferred delete runs makes a new one rather than showing the one about to go.
-    if (!d->parent()) {
-        dialogs().remove(id);
-        d->deleteLater();
-    }
+    // Gone with its native window: the window system then forgets it as a keyboard holder. It
+    // leaves the table at once, so a show before the deferred delete runs makes a new one
+    // rather than showing the one about to go.
+    dialogs().remove(id);
+    d->deleteLater();
 }
