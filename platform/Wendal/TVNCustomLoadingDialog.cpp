@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <mutex>
 
@@ -182,6 +183,8 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
     d->setWindowModality(TVNCustomTest::IsEnabled() ? Qt::NonModal : Qt::ApplicationModal);
     d->SetLabelText(text);
     if (!d->isVisible()) {
+        QWidget* active = QApplication::activeWindow();
+        d->m_keyboardBefore = active != d.data() && qobject_cast<TVNCustomLoadingDialog*>(active) == nullptr ? active : nullptr;
         d->adjustSize();
         const QWidget* anchor = TVNCustom::mainDialog();
         QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
@@ -208,4 +211,9 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
     // rather than showing the one about to go.
     dialogs().remove(id);
     d->deleteLater();
+    // Where a window system gave it the keyboard all the same, the window that had it gets it back.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    QWidget* back = d->m_keyboardBefore.data();
+    if (back != nullptr && back->isVisible() && (focus == nullptr || focus == d->windowHandle() || !focus->isVisible()))
+        back->activateWindow();
 }
