@@ -78,9 +78,8 @@ private slots:
         const QRect desk = login.screen()->availableGeometry();
         login.show();
         const QSize size = login.frameGeometry().size();
-        // The second place partly off the screen when the dialog is as wide as the screen.
         const QList<QPoint> places{desk.topLeft(),
-                                   QPoint(qMin(desk.right() + 1 - size.width(), desk.left() - 120),
+                                   QPoint(qMax(desk.left(), desk.right() + 1 - size.width()),
                                           qMax(desk.top(), desk.bottom() + 1 - size.height()))};
         int round = 0;
         for (const QPoint& at : places) {
