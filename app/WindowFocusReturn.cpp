@@ -13,6 +13,24 @@ bool TakesKeyboard(const QWidget* window, const QWidget* closed)
     return window != nullptr && window != closed && window->isVisible() && !window->isMinimized();
 }
 
+// A window that may hold the keyboard: not a menu, tip or window that asks for none.
+bool KeyboardWindow(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
+           && type != Qt::SplashScreen && !widget->testAttribute(Qt::WA_ShowWithoutActivating)
+           && !(widget->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+// The client takes a window that is no longer shown for the one with the keyboard: keys typed
+// go to it and are lost.
+bool KeyboardWithHiddenWindow()
+{
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const QWidget* active = QApplication::activeWindow();
+    return (focus != nullptr && !focus->isVisible()) || (active != nullptr && !active->isVisible());
+}
+
 } // namespace
 
 WindowFocusReturn::WindowFocusReturn(QWidget* mainWindow)
@@ -24,29 +42,45 @@ WindowFocusReturn::WindowFocusReturn(QWidget* mainWindow)
 
 bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Hide || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    const Qt::WindowType type = widget->windowType();
-    if (!widget->isWindow() || widget == m_main || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+    const Qt::WindowType kind = widget->windowType();
+    if (!widget->isWindow() || event->spontaneous() || kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::Desktop)
         return QObject::eventFilter(watched, event);
-    // Only the window that had the keyboard hands it on.
+    if (type == QEvent::Show) {
+        if (!KeyboardWindow(widget))
+            return QObject::eventFilter(watched, event);
+        // A window shown (again) takes the keyboard, its focus widget with it, unless a modal
+        // window stands before it.
+        const QPointer<QWidget> shown = widget;
+        QTimer::singleShot(0, this, [this, shown] { GiveKeyboard(shown, 0); });
+        return QObject::eventFilter(watched, event);
+    }
+    if (widget == m_main)
+        return QObject::eventFilter(watched, event);
+    // Only the window that had the keyboard hands it on, or a modal one that kept it from the
+    // others (a window shown meanwhile asked for it in vain), or when the client still takes a
+    // hidden window for the keyboard's holder (looked at once the hiding is over).
     const bool hadKeyboard = QApplication::activeWindow() == widget
-                             || (widget->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget->windowHandle());
-    if (!hadKeyboard)
-        return QObject::eventFilter(watched, event);
+                             || (widget->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget->windowHandle())
+                             || widget->isModal();
     QWidget* parent = widget->parentWidget();
     const QPointer<QWidget> opener = parent != nullptr ? parent->window() : nullptr;
     const QPointer<QWidget> closed = widget;
     // After the hiding is over: the window system (or the window manager) may give it on itself.
-    QTimer::singleShot(0, this, [this, closed, opener] { ReturnFocus(closed, opener); });
+    QTimer::singleShot(0, this, [this, closed, opener, hadKeyboard] {
+        if (hadKeyboard || KeyboardWithHiddenWindow())
+            ReturnFocus(closed, opener);
+    });
     return QObject::eventFilter(watched, event);
 }
 
 void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener)
 {
     QWidget* active = QApplication::activeWindow();
-    if (active != nullptr && active != closed.data() && active->isVisible())
+    if (active != nullptr && active != closed.data() && active->isVisible() && !KeyboardWithHiddenWindow())
         return;
     // Shown again meanwhile: it keeps the keyboard.
     if (!closed.isNull() && closed->isVisible())
@@ -58,5 +92,28 @@ void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPoin
         target = m_main.data();
     if (!TakesKeyboard(target, closed.data()))
         return;
-    target->activateWindow();
+    GiveKeyboard(target, 0);
+}
+
+void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attempt)
+{
+    if (window.isNull() || !window->isVisible() || window->isMinimized())
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != window.data() && modal->isVisible())
+        return; // the modal window keeps it
+    QWindow* handle = window->windowHandle();
+    const bool hasIt = QApplication::activeWindow() == window.data()
+                       && (handle == nullptr || QGuiApplication::focusWindow() == handle);
+    if (hasIt)
+        return;
+    if (attempt == 0) {
+        window->activateWindow();
+    } else if (KeyboardWithHiddenWindow() || QApplication::activeWindow() == nullptr) {
+        // The window manager took the window for focused already and said nothing: the client
+        // learns it here.
+        QApplication::setActiveWindow(window.data());
+    }
+    if (attempt < 1)
+        QTimer::singleShot(150, this, [this, window] { GiveKeyboard(window, 1); });
 }

@@ -9,7 +9,7 @@ class QWidget;
 // box of a login or logout): to the modal window still open, else to the window it was opened
 // over, else to the main window. A window manager may leave the keyboard with no window at all
 // (or keep it on one the client no longer shows): the main window then took no key until it was
-// minimized and restored.
+// minimized and restored. A window shown (again) takes the keyboard the same way.
 class WindowFocusReturn : public QObject
 {
     Q_OBJECT
@@ -23,6 +23,9 @@ protected:
 
 private:
     void ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener);
+    // Asks for the keyboard for a shown window; a second look later tells the client itself
+    // when the window manager said nothing back.
+    void GiveKeyboard(const QPointer<QWidget>& window, int attempt);
 
     QPointer<QWidget> m_main;
 };

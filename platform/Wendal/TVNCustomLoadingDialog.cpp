@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <mutex>
 
@@ -84,6 +85,10 @@ TVNCustomLoadingDialog::TVNCustomLoadingDialog(QWidget* parent)
     TVNCustomStyleRegistry::instance()->applyToApplication();
     setObjectName(QStringLiteral("TVNCustomLoadingDialog"));
     setAttribute(Qt::WA_StyledBackground, true);
+    // It takes no input: shown and hidden around the client's own windows, it must never take
+    // the keyboard from them (nor keep it once gone, where the window manager gives it no back).
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(28, 22, 28, 20);
     l->setSpacing(12);
@@ -178,6 +183,8 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
     d->setWindowModality(TVNCustomTest::IsEnabled() ? Qt::NonModal : Qt::ApplicationModal);
     d->SetLabelText(text);
     if (!d->isVisible()) {
+        QWidget* active = QApplication::activeWindow();
+        d->m_keyboardBefore = active != d.data() && qobject_cast<TVNCustomLoadingDialog*>(active) == nullptr ? active : nullptr;
         d->adjustSize();
         const QWidget* anchor = TVNCustom::mainDialog();
         QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
@@ -199,10 +206,14 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
         return;
     TVNCustomTest::RecordLoading(id, false, QString());
     d->hide();
-    // Without a main window nothing owns it; it leaves the table at once, so a show before the
-    // deferred delete runs makes a new one rather than showing the one about to go.
-    if (!d->parent()) {
-        dialogs().remove(id);
-        d->deleteLater();
-    }
+    // Gone with its native window: the window system then forgets it as a keyboard holder. It
+    // leaves the table at once, so a show before the deferred delete runs makes a new one
+    // rather than showing the one about to go.
+    dialogs().remove(id);
+    d->deleteLater();
+    // Where a window system gave it the keyboard all the same, the window that had it gets it back.
+    const QWindow* focus = QGuiApplication::focusWindow();
+    QWidget* back = d->m_keyboardBefore.data();
+    if (back != nullptr && back->isVisible() && (focus == nullptr || focus == d->windowHandle() || !focus->isVisible()))
+        back->activateWindow();
 }

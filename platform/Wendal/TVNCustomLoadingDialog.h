@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QTimer;
@@ -37,4 +38,5 @@ private:
     QWidget* m_spinner = nullptr;
     QTimer* m_timer = nullptr;
     int m_angle = 0;
+    QPointer<QWidget> m_keyboardBefore;   // the window with the keyboard when it showed
 };

@@ -23,13 +23,23 @@
 namespace {
 constexpr int kResizeBorder = 6;
 
-// Centres a window over its nearest shown owner window, or the screen without one: a reused
-// dialog whose parent is hidden (or stood elsewhere) would open where that parent once was.
-void CenterOnOwner(QWidget* w)
+// Centres a window over the window it was asked to stand over, else its nearest shown owner
+// window, else the window the user works in, else the screen: a reused dialog whose parent is
+// hidden (or stood elsewhere) would open where that parent once was.
+void CenterOnOwner(QWidget* w, QWidget* over)
 {
-    QWidget* owner = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr;
+    QWidget* owner = over != nullptr && over != w && over->isVisible() ? over->window() : nullptr;
+    if (owner == nullptr)
+        owner = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr;
     while (owner != nullptr && !owner->isVisible())
         owner = owner->parentWidget() != nullptr ? owner->parentWidget()->window() : nullptr;
+    if (owner == nullptr) {
+        QWidget* active = QApplication::activeModalWidget();
+        if (active == nullptr || active == w || !active->isVisible())
+            active = QApplication::activeWindow();
+        if (active != nullptr && active != w && active->isVisible())
+            owner = active;
+    }
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = owner != nullptr ? owner->frameGeometry() : (screen != nullptr ? screen->availableGeometry() : QRect());
     if (!area.isValid())
@@ -217,31 +227,79 @@ void TVNCustomMainWindow::cSetKeptOverOwner(bool kept)
     m_keptOverOwner = kept;
 }
 
+void TVNCustomMainWindow::cSetPlacedOver(QWidget* window)
+{
+    m_placedOver = window;
+}
+
+bool TVNCustomMainWindow::placesItself() const
+{
+    if (m_keptOverOwner)
+        return true;
+    if (parentWidget() == nullptr && m_placedOver.isNull())
+        return false;
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return false;
+    // A window its caller placed (move, setGeometry) stays where it was put; one only this
+    // centred before (the user may have dragged it since) is centred again.
+    return !testAttribute(Qt::WA_Moved) || (m_centred && pos() == m_centredAt);
+}
+
 void TVNCustomMainWindow::showEvent(QShowEvent* event)
 {
-    // Before the native window maps: it opens where it is put here.
-    if (m_keptOverOwner && !event->spontaneous()) {
+    // Before the native window maps: it opens where it is put here, over the window it belongs
+    // to at every show.
+    if (!event->spontaneous() && placesItself()) {
         m_centred = false;   // the move below is no misplacement
-        CenterOnOwner(this);
+        CenterOnOwner(this, m_placedOver.data());
         m_centred = true;
         m_centredAt = pos();
         m_keptCorrections = 0;
+        m_touched = false;
+        m_shownAt.start();
+        if (QWindow* handle = windowHandle())
+            handle->installEventFilter(this);
     }
     QDialog::showEvent(event);
+}
+
+bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every press in the window passes its native window first, whichever child takes it.
+    if (watched == windowHandle()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress
+            || type == QEvent::KeyPress)
+            m_touched = true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TVNCustomMainWindow::hideEvent(QHideEvent* event)
+{
+    // Dragged by the user while shown: still this window's own place, centred again next time.
+    if (!event->spontaneous() && m_centred)
+        m_centredAt = pos();
+    QDialog::hideEvent(event);
 }
 
 void TVNCustomMainWindow::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    // A window manager may place a window it maps again by its own rule (the screen's top-left
-    // corner, say), not where it was asked to be: put it back, a few times at most.
-    if (m_keptOverOwner && isVisible() && m_centred && pos() != m_centredAt && m_keptCorrections < 3) {
-        ++m_keptCorrections;
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && m_centred && pos() != m_centredAt)
-                move(m_centredAt);
-        });
-    }
+    // A window manager may place a window it maps (again) by its own rule (the screen's top-left
+    // corner, say), not where it was asked to be: put it back, a few times at most. Only while
+    // it has just been shown and the user has not touched it: later moves are the user's.
+    if (!isVisible() || !m_centred || pos() == m_centredAt || m_keptCorrections >= 3)
+        return;
+    if (!m_keptOverOwner
+        && (m_touched || QGuiApplication::mouseButtons() != Qt::NoButton || !m_shownAt.isValid()
+            || m_shownAt.elapsed() > 5000))
+        return;
+    ++m_keptCorrections;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && m_centred && pos() != m_centredAt)
+            move(m_centredAt);
+    });
 }
 
 void TVNCustomMainWindow::cSetStrechEdges(int edgeFlags)
@@ -277,14 +335,6 @@ void TVNCustomMainWindow::done(int result)
 int TVNCustomMainWindow::exec()
 {
     QPointer<TVNCustomMainWindow> self(this);
-    // A dialog its caller placed (move, setGeometry) stays where it was put; one only this
-    // centred before is centred again.
-    if (parentWidget() != nullptr && !isVisible() && !m_keptOverOwner
-        && (!testAttribute(Qt::WA_Moved) || (m_centred && pos() == m_centredAt))) {
-        CenterOnOwner(this);
-        m_centred = true;
-        m_centredAt = pos();
-    }
     if (!TVNCustomTest::IsEnabled()) {
         m_inExec = true;
         const int r = QDialog::exec();

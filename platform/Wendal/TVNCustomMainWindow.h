@@ -4,6 +4,7 @@
 #include "TVNCustomQssHelper.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QMap>
 #include <QPointer>
@@ -58,6 +59,10 @@ public:
     // manager places it elsewhere while it is shown.
     void cSetKeptOverOwner(bool kept);
     bool cIsKeptOverOwner() const { return m_keptOverOwner; }
+    // The window this one opens over when it has no shown owner of its own (a box raised for the
+    // window the user works in). A window with a parent opens centred over it at every show
+    // unless its caller placed it.
+    void cSetPlacedOver(QWidget* window);
     int cStrechEdges() const { return m_strechEdges; }
 
     // True when Return/Enter runs cOnOKClicked(): the window shows an enabled OK button. A dialog
@@ -78,6 +83,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +96,7 @@ protected:
 private:
     Qt::Edges edgesAt(const QPoint& pos) const;
     void updateShadowMargin();
+    bool placesItself() const;
 
     TVNCustomWidget* m_frame = nullptr;
     TVNCustomTitleBar* m_titleBar = nullptr;
@@ -106,6 +114,9 @@ private:
     QPoint m_centredAt;       // ...here
     bool m_keptOverOwner = false;
     int m_keptCorrections = 0; // put back since the last show
+    QElapsedTimer m_shownAt;
+    bool m_touched = false;   // pressed on since the last show
+    QPointer<QWidget> m_placedOver;
     bool m_doneCalled = false;
     int m_doneResult = 0;
     QMap<int, QVariant> m_params;

@@ -6,7 +6,9 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -111,6 +113,29 @@ void TVNCustomMessageBox::cSetAutoClose(int ms)
     });
 }
 
+void TVNCustomMessageBox::showEvent(QShowEvent* event)
+{
+    TVNCustomMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Return, Space and Escape answer the box from the moment it shows: it takes the keyboard
+    // itself rather than wait for the window manager (which may leave it with the window below).
+    QPointer<TVNCustomMessageBox> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        QPushButton* button = self->m_cancelDefault && self->cCancelButton() ? self->cCancelButton() : self->cOKButton();
+        if (button != nullptr && button->isVisible()) {
+            button->setDefault(true);
+            button->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        if (!self->isActiveWindow()) {
+            self->raise();
+            self->activateWindow();
+        }
+    });
+}
+
 void TVNCustomMessageBox::keyPressEvent(QKeyEvent* event)
 {
     // With Cancel as the default, Return answers Cancel.
@@ -128,8 +153,14 @@ int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const 
 {
     if (TVNCustom::isEnding())
         return 0;
-    if (!parent)
+    // Without a window of its own the box stands over the one the user works in.
+    QWidget* over = nullptr;
+    if (!parent) {
         parent = TVNCustom::mainDialog();
+        over = QApplication::activeModalWidget();
+        if (over == nullptr || !over->isVisible())
+            over = QApplication::activeWindow();
+    }
     if (TVNCustomTest::IsEnabled()) {
         TVNCustomTest::MessageRecord rec;
         rec.kind = QString::fromLatin1(kind);
@@ -148,6 +179,7 @@ int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const 
     }
     QPointer<TVNCustomMessageBox> box = new TVNCustomMessageBox(parent, icon, text, title, buttons, detail, text2);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->cSetPlacedOver(over);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     box->cSetCancelIsDefault(cancelIsDefault);
     if (cancelIsDefault && box->cCancelButton())

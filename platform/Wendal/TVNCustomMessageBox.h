@@ -38,6 +38,7 @@ public:
     void cSetAutoClose(int ms);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
