@@ -62,8 +62,11 @@ QString SanitizerReport(const QByteArray& err)
     for (const char* mark : kMarks) {
         const int at = err.indexOf(mark);
         if (at >= 0) {
+            // Whole, to its summary: the stacks of where the memory was freed or made come last.
             const int from = qMax(0, err.lastIndexOf('\n', at) + 1);
-            return QString::fromLocal8Bit(err.mid(from, 6000));
+            const int summary = err.indexOf("SUMMARY:", at);
+            const int to = summary < 0 ? err.size() : err.indexOf('\n', summary);
+            return QString::fromLocal8Bit(err.mid(from, (to < 0 ? err.size() : to) - from));
         }
     }
     return QString();
@@ -128,8 +131,10 @@ ExploreRun::Life ExploreRun::PlanLife(int index, int first) const
     life.first = first;
     life.last = qMin(m_steps, first + 10 + int(rng() % 90));
     const int way = int(rng() % 100);
-    life.ending = way < 30 ? QStringLiteral("term") : way < 55 ? QStringLiteral("int")
-                : way < 70 ? QStringLiteral("display") : QStringLiteral("exit");
+    life.ending = way < 25 ? QStringLiteral("term") : way < 45 ? QStringLiteral("int")
+                : way < 60 ? QStringLiteral("display") : way < 75 ? QStringLiteral("kill") : QStringLiteral("exit");
+    // A power cut comes at once or while the last steps still work.
+    life.killDelayMs = int(rng() % 4) * 150;
     return life;
 }
 
@@ -163,6 +168,7 @@ bool ExploreRun::Prepare()
     m_env.insert(QStringLiteral("YDSIM_FPS"), QStringLiteral("5"));
     m_env.insert(QStringLiteral("QXK_TEST"), QStringLiteral("1"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_env.insert(QStringLiteral("QXK_EXPLORE_VISITS"), root.filePath(QStringLiteral("visits")));
     m_env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
     return true;
 }
@@ -248,6 +254,53 @@ QStringList ExploreRun::NewCrashReports()
     return found;
 }
 
+QStringList ExploreRun::NewDamagedFiles()
+{
+    QStringList found;
+    QDirIterator it(m_root, QStringList{QStringLiteral("*.damaged-*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!m_damaged.contains(path)) {
+            m_damaged.insert(path);
+            found << QDir(m_root).relativeFilePath(path);
+        }
+    }
+    return found;
+}
+
+QStringList ExploreRun::NewCutShortLines()
+{
+    QStringList found;
+    QDirIterator it(m_root, QStringList{QStringLiteral("QX-Kavrin.log")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        qint64 from = m_logRead.value(path);
+        if (from > f.size())
+            from = 0; // started anew
+        f.seek(from);
+        const QByteArray text = f.readAll();
+        m_logRead.insert(path, from + text.size());
+        for (const QByteArray& line : text.split('\n')) {
+            if (line.contains("the end was cut short"))
+                found << QString::fromLocal8Bit(line.trimmed());
+        }
+    }
+    return found;
+}
+
+void ExploreRun::WriteVisits() const
+{
+    QByteArray text;
+    for (auto it = m_visits.cbegin(); it != m_visits.cend(); ++it)
+        text += QByteArray::number(it.value()) + '\t' + it.key().toUtf8() + '\n';
+    WriteFile(QDir(m_root).filePath(QStringLiteral("visits")), text);
+}
+
 void ExploreRun::Fail(int step, const QString& what, const QString& detail)
 {
     ++m_failures;
@@ -274,6 +327,7 @@ int ExploreRun::RunLife(int index, const Life& life)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         }
     }
+    WriteVisits();
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
@@ -293,6 +347,7 @@ int ExploreRun::RunLife(int index, const Life& life)
     QElapsedTimer clock;
     clock.start();
     qint64 endBy = -1;
+    qint64 killAt = -1;
     qint64 lastOutput = 0;
     auto abortChild = [&](const QString& why) {
         if (failure.isEmpty())
@@ -307,7 +362,9 @@ int ExploreRun::RunLife(int index, const Life& life)
     };
     auto handleLine = [&](const QString& line) {
         lastOutput = clock.elapsed();
-        if (line.startsWith(QLatin1String("@step "))) {
+        if (line.startsWith(QLatin1String("@visit "))) {
+            ++m_visits[line.mid(7)];
+        } else if (line.startsWith(QLatin1String("@step "))) {
             const QStringList parts = line.split(QLatin1Char(' '));
             lastStep = parts.value(1).toInt();
             const int open = line.indexOf(QLatin1Char('['));
@@ -325,6 +382,8 @@ int ExploreRun::RunLife(int index, const Life& life)
                 ::kill(pid_t(child.processId()), SIGINT);
             else if (ending == QLatin1String("display"))
                 xvfb.terminate();
+            else if (ending == QLatin1String("kill"))
+                killAt = clock.elapsed() + life.killDelayMs;
         } else if (line.startsWith(QLatin1String("@exit "))) {
             Print(QStringLiteral("  -- ") + line.mid(6));
             if (line.startsWith(QLatin1String("@exit close-main")) || line.startsWith(QLatin1String("@exit answer")))
@@ -351,6 +410,10 @@ int ExploreRun::RunLife(int index, const Life& life)
         drain();
         if (child.state() == QProcess::NotRunning)
             break;
+        if (killAt >= 0 && clock.elapsed() >= killAt) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            killAt = -1;
+        }
         if (endBy >= 0 && clock.elapsed() > endBy) {
             abortChild(QStringLiteral("the client did not end within %1 s of the %2").arg(kEndMs / 1000).arg(ending));
             break;
@@ -371,15 +434,34 @@ int ExploreRun::RunLife(int index, const Life& life)
         xvfb.waitForFinished(2000);
     }
 
-    const bool crashed = child.exitStatus() == QProcess::CrashExit;
+    const bool killed = ending == QLatin1String("kill") && ended;
+    const bool crashed = child.exitStatus() == QProcess::CrashExit && !(killed && child.exitCode() == SIGKILL);
     const int code = child.exitCode();
     if (failure.isEmpty() && !aborted) {
         if (crashed)
             failure = QStringLiteral("the client died by signal %1").arg(code);
-        else if (code != 0 && !(ending == QLatin1String("display") && ended && code == 1))
+        else if (code == 3 && !killed)
+            failure = QStringLiteral("the client cut its ending short (status 3)");
+        else if (code != 0 && !killed && !(ending == QLatin1String("display") && ended && code == 1))
             failure = QStringLiteral("the client ended with status %1").arg(code);
     }
-    if (!ended && !crashed && code == 0)
+    const QStringList cutShort = NewCutShortLines();
+    if (!cutShort.isEmpty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("the client cut its ending short");
+        failureDetail += QStringLiteral("--- the client's log:\n") + cutShort.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    const QStringList damaged = NewDamagedFiles();
+    if (!damaged.isEmpty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("the client found damaged what the last life left (it ended by %1)")
+                          .arg(m_lastEnding.isEmpty() ? QStringLiteral("nothing") : m_lastEnding);
+        failureDetail += QStringLiteral("--- kept aside as damaged:\n") + damaged.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    m_lastEnding = ending;
+    if (killed)
+        Print(QStringLiteral("  -- the power was cut"));
+    else if (!ended && !crashed && code == 0)
         Print(QStringLiteral("  -- the walk closed the client"));
     const QString sanitizer = SanitizerReport(err);
     if (!sanitizer.isEmpty()) {
@@ -409,6 +491,9 @@ int ExploreRun::Run()
     int step = 0;
     for (int life = 0; step < m_steps; ++life)
         step = RunLife(life, PlanLife(life, step));
+    QStringList windows = m_windows.values();
+    windows.sort();
+    Print(QStringLiteral("windows visited: ") + windows.join(QStringLiteral(", ")));
     Print(QStringLiteral("explore: seed %1, %2 steps, %3 windows visited, %4 failures")
               .arg(m_seed).arg(qMin(step, m_steps)).arg(m_windows.size()).arg(m_failures));
     return m_failures == 0 ? 0 : 1;
