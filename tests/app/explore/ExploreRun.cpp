@@ -1,5 +1,7 @@
 #include "ExploreRun.h"
 
+#include "ExploreFindings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -55,23 +57,6 @@ bool WriteFile(const QString& path, const QByteArray& data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-QString SanitizerReport(const QByteArray& err)
-{
-    static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                         "WARNING: ThreadSanitizer", "ERROR: UndefinedBehaviorSanitizer"};
-    for (const char* mark : kMarks) {
-        const int at = err.indexOf(mark);
-        if (at >= 0) {
-            // Whole, to its summary: the stacks of where the memory was freed or made come last.
-            const int from = qMax(0, err.lastIndexOf('\n', at) + 1);
-            const int summary = err.indexOf("SUMMARY:", at);
-            const int to = summary < 0 ? err.size() : err.indexOf('\n', summary);
-            return QString::fromLocal8Bit(err.mid(from, (to < 0 ? err.size() : to) - from));
-        }
-    }
-    return QString();
-}
-
 QString Tail(const QByteArray& text, int lines)
 {
     QList<QByteArray> all = text.split('\n');
@@ -124,6 +109,8 @@ QString StartDisplay(QProcess* xvfb)
 
 ExploreRun::ExploreRun(quint64 seed, int steps) : m_seed(seed), m_steps(steps) {}
 
+ExploreRun::~ExploreRun() = default;
+
 ExploreRun::Life ExploreRun::PlanLife(int index, int first) const
 {
     std::mt19937_64 rng(LifeSeed(m_seed, index));
@@ -148,6 +135,7 @@ bool ExploreRun::Prepare()
         return false;
     }
     QDir root(m_root);
+    m_findings.reset(new ExploreFindings(m_root));
     m_files = root.filePath(QStringLiteral("files"));
     const QString tools = root.filePath(QStringLiteral("tools"));
     if (!root.mkpath(m_files) || !root.mkpath(QStringLiteral("sim")) || !root.mkpath(tools))
@@ -249,45 +237,6 @@ QStringList ExploreRun::NewCrashReports()
         if (!m_reports.contains(path)) {
             m_reports.insert(path);
             found << path;
-        }
-    }
-    return found;
-}
-
-QStringList ExploreRun::NewDamagedFiles()
-{
-    QStringList found;
-    QDirIterator it(m_root, QStringList{QStringLiteral("*.damaged-*")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!m_damaged.contains(path)) {
-            m_damaged.insert(path);
-            found << QDir(m_root).relativeFilePath(path);
-        }
-    }
-    return found;
-}
-
-QStringList ExploreRun::NewCutShortLines()
-{
-    QStringList found;
-    QDirIterator it(m_root, QStringList{QStringLiteral("QX-Kavrin.log")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        qint64 from = m_logRead.value(path);
-        if (from > f.size())
-            from = 0; // started anew
-        f.seek(from);
-        const QByteArray text = f.readAll();
-        m_logRead.insert(path, from + text.size());
-        for (const QByteArray& line : text.split('\n')) {
-            if (line.contains("the end was cut short"))
-                found << QString::fromLocal8Bit(line.trimmed());
         }
     }
     return found;
@@ -435,23 +384,17 @@ int ExploreRun::RunLife(int index, const Life& life)
     }
 
     const bool killed = ending == QLatin1String("kill") && ended;
-    const bool crashed = child.exitStatus() == QProcess::CrashExit && !(killed && child.exitCode() == SIGKILL);
+    const bool crashed = child.exitStatus() == QProcess::CrashExit;
     const int code = child.exitCode();
-    if (failure.isEmpty() && !aborted) {
-        if (crashed)
-            failure = QStringLiteral("the client died by signal %1").arg(code);
-        else if (code == 3 && !killed)
-            failure = QStringLiteral("the client cut its ending short (status 3)");
-        else if (code != 0 && !killed && !(ending == QLatin1String("display") && ended && code == 1))
-            failure = QStringLiteral("the client ended with status %1").arg(code);
-    }
-    const QStringList cutShort = NewCutShortLines();
+    if (failure.isEmpty() && !aborted)
+        failure = ExploreFindings::EndingFault(ending, ended, crashed, code);
+    const QStringList cutShort = m_findings->NewCutShortLines();
     if (!cutShort.isEmpty()) {
         if (failure.isEmpty())
             failure = QStringLiteral("the client cut its ending short");
         failureDetail += QStringLiteral("--- the client's log:\n") + cutShort.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
-    const QStringList damaged = NewDamagedFiles();
+    const QStringList damaged = m_findings->NewDamagedFiles();
     if (!damaged.isEmpty()) {
         if (failure.isEmpty())
             failure = QStringLiteral("the client found damaged what the last life left (it ended by %1)")
@@ -463,7 +406,7 @@ int ExploreRun::RunLife(int index, const Life& life)
         Print(QStringLiteral("  -- the power was cut"));
     else if (!ended && !crashed && code == 0)
         Print(QStringLiteral("  -- the walk closed the client"));
-    const QString sanitizer = SanitizerReport(err);
+    const QString sanitizer = ExploreFindings::SanitizerReport(err);
     if (!sanitizer.isEmpty()) {
         if (failure.isEmpty())
             failure = QStringLiteral("sanitizer report");

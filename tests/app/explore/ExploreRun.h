@@ -17,10 +17,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class ExploreFindings;
+
 class ExploreRun
 {
 public:
     ExploreRun(quint64 seed, int steps);
+    ~ExploreRun();
     // Walks every step; 0 when nothing failed. The last line printed is the summary.
     int Run();
 
@@ -41,9 +46,6 @@ private:
     int RunLife(int index, const Life& life);
     void Fail(int step, const QString& what, const QString& detail);
     QStringList NewCrashReports();
-    QStringList NewDamagedFiles();
-    // New lines of the client's log files saying that an ending was cut short.
-    QStringList NewCutShortLines();
     void WriteVisits() const;
 
     const quint64 m_seed;
@@ -53,8 +55,7 @@ private:
     QProcessEnvironment m_env;
     QSet<QString> m_windows;
     QSet<QString> m_reports;
-    QSet<QString> m_damaged;
-    QHash<QString, qint64> m_logRead;
+    std::unique_ptr<ExploreFindings> m_findings;
     QHash<QString, int> m_visits;
     QString m_lastEnding;
     int m_failures = 0;

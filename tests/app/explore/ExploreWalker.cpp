@@ -1,5 +1,7 @@
 #include "ExploreWalker.h"
 
+#include "ExploreWorkWatch.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -17,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
@@ -274,7 +275,7 @@ bool IsPlainContainer(const QWidget* w)
 } // namespace
 
 ExploreWalker::ExploreWalker(quint64 seed, int first, int last, const QString& ending, const QString& filesDir)
-    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir)
+    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir), m_work(kStuckMs)
 {
 }
 
@@ -355,66 +356,6 @@ bool ExploreWalker::Busy()
         }
     }
     return YdWorkerStop::Running() > 0;
-}
-
-QList<QWidget*> ExploreWalker::WorkWindows() const
-{
-    QList<QWidget*> out;
-    QWidget* modal = QApplication::activeModalWidget();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || qobject_cast<VextraClient*>(w) != nullptr || qobject_cast<YdMultiClient*>(w) != nullptr
-            || qobject_cast<QMenu*>(w) != nullptr || qobject_cast<QFileDialog*>(w) != nullptr)
-            continue;
-        bool work = qobject_cast<TVNCustomLoadingDialog*>(w) != nullptr;
-        for (QProgressBar* bar : w->findChildren<QProgressBar*>())
-            work = work || (bar->window() == w && bar->isVisible());
-        if (!work && w == modal) {
-            // A modal box with nothing to use waits for work as well.
-            int total = 0;
-            for (const Control& c : Controls(w))
-                total += c.kind == Kind::Surface ? 0 : 1;
-            work = total == 0;
-        }
-        if (work)
-            out.append(w);
-    }
-    return out;
-}
-
-void ExploreWalker::WatchWork()
-{
-    const qint64 now = NowMs();
-    QHash<QWidget*, Watch> seen;
-    for (QWidget* w : WorkWindows()) {
-        QString signature = WindowName(w) + QLatin1Char('|') + w->windowTitle();
-        for (QLabel* label : w->findChildren<QLabel*>()) {
-            if (label->isVisible())
-                signature += QLatin1Char('|') + label->text();
-        }
-        for (QProgressBar* bar : w->findChildren<QProgressBar*>())
-            signature += QStringLiteral("|%1/%2").arg(bar->value()).arg(bar->maximum());
-        Watch watch = m_watches.value(w);
-        if (watch.window.isNull()) {
-            // Opened by the step just said.
-            watch = Watch{w, m_step - 1, now, signature, false};
-        } else if (watch.signature != signature) {
-            watch.signature = signature;
-            watch.sinceMs = now;
-        } else if (!watch.reported && now - watch.sinceMs > kStuckMs) {
-            QString text;
-            for (QLabel* label : w->findChildren<QLabel*>()) {
-                if (label->isVisible() && !label->text().isEmpty() && text.isEmpty())
-                    text = label->text();
-            }
-            Say(QStringLiteral("@fail stuck: %1 '%2' stayed %3 s without progress, opened by step %4")
-                    .arg(WindowName(w), Short(text.isEmpty() ? w->windowTitle() : text))
-                    .arg(kStuckMs / 1000)
-                    .arg(watch.openedAt));
-            watch.reported = true;
-        }
-        seen.insert(w, watch);
-    }
-    m_watches.swap(seen);
 }
 
 bool ExploreWalker::WaitingOnLogin()
@@ -627,17 +568,12 @@ void ExploreWalker::Step()
 {
     if (m_ended)
         return;
-    WatchWork();
+    for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
+        Say(QStringLiteral("@fail ") + failure);
     // A window at work is waited for as a user waits for it (a box over it that asks something
     // is answered); only now and then the step's own draw acts at once, or ends the life during
     // the work. One that stays without progress is said stuck once and then used as any other.
-    QWidget* asking = QApplication::activePopupWidget();
-    if (asking == nullptr)
-        asking = QApplication::activeModalWidget();
-    bool working = false;
-    for (QWidget* w : WorkWindows())
-        working = working || (!m_watches.value(w).reported && (asking == nullptr || asking == w));
-    if (working) {
+    if (m_work.Waiting()) {
         std::mt19937_64 draw(Mix(m_seed ^ 0x5BD1E995ull, quint64(m_step)));
         if (Pick(draw, 100) >= (m_step >= m_last ? 30 : 8)) {
             ScheduleStep(100);

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QVector>
 
+#include "ExploreWorkWatch.h"
+
 #include <atomic>
 #include <functional>
 #include <random>
@@ -51,14 +53,6 @@ private:
         QAction* action = nullptr;
     };
 
-    struct Watch
-    {
-        QPointer<QWidget> window;
-        int openedAt = 0;
-        qint64 sinceMs = 0;
-        QString signature;
-        bool reported = false;
-    };
     // A change the watchdog thread undoes at a time: a camera back online, an operation that
     // answers again, asynchronous operations that go on.
     struct Undo
@@ -70,9 +64,6 @@ private:
     int Weight(const Control& control) const;
     static QString VisitKey(const Control& control);
     void LoadVisits();
-    // Windows at work among the windows on screen; a stuck one is said once.
-    QList<QWidget*> WorkWindows() const;
-    void WatchWork();
     bool WaitingOnLogin();
     QString ChangeCameras(std::mt19937_64& rng);
     void Later(qint64 ms, std::function<void()> undo);
@@ -103,7 +94,7 @@ private:
     std::function<void()> m_perform;
     int m_exitMoves = 0;
     QHash<QString, int> m_visits;
-    QHash<QWidget*, Watch> m_watches;
+    ExploreWorkWatch m_work;
     bool m_afterLogin = false;
     QMutex m_undoMutex;
     QVector<Undo> m_undo;
