@@ -313,6 +313,8 @@ int ExploreRun::RunLife(int index, const Life& life)
         lastOutput = clock.elapsed();
         if (line.startsWith(QLatin1String("@visit "))) {
             ++m_visits[line.mid(7)];
+        } else if (line.startsWith(QLatin1String("@window "))) {
+            m_windows.insert(line.mid(8));
         } else if (line.startsWith(QLatin1String("@step "))) {
             const QStringList parts = line.split(QLatin1Char(' '));
             lastStep = parts.value(1).toInt();

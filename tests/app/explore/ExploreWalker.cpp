@@ -503,7 +503,11 @@ int ExploreWalker::Weight(const Control& control) const
     // that close or minimise the main window less, so that a life lasts.
     // Controls used less so far weigh more: a button that shows only after a choice (an Edit
     // button beside a combo box) is new when it comes, and the window behind it is reached.
-    const int novelty = 4 / (1 + qMin(3, m_visits.value(VisitKey(control))));
+    int novelty = 4 / (1 + qMin(3, m_visits.value(VisitKey(control))));
+    // What the last step brought up in the same window (an Edit button after a choice) is
+    // likely the way on.
+    if (!m_lastControls.isEmpty() && !m_lastControls.contains(control.widget.data()))
+        novelty *= 4;
     if (control.kind == Kind::Surface)
         return 10 * novelty;
     QWidget* w = control.widget;
@@ -568,6 +572,12 @@ void ExploreWalker::Step()
 {
     if (m_ended)
         return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowHandle() != nullptr && !m_windowsSaid.contains(WindowName(w))) {
+            m_windowsSaid.insert(WindowName(w));
+            Say(QStringLiteral("@window ") + WindowName(w));
+        }
+    }
     for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
         Say(QStringLiteral("@fail ") + failure);
     // A window at work is waited for as a user waits for it (a box over it that asks something
@@ -635,9 +645,15 @@ void ExploreWalker::Step()
         m_afterLogin = !what.isEmpty();
         if (what.isEmpty()) {
             const QVector<Control> controls = Controls(top);
+            QVector<int> weights;
             int total = 0;
+            for (const Control& c : controls) {
+                weights.append(Weight(c));
+                total += weights.last();
+            }
+            m_lastControls.clear();
             for (const Control& c : controls)
-                total += Weight(c);
+                m_lastControls.insert(c.widget.data());
             if (total == 0 && top == QApplication::activePopupWidget()) {
                 // An empty popup (a combo box without entries) is left as a user leaves it.
                 what = QStringLiteral("key Escape (nothing to use)");
@@ -647,12 +663,10 @@ void ExploreWalker::Step()
             } else {
                 int at = Pick(rng, total);
                 const Control* chosen = nullptr;
-                for (const Control& c : controls) {
-                    at -= Weight(c);
-                    if (at < 0) {
-                        chosen = &c;
-                        break;
-                    }
+                for (int i = 0; i < controls.size() && chosen == nullptr; ++i) {
+                    at -= weights.at(i);
+                    if (at < 0)
+                        chosen = &controls.at(i);
                 }
                 what = Act(*chosen, top, rng);
                 const QString key = VisitKey(*chosen);

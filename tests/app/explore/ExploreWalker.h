@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -94,6 +95,9 @@ private:
     std::function<void()> m_perform;
     int m_exitMoves = 0;
     QHash<QString, int> m_visits;
+    // The controls of the window the last step acted in, and the windows said so far.
+    QSet<QWidget*> m_lastControls;
+    QSet<QString> m_windowsSaid;
     ExploreWorkWatch m_work;
     bool m_afterLogin = false;
     QMutex m_undoMutex;
