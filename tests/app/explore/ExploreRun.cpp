@@ -291,6 +291,7 @@ int ExploreRun::RunLife(int index, const Life& life)
     QByteArray err;
     QString failure;
     QString failureDetail;
+    int failureStep = -1;
     bool ended = false;
     bool aborted = false;
     QElapsedTimer clock;
@@ -341,8 +342,10 @@ int ExploreRun::RunLife(int index, const Life& life)
                 endBy = qMin(endBy, clock.elapsed() + kEndMs);
         } else if (line.startsWith(QLatin1String("@fail "))) {
             Print(QStringLiteral("  !! ") + line.mid(6));
-            if (failure.isEmpty())
+            if (failure.isEmpty()) {
                 failure = line.mid(6);
+                failureStep = lastStep;
+            }
         } else {
             Print(QStringLiteral("  | ") + line);
         }
@@ -424,7 +427,9 @@ int ExploreRun::RunLife(int index, const Life& life)
     if (!failure.isEmpty()) {
         if (sanitizer.isEmpty() && !err.isEmpty())
             failureDetail += QStringLiteral("--- the client's error output, last lines:\n") + Tail(err, 40);
-        Fail(lastStep < life.first ? life.first : lastStep, failure, failureDetail.trimmed());
+        // A failure the life said names the step it came after; others the life's last step.
+        const int at = failureStep >= 0 ? failureStep : lastStep;
+        Fail(at < life.first ? life.first : at, failure, failureDetail.trimmed());
     }
     return ended ? life.last : qMax(lastStep + 1, life.first + 1);
 }
