@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The seeded explorer: walks the whole client at random, against the simulated cameras, for STEPS
-# steps, ending and restarting it now and then (TERM, Ctrl+C, the display lost, Exit), and fails
-# on a crash, an abort, a sanitizer report, a critical Qt message, an event loop silent for 20 s
-# or an ending not over within 15 s. The same SEED walks the same steps again.
+# steps, changing the cameras under it now and then (offline and back, an operation unanswered
+# for a while, slow asynchronous operations) and ending and restarting it (TERM, Ctrl+C, the
+# display lost, Exit, a power cut). It fails on a crash, an abort, a sanitizer report, a critical
+# Qt message, an event loop silent for 20 s, a window stuck at its work for 30 s, an ending not
+# over within 15 s or cut short, or a start that keeps a file aside as damaged. The same SEED
+# walks the same steps again; the last lines list the windows seen and sum up.
 #   scripts/explore.sh [--asan] SEED STEPS
 # It builds what it needs first, in build/ (--asan: build-asan/, with the flags and suppressions
 # of scripts/sanitize.sh); QXK_EXPLORE_NO_BUILD=1 skips that (several walks side by side).

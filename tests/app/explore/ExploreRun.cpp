@@ -1,5 +1,7 @@
 #include "ExploreRun.h"
 
+#include "ExploreFindings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -55,20 +57,6 @@ bool WriteFile(const QString& path, const QByteArray& data)
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
-QString SanitizerReport(const QByteArray& err)
-{
-    static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                         "WARNING: ThreadSanitizer", "ERROR: UndefinedBehaviorSanitizer"};
-    for (const char* mark : kMarks) {
-        const int at = err.indexOf(mark);
-        if (at >= 0) {
-            const int from = qMax(0, err.lastIndexOf('\n', at) + 1);
-            return QString::fromLocal8Bit(err.mid(from, 6000));
-        }
-    }
-    return QString();
-}
-
 QString Tail(const QByteArray& text, int lines)
 {
     QList<QByteArray> all = text.split('\n');
@@ -121,6 +109,8 @@ QString StartDisplay(QProcess* xvfb)
 
 ExploreRun::ExploreRun(quint64 seed, int steps) : m_seed(seed), m_steps(steps) {}
 
+ExploreRun::~ExploreRun() = default;
+
 ExploreRun::Life ExploreRun::PlanLife(int index, int first) const
 {
     std::mt19937_64 rng(LifeSeed(m_seed, index));
@@ -128,8 +118,10 @@ ExploreRun::Life ExploreRun::PlanLife(int index, int first) const
     life.first = first;
     life.last = qMin(m_steps, first + 10 + int(rng() % 90));
     const int way = int(rng() % 100);
-    life.ending = way < 30 ? QStringLiteral("term") : way < 55 ? QStringLiteral("int")
-                : way < 70 ? QStringLiteral("display") : QStringLiteral("exit");
+    life.ending = way < 25 ? QStringLiteral("term") : way < 45 ? QStringLiteral("int")
+                : way < 60 ? QStringLiteral("display") : way < 75 ? QStringLiteral("kill") : QStringLiteral("exit");
+    // A power cut comes at once or while the last steps still work.
+    life.killDelayMs = int(rng() % 4) * 150;
     return life;
 }
 
@@ -143,6 +135,7 @@ bool ExploreRun::Prepare()
         return false;
     }
     QDir root(m_root);
+    m_findings.reset(new ExploreFindings(m_root));
     m_files = root.filePath(QStringLiteral("files"));
     const QString tools = root.filePath(QStringLiteral("tools"));
     if (!root.mkpath(m_files) || !root.mkpath(QStringLiteral("sim")) || !root.mkpath(tools))
@@ -163,6 +156,7 @@ bool ExploreRun::Prepare()
     m_env.insert(QStringLiteral("YDSIM_FPS"), QStringLiteral("5"));
     m_env.insert(QStringLiteral("QXK_TEST"), QStringLiteral("1"));
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_env.insert(QStringLiteral("QXK_EXPLORE_VISITS"), root.filePath(QStringLiteral("visits")));
     m_env.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
     return true;
 }
@@ -248,6 +242,14 @@ QStringList ExploreRun::NewCrashReports()
     return found;
 }
 
+void ExploreRun::WriteVisits() const
+{
+    QByteArray text;
+    for (auto it = m_visits.cbegin(); it != m_visits.cend(); ++it)
+        text += QByteArray::number(it.value()) + '\t' + it.key().toUtf8() + '\n';
+    WriteFile(QDir(m_root).filePath(QStringLiteral("visits")), text);
+}
+
 void ExploreRun::Fail(int step, const QString& what, const QString& detail)
 {
     ++m_failures;
@@ -274,6 +276,7 @@ int ExploreRun::RunLife(int index, const Life& life)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         }
     }
+    WriteVisits();
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
@@ -288,11 +291,13 @@ int ExploreRun::RunLife(int index, const Life& life)
     QByteArray err;
     QString failure;
     QString failureDetail;
+    int failureStep = -1;
     bool ended = false;
     bool aborted = false;
     QElapsedTimer clock;
     clock.start();
     qint64 endBy = -1;
+    qint64 killAt = -1;
     qint64 lastOutput = 0;
     auto abortChild = [&](const QString& why) {
         if (failure.isEmpty())
@@ -307,7 +312,11 @@ int ExploreRun::RunLife(int index, const Life& life)
     };
     auto handleLine = [&](const QString& line) {
         lastOutput = clock.elapsed();
-        if (line.startsWith(QLatin1String("@step "))) {
+        if (line.startsWith(QLatin1String("@visit "))) {
+            ++m_visits[line.mid(7)];
+        } else if (line.startsWith(QLatin1String("@window "))) {
+            m_windows.insert(line.mid(8));
+        } else if (line.startsWith(QLatin1String("@step "))) {
             const QStringList parts = line.split(QLatin1Char(' '));
             lastStep = parts.value(1).toInt();
             const int open = line.indexOf(QLatin1Char('['));
@@ -325,14 +334,18 @@ int ExploreRun::RunLife(int index, const Life& life)
                 ::kill(pid_t(child.processId()), SIGINT);
             else if (ending == QLatin1String("display"))
                 xvfb.terminate();
+            else if (ending == QLatin1String("kill"))
+                killAt = clock.elapsed() + life.killDelayMs;
         } else if (line.startsWith(QLatin1String("@exit "))) {
             Print(QStringLiteral("  -- ") + line.mid(6));
             if (line.startsWith(QLatin1String("@exit close-main")) || line.startsWith(QLatin1String("@exit answer")))
                 endBy = qMin(endBy, clock.elapsed() + kEndMs);
         } else if (line.startsWith(QLatin1String("@fail "))) {
             Print(QStringLiteral("  !! ") + line.mid(6));
-            if (failure.isEmpty())
+            if (failure.isEmpty()) {
                 failure = line.mid(6);
+                failureStep = lastStep;
+            }
         } else {
             Print(QStringLiteral("  | ") + line);
         }
@@ -351,6 +364,10 @@ int ExploreRun::RunLife(int index, const Life& life)
         drain();
         if (child.state() == QProcess::NotRunning)
             break;
+        if (killAt >= 0 && clock.elapsed() >= killAt) {
+            ::kill(pid_t(child.processId()), SIGKILL);
+            killAt = -1;
+        }
         if (endBy >= 0 && clock.elapsed() > endBy) {
             abortChild(QStringLiteral("the client did not end within %1 s of the %2").arg(kEndMs / 1000).arg(ending));
             break;
@@ -371,17 +388,30 @@ int ExploreRun::RunLife(int index, const Life& life)
         xvfb.waitForFinished(2000);
     }
 
+    const bool killed = ending == QLatin1String("kill") && ended;
     const bool crashed = child.exitStatus() == QProcess::CrashExit;
     const int code = child.exitCode();
-    if (failure.isEmpty() && !aborted) {
-        if (crashed)
-            failure = QStringLiteral("the client died by signal %1").arg(code);
-        else if (code != 0 && !(ending == QLatin1String("display") && ended && code == 1))
-            failure = QStringLiteral("the client ended with status %1").arg(code);
+    if (failure.isEmpty() && !aborted)
+        failure = ExploreFindings::EndingFault(ending, ended, crashed, code);
+    const QStringList cutShort = m_findings->NewCutShortLines();
+    if (!cutShort.isEmpty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("the client cut its ending short");
+        failureDetail += QStringLiteral("--- the client's log:\n") + cutShort.join(QLatin1Char('\n')) + QLatin1Char('\n');
     }
-    if (!ended && !crashed && code == 0)
+    const QStringList damaged = m_findings->NewDamagedFiles();
+    if (!damaged.isEmpty()) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("the client found damaged what the last life left (it ended by %1)")
+                          .arg(m_lastEnding.isEmpty() ? QStringLiteral("nothing") : m_lastEnding);
+        failureDetail += QStringLiteral("--- kept aside as damaged:\n") + damaged.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    m_lastEnding = ending;
+    if (killed)
+        Print(QStringLiteral("  -- the power was cut"));
+    else if (!ended && !crashed && code == 0)
         Print(QStringLiteral("  -- the walk closed the client"));
-    const QString sanitizer = SanitizerReport(err);
+    const QString sanitizer = ExploreFindings::SanitizerReport(err);
     if (!sanitizer.isEmpty()) {
         if (failure.isEmpty())
             failure = QStringLiteral("sanitizer report");
@@ -397,7 +427,9 @@ int ExploreRun::RunLife(int index, const Life& life)
     if (!failure.isEmpty()) {
         if (sanitizer.isEmpty() && !err.isEmpty())
             failureDetail += QStringLiteral("--- the client's error output, last lines:\n") + Tail(err, 40);
-        Fail(lastStep < life.first ? life.first : lastStep, failure, failureDetail.trimmed());
+        // A failure the life said names the step it came after; others the life's last step.
+        const int at = failureStep >= 0 ? failureStep : lastStep;
+        Fail(at < life.first ? life.first : at, failure, failureDetail.trimmed());
     }
     return ended ? life.last : qMax(lastStep + 1, life.first + 1);
 }
@@ -409,6 +441,9 @@ int ExploreRun::Run()
     int step = 0;
     for (int life = 0; step < m_steps; ++life)
         step = RunLife(life, PlanLife(life, step));
+    QStringList windows = m_windows.values();
+    windows.sort();
+    Print(QStringLiteral("windows visited: ") + windows.join(QStringLiteral(", ")));
     Print(QStringLiteral("explore: seed %1, %2 steps, %3 windows visited, %4 failures")
               .arg(m_seed).arg(qMin(step, m_steps)).arg(m_windows.size()).arg(m_failures));
     return m_failures == 0 ? 0 : 1;

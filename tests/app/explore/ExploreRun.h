@@ -3,19 +3,29 @@
 // The explorer's parent: it runs the client as a child process per life, each walking a stretch
 // of the steps (ExploreWalker) on the same data, and ends every life the way a user ends the
 // client: TERM, Ctrl+C (INT), the display lost (the life then runs on a virtual display of its
-// own, which is killed) or Exit. A life fails on a crash, an abort, a sanitizer report, a crash
-// report of the client, a critical or fatal Qt message, an event loop silent for 20 s, or an
-// ending not over within 15 s; the failure names the seed and the steps that replay it.
+// own, which is killed), Exit, or a power cut (KILL, now and then while the client still works).
+// A life fails on a crash, an abort, a sanitizer report, a crash report of the client, a critical
+// or fatal Qt message, an event loop silent for 20 s, a window stuck at its work, an ending not
+// over within 15 s or one the client cut short (status 3, "the end was cut short" in its log), or
+// a start that finds damaged what the lives before left (a file kept aside as damaged: every
+// write goes through a whole new file, even one a power cut stopped). The failure names the seed
+// and the steps that replay it. The windows the walk saw are listed at the end.
 
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class ExploreFindings;
+
 class ExploreRun
 {
 public:
     ExploreRun(quint64 seed, int steps);
+    ~ExploreRun();
     // Walks every step; 0 when nothing failed. The last line printed is the summary.
     int Run();
 
@@ -24,7 +34,8 @@ private:
     {
         int first = 0;
         int last = 0;
-        QString ending; // "term", "int", "display" or "exit"
+        QString ending; // "term", "int", "display", "exit" or "kill"
+        int killDelayMs = 0;
     };
 
     Life PlanLife(int index, int first) const;
@@ -35,6 +46,7 @@ private:
     int RunLife(int index, const Life& life);
     void Fail(int step, const QString& what, const QString& detail);
     QStringList NewCrashReports();
+    void WriteVisits() const;
 
     const quint64 m_seed;
     const int m_steps;
@@ -43,5 +55,8 @@ private:
     QProcessEnvironment m_env;
     QSet<QString> m_windows;
     QSet<QString> m_reports;
+    std::unique_ptr<ExploreFindings> m_findings;
+    QHash<QString, int> m_visits;
+    QString m_lastEnding;
     int m_failures = 0;
 };

@@ -1,5 +1,7 @@
 #include "ExploreWalker.h"
 
+#include "ExploreWorkWatch.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -37,6 +39,7 @@
 #include <unistd.h>
 
 #include "CSaveImageInfoDlg.h"
+#include "SchemeRunWidget.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
@@ -51,6 +54,9 @@
 #include "YdLoginOptWidget.h"
 #include "YdMultiClient.h"
 #include "VextraClient.h"
+#include "YdCentralWindow.h"
+#include "YdSimCamera.h"
+#include "YdSimWorld.h"
 #include "YdWorkerStop.h"
 
 namespace {
@@ -60,6 +66,13 @@ constexpr int kStepMs = 150;
 constexpr int kSettleMs = 8000;
 // QXK_EXPLORE_SLOWDOWN: a sanitizer build runs several times slower.
 const qint64 kHangMs = 20000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
+// A window at work that shows no progress for this long is stuck.
+const qint64 kStuckMs = 30000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
+// The operations a camera stops answering for a while: those of a login, a scheme switch or
+// save, an export, the run page and the monitor.
+const char* const kHeldOperations[] = {"Login", "GetSchemeList", "SwitchScheme", "SaveScheme", "GetAsyncProgress",
+                                       "ExportDeviceLog", "ExportSchemeFile", "GetFileAccessProgress", "GetDeviceImg",
+                                       "GetRuntimeInfo", "GetModuleTree", "GetLastSolutionResult"};
 
 qint64 NowMs()
 {
@@ -262,7 +275,7 @@ bool IsPlainContainer(const QWidget* w)
 } // namespace
 
 ExploreWalker::ExploreWalker(quint64 seed, int first, int last, const QString& ending, const QString& filesDir)
-    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir)
+    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir), m_work(kStuckMs)
 {
 }
 
@@ -271,6 +284,7 @@ ExploreWalker::~ExploreWalker()
     m_stopWatch = true;
     if (m_watchdog.joinable())
         m_watchdog.join();
+    UndoAll();
 }
 
 void ExploreWalker::InstallMessageCheck()
@@ -287,9 +301,21 @@ void ExploreWalker::Start()
     connect(beat, &QTimer::timeout, this, [this] { m_heartbeat = NowMs(); });
     beat->start(200);
     const pthread_t gui = pthread_self();
+    LoadVisits();
     m_watchdog = std::thread([this, gui] {
         while (!m_stopWatch) {
             ::usleep(200 * 1000);
+            // Changes of the cameras are undone here: a held call blocks the GUI thread.
+            QVector<Undo> due;
+            {
+                QMutexLocker lock(&m_undoMutex);
+                for (int i = m_undo.size() - 1; i >= 0; --i) {
+                    if (m_undo.at(i).atMs <= NowMs())
+                        due.append(m_undo.takeAt(i));
+                }
+            }
+            for (const Undo& u : due)
+                u.undo();
             const qint64 beat = m_heartbeat.load();
             if (beat == 0 || NowMs() - beat < kHangMs)
                 continue;
@@ -332,6 +358,82 @@ bool ExploreWalker::Busy()
     return YdWorkerStop::Running() > 0;
 }
 
+bool ExploreWalker::WaitingOnLogin()
+{
+    // After a login the run page fills its tool list from the camera: the next step sees it.
+    if (!m_afterLogin)
+        return false;
+    YdControlManager* manager = YdControlManager::Instance();
+    if (manager == nullptr || manager->GetDeviceIndexList().isEmpty())
+        return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* client = qobject_cast<VextraClient*>(w);
+        if (client != nullptr && client->isVisible() && client->CentralWindow() != nullptr
+            && client->CentralWindow()->RunPage() != nullptr && client->CentralWindow()->RunPage()->isVisible())
+            return client->CentralWindow()->RunPage()->ToolItems() == nullptr;
+    }
+    return false;
+}
+
+void ExploreWalker::Later(qint64 ms, std::function<void()> undo)
+{
+    QMutexLocker lock(&m_undoMutex);
+    m_undo.append(Undo{NowMs() + ms, std::move(undo)});
+}
+
+void ExploreWalker::UndoAll()
+{
+    QVector<Undo> all;
+    {
+        QMutexLocker lock(&m_undoMutex);
+        all.swap(m_undo);
+    }
+    for (const Undo& u : all)
+        u.undo();
+}
+
+QString ExploreWalker::ChangeCameras(std::mt19937_64& rng)
+{
+    YdSimWorld& world = YdSimWorld::Instance();
+    auto serialOf = [](const std::shared_ptr<YdSimCamera>& camera) {
+        std::lock_guard<std::mutex> lock(camera->mutex);
+        return camera->removed ? QString() : camera->serial;
+    };
+    // Mostly a camera the client is logged in to.
+    QStringList serials;
+    if (YdControlManager* manager = YdControlManager::Instance()) {
+        for (int index : manager->GetDeviceIndexList()) {
+            if (auto camera = world.CameraByIndex(index))
+                serials << serialOf(camera);
+        }
+    }
+    serials.removeAll(QString());
+    if (serials.isEmpty() || Pick(rng, 4) == 0) {
+        serials.clear();
+        for (const auto& camera : world.Cameras())
+            serials << serialOf(camera);
+        serials.removeAll(QString());
+    }
+    std::sort(serials.begin(), serials.end());
+    const qint64 seconds = 1 + Pick(rng, 8);
+    const int kind = Pick(rng, 3);
+    if (kind == 0 || serials.isEmpty()) {
+        const QString op = QString::fromLatin1(kHeldOperations[Pick(rng, int(std::size(kHeldOperations)))]);
+        world.HoldCalls(op, true);
+        Later(seconds * 1000, [op] { YdSimWorld::Instance().HoldCalls(op, false); });
+        return QStringLiteral("the cameras stop answering %1 for %2 s").arg(op).arg(seconds);
+    }
+    const QString serial = serials.at(Pick(rng, serials.size()));
+    if (kind == 1) {
+        world.Disconnect(serial);
+        Later(seconds * 1000, [serial] { YdSimWorld::Instance().Reconnect(serial); });
+        return QStringLiteral("%1 goes offline for %2 s").arg(serial).arg(seconds);
+    }
+    world.StallAsync(serial, true);
+    Later(seconds * 1000, [serial] { YdSimWorld::Instance().StallAsync(serial, false); });
+    return QStringLiteral("%1 holds its asynchronous operations for %2 s").arg(serial).arg(seconds);
+}
+
 QWidget* ExploreWalker::TopWindow(std::mt19937_64& rng) const
 {
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -352,22 +454,69 @@ QWidget* ExploreWalker::TopWindow(std::mt19937_64& rng) const
         return WindowName(w) + QLatin1Char('|') + w->windowTitle();
     };
     std::stable_sort(tops.begin(), tops.end(), [&](QWidget* a, QWidget* b) { return key(a) < key(b); });
-    return tops.at(Pick(rng, tops.size()));
+    // Windows used less so far come up more often.
+    int total = 0;
+    QVector<int> weights;
+    for (QWidget* w : tops) {
+        weights.append(4 * 12 / (1 + qMin(3, m_visits.value(QStringLiteral("window ") + WindowName(w)))));
+        total += weights.last();
+    }
+    int at = Pick(rng, total);
+    for (int i = 0; i < tops.size(); ++i) {
+        at -= weights.at(i);
+        if (at < 0)
+            return tops.at(i);
+    }
+    return tops.last();
 }
 
-int ExploreWalker::Weight(const Control& control)
+QString ExploreWalker::VisitKey(const Control& control)
+{
+    const QWidget* w = control.widget;
+    if (w == nullptr)
+        return QString();
+    QString key = WindowName(w->window()) + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        key += QLatin1Char('#') + w->objectName();
+    if (control.action != nullptr)
+        key += QLatin1Char(' ') + Short(control.action->text());
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w))
+        key += QLatin1Char(' ') + Short(b->text().isEmpty() ? b->toolTip() : b->text());
+    return key;
+}
+
+void ExploreWalker::LoadVisits()
+{
+    QFile file(qEnvironmentVariable("QXK_EXPLORE_VISITS"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const int tab = line.indexOf('\t');
+        if (tab > 0)
+            m_visits.insert(QString::fromUtf8(line.mid(tab + 1)), line.left(tab).toInt());
+    }
+}
+
+int ExploreWalker::Weight(const Control& control) const
 {
     // Standard controls weigh more than drawn surfaces (cards, pictures, gauges); the buttons
     // that close or minimise the main window less, so that a life lasts.
+    // Controls used less so far weigh more: a button that shows only after a choice (an Edit
+    // button beside a combo box) is new when it comes, and the window behind it is reached.
+    int novelty = 4 / (1 + qMin(3, m_visits.value(VisitKey(control))));
+    // What the last step brought up in the same window (an Edit button after a choice) is
+    // likely the way on.
+    if (!m_lastControls.isEmpty() && !m_lastControls.contains(control.widget.data()))
+        novelty *= 4;
     if (control.kind == Kind::Surface)
-        return 10;
+        return 10 * novelty;
     QWidget* w = control.widget;
     QWidget* top = w != nullptr ? w->window() : nullptr;
     auto* kit = qobject_cast<TVNCustomMainWindow*>(top);
     if (qobject_cast<VextraClient*>(top) != nullptr && kit->cTitleBar() != nullptr
         && (w == kit->cTitleBar()->cCloseButton() || w == kit->cTitleBar()->cMinButton()))
         return 2;
-    return 30;
+    return 30 * novelty;
 }
 
 QVector<ExploreWalker::Control> ExploreWalker::Controls(QWidget* top) const
@@ -423,30 +572,60 @@ void ExploreWalker::Step()
 {
     if (m_ended)
         return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowHandle() != nullptr && !m_windowsSaid.contains(WindowName(w))) {
+            m_windowsSaid.insert(WindowName(w));
+            Say(QStringLiteral("@window ") + WindowName(w));
+        }
+    }
+    for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
+        Say(QStringLiteral("@fail ") + failure);
+    // A window at work is waited for as a user waits for it (a box over it that asks something
+    // is answered); only now and then the step's own draw acts at once, or ends the life during
+    // the work. One that stays without progress is said stuck once and then used as any other.
+    if (m_work.Waiting()) {
+        std::mt19937_64 draw(Mix(m_seed ^ 0x5BD1E995ull, quint64(m_step)));
+        if (Pick(draw, 100) >= (m_step >= m_last ? 30 : 8)) {
+            ScheduleStep(100);
+            return;
+        }
+    }
     if (m_step >= m_last) {
         m_ended = true;
         m_current = m_step;
+        // The cameras come back for the ending: the ending's own time is the client's.
+        UndoAll();
         Say(QStringLiteral("@end %1").arg(m_ending));
         if (m_ending == QLatin1String("exit"))
             QTimer::singleShot(300, this, &ExploreWalker::ExitMove);
         return;
     }
-    // The client's own work comes to rest first (a loading dialog, a worker thread), so that the
-    // same seed finds the same windows on a replay; a stuck one is the watchdog's business.
-    if (m_settledMs < kSettleMs && Busy()) {
+    // The client's own work comes to rest first (a worker thread, the monitor's logins, what a
+    // login loads), so that the same seed finds the same windows on a replay.
+    if (m_settledMs < kSettleMs && (Busy() || WaitingOnLogin())) {
         m_settledMs += 50;
         ScheduleStep(50);
         return;
     }
     m_settledMs = 0;
+    m_afterLogin = false;
     const int step = m_step++;
     m_current = step;
     std::mt19937_64 rng(Mix(m_seed, quint64(step)));
     QWidget* top = TopWindow(rng);
     QPointer<QWidget> topGuard(top);
+    if (top != nullptr) {
+        ++m_visits[QStringLiteral("window ") + WindowName(top)];
+        Say(QStringLiteral("@visit window ") + WindowName(top));
+    }
     QString what;
     std::function<void()> perform;
     const int roll = Pick(rng, 100);
+    if (Pick(rng, 100) < 3) {
+        Say(QStringLiteral("@step %1 (cameras) %2").arg(step).arg(ChangeCameras(rng)));
+        ScheduleStep(kStepMs);
+        return;
+    }
     if (top == nullptr) {
         what = QStringLiteral("wait (no window)");
     } else if (auto* files = qobject_cast<QFileDialog*>(top)) {
@@ -463,11 +642,18 @@ void ExploreWalker::Step()
         const bool none = manager == nullptr || manager->GetDeviceIndexList().isEmpty();
         if (roll < (none ? 70 : 25))
             what = LogIn(top, rng);
+        m_afterLogin = !what.isEmpty();
         if (what.isEmpty()) {
             const QVector<Control> controls = Controls(top);
+            QVector<int> weights;
             int total = 0;
+            for (const Control& c : controls) {
+                weights.append(Weight(c));
+                total += weights.last();
+            }
+            m_lastControls.clear();
             for (const Control& c : controls)
-                total += Weight(c);
+                m_lastControls.insert(c.widget.data());
             if (total == 0 && top == QApplication::activePopupWidget()) {
                 // An empty popup (a combo box without entries) is left as a user leaves it.
                 what = QStringLiteral("key Escape (nothing to use)");
@@ -477,14 +663,15 @@ void ExploreWalker::Step()
             } else {
                 int at = Pick(rng, total);
                 const Control* chosen = nullptr;
-                for (const Control& c : controls) {
-                    at -= Weight(c);
-                    if (at < 0) {
-                        chosen = &c;
-                        break;
-                    }
+                for (int i = 0; i < controls.size() && chosen == nullptr; ++i) {
+                    at -= weights.at(i);
+                    if (at < 0)
+                        chosen = &controls.at(i);
                 }
                 what = Act(*chosen, top, rng);
+                const QString key = VisitKey(*chosen);
+                ++m_visits[key];
+                Say(QStringLiteral("@visit ") + key);
             }
         }
     }

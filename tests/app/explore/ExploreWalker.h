@@ -6,11 +6,22 @@
 // stdout before it acts ("@step N [Window] what"), so a crash names the step that caused it.
 // At `last` the life ends the way the parent chose: the walker says "@end <way>" and stops,
 // and for "exit" closes the dialogs and the windows itself and answers "Exit now?".
+// A window at work (a loading or progress window, a modal box with nothing to use) is waited
+// for, not clicked away: one that stays up 30 s without progress is a failure naming it and the
+// step that opened it. Now and then a step changes the cameras under the client instead (one goes
+// offline and comes back, stops answering an operation for a while, or slows its asynchronous
+// operations). Controls and windows used less often so far (the parent's count of earlier
+// lives, in the file "visits" beside the test files) are chosen more often.
 
 #include <QObject>
+#include <QHash>
+#include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVector>
+
+#include "ExploreWorkWatch.h"
 
 #include <atomic>
 #include <functional>
@@ -43,7 +54,21 @@ private:
         QAction* action = nullptr;
     };
 
-    static int Weight(const Control& control);
+    // A change the watchdog thread undoes at a time: a camera back online, an operation that
+    // answers again, asynchronous operations that go on.
+    struct Undo
+    {
+        qint64 atMs = 0;
+        std::function<void()> undo;
+    };
+
+    int Weight(const Control& control) const;
+    static QString VisitKey(const Control& control);
+    void LoadVisits();
+    bool WaitingOnLogin();
+    QString ChangeCameras(std::mt19937_64& rng);
+    void Later(qint64 ms, std::function<void()> undo);
+    void UndoAll();
     // The client is still at work on the last step.
     static bool Busy();
     void Step();
@@ -69,6 +94,14 @@ private:
     // The events of the step being planned, sent once the step is said.
     std::function<void()> m_perform;
     int m_exitMoves = 0;
+    QHash<QString, int> m_visits;
+    // The controls of the window the last step acted in, and the windows said so far.
+    QSet<QWidget*> m_lastControls;
+    QSet<QString> m_windowsSaid;
+    ExploreWorkWatch m_work;
+    bool m_afterLogin = false;
+    QMutex m_undoMutex;
+    QVector<Undo> m_undo;
     int m_settledMs = 0;
     // The step in progress, for the watchdog's report.
     std::atomic<int> m_current{-1};

@@ -1,0 +1,84 @@
+#include "ExploreFindings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <csignal>
+
+ExploreFindings::ExploreFindings(const QString& root) : m_root(root) {}
+
+QString ExploreFindings::EndingFault(const QString& ending, bool ended, bool crashed, int code)
+{
+    const bool killed = ended && ending == QLatin1String("kill");
+    if (killed && crashed && code == SIGKILL)
+        return QString();
+    if (crashed)
+        return QStringLiteral("the client died by signal %1").arg(code);
+    if (code == 3)
+        return QStringLiteral("the client cut its ending short (status 3)");
+    if (code != 0 && !(ending == QLatin1String("display") && ended && code == 1))
+        return QStringLiteral("the client ended with status %1").arg(code);
+    return QString();
+}
+
+QString ExploreFindings::SanitizerReport(const QByteArray& err)
+{
+    static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                                         "WARNING: ThreadSanitizer", "ERROR: UndefinedBehaviorSanitizer"};
+    for (const char* mark : kMarks) {
+        const int at = err.indexOf(mark);
+        if (at < 0)
+            continue;
+        // Whole, to its summary: the stacks of where the memory was freed or made come last.
+        const int from = qMax(0, err.lastIndexOf('\n', at) + 1);
+        const int summary = err.indexOf("SUMMARY:", at);
+        int to = summary < 0 ? -1 : err.indexOf('\n', summary);
+        if (to < 0)
+            to = err.size();
+        return QString::fromLocal8Bit(err.mid(from, to - from));
+    }
+    return QString();
+}
+
+QStringList ExploreFindings::NewDamagedFiles()
+{
+    QStringList found;
+    QDirIterator it(m_root, QStringList{QStringLiteral("*.damaged-*")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!m_damaged.contains(path)) {
+            m_damaged.insert(path);
+            found << QDir(m_root).relativeFilePath(path);
+        }
+    }
+    found.sort();
+    return found;
+}
+
+QStringList ExploreFindings::NewCutShortLines()
+{
+    QStringList found;
+    QDirIterator it(m_root, QStringList{QStringLiteral("QX-Kavrin.log")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        qint64 from = m_logRead.value(path);
+        if (from > f.size())
+            from = 0; // a new file in its place
+        f.seek(from);
+        const QByteArray text = f.readAll();
+        // An unfinished last line is read again next time.
+        const int end = text.lastIndexOf('\n') + 1;
+        m_logRead.insert(path, from + end);
+        for (const QByteArray& line : text.left(end).split('\n')) {
+            if (line.contains("the end was cut short"))
+                found << QString::fromLocal8Bit(line.trimmed());
+        }
+    }
+    return found;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// What a life of the explorer leaves that says it went wrong: how it ended, a sanitizer report in
+// its error output, files the client kept aside as damaged and lines of the client's log saying
+// that an ending was cut short, each found once, under the walk's own folder.
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class ExploreFindings
+{
+public:
+    explicit ExploreFindings(const QString& root);
+
+    // Empty when the way the life ended is sound: "kill" is a power cut (SIGKILL), a lost display
+    // may end with status 1; a cut-short ending is status 3.
+    static QString EndingFault(const QString& ending, bool ended, bool crashed, int code);
+    // The first sanitizer report of `err`, whole to its summary line; empty when there is none.
+    static QString SanitizerReport(const QByteArray& err);
+    QStringList NewDamagedFiles();
+    QStringList NewCutShortLines();
+
+private:
+    const QString m_root;
+    QSet<QString> m_damaged;
+    QHash<QString, qint64> m_logRead;
+};

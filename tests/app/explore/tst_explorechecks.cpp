@@ -1,0 +1,187 @@
+// The explorer's own checks: what makes a life of the walk fail (its ending, a sanitizer report,
+// files kept aside as damaged, an ending the client cut short) and the windows at work that the
+// walker waits for and says stuck.
+#include <QtTest/QtTest>
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <csignal>
+#include <memory>
+
+#include "ExploreFindings.h"
+#include "ExploreWorkWatch.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TestWait.h"
+
+namespace {
+
+bool Append(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::Append) && f.write(data) == data.size();
+}
+
+constexpr qint64 kStuckMs = 30000;
+
+} // namespace
+
+class tst_ExploreChecks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endingFault_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("clean exit") << "exit" << true << false << 0 << "";
+        QTest::newRow("term cut short") << "term" << true << false << 3 << "cut its ending short";
+        QTest::newRow("exit cut short") << "exit" << true << false << 3 << "cut its ending short";
+        QTest::newRow("display lost") << "display" << true << false << 1 << "";
+        QTest::newRow("power cut") << "kill" << true << true << int(SIGKILL) << "";
+        QTest::newRow("killed before its end") << "kill" << false << true << int(SIGKILL) << "signal 9";
+        QTest::newRow("crash in a power-cut life") << "kill" << true << true << int(SIGSEGV) << "signal 11";
+    }
+    void endingFault()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, ended);
+        QFETCH(bool, crashed);
+        QFETCH(int, code);
+        QFETCH(QString, fault);
+        const QString said = ExploreFindings::EndingFault(ending, ended, crashed, code);
+        if (fault.isEmpty())
+            QCOMPARE(said, QString());
+        else
+            QVERIFY2(said.contains(fault), qPrintable(said));
+    }
+
+    // The stacks of where the memory was freed come after several thousand characters.
+    void sanitizerReportIsWhole()
+    {
+        QByteArray err = "starting\n==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n";
+        for (int i = 0; i < 120; ++i)
+            err += "    #" + QByteArray::number(i) + " 0x7f00 in SomeClass::SomeFunction() /src/some/file.cpp:12\n";
+        err += "freed by thread T0 here:\n    #0 0x7f01 in operator delete\n    #1 0x7f02 in SystemSettingDlg::cOnOKClicked()\n";
+        err += "SUMMARY: AddressSanitizer: heap-use-after-free /src/some/file.cpp:12\nlater output\n";
+        const QString report = ExploreFindings::SanitizerReport(err);
+        QVERIFY(report.startsWith(QLatin1String("==42==ERROR")));
+        QVERIFY(report.contains(QLatin1String("SystemSettingDlg::cOnOKClicked")));
+        QVERIFY(report.contains(QLatin1String("SUMMARY:")));
+        QVERIFY(!report.contains(QLatin1String("later output")));
+        QCOMPARE(ExploreFindings::SanitizerReport("nothing wrong\n"), QString());
+    }
+
+    // Each line and each file is said once, a line only once it is whole.
+    void leftoversAreFoundOnce()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        ExploreFindings findings(root.path());
+        const QString log = root.filePath(QStringLiteral("data/Log/QX-Kavrin.log"));
+        QVERIFY(Append(log, "12:00 start\n12:01 ending: the end was cut short: 1 worker still ran\n12:02 half"));
+        QCOMPARE(findings.NewCutShortLines().size(), 1);
+        QCOMPARE(findings.NewCutShortLines(), QStringList());
+        QVERIFY(Append(log, " a line: the end was cut short\n"));
+        QCOMPARE(findings.NewCutShortLines(), QStringList{QStringLiteral("12:02 half a line: the end was cut short")});
+
+        QCOMPARE(findings.NewDamagedFiles(), QStringList());
+        QVERIFY(Append(root.filePath(QStringLiteral("data/settings.bin.damaged-20260101-120000-000")), "x"));
+        QCOMPARE(findings.NewDamagedFiles(), QStringList{QStringLiteral("data/settings.bin.damaged-20260101-120000-000")});
+        QCOMPARE(findings.NewDamagedFiles(), QStringList());
+    }
+
+    // A window at work is waited for until it ends or stays without progress for the limit; then
+    // it is said stuck once, naming the window and the step that opened it.
+    void workWindows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("work");
+        QTest::addColumn<bool>("stuck");
+        QTest::newRow("loading") << "loading" << true << true;
+        QTest::newRow("progress that stops") << "still" << true << true;
+        QTest::newRow("progress that goes on") << "advancing" << true << false;
+        QTest::newRow("modal box with nothing to use") << "waitbox" << true << true;
+        QTest::newRow("modal box that asks") << "askbox" << false << false;
+    }
+    void workWindows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, work);
+        QFETCH(bool, stuck);
+        std::unique_ptr<QDialog> window;
+        QProgressBar* bar = nullptr;
+        if (kind == QLatin1String("loading")) {
+            TVNCustomLoadingDialog::showLoading(QStringLiteral("Saving..."));
+        } else {
+            window.reset(new QDialog);
+            window->setObjectName(QStringLiteral("work"));
+            auto* layout = new QVBoxLayout(window.get());
+            layout->addWidget(new QLabel(QStringLiteral("Saving..."), window.get()));
+            if (kind == QLatin1String("askbox"))
+                layout->addWidget(new QPushButton(QStringLiteral("OK"), window.get()));
+            if (kind == QLatin1String("still") || kind == QLatin1String("advancing")) {
+                bar = new QProgressBar(window.get());
+                layout->addWidget(bar);
+            }
+            window->setWindowModality(Qt::ApplicationModal);
+            window->show();
+        }
+        QVERIFY(QXK_WAIT_FOR(!ExploreWorkWatch::WorkWindows().isEmpty() || !work, "the window on screen", 5000));
+        QCOMPARE(!ExploreWorkWatch::WorkWindows().isEmpty(), work);
+
+        ExploreWorkWatch watch(kStuckMs);
+        QStringList said = watch.Update(7, 1000);
+        QCOMPARE(said, QStringList());
+        QCOMPARE(watch.Waiting(), work);
+        for (int i = 1; i <= 4; ++i) {
+            if (bar != nullptr && kind == QLatin1String("advancing"))
+                bar->setValue(i * 10);
+            said += watch.Update(7 + i, 1000 + i * kStuckMs / 2);
+        }
+        QCOMPARE(said.size(), stuck ? 1 : 0);
+        if (stuck) {
+            QVERIFY2(said.first().contains(QLatin1String("opened by step 7")), qPrintable(said.first()));
+            QVERIFY2(said.first().contains(QLatin1String("Saving...")), qPrintable(said.first()));
+            // Said once; from then on it is used as any window.
+            QVERIFY(!watch.Waiting());
+        } else {
+            QCOMPARE(watch.Waiting(), work);
+        }
+        TVNCustomLoadingDialog::hideLoading();
+    }
+
+    // A box that asks something over a window at work is answered, not waited for.
+    void boxOverWorkIsAnswered()
+    {
+        QDialog progress;
+        auto* layout = new QVBoxLayout(&progress);
+        layout->addWidget(new QProgressBar(&progress));
+        progress.show();
+        ExploreWorkWatch watch(kStuckMs);
+        watch.Update(3, 0);
+        QVERIFY(watch.Waiting());
+        QDialog box(&progress);
+        auto* boxLayout = new QVBoxLayout(&box);
+        boxLayout->addWidget(new QPushButton(QStringLiteral("Yes"), &box));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QVERIFY(QXK_WAIT_FOR(QApplication::activeModalWidget() == &box, "the box", 5000));
+        watch.Update(4, 10);
+        QVERIFY(!watch.Waiting());
+    }
+};
+
+QTEST_MAIN(tst_ExploreChecks)
+#include "tst_explorechecks.moc"
