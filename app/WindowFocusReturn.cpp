@@ -8,11 +8,6 @@
 
 namespace {
 
-bool TakesKeyboard(const QWidget* window, const QWidget* closed)
-{
-    return window != nullptr && window != closed && window->isVisible() && !window->isMinimized();
-}
-
 // A window that may hold the keyboard: not a menu, tip or window that asks for none.
 bool KeyboardWindow(const QWidget* widget)
 {
@@ -20,6 +15,13 @@ bool KeyboardWindow(const QWidget* widget)
     return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
            && type != Qt::SplashScreen && !widget->testAttribute(Qt::WA_ShowWithoutActivating)
            && !(widget->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+}
+
+// The loading window is modal but takes no keyboard: it is passed over.
+bool TakesKeyboard(const QWidget* window, const QWidget* closed)
+{
+    return window != nullptr && window != closed && window->isVisible() && !window->isMinimized()
+           && KeyboardWindow(window);
 }
 
 // The client takes a window that is no longer shown for the one with the keyboard: keys typed
