@@ -7,6 +7,7 @@ using namespace RunPageTools;
 // The run page's tool cards in the main window against a simulated camera: the scheme's tools as
 // read-only cards, a run's results on them, the statistics button swapping them for the run-view
 // cards and back, and the page laid out whole at the common desktop sizes.
+// QXK_SCREENSHOT_DIR=<folder> keeps a picture of each size.
 class tst_RunPageTools : public Fixture
 {
     Q_OBJECT

@@ -1,8 +1,7 @@
 #pragma once
 
 // The main window on camera 1's run page as an administrator, and what the tests of the run
-// page's tool cards and run-view cards read of it. QXK_SCREENSHOT_DIR=<folder> keeps a picture
-// of each size where a test takes one.
+// page's tool cards and run-view cards read of it.
 
 #include <QtTest>
 
