@@ -1,0 +1,293 @@
+#include <QtTest>
+
+#include "helpers/MainWindowLogin.h"
+
+using namespace MainWindowLogin;
+
+// The main window's start on a damaged or unreadable settings file (and log store): said with
+// the first window, and nothing the damage may have changed is used.
+class tst_DamagedSettings : public Fixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!Start())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init() { TVNCustomTest::Reset(); }
+    void cleanup() { Close(); }
+
+    // Damaged files found at start are said with the first window, each once: the settings file
+    // (where it was kept, which settings were reset) and the software log store.
+    void damagedFilesAreSaidAtStart()
+    {
+        QVERIFY(QLocalCfg::GetInstance()->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        QFile settings(QLocalCfg::CfgFilePath());
+        QVERIFY(settings.open(QIODevice::ReadWrite));
+        const QByteArray whole = settings.readAll();
+        const int at = whole.indexOf("[FtpServer]");
+        QVERIFY(at > 0);
+        QVERIFY(settings.seek(at));
+        QCOMPARE(settings.write(QByteArray(64, '\xFF')), qint64(64));
+        settings.close();
+        QEB_LOG_TakeStoreRepairs(nullptr, 0);
+        const QString store = ZRNInterface::userDataPath() + QStringLiteral("/Log/Damaged.db");
+        QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+        {
+            QFile damaged(store);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            QCOMPARE(damaged.write(QByteArray(8192, 'x')), qint64(8192));
+        }
+        QCOMPARE(QEB_LOG_SetDatabaseFile(store.toUtf8().constData()), 0);
+
+        // The start: the settings are loaded, then the window is built.
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(QTest::qWaitFor([&] { return TVNCustomTest::Messages().size() == 2; }, 5000));
+        QTest::qWait(50);
+        const QList<TVNCustomTest::MessageRecord> said = TVNCustomTest::Messages();
+        QCOMPARE(said.size(), 2);
+        const QStringList copies = QDir(ZRNInterface::programDataPath()).entryList({"LocalConfig.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(said.at(0).text.contains(QDir::toNativeSeparators(QDir(ZRNInterface::programDataPath()).filePath(copies.first()))),
+                 qPrintable(said.at(0).text));
+        QVERIFY2(said.at(0).text.contains(QRegularExpression("\nReset to their defaults, as they could not be read: "
+                                                             "FTP service \\([^)]*Enable[^)]*\\)\\.\nThe FTP service "
+                                                             "password could not be read: the service stays off until "
+                                                             "you enter a new password under Communication > FTP Service\\.$")),
+                 qPrintable(QString(said.at(0).text).replace('\n', " | ")));
+        QVERIFY2(said.at(1).text.startsWith("The software log store was damaged and none of its entries could be read. "
+                                            "A new store was started. The damaged file is kept as " + store + ".damaged-"),
+                 qPrintable(said.at(1).text));
+        QCOMPARE(QEB_LOG_SetDatabaseFile(""), 0);
+        QFile::remove(QDir(ZRNInterface::programDataPath()).filePath(copies.first()));
+    }
+
+    // Damage of the settings file that no decoder sees is said at start like undecodable bytes,
+    // and a value the damage may have changed is never used: a value cut short, a file cut after
+    // a line, a file emptied after the client had run, a control character inside a value, keys a
+    // save always writes missing (with or without the framing lines), a value its key cannot hold.
+    // A lost FTP password leaves the service off, never open with the default password; a reset
+    // port leaves it off rather than open on another port.
+    void damagedSettingsAreSaidAndNotUsed_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("ftp");   // 0 left on, 1 off as its password was lost, 2 off as a setting was reset
+        QTest::newRow("FTP password not text") << "password" << "Reset to their defaults, as they could not be read: "
+                                                               "FTP service (Password)." << 1;
+        QTest::newRow("cut inside a line") << "Port=27" << "FTP service (Port, UserName)" << 2;
+        QTest::newRow("cut after a line") << "[FtpServer]" << "FTP service (Port, UserName, Password, OutputFolder, Enable)"
+                                          << 1;
+        QTest::newRow("emptied") << "empty" << "No setting could be read: every setting is back to its default." << 1;
+        QTest::newRow("control character in a value") << "\r" << "Multi-camera monitor (CameraBindRender)" << 0;
+        QTest::newRow("password line removed")
+            << "remove Password=" << "\nMissing from the file and reset to their defaults: FTP service (Password).\n" << 1;
+        QTest::newRow("password line removed, no framing lines")
+            << "remove Password= unframed" << "\nMissing from the file and reset to their defaults: FTP service (Password).\n"
+            << 1;
+        QTest::newRow("only a group header")
+            << "header" << "\nMissing from the file and reset to their defaults: Added cameras (IP); "
+            << 1;
+        QTest::newRow("port no number") << "Port=2721>Port=abc"
+                                        << "\nReset to their defaults, as their values were not valid: FTP service (Port).\n"
+                                        << 2;
+        QTest::newRow("port out of range")
+            << "Port=2721>Port=99999" << "\nReset to their defaults, as their values were not valid: FTP service (Port).\n"
+            << 2;
+        QTest::newRow("bool no bool") << "RunMonitor=false>RunMonitor=maybe"
+                                      << "\nReset to their defaults, as their values were not valid: Multi-camera monitor "
+                                         "(RunMonitor).\n"
+                                      << 0;
+        // What no save writes: the rest of a list, a key written twice, keys that lost their group.
+        QTest::newRow("a cell no layout has")
+            << "SIM0000003;>SIM0000003;5,7,SIM0000004;"
+            << "\nLeft out of their lists, as they could not be read: Multi-camera monitor (CameraBindRender: "
+               "\"5,7,SIM0000004\").\n"
+            << 0;
+        QTest::newRow("port twice") << "Port=2721>Port=21\nPort=2721"
+                                    << "\nWritten more than once in the file; the last value is used: FTP service (Port).\n"
+                                    << 2;
+        QTest::newRow("password twice, the second the default")
+            << "Password=own-pass-1>Password=own-pass-1\nPassword=907381"
+            << "\nThe FTP service password stands twice in the file with different values: the service stays off until "
+               "you enter a new password under Communication > FTP Service.\n"
+            << 1;
+        QTest::newRow("FTP header lost") << "[FtpServer]\n>"
+                                         << "\nNot settings of this client (a group header may be lost), left out of the "
+                                            "file: Run-data export (Enable, OutputFolder, Password, Port, UserName).\n"
+                                         << 1;
+    }
+    void damagedSettingsAreSaidAndNotUsed()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QFETCH(int, ftp);
+        const QDir data(ZRNInterface::programDataPath());
+        const auto tidy = qScopeGuard([&] {
+            ZeFtpServerWidget::StopFtpServer();
+            QLocalCfg* cfg = QLocalCfg::GetInstance();
+            cfg->SetFtpEnable(false);
+            cfg->SetFtpPort(21);
+            cfg->SetFtpPassword(ZeFtpServerWidget::DefaultPassword());
+            cfg->SetCameraBindRender({});
+            cfg->SetRunMonitor(false);
+            cfg->SaveCfg();
+            for (const QString& name : data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files))
+                QFile::remove(data.filePath(name));
+        });
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetFtpPort(2721);
+        cfg->SetFtpPassword(QStringLiteral("own-pass-1"));
+        cfg->SetFtpEnable(true);
+        cfg->SetRunMonitor(false);
+        QLocalCfg::CellBindMap cells;
+        cells.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+        cells.insert(qMakePair(0, 1), QStringLiteral("SIM0000002"));
+        cells.insert(qMakePair(1, 0), QStringLiteral("SIM0000003"));
+        cfg->SetCameraBindRender(cells);
+        // The client has run here before: it wrote its remembered logins at its end.
+        QVERIFY(LocalLoginInfo::GetInstance()->SaveLoginInfo());
+        QLocalCfg::DestroyInstance();
+        QFile file(QLocalCfg::CfgFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        if (damage == "password") {
+            const int at = bytes.indexOf("Password=own-pass-1");
+            QVERIFY(at > 0);
+            bytes.replace(at + 9, 4, "\xff\xfe\xff\xfe");
+        } else if (damage == "\r") {
+            const int at = bytes.indexOf("SIM0000001;");
+            QVERIFY(at > 0);
+            bytes.insert(at + 11, '\r');
+        } else if (damage == "empty") {
+            bytes.clear();
+        } else if (damage == "header") {
+            bytes = "[FtpServer]\n";
+        } else if (damage.startsWith("remove ")) {
+            const int at = bytes.indexOf('\n' + damage.section(' ', 1, 1).toLatin1()) + 1;
+            QVERIFY2(at > 0, bytes.constData());
+            bytes.remove(at, bytes.indexOf('\n', at) + 1 - at);
+            if (damage.endsWith(" unframed")) {
+                bytes.replace(QLocalCfg::FirstLine() + '\n', "");
+                bytes.replace(QLocalCfg::LastLine() + '\n', "");
+            }
+        } else if (damage.contains('>')) {
+            QVERIFY2(bytes.contains(damage.section('>', 0, 0).toLatin1()), bytes.constData());
+            bytes.replace(damage.section('>', 0, 0).toLatin1(), damage.section('>', 1).toLatin1());
+        } else {
+            const int at = bytes.indexOf(damage.toLatin1());
+            QVERIFY2(at > 0, bytes.constData());
+            bytes.truncate(at + (damage == "Port=27" ? damage.size() : 0));
+        }
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+
+        // The start: the settings are loaded, then the window is built.
+        cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000),
+                 "the message about the damaged settings file");
+        const QString text = TVNCustomTest::Messages().first().text;
+        const QStringList copies = data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(data.filePath(copies.first()))), qPrintable(text));
+        QVERIFY2((text + '\n').contains(said), qPrintable(text));
+        QCOMPARE(text.contains("the service stays off until you enter a new password under Communication > FTP Service."),
+                 ftp == 1);
+        QCOMPARE(text.contains("The FTP service stays off until you check its settings and switch it on again under "
+                               "Communication > FTP Service."),
+                 ftp == 2);
+        // What the damage may have changed is not used.
+        QVERIFY(cfg->GetFtpPort() == 2721 || cfg->GetFtpPort() == 21);
+        QVERIFY(!cfg->GetRunMonitor());
+        const int bound = cfg->GetCameraBindRender()->size();
+        QVERIFY2(bound == 3 || bound == 0, qPrintable(QString::number(bound)));
+        QCOMPARE(cfg->GetFtpEnable(), ftp == 0);
+        if (ftp == 0)
+            return;
+        // A login does not open the FTP service, with the default password or on another port, and
+        // does not try to.
+        TVNCustomTest::Reset();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QVERIFY(!ZeFtpServerWidget::IsFtpServerRunning());
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        QCOMPARE(cfg->GetFtpPassword(), ftp == 1 ? QString() : QStringLiteral("own-pass-1"));
+        QVERIFY(!QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Enable").toBool());
+        QVERIFY(QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("FtpServer/Password").toString()
+                != ZeFtpServerWidget::DefaultPassword());
+    }
+
+    // A settings file that cannot be read (a folder in its place) is said at start with the
+    // system's reason; the saves a login makes without the user changing anything are not
+    // reported as a changed setting that could not be saved.
+    void unreadableSettingsAreSaidAtStart_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
+    }
+    void unreadableSettingsAreSaidAtStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QLocalCfg::DestroyInstance();
+        const QString path = QLocalCfg::CfgFilePath();
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto tidy = qScopeGuard([&] {
+            QLocalCfg::DestroyInstance();
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+            QFile f(path);
+            if (!before.isEmpty() && f.open(QIODevice::WriteOnly))
+                f.write(before);
+        });
+        QVERIFY(QFile::remove(path) || !QFile::exists(path));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == "null")
+            QVERIFY(QFile::link("/dev/null", path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000),
+                 "the message about the unreadable settings file");
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QString("The settings file %1 could not be read: %2.\nEvery setting is at its default, and changed "
+                         "settings are not kept: the file is left as it is.")
+                     .arg(QDir::toNativeSeparators(path), reason));
+
+        TVNCustomTest::Reset();
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        w.OnSigLogin(1);
+        QCoreApplication::processEvents();
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(TVNCustomTest::Messages().value(0).text));
+        QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "null");
+    }
+};
+
+QTEST_MAIN(tst_DamagedSettings)
+#include "tst_damagedsettings.moc"
