@@ -6,6 +6,7 @@
 
 #include "EditTestSupport.h"
 #include "FormatOutputTypes.h"
+#include "ModuleReaders.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
@@ -222,7 +223,7 @@ private slots:
 
     // Whatever reads the tool is named before it goes: a protocol's output data, a row of the
     // result output, a condition reading a tool inside a deleted branch. No keeps all of it on
-    // the camera; yes empties exactly those.
+    // the camera; yes empties exactly those (the output row goes).
     void deleteNamesEveryReader_data()
     {
         QTest::addColumn<QString>("type");
@@ -262,16 +263,24 @@ private slots:
         const int id = ToolIdOfType(type);
         Select(Row(id));
         const QStringList before = CameraToolTypes();
+        const QList<int> gone = ModuleReaders::Gone(camera, id);
         TVNCustomTest::PushMessageAnswer(answer);
         Click(page->DeleteButton());
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().text, lines);
+        // after yes the camera keeps nothing that reads what went
+        QCOMPARE(ModuleReaders::Lines(camera, gone, true).isEmpty(), answer == 1);
         QJsonObject json;
         const bool kept = answer != 1;
         QCOMPARE(camera->GetModuleInfo(id).nModuleID == id, kept);
         if (type == QLatin1String("coderecog")) {
             QCOMPARE(camera->GetSubStatusJson(200, "TcpserverOutputData", 1, &json), kept);
             QCOMPARE(camera->IsSchemeModified(), !kept);
+            FormatOutputData after;
+            QVERIFY(camera->GetOutputEditConfig(&after));
+            QCOMPARE(after.dataItems.size(), kept ? 1 : 0);
+            if (kept)
+                QCOMPARE(after.dataItems.value(0).path, row.path);
         } else {
             QVERIFY(!camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json));
         }
