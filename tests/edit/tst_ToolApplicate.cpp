@@ -254,6 +254,11 @@ private slots:
         row.path = QStringLiteral("<12 coderecog.Content%s>");
         row.displayText = row.displayTextEng = QStringLiteral("Code");
         format.dataItems.insert(0, row);
+        // the user's own text reads nothing, however it starts
+        FormatDataItem text;
+        text.kind = 1;
+        text.path = text.displayText = text.displayTextEng = QStringLiteral("12 boxes");
+        format.dataItems.insert(1, text);
         QVERIFY(camera->SetOutputEditConfig(&format));
         const MODULE_INFO second = camera->CreateModuleIn(QStringLiteral("ifmodule"), -1, 0);
         QCOMPARE(second.nModuleID, 16);
@@ -278,9 +283,10 @@ private slots:
             QCOMPARE(camera->IsSchemeModified(), !kept);
             FormatOutputData after;
             QVERIFY(camera->GetOutputEditConfig(&after));
-            QCOMPARE(after.dataItems.size(), kept ? 1 : 0);
-            if (kept)
-                QCOMPARE(after.dataItems.value(0).path, row.path);
+            QStringList paths;
+            for (const FormatDataItem& item : after.dataItems)
+                paths.append(item.path);
+            QCOMPARE(paths, kept ? QStringList{row.path, text.path} : QStringList{text.path});
         } else {
             QVERIFY(!camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json));
         }
