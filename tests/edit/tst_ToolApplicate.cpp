@@ -286,7 +286,7 @@ private slots:
             QStringList paths;
             for (const FormatDataItem& item : after.dataItems)
                 paths.append(item.path);
-            QCOMPARE(paths, kept ? QStringList{row.path, text.path} : QStringList{text.path});
+            QCOMPARE(paths, kept ? (QStringList{row.path, text.path}) : QStringList{text.path});
         } else {
             QVERIFY(!camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json));
         }
