@@ -120,7 +120,8 @@ QStringList ModuleReaders::Lines(IYdDeviceControl* camera, const QList<int>& ids
     FormatOutputData format;
     if (camera->GetOutputEditConfig(&format)) {
         auto row = [&](const FormatDataItem& item) {
-            const int source = SourceOfKey(item.path);
+            // a custom text row holds the user's text, not a key
+            const int source = item.kind == 0 ? SourceOfKey(item.path) : -1;
             if (gone.contains(source))
                 lines.append(tr("The result output row %1 reads %2.")
                                  .arg(english ? item.displayTextEng : item.displayText, sourceName(source)));

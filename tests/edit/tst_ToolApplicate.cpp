@@ -6,6 +6,7 @@
 
 #include "EditTestSupport.h"
 #include "FormatOutputTypes.h"
+#include "ModuleReaders.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
@@ -222,7 +223,7 @@ private slots:
 
     // Whatever reads the tool is named before it goes: a protocol's output data, a row of the
     // result output, a condition reading a tool inside a deleted branch. No keeps all of it on
-    // the camera; yes empties exactly those.
+    // the camera; yes empties exactly those (the output row goes).
     void deleteNamesEveryReader_data()
     {
         QTest::addColumn<QString>("type");
@@ -253,6 +254,11 @@ private slots:
         row.path = QStringLiteral("<12 coderecog.Content%s>");
         row.displayText = row.displayTextEng = QStringLiteral("Code");
         format.dataItems.insert(0, row);
+        // the user's own text reads nothing, however it starts
+        FormatDataItem text;
+        text.kind = 1;
+        text.path = text.displayText = text.displayTextEng = QStringLiteral("12 boxes");
+        format.dataItems.insert(1, text);
         QVERIFY(camera->SetOutputEditConfig(&format));
         const MODULE_INFO second = camera->CreateModuleIn(QStringLiteral("ifmodule"), -1, 0);
         QCOMPARE(second.nModuleID, 16);
@@ -262,16 +268,25 @@ private slots:
         const int id = ToolIdOfType(type);
         Select(Row(id));
         const QStringList before = CameraToolTypes();
+        const QList<int> gone = ModuleReaders::Gone(camera, id);
         TVNCustomTest::PushMessageAnswer(answer);
         Click(page->DeleteButton());
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().text, lines);
+        // after yes the camera keeps nothing that reads what went
+        QCOMPARE(ModuleReaders::Lines(camera, gone, true).isEmpty(), answer == 1);
         QJsonObject json;
         const bool kept = answer != 1;
         QCOMPARE(camera->GetModuleInfo(id).nModuleID == id, kept);
         if (type == QLatin1String("coderecog")) {
             QCOMPARE(camera->GetSubStatusJson(200, "TcpserverOutputData", 1, &json), kept);
             QCOMPARE(camera->IsSchemeModified(), !kept);
+            FormatOutputData after;
+            QVERIFY(camera->GetOutputEditConfig(&after));
+            QStringList paths;
+            for (const FormatDataItem& item : after.dataItems)
+                paths.append(item.path);
+            QCOMPARE(paths, kept ? (QStringList{row.path, text.path}) : QStringList{text.path});
         } else {
             QVERIFY(!camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json));
         }

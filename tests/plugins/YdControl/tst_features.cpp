@@ -5,6 +5,7 @@
 #include <QtTest/QtTest>
 #include <memory>
 
+#include "FormatOutputTypes.h"
 #include "SimFixture.h"
 #include "YdSimWorld.h"
 
@@ -27,6 +28,8 @@ private slots:
     void reversedRangeRefused();
     void floatRangeRefused();
     void parameterJsonAndBindings();
+    void deleteForgetsReaders_data();
+    void deleteForgetsReaders();
     void customName();
     void noStorageModel();
 };
@@ -413,6 +416,94 @@ void TstFeatures::parameterJsonAndBindings()
     QString desc;
     QVERIFY(c->GetModuleEditInfo(&desc, "ifmodule"));
     QCOMPARE(QJsonDocument::fromJson(desc.toUtf8()).object().value("ModuleID").toInt(), 13);
+    SimFixture::Close(c);
+}
+
+namespace {
+
+FormatDataItem Row(const QString& text, const QString& path, quint8 kind = 0)
+{
+    FormatDataItem item;
+    item.kind = kind;
+    item.path = path;
+    item.displayText = item.displayTextEng = text;
+    return item;
+}
+
+// The rows in key order, "A [B C]": fails on a gap in the keys.
+QString Layout(const FormatOutputData& d)
+{
+    QStringList rows;
+    for (int key = 0; key < d.dataItems.size() + d.arrayItems.size(); ++key) {
+        if (d.dataItems.contains(key)) {
+            rows.append(d.dataItems.value(key).displayText);
+        } else if (d.arrayItems.contains(key)) {
+            QStringList elements;
+            const QMap<int, FormatDataItem>& e = d.arrayItems.value(key).elements;
+            for (int i = 0; i < e.size(); ++i)
+                elements.append(e.contains(i) ? e.value(i).displayText : QStringLiteral("?"));
+            rows.append(QLatin1Char('[') + elements.join(' ') + QLatin1Char(']'));
+        } else {
+            rows.append(QStringLiteral("?"));
+        }
+    }
+    return rows.join(' ');
+}
+
+} // namespace
+
+void TstFeatures::deleteForgetsReaders_data()
+{
+    // Bottle_Cap: blob 10, patmatch 11, coderecog 12, branch 13 holding 14 and edgeexist 15
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("logic");   // modules the custom logic items read
+    QTest::newRow("tool in a row and an array") << 12 << "A [C] E text ;" << "10 11 15";
+    QTest::newRow("tool in an array and the logic") << 11 << "A [B] [D] E text ;" << "10 15";
+    QTest::newRow("branch: its tools go too") << 13 << "A [B C] [D] text ;" << "10 11";
+}
+
+// Deleting a module drops every result-output row, array element and custom logic item that
+// reads it or a tool of a deleted branch; custom text and symbols that merely look alike stay.
+void TstFeatures::deleteForgetsReaders()
+{
+    QFETCH(int, deleted);
+    QFETCH(QString, rows);
+    QFETCH(QString, logic);
+    IYdDeviceControl* c = SimFixture::Open(1);
+    FormatOutputData format;
+    FormatArrayItem two, one;
+    two.separator = QStringLiteral(",");
+    two.elements.insert(0, Row("B", "<12 coderecog.Content%s>[0]"));
+    two.elements.insert(1, Row("C", "<11 patmatch.Score%d>[0]"));
+    one.elements.insert(0, Row("D", "<12 coderecog.Content%s>[*]"));
+    format.dataItems.insert(0, Row("A", "<10 blob.Count%d>[0]"));
+    format.arrayItems.insert(1, two);
+    format.arrayItems.insert(2, one);
+    format.dataItems.insert(3, Row("E", "<15 edgeexist.Exist%d>[0]"));
+    format.dataItems.insert(4, Row("text", "12 coderecog.Content", 1));
+    format.dataItems.insert(5, Row(";", ";"));
+    QVERIFY(c->SetOutputEditConfig(&format));
+    int type = 1;
+    QVector<QStringList> items{{"cn", "Count", "10 blob.Count"}, {"cn", "Score", "11 patmatch.Score"},
+                               {"cn", "Exist", "15 edgeexist.Exist"}};
+    QVERIFY(c->SetCustomLogicConfig(3, &type, &items));
+
+    QVERIFY(c->DeleteModule(deleted));
+    FormatOutputData back;
+    QVERIFY(c->GetOutputEditConfig(&back));
+    QCOMPARE(Layout(back), rows);
+    QCOMPARE(back.arrayItems.first().separator, two.separator);
+    QVector<QStringList> backItems;
+    QVERIFY(c->GetCustomLogicConfig(3, &type, &backItems));
+    QCOMPARE(type, 1);
+    QStringList read;
+    for (const QStringList& item : backItems)
+        read.append(item.value(2).section(' ', 0, 0));
+    QCOMPARE(read.join(' '), logic);
+    // what is left is whole: the camera takes it back as it is
+    QVERIFY(c->SetOutputEditConfig(&back));
+    QVERIFY(c->SetCustomLogicConfig(3, &type, &backItems));
     SimFixture::Close(c);
 }
 

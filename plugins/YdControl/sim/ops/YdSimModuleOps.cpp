@@ -9,6 +9,7 @@
 #include "YdSimOps.h"
 #include "YdSimSession.h"
 #include "YdSimWorld.h"
+#include "ops/YdSimOutputConfig.h"
 #include "ops/YdSimParamDescription.h"
 
 namespace {
@@ -140,10 +141,15 @@ QString YdSimModuleOps::MoveRefusal(const YdSimScheme& s, int moduleId, int delt
 
 void YdSimModuleOps::RemoveModule(YdSimScheme& s, int moduleId)
 {
+    QVector<int> gone;
     for (int i = s.modules.size() - 1; i >= 0; --i)
-        if (s.modules.at(i).id == moduleId || s.modules.at(i).parentId == moduleId)
+        if (s.modules.at(i).id == moduleId || s.modules.at(i).parentId == moduleId) {
+            gone.append(s.modules.at(i).id);
             s.modules.remove(i);
+        }
     FixBindings(s);
+    // nothing may keep reading a module that is gone
+    YdSimOutputConfig::ForgetModules(s, gone);
 }
 
 bool YdSimModuleOps::MayReference(const YdSimScheme& s, int moduleId, int sourceId)

@@ -44,7 +44,8 @@ public:
     static QString MoveRefusal(const YdSimScheme& scheme, int moduleId, int delta);
     // "Blob 10": the module's custom name or its type's English name, and its id.
     static QString ShownName(const YdSimScheme& scheme, int moduleId);
-    // Removes a module (and a branch's children) and the bindings that pointed at them.
+    // Removes a module (and a branch's children), the bindings that pointed at them and the
+    // result-output rows and custom logic items that read them.
     static void RemoveModule(YdSimScheme& scheme, int moduleId);
     // Clears bindings whose source no longer exists or now runs after the bound module.
     static void FixBindings(YdSimScheme& scheme);

@@ -2,6 +2,8 @@
 
 #include <QtCore/QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject ItemJson(const FormatDataItem& i)
@@ -121,4 +123,56 @@ int YdSimOutputConfig::KeyModuleId(const QString& key, QString* typeName, QStrin
     if (path != nullptr)
         *path = rest.mid(dot + 1);
     return id;
+}
+
+int YdSimOutputConfig::RowModuleId(const FormatDataItem& item)
+{
+    if (item.kind != 0)
+        return -1;
+    return KeyModuleId(item.path.startsWith(QLatin1Char('<')) ? item.path.mid(1) : item.path);
+}
+
+void YdSimOutputConfig::ForgetModules(YdSimScheme& s, const QVector<int>& gone)
+{
+    bool dropped = false;
+    const auto keep = [&](const FormatDataItem& item) {
+        const bool reads = gone.contains(RowModuleId(item));
+        dropped = dropped || reads;
+        return !reads;
+    };
+    const FormatOutputData before = Format(s);
+    // both maps share one key space: walk it in key order
+    QMap<int, bool> isArray;
+    for (int k : before.dataItems.keys())
+        isArray.insert(k, false);
+    for (int k : before.arrayItems.keys())
+        isArray.insert(k, true);
+    FormatOutputData after;
+    int next = 0;
+    for (auto it = isArray.constBegin(); it != isArray.constEnd(); ++it) {
+        if (!it.value()) {
+            const FormatDataItem item = before.dataItems.value(it.key());
+            if (keep(item))
+                after.dataItems.insert(next++, item);
+            continue;
+        }
+        const FormatArrayItem array = before.arrayItems.value(it.key());
+        FormatArrayItem kept;
+        kept.separator = array.separator;
+        for (const FormatDataItem& element : array.elements)
+            if (keep(element))
+                kept.elements.insert(kept.elements.size(), element);
+        if (!kept.elements.isEmpty() || array.elements.isEmpty())
+            after.arrayItems.insert(next++, kept);
+    }
+    if (dropped)
+        SetFormat(s, after);
+
+    QVector<QStringList> items = CustomLogicItems(s);
+    const int count = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const QStringList& item) { return gone.contains(KeyModuleId(item.value(2))); }),
+                items.end());
+    if (items.size() != count)
+        SetCustomLogic(s, CustomLogicType(s), items);
 }

@@ -28,4 +28,10 @@ public:
     static void SetCustomLogic(YdSimScheme& scheme, int type, const QVector<QStringList>& items);
     // Module id of a key "<id> <name>.<path>" (-1 when malformed).
     static int KeyModuleId(const QString& key, QString* typeName = nullptr, QString* path = nullptr);
+    // Module a format row reads: a parameter row's path "<<id> <name>.<path>>[n]" or a bare key;
+    // -1 for symbols and custom text.
+    static int RowModuleId(const FormatDataItem& item);
+    // Drops what reads those modules: format rows, array elements (an array left empty goes too)
+    // and custom logic items. The rows left are numbered 0..n-1 again in their order.
+    static void ForgetModules(YdSimScheme& scheme, const QVector<int>& gone);
 };
