@@ -6,6 +6,13 @@
 #include "IYdDeviceControl.h"
 
 namespace {
+// A text the camera gives under an error code, in the client's translations.
+struct Known
+{
+    quint32 code;
+    const char* text;
+};
+
 QString Tr(const char* text) { return QCoreApplication::translate("CameraReason", text); }
 
 // The argument the camera filled into `pattern` ("File error: %1."); false when `text` is another text.
@@ -44,11 +51,6 @@ QString CameraReason::Last(IYdDeviceControl* camera)
 
 QString CameraReason::Translated(quint32 code, const QString& text)
 {
-    struct Known
-    {
-        quint32 code;
-        const char* text;
-    };
     static const Known kKnown[] = {
         {0x90006001u, QT_TRANSLATE_NOOP("CameraReason", "The camera is not logged in.")},
         {0x90006002u, QT_TRANSLATE_NOOP("CameraReason", "The control object has been closed.")},
@@ -82,11 +84,6 @@ QString CameraReason::Translated(quint32 code, const QString& text)
 
 QString CameraReason::Operation(quint32 code, const QString& text)
 {
-    struct Known
-    {
-        quint32 code;
-        const char* text;
-    };
     static const Known kKnown[] = {
         {0xA000A001u, QT_TRANSLATE_NOOP("CameraReason", "Loading the project failed; the previous project was restored.")},
         {0xA000A002u, QT_TRANSLATE_NOOP("CameraReason", "The project file is damaged.")},
