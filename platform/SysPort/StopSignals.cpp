@@ -46,6 +46,7 @@ enum WatchState : int { kUnarmed, kArmed, kDeciding, kDone };
 std::atomic<int> g_watchState{kUnarmed};
 
 // The display's connection of the watch; its socket is all the watch looks at.
+xcb_connection_t* g_displayConnection = nullptr;
 int g_displayFd = -1;
 
 // The note of an end cut short: path and line made ready beforehand, the local time's offset for
@@ -285,7 +286,9 @@ bool StopSignals::WatchDisplay()
             xcb_disconnect(connection);
         return false;
     }
-    // The connection stays open for the process's life; only its socket is read from now on.
+    // The connection stays open for the process's life (held here, where the leak checker sees
+    // it); only its socket is read from now on.
+    g_displayConnection = connection;
     const int fd = xcb_get_file_descriptor(connection);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
