@@ -1,5 +1,7 @@
 #include "TVNCustomPushButton.h"
 
+#include <QPointer>
+
 #include "TVNCustomControlSupport.h"
 
 #include <QIcon>
@@ -89,8 +91,12 @@ void TVNCustomPushButton::mousePressEvent(QMouseEvent* event)
 
 void TVNCustomPushButton::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The click may close and free the window the button sits in (a camera lost while its
+    // dialog's loop ran): nothing of the button is touched after it then.
+    const QPointer<TVNCustomPushButton> self(this);
+    const bool controlClick = m_controlClick;
     QPushButton::mouseReleaseEvent(event);
-    if (!m_controlClick)
+    if (!self.isNull() && !controlClick)
         event->ignore();
 }
 

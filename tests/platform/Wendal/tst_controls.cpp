@@ -62,6 +62,7 @@ private slots:
     void labelElides();
     void pushButtonDrawContent();
     void pushButtonClickHandlingStopsTitleDrag();
+    void pushButtonFreedByItsClick();
     void lineEditLayoutAndSearch();
     void lineEditSelectsOnFocus();
     void lineEditPlaceholderIsFaded();
@@ -134,6 +135,23 @@ void TstControls::pushButtonClickHandlingStopsTitleDrag()
     QCOMPARE(clicked.size(), 1);
     QCOMPARE(window.pos(), before);
     QVERIFY(tool->cControlClickEvent());
+}
+
+// A click whose handler frees the window the button sits in (its dialog closed under it): the
+// button touches nothing of itself afterwards (the sanitizer build sees a use after free).
+void TstControls::pushButtonFreedByItsClick()
+{
+    for (const bool controlClick : {true, false}) {
+        auto* window = new QWidget;
+        auto* button = new TVNCustomPushButton(window);
+        button->cSetControlClickEvent(controlClick);
+        button->resize(80, 30);
+        window->show();
+        QPointer<QWidget> alive(window);
+        QObject::connect(button, &QPushButton::clicked, [window] { delete window; });
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY2(alive.isNull(), "the click's handler freed the window");
+    }
 }
 
 void TstControls::lineEditLayoutAndSearch()
