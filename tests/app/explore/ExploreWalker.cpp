@@ -1185,8 +1185,16 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
     // The camera list (of the login window or the monitor's camera management).
     if (route("virtual camera") || route("camera login")) {
         if (route("virtual camera")) {
-            if (QWidget* add = FindNamed(top, "AddCameraButton"))
-                return ClickMove(add);
+            // The login window's Add offers the virtual camera; the monitor's adds a remote one.
+            if (top->inherits("YdLoginWindow")) {
+                if (QWidget* add = FindNamed(top, "AddCameraButton"))
+                    return ClickMove(add);
+            } else if (QWidget* cameras = top->inherits("VextraClient") ? FindButton(top, "VextraClient", "Camera Management") : nullptr) {
+                return ClickMove(cameras);
+            } else if (auto* monitor = qobject_cast<TVNCustomMainWindow*>(top); monitor != nullptr && top->inherits("YdMultiClient")
+                       && monitor->cTitleBar() != nullptr && Usable(monitor->cTitleBar()->cCloseButton(), top)) {
+                return ClickMove(monitor->cTitleBar()->cCloseButton());
+            }
         } else if (auto* tree = qobject_cast<YdDeviceTree*>(FindNamed(top, "DeviceTree"))) {
             // A camera not logged in, by its menu.
             QList<QTreeWidgetItem*> cameras;
@@ -1335,6 +1343,11 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
     if (route("output") || route("tool results") || route("branch") || route("position correction")) {
         if (QWidget* edit = FindNamed(top, "EditScheme"))
             return ClickMove(edit);
+    }
+    // The title bar's tools show outside the editor only.
+    if (route("firmware") || route("factory reset") || route("virtual camera") || route("camera login")) {
+        if (QWidget* exit = FindNamed(top, "ExitEdit"))
+            return ClickMove(exit);
     }
     // Not logged in yet: as the Administrator, who may do everything.
     const QString login = LogIn(top, rng, true);
