@@ -150,6 +150,8 @@ bool ExploreRun::Prepare()
 
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("PATH"), tools + QLatin1Char(':') + m_env.value(QStringLiteral("PATH")));
+    // As the client's launcher sets it: the virtual camera's plug-in beside the program.
+    m_env.insert(QStringLiteral("WKTAppPlugin"), QCoreApplication::applicationDirPath() + QStringLiteral("/wkt"));
     m_env.insert(QStringLiteral("YDSIM_DATA"), root.filePath(QStringLiteral("sim")));
     m_env.insert(QStringLiteral("YDSIM_CONFIG"), world);
     m_env.insert(QStringLiteral("YDSIM_TIME_SCALE"), QStringLiteral("0.1"));

@@ -1124,7 +1124,7 @@ QString ExploreWalker::ClickMove(QWidget* w)
     QString covered;
     QWidget* under = w->window()->childAt(w->mapTo(w->window(), center));
     if (under != nullptr && under != w && !w->isAncestorOf(under))
-        covered = QStringLiteral(" (under %1)").arg(Describe(under));
+        covered = QStringLiteral(" (under %1 of %2)").arg(Describe(under), Describe(under->parentWidget()));
     return Perform(w, QStringLiteral("click ") + Describe(w) + covered, [guard, center] { Click(guard, center); });
 }
 
