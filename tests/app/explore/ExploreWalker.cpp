@@ -280,6 +280,28 @@ bool IsPlainContainer(const QWidget* w)
     return false;
 }
 
+// A dialog the client lays inside its window rather than as a window of its own (the output
+// step's editors), shown now; the last one opened when there are several.
+QWidget* EmbeddedDialog(QWidget* window)
+{
+    QWidget* found = nullptr;
+    for (TVNCustomMainWindow* d : window->findChildren<TVNCustomMainWindow*>()) {
+        if (!d->isWindow() && d->isVisible())
+            found = d;
+    }
+    return found;
+}
+
+// The window or laid-in dialog a widget belongs to: what the walker treats as its window.
+QWidget* Scope(QWidget* w)
+{
+    for (QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+        if (p->isWindow() || qobject_cast<TVNCustomMainWindow*>(p) != nullptr)
+            return p;
+    }
+    return nullptr;
+}
+
 // The routes: a name and the windows that end them. Each is a short way of ordinary clicks
 // toward windows that lie too deep for chance alone.
 struct RouteInfo
@@ -310,9 +332,9 @@ constexpr int kRouteSteps = 18;
 constexpr int kRouteChance = 5;
 constexpr int kRouteMisses = 3;
 
-bool Usable(const QWidget* w, const QWidget* top)
+bool Usable(QWidget* w, const QWidget* top)
 {
-    return w != nullptr && w->window() == top && w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty();
+    return w != nullptr && Scope(w) == top && w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty();
 }
 
 // The usable widgets of `top` that fit, in the order the window made them.
@@ -545,6 +567,14 @@ QWidget* ExploreWalker::TopWindow(std::mt19937_64& rng) const
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
+    QWidget* window = TopLevel(rng);
+    // A dialog laid in the window is on top of it, as the user sees it.
+    QWidget* inside = window != nullptr ? EmbeddedDialog(window) : nullptr;
+    return inside != nullptr ? inside : window;
+}
+
+QWidget* ExploreWalker::TopLevel(std::mt19937_64& rng) const
+{
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     QList<QWidget*> tops;
@@ -638,7 +668,7 @@ QVector<ExploreWalker::Control> ExploreWalker::Controls(QWidget* top) const
         return out;
     }
     for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (w->window() != top || !w->isVisible() || !w->isEnabled() || w->visibleRegion().isEmpty())
+        if (Scope(w) != top || !w->isVisible() || !w->isEnabled() || w->visibleRegion().isEmpty())
             continue;
         QWidget* parent = w->parentWidget();
         if (qobject_cast<QAbstractSpinBox*>(parent) != nullptr || qobject_cast<QComboBox*>(parent) != nullptr)
@@ -680,9 +710,13 @@ void ExploreWalker::Step()
     if (m_ended)
         return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowHandle() != nullptr && !m_windowsSaid.contains(WindowName(w))) {
-            m_windowsSaid.insert(WindowName(w));
-            Say(QStringLiteral("@window ") + WindowName(w));
+        if (!w->isVisible() || w->windowHandle() == nullptr)
+            continue;
+        for (QWidget* shown : {w, EmbeddedDialog(w)}) {
+            if (shown != nullptr && !m_windowsSaid.contains(WindowName(shown))) {
+                m_windowsSaid.insert(WindowName(shown));
+                Say(QStringLiteral("@window ") + WindowName(shown));
+            }
         }
     }
     for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
@@ -738,8 +772,10 @@ void ExploreWalker::Step()
     std::mt19937_64 routeRng(Mix(m_seed ^ 0x2545F4914F6CDD1Dull, quint64(step)));
     if (m_route >= 0) {
         bool reached = false;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            reached = reached || (w->isVisible() && IsGoal(w, m_route));
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QWidget* inside = w->isVisible() ? EmbeddedDialog(w) : nullptr;
+            reached = reached || (w->isVisible() && IsGoal(w, m_route)) || (inside != nullptr && IsGoal(inside, m_route));
+        }
         if (reached || ++m_routeSteps > kRouteSteps || m_routeMisses >= kRouteMisses) {
             Say(QStringLiteral("@route %1 %2").arg(reached ? QStringLiteral("reached") : QStringLiteral("given up"),
                                                   QString::fromLatin1(Routes().at(size_t(m_route)).name)));

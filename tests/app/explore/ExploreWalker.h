@@ -79,6 +79,7 @@ private:
     void ScheduleStep(int delayMs);
     void Say(const QString& line);
     QWidget* TopWindow(std::mt19937_64& rng) const;
+    QWidget* TopLevel(std::mt19937_64& rng) const;
     QVector<Control> Controls(QWidget* top) const;
     QString Act(const Control& control, QWidget* top, std::mt19937_64& rng);
     QString ActOnItems(QWidget* view, QWidget* top, std::mt19937_64& rng);
