@@ -41,6 +41,43 @@ QString ExploreFindings::SanitizerReport(const QByteArray& err)
     return QString();
 }
 
+QStringList ExploreFindings::DialogClasses()
+{
+    return {QStringLiteral("AddArrayWidget"), QStringLiteral("BranchCtrConditionEditWindow"),
+            QStringLiteral("BranchPosCorrectionWidget"), QStringLiteral("CSaveImageInfoDlg"),
+            QStringLiteral("CSaveImagePath"), QStringLiteral("CameraSettings"), QStringLiteral("CfgResultShowDialog"),
+            QStringLiteral("CommunicationSettingDlg"), QStringLiteral("ConfirmSaveSchemeDlg"),
+            QStringLiteral("CustomLogicSettingWidget"), QStringLiteral("IOSettings"), QStringLiteral("ModifyPassword"),
+            QStringLiteral("NGSettingDlg"), QStringLiteral("OutputEditTool"), QStringLiteral("OutputParamWidget"),
+            QStringLiteral("OutputValueEditDlg"), QStringLiteral("QAboutDlg"), QStringLiteral("RecoverWidget"),
+            QStringLiteral("RoleManageDlg"), QStringLiteral("SchemeCopyWidget"), QStringLiteral("SchemeManagerWidget"),
+            QStringLiteral("SchemeNamingWidget"), QStringLiteral("SchemeSaveAsWidget"),
+            QStringLiteral("SchemeSwitchCfgWidget"), QStringLiteral("SwitchUserRoleDlg"),
+            QStringLiteral("SwitchUserRoleTipDlg"), QStringLiteral("SystemSettingDlg"),
+            QStringLiteral("TVNCustomLoadingDialog"), QStringLiteral("TVNCustomMessageBox"),
+            QStringLiteral("TVNCustomSaveDoneHintDlg"), QStringLiteral("VextraClient"),
+            QStringLiteral("YdAddRemoteDevWidget"), QStringLiteral("YdAddVirtualDevWidget"),
+            QStringLiteral("YdDeviceImgImportWidget"), QStringLiteral("YdFileAccessProgressWidget"),
+            QStringLiteral("YdForceIPWidget"), QStringLiteral("YdLoginWindow"), QStringLiteral("YdMultiCameraManger"),
+            QStringLiteral("YdMultiClient"), QStringLiteral("YdMultiLoginDlg"), QStringLiteral("YdProgressWidget"),
+            QStringLiteral("YdResetWidget"), QStringLiteral("YdRunningMgrWindow"), QStringLiteral("YdToolEditor"),
+            QStringLiteral("YdToolPicker"), QStringLiteral("ZRNFirmwareUpdateProgressDialog"),
+            QStringLiteral("ZRNFirmwareUpdateWidget")};
+}
+
+QStringList ExploreFindings::NotVisited(const QSet<QString>& windows)
+{
+    QSet<QString> classes;
+    for (const QString& window : windows)
+        classes.insert(window.section(QLatin1Char('#'), 0, 0));
+    QStringList missing;
+    for (const QString& dialog : DialogClasses()) {
+        if (!classes.contains(dialog))
+            missing << dialog;
+    }
+    return missing;
+}
+
 QStringList ExploreFindings::NewDamagedFiles()
 {
     QStringList found;

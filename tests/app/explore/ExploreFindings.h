@@ -20,6 +20,10 @@ public:
     static QString EndingFault(const QString& ending, bool ended, bool crashed, int code);
     // The first sanitizer report of `err`, whole to its summary line; empty when there is none.
     static QString SanitizerReport(const QByteArray& err);
+    // Every dialog and window class of the client, and those of them that no window of
+    // `windows` ("Class" or "Class#objectName", as the walk names them) shows.
+    static QStringList DialogClasses();
+    static QStringList NotVisited(const QSet<QString>& windows);
     QStringList NewDamagedFiles();
     QStringList NewCutShortLines();
 

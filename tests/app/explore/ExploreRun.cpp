@@ -150,6 +150,8 @@ bool ExploreRun::Prepare()
 
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("PATH"), tools + QLatin1Char(':') + m_env.value(QStringLiteral("PATH")));
+    // As the client's launcher sets it: the virtual camera's plug-in beside the program.
+    m_env.insert(QStringLiteral("WKTAppPlugin"), QCoreApplication::applicationDirPath() + QStringLiteral("/wkt"));
     m_env.insert(QStringLiteral("YDSIM_DATA"), root.filePath(QStringLiteral("sim")));
     m_env.insert(QStringLiteral("YDSIM_CONFIG"), world);
     m_env.insert(QStringLiteral("YDSIM_TIME_SCALE"), QStringLiteral("0.1"));
@@ -186,6 +188,10 @@ void ExploreRun::WriteTestFiles() const
     WriteFile(dir.filePath(QStringLiteral("empty.png")), QByteArray());
     WriteFile(dir.filePath(QStringLiteral("firmware.bin")), "YDSIMFW:SIM-C100:2.1.0\n");
     WriteFile(dir.filePath(QStringLiteral("firmware-other-model.bin")), "YDSIMFW:SIM-L10:9.9.9\n");
+    WriteFile(dir.filePath(QStringLiteral("firmware-C200.bin")), "YDSIMFW:SIM-C200:2.2.0\n");
+    WriteFile(dir.filePath(QStringLiteral("firmware-R50.dav")), "YDSIMFW:SIM-R50:3.0.1\n");
+    WriteFile(dir.filePath(QStringLiteral("firmware-damaged.bin")), QByteArray("\x7f" "ELF\x02\x01", 6) + QByteArray(900, '\x13'));
+    WriteFile(dir.filePath(QStringLiteral("firmware-empty.bin")), QByteArray());
     WriteFile(dir.filePath(QStringLiteral("SIM0000001.key")), "YDSIMKEY:SIM0000001\n");
     WriteFile(dir.filePath(QStringLiteral("SIM0000003.key")), "YDSIMKEY:SIM0000003\n");
     WriteFile(dir.filePath(QStringLiteral("wrong.key")), "YDSIMKEY:NOBODY\n");
@@ -444,6 +450,11 @@ int ExploreRun::Run()
     QStringList windows = m_windows.values();
     windows.sort();
     Print(QStringLiteral("windows visited: ") + windows.join(QStringLiteral(", ")));
+    const QStringList missing = ExploreFindings::NotVisited(m_windows);
+    Print(QStringLiteral("dialogs not visited (%1 of %2): %3")
+              .arg(missing.size())
+              .arg(ExploreFindings::DialogClasses().size())
+              .arg(missing.isEmpty() ? QStringLiteral("none") : missing.join(QStringLiteral(", "))));
     Print(QStringLiteral("explore: seed %1, %2 steps, %3 windows visited, %4 failures")
               .arg(m_seed).arg(qMin(step, m_steps)).arg(m_windows.size()).arg(m_failures));
     return m_failures == 0 ? 0 : 1;

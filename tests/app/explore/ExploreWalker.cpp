@@ -7,6 +7,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopWidget>
@@ -17,12 +18,14 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
@@ -37,9 +40,14 @@
 #include <iterator>
 #include <pthread.h>
 #include <unistd.h>
+#include <vector>
 
 #include "CSaveImageInfoDlg.h"
+#include "OutputMainWidget.h"
+#include "SchemeEditRules.h"
+#include "SchemeEditWidget.h"
 #include "SchemeRunWidget.h"
+#include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
@@ -272,6 +280,127 @@ bool IsPlainContainer(const QWidget* w)
     return false;
 }
 
+// A dialog the client lays inside its window rather than as a window of its own (the output
+// step's editors), shown now; the last one opened when there are several.
+QWidget* EmbeddedDialog(QWidget* window)
+{
+    QWidget* found = nullptr;
+    for (TVNCustomMainWindow* d : window->findChildren<TVNCustomMainWindow*>()) {
+        if (!d->isWindow() && d->isVisible())
+            found = d;
+    }
+    return found;
+}
+
+// The window or laid-in dialog a widget belongs to: what the walker treats as its window.
+QWidget* Scope(QWidget* w)
+{
+    for (QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+        if (p->isWindow() || qobject_cast<TVNCustomMainWindow*>(p) != nullptr)
+            return p;
+    }
+    return nullptr;
+}
+
+// The routes: a name and the windows that end them. Each is a short way of ordinary clicks
+// toward windows that lie too deep for chance alone.
+struct RouteInfo
+{
+    const char* name;
+    std::vector<const char*> goals;
+};
+
+const std::vector<RouteInfo>& Routes()
+{
+    static const std::vector<RouteInfo> routes{
+        {"output", {"OutputParamWidget", "OutputEditTool", "CustomLogicSettingWidget"}},
+        {"tool results", {"NGSettingDlg", "OutputValueEditDlg", "AddArrayWidget"}},
+        {"branch", {"BranchCtrConditionEditWindow"}},
+        {"position correction", {"BranchPosCorrectionWidget"}},
+        {"firmware", {"ZRNFirmwareUpdateProgressDialog"}},
+        {"factory reset", {"RecoverWidget"}},
+        {"project name", {"SchemeNamingWidget", "SchemeSaveAsWidget", "SchemeCopyWidget"}},
+        {"virtual camera", {"YdAddVirtualDevWidget"}},
+        {"camera login", {"YdMultiLoginDlg"}},
+    };
+    return routes;
+}
+
+// A route gives up after this many steps, or after this many steps in a row without a way on.
+constexpr int kRouteSteps = 18;
+// The chance in a hundred that a step begins a route.
+constexpr int kRouteChance = 5;
+constexpr int kRouteMisses = 3;
+
+bool Usable(QWidget* w, const QWidget* top)
+{
+    return w != nullptr && Scope(w) == top && w->isVisible() && w->isEnabled() && !w->visibleRegion().isEmpty();
+}
+
+// The usable widgets of `top` that fit, in the order the window made them.
+QList<QWidget*> FindAll(QWidget* top, const std::function<bool(QWidget*)>& fits)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (Usable(w, top) && fits(w))
+            out << w;
+    }
+    return out;
+}
+
+QWidget* FindNamed(QWidget* top, const char* name)
+{
+    const QList<QWidget*> found = FindAll(top, [name](QWidget* w) { return w->objectName() == QLatin1String(name); });
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// A button whose text is the client's own text (in the language it shows now).
+QWidget* FindButton(QWidget* top, const char* context, const char* text)
+{
+    const QString shown = QCoreApplication::translate(context, text);
+    const QList<QWidget*> found = FindAll(top, [&shown](QWidget* w) {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        return b != nullptr && (b->text() == shown || b->toolTip() == shown);
+    });
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool Inside(const QWidget* w, const char* className)
+{
+    for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (p->inherits(className))
+            return true;
+    }
+    return false;
+}
+
+// In the editor: its step button, or Next / Previous (a step may want the ones before it).
+QWidget* StepToward(QWidget* top, int step, std::mt19937_64& rng)
+{
+    for (SchemeEditWidget* editor : top->findChildren<SchemeEditWidget*>()) {
+        if (!editor->isVisible() || editor->CurrentStep() == step)
+            continue;
+        QList<QWidget*> ways;
+        if (QWidget* button = FindNamed(top, qPrintable(QStringLiteral("btnStep%1").arg(step))))
+            ways << button;
+        if (QWidget* button = FindNamed(top, editor->CurrentStep() < step ? "btnEditNext" : "btnEditPrevious"))
+            ways << button;
+        if (!ways.isEmpty())
+            return ways.at(Pick(rng, ways.size()));
+    }
+    return nullptr;
+}
+
+bool IsGoal(const QWidget* w, int route)
+{
+    for (const char* goal : Routes().at(size_t(route)).goals) {
+        if (w->inherits(goal))
+            return true;
+    }
+    return false;
+}
+
+
 } // namespace
 
 ExploreWalker::ExploreWalker(quint64 seed, int first, int last, const QString& ending, const QString& filesDir)
@@ -438,6 +567,14 @@ QWidget* ExploreWalker::TopWindow(std::mt19937_64& rng) const
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
+    QWidget* window = TopLevel(rng);
+    // A dialog laid in the window is on top of it, as the user sees it.
+    QWidget* inside = window != nullptr ? EmbeddedDialog(window) : nullptr;
+    return inside != nullptr ? inside : window;
+}
+
+QWidget* ExploreWalker::TopLevel(std::mt19937_64& rng) const
+{
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
     QList<QWidget*> tops;
@@ -531,7 +668,7 @@ QVector<ExploreWalker::Control> ExploreWalker::Controls(QWidget* top) const
         return out;
     }
     for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (w->window() != top || !w->isVisible() || !w->isEnabled() || w->visibleRegion().isEmpty())
+        if (Scope(w) != top || !w->isVisible() || !w->isEnabled() || w->visibleRegion().isEmpty())
             continue;
         QWidget* parent = w->parentWidget();
         if (qobject_cast<QAbstractSpinBox*>(parent) != nullptr || qobject_cast<QComboBox*>(parent) != nullptr)
@@ -573,9 +710,13 @@ void ExploreWalker::Step()
     if (m_ended)
         return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowHandle() != nullptr && !m_windowsSaid.contains(WindowName(w))) {
-            m_windowsSaid.insert(WindowName(w));
-            Say(QStringLiteral("@window ") + WindowName(w));
+        if (!w->isVisible() || w->windowHandle() == nullptr)
+            continue;
+        for (QWidget* shown : {w, EmbeddedDialog(w)}) {
+            if (shown != nullptr && !m_windowsSaid.contains(WindowName(shown))) {
+                m_windowsSaid.insert(WindowName(shown));
+                Say(QStringLiteral("@window ") + WindowName(shown));
+            }
         }
     }
     for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
@@ -626,7 +767,32 @@ void ExploreWalker::Step()
         ScheduleStep(kStepMs);
         return;
     }
-    if (top == nullptr) {
+    // A route under way goes on (or ends at its windows); now and then one begins. Its own
+    // numbers: the random walk's draws stay as they were.
+    std::mt19937_64 routeRng(Mix(m_seed ^ 0x2545F4914F6CDD1Dull, quint64(step)));
+    if (m_route >= 0) {
+        bool reached = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QWidget* inside = w->isVisible() ? EmbeddedDialog(w) : nullptr;
+            reached = reached || (w->isVisible() && IsGoal(w, m_route)) || (inside != nullptr && IsGoal(inside, m_route));
+        }
+        if (reached || ++m_routeSteps > kRouteSteps || m_routeMisses >= kRouteMisses) {
+            Say(QStringLiteral("@route %1 %2").arg(reached ? QStringLiteral("reached") : QStringLiteral("given up"),
+                                                  QString::fromLatin1(Routes().at(size_t(m_route)).name)));
+            m_route = -1;
+        }
+    } else if (top != nullptr && Pick(routeRng, 100) < kRouteChance) {
+        StartRoute(routeRng);
+    }
+    if (m_route >= 0 && top != nullptr && qobject_cast<QFileDialog*>(top) == nullptr) {
+        what = RouteMove(top, routeRng);
+        m_routeMisses = what.isEmpty() ? m_routeMisses + 1 : 0;
+        if (!what.isEmpty())
+            m_lastControls.clear();
+    }
+    if (!what.isEmpty()) {
+        // the route's step, in m_perform
+    } else if (top == nullptr) {
         what = QStringLiteral("wait (no window)");
     } else if (auto* files = qobject_cast<QFileDialog*>(top)) {
         what = AnswerFileDialog(files, rng);
@@ -977,7 +1143,269 @@ QString ExploreWalker::AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rn
     return what + QStringLiteral(" in the file dialog");
 }
 
-QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng)
+
+QString ExploreWalker::Perform(QWidget* w, const QString& how, std::function<void()> events)
+{
+    Q_UNUSED(w);
+    m_perform = std::move(events);
+    return QStringLiteral("route %1: %2").arg(QString::fromLatin1(Routes().at(size_t(m_route)).name), how);
+}
+
+QString ExploreWalker::ClickMove(QWidget* w)
+{
+    QPointer<QWidget> guard(w);
+    const QPoint center = w->visibleRegion().boundingRect().center();
+    ++m_visits[VisitKey({w, Kind::Button, nullptr})];
+    // Said when another widget lies over it: the click lands there, as a user's would.
+    QString covered;
+    QWidget* under = w->window()->childAt(w->mapTo(w->window(), center));
+    if (under != nullptr && under != w && !w->isAncestorOf(under))
+        covered = QStringLiteral(" (under %1 of %2)").arg(Describe(under), Describe(under->parentWidget()));
+    return Perform(w, QStringLiteral("click ") + Describe(w) + covered, [guard, center] { Click(guard, center); });
+}
+
+void ExploreWalker::StartRoute(std::mt19937_64& rng)
+{
+    // The routes whose windows the walk has seen least so far come first.
+    QHash<QString, int> seen;
+    for (auto it = m_visits.cbegin(); it != m_visits.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("window ")))
+            seen[it.key().mid(7).section(QLatin1Char('#'), 0, 0)] += it.value();
+    }
+    QVector<int> weights;
+    int total = 0;
+    for (const RouteInfo& route : Routes()) {
+        int least = 1 << 20;
+        for (const char* goal : route.goals)
+            least = qMin(least, seen.value(QString::fromLatin1(goal)));
+        weights << 16 / (1 + qMin(3, least));
+        total += weights.last();
+    }
+    int at = Pick(rng, total);
+    m_route = 0;
+    while (at >= weights.at(m_route)) {
+        at -= weights.at(m_route);
+        ++m_route;
+    }
+    m_routeSteps = 0;
+    m_routeMisses = 0;
+    Say(QStringLiteral("@route %1").arg(QString::fromLatin1(Routes().at(size_t(m_route)).name)));
+}
+
+QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
+{
+    const QString name = QString::fromLatin1(Routes().at(size_t(m_route)).name);
+    auto route = [&name](const char* n) { return name == QLatin1String(n); };
+    auto pickOf = [&rng](const QList<QWidget*>& list) { return list.isEmpty() ? nullptr : list.at(Pick(rng, list.size())); };
+
+    // A popup: the entry the route wants, or away with it.
+    if (auto* menu = qobject_cast<QMenu*>(top)) {
+        QString wanted;
+        if (route("tool results"))
+            wanted = QCoreApplication::translate("OutputEditTool", "Array");
+        else if (route("virtual camera"))
+            wanted = QCoreApplication::translate("YdDeviceOptWidget", "Add Virtual Camera");
+        else if (route("camera login"))
+            wanted = QCoreApplication::translate("YdDeviceOptWidget", "Log In");
+        for (QAction* action : menu->actions()) {
+            if (!wanted.isEmpty() && action->isVisible() && action->isEnabled() && action->text().startsWith(wanted)) {
+                QPointer<QWidget> guard(menu);
+                const QPoint at = menu->actionGeometry(action).center();
+                return Perform(menu, QStringLiteral("menu entry '%1'").arg(Short(action->text())), [guard, at] { Click(guard, at); });
+            }
+        }
+        QPointer<QWidget> guard(menu);
+        return Perform(menu, QStringLiteral("key Escape"), [guard] { Key(guard, Qt::Key_Escape); });
+    }
+
+    // The camera list (of the login window or the monitor's camera management).
+    if (route("virtual camera") || route("camera login")) {
+        if (route("virtual camera")) {
+            // The login window's Add offers the virtual camera; the monitor's adds a remote one.
+            if (top->inherits("YdLoginWindow")) {
+                if (QWidget* add = FindNamed(top, "AddCameraButton"))
+                    return ClickMove(add);
+            } else if (QWidget* cameras = top->inherits("VextraClient") ? FindButton(top, "VextraClient", "Camera Management") : nullptr) {
+                return ClickMove(cameras);
+            } else if (auto* monitor = qobject_cast<TVNCustomMainWindow*>(top); monitor != nullptr && top->inherits("YdMultiClient")
+                       && monitor->cTitleBar() != nullptr && Usable(monitor->cTitleBar()->cCloseButton(), top)) {
+                return ClickMove(monitor->cTitleBar()->cCloseButton());
+            }
+        } else if (auto* tree = qobject_cast<YdDeviceTree*>(FindNamed(top, "DeviceTree"))) {
+            // A camera not logged in, by its menu.
+            QList<QTreeWidgetItem*> cameras;
+            for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+                if ((*it)->data(0, YdDeviceTree::RoleItemType).toInt() == YdDeviceTree::TypeCamera
+                    && !tree->visualItemRect(*it).isEmpty())
+                    cameras << *it;
+            }
+            if (!cameras.isEmpty()) {
+                QTreeWidgetItem* camera = cameras.at(Pick(rng, cameras.size()));
+                QPointer<QWidget> guard(tree->viewport());
+                const QPoint at = tree->visualItemRect(camera).center();
+                return Perform(tree, QStringLiteral("right-click '%1' of the camera list").arg(Short(camera->text(0))),
+                               [guard, at] { Click(guard, at, Qt::RightButton); });
+            }
+        }
+        if (top->inherits("YdMultiClient")) {
+            if (QWidget* manage = FindNamed(top, "CameraManagement"))
+                return ClickMove(manage);
+        }
+        if (top->inherits("VextraClient")) {
+            if (QWidget* monitor = FindNamed(top, "MulitCamera"))
+                return ClickMove(monitor);
+        }
+    }
+
+    // The output step and its editors.
+    if (route("tool results") && top->inherits("OutputEditTool")) {
+        QList<QWidget*> ways = FindAll(top, [](QWidget* w) { return qobject_cast<QAbstractButton*>(w) != nullptr && Inside(w, "BtnWidget"); });
+        for (const char* text : {"Settings", "+ Add "}) {
+            if (QWidget* b = FindButton(top, "OutputEditTool", text))
+                ways << b;
+        }
+        if (QWidget* way = pickOf(ways))
+            return ClickMove(way);
+    }
+    if (route("output") || route("tool results")) {
+        for (OutputMainWidget* page : top->findChildren<OutputMainWidget*>()) {
+            if (!page->isVisible())
+                continue;
+            QList<QWidget*> edits;
+            QList<QWidget*> choices;
+            for (QWidget* b : {static_cast<QWidget*>(page->ToolResultsEdit()), static_cast<QWidget*>(page->LogicEdit()),
+                               static_cast<QWidget*>(page->SaveImageEdit())}) {
+                if (Usable(b, top) && (route("output") || b == page->ToolResultsEdit()))
+                    edits << b;
+            }
+            for (TVNCustomCheckBox* check : {page->ToolResultsCheck(), page->SaveImageCheck()}) {
+                if (Usable(check, top) && !check->isChecked() && (route("output") || check == page->ToolResultsCheck()))
+                    choices << check;
+            }
+            QComboBox* logic = page->LogicCombo();
+            const int custom = logic != nullptr ? logic->findData(3) : -1;
+            if (route("output") && Usable(logic, top) && custom >= 0 && logic->currentIndex() != custom)
+                choices << logic;
+            if (!edits.isEmpty() && (choices.isEmpty() || Pick(rng, 3) > 0))
+                return ClickMove(pickOf(edits));
+            QWidget* choice = pickOf(choices);
+            if (choice == logic && choice != nullptr) {
+                QPointer<QComboBox> guard(logic);
+                const int steps = custom - logic->currentIndex();
+                return Perform(logic, QStringLiteral("choose '%1' in %2").arg(Short(logic->itemText(custom)), Describe(logic)),
+                               [guard, steps] {
+                                   if (guard == nullptr)
+                                       return;
+                                   guard->setFocus(Qt::TabFocusReason);
+                                   for (int i = 0; i < qAbs(steps) && guard != nullptr; ++i)
+                                       Key(guard, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+                               });
+            }
+            if (choice != nullptr)
+                return ClickMove(choice);
+        }
+        if (QWidget* step = StepToward(top, SchemeEditRules::StepOutput, rng))
+            return ClickMove(step);
+    }
+
+    // A branch card of the tools step, and its position correction.
+    if (route("branch") || route("position correction")) {
+        if (top->inherits("BranchCtrConditionEditWindow")) {
+            if (QWidget* fixture = FindNamed(top, "btnBranchFixtureEdit"))
+                return ClickMove(fixture);
+            auto* check = qobject_cast<QCheckBox*>(FindNamed(top, "checkBranchFixture"));
+            if (check != nullptr && !check->isChecked())
+                return ClickMove(check);
+        }
+        if (QWidget* edit = pickOf(FindAll(top, [](QWidget* w) { return w->objectName() == QLatin1String("btnBranchEdit"); })))
+            return ClickMove(edit);
+        if (QWidget* step = StepToward(top, SchemeEditRules::StepTools, rng))
+            return ClickMove(step);
+    }
+
+    // Camera settings: the firmware upgrade with one of the walk's files, the factory reset.
+    if (route("firmware") && top->inherits("ZRNFirmwareUpdateWidget")) {
+        auto* file = qobject_cast<QLineEdit*>(FindNamed(top, "edtFirmwareFile"));
+        auto* kit = static_cast<TVNCustomMainWindow*>(top);
+        QWidget* search = nullptr;
+        if (file != nullptr) {
+            for (QToolButton* b : file->findChildren<QToolButton*>()) {
+                if (Usable(b, top))
+                    search = b;
+            }
+        }
+        if (file != nullptr && !file->text().isEmpty() && Usable(kit->cOKButton(), top) && Pick(rng, 4) > 0)
+            return ClickMove(kit->cOKButton());
+        if (search != nullptr)
+            return ClickMove(search);
+    }
+    if (route("firmware") || route("factory reset")) {
+        if (top->inherits("CameraSettings")) {
+            if (QWidget* button = FindNamed(top, route("firmware") ? "btnFirmwareUpgrade" : "btnFactoryReset"))
+                return ClickMove(button);
+            if (auto* nav = qobject_cast<QListWidget*>(FindNamed(top, "lstNavigation"))) {
+                if (nav->count() > 0) {
+                    QListWidgetItem* more = nav->item(nav->count() - 1);
+                    QPointer<QWidget> guard(nav->viewport());
+                    const QPoint at = nav->visualItemRect(more).center();
+                    return Perform(nav, QStringLiteral("click '%1' of the navigation").arg(Short(more->text())),
+                                   [guard, at] { Click(guard, at); });
+                }
+            }
+        }
+        if (QWidget* settings = FindNamed(top, "CameraSetting"))
+            return ClickMove(settings);
+    }
+
+    // A project's name: a new one, a copy, or the edited one saved as another.
+    if (route("project name")) {
+        if (top->inherits("SchemeManagerWidget")) {
+            QList<QWidget*> ways = FindAll(top, [](QWidget* w) { return w->objectName() == QLatin1String("copy") && Inside(w, "SchemeExhibitWidget"); });
+            if (QWidget* create = FindNamed(top, "CreateScheme"))
+                ways << create << create;
+            if (QWidget* way = pickOf(ways))
+                return ClickMove(way);
+        }
+        QList<QWidget*> ways;
+        if (QWidget* saveAs = FindNamed(top, "SaveSchemeAs"))
+            ways << saveAs;
+        if (QWidget* project = FindButton(top, "VextraClient", "Project"))
+            ways << project << project;
+        if (QWidget* way = pickOf(ways))
+            return ClickMove(way);
+    }
+
+    // On the way in: the run page's Edit (the output and the tools steps are in the editor).
+    if (route("output") || route("tool results") || route("branch") || route("position correction")) {
+        if (QWidget* edit = FindNamed(top, "EditScheme"))
+            return ClickMove(edit);
+    }
+    // The title bar's tools show outside the editor only.
+    if (route("firmware") || route("factory reset") || route("virtual camera") || route("camera login")) {
+        if (QWidget* exit = FindNamed(top, "ExitEdit"))
+            return ClickMove(exit);
+    }
+    // Not logged in yet: as the Administrator, who may do everything.
+    const QString login = LogIn(top, rng, true);
+    if (!login.isEmpty())
+        return QStringLiteral("route %1: %2").arg(name, login);
+    // A window off the way (a message, another dialog) is closed as a user closes it.
+    auto* kit = qobject_cast<TVNCustomMainWindow*>(top);
+    if (kit != nullptr && top->isModal() && !IsGoal(top, m_route)) {
+        QWidget* close = nullptr;
+        if (Usable(kit->cCancelButton(), top))
+            close = kit->cCancelButton();
+        else if (kit->cTitleBar() != nullptr && Usable(kit->cTitleBar()->cCloseButton(), top))
+            close = kit->cTitleBar()->cCloseButton();
+        else if (Usable(kit->cOKButton(), top))
+            close = kit->cOKButton();
+        if (close != nullptr)
+            return ClickMove(close);
+    }
+    return QString();
+}
+
+QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng, bool administrator)
 {
     YdLoginOptWidget* panel = nullptr;
     for (YdLoginOptWidget* p : top->findChildren<YdLoginOptWidget*>()) {
@@ -1004,9 +1432,9 @@ QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng)
     QTreeWidgetItem* camera = cameras.at(Pick(rng, cameras.size()));
     // Mostly the Administrator; now and then another role or a wrong password.
     static const int kRoles[] = {1, 1, 1, 1, 2, 2, 4, 4, 3};
-    const int role = kRoles[Pick(rng, int(std::size(kRoles)))];
+    const int role = administrator ? 1 : kRoles[Pick(rng, int(std::size(kRoles)))];
     static const char* const kPasswords[] = {"", "admin123", "tech1234", "main1234", "oper1234"};
-    const int roll = Pick(rng, 100);
+    const int roll = administrator ? 0 : Pick(rng, 100);
     const bool isVirtual = camera->text(0).contains(QLatin1String("Virtual"), Qt::CaseInsensitive);
     QString password = QString::fromLatin1(kPasswords[role]);
     if (isVirtual && role == 1)

@@ -11,7 +11,11 @@
 // step that opened it. Now and then a step changes the cameras under the client instead (one goes
 // offline and comes back, stops answering an operation for a while, or slows its asynchronous
 // operations). Controls and windows used less often so far (the parent's count of earlier
-// lives, in the file "visits" beside the test files) are chosen more often.
+// lives, in the file "visits" beside the test files) are chosen more often. Now and then the
+// walk takes a route instead: a few steps of ordinary clicks toward a window that lies deep (the
+// output step's editors, a branch's condition, the firmware upgrade, a new project's name, a
+// virtual camera, a login from the camera list), said like any other step ("route <name>: ..."),
+// after which the random walk goes on from there.
 
 #include <QObject>
 #include <QHash>
@@ -75,6 +79,7 @@ private:
     void ScheduleStep(int delayMs);
     void Say(const QString& line);
     QWidget* TopWindow(std::mt19937_64& rng) const;
+    QWidget* TopLevel(std::mt19937_64& rng) const;
     QVector<Control> Controls(QWidget* top) const;
     QString Act(const Control& control, QWidget* top, std::mt19937_64& rng);
     QString ActOnItems(QWidget* view, QWidget* top, std::mt19937_64& rng);
@@ -82,7 +87,13 @@ private:
     QString TypeInto(QWidget* field, bool number, std::mt19937_64& rng);
     QString AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rng);
     // The login panel in `top` filled in and Log In pressed; empty when there is none.
-    QString LogIn(QWidget* top, std::mt19937_64& rng);
+    QString LogIn(QWidget* top, std::mt19937_64& rng, bool administrator = false);
+    // The next step of the route under way toward its windows; empty when the route has no way
+    // on from `top`.
+    QString RouteMove(QWidget* top, std::mt19937_64& rng);
+    void StartRoute(std::mt19937_64& rng);
+    QString Perform(QWidget* w, const QString& how, std::function<void()> events);
+    QString ClickMove(QWidget* w);
     void ExitMove();
 
     const quint64 m_seed;
@@ -100,6 +111,10 @@ private:
     QSet<QString> m_windowsSaid;
     ExploreWorkWatch m_work;
     bool m_afterLogin = false;
+    // The route under way (an index of the explorer's routes, -1: none), its steps and misses.
+    int m_route = -1;
+    int m_routeSteps = 0;
+    int m_routeMisses = 0;
     QMutex m_undoMutex;
     QVector<Undo> m_undo;
     int m_settledMs = 0;

@@ -1,13 +1,15 @@
 // The explorer's own checks: what makes a life of the walk fail (its ending, a sanitizer report,
-// files kept aside as damaged, an ending the client cut short) and the windows at work that the
-// walker waits for and says stuck.
+// files kept aside as damaged, an ending the client cut short), the windows at work that the
+// walker waits for and says stuck, and the list of the client's dialogs it says not visited.
 #include <QtTest/QtTest>
 
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -160,6 +162,63 @@ private slots:
             QCOMPARE(watch.Waiting(), work);
         }
         TVNCustomLoadingDialog::hideLoading();
+    }
+
+    // The walk's list of dialogs is every window class of the client's sources: each class made
+    // from a dialog that no other class is made from (a base as the message box's is not shown).
+    void dialogListCoversTheClient()
+    {
+        QHash<QString, QString> base;
+        const QRegularExpression declaration(QStringLiteral("class\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"));
+        QDirIterator it(QStringLiteral(QXK_SOURCE_DIR), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("/demo/"))
+                || path.contains(QLatin1String("/build")) || path.contains(QLatin1String("/bench/")))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            auto matches = declaration.globalMatch(QString::fromUtf8(f.readAll()));
+            while (matches.hasNext()) {
+                const auto m = matches.next();
+                base.insert(m.captured(1), m.captured(2));
+            }
+        }
+        QSet<QString> bases(base.cbegin(), base.cend());
+        QStringList dialogs;
+        for (auto c = base.cbegin(); c != base.cend(); ++c) {
+            QString up = c.value();
+            while (up != QLatin1String("QDialog") && base.contains(up))
+                up = base.value(up);
+            if (up == QLatin1String("QDialog") && !bases.contains(c.key()))
+                dialogs << c.key();
+        }
+        dialogs.sort();
+        QVERIFY2(dialogs.contains(QStringLiteral("RecoverWidget")), qPrintable(dialogs.join(QLatin1Char(' '))));
+        QStringList listed = ExploreFindings::DialogClasses();
+        listed.sort();
+        QCOMPARE(listed, dialogs);
+    }
+
+    void notVisited_data()
+    {
+        QTest::addColumn<QStringList>("windows");
+        QTest::addColumn<QStringList>("seen");
+        QTest::newRow("by class") << QStringList{"RecoverWidget", "QMenu"} << QStringList{"RecoverWidget"};
+        // The firmware window is named by its style key: the class still counts.
+        QTest::newRow("with an object name")
+            << QStringList{"ZRNFirmwareUpdateWidget#TVN_DB_COLOR_Color_CameraSetting_FirmwareUpd_Bg"}
+            << QStringList{"ZRNFirmwareUpdateWidget"};
+        QTest::newRow("a name that only begins alike") << QStringList{"YdMultiClientX", "SchemeNameDialog"} << QStringList{};
+    }
+    void notVisited()
+    {
+        QFETCH(QStringList, windows);
+        QFETCH(QStringList, seen);
+        const QStringList missing = ExploreFindings::NotVisited(QSet<QString>(windows.cbegin(), windows.cend()));
+        QCOMPARE(missing.size(), ExploreFindings::DialogClasses().size() - seen.size());
+        for (const QString& s : seen)
+            QVERIFY(!missing.contains(s));
     }
 
     // A box that asks something over a window at work is answered, not waited for.
