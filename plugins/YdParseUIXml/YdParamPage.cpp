@@ -1,5 +1,7 @@
 #include "YdParamPage.h"
 
+#include <QPointer>
+
 #include <QtCore/QEvent>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -183,14 +185,18 @@ void YdParamPage::SetChangeCallback(YdParamChangeCallback callback, QObject* own
     m_hasOwner = owner != nullptr;
 }
 
-void YdParamPage::Raise(int reason, ParamNode* node)
+bool YdParamPage::Raise(int reason, ParamNode* node)
 {
     // a destroyed owner drops its registration
     if (m_callback == nullptr || (m_hasOwner && m_owner.isNull()))
-        return;
+        return true;
+    const QPointer<YdParamPage> self(this);
     ++m_busy;
     m_callback(reason, node, m_owner.data());
+    if (self.isNull())
+        return false;
     --m_busy;
+    return true;
 }
 
 QString YdParamPage::RangeRefusal(const ParamNode* node, const QVariant& value) const
@@ -256,7 +262,8 @@ bool YdParamPage::ApplyValue(ParamNode* node)
     Update(node);
     if (!ok)
         return false;
-    Raise(kValueWritten, node);
+    if (!Raise(kValueWritten, node))
+        return true;
     if (node->nodeType == ParamNode::Roi && node->value->drawFlag != 0)
         Raise(kRedraw, node);
     return true;

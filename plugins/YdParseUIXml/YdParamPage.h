@@ -44,8 +44,9 @@ public:
     YdParamRow* RowOf(const YdParseUIXml::ParamNode* node) const;
 
     void SetChangeCallback(YdParamChangeCallback callback, QObject* owner);
-    // Calls the change callback (while its owner lives).
-    void Raise(int reason, YdParseUIXml::ParamNode* node);
+    // Calls the change callback (while its owner lives). False when the page did not outlive
+    // it (its host closed it, e.g. for a camera gone meanwhile): the caller touches nothing more.
+    bool Raise(int reason, YdParseUIXml::ParamNode* node);
     // A row's edit: writes the camera, raises 1; on refusal shows the camera's text and the row
     // shows the camera's value again.
     bool WritePlain(YdParseUIXml::ParamNode* node, const QVariant& value);

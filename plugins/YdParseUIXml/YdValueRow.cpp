@@ -149,8 +149,10 @@ bool YdValueRow::RunCommand(const QString& feature)
 
 void YdValueRow::ImportPicked(int reason)
 {
-    // the host asks which images and puts their names into the value
-    m_page->Raise(reason, m_node);
+    // the host asks which images and puts their names into the value; the page may be gone
+    // when its dialog returns (the camera lost while it was open)
+    if (!m_page->Raise(reason, m_node))
+        return;
     auto* gallery = dynamic_cast<RegImgGallMangParamValue*>(m_node->value);
     if (gallery == nullptr || gallery->imageNames.isEmpty()) {
         Refresh();

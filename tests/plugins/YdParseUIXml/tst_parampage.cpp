@@ -381,6 +381,35 @@ private slots:
             QCOMPARE(node->featureName, g.Feature(row));
     }
 
+    // The host asked for pictures closes the page meanwhile (its camera went away while its
+    // dialog was open): the row that asked touches nothing of the freed page afterwards (the
+    // sanitizer build sees a use after free).
+    void pageFreedWhileItsRowAsks()
+    {
+        struct Closer : QObject
+        {
+            QWidget* page = nullptr;
+            static void Close(int, void*, void* owner)
+            {
+                auto* self = static_cast<Closer*>(static_cast<QObject*>(owner));
+                delete self->page;
+                self->page = nullptr;
+            }
+        } closer;
+        IYdDeviceControl* c = SimFixture::Open(3);
+        QVERIFY(c);
+        closer.page = Pages()->CreateParamUI(c, c->FindModuleByType("idemodule"), true, nullptr);
+        QVERIFY(closer.page);
+        Pages()->RegisterChangeCallback(closer.page, &Closer::Close, &closer);
+        closer.page->show();
+        QWidget* row = closer.page->findChild<QWidget*>(QStringLiteral("row_IdemoduleGallery"));
+        auto* button = row != nullptr ? row->findChild<QPushButton*>(QStringLiteral("btnFromAcquired")) : nullptr;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(closer.page == nullptr, "the host closed the page");
+        SimFixture::Close(c);
+    }
+
     void settingsLookHasNoActionButtons()
     {
         PageGuard g(1, "blob", false);
