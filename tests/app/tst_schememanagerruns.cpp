@@ -36,6 +36,7 @@
 #include "YdUtilInteface.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/ProgressAnswer.h"
+#include "helpers/SchemeEditing.h"
 #include "helpers/SimCameras.h"
 #include "TestWait.h"
 
@@ -43,17 +44,7 @@ namespace {
 
 const char kSerial[] = "SIM0000001";
 
-QStringList CameraSchemes(IYdDeviceControl* camera)
-{
-    char* text = nullptr;
-    quint32 length = 0;
-    QStringList names;
-    if (!camera->GetSchemeList(&text, &length) || text == nullptr)
-        return names;
-    for (const QJsonValue& v : QJsonDocument::fromJson(QByteArray(text, int(length))).object().value("data").toArray())
-        names.append(v.toObject().value("Name").toString());
-    return names;
-}
+using SchemeEditing::CameraSchemes;
 
 QStringList Calls(const QString& operation)
 {
