@@ -2,6 +2,8 @@
 // schemes, read-only parameters marked, bindings under qualified and plain names, and ROI values
 // kept per module that steer where a tool finds its object.
 
+#include <algorithm>
+
 #include <QtCore/QJsonArray>
 #include <QtTest/QtTest>
 
@@ -65,6 +67,27 @@ private slots:
         const QSet<QString> expected{"int", "float", "bool", "enum", "string", "command", "roi", "imageroi", "focus",
                                      "histogram", "link", "sub_param", "gallery", "template"};
         QVERIFY2(kinds.contains(expected), qPrintable(QStringList((expected - kinds).values()).join(',')));
+    }
+
+    // Every row a page shows has its label in both languages: a label missing from the table
+    // showed English on a Chinese page.
+    void everyShownLabelInBothLanguages()
+    {
+        const auto chinese = [](const QString& s) {
+            return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x3000; });
+        };
+        QStringList missing;
+        for (const YdSimCatalog::ModuleType& t : YdSimCatalog::ModuleTypes()) {
+            YdSimModule m;
+            m.id = 50;
+            m.type = t.type;
+            for (const QJsonValue& v : YdSimParamDescription::Describe(m).value("Params").toArray()) {
+                const QJsonObject p = v.toObject();
+                if (!p.value("Hidden").toBool() && !chinese(p.value("LabelCN").toString()))
+                    missing << t.type + ':' + p.value("Name").toString();
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
     void roiParametersCarryTheirDrawingRules()
