@@ -45,8 +45,10 @@ constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 1500;
 enum WatchState : int { kUnarmed, kArmed, kDeciding, kDone };
 std::atomic<int> g_watchState{kUnarmed};
 
-// The display's connection of the watch; its socket is all the watch looks at.
-xcb_connection_t* g_displayConnection = nullptr;
+// The display's connection of the watch; its socket is all the watch looks at. Never read again,
+// so volatile: an optimiser would drop the store, and the leak checker would then take the open
+// connection for lost when the process exits without an orderly end (a display gone).
+xcb_connection_t* volatile g_displayConnection = nullptr;
 int g_displayFd = -1;
 
 // The note of an end cut short: path and line made ready beforehand, the local time's offset for
