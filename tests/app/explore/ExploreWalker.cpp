@@ -65,6 +65,7 @@
 #include "TVNCustomTitleBar.h"
 #include "TVNPasswordLineEdit.h"
 #include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
 #include "YdLoginOptWidget.h"
@@ -331,7 +332,7 @@ struct RouteInfo
 const std::vector<RouteInfo>& Routes()
 {
     static const std::vector<RouteInfo> routes{
-        {"output", {"OutputEditTool", "CustomLogicSettingWidget"}},
+        {"custom logic", {"CustomLogicSettingWidget"}},
         {"save image output", {"OutputParamWidget"}, true},
         {"tool results", {"NGSettingDlg", "AddArrayWidget"}},
         {"output value", {"OutputValueEditDlg"}},
@@ -352,8 +353,10 @@ const std::vector<RouteInfo>& Routes()
 
 // A route gives up after this many steps, or after this many steps in a row without a way on.
 constexpr int kRouteSteps = 18;
-// The chance in a hundred that a step begins a route.
+// The chance in a hundred that a step begins a route; on a wide screen (few lives have one, and
+// some windows show only there) more often.
 constexpr int kRouteChance = 5;
+constexpr int kWideRouteChance = 12;
 constexpr int kRouteMisses = 3;
 
 bool Usable(QWidget* w, const QWidget* top)
@@ -422,6 +425,13 @@ bool IsGoal(const QWidget* w, int route)
             return true;
     }
     return false;
+}
+
+// The screen lets the main window have its full size (a life on the virtual display).
+bool WideScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && !VextraClientRules::OpensMaximized(screen->availableGeometry().size());
 }
 
 // The close button of a window's title bar, when it can be clicked.
@@ -897,7 +907,7 @@ void ExploreWalker::Step()
                                                   QString::fromLatin1(Routes().at(size_t(m_route)).name)));
             m_route = -1;
         }
-    } else if (top != nullptr && Pick(routeRng, 100) < kRouteChance) {
+    } else if (top != nullptr && Pick(routeRng, 100) < (WideScreen() ? kWideRouteChance : kRouteChance)) {
         StartRoute(routeRng);
     }
     if (m_route >= 0 && top != nullptr && qobject_cast<QFileDialog*>(top) == nullptr) {
@@ -1294,18 +1304,23 @@ void ExploreWalker::StartRoute(std::mt19937_64& rng)
         if (it.key().startsWith(QLatin1String("window ")))
             seen[it.key().mid(7).section(QLatin1Char('#'), 0, 0)] += it.value();
     }
-    // The routes that need a wide screen come first when the life has one (few lives do), and
-    // not at all when it has not.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const bool wide = screen != nullptr && !VextraClientRules::OpensMaximized(screen->availableGeometry().size());
+    // The routes that need a wide screen are taken only when the life has one (few lives do),
+    // and then first while a window of theirs was not seen yet.
+    const bool wide = WideScreen();
     QVector<int> weights;
-    int total = 0;
+    bool wideFirst = false;
     for (const RouteInfo& route : Routes()) {
         int least = 1 << 20;
         for (const char* goal : route.goals)
             least = qMin(least, seen.value(QString::fromLatin1(goal)));
-        weights << (route.wide ? (wide ? 4 : 0) : 1) * 16 / (1 + qMin(3, least));
-        total += weights.last();
+        weights << (route.wide && !wide ? 0 : 16 / (1 + qMin(3, least)));
+        wideFirst = wideFirst || (route.wide && wide && least == 0);
+    }
+    int total = 0;
+    for (size_t i = 0; i < Routes().size(); ++i) {
+        if (wideFirst && !Routes().at(i).wide)
+            weights[int(i)] = 0;
+        total += weights.at(int(i));
     }
     int at = Pick(rng, total);
     m_route = 0;
@@ -1325,7 +1340,7 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
     auto route = [&name](const char* n) { return name == QLatin1String(n); };
     auto pickOf = [&rng](const QList<QWidget*>& list) { return list.isEmpty() ? nullptr : list.at(Pick(rng, list.size())); };
     // The routes of the output step's editors, of the tools step, and of the camera list.
-    const bool output = route("output") || route("save image output") || route("tool results") || route("output value");
+    const bool output = route("custom logic") || route("save image output") || route("tool results") || route("output value");
     const bool tools = route("branch") || route("position correction");
     const bool cameraList = route("virtual camera") || route("camera login") || route("camera address");
     YdControlManager* manager = YdControlManager::Instance();
@@ -1472,10 +1487,16 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
 
     // The run view's image saving: where the pictures go, and how far the writing is.
     if (route("saved images") && top->inherits("VextraClient")) {
-        QList<QWidget*> ways = FindAll(top, [](QWidget* w) { return qobject_cast<CSaveSettingButton*>(w) != nullptr; });
         // Save Image starts the saving; pressed again it stops it and shows what was written.
-        if (QWidget* save = FindButton(top, "QPrevTitleBar", "Save Image"))
+        // The setting's menu has the folder, and the progress while the camera saves.
+        QList<QWidget*> ways = FindAll(top, [](QWidget* w) { return qobject_cast<CSaveSettingButton*>(w) != nullptr; });
+        if (QWidget* save = FindButton(top, "QPrevTitleBar", "Save Image")) {
+            YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
+            const bool saving = plugin != nullptr && plugin->IsSavingImage(YdUtilInteface::GetCurrentCameraIndex());
             ways << save;
+            if (!saving)
+                ways << save;
+        }
         if (QWidget* way = pickOf(ways))
             return ClickMove(way);
     }
@@ -1538,13 +1559,12 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
             };
             if (route("save image output")) {
                 offer(page->SaveImageEdit(), page->SaveImageCheck());
+            } else if (route("custom logic")) {
+                offer(page->LogicEdit(), nullptr);
+                if (Usable(logic, top) && custom >= 0 && logic->currentIndex() != custom)
+                    choices << logic;
             } else {
                 offer(page->ToolResultsEdit(), page->ToolResultsCheck());
-                if (route("output")) {
-                    offer(page->LogicEdit(), nullptr);
-                    if (Usable(logic, top) && custom >= 0 && logic->currentIndex() != custom)
-                        choices << logic;
-                }
             }
             if (!edits.isEmpty() && (choices.isEmpty() || Pick(rng, 3) > 0))
                 return ClickMove(pickOf(edits));
@@ -1655,9 +1675,12 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
             if (QWidget* way = pickOf(ways))
                 return ClickMove(way);
         }
+        // A new project (Create opens it in the editor) is named when it is first saved.
         QList<QWidget*> ways;
-        if (QWidget* saveAs = FindNamed(top, "SaveSchemeAs"))
-            ways << saveAs;
+        for (const char* button : {"SaveSchemeAs", "SaveScheme"}) {
+            if (QWidget* save = FindNamed(top, button))
+                ways << save;
+        }
         if (QWidget* project = FindButton(top, "VextraClient", "Project"))
             ways << project << project;
         if (QWidget* way = pickOf(ways))
