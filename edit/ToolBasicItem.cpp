@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
 
 #include "IYdDeviceControl.h"
@@ -222,12 +223,15 @@ void ToolBasicItem::notify(int messageId, void*)
 
 void ToolBasicItem::EditTool(bool bNewTool)
 {
+    // The card may go while the box below asks (its camera lost, the list rebuilt).
+    const QPointer<ToolBasicItem> self(this);
     emit SigSelectItem();
     if (IsRunPage()) {
         if (YdUtilInteface::GetRunMode() == 2
-            && TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the "
-                                                 "project will stop. Continue?"),
-                                        QString(), 3) != 1)
+            && (TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the "
+                                                  "project will stop. Continue?"),
+                                         QString(), 3) != 1
+                || self.isNull()))
             return;
         YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
         if (plugin == nullptr)
@@ -322,6 +326,7 @@ void ToolBasicItem::mouseReleaseEvent(QMouseEvent* event)
 
 void ToolBasicItem::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    const QPointer<ToolBasicItem> self(this);
     if (IsEditAllowed()) {
         if (!IsBranchType(m_stToolInfo.strToolType)) {
             EditTool(false);
@@ -331,7 +336,9 @@ void ToolBasicItem::mouseDoubleClickEvent(QMouseEvent* event)
                 EditTool(false);
         }
     }
-    TVNCustomWidget::mouseDoubleClickEvent(event);
+    // Editing may have asked first, and the card gone meanwhile.
+    if (!self.isNull())
+        TVNCustomWidget::mouseDoubleClickEvent(event);
 }
 
 void ToolBasicItem::mouseMoveEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "TestWait.h"
 #include "helpers/RunPageTools.h"
 
 using namespace RunPageTools;
@@ -207,6 +208,41 @@ private slots:
                                 .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
         QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(OpenToolEditor() == nullptr, 10000);
+    }
+
+    // A double-click on a card while the project runs asks first; the camera lost while the box
+    // is up takes the card with it, and neither answer touches the freed card.
+    void cardGoneWhileEditingAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("continue") << 1;
+        QTest::newRow("cancel") << 0;
+    }
+    void cardGoneWhileEditingAsks()
+    {
+        QFETCH(int, answer);
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        QTRY_VERIFY(Cards()->count() > 0);
+        const auto reconnect = qScopeGuard([] { YdSimWorld::Instance().Reconnect(QStringLiteral("SIM0000001")); });
+        QPointer<ToolBasicItem> card;
+        for (int r = 0; r < Cards()->count() && card.isNull(); ++r)
+            if (Cards()->CardAt(r) != nullptr && Cards()->CardAt(r)->GetToolType() == QLatin1String("blob"))
+                card = Cards()->CardAt(r);
+        QVERIFY(!card.isNull());
+        QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QTRY_COMPARE(YdUtilInteface::GetRunMode(), int(RUN_MODE_CONTINUOUS));
+        bool asked = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            asked = true;
+            YdSimWorld::Instance().Disconnect(QStringLiteral("SIM0000001"));
+            QXK_WAIT_FOR(card.isNull(), "the card gone with its camera", 20000);
+            return answer;
+        });
+        QTest::mouseDClick(card, Qt::LeftButton);
+        QVERIFY(asked);
+        QVERIFY(card.isNull());
+        QVERIFY(OpenToolEditor() == nullptr);
     }
 
     // With the window's lower part below the screen's edge (the test screen is shorter than the

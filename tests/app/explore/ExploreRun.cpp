@@ -1,5 +1,6 @@
 #include "ExploreRun.h"
 
+#include "ExploreDisplay.h"
 #include "ExploreFindings.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <csignal>
 #include <cstdio>
@@ -66,43 +66,6 @@ QString Tail(const QByteArray& text, int lines)
     for (int i = qMax(0, all.size() - lines); i < all.size(); ++i)
         out << QString::fromLocal8Bit(all.at(i));
     return out.join(QLatin1Char('\n'));
-}
-
-// A virtual display for a life that ends by losing it. QXK_EXPLORE_DISPLAYS=first-last keeps the
-// numbers to that range; otherwise Xvfb picks a free one.
-QString StartDisplay(QProcess* xvfb)
-{
-    const QStringList common{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")};
-    const QStringList range = qEnvironmentVariable("QXK_EXPLORE_DISPLAYS").split(QLatin1Char('-'));
-    if (range.size() == 2) {
-        for (int n = range.at(0).toInt(); n <= range.at(1).toInt(); ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
-                || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            xvfb->start(QStringLiteral("Xvfb"), QStringList{QStringLiteral(":%1").arg(n)} + common);
-            for (int i = 0; i < 100 && xvfb->state() != QProcess::NotRunning; ++i) {
-                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                    return QStringLiteral(":%1").arg(n);
-                QThread::msleep(50);
-            }
-            xvfb->kill();
-            xvfb->waitForFinished(2000);
-        }
-        return QString();
-    }
-    xvfb->start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1")} + common);
-    if (!xvfb->waitForStarted(5000))
-        return QString();
-    QByteArray number;
-    QElapsedTimer clock;
-    clock.start();
-    while (!number.contains('\n') && clock.elapsed() < 10000 && xvfb->state() != QProcess::NotRunning) {
-        xvfb->waitForReadyRead(100);
-        number += xvfb->readAllStandardOutput();
-    }
-    number = number.trimmed();
-    return number.isEmpty() ? QString() : QStringLiteral(":") + QString::fromLatin1(number);
 }
 
 } // namespace
@@ -273,7 +236,7 @@ int ExploreRun::RunLife(int index, const Life& life)
     QProcess xvfb;
     QString ending = life.ending;
     if (ending == QLatin1String("display")) {
-        const QString display = StartDisplay(&xvfb);
+        const QString display = ExploreDisplay::Start(&xvfb, qEnvironmentVariable("QXK_EXPLORE_DISPLAYS"));
         if (display.isEmpty()) {
             Print(QStringLiteral("  no virtual display (Xvfb): this life ends by TERM instead"));
             ending = QStringLiteral("term");

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTextEdit>
@@ -42,11 +43,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ActionData.h"
 #include "CSaveImageInfoDlg.h"
+#include "CSaveSettingButton.h"
+#include "ConfirmSaveSchemeDlg.h"
+#include "IYdDeviceControl.h"
 #include "OutputMainWidget.h"
+#include "QLocalCfg.h"
 #include "SchemeEditRules.h"
 #include "SchemeEditWidget.h"
 #include "SchemeRunWidget.h"
+#include "SwitchUserRoleDlg.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -56,12 +63,20 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
+#include "TVNPasswordLineEdit.h"
 #include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
 #include "YdLoginOptWidget.h"
 #include "YdMultiClient.h"
+#include "YdMultiClientRules.h"
+#include "YdMultiFrameLayout.h"
+#include "YdMultiOneRender.h"
+#include "YdUtilDefine.h"
+#include "YdUtilInteface.h"
 #include "VextraClient.h"
+#include "VextraClientRules.h"
 #include "YdCentralWindow.h"
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
@@ -308,28 +323,40 @@ struct RouteInfo
 {
     const char* name;
     std::vector<const char*> goals;
+    // Its windows come only on a screen where the main window has its full size: the run
+    // view's bar leaves the image saving out, and the output step squeezes Save Image away,
+    // on a smaller one.
+    bool wide = false;
 };
 
 const std::vector<RouteInfo>& Routes()
 {
     static const std::vector<RouteInfo> routes{
-        {"output", {"OutputParamWidget", "OutputEditTool", "CustomLogicSettingWidget"}},
-        {"tool results", {"NGSettingDlg", "OutputValueEditDlg", "AddArrayWidget"}},
+        {"custom logic", {"CustomLogicSettingWidget"}},
+        {"save image output", {"OutputParamWidget"}, true},
+        {"tool results", {"NGSettingDlg", "AddArrayWidget"}},
+        {"output value", {"OutputValueEditDlg"}},
         {"branch", {"BranchCtrConditionEditWindow"}},
         {"position correction", {"BranchPosCorrectionWidget"}},
         {"firmware", {"ZRNFirmwareUpdateProgressDialog"}},
         {"factory reset", {"RecoverWidget"}},
         {"project name", {"SchemeNamingWidget", "SchemeSaveAsWidget", "SchemeCopyWidget"}},
+        {"project file", {"YdFileAccessProgressWidget"}},
+        {"saved images", {"CSaveImagePath", "CSaveImageInfoDlg"}, true},
         {"virtual camera", {"YdAddVirtualDevWidget"}},
         {"camera login", {"YdMultiLoginDlg"}},
+        {"camera address", {"YdForceIPWidget"}},
+        {"operator edit", {"SwitchUserRoleTipDlg"}},
     };
     return routes;
 }
 
 // A route gives up after this many steps, or after this many steps in a row without a way on.
 constexpr int kRouteSteps = 18;
-// The chance in a hundred that a step begins a route.
+// The chance in a hundred that a step begins a route; on a wide screen (few lives have one, and
+// some windows show only there) more often.
 constexpr int kRouteChance = 5;
+constexpr int kWideRouteChance = 12;
 constexpr int kRouteMisses = 3;
 
 bool Usable(QWidget* w, const QWidget* top)
@@ -400,6 +427,82 @@ bool IsGoal(const QWidget* w, int route)
     return false;
 }
 
+// The screen lets the main window have its full size (a life on the virtual display).
+bool WideScreen()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr && !VextraClientRules::OpensMaximized(screen->availableGeometry().size());
+}
+
+// The close button of a window's title bar, when it can be clicked.
+QWidget* CloseButton(QWidget* top)
+{
+    auto* kit = qobject_cast<TVNCustomMainWindow*>(top);
+    if (kit == nullptr || kit->cTitleBar() == nullptr || !Usable(kit->cTitleBar()->cCloseButton(), top))
+        return nullptr;
+    return kit->cTitleBar()->cCloseButton();
+}
+
+// A menu entry that is a tool's status, or a submenu that holds one.
+bool LeadsToStatus(const QAction* action)
+{
+    if (QMenu* sub = action->menu()) {
+        for (const QAction* inner : sub->actions()) {
+            if (inner->isVisible() && inner->isEnabled() && LeadsToStatus(inner))
+                return true;
+        }
+        return false;
+    }
+    return action->data().canConvert<ACTION_DATA>()
+           && qvariant_cast<ACTION_DATA>(action->data()).strKeyPath.contains(QLatin1String("SINGLE_param_status_string"));
+}
+
+// A camera whose model keeps images (models of types 2 and 3 have no storage: their output step
+// has no Save Image).
+bool SavesImages(int index)
+{
+    const auto camera = YdSimWorld::Instance().CameraByIndex(index);
+    if (camera == nullptr)
+        return true;
+    std::lock_guard<std::mutex> lock(camera->mutex);
+    return camera->modelType != 2 && camera->modelType != 3;
+}
+
+// The cameras bound to the monitor's cells in its present division.
+QStringList MonitorCameras()
+{
+    QLocalCfg* cfg = QLocalCfg::GetInstance();
+    if (cfg == nullptr)
+        return {};
+    const int division = YdUtilInteface::GetWindowDivision();
+    const QPair<int, int> grid = YdMultiFrameLayout::RowsAndColumns(division != 0 ? division : 1);
+    return YdMultiClientRules::BoundKeys(YdMultiClientRules::BindingsInGrid(*cfg->GetCameraBindRender(), grid.first, grid.second));
+}
+
+// The events that choose files in a file dialog as a user does: the names typed into its name
+// field (several quoted), then Open or Save.
+std::function<void()> ChooseFiles(QFileDialog* dialog, const QString& folder, const QStringList& names)
+{
+    QPointer<QFileDialog> guard(dialog);
+    return [guard, folder, names] {
+        if (guard == nullptr)
+            return;
+        guard->setDirectory(folder);
+        QString typed = names.value(0);
+        if (names.size() > 1) {
+            QStringList quoted;
+            for (const QString& name : names)
+                quoted << QLatin1Char('"') + name + QLatin1Char('"');
+            typed = quoted.join(QLatin1Char(' '));
+        }
+        if (auto* field = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            field->setText(typed);
+        else
+            guard->selectFile(typed);
+        static_cast<QDialog*>(guard.data())->accept(); // as its Open or Save button does
+    };
+}
+
 
 } // namespace
 
@@ -414,6 +517,31 @@ ExploreWalker::~ExploreWalker()
     if (m_watchdog.joinable())
         m_watchdog.join();
     UndoAll();
+}
+
+void ExploreWalker::NoteWindow(const QWidget* window)
+{
+    if (window == nullptr || m_windowsSaid.contains(WindowName(window)))
+        return;
+    m_windowsSaid.insert(WindowName(window));
+    Say(QStringLiteral("@window ") + WindowName(window));
+}
+
+bool ExploreWalker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window that shows and goes between two steps (the progress of a short transfer) was
+    // seen all the same.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const bool window = w->isWindow() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Desktop
+                            && qobject_cast<QDesktopWidget*>(w) == nullptr;
+        if (window || (!w->isWindow() && qobject_cast<TVNCustomMainWindow*>(w) != nullptr)) {
+            NoteWindow(w);
+            if (m_route >= 0 && IsGoal(w, m_route))
+                m_routeReached = true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ExploreWalker::InstallMessageCheck()
@@ -431,6 +559,7 @@ void ExploreWalker::Start()
     beat->start(200);
     const pthread_t gui = pthread_self();
     LoadVisits();
+    qApp->installEventFilter(this);
     m_watchdog = std::thread([this, gui] {
         while (!m_stopWatch) {
             ::usleep(200 * 1000);
@@ -712,12 +841,8 @@ void ExploreWalker::Step()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!w->isVisible() || w->windowHandle() == nullptr)
             continue;
-        for (QWidget* shown : {w, EmbeddedDialog(w)}) {
-            if (shown != nullptr && !m_windowsSaid.contains(WindowName(shown))) {
-                m_windowsSaid.insert(WindowName(shown));
-                Say(QStringLiteral("@window ") + WindowName(shown));
-            }
-        }
+        for (QWidget* shown : {w, EmbeddedDialog(w)})
+            NoteWindow(shown);
     }
     for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
         Say(QStringLiteral("@fail ") + failure);
@@ -776,12 +901,13 @@ void ExploreWalker::Step()
             QWidget* inside = w->isVisible() ? EmbeddedDialog(w) : nullptr;
             reached = reached || (w->isVisible() && IsGoal(w, m_route)) || (inside != nullptr && IsGoal(inside, m_route));
         }
+        reached = reached || m_routeReached;
         if (reached || ++m_routeSteps > kRouteSteps || m_routeMisses >= kRouteMisses) {
             Say(QStringLiteral("@route %1 %2").arg(reached ? QStringLiteral("reached") : QStringLiteral("given up"),
                                                   QString::fromLatin1(Routes().at(size_t(m_route)).name)));
             m_route = -1;
         }
-    } else if (top != nullptr && Pick(routeRng, 100) < kRouteChance) {
+    } else if (top != nullptr && Pick(routeRng, 100) < (WideScreen() ? kWideRouteChance : kRouteChance)) {
         StartRoute(routeRng);
     }
     if (m_route >= 0 && top != nullptr && qobject_cast<QFileDialog*>(top) == nullptr) {
@@ -795,7 +921,11 @@ void ExploreWalker::Step()
     } else if (top == nullptr) {
         what = QStringLiteral("wait (no window)");
     } else if (auto* files = qobject_cast<QFileDialog*>(top)) {
-        what = AnswerFileDialog(files, rng);
+        // A route that came here for a file chooses it (by its own numbers).
+        if (m_route >= 0)
+            what = RouteFileAnswer(files, routeRng);
+        if (what.isEmpty())
+            what = AnswerFileDialog(files, rng);
     } else if (roll < 3) {
         what = QStringLiteral("key Escape");
         perform = [topGuard] { Key(topGuard, Qt::Key_Escape); };
@@ -1086,12 +1216,12 @@ QString ExploreWalker::AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rn
     if (dialog->acceptMode() == QFileDialog::AcceptSave) {
         static const char* const kNames[] = {"export", "export.json", "picture.png", "settings.bin", "项目", "a b c"};
         QString name = Pick(rng, 8) == 0 ? QString(200, QLatin1Char('L')) : QString::fromUtf8(kNames[Pick(rng, 6)]);
-        chosen << dir.filePath(name);
+        chosen << name;
         what = QStringLiteral("save as '%1'").arg(Short(name));
     } else if (dialog->fileMode() == QFileDialog::Directory || dialog->testOption(QFileDialog::ShowDirsOnly)) {
         const QString sub = QStringLiteral("folder-%1").arg(Pick(rng, 4));
         dir.mkpath(sub);
-        chosen << dir.filePath(sub);
+        chosen << sub;
         what = QStringLiteral("choose folder '%1'").arg(sub);
     } else {
         QStringList names = dir.entryList(QDir::Files, QDir::Name);
@@ -1117,30 +1247,32 @@ QString ExploreWalker::AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rn
         const int count = dialog->fileMode() == QFileDialog::ExistingFiles ? 1 + Pick(rng, 3) : 1;
         for (int i = 0; i < count; ++i) {
             const QString name = names.at(Pick(rng, names.size()));
-            if (!chosen.contains(dir.filePath(name)))
-                chosen << dir.filePath(name);
+            if (!chosen.contains(name))
+                chosen << name;
         }
-        QStringList shown;
-        for (const QString& path : chosen)
-            shown << QFileInfo(path).fileName();
-        what = QStringLiteral("open '%1'").arg(shown.join(QStringLiteral("', '")));
+        what = QStringLiteral("open '%1'").arg(chosen.join(QStringLiteral("', '")));
     }
-    const QString folder = m_filesDir;
-    m_perform = [guard, chosen, folder] {
-        if (guard == nullptr)
-            return;
-        guard->setDirectory(folder);
-        if (chosen.size() == 1) {
-            guard->selectFile(chosen.first());
-        } else {
-            QStringList quoted;
-            for (const QString& path : chosen)
-                quoted << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
-            guard->selectFile(quoted.join(QLatin1Char(' ')));
-        }
-        static_cast<QDialog*>(guard.data())->accept(); // as its Open or Save button does
-    };
+    m_perform = ChooseFiles(dialog, m_filesDir, chosen);
     return what + QStringLiteral(" in the file dialog");
+}
+
+QString ExploreWalker::RouteFileAnswer(QFileDialog* dialog, std::mt19937_64& rng)
+{
+    const QString route = QString::fromLatin1(Routes().at(size_t(m_route)).name);
+    const bool save = dialog->acceptMode() == QFileDialog::AcceptSave;
+    QStringList names;
+    if (route == QLatin1String("firmware") && !save) {
+        // The walk's upgrade packages, good and bad.
+        names = QDir(m_filesDir).entryList({QStringLiteral("firmware*")}, QDir::Files, QDir::Name);
+    } else if (route == QLatin1String("project file")) {
+        names = save ? QStringList{QStringLiteral("exported.otsln"), QStringLiteral("exported")}
+                     : QDir(m_filesDir).entryList({QStringLiteral("*.otsln")}, QDir::Files, QDir::Name);
+    }
+    if (names.isEmpty())
+        return QString();
+    const QString name = names.at(Pick(rng, names.size()));
+    m_perform = ChooseFiles(dialog, m_filesDir, {name});
+    return QStringLiteral("route %1: %2 '%3' in the file dialog").arg(route, save ? QStringLiteral("save as") : QStringLiteral("open"), name);
 }
 
 
@@ -1172,14 +1304,23 @@ void ExploreWalker::StartRoute(std::mt19937_64& rng)
         if (it.key().startsWith(QLatin1String("window ")))
             seen[it.key().mid(7).section(QLatin1Char('#'), 0, 0)] += it.value();
     }
+    // The routes that need a wide screen are taken only when the life has one (few lives do),
+    // and then first while a window of theirs was not seen yet.
+    const bool wide = WideScreen();
     QVector<int> weights;
-    int total = 0;
+    bool wideFirst = false;
     for (const RouteInfo& route : Routes()) {
         int least = 1 << 20;
         for (const char* goal : route.goals)
             least = qMin(least, seen.value(QString::fromLatin1(goal)));
-        weights << 16 / (1 + qMin(3, least));
-        total += weights.last();
+        weights << (route.wide && !wide ? 0 : 16 / (1 + qMin(3, least)));
+        wideFirst = wideFirst || (route.wide && wide && least == 0);
+    }
+    int total = 0;
+    for (size_t i = 0; i < Routes().size(); ++i) {
+        if (wideFirst && !Routes().at(i).wide)
+            weights[int(i)] = 0;
+        total += weights.at(int(i));
     }
     int at = Pick(rng, total);
     m_route = 0;
@@ -1189,6 +1330,7 @@ void ExploreWalker::StartRoute(std::mt19937_64& rng)
     }
     m_routeSteps = 0;
     m_routeMisses = 0;
+    m_routeReached = false;
     Say(QStringLiteral("@route %1").arg(QString::fromLatin1(Routes().at(size_t(m_route)).name)));
 }
 
@@ -1197,29 +1339,59 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
     const QString name = QString::fromLatin1(Routes().at(size_t(m_route)).name);
     auto route = [&name](const char* n) { return name == QLatin1String(n); };
     auto pickOf = [&rng](const QList<QWidget*>& list) { return list.isEmpty() ? nullptr : list.at(Pick(rng, list.size())); };
+    // The routes of the output step's editors, of the tools step, and of the camera list.
+    const bool output = route("custom logic") || route("save image output") || route("tool results") || route("output value");
+    const bool tools = route("branch") || route("position correction");
+    const bool cameraList = route("virtual camera") || route("camera login") || route("camera address");
+    YdControlManager* manager = YdControlManager::Instance();
 
     // A popup: the entry the route wants, or away with it.
     if (auto* menu = qobject_cast<QMenu*>(top)) {
-        QString wanted;
-        if (route("tool results"))
-            wanted = QCoreApplication::translate("OutputEditTool", "Array");
-        else if (route("virtual camera"))
-            wanted = QCoreApplication::translate("YdDeviceOptWidget", "Add Virtual Camera");
-        else if (route("camera login"))
-            wanted = QCoreApplication::translate("YdDeviceOptWidget", "Log In");
-        for (QAction* action : menu->actions()) {
-            if (!wanted.isEmpty() && action->isVisible() && action->isEnabled() && action->text().startsWith(wanted)) {
-                QPointer<QWidget> guard(menu);
-                const QPoint at = menu->actionGeometry(action).center();
-                return Perform(menu, QStringLiteral("menu entry '%1'").arg(Short(action->text())), [guard, at] { Click(guard, at); });
+        QList<QAction*> wanted;
+        auto usable = [menu](QAction* action) {
+            return action->isVisible() && action->isEnabled() && !action->isSeparator() && !menu->actionGeometry(action).isEmpty();
+        };
+        auto entry = [&](const char* context, const char* text) {
+            const QString shown = QCoreApplication::translate(context, text);
+            for (QAction* action : menu->actions()) {
+                if (usable(action) && action->text().startsWith(shown))
+                    wanted << action;
             }
+        };
+        if (route("tool results")) {
+            entry("OutputEditTool", "Array");
+        } else if (route("virtual camera")) {
+            entry("YdDeviceOptWidget", "Add Virtual Camera");
+        } else if (route("camera login")) {
+            entry("YdDeviceOptWidget", "Log In");
+        } else if (route("camera address")) {
+            entry("YdDeviceOptWidget", "Edit IP Address");
+        } else if (route("operator edit")) {
+            entry("VextraClient", "Switch Role");
+        } else if (route("saved images")) {
+            entry("CSaveSettingButton", "Path Setting");
+            entry("CSaveSettingButton", "Saving Status");
+        } else if (route("output value")) {
+            // Add's Data, then a tool, then its status: the row whose values are edited.
+            for (QAction* action : menu->actions()) {
+                if (usable(action) && LeadsToStatus(action))
+                    wanted << action;
+            }
+        }
+        if (output || tools)
+            entry("VextraClient", "Switch Role");
+        if (!wanted.isEmpty()) {
+            QAction* action = wanted.at(Pick(rng, wanted.size()));
+            QPointer<QWidget> guard(menu);
+            const QPoint at = menu->actionGeometry(action).center();
+            return Perform(menu, QStringLiteral("menu entry '%1'").arg(Short(action->text())), [guard, at] { Click(guard, at); });
         }
         QPointer<QWidget> guard(menu);
         return Perform(menu, QStringLiteral("key Escape"), [guard] { Key(guard, Qt::Key_Escape); });
     }
 
     // The camera list (of the login window or the monitor's camera management).
-    if (route("virtual camera") || route("camera login")) {
+    if (cameraList) {
         if (route("virtual camera")) {
             // The login window's Add offers the virtual camera; the monitor's adds a remote one.
             if (top->inherits("YdLoginWindow")) {
@@ -1227,16 +1399,20 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
                     return ClickMove(add);
             } else if (QWidget* cameras = top->inherits("VextraClient") ? FindButton(top, "VextraClient", "Camera Management") : nullptr) {
                 return ClickMove(cameras);
-            } else if (auto* monitor = qobject_cast<TVNCustomMainWindow*>(top); monitor != nullptr && top->inherits("YdMultiClient")
-                       && monitor->cTitleBar() != nullptr && Usable(monitor->cTitleBar()->cCloseButton(), top)) {
-                return ClickMove(monitor->cTitleBar()->cCloseButton());
+            } else if (QWidget* close = top->inherits("YdMultiClient") ? CloseButton(top) : nullptr) {
+                return ClickMove(close);
             }
-        } else if (auto* tree = qobject_cast<YdDeviceTree*>(FindNamed(top, "DeviceTree"))) {
-            // A camera not logged in, by its menu.
+        } else if (auto* tree = route("camera login") && !top->inherits("YdMultiCameraManger")
+                                    ? nullptr
+                                    : qobject_cast<YdDeviceTree*>(FindNamed(top, "DeviceTree"))) {
+            // A camera by its menu (the monitor's own login is in its camera management); its
+            // address is edited while it is not logged in.
             QList<QTreeWidgetItem*> cameras;
             for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+                const int index = (*it)->data(0, YdDeviceTree::RoleIndex).toInt();
                 if ((*it)->data(0, YdDeviceTree::RoleItemType).toInt() == YdDeviceTree::TypeCamera
-                    && !tree->visualItemRect(*it).isEmpty())
+                    && !tree->visualItemRect(*it).isEmpty()
+                    && (!route("camera address") || manager == nullptr || manager->GetDevice(index) == nullptr))
                     cameras << *it;
             }
             if (!cameras.isEmpty()) {
@@ -1252,9 +1428,97 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
                 return ClickMove(manage);
         }
         if (top->inherits("VextraClient")) {
+            // The address from the login window's list, or from the monitor's.
+            QList<QWidget*> ways;
             if (QWidget* monitor = FindNamed(top, "MulitCamera"))
-                return ClickMove(monitor);
+                ways << monitor;
+            if (QWidget* cameras = route("camera address") ? FindButton(top, "VextraClient", "Camera Management") : nullptr)
+                ways << cameras;
+            if (QWidget* way = pickOf(ways))
+                return ClickMove(way);
         }
+    }
+
+    // An operator's Edit in the monitor asks first to switch the role: the main window's camera
+    // becomes an operator's (by Switch Role, or a login as one) and its cell is edited.
+    if (route("operator edit")) {
+        auto isOperator = [manager](int index) {
+            return manager != nullptr && index >= 0 && manager->GetDevice(index) != nullptr
+                   && YdUtilInteface::GetLoginRole(index) == USER_ROLE_OPERATOR;
+        };
+        if (top->inherits("YdMultiClient")) {
+            const QList<QWidget*> edits = FindAll(top, [&isOperator](QWidget* w) {
+                if (w->objectName() != QLatin1String("CellEdit"))
+                    return false;
+                for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+                    if (auto* cell = qobject_cast<YdMultiOneRender*>(p))
+                        return isOperator(cell->GetCameraID());
+                }
+                return false;
+            });
+            if (QWidget* edit = pickOf(edits))
+                return ClickMove(edit);
+            if (QWidget* close = CloseButton(top))
+                return ClickMove(close);
+        }
+        if (auto* dialog = qobject_cast<SwitchUserRoleDlg*>(top)) {
+            const QString move = SwitchRole(dialog, USER_ROLE_OPERATOR, QStringLiteral("oper1234"));
+            if (!move.isEmpty())
+                return move;
+        }
+        if (top->inherits("VextraClient")) {
+            // The monitor shows the cameras bound to its cells (the first opening binds the main
+            // window's camera): one of those, switched to the operator or logged in as one.
+            const int current = YdUtilInteface::GetCurrentCameraIndex();
+            IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(current) : nullptr;
+            const QStringList shown = MonitorCameras();
+            const bool inMonitor = device != nullptr && (shown.isEmpty() || shown.contains(device->GetDeviceKey()));
+            QWidget* way = nullptr;
+            if (inMonitor && isOperator(current))
+                way = FindNamed(top, "MulitCamera");
+            else if (inMonitor)
+                way = FindNamed(top, "UserRole");
+            else
+                way = FindButton(top, "VextraClient", "Camera Management");
+            if (way != nullptr)
+                return ClickMove(way);
+        }
+    }
+
+    // The run view's image saving: where the pictures go, and how far the writing is.
+    if (route("saved images") && top->inherits("VextraClient")) {
+        // Save Image starts the saving; pressed again it stops it and shows what was written.
+        // The setting's menu has the folder, and the progress while the camera saves.
+        QList<QWidget*> ways = FindAll(top, [](QWidget* w) { return qobject_cast<CSaveSettingButton*>(w) != nullptr; });
+        if (QWidget* save = FindButton(top, "QPrevTitleBar", "Save Image")) {
+            YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
+            const bool saving = plugin != nullptr && plugin->IsSavingImage(YdUtilInteface::GetCurrentCameraIndex());
+            ways << save;
+            if (!saving)
+                ways << save;
+        }
+        if (QWidget* way = pickOf(ways))
+            return ClickMove(way);
+    }
+
+    // Asked to save the edited project first: on without saving (the copy, the export or the
+    // exit of the project as the camera keeps it).
+    if (auto* confirm = qobject_cast<ConfirmSaveSchemeDlg*>(top)) {
+        if (confirm->cCustomButtons().size() > 1 && Usable(confirm->cCustomButtons().at(1), top))
+            return ClickMove(confirm->cCustomButtons().at(1));
+    }
+
+    // A project file in or out of the camera, from the project list.
+    if (route("project file")) {
+        if (top->inherits("SchemeManagerWidget")) {
+            QList<QWidget*> ways = FindAll(top, [](QWidget* w) { return w->objectName() == QLatin1String("export") && Inside(w, "SchemeExhibitWidget"); });
+            if (QWidget* import = FindNamed(top, "ImportScheme"))
+                ways << import << import;
+            if (QWidget* way = pickOf(ways))
+                return ClickMove(way);
+        }
+        if (QWidget* project = FindButton(top, "VextraClient", "Project"))
+            return ClickMove(project);
     }
 
     // The output step and its editors.
@@ -1267,25 +1531,41 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
         if (QWidget* way = pickOf(ways))
             return ClickMove(way);
     }
-    if (route("output") || route("tool results")) {
+    if (route("output value") && top->inherits("OutputEditTool")) {
+        // A status row's Edit; without one, a status row is added first.
+        const QString edit = QCoreApplication::translate("BtnWidget", "Edit");
+        const QList<QWidget*> edits = FindAll(top, [&edit](QWidget* w) {
+            return qobject_cast<QAbstractButton*>(w) != nullptr && Inside(w, "BtnWidget") && w->toolTip() == edit;
+        });
+        if (QWidget* way = pickOf(edits))
+            return ClickMove(way);
+        if (QWidget* add = FindButton(top, "OutputEditTool", "+ Add "))
+            return ClickMove(add);
+    }
+    if (output) {
         for (OutputMainWidget* page : top->findChildren<OutputMainWidget*>()) {
             if (!page->isVisible())
                 continue;
+            // Each editor's Edit shows once its output is chosen (switched on, or the custom logic).
             QList<QWidget*> edits;
             QList<QWidget*> choices;
-            for (QWidget* b : {static_cast<QWidget*>(page->ToolResultsEdit()), static_cast<QWidget*>(page->LogicEdit()),
-                               static_cast<QWidget*>(page->SaveImageEdit())}) {
-                if (Usable(b, top) && (route("output") || b == page->ToolResultsEdit()))
-                    edits << b;
-            }
-            for (TVNCustomCheckBox* check : {page->ToolResultsCheck(), page->SaveImageCheck()}) {
-                if (Usable(check, top) && !check->isChecked() && (route("output") || check == page->ToolResultsCheck()))
-                    choices << check;
-            }
             QComboBox* logic = page->LogicCombo();
             const int custom = logic != nullptr ? logic->findData(3) : -1;
-            if (route("output") && Usable(logic, top) && custom >= 0 && logic->currentIndex() != custom)
-                choices << logic;
+            auto offer = [&](QWidget* editButton, TVNCustomCheckBox* check) {
+                if (Usable(editButton, top))
+                    edits << editButton;
+                if (Usable(check, top) && !check->isChecked())
+                    choices << check;
+            };
+            if (route("save image output")) {
+                offer(page->SaveImageEdit(), page->SaveImageCheck());
+            } else if (route("custom logic")) {
+                offer(page->LogicEdit(), nullptr);
+                if (Usable(logic, top) && custom >= 0 && logic->currentIndex() != custom)
+                    choices << logic;
+            } else {
+                offer(page->ToolResultsEdit(), page->ToolResultsCheck());
+            }
             if (!edits.isEmpty() && (choices.isEmpty() || Pick(rng, 3) > 0))
                 return ClickMove(pickOf(edits));
             QWidget* choice = pickOf(choices);
@@ -1308,8 +1588,9 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
             return ClickMove(step);
     }
 
-    // A branch card of the tools step, and its position correction.
-    if (route("branch") || route("position correction")) {
+    // A branch card of the tools step (a Branch tool is added when there is none), and its
+    // position correction.
+    if (tools) {
         if (top->inherits("BranchCtrConditionEditWindow")) {
             if (QWidget* fixture = FindNamed(top, "btnBranchFixtureEdit"))
                 return ClickMove(fixture);
@@ -1317,10 +1598,38 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
             if (check != nullptr && !check->isChecked())
                 return ClickMove(check);
         }
+        if (top->inherits("YdToolPicker")) {
+            auto* list = qobject_cast<QListWidget*>(FindNamed(top, "lstToolTypes"));
+            QListWidgetItem* branch = nullptr;
+            for (int i = 0; list != nullptr && i < list->count(); ++i) {
+                if (list->item(i)->data(Qt::UserRole).toString() == QLatin1String("ifmodule"))
+                    branch = list->item(i);
+            }
+            auto* kit = static_cast<TVNCustomMainWindow*>(top);
+            if (branch != nullptr && list->currentItem() != branch) {
+                QPointer<QListWidget> guard(list);
+                const int row = list->row(branch);
+                return Perform(list, QStringLiteral("click '%1' of the tool types").arg(Short(branch->text())), [guard, row] {
+                    if (guard == nullptr || guard->item(row) == nullptr)
+                        return;
+                    guard->scrollToItem(guard->item(row));
+                    Click(guard->viewport(), guard->visualItemRect(guard->item(row)).center());
+                });
+            }
+            if (branch != nullptr && Usable(kit->cOKButton(), top))
+                return ClickMove(kit->cOKButton());
+            // No Branch to add here (the camera's tools step offers none): the route ends.
+            if (branch == nullptr && Usable(kit->cCancelButton(), top)) {
+                m_routeSteps = kRouteSteps;
+                return ClickMove(kit->cCancelButton());
+            }
+        }
         if (QWidget* edit = pickOf(FindAll(top, [](QWidget* w) { return w->objectName() == QLatin1String("btnBranchEdit"); })))
             return ClickMove(edit);
         if (QWidget* step = StepToward(top, SchemeEditRules::StepTools, rng))
             return ClickMove(step);
+        if (QWidget* add = FindNamed(top, "btnToolAdd"))
+            return ClickMove(add);
     }
 
     // Camera settings: the firmware upgrade with one of the walk's files, the factory reset.
@@ -1366,27 +1675,57 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
             if (QWidget* way = pickOf(ways))
                 return ClickMove(way);
         }
+        // A new project (Create opens it in the editor) is named when it is first saved.
         QList<QWidget*> ways;
-        if (QWidget* saveAs = FindNamed(top, "SaveSchemeAs"))
-            ways << saveAs;
+        for (const char* button : {"SaveSchemeAs", "SaveScheme"}) {
+            if (QWidget* save = FindNamed(top, button))
+                ways << save;
+        }
         if (QWidget* project = FindButton(top, "VextraClient", "Project"))
             ways << project << project;
         if (QWidget* way = pickOf(ways))
             return ClickMove(way);
     }
 
-    // On the way in: the run page's Edit (the output and the tools steps are in the editor).
-    if (route("output") || route("tool results") || route("branch") || route("position correction")) {
+    // On the way in: the run page's Edit (the output and the tools steps are in the editor), as
+    // the Administrator (another role may not edit them: switched outside the editor).
+    if (output || tools) {
+        const bool administrator = YdUtilInteface::GetLoginRole(-1) == USER_ROLE_ADMIN;
+        if (auto* dialog = qobject_cast<SwitchUserRoleDlg*>(top)) {
+            const QString move = administrator ? QString() : SwitchRole(dialog, USER_ROLE_ADMIN, QStringLiteral("admin123"));
+            if (!move.isEmpty())
+                return move;
+        }
+        if (!administrator && manager != nullptr && manager->GetDevice(-1) != nullptr && top->inherits("VextraClient")) {
+            if (QWidget* exit = FindNamed(top, "ExitEdit"))
+                return ClickMove(exit);
+            if (QWidget* role = FindNamed(top, "UserRole"))
+                return ClickMove(role);
+        }
         if (QWidget* edit = FindNamed(top, "EditScheme"))
             return ClickMove(edit);
     }
-    // The title bar's tools show outside the editor only.
-    if (route("firmware") || route("factory reset") || route("virtual camera") || route("camera login")) {
+    // The title bar's tools and the run view's image saving show outside the editor only.
+    if (!output && !tools && !route("project name")) {
         if (QWidget* exit = FindNamed(top, "ExitEdit"))
             return ClickMove(exit);
     }
-    // Not logged in yet: as the Administrator, who may do everything.
-    const QString login = LogIn(top, rng, true);
+    // The monitor lies off the way of the routes that do not pass it: closed, it gives the main
+    // window back.
+    if (top->inherits("YdMultiClient") && !cameraList && !route("operator edit")) {
+        if (QWidget* close = CloseButton(top))
+            return ClickMove(close);
+    }
+    // Not logged in yet: as the Administrator, who may do everything (an operator for the
+    // operator's Edit; a camera that saves images for their output).
+    std::function<bool(YdDeviceTree*, QTreeWidgetItem*)> fits;
+    if (route("save image output")) {
+        fits = [](YdDeviceTree*, QTreeWidgetItem* item) { return SavesImages(item->data(0, YdDeviceTree::RoleIndex).toInt()); };
+    } else if (route("operator edit")) {
+        const QStringList shown = MonitorCameras();
+        fits = [shown](YdDeviceTree* tree, QTreeWidgetItem* item) { return shown.isEmpty() || shown.contains(tree->getCameraSerial(item)); };
+    }
+    const QString login = LogIn(top, rng, route("operator edit") ? int(USER_ROLE_OPERATOR) : int(USER_ROLE_ADMIN), fits);
     if (!login.isEmpty())
         return QStringLiteral("route %1: %2").arg(name, login);
     // A window off the way (a message, another dialog) is closed as a user closes it.
@@ -1405,7 +1744,46 @@ QString ExploreWalker::RouteMove(QWidget* top, std::mt19937_64& rng)
     return QString();
 }
 
-QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng, bool administrator)
+QString ExploreWalker::SwitchRole(SwitchUserRoleDlg* dialog, int role, const QString& code)
+{
+    QComboBox* roles = dialog->RoleCombo();
+    QLineEdit* password = dialog->PasswordEdit();
+    int index = -1;
+    for (int i = 0; roles != nullptr && i < roles->count(); ++i) {
+        if (roles->itemText(i) == YdLoginOptWidget::GetRoleText(role))
+            index = i;
+    }
+    if (index < 0 || !Usable(roles, dialog) || !Usable(password, dialog) || !Usable(dialog->cOKButton(), dialog))
+        return QString();
+    QPointer<SwitchUserRoleDlg> guard(dialog);
+    const int steps = index - roles->currentIndex();
+    return Perform(dialog, QStringLiteral("choose '%1', type '%2', click OK").arg(roles->itemText(index), code), [guard, steps, code] {
+        if (guard == nullptr)
+            return;
+        QComboBox* combo = guard->RoleCombo();
+        combo->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < qAbs(steps) && guard != nullptr; ++i)
+            Key(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        if (guard == nullptr)
+            return;
+        QLineEdit* field = guard->PasswordEdit();
+        Click(field, field->rect().center());
+        Key(field, Qt::Key_A, Qt::ControlModifier);
+        Key(field, Qt::Key_Backspace);
+        for (const QChar c : code) {
+            if (guard == nullptr)
+                return;
+            Key(field, int(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        }
+        if (guard == nullptr)
+            return;
+        QWidget* ok = guard->cOKButton();
+        Click(ok, ok->rect().center());
+    });
+}
+
+QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng, int role,
+                             const std::function<bool(YdDeviceTree*, QTreeWidgetItem*)>& fits)
 {
     YdLoginOptWidget* panel = nullptr;
     for (YdLoginOptWidget* p : top->findChildren<YdLoginOptWidget*>()) {
@@ -1423,18 +1801,23 @@ QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng, bool administra
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         QTreeWidgetItem* group = tree->topLevelItem(i);
         for (int j = 0; j < group->childCount(); ++j) {
-            if (group->child(j)->data(0, YdDeviceTree::RoleItemType).toInt() == YdDeviceTree::TypeCamera)
-                cameras << group->child(j);
+            QTreeWidgetItem* item = group->child(j);
+            if (item->data(0, YdDeviceTree::RoleItemType).toInt() == YdDeviceTree::TypeCamera
+                && (!fits || fits(tree, item)))
+                cameras << item;
         }
     }
     if (cameras.isEmpty())
         return QString();
     QTreeWidgetItem* camera = cameras.at(Pick(rng, cameras.size()));
-    // Mostly the Administrator; now and then another role or a wrong password.
+    // Mostly the Administrator; now and then another role or a wrong password (a route names
+    // its role, and its password is right).
     static const int kRoles[] = {1, 1, 1, 1, 2, 2, 4, 4, 3};
-    const int role = administrator ? 1 : kRoles[Pick(rng, int(std::size(kRoles)))];
+    const bool chosen = role > 0;
+    if (!chosen)
+        role = kRoles[Pick(rng, int(std::size(kRoles)))];
     static const char* const kPasswords[] = {"", "admin123", "tech1234", "main1234", "oper1234"};
-    const int roll = administrator ? 0 : Pick(rng, 100);
+    const int roll = chosen ? 0 : Pick(rng, 100);
     const bool isVirtual = camera->text(0).contains(QLatin1String("Virtual"), Qt::CaseInsensitive);
     QString password = QString::fromLatin1(kPasswords[role]);
     if (isVirtual && role == 1)

@@ -13,9 +13,10 @@
 // operations). Controls and windows used less often so far (the parent's count of earlier
 // lives, in the file "visits" beside the test files) are chosen more often. Now and then the
 // walk takes a route instead: a few steps of ordinary clicks toward a window that lies deep (the
-// output step's editors, a branch's condition, the firmware upgrade, a new project's name, a
-// virtual camera, a login from the camera list), said like any other step ("route <name>: ..."),
-// after which the random walk goes on from there.
+// output step's editors, a branch's condition, the firmware upgrade, a new project's name or
+// file, the image saving, a virtual camera, a login or an address from the camera list, an
+// operator's Edit in the monitor), said like any other step ("route <name>: ..."), after which
+// the random walk goes on from there. A route draws its own numbers, so a replay takes it alike.
 
 #include <QObject>
 #include <QHash>
@@ -35,6 +36,9 @@
 class QAction;
 class QFileDialog;
 class QWidget;
+class QTreeWidgetItem;
+class SwitchUserRoleDlg;
+class YdDeviceTree;
 
 class ExploreWalker : public QObject
 {
@@ -46,6 +50,11 @@ public:
 
     // Starts the steps, the heartbeat and the watchdog; call with the application object up.
     void Start();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
     // Critical and fatal messages of the client are failures of the walk.
     static void InstallMessageCheck();
 
@@ -86,8 +95,18 @@ private:
     QString ActOnSurface(QWidget* widget, QWidget* top, std::mt19937_64& rng);
     QString TypeInto(QWidget* field, bool number, std::mt19937_64& rng);
     QString AnswerFileDialog(QFileDialog* dialog, std::mt19937_64& rng);
-    // The login panel in `top` filled in and Log In pressed; empty when there is none.
-    QString LogIn(QWidget* top, std::mt19937_64& rng, bool administrator = false);
+    // The file the route under way came for (a firmware package, a project file); empty when
+    // the route has none to choose here.
+    QString RouteFileAnswer(QFileDialog* dialog, std::mt19937_64& rng);
+    // The login panel in `top` filled in and Log In pressed; empty when there is none. Role 0:
+    // a role at random, now and then with a wrong password; `fits`: the cameras to choose from.
+    QString LogIn(QWidget* top, std::mt19937_64& rng, int role = 0,
+                  const std::function<bool(YdDeviceTree*, QTreeWidgetItem*)>& fits = nullptr);
+    // The switch of role filled in for `role` with its password and confirmed; empty when the
+    // dialog does not offer that role.
+    QString SwitchRole(SwitchUserRoleDlg* dialog, int role, const QString& code);
+    // "@window" said for a window (or a dialog laid in one) the first time it shows.
+    void NoteWindow(const QWidget* window);
     // The next step of the route under way toward its windows; empty when the route has no way
     // on from `top`.
     QString RouteMove(QWidget* top, std::mt19937_64& rng);
@@ -115,6 +134,8 @@ private:
     int m_route = -1;
     int m_routeSteps = 0;
     int m_routeMisses = 0;
+    // A window of the route's showed since it began (one that goes before the next step too).
+    bool m_routeReached = false;
     QMutex m_undoMutex;
     QVector<Undo> m_undo;
     int m_settledMs = 0;

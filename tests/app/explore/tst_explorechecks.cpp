@@ -1,6 +1,7 @@
 // The explorer's own checks: what makes a life of the walk fail (its ending, a sanitizer report,
 // files kept aside as damaged, an ending the client cut short), the windows at work that the
-// walker waits for and says stuck, and the list of the client's dialogs it says not visited.
+// walker waits for and says stuck, the list of the client's dialogs it says not visited, and the
+// virtual display a life takes.
 #include <QtTest/QtTest>
 
 #include <QDialog>
@@ -8,8 +9,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -17,6 +21,7 @@
 #include <csignal>
 #include <memory>
 
+#include "ExploreDisplay.h"
 #include "ExploreFindings.h"
 #include "ExploreWorkWatch.h"
 #include "TVNCustomLoadingDialog.h"
@@ -239,6 +244,53 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(QApplication::activeModalWidget() == &box, "the box", 5000));
         watch.Update(4, 10);
         QVERIFY(!watch.Waiting());
+    }
+
+    // Walks side by side reach for the same display number: the one another server holds is not
+    // taken for the life's own (that server's end would take the life's display with it).
+    void displayHeldByAnotherServer()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("no Xvfb");
+        int number = -1;
+        for (int n = 930; n < 990 && number < 0; ++n) {
+            if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                number = n;
+        }
+        QVERIFY2(number > 0, "no free display number");
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        auto end = [](QProcess* server) {
+            if (server->state() == QProcess::NotRunning)
+                return;
+            server->terminate();
+            if (!server->waitForFinished(5000))
+                server->kill();
+            server->waitForFinished(2000);
+        };
+        QProcess other;
+        QProcess mine;
+        // Ended however the test goes: a server ended by TERM takes its lock file with it.
+        const auto ending = qScopeGuard([&] {
+            end(&mine);
+            end(&other);
+        });
+        other.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        auto holder = [&lock] {
+            QFile f(lock);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+        };
+        QVERIFY(QXK_WAIT_FOR(holder() == other.processId() && QFileInfo::exists(socket), "the other server's display", 10000));
+
+        QCOMPARE(ExploreDisplay::StartOn(&mine, number), QString());
+        QCOMPARE(mine.state(), QProcess::NotRunning);
+        QCOMPARE(holder(), other.processId());
+
+        // Free again, the number is the life's.
+        end(&other);
+        QVERIFY(QXK_WAIT_FOR(!QFileInfo::exists(lock), "the other server's end", 10000));
+        QCOMPARE(ExploreDisplay::StartOn(&mine, number), QStringLiteral(":%1").arg(number));
+        QCOMPARE(holder(), mine.processId());
     }
 };
 
