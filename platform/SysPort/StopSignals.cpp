@@ -45,8 +45,9 @@ constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 1500;
 enum WatchState : int { kUnarmed, kArmed, kDeciding, kDone };
 std::atomic<int> g_watchState{kUnarmed};
 
-// The display's connection of the watch; its socket is all the watch looks at.
-xcb_connection_t* g_displayConnection = nullptr;
+// The display's connection of the watch; its socket is all the watch looks at. Only held, never
+// read: volatile, or the optimiser drops it and the leak checker finds the connection lost.
+xcb_connection_t* volatile g_displayConnection = nullptr;
 int g_displayFd = -1;
 
 // The note of an end cut short: path and line made ready beforehand, the local time's offset for
