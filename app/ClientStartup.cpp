@@ -205,9 +205,17 @@ int ClientStartup::Run()
     WatchEnding();
     PrepareProcess();
     BringUpServices();
-    VextraClient window(nullptr);
-    ConnectStopSignals(window);
-    return RunWindow(window);
+    int code = 0;
+    {
+        VextraClient window(nullptr);
+        ConnectStopSignals(window);
+        code = RunWindow(window);
+    }
+    // The orderly end is over with the window: the watch leaves the rest of the process's exit
+    // (the application object, statics and libraries, a sanitizer's leak check) to itself, however
+    // long it takes on a slow machine, whoever called Run.
+    SysPort::StopSignals::EndDone();
+    return code;
 }
 
 int ClientStartup::RunWindow(VextraClient& window)

@@ -55,7 +55,8 @@ public:
     // under a GUI thread that waits on a camera.
     static void WatchEnding();
 
-    // Builds the main window, runs the event loop and shuts down; the process exit code.
+    // Builds the main window, runs the event loop and shuts down; the process exit code. The
+    // ending's watch covers everything up to its return (the window gone), nothing after it.
     static int Run();
     // The steps after the window's construction: set-up (1 when it fails, and nothing else runs),
     // the first window, the event loop, the services' tear-down.

@@ -5,7 +5,6 @@
 
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
-#include "StopSignals.h"
 
 int main(int argc, char* argv[])
 {
@@ -15,9 +14,5 @@ int main(int argc, char* argv[])
     // Qt's own start-up messages go to the client's log too, not to the terminal.
     ClientMessageLog::Install();
     QApplication app(argc, argv);
-    const int code = ClientStartup::Run();
-    // The orderly end is over: the ending's watch leaves the tear-down of the statics and
-    // libraries to itself, however long it takes.
-    SysPort::StopSignals::EndDone();
-    return code;
+    return ClientStartup::Run();
 }

@@ -45,9 +45,8 @@ constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 1500;
 enum WatchState : int { kUnarmed, kArmed, kDeciding, kDone };
 std::atomic<int> g_watchState{kUnarmed};
 
-// The display's connection of the watch; its socket is all the watch looks at. Never read again,
-// so volatile: an optimiser would drop the store, and the leak checker would then take the open
-// connection for lost when the process exits without an orderly end (a display gone).
+// The display's connection of the watch; its socket is all the watch looks at. Only held, never
+// read: volatile, or the optimiser drops it and the leak checker finds the connection lost.
 xcb_connection_t* volatile g_displayConnection = nullptr;
 int g_displayFd = -1;
 

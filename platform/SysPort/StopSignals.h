@@ -49,9 +49,9 @@ public:
     // The program begins to end by other means (the window's Exit): the limit runs from now, and
     // a stop signal from now on ends it at once. Any thread; nothing without the watch.
     static void BeginEnd();
-    // The orderly end is over (main returns): from now the watch does nothing, whatever the
-    // process's tear-down takes. When it has already decided to end the process, this waits for that
-    // end and never returns.
+    // The orderly end is over (the program's own work is done, only the process's exit is left):
+    // from now the watch does nothing, whatever the process's tear-down takes. When it has already
+    // decided to end the process, this waits for that end and never returns.
     static void EndDone();
     // True once the watch has decided that the process ends now. A wait that holds the GUI
     // thread without running events looks at it and then calls EndNow.
