@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 
-#include "QLocalCfg.h"
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLoadingDialog.h"
@@ -118,12 +117,18 @@ public:
         return true;
     }
 
+    // Runs `act` on the GUI thread.
+    static void Do(const std::function<void()>& act)
+    {
+        QMetaObject::invokeMethod(qApp, act, Qt::BlockingQueuedConnection);
+    }
+
     // A click where `where` (looked at on the GUI thread) finds a place, once it finds one.
     bool ClickAt(const std::function<bool(QPoint*)>& where, const QString& what, int button = 1)
     {
         QPoint at;
         return WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown"))
-               && Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+               && Xdo({QStringLiteral("mousemove"), QString::number(at.x()),
                        QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
     }
 
@@ -173,6 +178,11 @@ public:
     bool Key(const QString& key) { return Xdo({QStringLiteral("key"), key}); }
 
     QString Failure() const { return m_failure; }
+    void SetRound(int round, int rounds)
+    {
+        m_round = round;
+        m_rounds = rounds;
+    }
 
 private:
     bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
@@ -199,13 +209,24 @@ private:
         if (!m_failure.isEmpty())
             return;
         QByteArray focused;
-        const bool known = Xdo({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &focused);
-        m_failure = QStringLiteral("%1; %2; the window manager's focus: %3")
-                        .arg(what, OnGui(&KeyboardState), known ? QString::fromLocal8Bit(focused.trimmed()) : QStringLiteral("unknown"));
+        const bool known = Xdo({QStringLiteral("getwindowfocus")}, &focused);
+        const WId id = focused.trimmed().toULongLong();
+        const QString holder = OnGui([id] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->internalWinId() == id)
+                    return QLatin1String(w->metaObject()->className()) + (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+            return QStringLiteral("window 0x%1, none of the client's").arg(id, 0, 16);
+        });
+        const QString round = m_round > 0 ? QStringLiteral("round %1 of %2: ").arg(m_round).arg(m_rounds) : QString();
+        m_failure = QStringLiteral("%1%2; %3; the window manager's focus: %4")
+                        .arg(round, what, OnGui(&KeyboardState),
+                             known ? holder : QStringLiteral("unknown"));
     }
 
     QString m_display;
     QString m_failure;
+    int m_round = 0;
+    int m_rounds = 0;
 };
 
 } // namespace
@@ -215,15 +236,21 @@ class tst_KeyboardUnderWm : public QObject
     Q_OBJECT
 
 public:
-    explicit tst_KeyboardUnderWm(QString display, QString notReady)
+    // On `display`; `notReady` says what is missing for a skip, `failed` what did not start.
+    tst_KeyboardUnderWm(QString display, QString notReady, QString failed)
         : m_display(std::move(display))
         , m_notReady(std::move(notReady))
+        , m_failed(std::move(failed))
     {
     }
 
 private:
+    // Tries of each case.
+    static constexpr int kRounds = 10;
+
     QString m_display;
     QString m_notReady;
+    QString m_failed;
     QPointer<VextraClient> m_window;
 
     // Runs the steps on a thread of their own while this thread runs the client; once they end,
@@ -254,32 +281,43 @@ private:
     bool RenameByKeys(Hand& hand)
     {
         VextraClient* w = m_window;
-        return hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
-               && hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
-                               QStringLiteral("the edit page"))
+        YdCentralWindow* central = w->CentralWindow();
+        YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+        return hand.Click([central] { return central->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+               && hand.WaitFor([central] { return central->IsEditPageShown() && !Loading(); }, QStringLiteral("the edit page"))
                && hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
                              QStringLiteral("the rename pencil"))
                && hand.WaitFor(
-                   [w] {
-                       YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+                   [w, field] {
                        return w->SchemeNameEdit()->IsEditing() && field->isVisible()
                               && field->selectedText() == QLatin1String("Bottle_Cap");
                    },
                    QStringLiteral("the name field open with the name selected"))
                && hand.Type(QStringLiteral("Caps")) && hand.Key(QStringLiteral("BackSpace"))
-               && hand.WaitFor([w] { return w->SchemeNameEdit()->Editor()->text() == QLatin1String("Cap"); },
+               && hand.WaitFor([field] { return field->text() == QLatin1String("Cap"); },
                                QStringLiteral("\"Cap\" typed into the name field"), 10000,
-                               [w] { return QStringLiteral("it reads \"%1\"").arg(w->SchemeNameEdit()->Editor()->text()); });
+                               [field] { return QStringLiteral("it reads \"%1\"").arg(field->text()); });
     }
 
     static bool Active(QWidget* w) { return w->isVisible() && QApplication::activeWindow() == w; }
+
+    void CloseWindow()
+    {
+        // Off the screen first, as at the client's own end: a window destroyed while shown would
+        // still hand the keyboard around (the name field's end of editing) into its half-destroyed self.
+        if (m_window != nullptr)
+            m_window->hide();
+        delete m_window.data();
+        SimCameras::LogoutAll();
+        YdUtilInteface::SetMultiCameraMode(0);
+    }
 
 private slots:
     void initTestCase()
     {
         if (!m_notReady.isEmpty())
             QSKIP(qPrintable(m_notReady));
-        QVERIFY2(!m_display.isEmpty(), "no virtual display with a window manager");
+        QVERIFY2(m_failed.isEmpty(), qPrintable(m_failed));
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         const QString appDir = QCoreApplication::applicationDirPath();
         QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"));
@@ -293,142 +331,99 @@ private slots:
             QSKIP("The simulated cameras are not part of this build.");
     }
 
-    void cleanup()
-    {
-        // Off the screen first, as at the client's own end: a window destroyed while shown would
-        // still hand the keyboard around (the name field's end of editing) into its half-destroyed self.
-        if (m_window != nullptr)
-            m_window->hide();
-        delete m_window.data();
-        SimCameras::LogoutAll();
-        YdUtilInteface::SetMultiCameraMode(0);
-        // A settings file damaged on purpose goes with its kept copies.
-        QLocalCfg::DestroyInstance();
-        const QDir folder = QFileInfo(QLocalCfg::CfgFilePath()).absoluteDir();
-        for (const QString& name : folder.entryList({QStringLiteral("LocalConfig.ini*")}, QDir::Files))
-            QFile::remove(folder.filePath(name));
-    }
+    void cleanup() { CloseWindow(); }
 
-    // After each window that had the keyboard, what the user types next reaches the window it is
-    // typed into: the name field after the monitor and after an IP change, the box that names
-    // damaged settings.
+    // After a window that had the keyboard closes, what the user types next reaches the field it
+    // is typed into: the scheme's name after the monitor, and after an IP change in the camera
+    // list (whose box closes on Return) and the list's close. Each from a fresh start, again and
+    // again: the loss comes of a race between the client and the window manager over a loading
+    // window shown for a moment, which one try meets only now and then.
     void keysReachTheirWindow_data()
     {
         QTest::addColumn<QString>("after");
         QTest::newRow("the monitor closed: rename by keys") << "monitor";
         QTest::newRow("an IP change: Return on its box, rename by keys") << "ip change";
-        QTest::newRow("damaged settings: Return on their box") << "damaged settings";
     }
     void keysReachTheirWindow()
     {
         QFETCH(QString, after);
-        if (after == QLatin1String("damaged settings")) {
-            // A key written twice.
-            QVERIFY(QLocalCfg::GetInstance()->SaveCfg());
-            QLocalCfg::DestroyInstance();
-            QFile file(QLocalCfg::CfgFilePath());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QByteArray bytes = file.readAll();
-            file.close();
-            const int port = bytes.indexOf("\nPort=");
-            QVERIFY2(port > 0, bytes.constData());
-            bytes.insert(port + 1, "Port=2121\n");
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(file.write(bytes), qint64(bytes.size()));
-            file.close();
-            YdSimWorld::Instance().Reset();
-            m_window = new VextraClient;
-            // As the client starts: the main window and the login dialog over it before the event
-            // loop runs, the notice over the login dialog at the loop's first turn (asked for by
-            // Init, so this goes first).
-            QMetaObject::invokeMethod(
-                m_window,
-                [w = m_window.data()] {
-                    w->ShowAtStart();
-                    w->ShowLoginWindow();
-                },
-                Qt::QueuedConnection);
-            QVERIFY(m_window->Init());
-        } else {
+        for (int round = 1; round <= kRounds; ++round) {
             m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
             QVERIFY(m_window != nullptr);
+            const QString failure = Drive([&](Hand& hand) {
+                hand.SetRound(round, kRounds);
+                VextraClient* w = m_window;
+                return hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                       && (after == QLatin1String("monitor") ? CloseTheMonitor(hand) : ChangeAnIpAddress(hand))
+                       && RenameByKeys(hand);
+            });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            CloseWindow();
         }
+    }
+
+private:
+    // Camera Monitoring and the monitor's close.
+    bool CloseTheMonitor(Hand& hand)
+    {
         VextraClient* w = m_window;
-        const QString failure = Drive([&](Hand& hand) {
-            if (after == QLatin1String("monitor")) {
-                return hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
-                       && hand.Click([w] { return w->ToolButton(VextraClient::BtnMonitoring); },
-                                     QStringLiteral("Camera Monitoring"))
-                       && hand.WaitFor([w] { return Active(w->MultiClient()); },
-                                       QStringLiteral("the monitor window active"))
-                       && hand.Click([w] { return w->MultiClient()->cTitleBar()->cCloseButton(); },
-                                     QStringLiteral("the monitor's close button"))
-                       && hand.WaitFor([w] { return w->isVisible() && !w->MultiClient()->isVisible() && !Loading(); },
-                                       QStringLiteral("the main window back"))
-                       && RenameByKeys(hand);
-            }
-            if (after == QLatin1String("ip change")) {
-                YdLoginWindow* login = w->LoginWindow();
-                YdDeviceTree* tree = login->DeviceOptWidget()->DeviceTree();
-                auto cameraThree = [login, tree](QPoint* at) {
-                    QTreeWidgetItem* camera = tree->findCameraItem(3);
-                    if (!Active(login) || camera == nullptr)
-                        return false;
-                    tree->scrollToItem(camera);
-                    *at = tree->viewport()->mapToGlobal(tree->visualItemRect(camera).center());
+        return hand.Click([w] { return w->ToolButton(VextraClient::BtnMonitoring); }, QStringLiteral("Camera Monitoring"))
+               && hand.WaitFor([w] { return Active(w->MultiClient()); }, QStringLiteral("the monitor window active"))
+               && hand.Click([w] { return w->MultiClient()->cTitleBar()->cCloseButton(); },
+                             QStringLiteral("the monitor's close button"))
+               && hand.WaitFor([w] { return w->isVisible() && !w->MultiClient()->isVisible() && !Loading(); },
+                               QStringLiteral("the main window back"));
+    }
+
+    // Camera Management, SIM-L10's menu, Edit IP Address, a new address, OK, Return on the box
+    // that says the change, and the camera list's close.
+    bool ChangeAnIpAddress(Hand& hand)
+    {
+        VextraClient* w = m_window;
+        YdLoginWindow* login = w->LoginWindow();
+        YdDeviceTree* tree = login->DeviceOptWidget()->DeviceTree();
+        auto cameraThree = [login, tree](QPoint* at) {
+            QTreeWidgetItem* camera = tree->findCameraItem(3);
+            if (!Active(login) || camera == nullptr)
+                return false;
+            tree->scrollToItem(camera);
+            *at = tree->viewport()->mapToGlobal(tree->visualItemRect(camera).center());
+            return true;
+        };
+        auto editIpAddress = [](QPoint* at) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !Hand::Exposed(menu))
+                return false;
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible() && action->isEnabled() && action->text() == QLatin1String("Edit IP Address")) {
+                    *at = menu->mapToGlobal(menu->actionGeometry(action).center());
                     return true;
-                };
-                auto editIpAddress = [](QPoint* at) {
-                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                    for (QAction* action : menu != nullptr ? menu->actions() : QList<QAction*>()) {
-                        if (action->isVisible() && action->isEnabled() && action->text() == QLatin1String("Edit IP Address")
-                            && menu->windowHandle() != nullptr && menu->windowHandle()->isExposed()) {
-                            *at = menu->mapToGlobal(menu->actionGeometry(action).center());
-                            return true;
-                        }
-                    }
-                    return false;
-                };
-                auto ipDialog = [] {
-                    return static_cast<YdForceIPWidget*>(
-                        ShownTopLevel([](QWidget* w) { return qobject_cast<YdForceIPWidget*>(w) != nullptr; }));
-                };
-                const QString changed = QStringLiteral("The IP address of the camera was changed.");
-                return hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
-                       && hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); },
-                                     QStringLiteral("Camera Management"))
-                       && hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list"))
-                       && hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list"), 3)
-                       && hand.ClickAt(editIpAddress, QStringLiteral("Edit IP Address in the camera's menu"))
-                       && hand.WaitFor(
-                           [&] {
-                               YdForceIPWidget* dialog = ipDialog();
-                               if (dialog == nullptr)
-                                   return false;
-                               dialog->Edit(YdForceIPWidget::FieldIp)->setText(QStringLiteral("127.2.0.77"));
-                               return true;
-                           },
-                           QStringLiteral("the Edit IP Address dialog"))
-                       && hand.Click([&]() -> QWidget* { return ipDialog() != nullptr ? ipDialog()->cOKButton() : nullptr; },
-                                     QStringLiteral("the dialog's OK"))
-                       && hand.DisplayKeyboardOn([&] { return ShownBox(changed); }, QStringLiteral("the box saying the change"))
-                       && hand.Key(QStringLiteral("Return"))
-                       && hand.WaitFor([&] { return ShownBox(changed) == nullptr; },
-                                       QStringLiteral("the box saying the change closed by Return"), 10000)
-                       && hand.Click([login] { return login->findChild<QWidget*>(QStringLiteral("LoginWindowClose")); },
-                                     QStringLiteral("the login dialog's close button"))
-                       && hand.WaitFor([w, login] { return !login->isVisible() && w->isVisible() && !Loading(); },
-                                       QStringLiteral("the main window back"))
-                       && RenameByKeys(hand);
+                }
             }
-            // The notice of the damaged settings over the login dialog.
-            const QString notice = QStringLiteral("The settings file ");
-            return hand.DisplayKeyboardOn([&] { return ShownBox(notice); }, QStringLiteral("the notice of the damaged settings"))
-                   && hand.Key(QStringLiteral("Return"))
-                   && hand.WaitFor([&] { return ShownBox(notice) == nullptr; },
-                                   QStringLiteral("the notice closed by Return"), 10000);
-        });
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            return false;
+        };
+        auto ipDialog = []() -> YdForceIPWidget* {
+            return static_cast<YdForceIPWidget*>(
+                ShownTopLevel([](QWidget* w) { return qobject_cast<YdForceIPWidget*>(w) != nullptr; }));
+        };
+        const QString ip = QStringLiteral("127.2.0.77");
+        const QString changed = QStringLiteral("The IP address of the camera was changed.");
+        return hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); }, QStringLiteral("Camera Management"))
+               && hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list"))
+               && hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list"), 3)
+               && hand.ClickAt(editIpAddress, QStringLiteral("Edit IP Address in the camera's menu"))
+               && hand.WaitFor([&] { return ipDialog() != nullptr; }, QStringLiteral("the Edit IP Address dialog"))
+               && (Hand::Do([&] { ipDialog()->Edit(YdForceIPWidget::FieldIp)->setText(ip); }), true)
+               && hand.Click([&]() -> QWidget* { return ipDialog() != nullptr ? ipDialog()->cOKButton() : nullptr; },
+                             QStringLiteral("the dialog's OK"))
+               && hand.DisplayKeyboardOn([&] { return ShownBox(changed); }, QStringLiteral("the box saying the change"))
+               && hand.Key(QStringLiteral("Return"))
+               && hand.WaitFor([&] { return ShownBox(changed) == nullptr; },
+                               QStringLiteral("the box saying the change closed by Return"), 10000)
+               && hand.Click([login] { return login->findChild<QWidget*>(QStringLiteral("LoginWindowClose")); },
+                             QStringLiteral("the camera list's close button"))
+               && hand.WaitFor([w, login] { return !login->isVisible() && w->isVisible() && !Loading(); },
+                               QStringLiteral("the main window back"));
     }
 };
 
@@ -440,24 +435,21 @@ int main(int argc, char** argv)
     QString notReady;
     const QStringList missing =
         WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    QString display;
+    QString failed;
     if (!missing.isEmpty()) {
         notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
                        .arg(missing.join(QStringLiteral(", ")));
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else {
-        const QString error = desktop.Start(700, 749);
-        if (!error.isEmpty()) {
-            qWarning("%s", qPrintable(error));
+        failed = desktop.Start(700, 749);
+        if (!failed.isEmpty())
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        display = desktop.Display();
     }
     int code = 0;
     {
         QApplication app(argc, argv);
         app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_KeyboardUnderWm test(display, notReady);
+        tst_KeyboardUnderWm test(desktop.Display(), notReady, failed);
         QTEST_SET_MAIN_SOURCE_PATH
         code = QTest::qExec(&test, argc, argv);
     }

@@ -7,20 +7,19 @@
 // the test program however it ends (a crash, a kill by ctest): the kernel ends them with it.
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 class WindowManagerDisplay
 {
@@ -49,32 +48,26 @@ public:
         if (xvfb.isEmpty() || openbox.isEmpty())
             return QStringLiteral("Xvfb or openbox is not installed");
         // Another program may take a number between the look and the start: Xvfb then refuses it
-        // and the next one is tried.
+        // (and ends) and the next one is tried. It says its number once it takes connections.
         for (int n = first; n <= last && m_display.isEmpty(); ++n) {
             const QByteArray name = ":" + QByteArray::number(n);
-            QByteArray ready;
-            int out = -1;
-            const pid_t pid =
-                Spawn({xvfb, name, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, "\n", &ready, &out);
-            if (pid > 0 && ready.trimmed() == QByteArray::number(n)) {
+            const QByteArray number = QByteArray::number(n) + '\n';
+            const pid_t pid = Spawn({xvfb, name, "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, number);
+            if (pid > 0) {
                 m_xvfb = pid;
-                m_xvfbOut = out;
                 m_display = name;
-            } else {
-                End(pid, out);
             }
         }
         if (m_display.isEmpty())
             return QStringLiteral("no virtual display could be started on :%1 to :%2").arg(first).arg(last);
         qputenv("DISPLAY", m_display);
         qputenv("QT_QPA_PLATFORM", "xcb");
-        // Its start-up command runs once it manages the display; its word comes through the pipe.
-        QByteArray ready;
-        m_openbox = Spawn({openbox, "--sm-disable", "--startup", "echo window-manager-ready"}, "window-manager-ready",
-                          &ready, &m_openboxOut);
-        if (m_openbox <= 0 || !ready.contains("window-manager-ready")) {
+        // Its start-up command runs once it manages the display.
+        m_openbox = Spawn({openbox, "--sm-disable", "--startup", "echo window-manager-ready"}, "window-manager-ready\n");
+        if (m_openbox <= 0) {
+            const QString display = Display();
             Stop();
-            return QStringLiteral("openbox did not start on the virtual display");
+            return QStringLiteral("openbox did not start on the virtual display %1").arg(display);
         }
         return QString();
     }
@@ -83,13 +76,11 @@ public:
 
     void Stop()
     {
-        End(m_openbox, m_openboxOut);
+        End(m_openbox);
         m_openbox = 0;
-        m_openboxOut = -1;
         // Removes its lock and socket as it ends.
-        End(m_xvfb, m_xvfbOut);
+        End(m_xvfb);
         m_xvfb = 0;
-        m_xvfbOut = -1;
         m_display.clear();
     }
 
@@ -105,14 +96,19 @@ private:
         return QByteArray();
     }
 
-    // Runs the program with its standard output on a pipe read here until `until` comes, the
-    // output ends (it exited) or 30 s pass (a loaded machine). Its pid, 0 when it did not start;
-    // the pipe stays open in *output until it is ended (a closed one would end it at its next word).
-    static pid_t Spawn(const QList<QByteArray>& argv, const QByteArray& until, QByteArray* out, int* output)
+    // Runs the program with its output into a file without a name (nothing to leave behind, and
+    // no pipe that fills up while nobody reads it) and waits until `ready` stands in it. Its pid;
+    // 0, and ended, when it did not get there within 30 s (a loaded machine) or ended.
+    static pid_t Spawn(const QList<QByteArray>& argv, const QByteArray& ready)
     {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
+        QByteArray folder = qgetenv("TMPDIR");
+        if (folder.isEmpty())
+            folder = "/tmp";
+        QByteArray name = folder + "/qxk-display-output-XXXXXX";
+        const int output = ::mkostemp(name.data(), O_CLOEXEC);
+        if (output < 0)
             return 0;
+        ::unlink(name.constData());
         QList<QByteArray> args = argv;
         std::vector<char*> raw;
         for (QByteArray& a : args)
@@ -127,65 +123,48 @@ private:
                 ::_exit(127);
             const int null = ::open("/dev/null", O_RDWR);
             ::dup2(null, 0);
-            ::dup2(fds[1], 1);
+            ::dup2(output, 1);
             ::dup2(null, 2);
             // Its own process group: a Ctrl+C in the terminal reaches the test program, which ends it.
             ::setpgid(0, 0);
             ::execv(raw[0], raw.data());
             ::_exit(127);
         }
-        ::close(fds[1]);
-        if (pid < 0) {
-            ::close(fds[0]);
-            return 0;
+        bool there = false;
+        for (int waited = 0; pid > 0 && !there && waited < 30000; waited += 10) {
+            char text[4096];
+            const ssize_t n = ::pread(output, text, sizeof text, 0);
+            there = n > 0 && QByteArray(text, int(n)).contains(ready);
+            if (!there && ::waitpid(pid, nullptr, WNOHANG) == pid) {
+                ::close(output);
+                return 0;
+            }
+            if (!there)
+                ::usleep(10000);
         }
-        timespec start;
-        ::clock_gettime(CLOCK_MONOTONIC, &start);
-        for (;;) {
-            timespec now;
-            ::clock_gettime(CLOCK_MONOTONIC, &now);
-            const long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-            if (out->contains(until) || elapsed > 30000)
-                break;
-            pollfd p{fds[0], POLLIN, 0};
-            if (::poll(&p, 1, int(30000 - elapsed)) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n == 0)
-                break;   // it exited
-            if (n > 0)
-                out->append(buffer, int(n));
-            else if (errno != EINTR)
-                break;
-        }
-        *output = fds[0];
-        return pid;
+        ::close(output);
+        if (there)
+            return pid;
+        End(pid);
+        return 0;
     }
 
     // Asks it to end, and ends it after 5 s.
-    static void End(pid_t pid, int output)
+    static void End(pid_t pid)
     {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            bool ended = false;
-            for (int i = 0; i < 500 && !ended; ++i) {
-                ended = ::waitpid(pid, nullptr, WNOHANG) == pid;
-                if (!ended)
-                    ::usleep(10000);
-            }
-            if (!ended) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
+        if (pid <= 0)
+            return;
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 500; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid)
+                return;
+            ::usleep(10000);
         }
-        if (output >= 0)
-            ::close(output);
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
     }
 
     QByteArray m_display;
     pid_t m_xvfb = 0;
     pid_t m_openbox = 0;
-    int m_xvfbOut = -1;
-    int m_openboxOut = -1;
 };
