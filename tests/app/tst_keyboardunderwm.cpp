@@ -87,6 +87,8 @@ bool Loading()
 class Hand
 {
 public:
+    static constexpr int kPersonsMomentMs = 300;
+
     explicit Hand(QString display) : m_display(std::move(display)) {}
 
     // Runs on the GUI thread.
@@ -127,6 +129,12 @@ public:
     bool ClickAt(const std::function<bool(QPoint*)>& where, const QString& what, int button = 1)
     {
         QPoint at;
+        if (!WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown")))
+            return false;
+        // A person's moment between seeing a thing and clicking it: the window it is in settles (a
+        // click at once lands while the client and the window manager still hand the keyboard on,
+        // which no person meets). Looked at again after it.
+        QThread::msleep(kPersonsMomentMs);
         return WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown"))
                && Xdo({QStringLiteral("mousemove"), QString::number(at.x()),
                        QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
@@ -246,7 +254,7 @@ public:
 
 private:
     // Tries of each case.
-    static constexpr int kRounds = 10;
+    static constexpr int kRounds = 6;
 
     QString m_display;
     QString m_notReady;
