@@ -10,12 +10,13 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       libqt5sql5-sqlite qttranslations5-l10n
       liblog4cxx-dev libssl-dev zlib1g-dev libjpeg-dev libboost-filesystem-dev libboost-system-dev libxcb1-dev
       iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth
-      xdotool)   # the launcher test clicks in the client on its virtual display
+      xdotool    # the launcher test clicks in the client on its virtual display
+      openbox)   # the keyboard test needs a window manager: only one decides where keys go
 # scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).
 [ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-14-dev)
-# Looking at the client on a machine without a screen: a window manager on the virtual display
-# and screenshots; clicks and keys from the shell come with the base list (install-deps.sh desktop).
-[ "${1:-}" = desktop ] && PKGS+=(openbox imagemagick)
+# Looking at the client on a machine without a screen: screenshots; the window manager and the
+# clicks and keys from the shell come with the base list (install-deps.sh desktop).
+[ "${1:-}" = desktop ] && PKGS+=(imagemagick)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

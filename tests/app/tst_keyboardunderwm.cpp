@@ -1,0 +1,468 @@
+// Keys typed after the client's windows come and go reach the window a user types into, as a user
+// meets it: under a window manager (openbox on a virtual display of this program's own), with
+// clicks and keys sent through the X server, so that keys go only where the window manager's
+// focus is. The offscreen platform hands the keyboard back on its own and cannot show a loss.
+
+#include <QtTest>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QResource>
+#include <QThread>
+#include <QTreeWidget>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+#include "TVNCustom.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
+#include "VextraClient.h"
+#include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdForceIPWidget.h"
+#include "YdLabelEdit.h"
+#include "YdLineEditWithButton.h"
+#include "YdLoginWindow.h"
+#include "YdMultiClient.h"
+#include "YdSimWorld.h"
+#include "ZRNInterface.h"
+#include "SchemeRunWidget.h"
+#include "helpers/MainWindowSim.h"
+#include "helpers/WindowManagerDisplay.h"
+
+namespace {
+
+// What a failed wait tells besides what it waited for: where the client and the window manager
+// have the keyboard.
+QString KeyboardState()
+{
+    auto name = [](const QWidget* w) {
+        if (w == nullptr)
+            return QStringLiteral("none");
+        return QStringLiteral("%1%2").arg(QLatin1String(w->metaObject()->className()),
+                                          w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+    };
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return QStringLiteral("the client's active window: %1, its focus window: %2, its focus widget: %3")
+        .arg(name(QApplication::activeWindow()),
+             focus == nullptr ? QStringLiteral("none")
+                              : focus->objectName() + (focus->isVisible() ? QString() : QStringLiteral(" (hidden)")),
+             name(QApplication::focusWidget()));
+}
+
+QWidget* ShownTopLevel(const std::function<bool(QWidget*)>& which)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && which(w))
+            return w;
+    return nullptr;
+}
+
+TVNCustomMessageBox* ShownBox(const QString& start)
+{
+    return static_cast<TVNCustomMessageBox*>(ShownTopLevel([&start](QWidget* w) {
+        auto* box = qobject_cast<TVNCustomMessageBox*>(w);
+        return box != nullptr && box->cText().startsWith(start);
+    }));
+}
+
+bool Loading()
+{
+    return ShownTopLevel([](QWidget* w) { return qobject_cast<TVNCustomLoadingDialog*>(w) != nullptr; }) != nullptr;
+}
+
+// Drives the client from a thread of its own, as a person at the display does: it looks at the
+// windows on the GUI thread and clicks and types through the X server (xdotool). The GUI thread
+// meanwhile runs the client's event loops, the modal ones among them.
+class Hand
+{
+public:
+    static constexpr int kPersonsMomentMs = 300;
+
+    explicit Hand(QString display) : m_display(std::move(display)) {}
+
+    // Runs on the GUI thread.
+    template <typename Look>
+    static auto OnGui(Look look) -> decltype(look())
+    {
+        decltype(look()) result{};
+        QMetaObject::invokeMethod(qApp, [&] { result = look(); }, Qt::BlockingQueuedConnection);
+        return result;
+    }
+
+    // True once `done` (looked at on the GUI thread) holds; false after the time, the failure
+    // naming what was waited for and what `seen` tells of what came instead.
+    bool WaitFor(const std::function<bool()>& done, const QString& what, int timeoutMs = 30000,
+                 const std::function<QString()>& seen = {})
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!OnGui(done)) {
+            if (clock.elapsed() > timeoutMs) {
+                Fail(QStringLiteral("waited %1 ms for %2%3")
+                         .arg(timeoutMs)
+                         .arg(what, seen ? QStringLiteral(" (%1)").arg(OnGui(seen)) : QString()));
+                return false;
+            }
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    // Runs `act` on the GUI thread.
+    static void Do(const std::function<void()>& act)
+    {
+        QMetaObject::invokeMethod(qApp, act, Qt::BlockingQueuedConnection);
+    }
+
+    // A click where `where` (looked at on the GUI thread) finds a place, once it finds one.
+    bool ClickAt(const std::function<bool(QPoint*)>& where, const QString& what, int button = 1)
+    {
+        QPoint at;
+        if (!WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown")))
+            return false;
+        // A person's moment between seeing a thing and clicking it: the window it is in settles (a
+        // click at once lands while the client and the window manager still hand the keyboard on,
+        // which no person meets). Looked at again after it.
+        QThread::msleep(kPersonsMomentMs);
+        return WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown"))
+               && Xdo({QStringLiteral("mousemove"), QString::number(at.x()),
+                       QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+    }
+
+    // A click on the middle of the widget, once it is shown in a window the display shows.
+    bool Click(const std::function<QWidget*()>& find, const QString& what, int button = 1)
+    {
+        return ClickAt(
+            [&](QPoint* at) {
+                QWidget* w = find();
+                if (w == nullptr || !w->isVisible() || !w->isEnabled() || !Exposed(w))
+                    return false;
+                *at = w->mapToGlobal(w->rect().center());
+                return true;
+            },
+            what, button);
+    }
+
+    // Waits until the display has its keyboard on the window of the widget `find` gives: the
+    // window manager has handed it there, as a user sees by the window in front.
+    bool DisplayKeyboardOn(const std::function<QWidget*()>& find, const QString& what, int timeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const WId id = OnGui([&] {
+                QWidget* w = find();
+                return w != nullptr && w->isVisible() && Exposed(w) ? w->window()->effectiveWinId() : WId(0);
+            });
+            QByteArray focused;
+            if (id != 0 && Xdo({QStringLiteral("getwindowfocus")}, &focused) && focused.trimmed().toULongLong() == id)
+                return true;
+            if (clock.elapsed() > timeoutMs) {
+                Fail(QStringLiteral("waited %1 ms for %2 to have the display's keyboard").arg(timeoutMs).arg(what));
+                return false;
+            }
+            QThread::msleep(20);
+        }
+    }
+
+    static bool Exposed(const QWidget* w)
+    {
+        const QWindow* handle = w->window()->windowHandle();
+        return handle != nullptr && handle->isExposed();
+    }
+
+    bool Type(const QString& text) { return Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
+    bool Key(const QString& key) { return Xdo({QStringLiteral("key"), key}); }
+
+    QString Failure() const { return m_failure; }
+    void SetRound(int round, int rounds)
+    {
+        m_round = round;
+        m_rounds = rounds;
+    }
+
+private:
+    bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            tool.kill();
+            tool.waitForFinished(5000);
+            Fail(QStringLiteral("xdotool %1 failed: %2").arg(arguments.join(QLatin1Char(' ')),
+                                                               QString::fromLocal8Bit(tool.readAllStandardError())));
+            return false;
+        }
+        if (output != nullptr)
+            *output = tool.readAllStandardOutput();
+        return true;
+    }
+
+    void Fail(const QString& what)
+    {
+        if (!m_failure.isEmpty())
+            return;
+        QByteArray focused;
+        const bool known = Xdo({QStringLiteral("getwindowfocus")}, &focused);
+        const WId id = focused.trimmed().toULongLong();
+        const QString holder = OnGui([id] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->internalWinId() == id)
+                    return QLatin1String(w->metaObject()->className()) + (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
+            return QStringLiteral("window 0x%1, none of the client's").arg(id, 0, 16);
+        });
+        const QString round = m_round > 0 ? QStringLiteral("round %1 of %2: ").arg(m_round).arg(m_rounds) : QString();
+        m_failure = QStringLiteral("%1%2; %3; the window manager's focus: %4")
+                        .arg(round, what, OnGui(&KeyboardState),
+                             known ? holder : QStringLiteral("unknown"));
+    }
+
+    QString m_display;
+    QString m_failure;
+    int m_round = 0;
+    int m_rounds = 0;
+};
+
+} // namespace
+
+class tst_KeyboardUnderWm : public QObject
+{
+    Q_OBJECT
+
+public:
+    // On `display`; `notReady` says what is missing for a skip, `failed` what did not start.
+    tst_KeyboardUnderWm(QString display, QString notReady, QString failed)
+        : m_display(std::move(display))
+        , m_notReady(std::move(notReady))
+        , m_failed(std::move(failed))
+    {
+    }
+
+private:
+    // Tries of each case.
+    static constexpr int kRounds = 6;
+
+    QString m_display;
+    QString m_notReady;
+    QString m_failed;
+    QPointer<VextraClient> m_window;
+
+    // Runs the steps on a thread of their own while this thread runs the client; once they end,
+    // every modal window still open is closed so that the client's loops return here.
+    QString Drive(const std::function<bool(Hand&)>& steps)
+    {
+        Hand hand(m_display);
+        std::unique_ptr<QThread> thread(QThread::create([&] { steps(hand); }));
+        QTimer unwind;
+        QObject::connect(&unwind, &QTimer::timeout, [&] {
+            if (!thread->isFinished())
+                return;
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        unwind.start(100);
+        thread->start();
+        if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 240000))
+            return QStringLiteral("the steps did not end within 240 s");
+        thread->wait();
+        return hand.Failure();
+    }
+
+    // Edit, the rename pencil, and keys typed into the name field that opens with the scheme's name
+    // selected: the name as typed.
+    bool RenameByKeys(Hand& hand)
+    {
+        VextraClient* w = m_window;
+        YdCentralWindow* central = w->CentralWindow();
+        YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+        return hand.Click([central] { return central->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+               && hand.WaitFor([central] { return central->IsEditPageShown() && !Loading(); }, QStringLiteral("the edit page"))
+               && hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
+                             QStringLiteral("the rename pencil"))
+               && hand.WaitFor(
+                   [w, field] {
+                       return w->SchemeNameEdit()->IsEditing() && field->isVisible()
+                              && field->selectedText() == QLatin1String("Bottle_Cap");
+                   },
+                   QStringLiteral("the name field open with the name selected"))
+               && hand.Type(QStringLiteral("Caps")) && hand.Key(QStringLiteral("BackSpace"))
+               && hand.WaitFor([field] { return field->text() == QLatin1String("Cap"); },
+                               QStringLiteral("\"Cap\" typed into the name field"), 10000,
+                               [field] { return QStringLiteral("it reads \"%1\"").arg(field->text()); });
+    }
+
+    static bool Active(QWidget* w) { return w->isVisible() && QApplication::activeWindow() == w; }
+
+    void CloseWindow()
+    {
+        // Off the screen first, as at the client's own end: a window destroyed while shown would
+        // still hand the keyboard around (the name field's end of editing) into its half-destroyed self.
+        if (m_window != nullptr)
+            m_window->hide();
+        delete m_window.data();
+        SimCameras::LogoutAll();
+        YdUtilInteface::SetMultiCameraMode(0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!m_notReady.isEmpty())
+            QSKIP(qPrintable(m_notReady));
+        QVERIFY2(m_failed.isEmpty(), qPrintable(m_failed));
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        const QString appDir = QCoreApplication::applicationDirPath();
+        QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"));
+        QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        TVNCustomTest::UseFixedFont();
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        // The kit's test mode stays off: its windows are modal and shown as the client shows them.
+        QVERIFY(!TVNCustomTest::IsEnabled());
+        if (YdControlManager::Instance()->GetPlugin() == nullptr)
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+
+    void cleanup() { CloseWindow(); }
+
+    // After a window that had the keyboard closes, what the user types next reaches the field it
+    // is typed into: the scheme's name after the monitor, and after an IP change in the camera
+    // list (whose box closes on Return) and the list's close. Each from a fresh start, again and
+    // again: the loss comes of a race between the client and the window manager over a loading
+    // window shown for a moment, which one try meets only now and then.
+    void keysReachTheirWindow_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("the monitor closed: rename by keys") << "monitor";
+        QTest::newRow("an IP change: Return on its box, rename by keys") << "ip change";
+    }
+    void keysReachTheirWindow()
+    {
+        QFETCH(QString, after);
+        for (int round = 1; round <= kRounds; ++round) {
+            m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+            QVERIFY(m_window != nullptr);
+            const QString failure = Drive([&](Hand& hand) {
+                hand.SetRound(round, kRounds);
+                VextraClient* w = m_window;
+                return hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                       && (after == QLatin1String("monitor") ? CloseTheMonitor(hand) : ChangeAnIpAddress(hand))
+                       && RenameByKeys(hand);
+            });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            CloseWindow();
+        }
+    }
+
+private:
+    // Camera Monitoring and the monitor's close.
+    bool CloseTheMonitor(Hand& hand)
+    {
+        VextraClient* w = m_window;
+        return hand.Click([w] { return w->ToolButton(VextraClient::BtnMonitoring); }, QStringLiteral("Camera Monitoring"))
+               && hand.WaitFor([w] { return Active(w->MultiClient()); }, QStringLiteral("the monitor window active"))
+               && hand.Click([w] { return w->MultiClient()->cTitleBar()->cCloseButton(); },
+                             QStringLiteral("the monitor's close button"))
+               && hand.WaitFor([w] { return w->isVisible() && !w->MultiClient()->isVisible() && !Loading(); },
+                               QStringLiteral("the main window back"));
+    }
+
+    // Camera Management, SIM-L10's menu, Edit IP Address, a new address, OK, Return on the box
+    // that says the change, and the camera list's close.
+    bool ChangeAnIpAddress(Hand& hand)
+    {
+        VextraClient* w = m_window;
+        YdLoginWindow* login = w->LoginWindow();
+        YdDeviceTree* tree = login->DeviceOptWidget()->DeviceTree();
+        auto cameraThree = [login, tree](QPoint* at) {
+            QTreeWidgetItem* camera = tree->findCameraItem(3);
+            if (!Active(login) || camera == nullptr)
+                return false;
+            tree->scrollToItem(camera);
+            *at = tree->viewport()->mapToGlobal(tree->visualItemRect(camera).center());
+            return true;
+        };
+        auto editIpAddress = [](QPoint* at) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !Hand::Exposed(menu))
+                return false;
+            for (QAction* action : menu->actions()) {
+                if (action->isVisible() && action->isEnabled() && action->text() == QLatin1String("Edit IP Address")) {
+                    *at = menu->mapToGlobal(menu->actionGeometry(action).center());
+                    return true;
+                }
+            }
+            return false;
+        };
+        auto ipDialog = []() -> YdForceIPWidget* {
+            return static_cast<YdForceIPWidget*>(
+                ShownTopLevel([](QWidget* w) { return qobject_cast<YdForceIPWidget*>(w) != nullptr; }));
+        };
+        const QString ip = QStringLiteral("127.2.0.77");
+        const QString changed = QStringLiteral("The IP address of the camera was changed.");
+        return hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); }, QStringLiteral("Camera Management"))
+               && hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list"))
+               && hand.ClickAt(cameraThree, QStringLiteral("SIM-L10 in the camera list"), 3)
+               && hand.ClickAt(editIpAddress, QStringLiteral("Edit IP Address in the camera's menu"))
+               && hand.WaitFor([&] { return ipDialog() != nullptr; }, QStringLiteral("the Edit IP Address dialog"))
+               && (Hand::Do([&] { ipDialog()->Edit(YdForceIPWidget::FieldIp)->setText(ip); }), true)
+               && hand.Click([&]() -> QWidget* { return ipDialog() != nullptr ? ipDialog()->cOKButton() : nullptr; },
+                             QStringLiteral("the dialog's OK"))
+               && hand.DisplayKeyboardOn([&] { return ShownBox(changed); }, QStringLiteral("the box saying the change"))
+               && hand.Key(QStringLiteral("Return"))
+               && hand.WaitFor([&] { return ShownBox(changed) == nullptr; },
+                               QStringLiteral("the box saying the change closed by Return"), 10000)
+               && hand.Click([login] { return login->findChild<QWidget*>(QStringLiteral("LoginWindowClose")); },
+                             QStringLiteral("the camera list's close button"))
+               && hand.WaitFor([w, login] { return !login->isVisible() && w->isVisible() && !Loading(); },
+                               QStringLiteral("the main window back"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The display and its window manager are up before the application object opens its
+    // connection, and go after it has closed it.
+    WindowManagerDisplay desktop;
+    QString notReady;
+    const QStringList missing =
+        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
+    QString failed;
+    if (!missing.isEmpty()) {
+        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
+                       .arg(missing.join(QStringLiteral(", ")));
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        failed = desktop.Start(700, 749);
+        if (!failed.isEmpty())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int code = 0;
+    {
+        QApplication app(argc, argv);
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+        tst_KeyboardUnderWm test(desktop.Display(), notReady, failed);
+        QTEST_SET_MAIN_SOURCE_PATH
+        code = QTest::qExec(&test, argc, argv);
+    }
+    desktop.Stop();
+    return code;
+}
+
+#include "tst_keyboardunderwm.moc"
