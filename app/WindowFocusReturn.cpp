@@ -1,5 +1,7 @@
 #include "WindowFocusReturn.h"
 
+#include "NoFocusActivationFilter.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -38,9 +40,12 @@ bool KeyboardWithHiddenWindow()
 WindowFocusReturn::WindowFocusReturn(QWidget* mainWindow)
     : QObject(mainWindow)
     , m_main(mainWindow)
+    , m_activationFilter(std::make_unique<SysPort::NoFocusActivationFilter>())
 {
     qApp->installEventFilter(this);
 }
+
+WindowFocusReturn::~WindowFocusReturn() = default;
 
 bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {

@@ -3,6 +3,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+namespace SysPort {
+class NoFocusActivationFilter;
+}
+
 class QWidget;
 
 // Gives the keyboard back when a window that had it closes (a dialog, a message box, the loading
@@ -17,6 +23,7 @@ class WindowFocusReturn : public QObject
 public:
     // Watches the application's windows for as long as it lives (a child of the main window).
     explicit WindowFocusReturn(QWidget* mainWindow);
+    ~WindowFocusReturn() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,4 +35,6 @@ private:
     void GiveKeyboard(const QPointer<QWidget>& window, int attempt);
 
     QPointer<QWidget> m_main;
+    // Keeps the window system's activation of windows that take no keyboard from the client.
+    std::unique_ptr<SysPort::NoFocusActivationFilter> m_activationFilter;
 };

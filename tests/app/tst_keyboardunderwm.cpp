@@ -370,6 +370,47 @@ private slots:
         }
     }
 
+    // A loading window shown for a moment while the user types (a camera logged in or out, a
+    // scheme loaded) takes no key, and the keys typed the moment it is gone reach the field
+    // that had them. The window system is asked to activate the loading window, as the modal
+    // window, and refuses; the client must not take that request for the keyboard.
+    void keysRightAfterALoadingWindow()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
+                                 QStringLiteral("the edit page"))
+                || !hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
+                               QStringLiteral("the rename pencil"))
+                || !hand.WaitFor([w, field] { return w->SchemeNameEdit()->IsEditing() && field->hasFocus(); },
+                                 QStringLiteral("the name field open with the keyboard"))
+                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+                return false;
+            const QStringList typed = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+            for (const QString& key : typed) {
+                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading...")); });
+                if (!hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+                                  QStringLiteral("the loading window on the screen")))
+                    return false;
+                Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+                if (!hand.WaitFor([] { return !Loading(); }, QStringLiteral("the loading window gone")) || !hand.Type(key))
+                    return false;
+            }
+            return hand.WaitFor([field] { return field->text() == QLatin1String("ABC"); },
+                                QStringLiteral("\"ABC\" typed into the name field"), 10000,
+                                [w, field] {
+                                    return QStringLiteral("it reads \"%1\"%2").arg(field->text(),
+                                        w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
+                                });
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
 private:
     // Camera Monitoring and the monitor's close.
     bool CloseTheMonitor(Hand& hand)

@@ -1,0 +1,56 @@
+#include "NoFocusActivationFilter.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace SysPort {
+
+NoFocusActivationFilter::NoFocusActivationFilter()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // Atoms are the display's, so a short connection of our own learns the one Qt uses.
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (connection != nullptr && xcb_connection_has_error(connection) == 0) {
+        static const char name[] = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+        if (reply != nullptr)
+            m_activeWindowAtom = reply->atom;
+        free(reply);
+    }
+    if (connection != nullptr)
+        xcb_disconnect(connection);
+    if (m_activeWindowAtom != XCB_ATOM_NONE)
+        QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+NoFocusActivationFilter::~NoFocusActivationFilter()
+{
+    if (m_activeWindowAtom != XCB_ATOM_NONE && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool NoFocusActivationFilter::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    if (request->type != m_activeWindowAtom)
+        return false;
+    for (QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() != nullptr && window->winId() == request->window)
+            return (window->flags() & Qt::WindowDoesNotAcceptFocus) != 0;
+    }
+    return false;
+}
+
+} // namespace SysPort

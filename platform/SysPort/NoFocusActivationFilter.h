@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SysPortExport.h"
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+
+namespace SysPort {
+
+// On X, Qt asks the window manager to activate the modal window, even one that takes no keyboard
+// (the loading window), and takes that request coming back for the keyboard's arrival. The window
+// manager refuses such a window and leaves the keyboard where it was, while the client counts it
+// on the loading window and, once that is gone, on none: keys typed meanwhile are lost and an open
+// field closes. This filter keeps those requests from the client; the window manager has its own
+// copy. On other platforms it does nothing.
+class SYSPORT_EXPORT NoFocusActivationFilter : public QAbstractNativeEventFilter
+{
+public:
+    // Installs itself on the application; removes itself when destroyed.
+    NoFocusActivationFilter();
+    ~NoFocusActivationFilter() override;
+
+    NoFocusActivationFilter(const NoFocusActivationFilter&) = delete;
+    NoFocusActivationFilter& operator=(const NoFocusActivationFilter&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long* result) override;
+
+private:
+    uint32_t m_activeWindowAtom = 0; // none: nothing to filter
+};
+
+} // namespace SysPort
