@@ -394,6 +394,9 @@ void VextraClient::OnMultiClientClosed()
     m_multiClient->GetCameraRuntimeInfo(camera, &runtime);
     if (runtime.nStatus == 0 && m_central != nullptr)
         m_central->ResumeRun(&runtime);
+    // The monitor had the camera's frames: its last one, not the one shown before the monitor.
+    if (m_central != nullptr)
+        m_central->ShowCameraLastFrame();
     UpdateRoleIcon();
     while (future.isRunning()) {
         QThread::msleep(10);

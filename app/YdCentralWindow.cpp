@@ -199,6 +199,12 @@ void YdCentralWindow::ResumeRun(const DEVICE_RUNTIME_INFO* info)
         m_runPage->ResumeRun(info);
 }
 
+void YdCentralWindow::ShowCameraLastFrame()
+{
+    if (m_runPage != nullptr)
+        m_runPage->ShowCameraLastFrame();
+}
+
 void YdCentralWindow::ResetRunPage(bool resetCamera)
 {
     if (m_runPage != nullptr)

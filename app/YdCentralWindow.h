@@ -29,6 +29,7 @@ public:
     void SyncRunStatus(bool resetCounters);
     void ApplyStartMode();
     void ResumeRun(const DEVICE_RUNTIME_INFO* info);
+    void ShowCameraLastFrame();
     void ResetRunPage(bool resetCamera);
     void StopRunning();
     void RefreshRunPage();

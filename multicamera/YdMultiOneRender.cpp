@@ -1,6 +1,7 @@
 #include "YdMultiOneRender.h"
 
 #include "JpegCodec.h"
+#include "LastFrameStore.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -184,6 +185,8 @@ void YdMultiOneRender::BindCamera(bool bBind)
         m_acceptAlways = false;
     }
     device->RegisterMessageCallback(&YdMultiOneRender::OnMessageCallBack, this);
+    // Before the callback: a frame that comes through it is newer.
+    ShowCameraLastFrame(device);
     device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, this);
     if (!YdUtilInteface::GetCameraRunState(m_cameraID).bRunning)
         OnUpdateRunInfoTimeout();
@@ -299,8 +302,12 @@ void YdMultiOneRender::RefreshDisplay()
 void YdMultiOneRender::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
                                         void* user)
 {
-    if (user != nullptr)
-        static_cast<YdMultiOneRender*>(user)->HandleFrame(frame, result, maskData);
+    if (user == nullptr)
+        return;
+    auto* cell = static_cast<YdMultiOneRender*>(user);
+    // for the window that takes the camera next (the main window)
+    LastFrameStore::Instance().Keep(cell->m_cameraID, cell->Device(), frame, result, maskData);
+    cell->HandleFrame(frame, result, maskData);
 }
 
 void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData)
@@ -329,6 +336,16 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
     if (!shown.mask.isNull() && shown.mask.size() != shown.image.size())
         shown.mask = shown.mask.scaled(shown.image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     PostFrame(shown);
+}
+
+void YdMultiOneRender::ShowCameraLastFrame(IYdDeviceControl* device)
+{
+    DEVICE_RUNTIME_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    if (!device->GetRuntimeInfo(&info) || info.nStatus != 0)
+        return;
+    if (const std::shared_ptr<const LastFrameStore::Frame> last = LastFrameStore::Instance().Latest(m_cameraID, device, info))
+        HandleFrame(&last->info, &last->result, last->Masks());
 }
 
 void YdMultiOneRender::PostFrame(const ResultFrame& frame)

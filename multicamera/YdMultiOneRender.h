@@ -123,6 +123,9 @@ private:
     bool AcceptRunInfo(qint64 total) const;
     void HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
     void PostFrame(const ResultFrame& frame);
+    // The camera's last frame, kept when another window had its frames (the main window), is
+    // shown with its results; nothing while the camera runs or when the kept frame is not its last.
+    void ShowCameraLastFrame(IYdDeviceControl* device);
     void UpdateDecodeSize();
     void ReplaceHeader();
     void StartPolling();

@@ -49,22 +49,22 @@ FrameDecodeStage::~FrameDecodeStage()
         t.join();
 }
 
-void FrameDecodeStage::CopyMaskRecord(const void* items, Job* job)
+void FrameDecodeStage::CopyMaskRecord(const void* items, QByteArray* record, std::vector<QByteArray>* data)
 {
     const auto* header = static_cast<const YdMaskHeader*>(items);
     const quint32 count = header->nCount;
-    job->maskRecord = QByteArray(reinterpret_cast<const char*>(header),
-                                 int(sizeof(YdMaskHeader) + sizeof(YdMaskEntry) * size_t(count)));
-    auto* entries = reinterpret_cast<YdMaskEntry*>(job->maskRecord.data() + sizeof(YdMaskHeader));
-    job->maskData.reserve(count);
+    *record = QByteArray(reinterpret_cast<const char*>(header),
+                         int(sizeof(YdMaskHeader) + sizeof(YdMaskEntry) * size_t(count)));
+    auto* entries = reinterpret_cast<YdMaskEntry*>(record->data() + sizeof(YdMaskHeader));
+    data->reserve(count);
     for (quint32 i = 0; i < count; ++i) {
         YdMaskEntry& e = entries[i];
         if (e.pData == nullptr || e.nLength == 0 || e.nLength > quint64(INT_MAX)) {
             e.pData = nullptr;
             continue;
         }
-        job->maskData.emplace_back(static_cast<const char*>(e.pData), int(e.nLength));
-        e.pData = job->maskData.back().constData();
+        data->emplace_back(static_cast<const char*>(e.pData), int(e.nLength));
+        e.pData = data->back().constData();
     }
 }
 
@@ -80,7 +80,7 @@ void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOL
         job.jpeg = frame->nPixelType == PIXEL_TYPE_JPEG;
         // The mask record lives only during the call; the overlay is drawn beside the decode.
         if (maskData != nullptr)
-            CopyMaskRecord(maskData, &job);
+            CopyMaskRecord(maskData, &job.maskRecord, &job.maskData);
     }
     std::unique_lock<std::mutex> lock(m_mutex);
     if (m_stop)

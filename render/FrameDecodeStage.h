@@ -64,6 +64,9 @@ public:
     static int WorkersForCores();
     // Waits until every submitted frame is delivered or dropped.
     void WaitIdle();
+    // A callback's mask record copied into `record` with what its entries point to, kept in
+    // `data`; the copied entries point there (the callback's record lives only during the call).
+    static void CopyMaskRecord(const void* items, QByteArray* record, std::vector<QByteArray>* data);
     // Frames a newer one superseded: replaced while waiting for a worker, or decoded too late.
     int Stale() const;
     // Pictures decoded so far (a full-size decode of the frame left on screen included).
@@ -95,7 +98,6 @@ private:
         double madeAt = 0;       // the zoom the picture was made for, 0: full size
     };
 
-    static void CopyMaskRecord(const void* items, Job* job);
     bool CanStart() const;  // m_mutex held
     // Queues a job for a worker and releases the lock (m_mutex held).
     void Enqueue(Job&& job, std::unique_lock<std::mutex>& lock);

@@ -16,6 +16,7 @@
 #include "IRunPageToolList.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
+#include "LastFrameStore.h"
 #include "PLXDrawnPicture.h"
 #include "QLocalCfg.h"
 #include "RunInfoWidget.h"
@@ -773,6 +774,20 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
     emit m_runInfo->SigUpdateRuntimeInfo(record);
 }
 
+void SchemeRunWidget::ShowCameraLastFrame()
+{
+    IYdDeviceControl* camera = Camera();
+    DEVICE_RUNTIME_INFO info;
+    if (camera == nullptr || !ReadRuntimeInfo(camera, &info, "SchemeRunWidget::ShowCameraLastFrame")
+        || info.nStatus != 0)
+        return;
+    const std::shared_ptr<const LastFrameStore::Frame> last =
+        LastFrameStore::Instance().Latest(YdUtilInteface::GetCurrentCameraIndex(), camera, info);
+    // As if it came now: the panel, the cards and the view take it together.
+    if (last != nullptr)
+        GetDisplayFrameInfo(&last->info, &last->result, last->Masks());
+}
+
 void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
 {
     IRunPageToolList* items = ToolItems();
@@ -832,8 +847,11 @@ void SchemeRunWidget::UpdateSchemeName()
 void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
                                        void* user)
 {
-    if (user != nullptr)
-        static_cast<SchemeRunWidget*>(user)->GetDisplayFrameInfo(frame, result, maskData);
+    if (user == nullptr)
+        return;
+    // for the window that takes the camera next (the monitor)
+    LastFrameStore::Instance().Keep(YdUtilInteface::GetCurrentCameraIndex(), Camera(), frame, result, maskData);
+    static_cast<SchemeRunWidget*>(user)->GetDisplayFrameInfo(frame, result, maskData);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)

@@ -58,6 +58,10 @@ public:
     void SyncRunStatus(bool resetCounters);
     void ApplyStartMode();
     void ResumeRun(const DEVICE_RUNTIME_INFO* info);
+    // Another window had the camera's frames (the monitor): the camera's last frame, kept when it
+    // came there, is shown with its results in place of the page's own older one. Nothing while
+    // the camera runs (its next frame comes) or when the kept frame is not its last.
+    void ShowCameraLastFrame();
     void StopRunning();
     void StartGrabbing();
     // Last mode another window asked of OnRunMode, -1 before the first.

@@ -1,11 +1,14 @@
 #include <QtTest>
 
 #include "CFrameLayoutOneWidget.h"
+#include "COneRenderRunInfoWidget.h"
 #include "ClientStartup.h"
 #include "IYdDeviceControl.h"
 #include "IYdListen.h"
 #include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
+#include "RunInfoWidget.h"
+#include "SchemeRunWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomComboBoxWithIcon.h"
@@ -15,7 +18,9 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "VextraClient.h"
+#include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
@@ -29,9 +34,12 @@
 #include "YdMultiLoginDlg.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
+#include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
 #include "helpers/SimCameras.h"
+#include "ops/YdSimRunState.h"
 
 typedef TVNCustomMultiSquare::CeilIndex CeilIndex;
 
@@ -120,6 +128,32 @@ QString RememberedPassword(const char* key, int role)
 {
     char out[17] = {};
     return LocalLoginInfo::GetInstance()->GetLoginPassword(key, out, role) ? QString::fromUtf8(out) : QString();
+}
+
+// Pixels that differ clearly between two pictures of the camera compared at one small size: the
+// camera's objects move from frame to frame. An empty picture differs everywhere.
+int PixelsApart(const QImage& shown, const QImage& frame)
+{
+    const QSize size(80, 60);
+    if (shown.isNull() || frame.isNull())
+        return size.width() * size.height();
+    const auto grey = [&size](const QImage& image) {
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_Grayscale8);
+    };
+    const QImage a = grey(shown);
+    const QImage b = grey(frame);
+    int apart = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            apart += qAbs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])) > 48 ? 1 : 0;
+    return apart;
+}
+
+// The picture of the camera's last inspected frame, as the camera made it.
+QImage CamerasLastFrame(int index)
+{
+    const QByteArray jpeg = YdSimWorld::Instance().CameraByIndex(index)->Ext<YdSimRunState>()->LastFrame();
+    return QImage::fromData(jpeg, "JPG");
 }
 
 // Does what a listener of the current camera's logout sees: whether the monitor's run-state
@@ -464,6 +498,93 @@ private slots:
         }
         QCOMPARE(*QLocalCfg::GetInstance()->GetCameraBindRender(), bindings);
         monitor->close();
+    }
+
+    // A camera run in one window is shown in the other when that one takes the camera back: its
+    // picture is the camera's last frame, with that frame's results and counts, not the picture
+    // it showed before the other window ran the camera.
+    void cameraComesBackWithItsLastFrame_data()
+    {
+        QTest::addColumn<bool>("backToMainWindow");
+        QTest::newRow("run in the monitor, back to the main window") << true;
+        QTest::newRow("run in the main window, back to the monitor") << false;
+    }
+    void cameraComesBackWithItsLastFrame()
+    {
+        QFETCH(bool, backToMainWindow);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(SimCameras::Login(1, QStringLiteral("Admin")));
+        w.OnSigLogin(1);
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        QLocalCfg::CellBindMap bindings;
+        bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+        QLocalCfg::GetInstance()->SetCameraBindRender(bindings);
+        YdUtilInteface::SetWindowDivision(1);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        YfRenderWidget* mainView = w.CentralWindow()->RenderWidget();
+        const auto total = [camera] {
+            DEVICE_RUNTIME_INFO info;
+            return camera->GetRuntimeInfo(&info) ? info.nTotalNum : -1;
+        };
+        YdMultiOneRender* cell = nullptr;
+        const auto openMonitor = [&] {
+            QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+            cell = qobject_cast<YdMultiOneRender*>(w.MultiClient()->Grid()->FindRender(1));
+            return cell != nullptr;
+        };
+        // Run Once where the user is, and its frame on the screen.
+        const auto runOnce = [&](bool inMainWindow) {
+            const qint64 next = total() + 1;
+            QTest::mouseClick(inMainWindow ? w.CentralWindow()->RunPage()->RunOnceButton() : cell->GetRunOnceButton(),
+                              Qt::LeftButton);
+            YfRenderWidget* view = inMainWindow ? mainView : cell->GetRenderView();
+            return QXK_WAIT_FOR(view->CurrentResult().nTotalNum == next && !view->CurrentImage().isNull(),
+                                QStringLiteral("frame %1 on the screen").arg(next), 10000);
+        };
+        if (!backToMainWindow)
+            QVERIFY(openMonitor());
+        QVERIFY(runOnce(backToMainWindow));
+        const QImage before = (backToMainWindow ? mainView : cell->GetRenderView())->CurrentImage();
+        if (backToMainWindow)
+            QVERIFY(openMonitor());
+        else
+            w.MultiClient()->close();
+        QVERIFY(runOnce(!backToMainWindow));
+        QVERIFY(runOnce(!backToMainWindow));
+        if (backToMainWindow)
+            w.MultiClient()->close();
+        else
+            QVERIFY(openMonitor());
+        QVERIFY(w.isVisible() == backToMainWindow);
+
+        const QImage last = CamerasLastFrame(1);
+        SOLUTION_RESULT expected;
+        QVERIFY(camera->GetLastSolutionResult(&expected));
+        QCOMPARE(qint64(expected.nTotalNum), total());
+        // the picture shown before is told apart from the camera's last one
+        QVERIFY(PixelsApart(before, last) > 40);
+        YfRenderWidget* view = backToMainWindow ? mainView : cell->GetRenderView();
+        if (!QXK_WAIT_FOR(PixelsApart(view->CurrentImage(), last) < 8, "the camera's last frame on the screen", 10000))
+            return;
+        const SOLUTION_RESULT shown = view->CurrentResult();
+        QCOMPARE(shown.strSchemeName, expected.strSchemeName);
+        QCOMPARE(shown.nTotalNum, expected.nTotalNum);
+        QCOMPARE(shown.nNGNum, expected.nNGNum);
+        QCOMPARE(shown.nResult, expected.nResult);
+        QCOMPARE(shown.vecModuleResults.size(), expected.vecModuleResults.size());
+        for (int i = 0; i < expected.vecModuleResults.size(); ++i) {
+            QCOMPARE(shown.vecModuleResults.at(i).nModuleID, expected.vecModuleResults.at(i).nModuleID);
+            QCOMPARE(shown.vecModuleResults.at(i).nModuleResult, expected.vecModuleResults.at(i).nModuleResult);
+        }
+        if (backToMainWindow) {
+            QCOMPARE(w.CentralWindow()->RunPage()->RunInfo()->TotalText(),
+                     QStringLiteral("Total: %1").arg(expected.nTotalNum));
+        } else {
+            QCOMPARE(cell->GetHeader()->GetTotalCount(), qint64(expected.nTotalNum));
+            w.MultiClient()->close();
+        }
     }
 
     // The main window's own logout of its camera joins the monitor's run-state worker (left by the

@@ -1,0 +1,45 @@
+#include "LastFrameStore.h"
+
+#include "FrameDecodeStage.h"
+
+#include <utility>
+
+LastFrameStore& LastFrameStore::Instance()
+{
+    static LastFrameStore store;
+    return store;
+}
+
+void LastFrameStore::Keep(int cameraIndex, IYdDeviceControl* device, const FrameInfo* frame,
+                          const SOLUTION_RESULT* result, const void* maskData)
+{
+    if (device == nullptr || frame == nullptr || result == nullptr || frame->nPixelType != PIXEL_TYPE_JPEG
+        || frame->pData == nullptr || frame->nDataLen <= 0)
+        return;
+    auto kept = std::make_shared<Frame>();
+    kept->m_device = device;
+    kept->m_data = QByteArray(reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
+    kept->info = *frame;
+    kept->info.pData = reinterpret_cast<const unsigned char*>(kept->m_data.constData());
+    kept->result = *result;
+    if (maskData != nullptr)
+        FrameDecodeStage::CopyMaskRecord(maskData, &kept->m_maskRecord, &kept->m_maskData);
+    std::shared_ptr<const Frame> replaced;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // the one replaced is freed outside the lock
+    replaced = std::exchange(m_frames[cameraIndex], std::move(kept));
+}
+
+std::shared_ptr<const LastFrameStore::Frame> LastFrameStore::Latest(int cameraIndex, IYdDeviceControl* device,
+                                                                    const DEVICE_RUNTIME_INFO& info) const
+{
+    std::shared_ptr<const Frame> kept;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        kept = m_frames.value(cameraIndex);
+    }
+    if (kept == nullptr || kept->m_device != device || kept->info.nFrameNo != info.nLastFrameNo
+        || qint64(kept->result.nTotalNum) != info.nTotalNum || qint64(kept->result.nNGNum) != info.nNGNum)
+        return nullptr;
+    return kept;
+}
