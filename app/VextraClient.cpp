@@ -91,6 +91,10 @@ VextraClient::VextraClient(QWidget* parent)
 
 VextraClient::~VextraClient()
 {
+    // QDialog's destructor hides the window, which takes the keyboard from a name being edited;
+    // the edit it finishes must neither reach this half-destroyed window nor rename the project.
+    if (m_schemeNameEdit != nullptr)
+        disconnect(m_schemeNameEdit, nullptr, this, nullptr);
     YdUtilInteface::SetMainWindow(nullptr);
     YdListenManager::Instance()->RemoveListener(this);
     TVNCustom::setMainDialog(nullptr);

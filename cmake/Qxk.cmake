@@ -124,9 +124,11 @@ function(qxk_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  # A sanitizer build runs everything several times slower.
+  # A sanitizer build runs everything several times slower: also QtTest's own watchdog, which
+  # aborts a test function (one data row) after 300 s.
   if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
+    list(APPEND T_ENV "QTEST_FUNCTION_TIMEOUT=900000")
   endif()
   if(NOT TARGET qxk_test_environment)
     add_library(qxk_test_environment OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestEnvironment.cpp)
