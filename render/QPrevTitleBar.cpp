@@ -1,6 +1,7 @@
 #include "QPrevTitleBar.h"
 
 #include "BarFitter.h"
+#include "BarOverflowButton.h"
 
 #include "CRunStateWidget.h"
 #include "CSaveImageInfoDlg.h"
@@ -121,6 +122,15 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
     row->addWidget(m_zoomDashes[1]);
     row->addWidget(m_zoomIn);
     row->addWidget(m_fit);
+    m_more = new BarOverflowButton(this);
+    row->addWidget(m_more);
+    if (main) {
+        m_more->Offer(m_save);
+        m_more->Offer(m_saveSetting, m_saveSetting->Menu(), [this]() { m_saveSetting->UpdateMenu(); });
+    }
+    m_more->Offer(m_zoomOut);
+    m_more->Offer(m_zoomIn);
+    m_more->Offer(m_fit);
 
     connect(m_zoomIn, &QPushButton::clicked, this, &QPrevTitleBar::SigZoomIn);
     connect(m_zoomOut, &QPushButton::clicked, this, &QPrevTitleBar::SigZoomOut);
@@ -148,6 +158,7 @@ void QPrevTitleBar::Retranslate()
 {
     m_zoomIn->setToolTip(tr("Zoom In"));
     m_zoomOut->setToolTip(tr("Zoom Out"));
+    m_more->setToolTip(tr("More"));
     ShowFitLook();
     if (m_save)
         m_save->setToolTip(tr("Save Image"));
@@ -176,7 +187,7 @@ void QPrevTitleBar::FitToWidth()
         }
     }
     dropOrder << QList<QWidget*>{m_zoomOut} << QList<QWidget*>{m_zoomIn};
-    BarFitter::Fit(this, dropOrder);
+    BarFitter::Fit(this, dropOrder, m_more);
 }
 
 void QPrevTitleBar::resizeEvent(QResizeEvent* event)
