@@ -17,6 +17,8 @@
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
 #include "YdListenManager.h"
+#include <QScrollArea>
+
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
 
@@ -59,7 +61,15 @@ SchemeEditWidget::SchemeEditWidget(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_pIndexDes);
-    column->addWidget(m_pStack);
+    // A step taller than the window scrolls rather than squeezing its controls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("StepPageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_pStack);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll);
     column->addSpacing(16);
     column->addWidget(m_pButtonRow);
     m_pRootLayout->setContentsMargins(0, 0, 0, 0);

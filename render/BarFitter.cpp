@@ -10,6 +10,8 @@ int BarFitter::Fit(QWidget* bar, const QList<QList<QWidget*>>& dropOrder, BarOve
     QLayout* layout = bar->layout();
     if (layout == nullptr)
         return 0;
+    // measured in the fonts the style sheet gives, not those before the first show
+    bar->ensurePolished();
     for (const QList<QWidget*>& group : dropOrder) {
         for (QWidget* w : group)
             w->setVisible(true);
@@ -19,6 +21,9 @@ int BarFitter::Fit(QWidget* bar, const QList<QList<QWidget*>>& dropOrder, BarOve
     int hidden = 0;
     QList<QWidget*> dropped;
     for (const QList<QWidget*>& group : dropOrder) {
+        // nested rows keep their measure until told
+        for (QLayout* inner : bar->findChildren<QLayout*>())
+            inner->invalidate();
         layout->invalidate();
         if (layout->sizeHint().width() <= bar->width())
             break;
@@ -32,5 +37,10 @@ int BarFitter::Fit(QWidget* bar, const QList<QList<QWidget*>>& dropOrder, BarOve
     }
     if (overflow != nullptr)
         overflow->ShowFor(dropped);
+    // lay the bar out now, so no control keeps the squeezed width of before
+    for (QLayout* inner : bar->findChildren<QLayout*>())
+        inner->invalidate();
+    layout->invalidate();
+    layout->activate();
     return hidden;
 }

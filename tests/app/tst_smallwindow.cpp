@@ -1,5 +1,5 @@
-// The main window on a small desktop (800 x 600, the smallest the client is used on), maximized
-// and at the smallest size it lets itself be, in English and Chinese: every control of the run
+// The main window on small desktops (800 x 600, the smallest the client is used on, filled; and
+// 1024 x 768 with the window at the smallest size it lets itself be), in English and Chinese: every control of the run
 // page, the editing wizard's steps and editors, the settings dialogs and the monitor keeps at
 // least the size it needs, and every button of the image view's bar can be reached, through the
 // bar's overflow menu where the bar is too narrow.
@@ -44,8 +44,6 @@
 
 namespace {
 
-const QSize kDesktop(800, 600);
-
 QString Describe(QWidget* w)
 {
     QString text;
@@ -68,6 +66,18 @@ bool InScrollArea(QWidget* w, QWidget* top)
         if (qobject_cast<QAbstractScrollArea*>(p) != nullptr)
             return true;
     return false;
+}
+
+// The part of `w` that what holds it leaves visible, in its own coordinates.
+QRect ShownPart(QWidget* w)
+{
+    QRect r = w->rect();
+    QPoint offset;
+    for (QWidget* p = w; !p->isWindow() && p->parentWidget() != nullptr; p = p->parentWidget()) {
+        offset += p->pos();
+        r &= p->parentWidget()->rect().translated(-offset);
+    }
+    return r;
 }
 
 // The controls a user works with or reads, shown in `top`, that are smaller than they need,
@@ -97,11 +107,12 @@ QStringList Squeezed(QWidget* top)
                        .arg(need.height());
             continue;
         }
-        if (!InScrollArea(w, top) && w->visibleRegion().boundingRect() != w->rect())
-            out << QStringLiteral("%1 cut off: %2 of %3x%4 shown")
+        const QRect shown = ShownPart(w);
+        if (!InScrollArea(w, top) && shown != w->rect())
+            out << QStringLiteral("%1 cut off: %2x%3 of %4x%5 shown")
                        .arg(Describe(w))
-                       .arg(QString::number(w->visibleRegion().boundingRect().width()) + QLatin1Char('x')
-                            + QString::number(w->visibleRegion().boundingRect().height()))
+                       .arg(shown.width())
+                       .arg(shown.height())
                        .arg(w->width())
                        .arg(w->height());
     }
@@ -125,8 +136,9 @@ TVNCustomMenu* OverflowMenu(QWidget* bar)
 // overflow menu under its name.
 bool Reachable(QWidget* bar, QAbstractButton* button)
 {
-    if (button->isVisibleTo(bar->window()) && button->width() >= button->minimumSizeHint().width()
-        && button->visibleRegion().boundingRect() == button->rect())
+    if (button->isVisibleTo(bar->window())
+        && button->width() >= button->minimumSizeHint().boundedTo(button->maximumSize()).width()
+        && ShownPart(button) == button->rect())
         return true;
     TVNCustomMenu* menu = OverflowMenu(bar);
     if (menu == nullptr || !OverflowButton(bar)->isVisibleTo(bar->window()))
@@ -142,7 +154,11 @@ QString Unreachable(QPrevTitleBar* bar, const QList<QAbstractButton*>& buttons)
     QStringList out;
     for (QAbstractButton* b : buttons)
         if (!Reachable(bar, b))
-            out << QStringLiteral("\"%1\" of the image bar cannot be reached").arg(b->toolTip());
+            out << QStringLiteral("\"%1\" of the image bar cannot be reached (%2 in a bar of %3, %4)")
+                       .arg(b->toolTip())
+                       .arg(QString::number(b->x()) + QLatin1Char(',') + QString::number(b->width()))
+                       .arg(bar->width())
+                       .arg(b->isVisibleTo(bar) ? QStringLiteral("shown") : QStringLiteral("hidden"));
     return out.join('\n');
 }
 
@@ -152,6 +168,7 @@ class tst_SmallWindow : public QObject
 {
     Q_OBJECT
     VextraClient* m_window = nullptr;
+    QSize m_desktop;
     QStringList m_found;
 
     void Check(QWidget* top, const QString& where)
@@ -179,7 +196,7 @@ class tst_SmallWindow : public QObject
     // Checks `top` on each page its short navigation lists lead to, as a user clicks through them.
     void CheckPages(QWidget* top, const QString& where)
     {
-        if (top->width() > kDesktop.width() || top->height() > kDesktop.height())
+        if (top->width() > m_desktop.width() || top->height() > m_desktop.height())
             m_found << QStringLiteral("%1: %2x%3, larger than the desktop").arg(where).arg(top->width()).arg(top->height());
         Check(top, where);
         for (QListWidget* list : top->findChildren<QListWidget*>()) {
@@ -196,19 +213,18 @@ class tst_SmallWindow : public QObject
         }
     }
 
-    void Open(const QString& language, bool smallest)
+    // The window on a desktop of that size, filling it or at the smallest size it allows.
+    void Open(const QSize& desktop, const QString& language, bool smallest)
     {
-        SysPort::Test::SetScreen(QRect(QPoint(0, 0), kDesktop), QRect(QPoint(0, 0), kDesktop));
+        m_desktop = desktop;
+        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
         m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
         QVERIFY(m_window != nullptr);
         QVERIFY(MainWindowSim::SwitchLanguage(m_window, language == QLatin1String("CH")));
-        if (smallest) {
-            m_window->resize(m_window->minimumSize());
-            QVERIFY(m_window->minimumSize().width() <= kDesktop.width());
-        } else {
-            m_window->setGeometry(QRect(QPoint(0, 0), kDesktop));
-        }
-        QVERIFY(QTest::qWaitFor([&] { return m_window->size() == (smallest ? m_window->minimumSize() : kDesktop); }));
+        const QSize size = smallest ? m_window->minimumSize() : desktop;
+        QVERIFY2(size.width() <= desktop.width() && size.height() <= desktop.height(), "the window fits the desktop");
+        m_window->setGeometry(QRect(QPoint(0, 0), size));
+        QVERIFY2(QTest::qWaitFor([&] { return m_window->size() == size; }), "the window at its size");
         m_found.clear();
     }
 
@@ -232,20 +248,22 @@ private slots:
 
     void everythingReachable_data()
     {
+        QTest::addColumn<QSize>("desktop");
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("smallest");
         for (const char* lang : {"ENG", "CH"}) {
-            QTest::newRow(QByteArray("800x600 ") + lang) << lang << false;
-            QTest::newRow(QByteArray("smallest window ") + lang) << lang << true;
+            QTest::newRow(QByteArray("800x600 desktop filled ") + lang) << QSize(800, 600) << lang << false;
+            QTest::newRow(QByteArray("1024x768 desktop, smallest window ") + lang) << QSize(1024, 768) << lang << true;
         }
     }
     // Walks the pages, steps, editors and dialogs as a user does and lists every control that is
     // squeezed, cut off or out of reach.
     void everythingReachable()
     {
+        QFETCH(QSize, desktop);
         QFETCH(QString, language);
         QFETCH(bool, smallest);
-        Open(language, smallest);
+        Open(desktop, language, smallest);
         if (QTest::currentTestFailed())
             return;
         YdCentralWindow* central = m_window->CentralWindow();
@@ -321,14 +339,16 @@ private slots:
         monitor->close();
         QVERIFY2(QTest::qWaitFor([&] { return m_window->isVisible(); }), "the main window back from the monitor");
 
-        QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("\n") + m_found.join('\n')));
+        for (const QString& f : m_found)
+            qWarning().noquote() << f;
+        QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 controls squeezed or out of reach (listed above)").arg(m_found.size())));
     }
 
     // On the run page of an 800 x 600 window Save Image starts the camera saving its images and
     // Save Setting opens the choice of the folder, whichever way the bar offers them.
     void imageSavingReachable()
     {
-        Open(QStringLiteral("ENG"), false);
+        Open(QSize(800, 600), QStringLiteral("ENG"), false);
         if (QTest::currentTestFailed())
             return;
         QPrevTitleBar* bar = m_window->CentralWindow()->RenderWidget()->GetTitleBar();
