@@ -68,7 +68,9 @@ SchemeEditWidget::SchemeEditWidget(QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_pStack);
+    // the page's own colour shows through, as before it scrolled
     scroll->viewport()->setAutoFillBackground(false);
+    m_pStack->setAutoFillBackground(false);
     column->addWidget(scroll);
     column->addSpacing(16);
     column->addWidget(m_pButtonRow);

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -129,16 +128,6 @@ void TVNCustomMainWindow::cSetCentralWidget(QWidget* widget)
 {
     if (m_central == widget)
         return;
-    if (m_centralScroll != nullptr) {
-        if (m_central)
-            m_centralScroll->takeWidget()->deleteLater();
-        m_central = widget;
-        if (widget) {
-            m_centralScroll->setWidget(widget);
-            widget->show();
-        }
-        return;
-    }
     if (m_central) {
         m_centralLayout->removeWidget(m_central);
         m_central->deleteLater();
@@ -256,39 +245,8 @@ bool TVNCustomMainWindow::placesItself() const
     return !testAttribute(Qt::WA_Moved) || (m_centred && pos() == m_centredAt);
 }
 
-void TVNCustomMainWindow::fitToScreen()
-{
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    const QScreen* screen = owner != nullptr && owner->screen() != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr || m_central == nullptr)
-        return;
-    const QSize desk = screen->availableGeometry().size();
-    if (width() <= desk.width() && height() <= desk.height())
-        return;
-    // Larger than the desktop: the window takes the desktop's size and its body scrolls, so
-    // nothing lies off the screen.
-    if (m_centralScroll == nullptr) {
-        QWidget* area = m_centralLayout->parentWidget();
-        m_centralLayout->removeWidget(m_central);
-        m_centralScroll = new QScrollArea(area);
-        m_centralScroll->setObjectName(QStringLiteral("cCentralScroll"));
-        m_centralScroll->setFrameShape(QFrame::NoFrame);
-        m_centralScroll->setWidgetResizable(true);
-        m_centralScroll->viewport()->setAutoFillBackground(false);
-        m_centralScroll->setWidget(m_central);
-        m_central->show();
-        m_centralLayout->addWidget(m_centralScroll);
-    }
-    const QSize fitted = size().boundedTo(desk);
-    setMinimumSize(minimumSize().boundedTo(fitted));
-    setMaximumSize(maximumSize().boundedTo(desk));
-    resize(fitted);
-}
-
 void TVNCustomMainWindow::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous() && isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        fitToScreen();
     // Before the native window maps: it opens where it is put here, over the window it belongs
     // to at every show.
     if (!event->spontaneous() && placesItself()) {

@@ -13,7 +13,6 @@
 class QHBoxLayout;
 class QVBoxLayout;
 class TVNCustomPushButton;
-class QScrollArea;
 class TVNCustomTitleBar;
 class TVNCustomWidget;
 
@@ -98,13 +97,11 @@ private:
     Qt::Edges edgesAt(const QPoint& pos) const;
     void updateShadowMargin();
     bool placesItself() const;
-    void fitToScreen();
 
     TVNCustomWidget* m_frame = nullptr;
     TVNCustomTitleBar* m_titleBar = nullptr;
     QVBoxLayout* m_centralLayout = nullptr;
     QWidget* m_central = nullptr;
-    QScrollArea* m_centralScroll = nullptr; // only once the window was too large for its screen
     TVNCustomWidget* m_buttonBar = nullptr;
     QHBoxLayout* m_customLayout = nullptr;
     TVNCustomPushButton* m_ok = nullptr;

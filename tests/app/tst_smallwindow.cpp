@@ -168,7 +168,6 @@ class tst_SmallWindow : public QObject
 {
     Q_OBJECT
     VextraClient* m_window = nullptr;
-    QSize m_desktop;
     QStringList m_found;
 
     void Check(QWidget* top, const QString& where)
@@ -196,8 +195,6 @@ class tst_SmallWindow : public QObject
     // Checks `top` on each page its short navigation lists lead to, as a user clicks through them.
     void CheckPages(QWidget* top, const QString& where)
     {
-        if (top->width() > m_desktop.width() || top->height() > m_desktop.height())
-            m_found << QStringLiteral("%1: %2x%3, larger than the desktop").arg(where).arg(top->width()).arg(top->height());
         Check(top, where);
         for (QListWidget* list : top->findChildren<QListWidget*>()) {
             if (!list->isVisibleTo(top) || list->count() > 8)
@@ -216,7 +213,6 @@ class tst_SmallWindow : public QObject
     // The window on a desktop of that size, filling it or at the smallest size it allows.
     void Open(const QSize& desktop, const QString& language, bool smallest)
     {
-        m_desktop = desktop;
         SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
         m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
         QVERIFY(m_window != nullptr);
