@@ -392,9 +392,15 @@ void VextraClient::ReportSettingsRepair(QWidget* over)
 
 void VextraClient::ApplyWindowGeometry()
 {
-    const QRect geometry = VextraClientRules::WindowGeometry(SysPort::Screen::AvailableGeometry().size());
+    const QSize available = SysPort::Screen::AvailableGeometry().size();
+    const QSize minimum = VextraClientRules::MinimumSize(available);
+    QRect geometry = VextraClientRules::WindowGeometry(available);
+    // Grown to the minimum, it stays on the desktop.
+    geometry.setSize(geometry.size().expandedTo(minimum));
+    geometry.moveTo(qMax(0, qMin(geometry.left(), available.width() - geometry.width())),
+                    qMax(0, qMin(geometry.top(), available.height() - geometry.height())));
     setGeometry(geometry);
-    setMinimumSize(geometry.size());
+    setMinimumSize(minimum);
 }
 
 void VextraClient::ShowAtStart()

@@ -12,6 +12,11 @@ QRect VextraClientRules::WindowGeometry(const QSize& available)
     return QRect(QPoint(int(w * 0.11), int(h * 0.025)), QPoint(int(w * 0.78), int(h * 0.95)));
 }
 
+QSize VextraClientRules::MinimumSize(const QSize& available)
+{
+    return WindowGeometry(available).size().expandedTo(QSize(800, 600).boundedTo(available));
+}
+
 bool VextraClientRules::OpensMaximized(const QSize& available)
 {
     return available.width() < 1366 || available.height() < 768;

@@ -15,6 +15,10 @@ public:
     // Below 1366 x 768 that rectangle is too narrow for the title bar's names (icons only), so
     // the first show is maximized; restoring gives the rectangle above.
     static bool OpensMaximized(const QSize& available);
+    // The smallest the window lets itself be: the rectangle above, but never below 800 x 600 (or
+    // the desktop, when that is smaller): below it the pages beside the image view leave the view
+    // and the title bar no room.
+    static QSize MinimumSize(const QSize& available);
 
     struct Gates
     {

@@ -17,6 +17,8 @@
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
 #include "YdListenManager.h"
+#include <QScrollArea>
+
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
 
@@ -59,7 +61,17 @@ SchemeEditWidget::SchemeEditWidget(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_pIndexDes);
-    column->addWidget(m_pStack);
+    // A step taller than the window scrolls rather than squeezing its controls.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("StepPageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_pStack);
+    // the page's own colour shows through, as before it scrolled
+    scroll->viewport()->setAutoFillBackground(false);
+    m_pStack->setAutoFillBackground(false);
+    column->addWidget(scroll);
     column->addSpacing(16);
     column->addWidget(m_pButtonRow);
     m_pRootLayout->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,6 @@ SchemeIndexDesWidget::SchemeIndexDesWidget(QWidget* parent)
     m_pHintLabel = new TVNCustomLabel(inner);
     m_pHintLabel->setObjectName(QStringLiteral("lblStepHint"));
     m_pHintLabel->setWordWrap(true);
-    m_pHintLabel->setFixedWidth(300);
     m_pHintLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* row = new QHBoxLayout(inner);
     row->setContentsMargins(0, 0, 0, 0);
@@ -26,8 +25,8 @@ SchemeIndexDesWidget::SchemeIndexDesWidget(QWidget* parent)
     row->addSpacing(12);
     row->addWidget(m_pNumberLabel);
     row->addSpacing(12);
-    row->addWidget(m_pHintLabel);
-    row->addStretch(0);
+    // the rest of the row, wrapping: a fixed width ran past the page's edge
+    row->addWidget(m_pHintLabel, 1);
     SetStep(0);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 0);

@@ -18,7 +18,11 @@ YdEditStepWidget::YdEditStepWidget(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addSpacing(57);
+    // The gaps give way before the buttons do on a low window.
+    const auto gap = [layout](int height) {
+        layout->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    };
+    gap(57);
     for (int i = 0; i < SchemeEditRules::StepCount; ++i) {
         auto* button = new CStepPushButton(i, this);
         button->setObjectName(QStringLiteral("btnStep%1").arg(i));
@@ -30,7 +34,7 @@ YdEditStepWidget::YdEditStepWidget(QWidget* parent)
         button->cSetIconAlign(Qt::AlignTop);
         connect(button, &QPushButton::clicked, this, &YdEditStepWidget::onItemBtnClicked);
         if (i > 0)
-            layout->addSpacing(40);
+            gap(40);
         layout->addWidget(button);
     }
     layout->addStretch(1);

@@ -1,5 +1,7 @@
 #include "OutputBaseWidget.h"
 
+#include <QAbstractScrollArea>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -35,6 +37,11 @@ OutputBaseWidget::OutputBaseWidget(QWidget* parent, const QString& moduleName)
         return;
     QWidget* host = parent->parentWidget();
     host = host != nullptr ? host->parentWidget() : nullptr;
+    // a scroll area around the pages is not the host: the editor covers what holds it
+    while (host != nullptr
+           && (qobject_cast<QAbstractScrollArea*>(host) != nullptr
+               || qobject_cast<QAbstractScrollArea*>(host->parentWidget()) != nullptr))
+        host = host->parentWidget();
     if (host == nullptr)
         return;
     m_hostArea = host;

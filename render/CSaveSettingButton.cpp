@@ -34,14 +34,21 @@ void CSaveSettingButton::Retranslate()
     m_statusAction->setText(tr("Saving Status"));
 }
 
-void CSaveSettingButton::mousePressEvent(QMouseEvent* event)
+bool CSaveSettingButton::UpdateMenu()
 {
     YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
-    if (plugin == nullptr) {
+    if (plugin == nullptr)
+        return false;
+    m_statusAction->setVisible(plugin->IsSavingImage(YdUtilInteface::GetCurrentCameraIndex()));
+    return true;
+}
+
+void CSaveSettingButton::mousePressEvent(QMouseEvent* event)
+{
+    if (!UpdateMenu()) {
         event->ignore();
         return;
     }
-    m_statusAction->setVisible(plugin->IsSavingImage(YdUtilInteface::GetCurrentCameraIndex()));
     TVNCustomPushButton::mousePressEvent(event);
 }
 

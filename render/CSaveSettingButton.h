@@ -14,6 +14,9 @@ public:
     explicit CSaveSettingButton(QWidget* parent = nullptr);
     QAction* PathAction() const { return m_pathAction; }
     QAction* StatusAction() const { return m_statusAction; }
+    TVNCustomMenu* Menu() const { return m_menu; }
+    // "Saving Status" only while the current camera saves; false without the saving plug-in.
+    bool UpdateMenu();
 
 signals:
     void SigUpdateSavePathCtrlState();

@@ -108,8 +108,6 @@ void QPrevStatusBar::Retranslate()
 
 void QPrevStatusBar::FitToWidth()
 {
-    if (m_twoRows)
-        return;
     const int hidden = BarFitter::Fit(this, {{m_baseImage}, {m_tool}, {m_algorithm}, {m_color}, {m_position}});
     QStringList texts;
     if (hidden > 0) {

@@ -1,10 +1,12 @@
 #include "QPrevTitleBar.h"
 
 #include "BarFitter.h"
+#include "BarOverflowButton.h"
 
 #include "CRunStateWidget.h"
 #include "CSaveImageInfoDlg.h"
 #include "CSaveSettingButton.h"
+#include "TVNCustomMenu.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineWidget.h"
@@ -64,6 +66,9 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
         m_badge = new CRunStateWidget(this);
         m_runOnce = new TVNCustomPushButton(this);
         m_run = new TVNCustomPushButton(this);
+        // icons: a narrow cell must not squeeze them
+        m_runOnce->setFixedSize(34, 34);
+        m_run->setFixedSize(34, 34);
         row->addWidget(m_badge);
         row->addSpacing(22);
         row->addWidget(m_runOnce);
@@ -72,7 +77,7 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
     } else {
         m_switch = new TVNCustomSwitchButton(this);
         m_switch->setObjectName(QStringLiteral("RenderMode"));
-        m_switch->setFixedHeight(28);
+        m_switch->setFixedHeight(32); // room for its buttons' own height
         m_modeLabel = new TVNCustomLabel(this);
         m_modeLabel->cSetFontSize(12);
         m_modeLabel->cSetFontColor(QStringLiteral("#FFFFFF"));
@@ -121,6 +126,19 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
     row->addWidget(m_zoomDashes[1]);
     row->addWidget(m_zoomIn);
     row->addWidget(m_fit);
+    m_more = new BarOverflowButton(this);
+    row->addWidget(m_more);
+    if (main) {
+        m_more->Offer(m_save);
+        m_more->Offer(m_saveSetting, m_saveSetting->Menu(), [this]() { m_saveSetting->UpdateMenu(); });
+    }
+    m_more->Offer(m_zoomOut);
+    m_more->Offer(m_zoomIn);
+    m_more->Offer(m_fit);
+    if (!main) {
+        m_more->Offer(m_runOnce);
+        m_more->Offer(m_run);
+    }
 
     connect(m_zoomIn, &QPushButton::clicked, this, &QPrevTitleBar::SigZoomIn);
     connect(m_zoomOut, &QPushButton::clicked, this, &QPrevTitleBar::SigZoomOut);
@@ -148,6 +166,7 @@ void QPrevTitleBar::Retranslate()
 {
     m_zoomIn->setToolTip(tr("Zoom In"));
     m_zoomOut->setToolTip(tr("Zoom Out"));
+    m_more->setToolTip(tr("More"));
     ShowFitLook();
     if (m_save)
         m_save->setToolTip(tr("Save Image"));
@@ -176,7 +195,9 @@ void QPrevTitleBar::FitToWidth()
         }
     }
     dropOrder << QList<QWidget*>{m_zoomOut} << QList<QWidget*>{m_zoomIn};
-    BarFitter::Fit(this, dropOrder);
+    if (m_run != nullptr)
+        dropOrder << QList<QWidget*>{m_runOnce} << QList<QWidget*>{m_run};
+    BarFitter::Fit(this, dropOrder, m_more);
 }
 
 void QPrevTitleBar::resizeEvent(QResizeEvent* event)

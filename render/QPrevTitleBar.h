@@ -2,6 +2,7 @@
 #include "IYdListen.h"
 #include "TVNCustomWidget.h"
 
+class BarOverflowButton;
 class CRunStateWidget;
 class CSaveSettingButton;
 class TVNCustomLabel;
@@ -40,6 +41,7 @@ public:
     CSaveSettingButton* SaveSettingButton() const { return m_saveSetting; }
     TVNCustomSwitchButton* RenderModeSwitch() const { return m_switch; }
     TVNCustomLabel* ModeLabel() const { return m_modeLabel; }
+    BarOverflowButton* OverflowButton() const { return m_more; }
     QString ZoomText() const;
     bool IsActualSize() const { return m_actualSize; }
     int RunState() const;
@@ -62,7 +64,8 @@ protected:
 
 private:
     void Retranslate();
-    // A narrow view drops the zoom percentage, then the fit button, before anything overlaps.
+    // A narrow view drops the zoom percentage, then the fit button, before anything overlaps; the
+    // buttons dropped stay in the overflow menu.
     void FitToWidth();
     void ShowFitLook();
 
@@ -77,6 +80,7 @@ private:
     TVNCustomPushButton* m_zoomOut = nullptr;
     TVNCustomPushButton* m_fit = nullptr;
     TVNCustomLabel* m_zoomLabel = nullptr;
+    BarOverflowButton* m_more = nullptr;
     QList<QWidget*> m_zoomDashes;
     bool m_saveWanted = true;   // the save buttons belong to the run view only
     bool m_actualSize = false;

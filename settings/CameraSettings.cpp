@@ -239,9 +239,10 @@ bool CameraSettings::InitTimePage()
     m_valDeviceTime->setObjectName(QStringLiteral("lblDeviceTime"));
     m_calendar = new TVNCustomCalendar(this, TVNCustomCalendar::StyleSingle);
     m_calendar->setObjectName(QStringLiteral("calCorrectedTime"));
-    m_calendar->setFixedSize(160, 32);
     m_calendar->cSetDateTimeSelectRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
     m_calendar->cSetDateFormat(QLatin1String(kTimeFormat));
+    // wide enough for the whole date and time in the format set
+    m_calendar->setFixedSize(qMax(160, m_calendar->minimumSizeHint().width()), 32);
     m_chkSyncPc = new TVNCustomCheckBox(this, 1);
     m_chkSyncPc->setObjectName(QStringLiteral("chkSyncPc"));
     m_chkSyncPc->setMinimumSize(112, 32);

@@ -2682,6 +2682,10 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <translation>保存设置</translation>
     </message>
     <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
         <source>Camera Mode</source>
         <translation>相机模式</translation>
     </message>

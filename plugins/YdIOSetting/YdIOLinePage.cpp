@@ -50,6 +50,8 @@ YdIOLinePage::YdIOLinePage(QWidget* parent)
     // the long captions take their width, the other columns share the rest
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    // the mode's choices are read whole, not cut to a share of the row
+    m_table->horizontalHeader()->setSectionResizeMode(ColMode, QHeaderView::ResizeToContents);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_table, 1);
     connect(m_polarityBox, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {

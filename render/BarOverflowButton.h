@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+#include "TVNCustomPushButton.h"
+
+class QAbstractButton;
+class QAction;
+class QMenu;
+class TVNCustomMenu;
+
+// The "more" button at the end of a bar too narrow for all its buttons: its menu offers, under
+// their tool tips, the buttons the bar had to leave out, so none is out of reach.
+class BarOverflowButton : public TVNCustomPushButton
+{
+    Q_OBJECT
+
+public:
+    explicit BarOverflowButton(QWidget* parent = nullptr);
+
+    // Offers `button` in the menu while it is left out of the bar; a button that opens a menu of
+    // its own gives that menu (`prepare` runs before it shows, to bring its entries up to date).
+    void Offer(QAbstractButton* button, QMenu* submenu = nullptr, std::function<void()> prepare = {});
+    // The bar shows every button but `dropped`: their entries are shown, and this button with them.
+    void ShowFor(const QList<QWidget*>& dropped);
+    TVNCustomMenu* Menu() const { return m_menu; }
+
+public slots:
+    void OnClicked();
+
+private:
+    struct Entry
+    {
+        QAbstractButton* button;
+        QAction* action;
+        std::function<void()> prepare;
+    };
+    void SyncEntries();
+
+    TVNCustomMenu* m_menu = nullptr;
+    QList<Entry> m_entries;
+};

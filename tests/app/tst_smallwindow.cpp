@@ -1,0 +1,381 @@
+// The main window on small desktops (800 x 600, the smallest the client is used on, filled; and
+// 1024 x 768 with the window at the smallest size it lets itself be), in English and Chinese: every control of the run
+// page, the editing wizard's steps and editors, the settings dialogs and the monitor keeps at
+// least the size it needs, and every button of the image view's bar can be reached, through the
+// bar's overflow menu where the bar is too narrow.
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QResource>
+#include <QScreen>
+
+#include <functional>
+
+#include "CSaveSettingButton.h"
+#include "IYdDeviceControl.h"
+#include "OutputBaseWidget.h"
+#include "OutputMainWidget.h"
+#include "QPrevTitleBar.h"
+#include "SchemeEditWidget.h"
+#include "SysPortTest.h"
+#include "TVNCustom.h"
+#include "TVNCustomMenu.h"
+#include "TVNCustomPushButton.h"
+#include "TVNCustomTest.h"
+#include "VextraClient.h"
+#include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdControlPluginInterface.h"
+#include "YdEditStepWidget.h"
+#include "YdMultiClient.h"
+#include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
+#include "ZRNInterface.h"
+#include "CStepPushButton.h"
+#include "helpers/MainWindowSim.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+
+QString Describe(QWidget* w)
+{
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text();
+    if (text.isEmpty())
+        text = w->toolTip();
+    QStringList chain;
+    for (QWidget* p = w->parentWidget(); p != nullptr && chain.size() < 3; p = p->parentWidget())
+        chain << QString::fromLatin1(p->metaObject()->className());
+    return QStringLiteral("%1 \"%2\" \"%3\" in %4")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text.left(40), chain.join('/'));
+}
+
+bool InScrollArea(QWidget* w, QWidget* top)
+{
+    for (QWidget* p = w->parentWidget(); p != nullptr && p != top; p = p->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(p) != nullptr)
+            return true;
+    return false;
+}
+
+// The part of `w` that what holds it leaves visible, in its own coordinates.
+QRect ShownPart(QWidget* w)
+{
+    QRect r = w->rect();
+    QPoint offset;
+    for (QWidget* p = w; !p->isWindow() && p->parentWidget() != nullptr; p = p->parentWidget()) {
+        offset += p->pos();
+        r &= p->parentWidget()->rect().translated(-offset);
+    }
+    return r;
+}
+
+// The controls a user works with or reads, shown in `top`, that are smaller than they need,
+// empty, or cut off by what holds them (a scroll area may hide part of what it scrolls).
+QStringList Squeezed(QWidget* top)
+{
+    QStringList out;
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        if (w->window() != top->window() || !w->isVisibleTo(top))
+            continue;
+        auto* label = qobject_cast<QLabel*>(w);
+        const bool control = qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr
+                             || qobject_cast<QAbstractSpinBox*>(w) != nullptr
+                             || (qobject_cast<QLineEdit*>(w) != nullptr
+                                 && qobject_cast<QAbstractSpinBox*>(w->parentWidget()) == nullptr
+                                 && qobject_cast<QComboBox*>(w->parentWidget()) == nullptr)
+                             || (label != nullptr && !label->text().trimmed().isEmpty());
+        if (!control)
+            continue;
+        const QSize need = w->minimumSizeHint().expandedTo(QSize(1, 1)).boundedTo(w->maximumSize());
+        if (w->width() < need.width() || w->height() < need.height()) {
+            out << QStringLiteral("%1 squeezed: %2x%3 < %4x%5")
+                       .arg(Describe(w))
+                       .arg(w->width())
+                       .arg(w->height())
+                       .arg(need.width())
+                       .arg(need.height());
+            continue;
+        }
+        const QRect shown = ShownPart(w);
+        if (!InScrollArea(w, top) && shown != w->rect())
+            out << QStringLiteral("%1 cut off: %2x%3 of %4x%5 shown")
+                       .arg(Describe(w))
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(w->width())
+                       .arg(w->height());
+    }
+    return out;
+}
+
+// The button of `bar` that opens its overflow menu, when shown.
+TVNCustomPushButton* OverflowButton(QWidget* bar)
+{
+    auto* more = bar->findChild<TVNCustomPushButton*>(QStringLiteral("BarOverflow"));
+    return more != nullptr && more->isVisibleTo(bar) ? more : nullptr;
+}
+
+TVNCustomMenu* OverflowMenu(QWidget* bar)
+{
+    TVNCustomPushButton* more = OverflowButton(bar);
+    return more != nullptr ? more->findChild<TVNCustomMenu*>() : nullptr;
+}
+
+// Whether a user reaches `button` of `bar`: shown whole in the bar, or an entry of the bar's
+// overflow menu under its name.
+bool Reachable(QWidget* bar, QAbstractButton* button)
+{
+    if (button->isVisibleTo(bar->window())
+        && button->width() >= button->minimumSizeHint().boundedTo(button->maximumSize()).width()
+        && ShownPart(button) == button->rect())
+        return true;
+    TVNCustomMenu* menu = OverflowMenu(bar);
+    if (menu == nullptr || !OverflowButton(bar)->isVisibleTo(bar->window()))
+        return false;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && a->text() == button->toolTip() && !a->text().isEmpty())
+            return true;
+    return false;
+}
+
+QString Unreachable(QPrevTitleBar* bar, const QList<QAbstractButton*>& buttons)
+{
+    QStringList out;
+    for (QAbstractButton* b : buttons)
+        if (!Reachable(bar, b))
+            out << QStringLiteral("\"%1\" of the image bar cannot be reached (%2 in a bar of %3, %4)")
+                       .arg(b->toolTip())
+                       .arg(QString::number(b->x()) + QLatin1Char(',') + QString::number(b->width()))
+                       .arg(bar->width())
+                       .arg(b->isVisibleTo(bar) ? QStringLiteral("shown") : QStringLiteral("hidden"));
+    return out.join('\n');
+}
+
+} // namespace
+
+class tst_SmallWindow : public QObject
+{
+    Q_OBJECT
+    VextraClient* m_window = nullptr;
+    QStringList m_found;
+
+    void Check(QWidget* top, const QString& where)
+    {
+        QCoreApplication::processEvents();
+        for (const QString& s : Squeezed(top))
+            m_found << where + QStringLiteral(": ") + s;
+    }
+
+    // Runs `inside` in the dialog a click on `open` brings up; false when none came.
+    static bool InDialog(const std::function<void()>& open, const std::function<void(TVNCustomMainWindow*)>& inside)
+    {
+        bool opened = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            opened = true;
+            dialog->ensurePolished();
+            QCoreApplication::processEvents();
+            inside(dialog);
+            return 0;
+        });
+        open();
+        return opened;
+    }
+
+    // Checks `top` on each page its short navigation lists lead to, as a user clicks through them.
+    void CheckPages(QWidget* top, const QString& where)
+    {
+        Check(top, where);
+        for (QListWidget* list : top->findChildren<QListWidget*>()) {
+            if (!list->isVisibleTo(top) || list->count() > 8)
+                continue;
+            for (int i = 0; i < list->count(); ++i) {
+                QListWidgetItem* item = list->item(i);
+                if (item->isHidden() || !(item->flags() & Qt::ItemIsEnabled))
+                    continue;
+                list->scrollToItem(item);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+                Check(top, where + QStringLiteral(" > ") + item->text());
+            }
+        }
+    }
+
+    // The window on a desktop of that size, filling it or at the smallest size it allows.
+    void Open(const QSize& desktop, const QString& language, bool smallest)
+    {
+        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, language == QLatin1String("CH")));
+        const QSize size = smallest ? m_window->minimumSize() : desktop;
+        QVERIFY2(size.width() <= desktop.width() && size.height() <= desktop.height(), "the window fits the desktop");
+        m_window->setGeometry(QRect(QPoint(0, 0), size));
+        QVERIFY2(QTest::qWaitFor([&] { return m_window->size() == size; }), "the window at its size");
+        m_found.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml")); // the shipped look
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        SimCameras::LogoutAll();
+        YdUtilInteface::SetMultiCameraMode(0);
+        SysPort::Test::SetScreen(QRect(), QRect());
+        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+    }
+
+    void everythingReachable_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("smallest");
+        for (const char* lang : {"ENG", "CH"}) {
+            QTest::newRow(QByteArray("800x600 desktop filled ") + lang) << QSize(800, 600) << lang << false;
+            QTest::newRow(QByteArray("1024x768 desktop, smallest window ") + lang) << QSize(1024, 768) << lang << true;
+        }
+    }
+    // Walks the pages, steps, editors and dialogs as a user does and lists every control that is
+    // squeezed, cut off or out of reach.
+    void everythingReachable()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QString, language);
+        QFETCH(bool, smallest);
+        Open(desktop, language, smallest);
+        if (QTest::currentTestFailed())
+            return;
+        YdCentralWindow* central = m_window->CentralWindow();
+        QPrevTitleBar* bar = central->RenderWidget()->GetTitleBar();
+
+        Check(m_window, QStringLiteral("run page"));
+        const QString runBar = Unreachable(bar, {bar->SaveButton(), bar->SaveSettingButton(), bar->ZoomOutButton(),
+                                                 bar->ZoomInButton(), bar->FitButton()});
+        if (!runBar.isEmpty())
+            m_found << QStringLiteral("run page: ") + runBar;
+
+        // Every dialog of the title bar and its pages.
+        const QList<QPair<int, QString>> dialogs{{VextraClient::BtnCommunication, QStringLiteral("Communication")},
+                                                 {VextraClient::BtnCameraSettings, QStringLiteral("Camera Settings")},
+                                                 {VextraClient::BtnIOSettings, QStringLiteral("IO Settings")},
+                                                 {VextraClient::BtnOperation, QStringLiteral("Operation Management")},
+                                                 {VextraClient::BtnProject, QStringLiteral("Project")}};
+        for (const auto& d : dialogs) {
+            const bool opened = InDialog([&] { QTest::mouseClick(m_window->ToolButton(d.first), Qt::LeftButton); },
+                                         [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, d.second); });
+            QVERIFY2(opened, qPrintable(d.second + " did not open"));
+        }
+        QVERIFY2(InDialog([&] { m_window->FindMenuAction(VextraClient::ActSystemSettings)->trigger(); },
+                          [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, QStringLiteral("System Settings")); }),
+                 "System Settings did not open");
+
+        // The editing wizard, step by step, and the editors of the output step.
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = central->EditPage();
+        QVERIFY2(QTest::qWaitFor([&] { return central->IsEditPageShown(); }), "the edit page");
+        for (int step = 0; step < 4; ++step) {
+            QTest::mouseClick(wizard->StepBar()->StepButton(step), Qt::LeftButton);
+            QVERIFY2(QTest::qWaitFor([&] { return wizard->CurrentStep() == step; }), qPrintable(QStringLiteral("step %1").arg(step)));
+            Check(m_window, QStringLiteral("wizard step %1").arg(step + 1));
+            const QString editBar = Unreachable(bar, {bar->ZoomOutButton(), bar->ZoomInButton(), bar->FitButton()});
+            if (!editBar.isEmpty())
+                m_found << QStringLiteral("wizard step %1: ").arg(step + 1) + editBar;
+        }
+        auto* output = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
+        QVERIFY(output != nullptr);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        bool on = true;
+        QVERIFY(camera->SetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), 3));
+        for (const char* module : {"saveimage", "format"})
+            QVERIFY(camera->SetModuleBoolParam(QString::fromLatin1(module),
+                                               QLatin1String(module) == QLatin1String("format") ? QStringLiteral("FormatEnable")
+                                                                                                : QStringLiteral("saveimage_enable"),
+                                               &on));
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
+        Check(m_window, QStringLiteral("output step, every output on"));
+        const QList<QPair<QAbstractButton*, QString>> editors{{output->LogicEdit(), QStringLiteral("custom logic")},
+                                                             {output->SaveImageEdit(), QStringLiteral("save image")},
+                                                             {output->ToolResultsEdit(), QStringLiteral("tool results")},
+                                                             {output->IOEdit(), QStringLiteral("I/O")}};
+        for (const auto& e : editors) {
+            if (!e.first->isVisibleTo(m_window) || e.first->width() <= 0) {
+                m_found << QStringLiteral("output step: the Edit of %1 cannot be reached").arg(e.second);
+                continue;
+            }
+            InDialog([&] { QTest::mouseClick(e.first, Qt::LeftButton); },
+                     [&](TVNCustomMainWindow* editor) { CheckPages(editor, QStringLiteral("output editor ") + e.second); });
+        }
+
+        // The monitor, a window of its own.
+        m_window->ShowRunPage(false, false);
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        YdMultiClient* monitor = m_window->MultiClient();
+        QVERIFY2(QTest::qWaitFor([&] { return monitor != nullptr && monitor->isVisible(); }), "the monitor");
+        if (smallest)
+            monitor->resize(monitor->minimumSize());
+        Check(monitor, QStringLiteral("monitor"));
+        monitor->close();
+        QVERIFY2(QTest::qWaitFor([&] { return m_window->isVisible(); }), "the main window back from the monitor");
+
+        for (const QString& f : m_found)
+            qWarning().noquote() << f;
+        QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 controls squeezed or out of reach (listed above)").arg(m_found.size())));
+    }
+
+    // On the run page of an 800 x 600 window Save Image starts the camera saving its images and
+    // Save Setting opens the choice of the folder, whichever way the bar offers them.
+    void imageSavingReachable()
+    {
+        Open(QSize(800, 600), QStringLiteral("ENG"), false);
+        if (QTest::currentTestFailed())
+            return;
+        QPrevTitleBar* bar = m_window->CentralWindow()->RenderWidget()->GetTitleBar();
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        QCOMPARE(plugin->GetSavingDeviceIndex(), -1);
+        const auto use = [&](QAbstractButton* button, const QString& entry) {
+            if (button->isVisibleTo(m_window)) {
+                if (auto* setting = qobject_cast<CSaveSettingButton*>(button))
+                    setting->PathAction()->trigger(); // its menu as a click pops it up
+                else
+                    QTest::mouseClick(button, Qt::LeftButton);
+                return true;
+            }
+            TVNCustomPushButton* more = OverflowButton(bar);
+            if (more == nullptr || !more->isVisibleTo(m_window))
+                return false;
+            TVNCustomTest::PushMenuAnswer(entry);
+            QTest::mouseClick(more, Qt::LeftButton);
+            return true;
+        };
+        QVERIFY2(use(bar->SaveButton(), QStringLiteral("Save Image")), "Save Image is nowhere in the image bar");
+        QVERIFY2(QTest::qWaitFor([&] { return plugin->GetSavingDeviceIndex() == 1; }), "the camera saving its images");
+
+        QString shown;
+        QVERIFY2(InDialog([&] { QVERIFY(use(bar->SaveSettingButton(), QStringLiteral("Path Setting"))); },
+                          [&](TVNCustomMainWindow* dialog) { shown = QString::fromLatin1(dialog->metaObject()->className()); }),
+                 "Save Setting's Path Setting opened nothing");
+        QCOMPARE(shown, QStringLiteral("CSaveImagePath"));
+        plugin->StopSaveImage(1, true);
+    }
+};
+
+QTEST_MAIN(tst_SmallWindow)
+#include "tst_smallwindow.moc"
