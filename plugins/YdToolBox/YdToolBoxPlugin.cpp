@@ -1,5 +1,7 @@
 #include "YdToolBoxPlugin.h"
 
+#include <QPointer>
+
 #include <QtCore/QLoggingCategory>
 
 #include <iterator>
@@ -139,11 +141,18 @@ BaseToolInfo YdToolBoxPlugin::CreateTool(int addMode, QObject* owner, int parent
     const MODULE_INFO* parent = parentToolId > 0 ? YdToolBoxRules::Find(tree, parentToolId) : nullptr;
     if (parentToolId > 0 && (parent == nullptr || !YdToolBoxRules::IsBranch(parent->strModuleName)))
         return BaseToolInfo();
-    YdToolPicker picker(YdToolBoxRules::Offered(m_device->GetSupportedToolModules(), parent), Chinese(),
-                        qobject_cast<QWidget*>(owner));
-    if (picker.exec() != 1)
+    IYdDeviceControl* const device = m_device;
+    // On the heap: a window it was opened over may go while it is up, and take it along.
+    QPointer<YdToolPicker> picker = new YdToolPicker(YdToolBoxRules::Offered(m_device->GetSupportedToolModules(), parent),
+                                                     Chinese(), qobject_cast<QWidget*>(owner));
+    const int answer = picker->exec();
+    if (picker.isNull())
         return BaseToolInfo();
-    const QString type = picker.SelectedType();
+    const QString type = picker->SelectedType();
+    delete picker.data();
+    // The camera lost or another one taken meanwhile: the choice was made for that one.
+    if (answer != 1 || m_device != device || m_device == nullptr)
+        return BaseToolInfo();
     if (!YdToolBoxRules::MayCreate(type, parent))
         return BaseToolInfo();
     const int position = addMode == 0 && m_editor != nullptr

@@ -61,6 +61,13 @@ int IdOf(const QList<BaseToolInfo>& tools, const QString& type)
     return -1;
 }
 
+// The tool list of another camera, read through the box, which is given back to `c` by the caller.
+QList<BaseToolInfo> SecondList(IYdDeviceControl* camera)
+{
+    Box()->SetDevice(camera);
+    return Box()->GetToolList(1);
+}
+
 // Records the Close events a widget receives.
 class CloseSpy : public QObject
 {
@@ -187,6 +194,40 @@ private slots:
         TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 0; });
         QVERIFY(!Box()->CreateTool(1, nullptr, 0).valid());
         QCOMPARE(Types(Box()->GetToolList(1)), before);
+    }
+
+    // The camera is lost (or another one taken) while the picker is up: OK creates nothing, on
+    // no camera.
+    void cameraChangedWhilePicking_data()
+    {
+        QTest::addColumn<int>("other");
+        QTest::newRow("the camera gone") << 0;
+        QTest::newRow("another camera taken") << 2;
+    }
+    void cameraChangedWhilePicking()
+    {
+        QFETCH(int, other);
+        IYdDeviceControl* second = other > 0 ? SimFixture::Open(other) : nullptr;
+        QVERIFY(other == 0 || second != nullptr);
+        const QStringList before = Types(Box()->GetToolList(1));
+        const QStringList secondBefore = second != nullptr ? Types(SecondList(second)) : QStringList();
+        Box()->SetDevice(c);
+        QStringList offered;
+        const TVNCustomTest::ExecResponder choose = Choose("edgeexist", &offered);
+        TVNCustomTest::PushExecAnswer([choose, second](TVNCustomMainWindow* w) {
+            Box()->SetDevice(second);
+            return choose(w);
+        });
+        QVERIFY(!Box()->CreateTool(0, nullptr, 0).valid());
+        QVERIFY(offered.contains("edgeexist"));
+        Box()->SetDevice(c);
+        QCOMPARE(Types(Box()->GetToolList(1)), before);
+        if (second != nullptr) {
+            const QStringList secondAfter = Types(SecondList(second));
+            Box()->SetDevice(c);
+            SimFixture::Close(second);
+            QCOMPARE(secondAfter, secondBefore);
+        }
     }
 
     void copyAndDeleteChangeTheCamerasTree()
