@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs one test program of the ThreadSanitizer build (scripts/sanitize.sh makes it the tests'
 # launcher):  scripts/tsan-test.sh program [arguments...]
-# The sanitizer's failing exit status is lost when a process ends through _exit, when a test does
-# not look at the status of a process it starts, or when it reads that process's output itself.
-# So what the sanitizer says in the program and in every process it starts goes to files here,
-# is shown after the run, and any report fails the test.
+# A report in a process that a test starts goes unnoticed when the test expects another exit
+# status of it (a stop cut short, a refused start), does not wait for its status, or reads its
+# output itself. So what the sanitizer says in the program and in every process it starts goes
+# to files here, is shown after the run, and any report fails the test.
 logs=$(mktemp -d "${TMPDIR:-/tmp}/tsan-test-XXXXXX") || exit 1
 trap 'rm -rf "$logs"' EXIT
 TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}log_path=$logs/out" "$@"
