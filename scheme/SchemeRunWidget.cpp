@@ -372,7 +372,7 @@ void SchemeRunWidget::BroadcastCameraKey(int messageId, IYdDeviceControl* camera
 void SchemeRunWidget::StartInfoTimer()
 {
     m_remainingTicks = 6;
-    m_lateFrameTicks = 8;
+    m_lateFrameTicks = kLateFrameTicks;
     m_infoTimer.start(500);
 }
 
@@ -931,6 +931,8 @@ void SchemeRunWidget::OnLatestFrameReady()
         emit SigNotifySchemeResult(frame.result);
         const SOLUTION_RESULT shown = frame.result.value<SOLUTION_RESULT>();
         m_panelTotal = shown.nTotalNum;
+        // The extra polls are granted per frame: the next one waits as long as this one could.
+        m_lateFrameTicks = kLateFrameTicks;
         m_runInfo->OnUpdateRuntimeInfo(RuntimeInfoOf(shown));
     }
     // The view draws the frame's own result over its picture, after the cards and the panel.

@@ -206,6 +206,7 @@ private:
     bool m_handedUnpainted = false;
     QTimer m_paintWaitTimer;
     int m_remainingTicks = 0;
+    static constexpr int kLateFrameTicks = 8;
     int m_lateFrameTicks = 0;   // extra polls granted to a frame still on its way
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;
