@@ -862,10 +862,10 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         const int position = TestImagePosition(*result);
         if (position > 0)
             emit SigTestImageResult(position, result->nResult);
+        // By name: the queued call is made and freed inside Qt, whose hand-over the thread
+        // checker cannot see (a functor would be made here and freed on the GUI thread).
         if (!result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
-            QMetaObject::invokeMethod(
-                this, [this] { YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data()); },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "OnRunOnceFrameCame", Qt::QueuedConnection);
     }
     if (frame->nPixelType != PIXEL_TYPE_JPEG) {
         YD_CORE_LOG(4, kFunction, "Unsupport PixelType %0x", unsigned(frame->nPixelType));
@@ -885,6 +885,11 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     }
     // Counters above for every frame; the picture decodes beside the next frames.
     m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData);
+}
+
+void SchemeRunWidget::OnRunOnceFrameCame()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data());
 }
 
 void SchemeRunWidget::DumpUndecodableFrame(const QByteArray& data, const ResultFrame& frame)

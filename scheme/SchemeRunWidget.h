@@ -142,6 +142,8 @@ protected:
 
 private slots:
     void OnLatestFrameReady();
+    // The frame of a run once came: tells the listeners on the GUI thread.
+    void OnRunOnceFrameCame();
     // The picture handed over is done with (painted, or the view did not paint in time).
     void HandNextPicture();
 
