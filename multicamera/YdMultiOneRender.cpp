@@ -318,8 +318,7 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
         return;
     }
     if (result != nullptr && !result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
-        QMetaObject::invokeMethod(
-            this, [this] { AnnounceRun(YD_MSG_CAMERA_RUN_ONCE); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "OnRunOnceFrameCame", Qt::QueuedConnection);   // by name, see below
     if (frame->nPixelType != PIXEL_TYPE_JPEG || frame->pData == nullptr || frame->nDataLen <= 0)
         return;
     MaskOverlayCache* cache = MaskOverlayCache::Instance();
@@ -561,6 +560,13 @@ void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
 }
 
 // The run-data export follows the camera's runs here as on the run page.
+// Queued by name from the callback thread: the queued call is made and freed inside Qt, whose
+// hand-over the thread checker cannot see (a functor would be made there and freed here).
+void YdMultiOneRender::OnRunOnceFrameCame()
+{
+    AnnounceRun(YD_MSG_CAMERA_RUN_ONCE);
+}
+
 void YdMultiOneRender::AnnounceRun(int messageId)
 {
     IYdDeviceControl* device = Device();

@@ -112,6 +112,7 @@ protected:
 private slots:
     void OnLatestFrameReady();
     void OnTestImageEnd();
+    void OnRunOnceFrameCame();
 
 private:
     class HandlerScope;

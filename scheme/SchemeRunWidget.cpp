@@ -373,7 +373,7 @@ void SchemeRunWidget::BroadcastCameraKey(int messageId, IYdDeviceControl* camera
 void SchemeRunWidget::StartInfoTimer()
 {
     m_remainingTicks = 6;
-    m_lateFrameTicks = 8;
+    m_lateFrameTicks = kLateFrameTicks;
     m_infoTimer.start(500);
 }
 
@@ -880,10 +880,10 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         const int position = TestImagePosition(*result);
         if (position > 0)
             emit SigTestImageResult(position, result->nResult);
+        // By name: the queued call is made and freed inside Qt, whose hand-over the thread
+        // checker cannot see (a functor would be made here and freed on the GUI thread).
         if (!result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
-            QMetaObject::invokeMethod(
-                this, [this] { YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data()); },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "OnRunOnceFrameCame", Qt::QueuedConnection);
     }
     if (frame->nPixelType != PIXEL_TYPE_JPEG) {
         YD_CORE_LOG(4, kFunction, "Unsupport PixelType %0x", unsigned(frame->nPixelType));
@@ -903,6 +903,11 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
     }
     // Counters above for every frame; the picture decodes beside the next frames.
     m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData);
+}
+
+void SchemeRunWidget::OnRunOnceFrameCame()
+{
+    YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data());
 }
 
 void SchemeRunWidget::DumpUndecodableFrame(const QByteArray& data, const ResultFrame& frame)
@@ -949,6 +954,8 @@ void SchemeRunWidget::OnLatestFrameReady()
         emit SigNotifySchemeResult(frame.result);
         const SOLUTION_RESULT shown = frame.result.value<SOLUTION_RESULT>();
         m_panelTotal = shown.nTotalNum;
+        // The extra polls are granted per frame: the next one waits as long as this one could.
+        m_lateFrameTicks = kLateFrameTicks;
         m_runInfo->OnUpdateRuntimeInfo(RuntimeInfoOf(shown));
     }
     // The view draws the frame's own result over its picture, after the cards and the panel.

@@ -146,6 +146,8 @@ protected:
 
 private slots:
     void OnLatestFrameReady();
+    // The frame of a run once came: tells the listeners on the GUI thread.
+    void OnRunOnceFrameCame();
     // The picture handed over is done with (painted, or the view did not paint in time).
     void HandNextPicture();
 
@@ -210,6 +212,7 @@ private:
     bool m_handedUnpainted = false;
     QTimer m_paintWaitTimer;
     int m_remainingTicks = 0;
+    static constexpr int kLateFrameTicks = 8;
     int m_lateFrameTicks = 0;   // extra polls granted to a frame still on its way
     int m_lastRunMode = -1;
     LatestFrameSlot m_latest;

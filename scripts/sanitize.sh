@@ -6,6 +6,8 @@
 # ThreadSanitizer cannot see the synchronisation inside Debian's Qt (QMutex, QThread::wait,
 # QFuture, QSignalSpy): data handed over only through them is reported as a race. Code whose
 # threads are to be checked hands data over with std::mutex / std::thread::join or atomics.
+# Every test of the ThreadSanitizer build runs through scripts/tsan-test.sh, which fails it on any
+# report, in the test program or in a process it starts, however that process ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,12 +18,12 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 supp=$root/tests/sanitizers
 
-configure_and_build() { # dir flags
-  local dir=$1 flags=$2
+configure_and_build() { # dir flags [cmake arguments]
+  local dir=$1 flags=$2; shift 2
   nice -n 10 cmake -S . -B "$dir" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=QxkFast \
     "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
     "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" \
-    "-DCMAKE_MODULE_LINKER_FLAGS=$flags" >/dev/null
+    "-DCMAKE_MODULE_LINKER_FLAGS=$flags" "$@" >/dev/null
   nice -n 10 cmake --build "$dir" -j"$jobs"
 }
 
@@ -42,7 +44,10 @@ if [ "$which" = asan ] || [ "$which" = all ]; then
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 fi
 if [ "$which" = tsan ] || [ "$which" = all ]; then
-  configure_and_build build-tsan "-fno-omit-frame-pointer -fsanitize=thread"
+  # ctest runs every test program of the tree through the launcher (the emulator is used for
+  # native builds too).
+  configure_and_build build-tsan "-fno-omit-frame-pointer -fsanitize=thread" \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/tsan-test.sh"
   export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=0:second_deadlock_stack=1:report_signal_unsafe=0"
   run_suite build-tsan "$@" || status=1
   unset TSAN_OPTIONS

@@ -566,7 +566,7 @@ void ExploreWalker::Start()
             // Changes of the cameras are undone here: a held call blocks the GUI thread.
             QVector<Undo> due;
             {
-                QMutexLocker lock(&m_undoMutex);
+                std::lock_guard<std::mutex> lock(m_undoMutex);
                 for (int i = m_undo.size() - 1; i >= 0; --i) {
                     if (m_undo.at(i).atMs <= NowMs())
                         due.append(m_undo.takeAt(i));
@@ -635,7 +635,7 @@ bool ExploreWalker::WaitingOnLogin()
 
 void ExploreWalker::Later(qint64 ms, std::function<void()> undo)
 {
-    QMutexLocker lock(&m_undoMutex);
+    std::lock_guard<std::mutex> lock(m_undoMutex);
     m_undo.append(Undo{NowMs() + ms, std::move(undo)});
 }
 
@@ -643,7 +643,7 @@ void ExploreWalker::UndoAll()
 {
     QVector<Undo> all;
     {
-        QMutexLocker lock(&m_undoMutex);
+        std::lock_guard<std::mutex> lock(m_undoMutex);
         all.swap(m_undo);
     }
     for (const Undo& u : all)

@@ -20,7 +20,6 @@
 
 #include <QObject>
 #include <QHash>
-#include <QMutex>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -30,6 +29,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -136,7 +136,7 @@ private:
     int m_routeMisses = 0;
     // A window of the route's showed since it began (one that goes before the next step too).
     bool m_routeReached = false;
-    QMutex m_undoMutex;
+    std::mutex m_undoMutex;   // not QMutex: the thread checker sees this one
     QVector<Undo> m_undo;
     int m_settledMs = 0;
     // The step in progress, for the watchdog's report.
