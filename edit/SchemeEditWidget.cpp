@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include "IYdDeviceControl.h"
 #include "SchemeEditRules.h"
 #include "SchemeIndexDesWidget.h"
+#include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
@@ -17,7 +20,6 @@
 #include "YdControlManager.h"
 #include "YdEditStepWidget.h"
 #include "YdListenManager.h"
-#include <QScrollArea>
 
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
@@ -67,6 +69,8 @@ SchemeEditWidget::SchemeEditWidget(QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    scroll->verticalScrollBar()->setStyleSheet(
+        TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_DarkBlack_OT.qss")));
     scroll->setWidget(m_pStack);
     // the page's own colour shows through, as before it scrolled
     scroll->viewport()->setAutoFillBackground(false);
