@@ -196,6 +196,68 @@ private slots:
         QCOMPARE(Text(g.c, "TcpserverOutputData"), QStringLiteral("null"));
     }
 
+    // Every parameter kind that can read a module lets go of it when the module is deleted, also
+    // in the saved scheme: a binding and a reference written as text alone (as the IO settings
+    // write the output value) read "null" afterwards. Text alone once outlived the module.
+    void everyReferenceLetsGoOfADeletedModule_data()
+    {
+        QTest::addColumn<QString>("readerType");   // "" = a module of the built-in scheme
+        QTest::addColumn<QString>("feature");      // %1 = the reader's id
+        QTest::addColumn<QString>("sourceType");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("branch condition") << "" << "M13.SINGLE_if_sub_status" << "blob" << "Count" << true;
+        QTest::newRow("result output condition") << "" << "M2.SINGLE_format_sub_status" << "blob" << "Result.Count" << true;
+        QTest::newRow("protocol output data") << "tcpserver" << "M%1.TcpserverOutputData" << "coderecog" << "Content" << true;
+        QTest::newRow("IO output value, bound") << "" << "M4.IomoduleOutputValue" << "patmatch" << "Score" << true;
+        QTest::newRow("IO output value, text") << "" << "M4.IomoduleOutputValue" << "patmatch" << "Score" << false;
+        QTest::newRow("save image name, bound") << "" << "M5.SaveimageNameSource" << "coderecog" << "Content" << true;
+        QTest::newRow("save image name, text") << "" << "M5.SaveimageNameSource" << "coderecog" << "Content" << false;
+        QTest::newRow("code reading match text, bound") << "" << "M12.CodeRecogMatchString" << "patmatch" << "SINGLE_param_status_string" << true;
+        QTest::newRow("code reading match text, text") << "" << "M12.CodeRecogMatchString" << "blob" << "SINGLE_param_status_string" << false;
+    }
+    void everyReferenceLetsGoOfADeletedModule()
+    {
+        QFETCH(QString, readerType);
+        QFETCH(QString, feature);
+        QFETCH(QString, sourceType);
+        QFETCH(QString, path);
+        QFETCH(bool, bound);
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        const QString scheme = g.c->GetCurrentSchemeName();
+        QCOMPARE(scheme, QStringLiteral("Bottle_Cap"));
+        if (!readerType.isEmpty())
+            feature = feature.arg(g.c->CreateModule(readerType, 0).nModuleID);
+        const int reader = feature.mid(1, feature.indexOf('.') - 1).toInt();
+        const QString name = feature.mid(feature.indexOf('.') + 1);
+        const QByteArray qualified = feature.toUtf8();
+        const int source = g.c->FindModuleByType(sourceType.toUtf8().constData());
+        QVERIFY(source >= 10);
+        QJsonObject desc;
+        QVERIFY(g.c->GetModuleParamDesc(reader, &desc));
+        QVERIFY(QStringList({"link", "sub_param"}).contains(ParamOf(desc, name).value("Kind").toString()));
+        if (bound)
+            QVERIFY(g.c->SetSubParam(1, reader, qualified.constData(), source, path.toUtf8().constData()));
+        const QString key = QStringLiteral("%1 %2.%3").arg(source).arg(sourceType, path);
+        QVERIFY(g.c->SetStringValueRaw(qualified.constData(), key.toUtf8().constData()));
+        QCOMPARE(Text(g.c, feature), key);
+
+        QVERIFY(g.c->DeleteModule(source));
+        QJsonObject status;
+        QVERIFY(!g.c->GetSubStatusJson(reader, name.toUtf8().constData(), 1, &status));
+        QCOMPARE(Text(g.c, feature), QStringLiteral("null"));
+        int reserved = 0, failed = 0;
+        QVERIFY(g.c->SaveScheme(SimFixture::Name59(scheme).constData(), &reserved));
+        QVERIFY(SimFixture::WaitAsync(g.c, &failed));
+        QCOMPARE(failed, 0);
+        QVERIFY(g.c->SwitchScheme(SimFixture::Name59(scheme).constData()));
+        QVERIFY(SimFixture::WaitAsync(g.c, &failed));
+        QCOMPARE(failed, 0);
+        QCOMPARE(g.c->GetModuleInfo(source).nModuleID, -1);
+        QCOMPARE(Text(g.c, feature), QStringLiteral("null"));
+    }
+
     void roiIsKeptPerModuleAndSteersResults()
     {
         RunProbe probe;

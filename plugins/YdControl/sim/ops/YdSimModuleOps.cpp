@@ -148,7 +148,13 @@ void YdSimModuleOps::RemoveModule(YdSimScheme& s, int moduleId)
             s.modules.remove(i);
         }
     FixBindings(s);
-    // nothing may keep reading a module that is gone
+    // nothing may keep reading a module that is gone: also not a reference written as text alone
+    // (the IO settings' output value is written so, without a binding)
+    for (YdSimModule& m : s.modules)
+        for (auto it = m.values.begin(); it != m.values.end(); ++it)
+            if (YdSimParamDescription::IsReference(m.type, it.key())
+                && gone.contains(YdSimOutputConfig::KeyModuleId(it.value().toString())))
+                it.value() = QStringLiteral("null");
     YdSimOutputConfig::ForgetModules(s, gone);
 }
 

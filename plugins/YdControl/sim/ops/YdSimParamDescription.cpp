@@ -337,6 +337,12 @@ QRect InsideArea(const QPainterPath& area, const QRect& box)
     return places.isEmpty() ? box : at(places.first(), 0.05).toRect();
 }
 
+// Texts bound with SetSubParam: a branch's and the result output's condition, a protocol's output.
+bool IsBoundText(const QString& name)
+{
+    return name.startsWith(QLatin1String("SINGLE_")) || name.endsWith(QLatin1String("OutputData"));
+}
+
 QString RoiFeature(const QString& type)
 {
     for (const Special& s : Specials(type))
@@ -406,7 +412,7 @@ QJsonObject YdSimParamDescription::Describe(const YdSimModule& m)
         case YdSimFeatureDef::String:
             p.insert("Type", "string");
             p.insert("MaxLength", d.maxLength);
-            if (n.startsWith(QLatin1String("SINGLE_")) || n.endsWith(QLatin1String("OutputData"))) {
+            if (IsBoundText(n)) {
                 p.insert("Kind", "sub_param");
                 p.insert("Key", n.startsWith(QLatin1String("SINGLE_if")) ? "int" : "FILTER_NULL");
                 p.insert("Number", 1);
@@ -467,4 +473,14 @@ QString YdSimParamDescription::PlainName(const QString& feature, int moduleId)
     if (m.hasMatch() && m.captured(1).toInt() == moduleId)
         return m.captured(2);
     return feature;
+}
+
+bool YdSimParamDescription::IsReference(const QString& type, const QString& name)
+{
+    if (IsBoundText(name))
+        return true;
+    for (const Special& s : Specials(type))
+        if (s.feature == name && s.kind == QLatin1String("link"))
+            return true;
+    return false;
 }

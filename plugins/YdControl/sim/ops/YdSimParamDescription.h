@@ -26,4 +26,7 @@ public:
     static QRect InspectInside(const YdSimModule& module, const QRect& box, int width, int height);
     // "M<moduleId>.<name>" -> "<name>"; anything else unchanged.
     static QString PlainName(const QString& feature, int moduleId);
+    // A feature whose text names a published value of another module ("12 coderecog.Content"):
+    // the kinds "sub_param" and "link" of the description.
+    static bool IsReference(const QString& type, const QString& name);
 };
