@@ -7,6 +7,42 @@
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>The values to link could not be read.</source>
+        <translation>无法读取可链接的值。</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>whole number</source>
+        <translation>整数</translation>
+    </message>
+    <message>
+        <source>decimal number</source>
+        <translation>小数</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>image</source>
+        <translation>图像</translation>
+    </message>
+    <message>
+        <source>value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Nothing can be linked to %1: no tool that runs before %2 gives a %3.</source>
+        <translation>%1 无可链接的值：%2 之前运行的工具都不输出%3。</translation>
+    </message>
+    <message>
+        <source>Setting the link failed.</source>
+        <translation>设置链接失败。</translation>
+    </message>
 </context>
 <context>
     <name>YdToolPicker</name>

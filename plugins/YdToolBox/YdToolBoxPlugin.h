@@ -37,6 +37,7 @@ public:
     QWidget* GetCurrentParamHandle() override;
 
     // --- for the editor ---
+    IYdDeviceControl* Device() const { return m_device; }
     void SendAction(unsigned action, YdParseUIXml::ParamNode* node);
     void ForwardPageEvent(int reason, YdParseUIXml::ParamNode* node);
     void EditorGone(YdToolEditor* editor);

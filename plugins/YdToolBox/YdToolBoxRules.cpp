@@ -1,10 +1,36 @@
 #include "YdToolBoxRules.h"
 
+#include <QtCore/QJsonArray>
 #include <QtCore/QMap>
 
 namespace {
 const int kFirstToolId = 10;
 const int kFirstProtocolId = 200;
+
+QString Shown(const QMap<QString, QStringList>& names, const QString& raw, bool english)
+{
+    const QStringList entry = names.value(raw);
+    const QString name = entry.value(english ? 0 : 1);
+    return name.isEmpty() ? raw : name;
+}
+
+void AddLeaves(const QJsonArray& params, const QMap<QString, QStringList>& names, bool english,
+               const YdToolBoxRules::LinkChoice& prefix, QList<YdToolBoxRules::LinkChoice>* out)
+{
+    for (const QJsonValue& v : params) {
+        const QJsonObject p = v.toObject();
+        const QString name = p.value(QStringLiteral("PubName")).toString();
+        if (name.isEmpty())
+            continue;
+        YdToolBoxRules::LinkChoice choice = prefix;
+        choice.shown.append(Shown(names, name, english));
+        choice.key += QLatin1Char('.') + name;
+        if (p.value(QStringLiteral("SubObject")).isArray())
+            AddLeaves(p.value(QStringLiteral("SubObject")).toArray(), names, english, choice, out);
+        else
+            out->append(choice);
+    }
+}
 }
 
 bool YdToolBoxRules::IsTool(const MODULE_INFO& m) { return m.nModuleID >= kFirstToolId && m.nModuleID < kFirstProtocolId; }
@@ -128,4 +154,29 @@ bool YdToolBoxRules::ChangesToolCard(int reason, const QString& feature)
     const int valueWritten = 1;
     return reason == valueWritten
         && (feature.endsWith(QLatin1String("LimitLow")) || feature.endsWith(QLatin1String("LimitHigh")));
+}
+
+QList<YdToolBoxRules::LinkChoice> YdToolBoxRules::LinkChoices(const QJsonObject& modules,
+                                                              const QMap<QString, QStringList>& names, bool english)
+{
+    QList<LinkChoice> out;
+    for (const QJsonValue& v : modules.value(QStringLiteral("data")).toArray()) {
+        const QJsonObject m = v.toObject();
+        const QString id = QString::number(m.value(QStringLiteral("ModuleID")).toInt(-1));
+        const QString type = m.value(QStringLiteral("ModuleName")).toString();
+        if (id == QLatin1String("-1") || type.isEmpty())
+            continue;
+        LinkChoice prefix;
+        prefix.shown.append(id + QLatin1Char(' ') + Shown(names, type, english));
+        prefix.key = id + QLatin1Char(' ') + type;
+        AddLeaves(m.value(QStringLiteral("SubObject")).toArray(), names, english, prefix, &out);
+    }
+    return out;
+}
+
+QString YdToolBoxRules::LinkFilter(const QString& valueType, const QString& key)
+{
+    if (!valueType.isEmpty())
+        return valueType;
+    return key.isEmpty() ? QStringLiteral("FILTER_NULL") : key;
 }

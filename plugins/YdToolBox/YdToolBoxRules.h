@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QtCore/QHash>
+#include <QtCore/QJsonObject>
 #include <QtCore/QList>
+#include <QtCore/QMap>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 
@@ -46,4 +48,18 @@ public:
     static QSize EditorSize(const QRect& screen, const QRect& view, const QSize& preferred, int minimumWidth,
                             int minimumHeight);
     static bool IsBranch(const QString& type) { return type == QLatin1String("ifmodule"); }
+
+    // One value a linked parameter may read: its menu path ("12 Code Reading", "Result",
+    // "Count") and the reference written to the camera ("12 coderecog.Result.Count").
+    struct LinkChoice
+    {
+        QStringList shown;
+        QString key;
+    };
+    // The published values of the camera's module-parameter JSON ({"data":[{"ModuleID",
+    // "ModuleName","SubObject":[...]}]}), named through the name map ([English, Chinese, ...]) in
+    // the camera's order; groups are steps of the path.
+    static QList<LinkChoice> LinkChoices(const QJsonObject& modules, const QMap<QString, QStringList>& names, bool english);
+    // The filter a linked parameter asks the camera with: its value type, else its key, else all.
+    static QString LinkFilter(const QString& valueType, const QString& key);
 };

@@ -6,6 +6,7 @@
 #include "TVNCustomMainWindow.h"
 
 class IYdParseUIXmlInterface;
+class TVNCustomMenu;
 class YdToolBoxPlugin;
 namespace YdParseUIXml {
 class ParamNode;
@@ -36,6 +37,11 @@ protected:
 private:
     static void OnPageEvent(int reason, void* node, void* owner);
     void Retitle();
+    // A link row's "Select...": the menu of the published values the tool may read (what runs
+    // before it), or why there are none; the chosen one is bound and written.
+    void ShowLinkMenu(YdParseUIXml::ParamNode* node);
+    void WriteLink(YdParseUIXml::ParamNode* node, const QString& key);
+    QString ToolName() const;
 
     // either plug-in root may go first when the application ends
     QPointer<YdToolBoxPlugin> m_box;
@@ -48,4 +54,5 @@ private:
     YdParseUIXml::ParamNode* m_lastRoi = nullptr;
     YdToolBox::BaseToolInfo m_tool;
     bool m_runPage = false;
+    TVNCustomMenu* m_linkMenu = nullptr;
 };

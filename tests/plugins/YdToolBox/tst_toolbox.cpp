@@ -2,12 +2,15 @@
 // create / copy / delete on the camera, and one non-modal editor whose page events reach the
 // image view as actions.
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
 #include <QtGui/QScreen>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractSpinBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 #include "IYdParseUIXmlInterface.h"
@@ -388,6 +391,80 @@ private slots:
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(g_actions.Numbers(), rerun ? (QList<unsigned>{action, 22}) : QList<unsigned>{action});
         QCOMPARE(g_actions.list.first().second->featureName, QStringLiteral("M%1.%2").arg(m.nModuleID).arg(row));
+    }
+
+    // A link row's "Select..." in a tool editor opens the menu of what the tool may read (tools
+    // that run before it, values of the row's type); the chosen value is bound on the camera and
+    // shown in the row, and the base image runs again. With nothing to offer it says why. The
+    // button once did nothing at all.
+    void linkRowOffersWhatRunsBefore_data()
+    {
+        QTest::addColumn<QString>("place");    // where the code reading is
+        QTest::addColumn<QString>("offered");  // "" = nothing to offer; else the source's type
+        QTest::addColumn<QString>("path");
+        QTest::newRow("top level") << "top" << "patmatch" << "SINGLE_param_status_string";
+        QTest::newRow("in a branch, after character reading") << "branch" << "dlocr" << "Text";
+        QTest::newRow("first of all tools") << "first" << "" << "";
+    }
+    void linkRowOffersWhatRunsBefore()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, offered);
+        QFETCH(QString, path);
+        int id = c->FindModuleByType("coderecog");
+        if (place == QLatin1String("branch")) {
+            const int branch = c->FindModuleByType("ifmodule");
+            QVERIFY(c->CreateModuleIn(QStringLiteral("dlocr"), branch, 0).nModuleID > 0);
+            id = c->CreateModuleIn(QStringLiteral("coderecog"), branch, 0).nModuleID;
+        } else if (place == QLatin1String("first")) {
+            id = c->CreateModuleIn(QStringLiteral("coderecog"), -1, 1).nModuleID;
+        }
+        QVERIFY(id > 0);
+        QVERIFY(c->SetSchemeModified(false));
+        QWidget* editor = Box()->OpenToolEditor(quint16(id), false, false, nullptr);
+        QVERIFY(editor != nullptr);
+        g_actions.list.clear();
+        QWidget* row = editor->findChild<QWidget*>(QStringLiteral("row_CodeRecogMatchString"));
+        QVERIFY(row != nullptr);
+        const int source = offered.isEmpty() ? -1 : c->FindModuleByType(offered.toUtf8().constData());
+        const QString key = QStringLiteral("%1 %2.%3").arg(source).arg(offered, path);
+        if (!offered.isEmpty())
+            TVNCustomTest::PushMenuAnswer(key);
+        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("btnLink")), Qt::LeftButton);
+        QString text;
+        QVERIFY(c->GetStringValue(QStringLiteral("M%1.CodeRecogMatchString").arg(id).toUtf8().constData(), &text));
+        QJsonObject status;
+        if (offered.isEmpty()) {
+            QCOMPARE(TVNCustomTest::Messages().size(), 1);
+            QCOMPARE(TVNCustomTest::Messages().first().text,
+                     QStringLiteral("Nothing can be linked to Match Text: no tool that runs before Code Reading %1 gives a "
+                                    "text.").arg(id));
+            QCOMPARE(text, QStringLiteral("null"));
+            QVERIFY(!c->IsSchemeModified());
+            QVERIFY(g_actions.list.isEmpty());
+            return;
+        }
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+        // the menu offered only tools before it: nothing after, nothing of another type
+        auto* menu = editor->findChild<QMenu*>(QStringLiteral("menuLink"));
+        QVERIFY(menu != nullptr);
+        QStringList keys;
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->data().isValid())
+                keys << a->data().toString();
+        QVERIFY2(keys.contains(key), qPrintable(keys.join(',')));
+        for (const QString& k : keys) {
+            QVERIFY2(k.section(' ', 0, 0).toInt() != id && !k.endsWith(".Score") && !k.endsWith(".Count"), qPrintable(k));
+            QVERIFY2(c->GetModuleInfo(k.section(' ', 0, 0).toInt()).nModuleID >= 10, qPrintable(k));
+        }
+        QVERIFY(c->GetSubStatusJson(id, "CodeRecogMatchString", 1, &status));
+        QCOMPARE(status.value("data").toObject().value("PubModuleID").toInt(), source);
+        QCOMPARE(text, key);
+        QVERIFY(c->IsSchemeModified());
+        auto* edit = row->findChild<QLineEdit*>(QStringLiteral("edit"));
+        QVERIFY(edit != nullptr);
+        QVERIFY2(edit->text().startsWith(QString::number(source) + ' '), qPrintable(edit->text()));
+        QCOMPARE(g_actions.Numbers(), QList<unsigned>{22});
     }
 
     // A value edited on the page is written by the page itself; the view hears of an OK range
