@@ -1,8 +1,11 @@
 #include "ModuleReaders.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QPair>
 #include <QRegularExpression>
 
 #include "FormatOutputTypes.h"
@@ -12,6 +15,11 @@
 namespace {
 
 const char kCondition[] = "SINGLE_if_sub_status";
+const char kOutputCondition[] = "SINGLE_format_sub_status";
+const int kFormatModule = 2;
+const int kLogicModule = 3;
+const int kIoModule = 4;
+const int kSaveImageModule = 5;
 
 // The module a key reads: "12 coderecog.Content", or a result-output path "<12 coderecog.Content%s>".
 int SourceOfKey(const QString& key)
@@ -19,14 +27,6 @@ int SourceOfKey(const QString& key)
     static const QRegularExpression first(QStringLiteral("^\\s*<?(\\d+) "));
     const QRegularExpressionMatch m = first.match(key);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-int BoundSource(IYdDeviceControl* camera, int moduleId, const QString& feature, int number)
-{
-    QJsonObject json;
-    if (!camera->GetSubStatusJson(moduleId, feature.toUtf8().constData(), number, &json))
-        return -1;
-    return SourceOfKey(YdUtilInteface::ParseSubscriptionData(json));
 }
 
 QList<MODULE_INFO> Flat(const QList<MODULE_INFO>& tree)
@@ -39,111 +39,257 @@ QList<MODULE_INFO> Flat(const QList<MODULE_INFO>& tree)
     return out;
 }
 
-} // namespace
+// The camera's answer after a failed call, as the question shows it.
+QString Failure(IYdDeviceControl* camera)
+{
+    QString text = camera->GetLastErrorText().trimmed();
+    // it stands in brackets inside a sentence
+    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x3002)))
+        text.chop(1);
+    return text.isEmpty() ? ModuleReaders::tr("no answer") : text;
+}
 
-QList<int> ModuleReaders::Gone(IYdDeviceControl* camera, int id)
+// The module a linked parameter reads (-1 none): its binding, else the text the camera holds, as
+// the pages read it. False with the camera's answer when it gave neither.
+bool ReadSource(IYdDeviceControl* camera, int moduleId, const QString& name, const QString& feature, int number,
+                int* source, QString* failure)
+{
+    QJsonObject json;
+    if (camera->GetSubStatusJson(moduleId, name.toUtf8().constData(), number, &json)) {
+        const QString key = YdUtilInteface::ParseSubscriptionData(json);
+        if (!key.isEmpty()) {
+            *source = SourceOfKey(key);
+            return true;
+        }
+    }
+    QString text;
+    if (camera->GetStringValue(feature.toUtf8().constData(), &text, nullptr, true)) {
+        *source = SourceOfKey(text);
+        return true;
+    }
+    *failure = Failure(camera);
+    return false;
+}
+
+// What one question reads from the camera once: its modules, protocol types and names.
+class Scheme
+{
+public:
+    Scheme(IYdDeviceControl* camera, bool english) : m_camera(camera), m_english(english)
+    {
+        if (camera == nullptr)
+            return;
+        m_modules = Flat(camera->GetModuleTree());
+        // every loaded scheme has its system modules: an empty tree is a failed call
+        if (m_modules.isEmpty())
+            m_treeFailure = Failure(camera);
+        for (const COMM_MODULE_TYPE_INFO& type : camera->GetSupportedCommModules())
+            m_protocolTypes.append(type.strInfo[0]);
+        camera->GetModuleNameMap(&m_names);
+    }
+
+    const QList<MODULE_INFO>& Modules() const { return m_modules; }
+    const QString& TreeFailure() const { return m_treeFailure; }
+
+    QString Name(int id) const
+    {
+        // the output modules as their pages are titled
+        switch (id) {
+        case kFormatModule: return ModuleReaders::tr("Tool Results");
+        case kLogicModule: return ModuleReaders::tr("Custom Logic");
+        case kIoModule: return ModuleReaders::tr("IO Output");
+        case kSaveImageModule: return ModuleReaders::tr("Save Image");
+        default: break;
+        }
+        MODULE_INFO module;
+        for (const MODULE_INFO& m : m_modules)
+            if (m.nModuleID == id)
+                module = m;
+        // without the list of modules, the module's own record
+        if (module.nModuleID < 0 && m_modules.isEmpty() && m_camera != nullptr)
+            module = m_camera->GetModuleInfo(id);
+        if (module.nModuleID < 0)
+            return QString::number(id);
+        const bool protocol = m_protocolTypes.contains(module.strModuleName);
+        QString name = protocol ? QString() : module.strReserved;
+        if (name.isEmpty())
+            name = m_names.value(module.strModuleName).value(m_english ? 0 : 1);
+        if (name.isEmpty())
+            name = m_english || module.strChName.isEmpty() ? module.strEnName : module.strChName;
+        if (name.isEmpty())
+            name = module.strModuleName;
+        return name + (protocol ? QString() : QStringLiteral(" ")) + QString::number(id);
+    }
+
+private:
+    IYdDeviceControl* m_camera;
+    bool m_english;
+    QList<MODULE_INFO> m_modules;
+    QString m_treeFailure;
+    QStringList m_protocolTypes;
+    QMap<QString, QStringList> m_names;
+};
+
+QList<int> GoneIn(const QList<MODULE_INFO>& flat, int id)
 {
     QList<int> gone{id};
-    if (camera == nullptr)
-        return gone;
-    for (const MODULE_INFO& m : Flat(camera->GetModuleTree()))
+    for (const MODULE_INFO& m : flat)
         if (m.nModuleID == id)
             for (const MODULE_INFO& child : Flat(m.subModules))
                 gone.append(child.nModuleID);
     return gone;
 }
 
-QString ModuleReaders::Name(IYdDeviceControl* camera, int id, bool english)
+} // namespace
+
+QList<int> ModuleReaders::Gone(IYdDeviceControl* camera, int id)
 {
     if (camera == nullptr)
-        return QString::number(id);
-    MODULE_INFO module;
-    for (const MODULE_INFO& m : Flat(camera->GetModuleTree()))
-        if (m.nModuleID == id)
-            module = m;
-    if (module.nModuleID < 0)
-        return QString::number(id);
-    bool protocol = false;
-    for (const COMM_MODULE_TYPE_INFO& type : camera->GetSupportedCommModules())
-        protocol = protocol || type.strInfo[0] == module.strModuleName;
-    QString name = protocol ? QString() : module.strReserved;
-    if (name.isEmpty()) {
-        QMap<QString, QStringList> names;
-        camera->GetModuleNameMap(&names);
-        name = names.value(module.strModuleName).value(english ? 0 : 1);
+        return {id};
+    return GoneIn(Flat(camera->GetModuleTree()), id);
+}
+
+QString ModuleReaders::Name(IYdDeviceControl* camera, int id, bool english)
+{
+    return Scheme(camera, english).Name(id);
+}
+
+ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<int>& ids, bool english)
+{
+    Found found;
+    if (camera == nullptr)
+        return found;
+    const Scheme scheme(camera, english);
+    QList<int> gone;
+    for (int id : ids)
+        gone += GoneIn(scheme.Modules(), id);
+    const BranchConditionMap* conditions = YdUtilInteface::GetBranchConditionMap();
+    // The client's own record of a branch's condition, where the camera gives none.
+    auto recordedSource = [&](int branch) {
+        return conditions != nullptr && conditions->contains(branch) ? SourceOfKey(conditions->value(branch).strSubStatus)
+                                                                     : -1;
+    };
+    // What the camera did not answer for, by its answer.
+    QList<QPair<QString, QStringList>> unanswered;
+    auto unread = [&](const QString& what, const QString& failure) {
+        for (auto& entry : unanswered)
+            if (entry.first == failure) {
+                entry.second.append(what);
+                return;
+            }
+        unanswered.append(qMakePair(failure, QStringList{what}));
+    };
+
+    if (!scheme.TreeFailure().isEmpty()) {
+        found.unread.append(tr("The camera did not list the modules of the project (%1): only the branch conditions "
+                               "the client knows of are named.")
+                                .arg(scheme.TreeFailure()));
+        if (conditions != nullptr)
+            for (auto it = conditions->constBegin(); it != conditions->constEnd(); ++it)
+                if (!gone.contains(it.key()) && gone.contains(SourceOfKey(it->strSubStatus)))
+                    found.lines.append(tr("The condition of %1 reads %2.")
+                                           .arg(scheme.Name(it.key()), scheme.Name(SourceOfKey(it->strSubStatus))));
     }
-    if (name.isEmpty())
-        name = english || module.strChName.isEmpty() ? module.strEnName : module.strChName;
-    if (name.isEmpty())
-        name = module.strModuleName;
-    return name + (protocol ? QString() : QStringLiteral(" ")) + QString::number(id);
+
+    // Branch conditions and every parameter linked to a published value, of the modules that stay.
+    for (const MODULE_INFO& m : scheme.Modules()) {
+        const int id = m.nModuleID;
+        if (gone.contains(id))
+            continue;
+        const QString name = scheme.Name(id);
+        if (m.strModuleName == QLatin1String("ifmodule")) {
+            int source = -1;
+            QString failure;
+            if (!ReadSource(camera, id, QString::fromLatin1(kCondition),
+                            QStringLiteral("M%1.%2").arg(id).arg(QLatin1String(kCondition)), 1, &source, &failure)) {
+                source = recordedSource(id);
+                if (!gone.contains(source))
+                    unread(tr("the condition of %1").arg(name), failure);
+            }
+            if (gone.contains(source))
+                found.lines.append(tr("The condition of %1 reads %2.").arg(name, scheme.Name(source)));
+        }
+        QJsonObject desc;
+        if (!camera->GetModuleParamDesc(id, &desc)) {
+            unread(name, Failure(camera));
+            continue;
+        }
+        for (const QJsonValue& v : desc.value(QStringLiteral("Params")).toArray()) {
+            const QJsonObject p = v.toObject();
+            const QString kind = p.value(QStringLiteral("Kind")).toString();
+            const QString param = p.value(QStringLiteral("Name")).toString();
+            // a branch's condition is named above as such
+            if ((kind != QLatin1String("sub_param") && kind != QLatin1String("link")) || param == QLatin1String(kCondition))
+                continue;
+            QString label = param == QLatin1String(kOutputCondition)
+                                ? tr("Condition Judge Output")
+                                : p.value(english ? QStringLiteral("LabelEN") : QStringLiteral("LabelCN")).toString();
+            if (label.isEmpty())
+                label = param;
+            const QString feature = p.value(QStringLiteral("Feature")).toString();
+            int source = -1;
+            QString failure;
+            if (!ReadSource(camera, id, param, feature.isEmpty() ? param : feature, p.value(QStringLiteral("Number")).toInt(1),
+                            &source, &failure))
+                unread(tr("%1 of %2").arg(label, name), failure);
+            else if (gone.contains(source))
+                found.lines.append(tr("%1 of %2 reads %3.").arg(label, name, scheme.Name(source)));
+        }
+    }
+
+    // Rows of the Tool Results, numbered as its table numbers them.
+    FormatOutputData format;
+    if (camera->GetOutputEditConfig(&format)) {
+        QList<int> keys = format.dataItems.keys() + format.arrayItems.keys();
+        std::sort(keys.begin(), keys.end());
+        auto row = [&](int key, const FormatDataItem& item) {
+            // a custom text row holds the user's text, not a key
+            const int source = item.kind == 0 ? SourceOfKey(item.path) : -1;
+            if (gone.contains(source))
+                found.lines.append(tr("Row %1 of Tool Results, %2, reads %3.")
+                                       .arg(keys.indexOf(key) + 1)
+                                       .arg(english ? item.displayTextEng : item.displayText, scheme.Name(source)));
+        };
+        for (int key : keys) {
+            if (format.dataItems.contains(key))
+                row(key, format.dataItems.value(key));
+            else
+                for (const FormatDataItem& item : format.arrayItems.value(key).elements)
+                    row(key, item);
+        }
+    } else {
+        unread(tr("the rows of Tool Results"), Failure(camera));
+    }
+
+    // Items of the custom logic, by the text its page shows.
+    const int logic = camera->FindModuleByType("logic");
+    int type = 0;
+    QVector<QStringList> items;
+    if (logic >= 0 && camera->GetCustomLogicConfig(logic, &type, &items)) {
+        for (const QStringList& item : items) {
+            const int source = SourceOfKey(item.value(2));
+            QString text = english ? item.value(1) : item.value(0);
+            if (text.isEmpty())
+                text = item.value(2);
+            if (gone.contains(source))
+                found.lines.append(tr("The custom logic's item %1 reads %2.").arg(text, scheme.Name(source)));
+        }
+    } else if (logic >= 0) {
+        unread(tr("the custom logic"), Failure(camera));
+    }
+    found.lines.removeDuplicates();
+    for (const auto& entry : unanswered)
+        found.unread.append(entry.second.size() == 1
+                                ? tr("The camera did not answer whether %1 reads it (%2).").arg(entry.second.first(), entry.first)
+                                : tr("The camera did not answer whether these read it: %1 (%2).")
+                                      .arg(entry.second.join(QStringLiteral(", ")), entry.first));
+    return found;
 }
 
 QStringList ModuleReaders::Lines(IYdDeviceControl* camera, const QList<int>& ids, bool english)
 {
-    QStringList lines;
-    if (camera == nullptr)
-        return lines;
-    QList<int> gone;
-    for (int id : ids)
-        gone += Gone(camera, id);
-    auto sourceName = [&](int source) { return Name(camera, source, english); };
-    // Bound parameters of the modules that stay: branch conditions and every linked parameter.
-    for (const MODULE_INFO& m : Flat(camera->GetModuleTree())) {
-        if (gone.contains(m.nModuleID))
-            continue;
-        if (m.strModuleName == QLatin1String("ifmodule")) {
-            const int source = BoundSource(camera, m.nModuleID, QString::fromLatin1(kCondition), 1);
-            if (gone.contains(source))
-                lines.append(tr("The condition of %1 reads %2.").arg(Name(camera, m.nModuleID, english), sourceName(source)));
-        }
-        QJsonObject desc;
-        if (!camera->GetModuleParamDesc(m.nModuleID, &desc))
-            continue;
-        for (const QJsonValue& v : desc.value(QStringLiteral("Params")).toArray()) {
-            const QJsonObject p = v.toObject();
-            // a branch's condition is named above as such
-            if (p.value(QStringLiteral("Kind")).toString() != QLatin1String("sub_param")
-                || p.value(QStringLiteral("Name")).toString() == QLatin1String(kCondition))
-                continue;
-            const int source = BoundSource(camera, m.nModuleID, p.value(QStringLiteral("Name")).toString(),
-                                           p.value(QStringLiteral("Number")).toInt(1));
-            if (!gone.contains(source))
-                continue;
-            QString label = p.value(english ? QStringLiteral("LabelEN") : QStringLiteral("LabelCN")).toString();
-            if (label.isEmpty())
-                label = p.value(QStringLiteral("Name")).toString();
-            lines.append(tr("%1 of %2 reads %3.").arg(label, Name(camera, m.nModuleID, english), sourceName(source)));
-        }
-    }
-    // Rows of the result output.
-    FormatOutputData format;
-    if (camera->GetOutputEditConfig(&format)) {
-        auto row = [&](const FormatDataItem& item) {
-            // a custom text row holds the user's text, not a key
-            const int source = item.kind == 0 ? SourceOfKey(item.path) : -1;
-            if (gone.contains(source))
-                lines.append(tr("The result output row %1 reads %2.")
-                                 .arg(english ? item.displayTextEng : item.displayText, sourceName(source)));
-        };
-        for (const FormatDataItem& item : format.dataItems)
-            row(item);
-        for (const FormatArrayItem& array : format.arrayItems)
-            for (const FormatDataItem& item : array.elements)
-                row(item);
-    }
-    // Items of the custom logic.
-    const int logic = camera->FindModuleByType("logic");
-    int type = 0;
-    QVector<QStringList> items;
-    if (logic >= 0 && camera->GetCustomLogicConfig(logic, &type, &items))
-        for (const QStringList& item : items) {
-            const int source = SourceOfKey(item.value(2));
-            if (gone.contains(source))
-                lines.append(tr("An item of the custom logic reads %1.").arg(sourceName(source)));
-        }
-    lines.removeDuplicates();
-    return lines;
+    const Found found = Find(camera, ids, english);
+    return found.lines + found.unread;
 }
 
 QString ModuleReaders::Question(IYdDeviceControl* camera, int id, bool english)

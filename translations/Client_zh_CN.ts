@@ -2885,20 +2885,72 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
 <context>
     <name>ModuleReaders</name>
     <message>
+        <source>no answer</source>
+        <translation>无应答</translation>
+    </message>
+    <message>
+        <source>Tool Results</source>
+        <translation>工具结果</translation>
+    </message>
+    <message>
+        <source>Custom Logic</source>
+        <translation>自定义逻辑</translation>
+    </message>
+    <message>
+        <source>IO Output</source>
+        <translation>IO输出</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>保存图像</translation>
+    </message>
+    <message>
+        <source>The camera did not list the modules of the project (%1): only the branch conditions the client knows of are named.</source>
+        <translation>相机未列出方案的模块（%1）：仅列出客户端已知的分支条件。</translation>
+    </message>
+    <message>
         <source>The condition of %1 reads %2.</source>
         <translation>%1 的条件读取 %2。</translation>
+    </message>
+    <message>
+        <source>the condition of %1</source>
+        <translation>%1 的条件</translation>
+    </message>
+    <message>
+        <source>Condition Judge Output</source>
+        <translation>条件判断输出</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%2 的%1</translation>
     </message>
     <message>
         <source>%1 of %2 reads %3.</source>
         <translation>%2 的%1读取 %3。</translation>
     </message>
     <message>
-        <source>The result output row %1 reads %2.</source>
-        <translation>结果输出行 %1 读取 %2。</translation>
+        <source>Row %1 of Tool Results, %2, reads %3.</source>
+        <translation>工具结果第 %1 行（%2）读取 %3。</translation>
     </message>
     <message>
-        <source>An item of the custom logic reads %1.</source>
-        <translation>自定义逻辑的一项读取 %1。</translation>
+        <source>the rows of Tool Results</source>
+        <translation>工具结果的各行</translation>
+    </message>
+    <message>
+        <source>The custom logic&apos;s item %1 reads %2.</source>
+        <translation>自定义逻辑的数据项 %1 读取 %2。</translation>
+    </message>
+    <message>
+        <source>the custom logic</source>
+        <translation>自定义逻辑</translation>
+    </message>
+    <message>
+        <source>The camera did not answer whether %1 reads it (%2).</source>
+        <translation>相机未回答%1是否读取它（%2）。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer whether these read it: %1 (%2).</source>
+        <translation>相机未回答以下各项是否读取它：%1（%2）。</translation>
     </message>
     <message>
         <source>Deleting %1 empties what reads it:</source>

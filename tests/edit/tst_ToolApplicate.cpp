@@ -2,6 +2,7 @@
 // camera's scheme and the list alike, mark the scheme modified and keep the branch conditions in
 // step; Copy and Delete follow the selection.
 
+#include <QTranslator>
 #include <QtTest>
 
 #include "EditTestSupport.h"
@@ -231,7 +232,7 @@ private slots:
         QTest::addColumn<QString>("lines");
         const QString code = QStringLiteral("Deleting Code Reading 12 empties what reads it:\n"
                                             "Output Data of TCP Server200 reads Code Reading 12.\n"
-                                            "The result output row Code reads Code Reading 12.\n"
+                                            "Row 1 of Tool Results, Code, reads Code Reading 12.\n"
                                             "Delete it all the same?");
         QTest::newRow("code reading, no") << "coderecog" << 0 << code;
         QTest::newRow("code reading, yes") << "coderecog" << 1 << code;
@@ -295,24 +296,254 @@ private slots:
             QCOMPARE(CameraToolTypes(), before);
     }
 
-    // Clear All asks first: anything but yes keeps everything.
+    // Every kind of reader, one at a time, deleted through the page: the question names it as its
+    // page shows it, No keeps it on the camera, Yes leaves nothing on the camera that reads the
+    // module (a parameter reads "null"). The links (the IO output value, the picture name, the
+    // match text) and the Tool Results' condition were once deleted in silence or left dangling.
+    void deleteNamesEveryKindOfReader_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("source");    // type of the tool deleted
+        QTest::addColumn<QString>("feature");   // the reader's parameter ("" = a row or an item)
+        QTest::addColumn<QString>("line");
+        QTest::newRow("branch condition") << "condition" << "blob" << "M13.SINGLE_if_sub_status"
+                                          << "The condition of Branch 13 reads Blob 10.";
+        QTest::newRow("Tool Results condition") << "format condition" << "blob" << "M2.SINGLE_format_sub_status"
+                                                << "Condition Judge Output of Tool Results reads Blob 10.";
+        QTest::newRow("protocol output data") << "protocol" << "coderecog" << "M200.TcpserverOutputData"
+                                              << "Output Data of TCP Server200 reads Code Reading 12.";
+        QTest::newRow("IO output value, IO settings") << "io text" << "patmatch" << "M4.IomoduleOutputValue"
+                                                      << "Output Value of IO Output reads Pattern Match 11.";
+        QTest::newRow("IO output value, output step") << "io bound" << "patmatch" << "M4.IomoduleOutputValue"
+                                                      << "Output Value of IO Output reads Pattern Match 11.";
+        QTest::newRow("picture name") << "save image" << "coderecog" << "M5.SaveimageNameSource"
+                                      << "Picture Name From of Save Image reads Code Reading 12.";
+        QTest::newRow("match text") << "match text" << "patmatch" << "M12.CodeRecogMatchString"
+                                    << "Match Text of Code Reading 12 reads Pattern Match 11.";
+        QTest::newRow("Tool Results row") << "row" << "patmatch" << ""
+                                          << "Row 1 of Tool Results, <11 Pattern Match.Score(%0d)>[0], reads Pattern Match 11.";
+        QTest::newRow("Tool Results array element")
+            << "array" << "patmatch" << "" << "Row 2 of Tool Results, <11 Pattern Match.Score(%0d)>[0], reads Pattern Match 11.";
+        QTest::newRow("custom logic item") << "logic" << "blob" << ""
+                                           << "The custom logic's item 10 Blob.Count reads Blob 10.";
+        QTest::newRow("tool inside the deleted branch") << "inner condition" << "ifmodule" << "M16.SINGLE_if_sub_status"
+                                                        << "The condition of Branch 16 reads Intensity Measure 14.";
+    }
+    void deleteNamesEveryKindOfReader()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, source);
+        QFETCH(QString, feature);
+        QFETCH(QString, line);
+        const int id = ToolIdOfType(source);
+        QVERIFY(id >= 10);
+        const QByteArray qualified = feature.toUtf8();
+        const QString name = feature.mid(feature.indexOf('.') + 1);
+        auto bind = [&](int module, const char* path) {
+            const QString key = QStringLiteral("%1 %2.%3").arg(id).arg(source, QLatin1String(path));
+            return camera->SetSubParam(1, module, qualified.constData(), id, path)
+                && camera->SetStringValueRaw(qualified.constData(), key.toUtf8().constData());
+        };
+        FormatDataItem score;
+        score.path = QStringLiteral("<11 patmatch.Score(%0d)>[0]");
+        score.displayText = score.displayTextEng = QStringLiteral("<11 Pattern Match.Score(%0d)>[0]");
+        FormatDataItem text;
+        text.kind = 1;
+        text.path = text.displayText = text.displayTextEng = QStringLiteral("Part");
+        FormatOutputData format;
+        QVector<QStringList> items;
+        int logicType = 1;
+        if (reader == QLatin1String("format condition")) {
+            QVERIFY(bind(2, "Result.Count"));
+        } else if (reader == QLatin1String("protocol")) {
+            QCOMPARE(camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+            QVERIFY(bind(200, "Content"));
+        } else if (reader == QLatin1String("io text")) {
+            // as the IO settings write it: text, no binding
+            QVERIFY(camera->SetStringValueRaw(qualified.constData(), "11 patmatch.Score"));
+        } else if (reader == QLatin1String("io bound")) {
+            QVERIFY(bind(4, "Score"));
+        } else if (reader == QLatin1String("save image")) {
+            QVERIFY(bind(5, "Content"));
+        } else if (reader == QLatin1String("match text")) {
+            QVERIFY(bind(12, "SINGLE_param_status_string"));
+        } else if (reader == QLatin1String("row")) {
+            format.dataItems.insert(0, score);
+            format.dataItems.insert(1, text);
+        } else if (reader == QLatin1String("array")) {
+            format.dataItems.insert(0, text);
+            FormatArrayItem array;
+            array.elements.insert(0, score);
+            format.arrayItems.insert(1, array);
+        } else if (reader == QLatin1String("logic")) {
+            items.append(QStringList{QStringLiteral("10 Blob.Count"), QStringLiteral("10 Blob.Count"), QStringLiteral("10 blob.Count")});
+            QVERIFY(camera->SetCustomLogicConfig(3, &logicType, &items));
+        } else if (reader == QLatin1String("inner condition")) {
+            QCOMPARE(camera->CreateModuleIn(QStringLiteral("ifmodule"), -1, 0).nModuleID, 16);
+            QVERIFY(camera->SetSubParam(1, 16, "SINGLE_if_sub_status", 14, "Mean"));
+        }
+        if (!format.dataItems.isEmpty())
+            QVERIFY(camera->SetOutputEditConfig(&format));
+        // the built-in condition reads the blob: it is named only in its own row
+        if (reader != QLatin1String("condition") && source == QLatin1String("blob"))
+            QVERIFY(camera->SetSubParam(1, 13, "SINGLE_if_sub_status", 11, "Score"));
+        QVERIFY(camera->SetSchemeModified(false));
+        page->Refresh();
+        QString before;
+        if (!feature.isEmpty())
+            QVERIFY(camera->GetStringValue(qualified.constData(), &before));
+
+        for (int answer : {0, 1}) {
+            TVNCustomTest::ClearMessages();
+            Select(Row(id));
+            const QList<int> gone = ModuleReaders::Gone(camera, id);
+            TVNCustomTest::PushMessageAnswer(answer);
+            Click(page->DeleteButton());
+            QCOMPARE(TVNCustomTest::Messages().size(), 1);
+            QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("ask"));
+            const QString question = TVNCustomTest::Messages().first().text;
+            QVERIFY2(question.split('\n').contains(line), qPrintable(question));
+            QCOMPARE(question.split('\n').size(), 3);
+            const bool kept = answer == 0;
+            QCOMPARE(camera->GetModuleInfo(id).nModuleID == id, kept);
+            QCOMPARE(ModuleReaders::Lines(camera, gone, true).isEmpty(), !kept);
+            QCOMPARE(camera->IsSchemeModified(), !kept);
+            QString after;
+            if (!feature.isEmpty()) {
+                QVERIFY(camera->GetStringValue(qualified.constData(), &after));
+                QCOMPARE(after, kept ? before : QStringLiteral("null"));
+                QJsonObject json;
+                if (!kept)
+                    QVERIFY(!camera->GetSubStatusJson(feature.mid(1, feature.indexOf('.') - 1).toInt(),
+                                                      name.toUtf8().constData(), 1, &json));
+            }
+            FormatOutputData rows;
+            QVERIFY(camera->GetOutputEditConfig(&rows));
+            QCOMPARE(rows.dataItems.size() + rows.arrayItems.size(),
+                     kept || format.dataItems.isEmpty() ? format.dataItems.size() + format.arrayItems.size() : 1);
+            QVector<QStringList> logic;
+            QVERIFY(camera->GetCustomLogicConfig(3, &logicType, &logic));
+            QCOMPARE(logic.size(), kept ? items.size() : 0);
+        }
+    }
+
+    // A camera that answers a query with an error still gets a question: what it did answer, the
+    // client's own record of the branch conditions, and what it did not answer for. Once a failed
+    // query was skipped, and a camera that could not list its modules lost the tool in silence.
+    void deleteSaysWhatTheCameraDidNotAnswer_data()
+    {
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("named");   // parts of the question
+        const QString condition = QStringLiteral("\nThe condition of Branch 13 reads Blob 10.\n");
+        const QString unread = QStringLiteral("\nThe camera did not answer whether these read it: ");
+        QTest::newRow("the parameters of every module")
+            << QStringList{"GetModuleParamDesc"}
+            << QStringList{condition, unread, "IO Output, Save Image, Pattern Match 11, Code Reading 12, Branch 13, "
+                                              "Intensity Measure 14, Edge Presence 15 (Injected failure).\n"};
+        QTest::newRow("every reference, the condition from the client's record")
+            << QStringList{"GetSubStatusJson", "GetStringValue"}
+            << QStringList{condition, unread + "Condition Judge Output of Tool Results, Output Value of IO Output, "
+                                               "Picture Name From of Save Image, Match Text of Code Reading 12 "
+                                               "(Injected failure).\n"};
+        QTest::newRow("the Tool Results and the custom logic")
+            << QStringList{"GetOutputEditConfig", "GetCustomLogicConfig"}
+            << QStringList{condition, unread + "the rows of Tool Results, the custom logic (Injected failure).\n"};
+        QTest::newRow("the list of modules")
+            << QStringList{"GetModuleTree"}
+            << QStringList{"Deleting Blob 10 empties what reads it:" + condition,
+                           "\nThe camera did not list the modules of the project (Injected failure): only the branch "
+                           "conditions the client knows of are named.\n"};
+    }
+    void deleteSaysWhatTheCameraDidNotAnswer()
+    {
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, named);
+        const int blob = ToolIdOfType(QStringLiteral("blob"));
+        QCOMPARE(blob, 10);
+        (*YdUtilInteface::GetBranchConditionMap())[13].strSubStatus = QStringLiteral("10 blob.Count");
+        Select(Row(blob));
+        const QStringList before = CameraToolTypes();
+        // the camera answers these with an error until told otherwise
+        for (const QString& operation : failing)
+            for (int i = 0; i < 50; ++i)
+                YdSimWorld::Instance().FailNext(kSerial, operation, 0x90006010, QStringLiteral("Injected failure."));
+        TVNCustomTest::PushMessageAnswer(0);
+        Click(page->DeleteButton());
+        YdSimWorld::Instance().ClearFailures(kSerial);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        const QString question = TVNCustomTest::Messages().first().text;
+        for (const QString& part : named)
+            QVERIFY2(question.contains(part), qPrintable(question));
+        QCOMPARE(CameraToolTypes(), before);
+        QVERIFY(!camera->IsSchemeModified());
+    }
+
+    // In Chinese the question names the readers as the Chinese pages do: the modules' and the
+    // parameters' Chinese names, a row by its Chinese text.
+    void deleteQuestionInChinese()
+    {
+        QTranslator chinese;
+        QVERIFY(chinese.load(QCoreApplication::applicationDirPath() + QStringLiteral("/translation/Client_zh_CN.qm")));
+        QCoreApplication::installTranslator(&chinese);
+        TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+        QVERIFY(camera->SetSubParam(1, 5, "M5.SaveimageNameSource", 12, "Content"));
+        FormatOutputData format;
+        FormatDataItem row;
+        row.path = QStringLiteral("<12 coderecog.Content%s>");
+        row.displayText = QStringLiteral("<12 读码.内容(%s)>[0]");
+        row.displayTextEng = QStringLiteral("<12 Code Reading.Content(%s)>[0]");
+        format.dataItems.insert(0, row);
+        QVERIFY(camera->SetOutputEditConfig(&format));
+        QMap<QString, QStringList> names;
+        QVERIFY(camera->GetModuleNameMap(&names));
+        const QString code = names.value(QStringLiteral("coderecog")).value(1) + QStringLiteral(" 12");
+        Select(Row(12));
+        TVNCustomTest::PushMessageAnswer(0);
+        Click(page->DeleteButton());
+        TVNCustom::setLanguage(TVNCustom::LanguageEnglish);
+        QCoreApplication::removeTranslator(&chinese);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 QStringLiteral("删除 %1 将清空读取它的以下内容：\n"
+                                "保存图像 的图片名称来源读取 %1。\n"
+                                "工具结果第 1 行（<12 读码.内容(%s)>[0]）读取 %1。\n"
+                                "仍要删除吗？").arg(code));
+    }
+
+    // Clear All asks first, naming what outside the tools reads them: anything but yes keeps
+    // everything; yes empties it too.
     void clearAll_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("no") << 0;
-        QTest::newRow("yes") << 1;
+        QTest::addColumn<bool>("picture");   // the picture name reads a tool
+        QTest::newRow("no") << 0 << false;
+        QTest::newRow("yes") << 1 << false;
+        QTest::newRow("picture name, no") << 0 << true;
+        QTest::newRow("picture name, yes") << 1 << true;
     }
     void clearAll()
     {
         QFETCH(int, answer);
+        QFETCH(bool, picture);
+        if (picture) {
+            QVERIFY(camera->SetSubParam(1, 5, "M5.SaveimageNameSource", 12, "Content"));
+            QVERIFY(camera->SetStringValueRaw("M5.SaveimageNameSource", "12 coderecog.Content"));
+            QVERIFY(camera->SetSchemeModified(false));
+        }
         const QStringList before = CameraToolTypes();
         (*YdUtilInteface::GetBranchConditionMap())[ToolIdOfType(QStringLiteral("ifmodule"))].nJudgeKind = 1;
         TVNCustomTest::PushMessageAnswer(answer);
         Click(page->ClearAllButton());
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("ask"));
-        QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Is Clear All Tools"));
+        QCOMPARE(TVNCustomTest::Messages().first().text,
+                 picture ? QStringLiteral("Is Clear All Tools\nThis also empties:\n"
+                                          "Picture Name From of Save Image reads Code Reading 12.")
+                         : QStringLiteral("Is Clear All Tools"));
         const bool cleared = answer == 1;
+        QString name;
+        QVERIFY(camera->GetStringValue("M5.SaveimageNameSource", &name));
+        QCOMPARE(name, picture && !cleared ? QStringLiteral("12 coderecog.Content") : QStringLiteral("null"));
         QCOMPARE(CameraToolTypes(), cleared ? QStringList() : before);
         QCOMPARE(page->List()->count(), cleared ? 0 : before.size());
         QCOMPARE(YdUtilInteface::GetBranchConditionMap()->isEmpty(), cleared);

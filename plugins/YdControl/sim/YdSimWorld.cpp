@@ -761,6 +761,12 @@ void YdSimWorld::FailNext(const QString& serial, const QString& operation, quint
     m_failures[serial].emplace_back(operation, f);
 }
 
+void YdSimWorld::ClearFailures(const QString& serial)
+{
+    std::lock_guard<std::mutex> lock(m_hookMutex);
+    m_failures.erase(serial);
+}
+
 bool YdSimWorld::TakeFailure(const QString& serial, const QString& operation, YdSimFailure::Where where, YdSimFailure* out)
 {
     std::lock_guard<std::mutex> lock(m_hookMutex);

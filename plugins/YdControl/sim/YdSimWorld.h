@@ -96,6 +96,8 @@ public:
     void ReceiveString(const QString& serial, const QString& text);
     void FailNext(const QString& serial, const QString& operation, quint32 code, const QString& text,
                   YdSimFailure::Where where = YdSimFailure::Sync);
+    // Drops the failures still queued for that camera (a camera that answered errors for a while).
+    void ClearFailures(const QString& serial);
     void StallAsync(const QString& serial, bool stall);
     // Calls of that operation (any camera) wait in the camera until released: a camera that stops
     // answering in the middle of a call. YDSIM_HANG=<operation> holds one for good.
