@@ -248,9 +248,9 @@ private slots:
         YdUtilInteface::SetRunMode(0);
     }
 
-    // A branch's condition reads the protocol's received string: Delete names it first. No keeps
-    // the protocol and the condition; yes deletes it, and the client's copy of the condition and
-    // every page listening forget it at once.
+    // A branch's condition and the name of a saved picture read the protocol's received string:
+    // Delete names both first. No keeps the protocol and its readers; yes deletes it and empties
+    // them, and the client's copy of the condition and every page listening forget it at once.
     void deleteNamesTheConditionReadingIt_data()
     {
         QTest::addColumn<int>("answer");
@@ -267,6 +267,8 @@ private slots:
         char name[64] = "StrBranch";
         QVERIFY(camera->SetModuleCustomName(16, name));
         QVERIFY(camera->SetSubParam(1, 16, "SINGLE_if_sub_status", 200, "ReceivedString"));
+        // a picture named after the text received: a link, once emptied without a word
+        QVERIFY(camera->SetSubParam(1, 5, "M5.SaveimageNameSource", 200, "ReceivedString"));
         BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
         map->clear();
         (*map)[16].strSubStatus = QStringLiteral("200 tcpserver.ReceivedString");
@@ -284,6 +286,7 @@ private slots:
         QTest::mouseClick(button(d, "btnDelete"), Qt::LeftButton);
         YdListenManager::Instance()->RemoveListener(&listener);
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Deleting TCP Server200 empties what reads it:\n"
+                                                            "Picture Name From of Save Image reads TCP Server200.\n"
                                                             "The condition of StrBranch 16 reads TCP Server200.\n"
                                                             "Delete it all the same?")});
         const bool kept = answer != 1;
@@ -292,6 +295,9 @@ private slots:
         QJsonObject json;
         QCOMPARE(camera->GetSubStatusJson(16, "SINGLE_if_sub_status", 1, &json), kept);
         QCOMPARE((*map)[16].strSubStatus.isEmpty(), !kept);
+        QString picture;
+        QVERIFY(camera->GetStringValue("M5.SaveimageNameSource", &picture));
+        QCOMPARE(picture, kept ? QStringLiteral("200 tcpserver.ReceivedString") : QStringLiteral("null"));
         QCOMPARE(deletions, kept ? 0 : 1);
         map->clear();
     }
