@@ -40,7 +40,7 @@ QList<MODULE_INFO> Flat(const QList<MODULE_INFO>& tree)
 }
 
 // The camera's answer after a failed call, as the question shows it.
-QString Failure(IYdDeviceControl* camera)
+QString CameraAnswer(IYdDeviceControl* camera)
 {
     QString text = camera->GetLastErrorText().trimmed();
     // it stands in brackets inside a sentence
@@ -51,7 +51,7 @@ QString Failure(IYdDeviceControl* camera)
 
 // The module a linked parameter reads (-1 none): its binding, else the text the camera holds, as
 // the pages read it. False with the camera's answer when it gave neither.
-bool ReadSource(IYdDeviceControl* camera, int moduleId, const QString& name, const QString& feature, int number,
+bool ReadLinkedSource(IYdDeviceControl* camera, int moduleId, const QString& name, const QString& feature, int number,
                 int* source, QString* failure)
 {
     QJsonObject json;
@@ -67,22 +67,22 @@ bool ReadSource(IYdDeviceControl* camera, int moduleId, const QString& name, con
         *source = SourceOfKey(text);
         return true;
     }
-    *failure = Failure(camera);
+    *failure = CameraAnswer(camera);
     return false;
 }
 
 // What one question reads from the camera once: its modules, protocol types and names.
-class Scheme
+class ReaderScan
 {
 public:
-    Scheme(IYdDeviceControl* camera, bool english) : m_camera(camera), m_english(english)
+    ReaderScan(IYdDeviceControl* camera, bool english) : m_camera(camera), m_english(english)
     {
         if (camera == nullptr)
             return;
         m_modules = Flat(camera->GetModuleTree());
         // every loaded scheme has its system modules: an empty tree is a failed call
         if (m_modules.isEmpty())
-            m_treeFailure = Failure(camera);
+            m_treeFailure = CameraAnswer(camera);
         for (const COMM_MODULE_TYPE_INFO& type : camera->GetSupportedCommModules())
             m_protocolTypes.append(type.strInfo[0]);
         camera->GetModuleNameMap(&m_names);
@@ -130,7 +130,7 @@ private:
     QMap<QString, QStringList> m_names;
 };
 
-QList<int> GoneIn(const QList<MODULE_INFO>& flat, int id)
+QList<int> GoneWith(const QList<MODULE_INFO>& flat, int id)
 {
     QList<int> gone{id};
     for (const MODULE_INFO& m : flat)
@@ -146,12 +146,12 @@ QList<int> ModuleReaders::Gone(IYdDeviceControl* camera, int id)
 {
     if (camera == nullptr)
         return {id};
-    return GoneIn(Flat(camera->GetModuleTree()), id);
+    return GoneWith(Flat(camera->GetModuleTree()), id);
 }
 
 QString ModuleReaders::Name(IYdDeviceControl* camera, int id, bool english)
 {
-    return Scheme(camera, english).Name(id);
+    return ReaderScan(camera, english).Name(id);
 }
 
 ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<int>& ids, bool english)
@@ -159,10 +159,10 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
     Found found;
     if (camera == nullptr)
         return found;
-    const Scheme scheme(camera, english);
+    const ReaderScan scheme(camera, english);
     QList<int> gone;
     for (int id : ids)
-        gone += GoneIn(scheme.Modules(), id);
+        gone += GoneWith(scheme.Modules(), id);
     const BranchConditionMap* conditions = YdUtilInteface::GetBranchConditionMap();
     // The client's own record of a branch's condition, where the camera gives none.
     auto recordedSource = [&](int branch) {
@@ -200,7 +200,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
         if (m.strModuleName == QLatin1String("ifmodule")) {
             int source = -1;
             QString failure;
-            if (!ReadSource(camera, id, QString::fromLatin1(kCondition),
+            if (!ReadLinkedSource(camera, id, QString::fromLatin1(kCondition),
                             QStringLiteral("M%1.%2").arg(id).arg(QLatin1String(kCondition)), 1, &source, &failure)) {
                 source = recordedSource(id);
                 if (!gone.contains(source))
@@ -211,7 +211,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
         }
         QJsonObject desc;
         if (!camera->GetModuleParamDesc(id, &desc)) {
-            unread(name, Failure(camera));
+            unread(name, CameraAnswer(camera));
             continue;
         }
         for (const QJsonValue& v : desc.value(QStringLiteral("Params")).toArray()) {
@@ -229,7 +229,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
             const QString feature = p.value(QStringLiteral("Feature")).toString();
             int source = -1;
             QString failure;
-            if (!ReadSource(camera, id, param, feature.isEmpty() ? param : feature, p.value(QStringLiteral("Number")).toInt(1),
+            if (!ReadLinkedSource(camera, id, param, feature.isEmpty() ? param : feature, p.value(QStringLiteral("Number")).toInt(1),
                             &source, &failure))
                 unread(tr("%1 of %2").arg(label, name), failure);
             else if (gone.contains(source))
@@ -258,7 +258,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
                     row(key, item);
         }
     } else {
-        unread(tr("the rows of Tool Results"), Failure(camera));
+        unread(tr("the rows of Tool Results"), CameraAnswer(camera));
     }
 
     // Items of the custom logic, by the text its page shows.
@@ -275,7 +275,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
                 found.lines.append(tr("The custom logic's item %1 reads %2.").arg(text, scheme.Name(source)));
         }
     } else if (logic >= 0) {
-        unread(tr("the custom logic"), Failure(camera));
+        unread(tr("the custom logic"), CameraAnswer(camera));
     }
     found.lines.removeDuplicates();
     for (const auto& entry : unanswered)
