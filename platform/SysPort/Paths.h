@@ -40,7 +40,8 @@ public:
     // leftover that a client running now may still be writing is never removed: a temporary
     // file only once nobody has written it for staleSecs (a save takes milliseconds), a lock
     // file only once the process that took it is gone. Only this user's regular files are
-    // removed. Gives the names removed.
+    // removed. A file of fileNames that is a symbolic link has its leftovers beside its target,
+    // where they are looked for too. Gives the names removed (with their folders when elsewhere).
     static QStringList RemoveSaveLeftovers(const QString& folder, const QStringList& fileNames, int staleSecs = 60);
 };
 

@@ -296,16 +296,23 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
     // whatever its name). One nobody has written for a minute is no save of a client running now
     // (a save takes milliseconds). A process that does not hold the folder leaves them to the
     // one that does.
-    const QFileInfo store(path);
+    // Saved data kept elsewhere through a symbolic link is saved beside the link's target.
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList candidates =
-        shared ? QFileInfoList()
-               : store.dir().entryInfoList({QLatin1Char('.') + store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& info : candidates) {
-        if (YdSimCamera::IsSaveLeftover(info.fileName(), store.fileName()) && !info.isSymLink()
-            && info.lastModified().toUTC() < staleBefore)
-            QFile::remove(info.absoluteFilePath());
+    QList<QFileInfo> stores{QFileInfo(path)};
+    if (YdSimCamera::SaveTarget(path) != path)
+        stores.append(QFileInfo(YdSimCamera::SaveTarget(path)));
+    for (const QFileInfo& store : qAsConst(stores)) {
+        const QFileInfoList candidates =
+            shared ? QFileInfoList()
+                   : store.dir().entryInfoList({QLatin1Char('.') + store.fileName() + QStringLiteral(".*")},
+                                               QDir::Files | QDir::Hidden);
+        for (const QFileInfo& info : candidates) {
+            if (YdSimCamera::IsSaveLeftover(info.fileName(), store.fileName()) && !info.isSymLink()
+                && info.lastModified().toUTC() < staleBefore)
+                QFile::remove(info.absoluteFilePath());
+        }
     }
+    const QFileInfo store(path);
     // The camera's data is for the user only; an earlier version may have left it open.
     if (!shared && store.exists() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

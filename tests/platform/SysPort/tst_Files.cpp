@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -249,6 +250,92 @@ private slots:
         }
         QCOMPARE(Paths::RemoveSaveLeftovers(folder, {"LocalConfig.ini"}), left);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"LocalConfig.ini"});
+    }
+
+    // A file kept elsewhere through a symbolic link (a chain, a relative one, one whose target is
+    // not there yet) is written at the link's end, through a temporary file beside it, and stays a
+    // link. What is no regular file at its end (a folder, a named pipe) or a loop is not replaced:
+    // the write fails and leaves everything as it was.
+    void writeThroughALink_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("absolute link") << "absolute" << true;
+        QTest::newRow("relative link") << "relative" << true;
+        QTest::newRow("a chain of two links") << "chain" << true;
+        QTest::newRow("dangling link") << "dangling" << true;
+        QTest::newRow("link to a folder") << "folder" << false;
+        QTest::newRow("link to a named pipe") << "pipe" << false;
+        QTest::newRow("a loop") << "loop" << false;
+    }
+    void writeThroughALink()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, written);
+        const QString here = m_dir->filePath("config");
+        const QString elsewhere = m_dir->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(here));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString path = here + "/LocalConfig.ini";
+        QString target = elsewhere + "/kept.ini";
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+        } else if (kind != "dangling") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("before\n");
+        }
+        if (kind == "relative") {
+            QVERIFY(QFile::link("../elsewhere/kept.ini", path));
+        } else if (kind == "chain") {
+            QVERIFY(QFile::link(target, elsewhere + "/middle.ini"));
+            QVERIFY(QFile::link(elsewhere + "/middle.ini", path));
+        } else if (kind == "loop") {
+            QVERIFY(QFile::link(path, elsewhere + "/middle.ini"));
+            QVERIFY(QFile::link(elsewhere + "/middle.ini", path));
+        } else {
+            QVERIFY(QFile::link(target, path));
+        }
+        QCOMPARE(SaveFile::Resolved(path), kind == "loop" ? path : target);
+
+        SaveFile file(path);
+        QVERIFY(file.open());
+        QVERIFY(file.write("after\n") > 0);
+        QCOMPARE(file.Commit(), written);
+        QVERIFY(QFileInfo(path).isSymLink());
+        if (written)
+            QCOMPARE(readAll(target), QString("after\n"));
+        else if (kind == "folder")
+            QVERIFY(QFileInfo(target).isDir());
+        else if (kind == "pipe")
+            QVERIFY(!QFileInfo(target).isFile() && QFileInfo::exists(target));
+        // Nothing left beside the link or its target.
+        for (const QString& folder : {here, elsewhere})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QVERIFY2(!name.contains(SaveFile::Mark()), qPrintable(folder + "/" + name));
+    }
+
+    // A write through a link killed before its rename left its temporary file beside the target:
+    // the clean-up of the link's folder finds it there.
+    void leftoversBesideALinksTargetRemoved()
+    {
+        const QString here = m_dir->filePath("config");
+        const QString elsewhere = m_dir->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(here));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere + "/kept.ini", here + "/LocalConfig.ini"));
+        const QStringList names{".kept.ini.qxk-saving-AbCdEf", "kept.ini.backup", ".other.ini.qxk-saving-AbCdEf"};
+        for (const QString& name : names) {
+            QFile f(elsewhere + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Password=secret\n");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(Paths::RemoveSaveLeftovers(here, {"LocalConfig.ini"}), QStringList{elsewhere + "/" + names.at(0)});
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), (QStringList{".other.ini.qxk-saving-AbCdEf", "kept.ini.backup"}));
     }
 
     void registryRoundTripAndFile()
