@@ -93,6 +93,9 @@ bool Paths::MakeOwnFilesPrivateOnce(const QString& root, const QStringList& name
     for (const QString& name : dir.entryList(names, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         paths << dir.filePath(name);
     MakePrivate(paths, true);
+    // The root with them, not what else it holds: an earlier version left it open as well.
+    if (!QFileInfo(root).isSymLink())
+        MakePrivate({root}, false);
     SaveFile file(mark);
     if (file.open()) {
         file.write("The client's own files in this folder were made readable by their owner only.\n");
@@ -159,19 +162,6 @@ bool Paths::MakePrivateDir(const QString& path)
     return ok && QFileInfo(path).isDir();
 }
 
-bool Paths::MakeOwnPrivateDir(const QString& path)
-{
-    if (!MakePrivateDir(path))
-        return false;
-    const QFileInfo info(path);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                            | QFileDevice::ExeOther;
-    if (info.isSymLink() || info.ownerId() != ::getuid() || (info.permissions() & others) == 0)
-        return true;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 QString Paths::UserDataRoot()
 {
     QString root = overrideRoot("user");
@@ -179,7 +169,7 @@ QString Paths::UserDataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
                + kAppFolder;
     root = QDir::cleanPath(root);
-    MakeOwnPrivateDir(root);
+    MakePrivateDir(root);
     return root;
 }
 
@@ -190,7 +180,7 @@ QString Paths::ProgramDataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/"
                + kAppFolder;
     root = QDir::cleanPath(root);
-    MakeOwnPrivateDir(root);
+    MakePrivateDir(root);
     return root;
 }
 

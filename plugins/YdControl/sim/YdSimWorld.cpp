@@ -224,14 +224,6 @@ void YdSimWorld::Build(bool fromSavedData)
     // it reads the folder and keeps its changes in memory.
     const bool shared = !HoldSavedData(root);
     m_dataInUse = shared ? root : QString();
-    // The cameras' data is for the user only; an earlier version may have left its folder open.
-    if (!shared && !root.isEmpty()) {
-        const QFileInfo folder(root);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        if (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::getuid() && (folder.permissions() & others))
-            QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
     if (shared)
         qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
                   qPrintable(root));
@@ -264,7 +256,10 @@ bool YdSimWorld::HoldSavedData(const QString& root)
     m_dataLockRoot = root;
     if (root.isEmpty())
         return true;   // nothing kept on disk
-    QDir().mkpath(root);
+    // The cameras' data is for the user only: a folder made here is private; one that was there
+    // keeps the mode its owner gave it.
+    if (!QFileInfo::exists(root) && QDir().mkpath(root))
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The same lock file the client takes on its own folders: a process holds it until it ends.
     const QByteArray path = QFile::encodeName(QDir(root).filePath(QStringLiteral(".in-use")));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

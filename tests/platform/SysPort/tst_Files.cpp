@@ -78,21 +78,21 @@ private slots:
         QVERIFY(!Paths::MakePrivateDir(QString()));
     }
 
-    // The data roots are the program's own: found readable by others, they are closed; the
-    // folder that holds them (chosen by the user) is not touched.
-    void dataRootsClosedWhenFoundOpen()
+    // A data root the program makes is private; one that is there keeps the mode its owner gave
+    // it (a user data folder opened to share the pictures in it), and so does the folder that
+    // holds them.
+    void dataRootsKeepTheirOwnersMode()
     {
         const QString holder = m_dir->filePath("data");
         const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-        for (const char* sub : {"user", "program"}) {
-            QVERIFY(QDir().mkpath(holder + "/" + sub));
-            QVERIFY(QFile::setPermissions(holder + "/" + sub, open));
-        }
+                                        | QFile::ExeGroup;
+        QVERIFY(QDir().mkpath(holder + "/user"));
+        QVERIFY(QFile::setPermissions(holder + "/user", open));
         QVERIFY(QFile::setPermissions(holder, open));
-        for (const QString& root : {Paths::UserDataRoot(), Paths::ProgramDataRoot()})
-            QCOMPARE(int(QFileInfo(root).permissions() & 0x0077), 0);
-        QCOMPARE(int(QFileInfo(holder).permissions() & 0x0077), int(open & 0x0077));
+        QCOMPARE(Paths::UserDataRoot(), holder + "/user");
+        QCOMPARE(QFileInfo(holder + "/user").permissions() & 0x0077, open & 0x0077);
+        QCOMPARE(int(QFileInfo(Paths::ProgramDataRoot()).permissions() & 0x0077), 0);
+        QCOMPARE(QFileInfo(holder).permissions() & 0x0077, open & 0x0077);
     }
 
     // An earlier version's own files under a data root are closed once; the user's pictures beside
@@ -117,7 +117,10 @@ private slots:
             QVERIFY(QFile::setPermissions(path, dir755));
         QVERIFY(QFile::link(outside, root + "/Log/link.txt"));
 
+        QVERIFY(QFile::setPermissions(root, dir755));
         QVERIFY(Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
+        // The root with them, an earlier version's too.
+        QCOMPARE(int(QFileInfo(root).permissions() & 0x0077), 0);
         for (const QString& path : own)
             QCOMPARE(int(QFileInfo(path).permissions() & 0x7777), 0x6600);
         for (const QString& path : {root + "/Log", root + "/Log/old"})
@@ -127,10 +130,12 @@ private slots:
         QCOMPARE(QFileInfo(root + "/SIM0000001").permissions() & 0x7077, dir755 & 0x7077);
         QCOMPARE(int(QFileInfo(root + "/" + Paths::PrivateOnceMarkName()).permissions() & 0x0077), 0);
 
-        // Done once: what is opened afterwards (by the user) stays open.
+        // Done once: what is opened afterwards (by the user) stays open, the root as well.
         QVERIFY(QFile::setPermissions(root + "/Log/QX-Kavrin.log", file644));
+        QVERIFY(QFile::setPermissions(root, dir755));
         QVERIFY(!Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
         QCOMPARE(QFileInfo(root + "/Log/QX-Kavrin.log").permissions() & 0x7077, file644 & 0x7077);
+        QCOMPARE(QFileInfo(root).permissions() & 0x7077, dir755 & 0x7077);
     }
 
     // Only what writes of the client's own files left when cut short is removed, and never what a
