@@ -4271,6 +4271,14 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <translation>密钥文件与此相机不匹配。</translation>
     </message>
     <message>
+        <source>Incorrect user name or password.</source>
+        <translation>用户名或密码错误。</translation>
+    </message>
+    <message>
+        <source>This role is disabled on the camera.</source>
+        <translation>此角色在相机上已被禁用。</translation>
+    </message>
+    <message>
         <source>not a project file</source>
         <translation>不是方案文件</translation>
     </message>
