@@ -525,7 +525,8 @@ bool QLocalCfg::LoadCfg()
         const bool shared = ClientDataLock::HeldElsewhere();
         if (!shared)
             RemoveStaleScratchFiles();
-        if (!QFileInfo::exists(path)) {
+        // A link to settings not written yet is a first start; the first save makes them there.
+        if (!QFileInfo::exists(path) || SysPort::SaveFile::IsDanglingLink(path)) {
             const QString folder = QFileInfo(path).absolutePath();
             if (!QDir(folder).exists() && QDir().mkpath(folder))
                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -871,7 +872,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
     // the real file is replaced in one rename.
     QByteArray current;
     QFile existing(path);
-    if (existing.exists()) {
+    if (existing.exists() && !SysPort::SaveFile::IsDanglingLink(path)) {
         if (!existing.open(QIODevice::ReadOnly)) {
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
             return WriteFailed(existing.errorString());

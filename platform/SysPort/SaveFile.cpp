@@ -43,6 +43,14 @@ QString SaveFile::Resolved(const QString& path)
     return path;
 }
 
+bool SaveFile::IsDanglingLink(const QString& path)
+{
+    if (!QFileInfo(path).isSymLink())
+        return false;
+    const QString target = Resolved(path);
+    return target != path && !QFileInfo(target).isSymLink() && !QFileInfo::exists(target);
+}
+
 SaveFile::~SaveFile() = default;
 
 QString SaveFile::Mark() { return QLatin1String(kMark); }

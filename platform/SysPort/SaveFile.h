@@ -34,6 +34,9 @@ public:
     // Where a write of path lands: path itself, or for a symbolic link the file at the end of
     // its chain (also one that does not exist yet). A loop, or a chain too long, gives path.
     static QString Resolved(const QString& path);
+    // path is a symbolic link whose chain ends at nothing yet: a write makes the file there, and
+    // a reader finds no file rather than a damaged one.
+    static bool IsDanglingLink(const QString& path);
     static QString Mark();
     // A name a write of fileName leaves when cut short: the temporary file, and what QSettings
     // writes beside a temporary copy it edits (its own temporary file, its lock file).

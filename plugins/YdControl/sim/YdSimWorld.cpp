@@ -312,7 +312,8 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
     if (!shared && store.exists() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile f(path);
-    if (!f.exists())
+    // A link to data not saved yet holds no camera; the first save writes it there.
+    if (!f.exists() || !QFileInfo::exists(YdSimCamera::SaveTarget(path)))
         return;
     QJsonParseError err{};
     QJsonDocument doc;
