@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QResource>
+#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -28,7 +30,8 @@
 #include "YdWorkerStop.h"
 #include "ZRNInterface.h"
 
-QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QString& userDataPath)
+QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QString& userDataPath, bool mayWrite,
+                                        QByteArray* unwritten)
 {
     QFile source(templatePath);
     if (!source.open(QIODevice::ReadOnly))
@@ -42,8 +45,19 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
     SysPort::Paths::MakePrivateDir(logDir);
 
     const QString target = logDir + QStringLiteral("/log4cxx.properties");
-    SysPort::SaveFile file(target);
     const QByteArray bytes = text.toUtf8();
+    // The same configuration is not written again: the file keeps what its owner made of it.
+    QFile existing(target);
+    if (QFileInfo(target).isFile() && existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size()
+        && existing.readAll() == bytes)
+        return target;
+    existing.close();
+    if (!mayWrite) {
+        if (unwritten != nullptr)
+            *unwritten = bytes;
+        return QString();
+    }
+    SysPort::SaveFile file(target);
     if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit())
         return QString();
     return target;
@@ -51,11 +65,23 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
 
 void ClientStartup::InitLogConfig()
 {
+    // Beside another client on the same folders nothing is written there, the log set-up included.
+    ClientDataLock::Acquire();
+    QByteArray unwritten;
     const QString path = PrepareLogConfig(
         QCoreApplication::applicationDirPath() + QStringLiteral("/plugins/log4cxx.properties.backup"),
-        ZRNInterface::userDataPath());
-    if (!path.isEmpty())
+        ZRNInterface::userDataPath(), !ClientDataLock::HeldElsewhere(), &unwritten);
+    if (!path.isEmpty()) {
         QEB_LOG_SetConfigureFile(path.toLocal8Bit().constData());
+        return;
+    }
+    if (unwritten.isEmpty())
+        return;
+    // The library reads its configuration from a file, at once: a private one in the temporary
+    // folder, gone right after.
+    QTemporaryFile scratch(QDir(QDir::tempPath()).filePath(QStringLiteral("qxk-log4cxx-XXXXXX.properties")));
+    if (scratch.open() && scratch.write(unwritten) == unwritten.size() && scratch.flush())
+        QEB_LOG_SetConfigureFile(scratch.fileName().toLocal8Bit().constData());
 }
 
 void ClientStartup::TidyDataFolders()
@@ -68,7 +94,10 @@ void ClientStartup::TidyDataFolders()
     const QString programData = ZRNInterface::programDataPath();
     // An earlier version left the client's own files readable by others; they are closed once.
     // The saved pictures, uploads and exports beside them are the user's and keep their modes.
-    SysPort::Paths::MakeOwnFilesPrivateOnce(userData, {QStringLiteral("Log"), QStringLiteral("Dump")});
+    // With them the folders themselves, and the simulated cameras' folder the launcher names
+    // (not the files in it: a copy there is the user's). Later starts leave every mode alone.
+    if (SysPort::Paths::MakeOwnFilesPrivateOnce(userData, {QStringLiteral("Log"), QStringLiteral("Dump")}))
+        SysPort::Paths::MakePrivate({userData + QStringLiteral("/simulated-cameras")}, false);
     QStringList own;
     for (const char* name : {"LocalConfig.ini", "LocalLoginInfo.bin", "LocalLoginInfo.key", "Registry.ini"})
         own << QLatin1String(name) << QLatin1String(name) + QStringLiteral(".damaged-*");

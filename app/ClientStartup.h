@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class VextraClient;
@@ -12,11 +13,14 @@ public:
     static constexpr int kCutShortStatus = 3;
 
     // Copies the logging template, with every "$CurrentUserDataPath" replaced by the Log folder
-    // under userDataPath, to <Log folder>/log4cxx.properties. Returns the written path, empty when
-    // the template is missing or the copy cannot be written.
-    static QString PrepareLogConfig(const QString& templatePath, const QString& userDataPath);
+    // under userDataPath, to <Log folder>/log4cxx.properties, unless the file holds that already.
+    // Returns its path, empty when the template is missing or the copy cannot be written. Without
+    // mayWrite (a client beside another one) nothing is written: a file that holds something else
+    // gives an empty path and the configuration in *unwritten.
+    static QString PrepareLogConfig(const QString& templatePath, const QString& userDataPath, bool mayWrite = true,
+                                    QByteArray* unwritten = nullptr);
     // PrepareLogConfig from the application folder's template, then hands the file to the
-    // logging library.
+    // logging library (beside another client, what it may not write through a temporary file).
     static void InitLogConfig();
 
     // When this client holds the data folders (ClientDataLock): closes to other users, once, the

@@ -348,7 +348,8 @@ void VextraClient::ReportSettingsRepair(QWidget* over)
         text = tr("The settings file %1 was damaged; it was kept as %2.")
                    .arg(file, QDir::toNativeSeparators(repair.keptCopy));
     }
-    if (repair.resetKeys.isEmpty() && dropped.isEmpty() && repair.doubledKeys.isEmpty() && repair.exportsReadOff.isEmpty())
+    if (repair.resetKeys.isEmpty() && dropped.isEmpty() && repair.doubledKeys.isEmpty() && repair.exportsReadOff.isEmpty()
+        && repair.exportsOutside.isEmpty())
         text += QLatin1Char('\n') + tr("Every setting could still be read.");
     else if (everything)
         text += QLatin1Char('\n') + tr("No setting could be read: every setting is back to its default.");
@@ -361,14 +362,20 @@ void VextraClient::ReportSettingsRepair(QWidget* over)
                 + tr("Reset to their defaults, as their values were not valid: %1.").arg(describe(repair.invalidKeys));
     if (!dropped.isEmpty())
         text += QLatin1Char('\n') + tr("Left out of their lists, as they could not be read: %1.").arg(dropped.join(QStringLiteral("; ")));
-    if (!repair.exportsReadOff.isEmpty()) {
+    const auto quoted = [](const QStringList& list) {
         QStringList entries;
-        for (const QString& entry : repair.exportsReadOff)
+        for (const QString& entry : list)
             entries.append(QStringLiteral("\"%1\"").arg(entry));
+        return entries.join(QStringLiteral(", "));
+    };
+    if (!repair.exportsReadOff.isEmpty())
         text += QLatin1Char('\n')
                 + tr("Run-data export off, as its state could not be read; the folder is kept: %1.")
-                      .arg(entries.join(QStringLiteral(", ")));
-    }
+                      .arg(quoted(repair.exportsReadOff));
+    if (!repair.exportsOutside.isEmpty())
+        text += QLatin1Char('\n')
+                + tr("Run-data export off, as its state is none the page offers (on or off); the folder is kept: %1.")
+                      .arg(quoted(repair.exportsOutside));
     if (!repair.doubledKeys.isEmpty())
         text += QLatin1Char('\n') + tr("Written more than once in the file; the last value is used: %1.").arg(describe(repair.doubledKeys));
     if (!repair.unknownKeys.isEmpty())

@@ -67,6 +67,9 @@ QString CameraReason::Translated(quint32 code, const QString& text)
         {0x90006501u, QT_TRANSLATE_NOOP("CameraReason", "The firmware package cannot be read.")},
         {0x90006502u, QT_TRANSLATE_NOOP("CameraReason", "An upgrade is already running.")},
         {0x90006700u, QT_TRANSLATE_NOOP("CameraReason", "The key file does not fit this camera.")},
+        // The refusals of a login.
+        {0x90006600u, QT_TRANSLATE_NOOP("CameraReason", "Incorrect user name or password.")},
+        {0x90006601u, QT_TRANSLATE_NOOP("CameraReason", "This role is disabled on the camera.")},
     };
     for (const Known& known : kKnown) {
         if (known.code != code)

@@ -7,6 +7,7 @@
 #include "LocalFileWriter.h"
 #include "Paths.h"
 #include "QEB_Crypto.h"
+#include "SaveFile.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
 
@@ -92,7 +93,8 @@ bool LocalLoginInfo::ReplaceBadSecret()
     static const char* const kFunction = "LocalLoginInfo::ReplaceBadSecret";
     const QString path = SecretFilePath();
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    // A link to a key not made yet is a missing key: the crypto library makes it at the target.
+    if ((!info.exists() && !info.isSymLink()) || SysPort::SaveFile::IsDanglingLink(path))
         return false;
     if (info.isFile() && info.size() == kSecretSize)
         return false;
@@ -155,7 +157,7 @@ bool LocalLoginInfo::LoadLoginInfo()
         YD_CORE_LOG(3, kFunction, "Removed what interrupted saves left: %s", qUtf8Printable(leftovers.join(QStringLiteral(", "))));
     // Taken before the first cipher, which makes a key where there is none.
     const QFileInfo secret(SecretFilePath());
-    const bool secretThere = secret.exists() || secret.isSymLink();
+    const bool secretThere = (secret.exists() || secret.isSymLink()) && !SysPort::SaveFile::IsDanglingLink(SecretFilePath());
     // Before the first cipher of this object, so that it works with the new key.
     // The passwords of this load need a key that was replaced: they are forgotten once, here.
     bool replaced = !m_hCrypto && !shared && ReplaceBadSecret();

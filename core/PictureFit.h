@@ -10,7 +10,8 @@
 class PictureFit
 {
 public:
-    // The fewest pixels across a shown picture has (fewer only where it has fewer itself).
+    // The fewest pixels across a shown picture has (fewer only where it has fewer itself and is
+    // not enlarged).
     static constexpr int kThinnest = 2;
 
     // The size `picture` takes in `room`: shrunk to fit in its proportions (enlarged as well when
@@ -20,4 +21,8 @@ public:
     static QRect Rect(const QSize& picture, const QRect& room, bool enlarge);
     // The image shrunk to fit `room` (a smaller one as it is).
     static QImage Shrunk(const QImage& image, const QSize& room, Qt::TransformationMode mode);
+    // `image` less the black band a camera's canvas adds at its right and bottom: a picture of
+    // another size reaches the camera at the top-left of a black canvas of the camera's size, and
+    // a thumbnail of the whole canvas would show a thin one as nothing at all.
+    static QImage WithoutCanvasMargin(const QImage& image);
 };

@@ -525,7 +525,8 @@ bool QLocalCfg::LoadCfg()
         const bool shared = ClientDataLock::HeldElsewhere();
         if (!shared)
             RemoveStaleScratchFiles();
-        if (!QFileInfo::exists(path)) {
+        // A link to settings not written yet is a first start; the first save makes them there.
+        if (!QFileInfo::exists(path) || SysPort::SaveFile::IsDanglingLink(path)) {
             const QString folder = QFileInfo(path).absolutePath();
             if (!QDir(folder).exists() && QDir().mkpath(folder))
                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -623,6 +624,15 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
             QSettings settings(readable.fileName(), QSettings::IniFormat);
             ReadAll(settings, &m_repair.invalidKeys, &m_repair.droppedEntries, &m_repair.exportsReadOff);
             present = settings.allKeys();
+            // A state that is a number was read: it is only none the page offers.
+            for (const QString& entry : QStringList(m_repair.exportsReadOff)) {
+                bool number = false;
+                entry.split(QLatin1Char('*'), Qt::SkipEmptyParts).value(1).trimmed().toInt(&number);
+                if (number) {
+                    m_repair.exportsReadOff.removeOne(entry);
+                    m_repair.exportsOutside.append(entry);
+                }
+            }
         }
     }
     m_repair.doubledKeys = DoubledKeys(salvaged);
@@ -653,13 +663,15 @@ void QLocalCfg::LoadDamaged(const QString& path, const QByteArray& bytes, Damage
     for (auto it = m_repair.droppedEntries.cbegin(); it != m_repair.droppedEntries.cend(); ++it)
         dropped.append(it.key() + QStringLiteral(": ") + it.value().join(QStringLiteral(" ")));
     if (!m_repair.doubledKeys.isEmpty() || !m_repair.unknownKeys.isEmpty() || !dropped.isEmpty()
-        || !m_repair.exportsReadOff.isEmpty())
+        || !m_repair.exportsReadOff.isEmpty() || !m_repair.exportsOutside.isEmpty())
         YD_CORE_LOG(4, kFunction, "Written twice (the last value is used): %s; not this program's, left out: %s; list entries "
-                    "left out: %s; run-data exports whose state could not be read, kept off with their folders: %s",
+                    "left out: %s; run-data exports kept off with their folders, whose state could not be read: %s; "
+                    "whose state is none the page offers: %s",
                     qUtf8Printable(m_repair.doubledKeys.join(QStringLiteral(", "))),
                     qUtf8Printable(m_repair.unknownKeys.join(QStringLiteral(", "))),
                     qUtf8Printable(dropped.join(QStringLiteral("; "))),
-                    qUtf8Printable(m_repair.exportsReadOff.join(QStringLiteral("; "))));
+                    qUtf8Printable(m_repair.exportsReadOff.join(QStringLiteral("; "))),
+                    qUtf8Printable(m_repair.exportsOutside.join(QStringLiteral("; "))));
     // Without a copy the damaged file is the only record of what was lost: it stays as it is.
     QString error;
     if (!kept || !LocalFileWriter::Write(path, salvaged, &error) || !SaveCfg()) {
@@ -860,7 +872,7 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
     // the real file is replaced in one rename.
     QByteArray current;
     QFile existing(path);
-    if (existing.exists()) {
+    if (existing.exists() && !SysPort::SaveFile::IsDanglingLink(path)) {
         if (!existing.open(QIODevice::ReadOnly)) {
             YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
             return WriteFailed(existing.errorString());

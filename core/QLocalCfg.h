@@ -81,6 +81,9 @@ public:
         // Entries of "DataExport/Info" whose state could not be read ("SIM0000002*abc*/data/exp2"):
         // kept with their folders, their export off.
         QStringList exportsReadOff;
+        // Entries whose state is a number but none the page offers ("SIM0000002*12*/data/exp2"):
+        // kept with their folders, their export off.
+        QStringList exportsOutside;
         bool ftpTurnedOff = false;
         bool ftpKeptOff = false;
         // The file could not be read at all: readFailure gives the reason.

@@ -1,5 +1,6 @@
 #include "YdLoginThread.h"
 
+#include "CameraReason.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomLoadingDialog.h"
 #include "WKTPluginInterface.h"
@@ -157,8 +158,8 @@ void YdLoginThread::RunLogin(int cameraId, const CAMERA_LOGIN_PARAMS& params)
         m_handOver.Send([&] { emit SigOneCameraLogin(info, QString(), 0u); });
         return;
     }
-    QString error = device->GetLastErrorText();
     const uint code = uint(device->GetLastErrorCode());
+    QString error = CameraReason::Translated(code, device->GetLastErrorText());
     if (error.isEmpty())
         error = tr("Login failed.");
     YD_CORE_LOG(5, kFunction, "Login Failed DevID %d, nRet = %#x", info.nCameraID, code);

@@ -38,8 +38,6 @@ public:
     // The picture without the camera's canvas around it, scaled down to the preview's size
     // where it is larger.
     static QImage MakeThumbnail(const QImage& image);
-    // `image` less the black band a camera's canvas adds at its right and bottom.
-    static QImage WithoutCanvasMargin(const QImage& image);
 
 signals:
     void SigEndThread(int nType, bool bResult, QString strError);

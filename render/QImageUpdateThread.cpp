@@ -63,7 +63,8 @@ void QImageUpdateThread::run()
 
 QImage QImageUpdateThread::MakeThumbnail(const QImage& image)
 {
-    return PictureFit::Shrunk(image, QSize(kThumbWidth, kThumbHeight), Qt::FastTransformation);
+    return PictureFit::Shrunk(PictureFit::WithoutCanvasMargin(image), QSize(kThumbWidth, kThumbHeight),
+                              Qt::FastTransformation);
 }
 
 void QImageUpdateThread::UpdateImageList()

@@ -29,6 +29,7 @@ public:
     // Camera image fetches since construction (the cache saves the others).
     int FetchCount() const { return m_fetchCount.load(); }
 
+    // The picture without the camera's canvas around it, shrunk to the strip's cell.
     static QImage MakeThumbnail(const QImage& image);
 
 signals:

@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
 #include <new>
 
 #include "IYdDeviceControl.h"
+#include "PictureFit.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -163,11 +165,25 @@ bool SchemeExhibitWidget::Init()
 
 void SchemeExhibitWidget::UpdateBaseImage()
 {
-    if (m_info.bHasBaseImage && !m_info.imgBaseImage.isNull())
+    if (!m_info.bHasBaseImage || m_info.imgBaseImage.isNull()) {
+        m_image->setPixmap(QPixmap(QStringLiteral(":/Client/VextraClient/no-video-Big.png")));
+        return;
+    }
+    // A picture of another size than the camera's sits at the top-left of a black canvas: shown
+    // without it, in its own proportions and centred, so a thin one stays a visible line.
+    const QImage picture = PictureFit::WithoutCanvasMargin(m_info.imgBaseImage);
+    if (picture.size() == m_info.imgBaseImage.size()) {
         m_image->setPixmap(QPixmap::fromImage(
             m_info.imgBaseImage.scaled(kImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-    else
-        m_image->setPixmap(QPixmap(QStringLiteral(":/Client/VextraClient/no-video-Big.png")));
+        return;
+    }
+    QPixmap card(kImageSize);
+    card.fill(Qt::black);
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(PictureFit::Rect(picture.size(), card.rect(), true), picture);
+    painter.end();
+    m_image->setPixmap(card);
 }
 
 void SchemeExhibitWidget::UpdateSchemeInfo(const SCHEME_INFO& info)

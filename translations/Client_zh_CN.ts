@@ -1260,6 +1260,10 @@ Every setting is at its default, and changed settings are not kept: the file is 
         <translation>以下运行数据导出的状态无法读取，已关闭导出，文件夹保留：%1。</translation>
     </message>
     <message>
+        <source>Run-data export off, as its state is none the page offers (on or off); the folder is kept: %1.</source>
+        <translation>以下运行数据导出的状态不是页面提供的值（开或关），已关闭导出，文件夹保留：%1。</translation>
+    </message>
+    <message>
         <source>Written more than once in the file; the last value is used: %1.</source>
         <translation>以下设置在文件中出现了不止一次，采用最后一个值：%1。</translation>
     </message>
@@ -4321,6 +4325,14 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>The key file does not fit this camera.</source>
         <translation>密钥文件与此相机不匹配。</translation>
+    </message>
+    <message>
+        <source>Incorrect user name or password.</source>
+        <translation>用户名或密码错误。</translation>
+    </message>
+    <message>
+        <source>This role is disabled on the camera.</source>
+        <translation>此角色在相机上已被禁用。</translation>
     </message>
     <message>
         <source>not a project file</source>

@@ -62,7 +62,7 @@ else
     fi
   fi
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after $install
-           (it adds ImageMagick and the window manager openbox), or a VNC server on $DISPLAY"
+           (it adds ImageMagick), or a VNC server on $DISPLAY"
 fi
 cat <<EOT
 No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.

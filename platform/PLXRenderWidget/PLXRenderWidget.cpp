@@ -31,6 +31,8 @@ constexpr int kVertexPart = 10;    // hit part of a polygon's first corner; the 
 constexpr double kRotateArm = 20; // px from the top edge to the rotate handle
 // Cache a scaled frame only up to this many pixels.
 constexpr qint64 kMaxScaledPixels = 4096LL * 4096LL;
+// px: the fewest a drawn picture has across.
+constexpr double kThinnestDrawn = 2.0;
 // Rows of the frame drawn before the shapes over them (a band stays in cache).
 constexpr int kBandRows = 64;
 
@@ -548,7 +550,13 @@ void PLXRenderWidget::paintEvent(QPaintEvent* e)
         return;
     }
     const PLXRender::View v = CurrentView();
-    const QRectF target(m_offset, QSizeF(m_size) * m_zoom);
+    // A picture thinner than a line at this zoom (1 x 50000 fitted into the view) is drawn as a
+    // line about its own middle rather than as nothing.
+    QRectF target(m_offset, QSizeF(m_size) * m_zoom);
+    if (target.width() < kThinnestDrawn)
+        target.adjust(-(kThinnestDrawn - target.width()) / 2, 0, (kThinnestDrawn - target.width()) / 2, 0);
+    if (target.height() < kThinnestDrawn)
+        target.adjust(0, -(kThinnestDrawn - target.height()) / 2, 0, (kThinnestDrawn - target.height()) / 2);
     // How the frame is drawn: copied 1:1 at 100 % or when it was made for this zoom, else from a
     // scaled copy when the same frame is painted again at this zoom (scaled once, smoothly), else
     // scaled from the held frame.

@@ -41,8 +41,10 @@ bool readExactly(const QByteArray& path, unsigned char* out, int size)
 // Writes a fresh secret under a temporary name (with the mark of the client's own writes, so
 // that what a kill left is removed at the next start) and links it into place, so a reader never
 // sees a half-written key and two first uses agree on one secret.
-bool create(const QByteArray& path)
+bool create(const QByteArray& asked)
 {
+    // A key kept elsewhere through a symbolic link is made at the link's target.
+    const QByteArray path = QFile::encodeName(SysPort::SaveFile::Resolved(QFile::decodeName(asked)));
     unsigned char secret[CryptoSecret::kSize];
     if (RAND_bytes(secret, sizeof secret) != 1)
         return false;

@@ -198,7 +198,7 @@ void onFatalSignal(int sig, siginfo_t* info, void*)
 
 bool CrashHandler::Install(const QString& dumpDir, const QString& appName, const QString& version)
 {
-    if (dumpDir.isEmpty() || !Paths::MakeOwnPrivateDir(dumpDir))
+    if (dumpDir.isEmpty() || !Paths::MakePrivateDir(dumpDir))
         return false;
     const QByteArray prefix =
         QDir::cleanPath(dumpDir).toUtf8() + "/" + appName.toUtf8() + "_" + version.toUtf8() + "_";

@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QStandardPaths>
 
@@ -91,6 +93,9 @@ bool Paths::MakeOwnFilesPrivateOnce(const QString& root, const QStringList& name
     for (const QString& name : dir.entryList(names, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         paths << dir.filePath(name);
     MakePrivate(paths, true);
+    // The root with them, not what else it holds: an earlier version left it open as well.
+    if (!QFileInfo(root).isSymLink())
+        MakePrivate({root}, false);
     SaveFile file(mark);
     if (file.open()) {
         file.write("The client's own files in this folder were made readable by their owner only.\n");
@@ -104,21 +109,35 @@ QStringList Paths::RemoveSaveLeftovers(const QString& folder, const QStringList&
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleSecs);
     QStringList removed;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        bool matches = false;
-        for (const QString& fileName : fileNames)
-            matches = matches || SaveFile::IsLeftoverOf(name, fileName);
-        if (!matches)
+    // A file kept elsewhere through a symbolic link is written beside its target: what a write
+    // of it left is there, named after the target.
+    QList<QPair<QDir, QStringList>> places{{dir, fileNames}};
+    for (const QString& fileName : fileNames) {
+        const QString path = dir.filePath(fileName);
+        const QString target = SaveFile::Resolved(path);
+        if (target == path)
             continue;
-        const QString path = dir.filePath(name);
-        struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::getuid())
-            continue;
-        const bool old = QDateTime::fromSecsSinceEpoch(info.st_mtime, Qt::UTC) < staleBefore;
-        const bool stale = name.endsWith(QLatin1String(".lock")) ? lockIsStale(path, old) : old;
-        if (stale && QFile::remove(path))
-            removed.append(name);
+        const QFileInfo at(target);
+        places.append({at.dir(), {at.fileName()}});
+    }
+    for (const auto& place : qAsConst(places)) {
+        const bool here = place.first == dir;
+        for (const QString& name : place.first.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            bool matches = false;
+            for (const QString& fileName : place.second)
+                matches = matches || SaveFile::IsLeftoverOf(name, fileName);
+            if (!matches)
+                continue;
+            const QString path = place.first.filePath(name);
+            struct stat info {};
+            if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)
+                || info.st_uid != ::getuid())
+                continue;
+            const bool old = QDateTime::fromSecsSinceEpoch(info.st_mtime, Qt::UTC) < staleBefore;
+            const bool stale = name.endsWith(QLatin1String(".lock")) ? lockIsStale(path, old) : old;
+            if (stale && QFile::remove(path) && !removed.contains(here ? name : path))
+                removed.append(here ? name : path);
+        }
     }
     return removed;
 }
@@ -143,19 +162,6 @@ bool Paths::MakePrivateDir(const QString& path)
     return ok && QFileInfo(path).isDir();
 }
 
-bool Paths::MakeOwnPrivateDir(const QString& path)
-{
-    if (!MakePrivateDir(path))
-        return false;
-    const QFileInfo info(path);
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                            | QFileDevice::ExeOther;
-    if (info.isSymLink() || info.ownerId() != ::getuid() || (info.permissions() & others) == 0)
-        return true;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
 QString Paths::UserDataRoot()
 {
     QString root = overrideRoot("user");
@@ -163,7 +169,7 @@ QString Paths::UserDataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
                + kAppFolder;
     root = QDir::cleanPath(root);
-    MakeOwnPrivateDir(root);
+    MakePrivateDir(root);
     return root;
 }
 
@@ -174,7 +180,7 @@ QString Paths::ProgramDataRoot()
         root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/"
                + kAppFolder;
     root = QDir::cleanPath(root);
-    MakeOwnPrivateDir(root);
+    MakePrivateDir(root);
     return root;
 }
 

@@ -34,7 +34,7 @@ bool change(const std::function<void(QSettings&)>& edit)
     const QString path = Registry::FilePath();
     QByteArray current;
     QFile existing(path);
-    if (existing.exists()) {
+    if (existing.exists() && !SaveFile::IsDanglingLink(path)) {
         if (!existing.open(QIODevice::ReadOnly))
             return false;
         current = existing.readAll();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SysPort {
@@ -16,10 +17,38 @@ const char kMark[] = ".qxk-saving-";
 }
 
 SaveFile::SaveFile(const QString& path)
-    : QTemporaryFile(TemporaryTemplate(path))
-    , m_target(path)
+    : QTemporaryFile(TemporaryTemplate(Resolved(path)))
+    , m_target(Resolved(path))
 {
     setAutoRemove(true);
+}
+
+QString SaveFile::Resolved(const QString& path)
+{
+    // As the system follows a link: a relative target counts from the link's folder.
+    QString at = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        const QFileInfo info(at);
+        if (!info.isSymLink())
+            return at;
+        const QByteArray name = QFile::encodeName(at);
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (n <= 0 || n >= target.size())
+            return path;
+        target.truncate(int(n));
+        const QString next = QFile::decodeName(target);
+        at = QDir::isAbsolutePath(next) ? QDir::cleanPath(next) : QDir::cleanPath(info.dir().filePath(next));
+    }
+    return path;
+}
+
+bool SaveFile::IsDanglingLink(const QString& path)
+{
+    if (!QFileInfo(path).isSymLink())
+        return false;
+    const QString target = Resolved(path);
+    return target != path && !QFileInfo(target).isSymLink() && !QFileInfo::exists(target);
 }
 
 SaveFile::~SaveFile() = default;
@@ -42,6 +71,14 @@ bool SaveFile::IsLeftoverOf(const QString& name, const QString& fileName)
 
 bool SaveFile::Commit()
 {
+    struct stat target {};
+    if (::lstat(QFile::encodeName(m_target).constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        // Renamed over, a folder would refuse and a device or a pipe would be replaced for good.
+        Cancel();
+        setErrorString(S_ISDIR(target.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
+                                                : QStringLiteral("Not a regular file"));
+        return false;
+    }
     if (!isOpen()) {
         if (errorString().isEmpty() || error() == NoError)
             setErrorString(QString::fromLocal8Bit(std::strerror(EBADF)));

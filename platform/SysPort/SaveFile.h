@@ -12,6 +12,9 @@ namespace SysPort {
 // owner only and its name carries the client's mark (".<name>.qxk-saving-XXXXXX", hidden), so
 // that what a write cut short left can be told from any file of the user's, whatever its name.
 // Destroyed without Commit, the write is dropped and the file stays as it was.
+// A path that is a symbolic link (a user keeping the file elsewhere) is written at the link's
+// target, the temporary file beside the target: the link stays. What is no regular file (a
+// folder, a device, a named pipe, also at a link's end) is never replaced.
 class SYSPORT_EXPORT SaveFile : public QTemporaryFile
 {
 public:
@@ -28,6 +31,12 @@ public:
     // The temporary name of a write of path, for writers that name their own temporary files
     // (QTemporaryFile, mkstemp): the folder of path, "." + its name + Mark() + "XXXXXX".
     static QString TemporaryTemplate(const QString& path);
+    // Where a write of path lands: path itself, or for a symbolic link the file at the end of
+    // its chain (also one that does not exist yet). A loop, or a chain too long, gives path.
+    static QString Resolved(const QString& path);
+    // path is a symbolic link whose chain ends at nothing yet: a write makes the file there, and
+    // a reader finds no file rather than a damaged one.
+    static bool IsDanglingLink(const QString& path);
     static QString Mark();
     // A name a write of fileName leaves when cut short: the temporary file, and what QSettings
     // writes beside a temporary copy it edits (its own temporary file, its lock file).

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ClientMessageLog.h"
@@ -119,6 +120,40 @@ private slots:
         QVERIFY(writeAll(user + "/Log", "not a folder"));
         QVERIFY(ClientStartup::PrepareLogConfig(templ, user).isEmpty());
         QCOMPARE(readAll(user + "/Log"), QString("not a folder"));
+    }
+
+    // The same set-up is not written again: the file keeps its inode and the mode its owner gave
+    // it. A client beside another one writes nothing and gets the set-up back instead.
+    void logConfigWrittenOnlyWhenItChanges()
+    {
+        QTemporaryDir dir;
+        const QString user = dir.path() + QStringLiteral("/u");
+        QVERIFY(QDir().mkpath(user));
+        const QString templ = dir.path() + QStringLiteral("/t.backup");
+        QVERIFY(writeAll(templ, "x=$CurrentUserDataPath\n"));
+        const QByteArray expected = "x=" + QFile::encodeName(user) + "/Log\n";
+        const QString written = ClientStartup::PrepareLogConfig(templ, user);
+        QCOMPARE(readAll(written).toUtf8(), expected);
+        const QFileDevice::Permissions opened = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        QVERIFY(QFile::setPermissions(written, opened));
+        const auto inode = [&] {
+            struct stat info {};
+            return ::stat(QFile::encodeName(written).constData(), &info) == 0 ? qint64(info.st_ino) : qint64(-1);
+        };
+        const qint64 before = inode();
+        QCOMPARE(ClientStartup::PrepareLogConfig(templ, user), written);
+        QCOMPARE(inode(), before);
+        QCOMPARE(QFile::permissions(written) & 0x0077, opened & 0x0077);
+
+        QVERIFY(writeAll(written, "the other client's\n"));
+        QByteArray unwritten;
+        QVERIFY(ClientStartup::PrepareLogConfig(templ, user, false, &unwritten).isEmpty());
+        QCOMPARE(unwritten, expected);
+        QCOMPARE(readAll(written), QString("the other client's\n"));
+        QCOMPARE(QDir(user + "/Log").entryList(QDir::Files | QDir::Hidden), QStringList{"log4cxx.properties"});
+        // Alone, the client writes its own.
+        QCOMPARE(ClientStartup::PrepareLogConfig(templ, user), written);
+        QCOMPARE(readAll(written).toUtf8(), expected);
     }
 
     // The shipped template sends the client's lines into the Log folder of the user data.

@@ -110,6 +110,17 @@ private slots:
             << "\nLeft out of their lists, as they could not be read: Multi-camera monitor (CameraBindRender: "
                "\"5,7,SIM0000004\").\n"
             << 0;
+        // A run-data export's state that is no number could not be read; 12 was read, and is no
+        // state the page offers.
+        QTest::newRow("export state no number")
+            << "*2*/data/exp2>*abc*/data/exp2"
+            << "\nRun-data export off, as its state could not be read; the folder is kept: \"SIM0000002*abc*/data/exp2\".\n"
+            << 0;
+        QTest::newRow("export state outside the page's")
+            << "*2*/data/exp2>*12*/data/exp2"
+            << "\nRun-data export off, as its state is none the page offers (on or off); the folder is kept: "
+               "\"SIM0000002*12*/data/exp2\".\n"
+            << 0;
         QTest::newRow("port twice") << "Port=2721>Port=21\nPort=2721"
                                     << "\nWritten more than once in the file; the last value is used: FTP service (Port).\n"
                                     << 2;
@@ -137,6 +148,7 @@ private slots:
             cfg->SetFtpPassword(ZeFtpServerWidget::DefaultPassword());
             cfg->SetCameraBindRender({});
             cfg->SetRunMonitor(false);
+            cfg->GetDataExportInfo()->remove(QStringLiteral("SIM0000002"));
             cfg->SaveCfg();
             for (const QString& name : data.entryList({"LocalConfig.ini.damaged-*"}, QDir::Files))
                 QFile::remove(data.filePath(name));
@@ -151,6 +163,12 @@ private slots:
         cells.insert(qMakePair(0, 1), QStringLiteral("SIM0000002"));
         cells.insert(qMakePair(1, 0), QStringLiteral("SIM0000003"));
         cfg->SetCameraBindRender(cells);
+        if (damage.contains(QLatin1String("/data/exp2"))) {
+            DATA_EXPORT_INFO exported;
+            exported.nState = 2;
+            exported.strFolder = QStringLiteral("/data/exp2");
+            cfg->SetDataExportInfo(QStringLiteral("SIM0000002"), exported);
+        }
         // The client has run here before: it wrote its remembered logins at its end.
         QVERIFY(LocalLoginInfo::GetInstance()->SaveLoginInfo());
         QLocalCfg::DestroyInstance();

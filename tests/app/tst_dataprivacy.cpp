@@ -90,18 +90,23 @@ private slots:
         QTest::addColumn<bool>("throughLauncher");
         QTest::addColumn<bool>("earlierData");
         QTest::addColumn<bool>("beside");   // another client holds the folders
-        QTest::newRow("launcher") << true << false << false;
-        QTest::newRow("the program itself") << false << false << false;
+        QTest::addColumn<bool>("userOpened");   // after a start the user opened the data folder to the group
+        QTest::newRow("launcher") << true << false << false << false;
+        QTest::newRow("the program itself") << false << false << false << false;
         // An earlier launcher made the data root (and its log folder) readable by all.
-        QTest::newRow("launcher, earlier data") << true << true << false;
-        QTest::newRow("the program itself, earlier data") << false << true << false;
-        QTest::newRow("launcher, earlier data, beside another client") << true << true << true;
+        QTest::newRow("launcher, earlier data") << true << true << false << false;
+        QTest::newRow("the program itself, earlier data") << false << true << false << false;
+        QTest::newRow("launcher, earlier data, beside another client") << true << true << true << false;
+        // The folder holds the saved pictures: a mode the user gave it stays.
+        QTest::newRow("launcher, data folder opened by the user") << true << false << false << true;
+        QTest::newRow("the program itself, data folder opened by the user") << false << false << false << true;
     }
     void everythingPrivate()
     {
         QFETCH(bool, throughLauncher);
         QFETCH(bool, earlierData);
         QFETCH(bool, beside);
+        QFETCH(bool, userOpened);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString home = dir.filePath(QStringLiteral("home"));
@@ -139,8 +144,30 @@ private slots:
             }
             const QString pictures = dataRoot + QStringLiteral("/SIM0000001");
             stayOpen << pictures << pictures + QStringLiteral("/20260101");
-            if (beside)
-                stayOpen << dataRoot + QStringLiteral("/Log");
+            if (beside) {
+                stayOpen << dataRoot + QStringLiteral("/Log") << dataRoot << configRoot;
+                // The other client's logging set-up: this one writes none of its own.
+                const QString logSetUp = dataRoot + QStringLiteral("/Log/log4cxx.properties");
+                QFile file(logSetUp);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                const QByteArray bytes = "# the other client's\n";
+                file.write(bytes);
+                contents.insert(logSetUp, bytes);
+                stayOpen << logSetUp;
+            }
+        }
+        if (userOpened) {
+            // A start made them and closed what there was once; then the user opened the folder.
+            for (const QString& root : {dataRoot, configRoot}) {
+                QVERIFY(QDir().mkpath(root));
+                QFile mark(root + QStringLiteral("/.own-files-private"));
+                QVERIFY(mark.open(QIODevice::WriteOnly));
+                QVERIFY(QFile::setPermissions(mark.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            }
+            QVERIFY(QFile::setPermissions(configRoot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            QVERIFY(QFile::setPermissions(dataRoot, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+            stayOpen << dataRoot;
         }
         // Another client on the same folders: this one changes nothing in them.
         SysPort::FolderLock heldConfig(configRoot);

@@ -537,7 +537,7 @@ private slots:
         const QString installer =
             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/install-deps.sh"));
         QVERIFY(QFileInfo(installer).isExecutable());
-        const QString adds = QStringLiteral("\n +\\(it adds ImageMagick and the window manager openbox\\), or a VNC");
+        const QString adds = QStringLiteral("\n +\\(it adds ImageMagick\\), or a VNC");
         QTest::newRow("ImageMagick installed") << false << -1 << QString();
         QTest::newRow("fresh machine, root")
             << true << 0 << QStringLiteral(" after ") + QRegularExpression::escape(installer + " desktop") + adds;

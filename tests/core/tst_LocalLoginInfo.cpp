@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -583,6 +584,51 @@ private slots:
         info = Fresh();
         QVERIFY(info->LoadLoginInfo());
         QCOMPARE(KeptAside("LocalLoginInfo.key").size(), 1);
+    }
+
+    // Remembered logins and their key kept elsewhere through symbolic links (a user's choice) are
+    // written at the links' targets, which stay links, also a key not made yet.
+    void keptElsewhereThroughLinks_data()
+    {
+        QTest::addColumn<bool>("keyThere");
+        QTest::newRow("key there") << true;
+        QTest::newRow("key not made yet") << false;
+    }
+    void keptElsewhereThroughLinks()
+    {
+        QFETCH(bool, keyThere);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString file = LocalLoginInfo::FilePath(), key = LocalLoginInfo::SecretFilePath();
+        const QString fileTarget = elsewhere.filePath("logins.bin"), keyTarget = elsewhere.filePath("logins.key");
+        const auto restore = qScopeGuard([&] {
+            LocalLoginInfo::DestroyInstance();
+            QFile::remove(file);
+            QFile::remove(key);
+        });
+        if (keyThere) {
+            QVERIFY(Fresh()->SetLoginPassword(Key64("SN-L").constData(), "made", 1));
+            QVERIFY(QFile::rename(key, keyTarget));
+        }
+        QFile::remove(key);
+        QFile::remove(file);
+        QVERIFY(QFile::link(fileTarget, file));
+        QVERIFY(QFile::link(keyTarget, key));
+        LocalLoginInfo* info = Fresh();
+        info->LoadLoginInfo();
+        QVERIFY(info->SetLoginPassword(Key64("SN-L").constData(), "kept there", 1));
+        QVERIFY(info->SaveLoginInfo());
+        QVERIFY(QFileInfo(file).isSymLink());
+        QVERIFY(QFileInfo(key).isSymLink());
+        QVERIFY(QFileInfo(fileTarget).isFile());
+        QCOMPARE(QFileInfo(keyTarget).size(), qint64(32));
+
+        info = Fresh();
+        QVERIFY(info->LoadLoginInfo());
+        char out[17];
+        QVERIFY(info->GetLoginPassword(Key64("SN-L").constData(), out, 1));
+        QCOMPARE(QByteArray(out), QByteArray("kept there"));
+        QVERIFY(QFileInfo(file).isSymLink());
     }
 
     // A key file that is gone is made anew by the crypto library at the first cipher: that new key

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
@@ -121,6 +122,29 @@ private slots:
     {
         LocalFileWriter::FailNextWriteAt(LocalFileWriter::FailNone);
         QLocalCfg::DestroyInstance();
+    }
+
+    // Settings kept elsewhere through a symbolic link (one whose file is not there yet, then one
+    // that is) are saved at the link's target: the link stays, and the next start reads them.
+    void keptElsewhereThroughALink()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString target = elsewhere.filePath("settings.ini");
+        QVERIFY(QFile::link(target, CfgPath()));
+        const auto unlink = qScopeGuard([] { QFile::remove(CfgPath()); });
+        for (const int port : {2721, 2722}) {
+            QLocalCfg::DestroyInstance();
+            QLocalCfg* cfg = QLocalCfg::GetInstance();
+            QVERIFY(cfg->IsFileWritable());
+            cfg->SetFtpPort(port);
+            QVERIFY(cfg->SaveCfg());
+            QVERIFY(QFileInfo(CfgPath()).isSymLink());
+            QVERIFY2(ReadFile(target).contains("Port=" + QByteArray::number(port)), ReadFile(target).constData());
+        }
+        QLocalCfg::DestroyInstance();
+        QCOMPARE(QLocalCfg::GetInstance()->GetFtpPort(), 2722);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
     }
 
     void defaultsWithoutFile()

@@ -199,6 +199,36 @@ private slots:
         }
     }
 
+    // The camera refuses in English; the panel says it in the interface's language.
+    void refusalInChinese_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("password refused") << 1 << "admin12" << QString::fromUtf8("用户名或密码错误。");
+        QTest::newRow("role disabled") << 3 << "main1234" << QString::fromUtf8("此角色在相机上已被禁用。");
+    }
+    void refusalInChinese()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        QTranslator chinese;
+        if (!chinese.load(QStringLiteral("translation/Client_zh_CN.qm")))
+            QSKIP("The translations are not part of this build.");
+        QCoreApplication::installTranslator(&chinese);
+        const auto english = qScopeGuard([&] { QCoreApplication::removeTranslator(&chinese); });
+        YdLoginOptWidget panel;
+        panel.show();
+        QSignalSpy shows(&panel, &YdLoginOptWidget::SigShowLoginWindow);
+        panel.SetDeviceInfo(Record(1), true);
+        ChooseRole(panel, role);
+        Type(panel, password);
+        QVERIFY(ClickLogin(panel));
+        QVERIFY2(QTest::qWaitFor([&] { return shows.count() == 1; }, 20000), "the camera's refusal");
+        QCOMPARE(panel.ErrorLabel()->text(), error);
+    }
+
     void rememberRecallAndForgetAcrossRestarts()
     {
         {

@@ -457,6 +457,8 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("tall") << QSize(100, 30000);
         QTest::newRow("wide") << QSize(30000, 100);
+        QTest::newRow("1 pixel across, tall") << QSize(1, 50000);
+        QTest::newRow("1 pixel across, wide") << QSize(50000, 1);
     }
     void thinPicturesStayVisible()
     {
@@ -508,6 +510,9 @@ private slots:
         QVERIFY(w.PreviewWidget()->isVisible());
         PLXRenderWidget* preview = w.PreviewWidget()->RenderWidget();
         QVERIFY2(white(preview->grab().toImage(), preview->rect(), &bounds) > 0, "white pixels in the preview");
+        QVERIFY2(qAbs(bounds.center().x() - preview->rect().center().x()) <= 2
+                     || qAbs(bounds.center().y() - preview->rect().center().y()) <= 2,
+                 "the picture in the middle of the preview");
     }
 
     void previewOfARecord()

@@ -278,6 +278,49 @@ private slots:
             QCOMPARE(stored, bytes);
     }
 
+    // A picture of one pixel across comes to the camera on a black canvas of the camera's size;
+    // its cell shows it without the canvas, as a line in the middle of the cell.
+    void thinPicturesShowInTheStrip_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1 x 50000, PNG") << 1 << 50000 << "tall.png";
+        QTest::newRow("50000 x 1, PNG") << 50000 << 1 << "wide.png";
+        QTest::newRow("1 x 50000, JPEG") << 1 << 50000 << "tall.jpg";
+        QTest::newRow("50000 x 1, JPEG") << 50000 << 1 << "wide.jpg";
+    }
+    void thinPicturesShowInTheStrip()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QByteArray bytes = Picture(width, height, Qt::white, name.endsWith(".jpg") ? "JPG" : "PNG");
+        TVNCustomTest::PushFileAnswers({WriteFile(dir.filePath(name), bytes)});
+        QTest::mouseClick(m_strip->AddImageButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(m_list->ImageCount(), 5, 20000);
+        QCOMPARE(m_list->GetImageName(4), name);
+        m_list->scrollTo(m_list->model()->index(4, 0));
+        QCoreApplication::processEvents();
+        const QRect r = m_list->visualRect(m_list->model()->index(4, 0));
+        const QRect thumb(QPoint(r.left() + 6, r.top()), QPoint(r.right() - 5, r.bottom() - 1));
+        const QImage shot = m_list->viewport()->grab().toImage();
+        QRect bright;
+        for (int y = thumb.top(); y <= thumb.bottom(); ++y)
+            for (int x = thumb.left(); x <= thumb.right(); ++x)
+                if (qGray(shot.pixel(x, y)) > 150)
+                    bright |= QRect(x, y, 1, 1);
+        QVERIFY2(!bright.isEmpty(), "the picture in its cell");
+        if (height > width) {
+            QVERIFY2(qAbs(bright.center().x() - thumb.center().x()) <= 2, "a line down the middle of the cell");
+            QVERIFY(bright.height() > thumb.height() / 2);
+        } else {
+            QVERIFY2(qAbs(bright.center().y() - thumb.center().y()) <= 2, "a line across the middle of the cell");
+            QVERIFY(bright.width() > thumb.width() / 2);
+        }
+    }
+
     // The import dialogs open in the user's pictures, then wherever the user picked last.
     void importDialogsStartInPicturesThenTheLastFolder()
     {

@@ -240,7 +240,10 @@ void YdSimCamera::Persist()
     }
     o.insert("ext", ext);
     QDir().mkpath(root);
-    const QString path = QDir(root).filePath(serial + QStringLiteral(".json"));
+    const QString path = SaveTarget(QDir(root).filePath(serial + QStringLiteral(".json")));
+    // A folder, a device or a pipe in the file's place is left as it is.
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
+        return;
     QTemporaryFile f(SaveTemplate(path));
     if (!f.open())
         return;
@@ -252,6 +255,14 @@ void YdSimCamera::Persist()
     f.close();
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
         f.setAutoRemove(false);
+}
+
+QString YdSimCamera::SaveTarget(const QString& path)
+{
+    QFileInfo at(path);
+    for (int depth = 0; depth < 40 && at.isSymLink(); ++depth)
+        at.setFile(at.symLinkTarget());
+    return at.isSymLink() ? path : at.filePath();
 }
 
 QString YdSimCamera::SaveTemplate(const QString& path)

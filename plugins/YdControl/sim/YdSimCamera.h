@@ -134,6 +134,9 @@ public:
     // mark of its own (".<name>.ydsim-saving-XXXXXX"), renamed over the file once whole: what a
     // kill left is told from any copy the user made. IsSaveLeftover: name is such a file of fileName.
     static QString SaveTemplate(const QString& path);
+    // Where a save of path lands: for a symbolic link (the data kept elsewhere) the file at the
+    // end of its chain, so the link stays; else path.
+    static QString SaveTarget(const QString& path);
     static bool IsSaveLeftover(const QString& name, const QString& fileName);
     QJsonObject SaveJson() const;              // mutex held
     void LoadJson(const QJsonObject& o);       // mutex held

@@ -224,14 +224,6 @@ void YdSimWorld::Build(bool fromSavedData)
     // it reads the folder and keeps its changes in memory.
     const bool shared = !HoldSavedData(root);
     m_dataInUse = shared ? root : QString();
-    // The cameras' data is for the user only; an earlier version may have left its folder open.
-    if (!shared && !root.isEmpty()) {
-        const QFileInfo folder(root);
-        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                                | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        if (folder.isDir() && !folder.isSymLink() && folder.ownerId() == ::getuid() && (folder.permissions() & others))
-            QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
     if (shared)
         qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
                   qPrintable(root));
@@ -264,7 +256,10 @@ bool YdSimWorld::HoldSavedData(const QString& root)
     m_dataLockRoot = root;
     if (root.isEmpty())
         return true;   // nothing kept on disk
-    QDir().mkpath(root);
+    // The cameras' data is for the user only: a folder made here is private; one that was there
+    // keeps the mode its owner gave it.
+    if (!QFileInfo::exists(root) && QDir().mkpath(root))
+        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The same lock file the client takes on its own folders: a process holds it until it ends.
     const QByteArray path = QFile::encodeName(QDir(root).filePath(QStringLiteral(".in-use")));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -296,21 +291,29 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
     // whatever its name). One nobody has written for a minute is no save of a client running now
     // (a save takes milliseconds). A process that does not hold the folder leaves them to the
     // one that does.
-    const QFileInfo store(path);
+    // Saved data kept elsewhere through a symbolic link is saved beside the link's target.
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-60);
-    const QFileInfoList candidates =
-        shared ? QFileInfoList()
-               : store.dir().entryInfoList({QLatin1Char('.') + store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-    for (const QFileInfo& info : candidates) {
-        if (YdSimCamera::IsSaveLeftover(info.fileName(), store.fileName()) && !info.isSymLink()
-            && info.lastModified().toUTC() < staleBefore)
-            QFile::remove(info.absoluteFilePath());
+    QList<QFileInfo> stores{QFileInfo(path)};
+    if (YdSimCamera::SaveTarget(path) != path)
+        stores.append(QFileInfo(YdSimCamera::SaveTarget(path)));
+    for (const QFileInfo& store : qAsConst(stores)) {
+        const QFileInfoList candidates =
+            shared ? QFileInfoList()
+                   : store.dir().entryInfoList({QLatin1Char('.') + store.fileName() + QStringLiteral(".*")},
+                                               QDir::Files | QDir::Hidden);
+        for (const QFileInfo& info : candidates) {
+            if (YdSimCamera::IsSaveLeftover(info.fileName(), store.fileName()) && !info.isSymLink()
+                && info.lastModified().toUTC() < staleBefore)
+                QFile::remove(info.absoluteFilePath());
+        }
     }
+    const QFileInfo store(path);
     // The camera's data is for the user only; an earlier version may have left it open.
     if (!shared && store.exists() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile f(path);
-    if (!f.exists())
+    // A link to data not saved yet holds no camera; the first save writes it there.
+    if (!f.exists() || !QFileInfo::exists(YdSimCamera::SaveTarget(path)))
         return;
     QJsonParseError err{};
     QJsonDocument doc;

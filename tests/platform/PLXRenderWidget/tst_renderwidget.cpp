@@ -278,6 +278,33 @@ private slots:
         QVERIFY(Near(w->MapWidgetToImage(QPoint(400, 300)).x(), centre.x(), 0.005));
     }
 
+    // A picture thinner than a pixel at the zoom that fits it (1 x 50000) is drawn as a line
+    // about the middle of the view, not as nothing.
+    void thinPictureDrawnAsACentredLine_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1 x 50000") << QSize(1, 50000);
+        QTest::newRow("50000 x 1") << QSize(50000, 1);
+    }
+    void thinPictureDrawnAsACentredLine()
+    {
+        QFETCH(QSize, size);
+        QScopedPointer<PLXRenderWidget> w(Make());
+        QCOMPARE(w->SetQImage(Picture(size.width(), size.height(), Qt::white)), 0);
+        w->ZoomFitSize();
+        const QImage shot = w->grab().toImage();
+        QRect bright;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) > 150)
+                    bright |= QRect(x, y, 1, 1);
+        QVERIFY2(!bright.isEmpty(), "the picture in the view");
+        if (size.height() > size.width())
+            QVERIFY2(qAbs(bright.center().x() - w->rect().center().x()) <= 2, "a line down the middle");
+        else
+            QVERIFY2(qAbs(bright.center().y() - w->rect().center().y()) <= 2, "a line across the middle");
+    }
+
     void sameSizeFramesKeepTheUsersZoom()
     {
         PLXRenderWidget* w = Make();

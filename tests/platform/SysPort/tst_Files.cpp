@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,21 +78,21 @@ private slots:
         QVERIFY(!Paths::MakePrivateDir(QString()));
     }
 
-    // The data roots are the program's own: found readable by others, they are closed; the
-    // folder that holds them (chosen by the user) is not touched.
-    void dataRootsClosedWhenFoundOpen()
+    // A data root the program makes is private; one that is there keeps the mode its owner gave
+    // it (a user data folder opened to share the pictures in it), and so does the folder that
+    // holds them.
+    void dataRootsKeepTheirOwnersMode()
     {
         const QString holder = m_dir->filePath("data");
         const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-        for (const char* sub : {"user", "program"}) {
-            QVERIFY(QDir().mkpath(holder + "/" + sub));
-            QVERIFY(QFile::setPermissions(holder + "/" + sub, open));
-        }
+                                        | QFile::ExeGroup;
+        QVERIFY(QDir().mkpath(holder + "/user"));
+        QVERIFY(QFile::setPermissions(holder + "/user", open));
         QVERIFY(QFile::setPermissions(holder, open));
-        for (const QString& root : {Paths::UserDataRoot(), Paths::ProgramDataRoot()})
-            QCOMPARE(int(QFileInfo(root).permissions() & 0x0077), 0);
-        QCOMPARE(int(QFileInfo(holder).permissions() & 0x0077), int(open & 0x0077));
+        QCOMPARE(Paths::UserDataRoot(), holder + "/user");
+        QCOMPARE(QFileInfo(holder + "/user").permissions() & 0x0077, open & 0x0077);
+        QCOMPARE(int(QFileInfo(Paths::ProgramDataRoot()).permissions() & 0x0077), 0);
+        QCOMPARE(QFileInfo(holder).permissions() & 0x0077, open & 0x0077);
     }
 
     // An earlier version's own files under a data root are closed once; the user's pictures beside
@@ -116,7 +117,10 @@ private slots:
             QVERIFY(QFile::setPermissions(path, dir755));
         QVERIFY(QFile::link(outside, root + "/Log/link.txt"));
 
+        QVERIFY(QFile::setPermissions(root, dir755));
         QVERIFY(Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
+        // The root with them, an earlier version's too.
+        QCOMPARE(int(QFileInfo(root).permissions() & 0x0077), 0);
         for (const QString& path : own)
             QCOMPARE(int(QFileInfo(path).permissions() & 0x7777), 0x6600);
         for (const QString& path : {root + "/Log", root + "/Log/old"})
@@ -126,10 +130,12 @@ private slots:
         QCOMPARE(QFileInfo(root + "/SIM0000001").permissions() & 0x7077, dir755 & 0x7077);
         QCOMPARE(int(QFileInfo(root + "/" + Paths::PrivateOnceMarkName()).permissions() & 0x0077), 0);
 
-        // Done once: what is opened afterwards (by the user) stays open.
+        // Done once: what is opened afterwards (by the user) stays open, the root as well.
         QVERIFY(QFile::setPermissions(root + "/Log/QX-Kavrin.log", file644));
+        QVERIFY(QFile::setPermissions(root, dir755));
         QVERIFY(!Paths::MakeOwnFilesPrivateOnce(root, {"Log", "LocalConfig.ini"}));
         QCOMPARE(QFileInfo(root + "/Log/QX-Kavrin.log").permissions() & 0x7077, file644 & 0x7077);
+        QCOMPARE(QFileInfo(root).permissions() & 0x7077, dir755 & 0x7077);
     }
 
     // Only what writes of the client's own files left when cut short is removed, and never what a
@@ -249,6 +255,92 @@ private slots:
         }
         QCOMPARE(Paths::RemoveSaveLeftovers(folder, {"LocalConfig.ini"}), left);
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"LocalConfig.ini"});
+    }
+
+    // A file kept elsewhere through a symbolic link (a chain, a relative one, one whose target is
+    // not there yet) is written at the link's end, through a temporary file beside it, and stays a
+    // link. What is no regular file at its end (a folder, a named pipe) or a loop is not replaced:
+    // the write fails and leaves everything as it was.
+    void writeThroughALink_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("absolute link") << "absolute" << true;
+        QTest::newRow("relative link") << "relative" << true;
+        QTest::newRow("a chain of two links") << "chain" << true;
+        QTest::newRow("dangling link") << "dangling" << true;
+        QTest::newRow("link to a folder") << "folder" << false;
+        QTest::newRow("link to a named pipe") << "pipe" << false;
+        QTest::newRow("a loop") << "loop" << false;
+    }
+    void writeThroughALink()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, written);
+        const QString here = m_dir->filePath("config");
+        const QString elsewhere = m_dir->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(here));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString path = here + "/LocalConfig.ini";
+        QString target = elsewhere + "/kept.ini";
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(target));
+        } else if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0600) == 0);
+        } else if (kind != "dangling") {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("before\n");
+        }
+        if (kind == "relative") {
+            QVERIFY(QFile::link("../elsewhere/kept.ini", path));
+        } else if (kind == "chain") {
+            QVERIFY(QFile::link(target, elsewhere + "/middle.ini"));
+            QVERIFY(QFile::link(elsewhere + "/middle.ini", path));
+        } else if (kind == "loop") {
+            QVERIFY(QFile::link(path, elsewhere + "/middle.ini"));
+            QVERIFY(QFile::link(elsewhere + "/middle.ini", path));
+        } else {
+            QVERIFY(QFile::link(target, path));
+        }
+        QCOMPARE(SaveFile::Resolved(path), kind == "loop" ? path : target);
+
+        SaveFile file(path);
+        QVERIFY(file.open());
+        QVERIFY(file.write("after\n") > 0);
+        QCOMPARE(file.Commit(), written);
+        QVERIFY(QFileInfo(path).isSymLink());
+        if (written)
+            QCOMPARE(readAll(target), QString("after\n"));
+        else if (kind == "folder")
+            QVERIFY(QFileInfo(target).isDir());
+        else if (kind == "pipe")
+            QVERIFY(!QFileInfo(target).isFile() && QFileInfo::exists(target));
+        // Nothing left beside the link or its target.
+        for (const QString& folder : {here, elsewhere})
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QVERIFY2(!name.contains(SaveFile::Mark()), qPrintable(folder + "/" + name));
+    }
+
+    // A write through a link killed before its rename left its temporary file beside the target:
+    // the clean-up of the link's folder finds it there.
+    void leftoversBesideALinksTargetRemoved()
+    {
+        const QString here = m_dir->filePath("config");
+        const QString elsewhere = m_dir->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(here));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere + "/kept.ini", here + "/LocalConfig.ini"));
+        const QStringList names{".kept.ini.qxk-saving-AbCdEf", "kept.ini.backup", ".other.ini.qxk-saving-AbCdEf"};
+        for (const QString& name : names) {
+            QFile f(elsewhere + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Password=secret\n");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(Paths::RemoveSaveLeftovers(here, {"LocalConfig.ini"}), QStringList{elsewhere + "/" + names.at(0)});
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), (QStringList{".other.ini.qxk-saving-AbCdEf", "kept.ini.backup"}));
     }
 
     void registryRoundTripAndFile()

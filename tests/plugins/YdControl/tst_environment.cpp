@@ -158,6 +158,72 @@ private slots:
         qunsetenv("YDSIM_DATA");
     }
 
+    // A camera's data kept elsewhere through a symbolic link (relative or absolute) is saved at
+    // the link's target, which stays a link; a killed save's leftover beside the target goes at
+    // the next start like one beside the link. A folder the cameras make is private; one that was
+    // there keeps its owner's mode.
+    void savedDataThroughALink_data()
+    {
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute link") << false;
+        QTest::newRow("relative link") << true;
+    }
+    void savedDataThroughALink()
+    {
+        QFETCH(bool, relative);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("sim"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+        QVERIFY(QFile::setPermissions(data, shared));
+        const QString target = elsewhere + QStringLiteral("/camera-1.json");
+        const QString link = data + QStringLiteral("/SIM0000001.json");
+        QVERIFY(QFile::link(relative ? QStringLiteral("../elsewhere/camera-1.json") : target, link));
+        const QString leftover = elsewhere + QStringLiteral("/.camera-1.json.ydsim-saving-QwErTy");
+        {
+            QFile f(leftover);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{}");
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        // A reset of the world forgets the saved data (the link with it): the data comes in after.
+        qunsetenv("YDSIM_DATA");
+        SimFixture::ResetWorld();
+        qputenv("YDSIM_DATA", data.toLocal8Bit());
+        YdSimWorld::Instance().Restart();
+        QVERIFY2(!QFileInfo::exists(leftover), "the leftover beside the link's target");
+        {
+            IYdDeviceControl* c = SimFixture::Open(1);
+            QVERIFY(c);
+            int failed = 0;
+            QVERIFY(c->SaveSchemeAs(SimFixture::Name59("Kept").constData()));
+            QVERIFY(SimFixture::WaitAsync(c, &failed));
+            QCOMPARE(failed, 0);
+            SimFixture::Close(c);
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(FileContents(target).contains("Kept"));
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), QStringList{"camera-1.json"});
+        QCOMPARE(QFileInfo(data).permissions() & 0x0077, shared & 0x0077);
+        YdSimWorld::Instance().Restart();
+        IYdDeviceControl* c = SimFixture::Open(1);
+        QVERIFY(c);
+        QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Kept"));
+        SimFixture::Close(c);
+
+        // A new folder is the user's only.
+        const QString made = dir.filePath(QStringLiteral("made/sim"));
+        qputenv("YDSIM_DATA", made.toLocal8Bit());
+        YdSimWorld::Instance().Restart();
+        QVERIFY(QFileInfo(made).isDir());
+        QCOMPARE(int(QFileInfo(made).permissions() & 0x0077), 0);
+        qunsetenv("YDSIM_DATA");
+    }
+
     void cleanup() { qunsetenv("YDSIM_DATA"); }
 };
 
