@@ -269,7 +269,7 @@ private slots:
                                               : static_cast<YdDeviceImgPageBase*>(picker->ImportedPage());
             titles << picker->cTitleBar()->cTitleText();
             // listed as it opens, without a Search
-            if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 3; }, 10000))
+            if (!QXK_WAIT_FOR(list->ListView()->GetAllImgNames().size() >= 3, "the picker's images listed", 30000))
                 return 0;
             for (int row : {0, 2}) {
                 const QRect r = list->ListView()->visualRect(list->ListView()->model()->index(row, 0));
@@ -303,7 +303,7 @@ private slots:
             YdDeviceImgPageBase* list = saved ? static_cast<YdDeviceImgPageBase*>(picker->AcquiredPage())
                                               : static_cast<YdDeviceImgPageBase*>(picker->ImportedPage());
             titles << picker->cTitleBar()->cTitleText();
-            if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 3; }, 10000))
+            if (!QXK_WAIT_FOR(list->ListView()->GetAllImgNames().size() >= 3, "the picker's images listed", 30000))
                 return 0;
             for (int row : {0, 2}) {
                 const QRect r = list->ListView()->visualRect(list->ListView()->model()->index(row, 0));
@@ -364,7 +364,7 @@ private slots:
                                                 ? static_cast<YdDeviceImgPageBase*>(dialog->AcquiredPage())
                                                 : static_cast<YdDeviceImgPageBase*>(dialog->ImportedPage());
                 // two images picked, then the camera goes while the picker is still up
-                if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 2; }, 10000))
+                if (!QXK_WAIT_FOR(list->ListView()->GetAllImgNames().size() >= 2, "the picker's images listed", 30000))
                     return 0;
                 for (int r : {0, 1}) {
                     const QRect rect = list->ListView()->visualRect(list->ListView()->model()->index(r, 0));

@@ -176,7 +176,8 @@ private slots:
     }
 
     // The camera goes (its object with it) while the refusal is up: nothing more is asked of the
-    // object that is gone (the sanitizer build sees a use after free).
+    // object that is gone (the simulated cameras log a call on it; the sanitizer build of a
+    // plug-in that frees its objects would see a use after free).
     void logicTypeRefusedWhileTheCameraGoes()
     {
         page->LoadOutputParams();
@@ -186,11 +187,16 @@ private slots:
         TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
             asked = true;
             SchemeSimFixture::LogoutAll();
+            YdSimWorld::Instance().ClearCallLog(Serial());
             return 1;
         });
         combo->setCurrentIndex(combo->findData(combo->currentData().toInt() == 1 ? 2 : 1));
         QVERIFY2(asked, "the refusal was said");
         QVERIFY(YdControlManager::Instance()->GetDevice(-1) == nullptr);
+        QStringList asksAfter;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(Serial()))
+            asksAfter << r.operation;
+        QCOMPARE(asksAfter, QStringList());
     }
 
     void logicEntryTexts_data()
