@@ -363,8 +363,10 @@ void OutputMainWidget::OnCbxSchemeResultChanged(int index)
         YdUtilInteface::SetCurrentSchemeModified(true);
     } else {
         TVNCustomMessageBox::warning(this, tr("Set Logic Type failed"), tr("Alarm"));
+        // the camera may have gone (and its object with it) while the box was up
+        device = Camera();
         EnumValueInfo logic;
-        if (device->GetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), &logic)) {
+        if (device != nullptr && device->GetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), &logic)) {
             ConnectLogicCombo(false);
             const int at = m_logicCombo->findData(int(logic.nCurValue));
             m_logicCombo->setCurrentIndex(at >= 0 ? at : int(logic.nCurValue) - 1);

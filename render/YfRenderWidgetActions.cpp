@@ -11,6 +11,7 @@
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdPageWatch.h"
 #include "YdUtilDefine.h"
 #include "YdROIInfoWidget.h"
 #include "YdRoiOperateWidget.h"
@@ -140,7 +141,11 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
     switch (action) {
     case 1:
         if (noImage) {
+            // the settings page (and its node) may be gone when the box closes: its camera lost
+            const YdPageWatch page(OwnerHandle(2));
             TVNCustomMessageBox::error(this, tr("No image."));
+            if (page.Gone())
+                break;
             SetRoiNode(2, node);
             RefreshImageRoiParam(node);
         } else {
@@ -157,7 +162,10 @@ void YfRenderWidget::ExecCamSettingAction(int action, ParamNode* node)
         break;
     case 4:
         if (noImage) {
+            const YdPageWatch page(OwnerHandle(2));
             TVNCustomMessageBox::error(this, tr("No image."));
+            if (page.Gone())
+                break;
             SetRoiNode(2, node);
             if (auto* focus = node ? dynamic_cast<YdParseUIXml::AreaFocusParamValue*>(node->value) : nullptr) {
                 focus->state = 2;

@@ -12,6 +12,7 @@
 #include "YdFileAccessThread.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdPageWatch.h"
 #include "ZRNInterface.h"
 
 #include <QCoreApplication>
@@ -53,10 +54,14 @@ void YfRenderWidget::UseCurrentImage(unsigned action, ParamNode* node)
                              : action == 21 ? tr("Set the current image as model image?")
                                             : tr("Add this image to the image collection of the classification?");
     YdListenManager* bus = YdListenManager::Instance();
+    // the node is the tool editor's: the camera lost while the box is up frees both
+    const YdPageWatch page(OwnerHandle(1));
     if (TVNCustomMessageBox::ask(this, question, QString(), 3) != 1) {
         bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
         return;
     }
+    if (page.Gone())
+        return;
     IYdDeviceControl* device = GetBoundDevice();
     auto* gallery = node ? dynamic_cast<YdParseUIXml::RegImgGallMangParamValue*>(node->value) : nullptr;
     auto* train = node ? dynamic_cast<YdParseUIXml::TemplateTrainParamValue*>(node->value) : nullptr;
@@ -150,7 +155,9 @@ void YfRenderWidget::ImportGalleryImages(int page, ParamNode* node)
     if (!picker)
         return;
     QStringList names;
-    if (picker(this, 2, page, &names) == 1 && !names.isEmpty())
+    // the picker's loop may outlast the tool editor and its node (the camera lost meanwhile)
+    const YdPageWatch editor(OwnerHandle(1));
+    if (picker(this, 2, page, &names) == 1 && !names.isEmpty() && !editor.Gone())
         gallery->imageNames = names;
 }
 

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <new>
@@ -320,7 +321,9 @@ void SchemeExhibitWidget::OnBtnTriggerSettingClicked()
 
 void SchemeExhibitWidget::OnBtnDeleteClicked()
 {
-    if (TVNCustomMessageBox::ask(this, tr("Delete the project?"), tr("Prompt"), 3) != 1)
+    // The card may go while the box asks (its camera lost, the list cleared): nothing to delete.
+    const QPointer<SchemeExhibitWidget> self(this);
+    if (TVNCustomMessageBox::ask(this, tr("Delete the project?"), tr("Prompt"), 3) != 1 || self.isNull())
         return;
     YdControlManager* manager = YdControlManager::Instance();
     IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;

@@ -1,5 +1,7 @@
 #include "ToolExhibitWidget.h"
 
+#include <QPointer>
+
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -546,7 +548,11 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
             if (ToolLimitFeatures::IsSingleLimit(prefix)) {
                 const QString feature = Feature("%1SimilarityLimit", prefix);
                 if (nMax != m_intHigh) {
+                    // the card may go while the box is up (its camera lost, the tool list rebuilt)
+                    const QPointer<ToolExhibitWidget> self(this);
                     TVNCustomMessageBox::information(this, tr("Don't change limit high."), QString(), 3, QString());
+                    if (self.isNull())
+                        return;
                     m_intHigh = 100;
                     accepted = false;
                 } else if (nMin != m_intLow) {
@@ -588,11 +594,14 @@ void ToolExhibitWidget::OnBtnEditClicked()
 {
     if (!IsEditable())
         return;
+    // The card may go while the box below asks (its camera lost, the tool list rebuilt).
+    const QPointer<ToolExhibitWidget> self(this);
     if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS
-        && TVNCustomMessageBox::ask(
-               this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
-               QString(), 3, QString(), false)
-               != 1)
+        && (TVNCustomMessageBox::ask(
+                this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
+                QString(), 3, QString(), false)
+                != 1
+            || self.isNull()))
         return;
     YdControlManager* manager = YdControlManager::Instance();
     YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr;
@@ -634,6 +643,9 @@ bool ToolExhibitWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_btnEdit && event->type() == QEvent::MouseButtonPress && IsEditable()) {
         mousePressEvent(static_cast<QMouseEvent*>(event));
+        // Taken here, not passed on to the card: the card may be gone once the click is over
+        // (its camera lost while the question below was up).
+        event->accept();
         OnBtnEditClicked();
         return true;
     }

@@ -371,8 +371,14 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
     // What reads the protocol (a branch's condition reading its received string) is emptied with
     // it: the user says so first.
     const QString question = ModuleReaders::Question(device, id, English());
-    if (!question.isEmpty() && TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
-        return;
+    if (!question.isEmpty()) {
+        if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
+            return;
+        // the camera may have gone (and its object with it) while the box was up
+        device = YdControlManager::Instance()->GetDevice(-1);
+        if (device == nullptr)
+            return;
+    }
     const QList<int> gone = ModuleReaders::Gone(device, id);
     if (!device->DeleteModule(id)) {
         TVNCustomMessageBox::error(this, device->GetLastErrorText(), QString(), 1, QString());

@@ -190,7 +190,10 @@ void YdValueRow::UseCurrentImage(int reason)
     message = QVariant();
     if (gallery != nullptr && reason == AddClass)
         gallery->className = TypedClass();
-    m_page->Raise(reason, m_node);
+    // the host's question may outlast the page (the camera lost while it is up): then the value
+    // and the page are gone
+    if (!m_page->Raise(reason, m_node))
+        return;
     const bool ok = result != 0;
     const QString error = message.toString();
     if (!error.isEmpty())

@@ -12,6 +12,7 @@
 #include "IYdParseUIXmlInterface.h"
 #include "TVNCustom.h"
 #include "ParamNode.h"
+#include "YdPageWatch.h"
 #include "YdPluginPath.h"
 #include "YdToolBoxRules.h"
 #include "YdToolEditor.h"
@@ -275,8 +276,13 @@ void YdToolBoxPlugin::SendAction(unsigned action, YdParseUIXml::ParamNode* node)
 void YdToolBoxPlugin::ForwardPageEvent(int reason, YdParseUIXml::ParamNode* node)
 {
     const int action = YdToolBoxRules::ActionOfPageEvent(reason);
+    // the view's box or picker may outlast the editor's page and so the node (the camera lost
+    // while it is up)
+    const YdPageWatch page(GetCurrentParamHandle());
     if (action >= 0)
         SendAction(unsigned(action), node);
+    if (page.Gone())
+        return;
     if (node != nullptr && YdToolBoxRules::ChangesToolCard(reason, node->featureName))
         SendAction(kActionToolListChanged, node);
     if (YdToolBoxRules::RerunsOnBaseImage(reason))

@@ -210,22 +210,31 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(OpenToolEditor() == nullptr, 10000);
     }
 
-    // A double-click on a card while the project runs asks first; the camera lost while the box
-    // is up takes the card with it, and neither answer touches the freed card.
+    // A double-click on a card, or the settings button of its statistics card, while the project
+    // runs asks first; the camera lost while the box is up takes the card with it, and neither
+    // answer touches the freed card.
     void cardGoneWhileEditingAsks_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("continue") << 1;
-        QTest::newRow("cancel") << 0;
+        QTest::addColumn<bool>("fromStatistics");
+        QTest::newRow("continue") << 1 << false;
+        QTest::newRow("cancel") << 0 << false;
+        QTest::newRow("statistics card, continue") << 1 << true;
+        QTest::newRow("statistics card, cancel") << 0 << true;
     }
     void cardGoneWhileEditingAsks()
     {
         QFETCH(int, answer);
+        QFETCH(bool, fromStatistics);
         m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
         QVERIFY(m_window != nullptr);
         QTRY_VERIFY(Cards()->count() > 0);
         const auto reconnect = qScopeGuard([] { YdSimWorld::Instance().Reconnect(QStringLiteral("SIM0000001")); });
-        QPointer<ToolBasicItem> card;
+        QPointer<QWidget> card;
+        if (fromStatistics) {
+            QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+            card = StatisticsCard(QStringLiteral("blob"));
+        }
         for (int r = 0; r < Cards()->count() && card.isNull(); ++r)
             if (Cards()->CardAt(r) != nullptr && Cards()->CardAt(r)->GetToolType() == QLatin1String("blob"))
                 card = Cards()->CardAt(r);
@@ -239,7 +248,10 @@ private slots:
             QXK_WAIT_FOR(card.isNull(), "the card gone with its camera", 20000);
             return answer;
         });
-        QTest::mouseDClick(card, Qt::LeftButton);
+        if (fromStatistics)
+            QTest::mousePress(static_cast<ToolExhibitWidget*>(card.data())->SettingsButton(), Qt::LeftButton);
+        else
+            QTest::mouseDClick(card, Qt::LeftButton);
         QVERIFY(asked);
         QVERIFY(card.isNull());
         QVERIFY(OpenToolEditor() == nullptr);

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "ImgListView.h"
@@ -32,6 +33,7 @@
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
 #include "CStepPushButton.h"
+#include "TestWait.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -267,7 +269,7 @@ private slots:
                                               : static_cast<YdDeviceImgPageBase*>(picker->ImportedPage());
             titles << picker->cTitleBar()->cTitleText();
             // listed as it opens, without a Search
-            if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 3; }, 10000))
+            if (!QXK_WAIT_FOR(list->ListView()->GetAllImgNames().size() >= 3, "the picker's images listed", 30000))
                 return 0;
             for (int row : {0, 2}) {
                 const QRect r = list->ListView()->visualRect(list->ListView()->model()->index(row, 0));
@@ -301,7 +303,7 @@ private slots:
             YdDeviceImgPageBase* list = saved ? static_cast<YdDeviceImgPageBase*>(picker->AcquiredPage())
                                               : static_cast<YdDeviceImgPageBase*>(picker->ImportedPage());
             titles << picker->cTitleBar()->cTitleText();
-            if (!QTest::qWaitFor([list] { return list->ListView()->GetAllImgNames().size() >= 3; }, 10000))
+            if (!QXK_WAIT_FOR(list->ListView()->GetAllImgNames().size() >= 3, "the picker's images listed", 30000))
                 return 0;
             for (int row : {0, 2}) {
                 const QRect r = list->ListView()->visualRect(list->ListView()->model()->index(row, 0));
@@ -316,6 +318,72 @@ private slots:
         // each picker named for what it lists
         const QString title = saved ? QStringLiteral("Import Acquired Image") : QStringLiteral("Select Test Image");
         QCOMPARE(titles, (QStringList{title, title}));
+    }
+
+    // The camera lost while a training button's question or picker is up closes the editor and
+    // frees its page: the answer touches nothing of the freed page and its values (the sanitizer
+    // build sees a use after free).
+    void pageGoneWhileItsBoxIsUp_data()
+    {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("picker");
+        QTest::newRow("Train") << 1 << "patmatch" << "PatmatchTemplate" << "btnTrain" << false;
+        QTest::newRow("Exception Image") << 2 << "idemodule" << "IdemoduleGallery" << "btnException" << false;
+        QTest::newRow("Add to Class") << 2 << "olclassify" << "OlclassifyGallery" << "btnAddClass" << false;
+        QTest::newRow("From Acquired") << 2 << "idemodule" << "IdemoduleGallery" << "btnFromAcquired" << true;
+        QTest::newRow("From Test Images") << 2 << "olclassify" << "OlclassifyGallery" << "btnFromTest" << true;
+    }
+    void pageGoneWhileItsBoxIsUp()
+    {
+        QFETCH(int, camera);
+        QFETCH(QString, type);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
+        QFETCH(bool, picker);
+        const QPointer<QWidget> page = OpenEditor(camera, type);
+        QVERIFY(page != nullptr);
+        if (type == QLatin1String("olclassify"))
+            QVERIFY(TypeClass(page, QStringLiteral("cap")));
+        const QString serial = QStringLiteral("SIM000000%1").arg(camera);
+        const auto reconnect = qScopeGuard([serial] { YdSimWorld::Instance().Reconnect(serial); });
+        bool asked = false;
+        const auto loseCamera = [&] {
+            asked = true;
+            YdSimWorld::Instance().Disconnect(serial);
+            QXK_WAIT_FOR(page.isNull(), "the editor's page freed with its camera", 20000);
+        };
+        if (picker) {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* dialog = qobject_cast<YdDeviceImgImportWidget*>(w);
+                if (dialog == nullptr)
+                    return 0;
+                YdDeviceImgPageBase* list = button == QLatin1String("btnFromAcquired")
+                                                ? static_cast<YdDeviceImgPageBase*>(dialog->AcquiredPage())
+                                                : static_cast<YdDeviceImgPageBase*>(dialog->ImportedPage());
+                // two images picked, then the camera goes while the picker is still up
+                if (!QXK_WAIT_FOR(list->ListView()->GetAllImgNames().size() >= 2, "the picker's images listed", 30000))
+                    return 0;
+                for (int r : {0, 1}) {
+                    const QRect rect = list->ListView()->visualRect(list->ListView()->model()->index(r, 0));
+                    QTest::mouseClick(list->ListView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+                }
+                loseCamera();
+                dialog->cOnOKClicked();
+                return 1;
+            });
+        } else {
+            TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+                loseCamera();
+                return 1;
+            });
+        }
+        QVERIFY(Click(page, row, button));
+        QVERIFY2(asked, "the box or picker was up");
+        QVERIFY(page.isNull());
+        QVERIFY(YdControlManager::Instance()->GetDevice(camera) == nullptr);
     }
 
     // A command the camera refuses shows its reason on the editor, and the row still shows what

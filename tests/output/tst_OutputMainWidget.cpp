@@ -20,6 +20,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSliderSpinBox.h"
+#include "YdControlManager.h"
 #include "YdResultTypes.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
@@ -172,6 +173,30 @@ private slots:
         QCOMPARE(combo->currentData().toInt(), 2);
         QVERIFY(page->LogicChip()->isHidden());
         QVERIFY(page->LogicEdit()->isHidden());
+    }
+
+    // The camera goes (its object with it) while the refusal is up: nothing more is asked of the
+    // object that is gone (the simulated cameras log a call on it; the sanitizer build of a
+    // plug-in that frees its objects would see a use after free).
+    void logicTypeRefusedWhileTheCameraGoes()
+    {
+        page->LoadOutputParams();
+        TVNCustomComboBox* combo = page->LogicCombo();
+        YdSimWorld::Instance().FailNext(Serial(), QStringLiteral("SetLogicParam"), 0x80000004, QStringLiteral("refused"));
+        bool asked = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            asked = true;
+            SchemeSimFixture::LogoutAll();
+            YdSimWorld::Instance().ClearCallLog(Serial());
+            return 1;
+        });
+        combo->setCurrentIndex(combo->findData(combo->currentData().toInt() == 1 ? 2 : 1));
+        QVERIFY2(asked, "the refusal was said");
+        QVERIFY(YdControlManager::Instance()->GetDevice(-1) == nullptr);
+        QStringList asksAfter;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(Serial()))
+            asksAfter << r.operation;
+        QCOMPARE(asksAfter, QStringList());
     }
 
     void logicEntryTexts_data()

@@ -14,6 +14,7 @@
 #include "PLXRenderWidget.h"
 #include "ParamNode.h"
 #include "ParamValueCodec.h"
+#include "AreaFocusParamValue.h"
 #include "ImageROIParamValue.h"
 #include "TemplateTrainParamValue.h"
 #include "ROIParamValue.h"
@@ -23,7 +24,9 @@
 #include "RoiShapeExchange.h"
 #include "SimCamera.h"
 #include "TVNCustomTest.h"
+#include "YdCamSettingInterface.h"
 #include "YdListenManager.h"
+#include "YdUtilInteface.h"
 #include "YdSimWorld.h"
 #include "YfRenderWidget.h"
 
@@ -719,6 +722,55 @@ private slots:
         m_view->ExecCamSettingAction(3, &node);
         QVERIFY(Rects(4103).isEmpty());
         QCOMPARE(m_view->RoiEditOwner(), -1);
+    }
+
+    // "No image." is said while the camera settings' page goes (its camera lost): the answer
+    // starts no edit for the page that is gone and writes nothing into its node.
+    void settingsPageGoneWhileNoImageIsSaid_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::newRow("image ROI, Edit") << 1;
+        QTest::newRow("focus area, Take") << 4;
+    }
+    void settingsPageGoneWhileNoImageIsSaid()
+    {
+        QFETCH(int, action);
+        YdCamSettingInterface* settings = YdUtilInteface::GetCamSettingInterface();
+        QVERIFY(settings != nullptr);
+        settings->SetDevice(m_camera);
+        const QPointer<QWidget> page = settings->GetParamHandle();
+        QVERIFY(page);
+        // a view that has shown no picture yet
+        delete m_view;
+        m_view = new YfRenderWidget(0);
+        m_view->show();
+        QVERIFY(m_view->CurrentImage().isNull());
+        ParamNode node;
+        auto* focus = new AreaFocusParamValue;
+        if (action == 1) {
+            delete focus;
+            focus = nullptr;
+            node.nodeType = ParamNode::ImageRoi;
+            node.value = new ImageROIParamValue;
+        } else {
+            node.nodeType = ParamNode::AreaFocus;
+            node.value = focus;
+        }
+        bool said = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            said = true;
+            // what the main window does when the camera is lost
+            settings->Reset();
+            settings->SetDevice(nullptr);
+            return 1;
+        });
+        m_view->ExecCamSettingAction(action, &node);
+        QVERIFY2(said, "No image. was said");
+        QCOMPARE(TVNCustomTest::Messages().value(0).text, QStringLiteral("No image."));
+        QVERIFY(page.isNull());
+        QCOMPARE(m_view->RoiEditOwner(), -1);
+        if (focus != nullptr)
+            QCOMPARE(focus->state, 0);
     }
 
     // The whole way from the classification tool's editor: its gallery buttons reach the picker

@@ -7,6 +7,7 @@
 #include "SchemeSimFixture.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "YdSimWorld.h"
 
 using SchemeSimFixture::Name59;
@@ -251,6 +252,28 @@ private slots:
         QVERIFY(list.GetSchemeCard("Label_Check") == nullptr);
         QCOMPARE(list.count(), 2);
         QTRY_VERIFY(card.isNull());
+    }
+
+    // The list is cleared while the question is up (the manager does so when the camera is lost):
+    // the answer touches nothing of the freed card and deletes nothing.
+    void cardGoneWhileDeleteAsks()
+    {
+        SchemeListWidget list(-1, 0);
+        list.show();
+        QVERIFY(fill(&list));
+        QPointer<SchemeExhibitWidget> card = list.GetSchemeCard("Label_Check");
+        QVERIFY(card);
+        bool asked = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            asked = true;
+            list.ClearSchemeList();
+            QXK_WAIT_FOR(card.isNull(), "the card freed with the list", 10000);
+            return 1;
+        });
+        QTest::mouseClick(button(card, "delete"), Qt::LeftButton);
+        QVERIFY(asked);
+        QVERIFY(card.isNull());
+        QVERIFY(SchemeSimFixture::CameraSchemes(1).contains("Label_Check"));
     }
 
     void failedDeleteKeepsTheCard_data()

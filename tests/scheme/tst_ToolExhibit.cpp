@@ -533,6 +533,26 @@ private slots:
         }
     }
 
+    // The card goes (its camera lost, the tool list rebuilt) while "Don't change limit high." is
+    // up: nothing of the freed card is touched afterwards (the sanitizer build sees it).
+    void cardGoneWhileTheRangeIsRefused()
+    {
+        const int id = ModuleOfType("idemodule");
+        QVERIFY(id > 0);
+        QPointer<ToolExhibitWidget> card = new ToolExhibitWidget(Tool(id, "idemodule"), nullptr, false);
+        card->show();
+        card->SetRunResult(Similarity(id, "FLOAT", 0, 80, 60, 100), id);
+        bool said = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            said = true;
+            delete card.data();
+            return 1;
+        });
+        Drag(card, 70, 90);
+        QVERIFY2(said, "the refusal was said");
+        QVERIFY(card.isNull());
+    }
+
     void colourCountFollowsItsCompareType_data()
     {
         QTest::addColumn<bool>("readFails");

@@ -251,15 +251,20 @@ private slots:
     // A branch's condition and the name of a saved picture read the protocol's received string:
     // Delete names both first. No keeps the protocol and its readers; yes deletes it and empties
     // them, and the client's copy of the condition and every page listening forget it at once.
+    // The camera gone (its object with it) while the question is up: yes deletes nothing and asks
+    // the object that is gone nothing more.
     void deleteNamesTheConditionReadingIt_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("no") << 0;
-        QTest::newRow("yes") << 1;
+        QTest::addColumn<bool>("cameraGone");
+        QTest::newRow("no") << 0 << false;
+        QTest::newRow("yes") << 1 << false;
+        QTest::newRow("yes, the camera gone meanwhile") << 1 << true;
     }
     void deleteNamesTheConditionReadingIt()
     {
         QFETCH(int, answer);
+        QFETCH(bool, cameraGone);
         IYdDeviceControl* camera = loginCamera(1);
         QVERIFY(camera);
         QCOMPARE(camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
@@ -282,13 +287,28 @@ private slots:
 
         CommunicationSettingDlg d;
         list(d)->setCurrentRow(1);
-        TVNCustomTest::PushMessageAnswer(answer);
+        if (cameraGone) {
+            TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+                cleanup();
+                return answer;
+            });
+        } else {
+            TVNCustomTest::PushMessageAnswer(answer);
+        }
         QTest::mouseClick(button(d, "btnDelete"), Qt::LeftButton);
         YdListenManager::Instance()->RemoveListener(&listener);
         QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Deleting TCP Server200 empties what reads it:\n"
                                                             "Picture Name From of Save Image reads TCP Server200.\n"
                                                             "The condition of StrBranch 16 reads TCP Server200.\n"
                                                             "Delete it all the same?")});
+        if (cameraGone) {
+            QVERIFY(YdControlManager::Instance()->GetDevice(-1) == nullptr);
+            QCOMPARE(list(d)->count(), 2);
+            QVERIFY(!(*map)[16].strSubStatus.isEmpty());
+            QCOMPARE(deletions, 0);
+            map->clear();
+            return;
+        }
         const bool kept = answer != 1;
         QCOMPARE(camera->GetCommModuleList().size(), kept ? 1 : 0);
         QCOMPARE(list(d)->count(), kept ? 2 : 1);

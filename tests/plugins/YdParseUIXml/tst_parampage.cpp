@@ -381,11 +381,26 @@ private slots:
             QCOMPARE(node->featureName, g.Feature(row));
     }
 
-    // The host asked for pictures closes the page meanwhile (its camera went away while its
-    // dialog was open): the row that asked touches nothing of the freed page afterwards (the
-    // sanitizer build sees a use after free).
+    // The host asked for pictures, or asked its question, closes the page meanwhile (its camera
+    // went away while its dialog or box was open): the row that asked touches nothing of the
+    // freed page afterwards (the sanitizer build sees a use after free).
+    void pageFreedWhileItsRowAsks_data()
+    {
+        QTest::addColumn<int>("camera");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("From Acquired") << 3 << "idemodule" << "IdemoduleGallery" << "btnFromAcquired";
+        QTest::newRow("Exception Image") << 3 << "idemodule" << "IdemoduleGallery" << "btnException";
+        QTest::newRow("Add to Class") << 3 << "olclassify" << "OlclassifyGallery" << "btnAddClass";
+        QTest::newRow("Train") << 1 << "patmatch" << "PatmatchTemplate" << "btnTrain";
+    }
     void pageFreedWhileItsRowAsks()
     {
+        QFETCH(int, camera);
+        QFETCH(QString, module);
+        QFETCH(QString, row);
+        QFETCH(QString, button);
         struct Closer : QObject
         {
             QWidget* page = nullptr;
@@ -396,16 +411,18 @@ private slots:
                 self->page = nullptr;
             }
         } closer;
-        IYdDeviceControl* c = SimFixture::Open(3);
+        IYdDeviceControl* c = SimFixture::Open(camera);
         QVERIFY(c);
-        closer.page = Pages()->CreateParamUI(c, c->FindModuleByType("idemodule"), true, nullptr);
+        const int id = c->FindModuleByType(module.toUtf8().constData());
+        QVERIFY2(id >= 0, qPrintable(module));
+        closer.page = Pages()->CreateParamUI(c, id, true, nullptr);
         QVERIFY(closer.page);
         Pages()->RegisterChangeCallback(closer.page, &Closer::Close, &closer);
         closer.page->show();
-        QWidget* row = closer.page->findChild<QWidget*>(QStringLiteral("row_IdemoduleGallery"));
-        auto* button = row != nullptr ? row->findChild<QPushButton*>(QStringLiteral("btnFromAcquired")) : nullptr;
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget* r = closer.page->findChild<QWidget*>(QStringLiteral("row_") + row);
+        auto* b = r != nullptr ? r->findChild<QPushButton*>(button) : nullptr;
+        QVERIFY(b);
+        QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY2(closer.page == nullptr, "the host closed the page");
         SimFixture::Close(c);
     }
