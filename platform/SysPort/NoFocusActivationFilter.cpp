@@ -48,7 +48,7 @@ bool NoFocusActivationFilter::nativeEventFilter(const QByteArray& eventType, voi
         return false;
     for (QWindow* window : QGuiApplication::allWindows()) {
         if (window->handle() != nullptr && window->winId() == request->window)
-            return (window->flags() & Qt::WindowDoesNotAcceptFocus) != 0;
+            return (window->flags() & Qt::WindowDoesNotAcceptFocus) != 0 || window->property("qxkShownAside").toBool();
     }
     return false;
 }

@@ -12,8 +12,11 @@ namespace SysPort {
 // (the loading window), and takes that request coming back for the keyboard's arrival. The window
 // manager refuses such a window and leaves the keyboard where it was, while the client counts it
 // on the loading window and, once that is gone, on none: keys typed meanwhile are lost and an open
-// field closes. This filter keeps those requests from the client; the window manager has its own
-// copy. On other platforms it does nothing.
+// field closes. The same for a window shown aside while another program has the keyboard (marked
+// "qxkShownAside"): the window manager leaves the keyboard with that program, and the client would
+// take itself for the active one. This filter keeps those requests from the client; the window
+// manager has its own copy, and the keyboard's real arrival comes as a focus event. On other
+// platforms it does nothing.
 class SYSPORT_EXPORT NoFocusActivationFilter : public QAbstractNativeEventFilter
 {
 public:
