@@ -58,6 +58,13 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
         TVNCustomAttention::Arrived(static_cast<QWidget*>(watched));
         return QObject::eventFilter(watched, event);
     }
+    // A click on a window shown aside: the user came to it.
+    if (type == QEvent::MouseButtonPress && watched->isWidgetType() && event->spontaneous()) {
+        QWidget* top = static_cast<QWidget*>(watched)->window();
+        if (TVNCustomAttention::IsAside(top))
+            TVNCustomAttention::ComeTo(top);
+        return QObject::eventFilter(watched, event);
+    }
     if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);

@@ -10,6 +10,10 @@
 
 namespace {
 
+const char kAside[] = "qxkShownAside";
+// Set when the mark took the keyboard from a window that otherwise takes it.
+const char kAsideNoFocus[] = "qxkAsideNoFocus";
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name, int length)
 {
     xcb_intern_atom_reply_t* reply =
@@ -58,6 +62,20 @@ struct DisplayLink
         return found;
     }
 
+    void Activate(xcb_window_t window, uint32_t time) const
+    {
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = activeWindow;
+        event.data.data32[0] = 2; // from a pager: the user's request
+        event.data.data32[1] = time;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+
     bool Exists(xcb_window_t window) const
     {
         xcb_get_window_attributes_reply_t* reply =
@@ -68,17 +86,24 @@ struct DisplayLink
     }
 };
 
+DisplayLink* Link()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    static DisplayLink display;
+    return display.Usable() ? &display : nullptr;
+}
+
 } // namespace
 
 namespace SysPort {
 
 bool KeyboardOwner::OtherProgramHasIt()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    DisplayLink* link = Link();
+    if (link == nullptr)
         return false;
-    static DisplayLink display;
-    if (!display.Usable())
-        return false;
+    const DisplayLink& display = *link;
     uint32_t active = 0;
     if (!display.Read(display.root, display.activeWindow, XCB_ATOM_WINDOW, &active) || active == 0)
         return false;
@@ -91,6 +116,38 @@ bool KeyboardOwner::OtherProgramHasIt()
     if (display.Read(active, display.pid, XCB_ATOM_CARDINAL, &pid))
         return pid != uint32_t(::getpid());
     return display.Exists(active);
+}
+
+void KeyboardOwner::SetAside(QWindow* window, bool aside)
+{
+    if (window == nullptr || IsAside(window) == aside)
+        return;
+    window->setProperty(kAside, aside);
+    if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+        window->setProperty(kAsideNoFocus, true);
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    } else if (!aside && window->property(kAsideNoFocus).toBool()) {
+        window->setProperty(kAsideNoFocus, false);
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
+}
+
+bool KeyboardOwner::IsAside(const QWindow* window)
+{
+    return window != nullptr && window->property(kAside).toBool();
+}
+
+void KeyboardOwner::ActivateForUser(const QWindow* window)
+{
+    DisplayLink* link = Link();
+    if (link != nullptr && window != nullptr && window->handle() != nullptr)
+        link->Activate(xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+}
+
+void KeyboardOwner::ReleaseAll()
+{
+    for (QWindow* window : QGuiApplication::allWindows())
+        SetAside(window, false);
 }
 
 } // namespace SysPort

@@ -12,11 +12,9 @@ namespace SysPort {
 // (the loading window), and takes that request coming back for the keyboard's arrival. The window
 // manager refuses such a window and leaves the keyboard where it was, while the client counts it
 // on the loading window and, once that is gone, on none: keys typed meanwhile are lost and an open
-// field closes. The same for a window shown aside while another program has the keyboard (marked
-// "qxkShownAside"): the window manager leaves the keyboard with that program, and the client would
-// take itself for the active one. This filter keeps those requests from the client; the window
-// manager has its own copy, and the keyboard's real arrival comes as a focus event. On other
-// platforms it does nothing.
+// field closes. This filter keeps those requests from the client; the window manager has its own
+// copy. The keyboard arriving at a window of the client makes the windows shown aside while
+// another program had it ordinary again (KeyboardOwner). On other platforms it does nothing.
 class SYSPORT_EXPORT NoFocusActivationFilter : public QAbstractNativeEventFilter
 {
 public:

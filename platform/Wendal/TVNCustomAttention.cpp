@@ -12,17 +12,18 @@
 
 namespace {
 
-// On the widget and on its native window (which the window system's activation filter reads).
-const char kAside[] = "qxkShownAside";
 // Read by Qt's X platform when it maps the window: a user time of 0, so the window manager gives
 // it no keyboard at its appearance.
 const char kWithoutActivating[] = "_q_showWithoutActivating";
 
 void SetAside(QWidget* window, bool aside)
 {
-    window->setProperty(kAside, aside);
-    if (QWindow* handle = window->windowHandle())
-        handle->setProperty(kAside, aside);
+#ifdef WENDAL_HAVE_SYSPORT
+    SysPort::KeyboardOwner::SetAside(window->windowHandle(), aside);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(aside);
+#endif
 }
 
 } // namespace
@@ -66,13 +67,30 @@ bool TVNCustomAttention::PrepareShow(QWidget* window)
 
 bool TVNCustomAttention::IsAside(const QWidget* window)
 {
-    return window != nullptr && window->property(kAside).toBool();
+#ifdef WENDAL_HAVE_SYSPORT
+    return window != nullptr && SysPort::KeyboardOwner::IsAside(window->windowHandle());
+#else
+    Q_UNUSED(window);
+    return false;
+#endif
 }
 
 void TVNCustomAttention::Arrived(QWidget* window)
 {
     if (IsAside(window))
         SetAside(window, false);
+}
+
+void TVNCustomAttention::ComeTo(QWidget* window)
+{
+#ifdef WENDAL_HAVE_SYSPORT
+    if (!IsAside(window))
+        return;
+    SysPort::KeyboardOwner::ReleaseAll();
+    SysPort::KeyboardOwner::ActivateForUser(window->windowHandle());
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 bool TVNCustomAttention::TakeKeyboard(QWidget* window)

@@ -21,6 +21,8 @@ public:
     static bool IsAside(const QWidget* window);
     // The window got the keyboard (the user came to it): ordinary from now on.
     static void Arrived(QWidget* window);
+    // The user clicked the window shown aside: it (and every other one aside) takes the keyboard.
+    static void ComeTo(QWidget* window);
 
     // Raises the window and asks for its keyboard where it may take it (not aside, the client in
     // use); otherwise asks for attention. True when it asked for the keyboard.
