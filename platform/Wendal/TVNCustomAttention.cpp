@@ -87,7 +87,15 @@ void TVNCustomAttention::ComeTo(QWidget* window)
     if (!IsAside(window))
         return;
     SysPort::KeyboardOwner::ReleaseAll();
-    SysPort::KeyboardOwner::ActivateForUser(window->windowHandle());
+    // Asked once the window says it takes the keyboard again (sent on Qt's own connection when
+    // its events are next handled), and once more where the window manager was slower.
+    const QPointer<QWidget> clicked = window;
+    for (int delayMs : {0, 250}) {
+        QTimer::singleShot(delayMs, window, [clicked] {
+            if (clicked && clicked->isVisible() && !clicked->isActiveWindow() && !IsAside(clicked))
+                SysPort::KeyboardOwner::ActivateForUser(clicked->windowHandle());
+        });
+    }
 #else
     Q_UNUSED(window);
 #endif
