@@ -1,6 +1,7 @@
 #include "WindowFocusReturn.h"
 
 #include "NoFocusActivationFilter.h"
+#include "TVNCustomAttention.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,6 +44,9 @@ WindowFocusReturn::WindowFocusReturn(QWidget* mainWindow)
     , m_activationFilter(std::make_unique<SysPort::NoFocusActivationFilter>())
 {
     qApp->installEventFilter(this);
+    // The windows shown before the event loop first runs are the program's start, which the user
+    // asked for: the window manager decides on their keyboard as for any program it starts.
+    QTimer::singleShot(0, this, [this] { m_launching = false; });
 }
 
 WindowFocusReturn::~WindowFocusReturn() = default;
@@ -50,6 +54,17 @@ WindowFocusReturn::~WindowFocusReturn() = default;
 bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate && watched->isWidgetType()) {
+        TVNCustomAttention::Arrived(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+    // A click on a window shown aside: the user came to it.
+    if (type == QEvent::MouseButtonPress && watched->isWidgetType() && event->spontaneous()) {
+        QWidget* top = static_cast<QWidget*>(watched)->window();
+        if (TVNCustomAttention::IsAside(top))
+            TVNCustomAttention::ComeTo(top);
+        return QObject::eventFilter(watched, event);
+    }
     if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
@@ -60,7 +75,10 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
         if (!KeyboardWindow(widget))
             return QObject::eventFilter(watched, event);
         // A window shown (again) takes the keyboard, its focus widget with it, unless a modal
-        // window stands before it.
+        // window stands before it, or another program has the keyboard: then it stays aside and
+        // asks for attention (it was not the user who opened it there).
+        if (!m_launching && !TVNCustomAttention::PrepareShow(widget))
+            return QObject::eventFilter(watched, event);
         const QPointer<QWidget> shown = widget;
         QTimer::singleShot(0, this, [this, shown] { GiveKeyboard(shown, 0); });
         return QObject::eventFilter(watched, event);
@@ -86,6 +104,9 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 
 void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener)
 {
+    // The user types into another program: the keyboard is not ours to hand on.
+    if (!TVNCustomAttention::ClientInUse())
+        return;
     QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active != closed.data() && active->isVisible() && !KeyboardWithHiddenWindow())
         return;
@@ -104,8 +125,10 @@ void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPoin
 
 void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attempt)
 {
-    if (window.isNull() || !window->isVisible() || window->isMinimized())
+    if (window.isNull() || !window->isVisible() || window->isMinimized() || TVNCustomAttention::IsAside(window))
         return;
+    if (!TVNCustomAttention::ClientInUse())
+        return; // taken over by another program meanwhile: it keeps the keyboard
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal != window.data() && modal->isVisible())
         return; // the modal window keeps it

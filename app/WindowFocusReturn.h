@@ -15,7 +15,9 @@ class QWidget;
 // box of a login or logout): to the modal window still open, else to the window it was opened
 // over, else to the main window. A window manager may leave the keyboard with no window at all
 // (or keep it on one the client no longer shows): the main window then took no key until it was
-// minimized and restored. A window shown (again) takes the keyboard the same way.
+// minimized and restored. A window shown (again) takes the keyboard the same way. All of it only
+// while the client is the program in use: with another one in front the keyboard stays there,
+// and a window shown meanwhile asks for attention instead (TVNCustomAttention).
 class WindowFocusReturn : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ private:
     void GiveKeyboard(const QPointer<QWidget>& window, int attempt);
 
     QPointer<QWidget> m_main;
+    bool m_launching = true;
     // Keeps the window system's activation of windows that take no keyboard from the client.
     std::unique_ptr<SysPort::NoFocusActivationFilter> m_activationFilter;
 };

@@ -330,6 +330,9 @@ void YdForceIPWidget::SetIpParams(const FORCE_IP_PARAMS& params)
     if (m_notice != nullptr) {
         m_notice->setText(tr("Edit the IP address to connect to the camera.\n%1").arg(m_range));
     }
+    // With a static address the user edits it next: the keyboard opens in its field.
+    if (m_ipEdit->isEnabled())
+        m_ipEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void YdForceIPWidget::GetIpParams(FORCE_IP_PARAMS* params) const

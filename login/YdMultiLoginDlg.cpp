@@ -3,9 +3,11 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QShowEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomWidget.h"
@@ -61,6 +63,15 @@ void YdMultiLoginDlg::OnPanelDone()
     m_result = true;
     if (cIsExecuting())
         accept();
+}
+
+void YdMultiLoginDlg::showEvent(QShowEvent* event)
+{
+    TVNCustomMainWindow::showEvent(event);
+    // The password is what the user types next (the close button comes first in the tab order).
+    TVNCustomLineEditWithIcon* password = m_panel->PasswordEdit();
+    if (!event->spontaneous() && password->isEnabled())
+        password->setFocus(Qt::OtherFocusReason);
 }
 
 void YdMultiLoginDlg::keyPressEvent(QKeyEvent* event)

@@ -37,6 +37,7 @@ public slots:
     void OnPanelDone();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "NoFocusActivationFilter.h"
 
+#include "KeyboardOwner.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -41,7 +43,18 @@ bool NoFocusActivationFilter::nativeEventFilter(const QByteArray& eventType, voi
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) != XCB_CLIENT_MESSAGE)
+    const uint8_t kind = event->response_type & ~0x80;
+    if (kind == XCB_FOCUS_IN) {
+        // The keyboard came to a window of the client (the user came back to it): before Qt hands
+        // it to the modal window, the windows shown aside may take it again.
+        const auto* focus = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+        if ((focus->mode == XCB_NOTIFY_MODE_NORMAL || focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED)
+            && focus->detail != XCB_NOTIFY_DETAIL_POINTER && focus->detail != XCB_NOTIFY_DETAIL_POINTER_ROOT
+            && focus->detail != XCB_NOTIFY_DETAIL_NONE)
+            KeyboardOwner::ReleaseAll();
+        return false;
+    }
+    if (kind != XCB_CLIENT_MESSAGE)
         return false;
     const auto* request = reinterpret_cast<const xcb_client_message_event_t*>(event);
     if (request->type != m_activeWindowAtom)

@@ -13,7 +13,8 @@ namespace SysPort {
 // manager refuses such a window and leaves the keyboard where it was, while the client counts it
 // on the loading window and, once that is gone, on none: keys typed meanwhile are lost and an open
 // field closes. This filter keeps those requests from the client; the window manager has its own
-// copy. On other platforms it does nothing.
+// copy. The keyboard arriving at a window of the client makes the windows shown aside while
+// another program had it ordinary again (KeyboardOwner). On other platforms it does nothing.
 class SYSPORT_EXPORT NoFocusActivationFilter : public QAbstractNativeEventFilter
 {
 public:

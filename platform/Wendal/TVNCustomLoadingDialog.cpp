@@ -1,6 +1,8 @@
 #include "TVNCustomLoadingDialog.h"
 
 #include "TVNCustom.h"
+#include "TVNCustomAttention.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomStyleRegistry.h"
 #include "TVNCustomTest.h"
 
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,6 +44,119 @@ QHash<int, QPointer<TVNCustomLoadingDialog>>& dialogs()
     static QHash<int, QPointer<TVNCustomLoadingDialog>> d;
     return d;
 }
+
+// Texts of the loading windows held back while a box awaits its answer, by id (GUI thread).
+QHash<int, QString>& heldTexts()
+{
+    static QHash<int, QString> h;
+    return h;
+}
+
+// A box the user must answer is up: a loading window would cover it and, modal, take its keys
+// and clicks until the work ends.
+bool AnswerAwaited()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<TVNCustomMessageBox*>(w) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// Holds the user's clicks and keys from the client's windows while a loading window is shown, as a
+// modal loading window did. It is no modal window itself: Qt hands the keyboard arriving at a window
+// its modal window blocks on to that modal window, which the loading window (taking no keyboard)
+// refused with a warning each time, and a box shown before it was blocked by it. Windows shown
+// modal while it is up (a box, a dialog of the work) stay free, as they stood before a modal one.
+class InputHold : public QObject
+{
+public:
+    // Created on first use, with the application; null without one.
+    static InputHold* Instance()
+    {
+        QPointer<InputHold>& hold = Existing();
+        if (hold.isNull() && qApp != nullptr) {
+            hold = new InputHold(qApp);
+            qApp->installEventFilter(hold);
+        }
+        return hold.data();
+    }
+
+    static QPointer<InputHold>& Existing()
+    {
+        static QPointer<InputHold> hold;
+        return hold;
+    }
+
+    void Begin(QWidget* loading)
+    {
+        if (m_loadings.isEmpty())
+            m_free.clear();
+        m_loadings.insert(loading);
+    }
+
+    void End(QWidget* loading)
+    {
+        m_loadings.remove(loading);
+        if (m_loadings.isEmpty())
+            m_free.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_loadings.isEmpty() || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && widget->isWindow() && widget->isModal()
+            && qobject_cast<TVNCustomLoadingDialog*>(widget) == nullptr)
+            m_free.insert(widget);
+        if (!event->spontaneous() || !Input(type))
+            return false;
+        QWidget* top = widget->window();
+        const Qt::WindowType kind = top->windowType();
+        if (kind == Qt::Popup || kind == Qt::ToolTip || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
+            return false;
+        for (QWidget* w = top; w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
+            if (m_free.contains(w))
+                return false;
+        }
+        // Taken, so that no shortcut answers for the key either.
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+
+    static bool Input(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    QSet<QWidget*> m_loadings;
+    QSet<QWidget*> m_free; // compared only, never used: a gone window just stays in the set
+};
 
 bool onGuiThread()
 {
@@ -109,7 +225,11 @@ TVNCustomLoadingDialog::TVNCustomLoadingDialog(QWidget* parent)
     });
 }
 
-TVNCustomLoadingDialog::~TVNCustomLoadingDialog() = default;
+TVNCustomLoadingDialog::~TVNCustomLoadingDialog()
+{
+    if (InputHold* hold = InputHold::Existing())
+        hold->End(this);
+}
 
 void TVNCustomLoadingDialog::SetLabelText(const QString& text)
 {
@@ -124,12 +244,16 @@ QString TVNCustomLoadingDialog::labelText() const
 
 void TVNCustomLoadingDialog::showEvent(QShowEvent* event)
 {
+    if (InputHold* hold = InputHold::Instance(); hold != nullptr && !TVNCustomTest::IsEnabled())
+        hold->Begin(this);
     m_timer->start();
     QDialog::showEvent(event);
 }
 
 void TVNCustomLoadingDialog::hideEvent(QHideEvent* event)
 {
+    if (InputHold* hold = InputHold::Existing())
+        hold->End(this);
     m_timer->stop();
     QDialog::hideEvent(event);
 }
@@ -174,13 +298,23 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
     // A hide posted after this show from another thread has already cleared the flag.
     if (!isLoading(id))
         return;
+    if (AnswerAwaited()) {
+        // Shown once the box is answered, where the work still goes on.
+        heldTexts().insert(id, text);
+        QPointer<TVNCustomLoadingDialog> shown = dialogs().value(id);
+        if (shown && shown->isVisible()) {
+            TVNCustomTest::RecordLoading(id, false, QString());
+            shown->hide();
+        }
+        return;
+    }
+    heldTexts().remove(id);
     TVNCustomTest::RecordLoading(id, true, text);
     QPointer<TVNCustomLoadingDialog>& d = dialogs()[id];
     if (!d) {
         d = new TVNCustomLoadingDialog(TVNCustom::mainDialog());
         d->setObjectName(QStringLiteral("TVNCustomLoadingDialog_%1").arg(id));
     }
-    d->setWindowModality(TVNCustomTest::IsEnabled() ? Qt::NonModal : Qt::ApplicationModal);
     d->SetLabelText(text);
     if (!d->isVisible()) {
         QWidget* active = QApplication::activeWindow();
@@ -194,13 +328,28 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
             d->move(area.center() - QPoint(d->width() / 2, d->height() / 2));
         d->show();
     }
-    d->raise();
+    // Over the client's windows; not over the program the user types into meanwhile.
+    if (TVNCustomAttention::ClientInUse())
+        d->raise();
+}
+
+void TVNCustomLoadingDialog::ShowHeld()
+{
+    if (AnswerAwaited())
+        return;
+    const QHash<int, QString> held = heldTexts();
+    heldTexts().clear();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        if (isLoading(it.key()))
+            showOnGui(it.value(), it.key());
+    }
 }
 
 void TVNCustomLoadingDialog::hideOnGui(int id)
 {
     if (isLoading(id))
         return; // shown again meanwhile
+    heldTexts().remove(id);
     QPointer<TVNCustomLoadingDialog> d = dialogs().value(id);
     if (!d || !d->isVisible())
         return;
@@ -214,6 +363,6 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
     // Where a window system gave it the keyboard all the same, the window that had it gets it back.
     const QWindow* focus = QGuiApplication::focusWindow();
     QWidget* back = d->m_keyboardBefore.data();
-    if (back != nullptr && back->isVisible() && (focus == nullptr || focus == d->windowHandle() || !focus->isVisible()))
+    if (back != nullptr && back->isVisible() && TVNCustomAttention::ClientInUse() && (focus == nullptr || focus == d->windowHandle() || !focus->isVisible()))
         back->activateWindow();
 }

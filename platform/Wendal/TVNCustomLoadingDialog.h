@@ -8,8 +8,10 @@ class QTimer;
 
 // Busy indicator with a text. The statics keep one process-wide dialog per id: show while shown
 // updates the text, one hide closes (not counted). They never block the caller, may be called
-// from any thread (re-posted to the GUI thread) and block input to other windows except in test
-// mode.
+// from any thread (re-posted to the GUI thread) and hold the user's input from the windows shown
+// before them except in test mode (without being modal: the window takes no keyboard, and Qt
+// would hand it the keyboard of every window it blocks). While a message box awaits its answer they are held back (hidden), and shown once it is
+// answered where the work still goes on: the box is never covered nor blocked by them.
 class TVNCustomLoadingDialog : public QDialog
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     static bool isLoading(int id = 0);
     // Dialog of id while shown (GUI thread); null otherwise.
     static TVNCustomLoadingDialog* instance(int id = 0);
+    // Shows the loading windows held back while a box was up, once none is (GUI thread).
+    static void ShowHeld();
 
 protected:
     void showEvent(QShowEvent* event) override;

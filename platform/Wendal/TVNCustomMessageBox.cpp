@@ -1,7 +1,9 @@
 #include "TVNCustomMessageBox.h"
 
 #include "TVNCustom.h"
+#include "TVNCustomAttention.h"
 #include "TVNCustomControlSupport.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -120,6 +122,7 @@ void TVNCustomMessageBox::showEvent(QShowEvent* event)
         return;
     // Return, Space and Escape answer the box from the moment it shows: it takes the keyboard
     // itself rather than wait for the window manager (which may leave it with the window below).
+    // Not from another program the user types into: the box then asks for attention.
     QPointer<TVNCustomMessageBox> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self || !self->isVisible())
@@ -129,11 +132,17 @@ void TVNCustomMessageBox::showEvent(QShowEvent* event)
             button->setDefault(true);
             button->setFocus(Qt::ActiveWindowFocusReason);
         }
-        if (!self->isActiveWindow()) {
-            self->raise();
-            self->activateWindow();
-        }
+        if (!self->isActiveWindow())
+            TVNCustomAttention::TakeKeyboard(self);
     });
+}
+
+void TVNCustomMessageBox::hideEvent(QHideEvent* event)
+{
+    TVNCustomMainWindow::hideEvent(event);
+    // Loading windows held back while the box awaited its answer show now, where still loading.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, qApp, [] { TVNCustomLoadingDialog::ShowHeld(); });
 }
 
 void TVNCustomMessageBox::keyPressEvent(QKeyEvent* event)

@@ -20,6 +20,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -41,6 +42,18 @@
 #include "helpers/WindowManagerDisplay.h"
 
 namespace {
+
+// Warnings of Qt that the client asked a window taking no keyboard for it (the loading window).
+QAtomicInt g_activationWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+
+void CountActivationWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("requestActivate() called for")))
+        g_activationWarnings.fetchAndAddOrdered(1);
+    if (g_previousHandler != nullptr)
+        g_previousHandler(type, context, message);
+}
 
 // What a failed wait tells besides what it waited for: where the client and the window manager
 // have the keyboard.
@@ -185,31 +198,17 @@ public:
     bool Type(const QString& text) { return Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
     bool Key(const QString& key) { return Xdo({QStringLiteral("key"), key}); }
 
+    // Another program on the display (xprop, xev's window): its output, or a failure.
+    bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+    {
+        return Tool(program, arguments, output);
+    }
+
     QString Failure() const { return m_failure; }
     void SetRound(int round, int rounds)
     {
         m_round = round;
         m_rounds = rounds;
-    }
-
-private:
-    bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-            tool.kill();
-            tool.waitForFinished(5000);
-            Fail(QStringLiteral("xdotool %1 failed: %2").arg(arguments.join(QLatin1Char(' ')),
-                                                               QString::fromLocal8Bit(tool.readAllStandardError())));
-            return false;
-        }
-        if (output != nullptr)
-            *output = tool.readAllStandardOutput();
-        return true;
     }
 
     void Fail(const QString& what)
@@ -231,10 +230,142 @@ private:
                              known ? holder : QStringLiteral("unknown"));
     }
 
+    QString Display() const { return m_display; }
+
+private:
+    bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
+    {
+        return Tool(QStringLiteral("xdotool"), arguments, output);
+    }
+
+    bool Tool(const QString& program, const QStringList& arguments, QByteArray* output)
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        tool.setProcessEnvironment(env);
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            tool.kill();
+            tool.waitForFinished(5000);
+            Fail(QStringLiteral("%1 %2 failed: %3").arg(program, arguments.join(QLatin1Char(' ')),
+                                                         QString::fromLocal8Bit(tool.readAllStandardError())));
+            return false;
+        }
+        if (output != nullptr)
+            *output = tool.readAllStandardOutput();
+        return true;
+    }
+
     QString m_display;
     QString m_failure;
     int m_round = 0;
     int m_rounds = 0;
+};
+
+// A program of the test's own in front of the client (xev in a corner of the display), which the
+// user types into: it prints every key it gets. Lives on the steps' thread.
+class OtherProgram
+{
+public:
+    explicit OtherProgram(Hand& hand) : m_hand(hand) {}
+    ~OtherProgram()
+    {
+        m_xev.kill();
+        m_xev.waitForFinished(5000);
+    }
+
+    // Started and brought to the front, as a user does with a click on it: it has the keyboard.
+    bool Start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_hand.Display());
+        m_xev.setProcessEnvironment(env);
+        m_xev.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), QStringLiteral("240x160+0+0"),
+                                             QStringLiteral("-event"), QStringLiteral("keyboard")});
+        QByteArray id;
+        if (!m_xev.waitForStarted(30000)) {
+            m_hand.Fail(QStringLiteral("xev did not start"));
+            return false;
+        }
+        if (!m_hand.Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                      QStringLiteral("--name"), QStringLiteral("^Event Tester$")}, &id))
+            return false;
+        m_window = id.trimmed().split('\n').last();
+        return m_hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                        QString::fromLatin1(m_window)})
+               && HasKeyboard(QStringLiteral("xev brought to the front"));
+    }
+
+    // The display's keyboard is on it, within a person's moment.
+    bool HasKeyboard(const QString& when)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            QByteArray active;
+            m_hand.Run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}, &active);
+            if (active.trimmed() == m_window)
+                return true;
+            if (clock.elapsed() > 10000) {
+                m_hand.Fail(QStringLiteral("%1: the keyboard is not on xev (window %2) but on %3")
+                                .arg(when, QString::fromLatin1(m_window), QString::fromLatin1(active.trimmed())));
+                return false;
+            }
+            QThread::msleep(50);
+        }
+    }
+
+    // Keys typed into it: all of them arrive there.
+    bool Type(const QString& text)
+    {
+        const int before = m_keys;
+        if (!m_hand.Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                      QStringLiteral("40"), text}))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (m_keys - before < text.size()) {
+            m_xev.waitForReadyRead(50);
+            m_output += m_xev.readAllStandardOutput();
+            m_keys = m_output.count("KeyPress event");
+            if (clock.elapsed() > 10000) {
+                m_hand.Fail(QStringLiteral("xev got %1 of the %2 keys typed into it").arg(m_keys - before).arg(text.size()));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    QByteArray Window() const { return m_window; }
+
+private:
+    Hand& m_hand;
+    QProcess m_xev;
+    QByteArray m_window;
+    QByteArray m_output;
+    int m_keys = 0;
+};
+
+// Counts the keys the client gets from the window system.
+class KeyCounter : public QObject
+{
+public:
+    KeyCounter() { qApp->installEventFilter(this); }
+    ~KeyCounter() override { qApp->removeEventFilter(this); }
+    int Keys() const { return m_keys; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && event->spontaneous() && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->isWindow())
+            ++m_keys;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_keys = 0;
 };
 
 } // namespace
@@ -337,9 +468,25 @@ private slots:
         QVERIFY(!TVNCustomTest::IsEnabled());
         if (YdControlManager::Instance()->GetPlugin() == nullptr)
             QSKIP("The simulated cameras are not part of this build.");
+        // Over QtTest's own, which it passes on to.
+        g_previousHandler = qInstallMessageHandler(&CountActivationWarnings);
     }
 
-    void cleanup() { CloseWindow(); }
+    void cleanupTestCase()
+    {
+        if (g_previousHandler != nullptr)
+            qInstallMessageHandler(g_previousHandler);
+    }
+
+    void init() { g_activationWarnings.storeRelaxed(0); }
+
+    // No case asks Qt to activate a window that takes no keyboard (Qt warns of each such request;
+    // it came of a modal loading window, to which Qt hands the keyboard of the windows it blocks).
+    void cleanup()
+    {
+        CloseWindow();
+        QCOMPARE(g_activationWarnings.loadRelaxed(), 0);
+    }
 
     // After a window that had the keyboard closes, what the user types next reaches the field it
     // is typed into: the scheme's name after the monitor, and after an IP change in the camera
@@ -407,6 +554,160 @@ private slots:
                                     return QStringLiteral("it reads \"%1\"%2").arg(field->text(),
                                         w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
                                 });
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Work the user started ends while another program is in front and the user types into it: a
+    // box, a dialog closed, the main window shown again, a loading window. The keyboard stays with
+    // that program (no key reaches the client, the current camera stays); a box asks for attention
+    // and is answered once the user comes to it.
+    void workEndsBehindAnotherProgram_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("a box saying the result") << "box";
+        QTest::newRow("the login dialog closed by its login") << "login";
+        QTest::newRow("the main window shown again") << "main";
+        QTest::newRow("a loading window shown and gone") << "loading";
+    }
+    void workEndsBehindAnotherProgram()
+    {
+        QFETCH(QString, end);
+        if (!WindowManagerDisplay::Missing({QStringLiteral("xev"), QStringLiteral("xprop")}).isEmpty())
+            QSKIP("Needs xev and xprop (x11-utils).");
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        KeyCounter counter;
+        QPointer<TVNCustomMainWindow> progress;
+        const QString done = QStringLiteral("The firmware upgrade is done.");
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdLoginWindow* login = w->LoginWindow();
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active")))
+                return false;
+            if (end == QLatin1String("login")
+                && (!hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); },
+                                QStringLiteral("Camera Management"))
+                    || !hand.DisplayKeyboardOn([login] { return login; }, QStringLiteral("the login dialog"))))
+                return false;
+            // The work's progress window, as an upgrade shows it over the main window.
+            if (end == QLatin1String("box")) {
+                Hand::Do([&] {
+                    progress = new TVNCustomMainWindow(w);
+                    progress->cSetTitleText(QStringLiteral("Upgrading..."));
+                    progress->resize(360, 160);
+                    progress->show();
+                });
+                if (!hand.DisplayKeyboardOn([&] { return progress.data(); }, QStringLiteral("the progress window")))
+                    return false;
+            }
+            auto currentCamera = [login] { return login->DeviceOptWidget()->GetCurrentCameraID(); };
+            const int camera = Hand::OnGui(currentCamera);
+            OtherProgram other(hand);
+            if (!other.Start())
+                return false;
+            const int keysBefore = Hand::OnGui([&] { return counter.Keys(); });
+            if (end == QLatin1String("box")) {
+                // Its end: the progress window goes, the box says the result.
+                Hand::Do([&, done] {
+                    QTimer::singleShot(0, qApp, [&, done] {
+                        delete progress.data();
+                        TVNCustomMessageBox::information(nullptr, done);
+                    });
+                });
+                if (!hand.WaitFor([&] { return ShownBox(done) != nullptr && Hand::Exposed(ShownBox(done)); },
+                                  QStringLiteral("the box on the screen")))
+                    return false;
+            } else if (end == QLatin1String("login")) {
+                Hand::Do([login] { login->hide(); });
+            } else if (end == QLatin1String("main")) {
+                Hand::Do([w] {
+                    w->hide();
+                    w->show();
+                });
+            } else {
+                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading...")); });
+                if (!hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+                                  QStringLiteral("the loading window on the screen")))
+                    return false;
+                Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+            }
+            // The client's own hand-over runs within a person's moment after the change.
+            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            if (!other.Type(QStringLiteral("qxs")) || !other.HasKeyboard(QStringLiteral("after the keys")))
+                return false;
+            const int keys = Hand::OnGui([&] { return counter.Keys(); }) - keysBefore;
+            if (keys != 0 || Hand::OnGui(currentCamera) != camera) {
+                hand.Fail(QStringLiteral("%1 keys meant for xev reached the client (the camera list's current %2, before %3)")
+                              .arg(keys).arg(Hand::OnGui(currentCamera)).arg(camera));
+                return false;
+            }
+            if (end != QLatin1String("box"))
+                return true;
+            // It asks for attention, and answers the user who comes to it.
+            QByteArray state;
+            const QString box = QString::number(Hand::OnGui([&] { return ShownBox(done)->effectiveWinId(); }));
+            if (!hand.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), box, QStringLiteral("_NET_WM_STATE")}, &state))
+                return false;
+            if (!state.contains("_NET_WM_STATE_DEMANDS_ATTENTION")) {
+                hand.Fail(QStringLiteral("the box asks for no attention: %1").arg(QString::fromLatin1(state.trimmed())));
+                return false;
+            }
+            return hand.Click([&]() -> QWidget* { return ShownBox(done); }, QStringLiteral("the box"))
+                   && hand.DisplayKeyboardOn([&] { return ShownBox(done); }, QStringLiteral("the box"))
+                   && hand.Key(QStringLiteral("Return"))
+                   && hand.WaitFor([&] { return ShownBox(done) == nullptr; }, QStringLiteral("the box closed by Return"));
+        });
+        delete progress.data();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A loading window asked for while a box awaits its answer ("Saved." after Save As, and the
+    // project list's refresh behind it) waits until the box is answered: the box is neither
+    // covered nor blocked, and Return, Escape and a click on OK answer it at once. The loading
+    // window shows after it, where the work still goes on.
+    void boxAnswersWhileALoadingWindowIsAskedFor()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        const QString saved = QStringLiteral("Saved.");
+        const QString refreshing = QStringLiteral("Refreshing project list...");
+        int answer = -1;
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active")))
+                return false;
+            for (const QString& how : {QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("OK")}) {
+                Hand::Do([&] {
+                    answer = -1;
+                    QTimer::singleShot(0, qApp, [&] {
+                        QTimer::singleShot(0, qApp, [&] { TVNCustomLoadingDialog::showLoading(refreshing); });
+                        answer = TVNCustomMessageBox::information(m_window, saved);
+                    });
+                });
+                if (!hand.WaitFor([&] { return ShownBox(saved) != nullptr && TVNCustomLoadingDialog::isLoading(); },
+                                  QStringLiteral("the box up and the loading window asked for"))
+                    || !hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the box")))
+                    return false;
+                if (Hand::OnGui(&Loading)) {
+                    hand.Fail(QStringLiteral("the loading window is shown over the box"));
+                    return false;
+                }
+                if (!(how == QLatin1String("OK") ? hand.Click([&]() -> QWidget* { return ShownBox(saved) ? ShownBox(saved)->cOKButton() : nullptr; },
+                                                              QStringLiteral("the box's OK"))
+                                                 : hand.Key(how))
+                    || !hand.WaitFor([&] { return ShownBox(saved) == nullptr; },
+                                     QStringLiteral("the box answered by %1").arg(how), 10000)
+                    || !hand.WaitFor([] { return Loading(); }, QStringLiteral("the loading window after the box")))
+                    return false;
+                Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+                const int expected = how == QLatin1String("Escape") ? 0 : 1;
+                if (!hand.WaitFor([&] { return !Loading() && answer == expected; },
+                                  QStringLiteral("the loading window gone and the box's answer %1").arg(expected), 10000,
+                                  [&] { return QStringLiteral("answer %1").arg(answer); }))
+                    return false;
+            }
+            return true;
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }

@@ -173,6 +173,20 @@ private slots:
             QCOMPARE(out.nIp, typedIp.isEmpty() ? in.nIp : Ip(qPrintable(typedIp)));
     }
 
+    // Opened on a static address, the keyboard is in the address field: what is typed lands there.
+    void keysGoIntoTheAddress()
+    {
+        YdForceIPWidget dialog;
+        QVERIFY(dialog.Init());
+        dialog.SetIpParams(CameraParams(1, "192.168.1.20", "255.255.255.0", "192.168.1.1"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QApplication::focusWidget() != nullptr);
+        // The address opens selected: a new one typed takes its place.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("192.168.1.77"));
+        QCOMPARE(dialog.Edit(YdForceIPWidget::FieldIp)->text(), QStringLiteral("192.168.1.77"));
+    }
+
     // A line under the fields says in words why a field is marked; Return with OK off does what
     // the OK button does: nothing.
     void reasonLineAndReturnWhileOff_data()

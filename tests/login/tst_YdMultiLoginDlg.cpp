@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "LoginTestSupport.h"
+#include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "YdLoginOptWidget.h"
@@ -36,6 +37,22 @@ private slots:
         QCOMPARE(dialog.exec(), 0);
         QVERIFY(!dialog.GetResult());
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+    }
+
+    // Opened for a camera, it has the keyboard in the password field: what is typed lands there.
+    void passwordTakesTheKeyboard()
+    {
+        YdMultiLoginDlg dialog;
+        dialog.SetDeviceInfo(Record(1));
+        QString typed;
+        TVNCustomTest::PushExecAnswer([&typed](TVNCustomMainWindow* w) {
+            if (QTest::qWaitFor([w] { return QApplication::focusWidget() != nullptr && w->isActiveWindow(); }, 5000))
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("admin123"));
+            typed = static_cast<YdMultiLoginDlg*>(w)->LoginPanel()->PasswordEdit()->text();
+            return 0;
+        });
+        dialog.exec();
+        QCOMPARE(typed, QStringLiteral("admin123"));
     }
 
     void batchLoginResult_data()

@@ -1,0 +1,153 @@
+#include "KeyboardOwner.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const char kAside[] = "qxkShownAside";
+// Set when the mark took the keyboard from a window that otherwise takes it.
+const char kAsideNoFocus[] = "qxkAsideNoFocus";
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name, int length)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(length), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+// One connection of our own for the process (Qt's is not ours to read from), opened on first use.
+struct DisplayLink
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t pid = XCB_ATOM_NONE;
+
+    DisplayLink()
+    {
+        connection = xcb_connect(nullptr, nullptr);
+        if (connection == nullptr || xcb_connection_has_error(connection) != 0)
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        root = screen != nullptr ? screen->root : 0;
+        static const char active[] = "_NET_ACTIVE_WINDOW";
+        static const char pidName[] = "_NET_WM_PID";
+        activeWindow = Atom(connection, active, sizeof(active) - 1);
+        pid = Atom(connection, pidName, sizeof(pidName) - 1);
+    }
+
+    bool Usable() const
+    {
+        return connection != nullptr && xcb_connection_has_error(connection) == 0 && root != 0
+               && activeWindow != XCB_ATOM_NONE;
+    }
+
+    // The window property as one 32-bit value; false when the window or the property is not there.
+    bool Read(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, uint32_t* value) const
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 1), nullptr);
+        const bool found = reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4;
+        if (found)
+            *value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        free(reply);
+        return found;
+    }
+
+    void Activate(xcb_window_t window, uint32_t time) const
+    {
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = activeWindow;
+        event.data.data32[0] = 2; // from a pager: the user's request
+        event.data.data32[1] = time;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+
+    bool Exists(xcb_window_t window) const
+    {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+        const bool there = reply != nullptr;
+        free(reply);
+        return there;
+    }
+};
+
+DisplayLink* Link()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    static DisplayLink display;
+    return display.Usable() ? &display : nullptr;
+}
+
+} // namespace
+
+namespace SysPort {
+
+bool KeyboardOwner::OtherProgramHasIt()
+{
+    DisplayLink* link = Link();
+    if (link == nullptr)
+        return false;
+    const DisplayLink& display = *link;
+    uint32_t active = 0;
+    if (!display.Read(display.root, display.activeWindow, XCB_ATOM_WINDOW, &active) || active == 0)
+        return false;
+    for (const QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() != nullptr && window->winId() == active)
+            return false;
+    }
+    // A window of ours Qt no longer lists (closed a moment ago) still carries our process id.
+    uint32_t pid = 0;
+    if (display.Read(active, display.pid, XCB_ATOM_CARDINAL, &pid))
+        return pid != uint32_t(::getpid());
+    return display.Exists(active);
+}
+
+void KeyboardOwner::SetAside(QWindow* window, bool aside)
+{
+    if (window == nullptr || IsAside(window) == aside)
+        return;
+    window->setProperty(kAside, aside);
+    if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+        window->setProperty(kAsideNoFocus, true);
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    } else if (!aside && window->property(kAsideNoFocus).toBool()) {
+        window->setProperty(kAsideNoFocus, false);
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
+}
+
+bool KeyboardOwner::IsAside(const QWindow* window)
+{
+    return window != nullptr && window->property(kAside).toBool();
+}
+
+void KeyboardOwner::ActivateForUser(const QWindow* window)
+{
+    DisplayLink* link = Link();
+    if (link != nullptr && window != nullptr && window->handle() != nullptr)
+        link->Activate(xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+}
+
+void KeyboardOwner::ReleaseAll()
+{
+    for (QWindow* window : QGuiApplication::allWindows())
+        SetAside(window, false);
+}
+
+} // namespace SysPort
