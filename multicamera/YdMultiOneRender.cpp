@@ -447,7 +447,8 @@ void YdMultiOneRender::OnUpdateRunInfoTimeout()
     if (info.nTotalNum != 0) {
         if (COKRateLabel* rate = m_header->RateLabel())
             rate->SetRate(quint64(qMax<qint64>(0, info.nTotalNum)), quint64(qMax<qint64>(0, info.nNGNum)));
-        m_titleBar->SetRunState(info.nCurResult);
+        // The camera's verdict belongs to a picture: none over an empty view (a new login's).
+        m_titleBar->SetRunState(m_render->CurrentImage().isNull() ? -1 : info.nCurResult);
     } else {
         m_titleBar->SetRunState(-1);
         m_header->ResetRunInfo();

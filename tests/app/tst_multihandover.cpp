@@ -644,6 +644,13 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(reduced(), "reduced frames from camera 1", 20000));
         auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
         QVERIFY(cell != nullptr);
+        if (switchRole) {
+            // The Operator's login has no frame yet: its cell shows the counts, no verdict.
+            QVERIFY(QXK_WAIT_FOR(cell->GetHeader()->GetTotalCount() > 0, "camera 1's counts in its cell", 10000));
+            cell->OnUpdateRunInfoTimeout();
+            QVERIFY(cell->GetRenderView()->CurrentImage().isNull());
+            QCOMPARE(cell->GetTitleBar()->RunState(), -1);
+        }
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         const auto total = [&camera] {
             DEVICE_RUNTIME_INFO info;
