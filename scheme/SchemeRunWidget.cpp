@@ -899,7 +899,7 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
     // A frame of a camera no longer current (its slot not taken back yet) is not this page's.
     if (feed->device != Camera())
         return;
-    feed->page->GetDisplayFrameInfo(frame, result, maskData, feed->cameraSize);
+    feed->page->GetDisplayFrameInfo(frame, result, maskData);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)

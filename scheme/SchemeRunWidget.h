@@ -180,7 +180,8 @@ private:
         SchemeRunWidget* page = nullptr;
         IYdDeviceControl* device = nullptr;
         int cameraIndex = -1;
-        QSize cameraSize;   // the camera's full image size, empty when it gave none
+        QSize cameraSize;   // the camera's full image size, empty when it gave none (a kept frame
+                            // is shown at it)
     };
     Feed* FeedOf(IYdDeviceControl* camera);
     void RegisterFrames(IYdDeviceControl* camera);
