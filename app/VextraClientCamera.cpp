@@ -32,6 +32,7 @@
 #include "YdListenManager.h"
 #include "YdLoginWindow.h"
 #include "SwitchUserRoleDlg.h"
+#include "LastFrameStore.h"
 #include "YdMultiClient.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
@@ -147,6 +148,7 @@ void VextraClient::OnSigLogout(int lDevID)
     if (MaskOverlayCache* masks = MaskOverlayCache::Instance())
         masks->Remove(lDevID);
     ResultDisplayChoice::Forget(lDevID);
+    LastFrameStore::Instance().Forget(lDevID);
     UpdateRoleIcon();
     if (m_closing && manager->GetDeviceIndexList().isEmpty()) {
         close();

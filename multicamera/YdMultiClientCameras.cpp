@@ -14,6 +14,7 @@
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
 #include "MaskOverlayCache.h"
+#include "LastFrameStore.h"
 #include "QLocalCfg.h"
 #include "SwitchUserRoleDlg.h"
 #include "SwitchUserRoleTipDlg.h"
@@ -489,6 +490,7 @@ void YdMultiClient::OnSigLogout(int nDevID)
         return;
     manager->RemoveDevice(nDevID);
     MaskOverlayCache::Instance()->Remove(nDevID);
+    LastFrameStore::Instance().Forget(nDevID);
     emit SigLogout(nDevID);
     if (m_cameraManager->isVisible())
         return;

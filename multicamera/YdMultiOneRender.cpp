@@ -187,6 +187,7 @@ void YdMultiOneRender::BindCamera(bool bBind)
     device->RegisterMessageCallback(&YdMultiOneRender::OnMessageCallBack, this);
     // Before the callback: a frame that comes through it is newer.
     ShowCameraLastFrame(device);
+    m_boundDevice = device;
     device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, this);
     if (!YdUtilInteface::GetCameraRunState(m_cameraID).bRunning)
         OnUpdateRunInfoTimeout();
@@ -306,7 +307,7 @@ void YdMultiOneRender::OnResultCallBack(const FrameInfo* frame, const SOLUTION_R
         return;
     auto* cell = static_cast<YdMultiOneRender*>(user);
     // for the window that takes the camera next (the main window)
-    LastFrameStore::Instance().Keep(cell->m_cameraID, cell->Device(), frame, result, maskData);
+    LastFrameStore::Instance().Keep(cell->m_cameraID, cell->m_boundDevice.load(), frame, result, maskData);
     cell->HandleFrame(frame, result, maskData);
 }
 
@@ -343,7 +344,10 @@ void YdMultiOneRender::ShowCameraLastFrame(IYdDeviceControl* device)
     std::memset(&info, 0, sizeof(info));
     if (!device->GetRuntimeInfo(&info) || info.nStatus != 0)
         return;
-    if (const std::shared_ptr<const LastFrameStore::Frame> last = LastFrameStore::Instance().Latest(m_cameraID, device, info))
+    int width = 0, height = 0;
+    const QSize cameraSize = device->GetImageSize(&width, &height, true) ? QSize(width, height) : QSize();
+    if (const std::shared_ptr<const LastFrameStore::Frame> last =
+            LastFrameStore::Instance().Latest(m_cameraID, device, info, cameraSize))
         HandleFrame(&last->info, &last->result, last->Masks());
 }
 
@@ -443,7 +447,8 @@ void YdMultiOneRender::OnUpdateRunInfoTimeout()
     if (info.nTotalNum != 0) {
         if (COKRateLabel* rate = m_header->RateLabel())
             rate->SetRate(quint64(qMax<qint64>(0, info.nTotalNum)), quint64(qMax<qint64>(0, info.nNGNum)));
-        m_titleBar->SetRunState(info.nCurResult);
+        // The camera's verdict belongs to a picture: none over an empty view (a new login's).
+        m_titleBar->SetRunState(m_render->CurrentImage().isNull() ? -1 : info.nCurResult);
     } else {
         m_titleBar->SetRunState(-1);
         m_header->ResetRunInfo();

@@ -159,6 +159,9 @@ private:
     // The newest frame for the GUI thread; one waits at most.
     LatestFrameSlot m_latest;
     // Size the view shows a frame at (device pixels); a larger JPEG is decoded scaled down. 0: full size.
+    // The control object the cell's result callback is registered on: its frames are kept under
+    // it (another login's object may be the camera's by the time they come).
+    std::atomic<IYdDeviceControl*> m_boundDevice{nullptr};
     std::atomic<int> m_decodeWidth{0};
     std::atomic<int> m_decodeHeight{0};
     // The empty result of a bind is taken whatever the shown total.

@@ -68,11 +68,28 @@ void FrameDecodeStage::CopyMaskRecord(const void* items, QByteArray* record, std
     }
 }
 
+bool FrameDecodeStage::IsReduced(const QSize& picture, const QSize& cameraSize)
+{
+    if (picture.isEmpty() || cameraSize.isEmpty())
+        return false;
+    const auto fits = [](int part, int whole, int k) { return part == whole / k || part == (whole + k - 1) / k; };
+    for (int k : {2, 4, 8})
+        if (fits(picture.width(), cameraSize.width(), k) && fits(picture.height(), cameraSize.height(), k))
+            return true;
+    return false;
+}
+
+QSize FrameDecodeStage::StandsFor(const Job& job, const QSize& picture)
+{
+    return IsReduced(picture, job.cameraSize) ? job.cameraSize : picture;
+}
+
 void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution,
-                              const void* maskData)
+                              const void* maskData, const QSize& cameraSize)
 {
     Job job;
     job.cameraIndex = cameraIndex;
+    job.cameraSize = cameraSize;
     job.frame.result = QVariant::fromValue(solution != nullptr ? *solution : SOLUTION_RESULT());
     const bool hasData = frame != nullptr && frame->pData != nullptr && frame->nDataLen > 0;
     if (hasData) {
@@ -160,6 +177,10 @@ void FrameDecodeStage::Work()
                     MaskOverlayCache::Instance()->BuildMask(job.cameraIndex, job.maskRecord.constData(), &job.frame.mask);
                 });
             FrameWorkers::Instance().RunAll(jobs);
+            // A reduced transfer's picture is shown at the camera's size, as its results are.
+            const QSize full = job.jpeg ? StandsFor(job, image.size()) : image.size();
+            if (!image.isNull() && full != image.size())
+                PLXDrawnPicture::Mark(&image, full, false);
         }
         job.frame.image = image;
         ++m_decoded;
@@ -222,6 +243,7 @@ void FrameDecodeStage::Deliver(Job& job)
         m_last.maskRecord = job.maskRecord;
         m_last.maskData = job.maskData;
         m_last.madeAt = job.madeAt;
+        m_last.cameraSize = job.cameraSize;
         m_last.frame.result = job.frame.result;
     } else {
         m_last = Job();
@@ -234,9 +256,10 @@ bool FrameDecodeStage::MakeDrawn(Job& job, double zoom)
     if (!job.jpeg || job.fullSize || !(zoom > 0) || zoom >= 1)
         return false;
     const uchar* data = reinterpret_cast<const uchar*>(job.data.constData());
-    const QSize full = JpegCodec::Size(data, job.data.size());
+    const QSize own = JpegCodec::Size(data, job.data.size());
+    const QSize full = StandsFor(job, own);
     const QSize drawn = PLXDrawnPicture::Size(full, zoom);
-    if (!drawn.isValid() || drawn.width() >= full.width() || drawn.height() >= full.height())
+    if (!drawn.isValid() || drawn.width() >= own.width() || drawn.height() >= own.height())
         return false;
     std::vector<MaskOverlayCache::Mask> masks;
     if (!job.maskRecord.isEmpty())

@@ -47,7 +47,14 @@ public:
 
     // On the callback thread, with the callback's arguments. A frame of another pixel type than
     // JPEG is decoded by Qt's readers; a frame without data is delivered with its result only.
-    void Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData);
+    // `cameraSize`, when known, is the camera's full image size: a JPEG picture reduced from it
+    // (IsReduced) is delivered standing for that size (PLXDrawnPicture), so zoom, coordinates and
+    // shapes are the camera's.
+    void Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData,
+                const QSize& cameraSize = QSize());
+    // A picture of a reduced transfer of a camera of that size: a half, a quarter or an eighth of
+    // it each way (rounded either way).
+    static bool IsReduced(const QSize& picture, const QSize& cameraSize);
     // Frames submitted so far are not delivered any more (a stop, a cleared view).
     void Drop();
     // Before the first Submit.
@@ -95,6 +102,7 @@ private:
         std::vector<QByteArray> maskData;
         ResultFrame frame;
         bool fullSize = false;   // decoded at full size whatever the zoom
+        QSize cameraSize;        // the camera's full image size, when known
         double madeAt = 0;       // the zoom the picture was made for, 0: full size
     };
 
@@ -105,6 +113,8 @@ private:
     // Decodes and blends the frame at the size it is drawn at; false when it is to be decoded at
     // full size.
     bool MakeDrawn(Job& job, double zoom);
+    // The size the picture of those bytes stands for: the camera's when it is a reduced transfer.
+    static QSize StandsFor(const Job& job, const QSize& picture);
     void Deliver(Job& job);
     // The last delivered frame to be drawn again (m_mutex held, takes the delivery lock).
     bool TakeShown(Job* job);

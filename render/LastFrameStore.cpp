@@ -1,6 +1,7 @@
 #include "LastFrameStore.h"
 
 #include "FrameDecodeStage.h"
+#include "JpegCodec.h"
 
 #include <utility>
 
@@ -21,6 +22,7 @@ void LastFrameStore::Keep(int cameraIndex, IYdDeviceControl* device, const Frame
     kept->m_data = QByteArray(reinterpret_cast<const char*>(frame->pData), frame->nDataLen);
     kept->info = *frame;
     kept->info.pData = reinterpret_cast<const unsigned char*>(kept->m_data.constData());
+    kept->size = JpegCodec::Size(kept->info.pData, kept->m_data.size());
     kept->result = *result;
     if (maskData != nullptr)
         FrameDecodeStage::CopyMaskRecord(maskData, &kept->m_maskRecord, &kept->m_maskData);
@@ -30,8 +32,17 @@ void LastFrameStore::Keep(int cameraIndex, IYdDeviceControl* device, const Frame
     replaced = std::exchange(m_frames[cameraIndex], std::move(kept));
 }
 
+void LastFrameStore::Forget(int cameraIndex)
+{
+    std::shared_ptr<const Frame> forgotten;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // freed outside the lock
+    forgotten = m_frames.take(cameraIndex);
+}
+
 std::shared_ptr<const LastFrameStore::Frame> LastFrameStore::Latest(int cameraIndex, IYdDeviceControl* device,
-                                                                    const DEVICE_RUNTIME_INFO& info) const
+                                                                    const DEVICE_RUNTIME_INFO& info,
+                                                                    const QSize& cameraSize) const
 {
     std::shared_ptr<const Frame> kept;
     {
@@ -40,6 +51,12 @@ std::shared_ptr<const LastFrameStore::Frame> LastFrameStore::Latest(int cameraIn
     }
     if (kept == nullptr || kept->m_device != device || kept->info.nFrameNo != info.nLastFrameNo
         || qint64(kept->result.nTotalNum) != info.nTotalNum || qint64(kept->result.nNGNum) != info.nNGNum)
+        return nullptr;
+    // Counters and frame numbers alone would not tell a frame of another scheme of the camera.
+    const QString scheme = QString::fromUtf8(info.szSchemeName, int(qstrnlen(info.szSchemeName, sizeof(info.szSchemeName))));
+    if (kept->result.strSchemeName != scheme)
+        return nullptr;
+    if (cameraSize.isEmpty() || (kept->size != cameraSize && !FrameDecodeStage::IsReduced(kept->size, cameraSize)))
         return nullptr;
     return kept;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSize>
 
 #include <memory>
 #include <mutex>
@@ -26,6 +27,9 @@ public:
     public:
         FrameInfo info;
         SOLUTION_RESULT result;
+        // The picture's own size: the camera's, or a reduced transfer's (a monitor of several
+        // cameras), whose results still are in the camera's coordinates.
+        QSize size;
         // The mask record as the callback had it, null when there was none.
         const void* Masks() const { return m_maskRecord.isEmpty() ? nullptr : m_maskRecord.constData(); }
 
@@ -39,15 +43,21 @@ public:
 
     static LastFrameStore& Instance();
 
-    // On the callback thread, with the callback's arguments: a JPEG frame of `device` (the
-    // control object of camera `cameraIndex`) is kept, replacing the one before.
+    // On the callback thread, with the callback's arguments: a JPEG frame that the result callback
+    // registered on `device` (the control object of camera `cameraIndex`) delivered is kept,
+    // replacing the one before. Never filed under the camera current at the time: that may be
+    // another one.
     void Keep(int cameraIndex, IYdDeviceControl* device, const FrameInfo* frame, const SOLUTION_RESULT* result,
               const void* maskData);
     // The kept frame of the camera when it is the one the camera inspected last, by the run-time
-    // record just read from `device`; null otherwise (none kept, a later frame came to no window,
-    // the counters were reset or another object or scheme took the camera meanwhile).
-    std::shared_ptr<const Frame> Latest(int cameraIndex, IYdDeviceControl* device,
-                                        const DEVICE_RUNTIME_INFO& info) const;
+    // record just read from `device`, and its picture is of `cameraSize` (the camera's full image
+    // size) or a reduced transfer of it; null otherwise (none kept, a later frame came to no
+    // window, the counters were reset, another object (login) or scheme took the camera meanwhile,
+    // or the camera's size is unknown or another).
+    // The camera logged out: its kept frame goes (a later login's object may have the address).
+    void Forget(int cameraIndex);
+    std::shared_ptr<const Frame> Latest(int cameraIndex, IYdDeviceControl* device, const DEVICE_RUNTIME_INFO& info,
+                                        const QSize& cameraSize) const;
 
 private:
     mutable std::mutex m_mutex;

@@ -229,6 +229,11 @@ void RunInfoWidget::ResetDisplay()
     m_lastNg = 0;
 }
 
+void RunInfoWidget::ClearVerdict()
+{
+    SetBadge(NoResultImage(), QString());
+}
+
 void RunInfoWidget::SetUpdateEnabled(bool enabled) { m_updateEnabled = enabled; }
 
 void RunInfoWidget::SetSchemeName(const QString& name)
@@ -256,7 +261,8 @@ void RunInfoWidget::RetranslateUi()
     m_btnReset->setFixedWidth(m_btnReset->sizeHint().width() + 8);
     ShowCounts(m_shownTotal, m_shownNg);
     SetSchemeName(m_schemeCameraName);
-    if (m_lastTotal == 0)
+    // the picture of "no verdict" carries the language's word
+    if (m_lastTotal == 0 || m_badgeText.isEmpty())
         SetBadge(NoResultImage(), QString());
 }
 

@@ -125,6 +125,33 @@ void SchemeRunWidget::UnInit()
         camera->RegisterResultCallback(nullptr, nullptr);
 }
 
+SchemeRunWidget::Feed* SchemeRunWidget::FeedOf(IYdDeviceControl* camera)
+{
+    const int index = camera->GetDeviceIndex();
+    for (const std::unique_ptr<Feed>& feed : m_feeds)
+        if (feed->device == camera && feed->cameraIndex == index)
+            return feed.get();
+    auto feed = std::make_unique<Feed>();
+    feed->page = this;
+    feed->device = camera;
+    feed->cameraIndex = index;
+    int width = 0, height = 0;
+    if (camera->GetImageSize(&width, &height, true) && width > 0 && height > 0)
+        feed->cameraSize = QSize(width, height);
+    m_feeds.push_back(std::move(feed));
+    return m_feeds.back().get();
+}
+
+void* SchemeRunWidget::ResultCallbackUser(IYdDeviceControl* camera)
+{
+    return FeedOf(camera);
+}
+
+void SchemeRunWidget::RegisterFrames(IYdDeviceControl* camera)
+{
+    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, FeedOf(camera));
+}
+
 IYdDeviceControl* SchemeRunWidget::Camera()
 {
     // The manager is gone once the program shuts down, before the last windows are.
@@ -360,7 +387,7 @@ void SchemeRunWidget::SetToolItemList(IRunPageToolList* list)
 
 void SchemeRunWidget::AttachResultCallback(IYdDeviceControl* camera)
 {
-    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+    RegisterFrames(camera);
     YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STARTED);
 }
 
@@ -426,7 +453,7 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
     SetResultsEnabled(true);
     const int previous = YdUtilInteface::GetRunMode();
     if (mode == previous && previous != RUN_MODE_STOP) {
-        camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+        RegisterFrames(camera);
         return;
     }
     YdUtilInteface::SetRunMode(mode);
@@ -444,7 +471,7 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         BroadcastCameraKey(YD_MSG_CAMERA_RUN_STOPPED, camera);
         break;
     case RUN_MODE_ONCE:
-        camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+        RegisterFrames(camera);
         if (stateOnly) {
             BroadcastCameraKey(YD_MSG_CAMERA_RUN_ONCE, camera);
         } else {
@@ -513,7 +540,7 @@ void SchemeRunWidget::OnBtnRunAllClicked()
     if (camera == nullptr)
         return;
     SetResultsEnabled(true);
-    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+    RegisterFrames(camera);
     if (camera->StartRunAll()) {
         YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
         SetRunReason(RUN_REASON_USER);
@@ -661,7 +688,7 @@ void SchemeRunWidget::OnUpdateRunInfoTimeout()
             return;
         }
     }
-    emit m_runInfo->SigUpdateRuntimeInfo(info);
+    emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
 }
 
 void SchemeRunWidget::StartGrabbing()
@@ -719,14 +746,14 @@ void SchemeRunWidget::SyncRunStatus(bool resetCounters)
         // the page did not start this run: the camera was running on its own
         if (!known)
             SetRunReason(RUN_REASON_CAMERA);
-        emit m_runInfo->SigUpdateRuntimeInfo(info);
+        emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
         emit SigNotifySchemeResult(QVariant::fromValue(camera->GetLastFrameResult()));
     } else {
         ChangeRunMode(RUN_MODE_STOP, true, true);
         if (resetCounters) {
             m_runInfo->ResetDisplay();
             camera->RunAllTestImages();
-            emit m_runInfo->SigUpdateRuntimeInfo(info);
+            emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
         }
     }
 }
@@ -766,12 +793,12 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
         record = *info;
     else
         std::memset(&record, 0, sizeof(record));
-    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, this);
+    RegisterFrames(camera);
     WriteName(camera->GetCurrentSchemeName(), record.szSchemeName);
     m_runInfo->ResetDisplay();
     YdListenManager::Instance()->Broadcast(YD_MSG_RUN_ONCE_DONE);
     camera->RunAllTestImages();
-    emit m_runInfo->SigUpdateRuntimeInfo(record);
+    emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(record));
 }
 
 void SchemeRunWidget::ShowCameraLastFrame()
@@ -781,11 +808,28 @@ void SchemeRunWidget::ShowCameraLastFrame()
     if (camera == nullptr || !ReadRuntimeInfo(camera, &info, "SchemeRunWidget::ShowCameraLastFrame")
         || info.nStatus != 0)
         return;
+    const Feed* feed = FeedOf(camera);
     const std::shared_ptr<const LastFrameStore::Frame> last =
-        LastFrameStore::Instance().Latest(YdUtilInteface::GetCurrentCameraIndex(), camera, info);
-    // As if it came now: the panel, the cards and the view take it together.
-    if (last != nullptr)
-        GetDisplayFrameInfo(&last->info, &last->result, last->Masks());
+        LastFrameStore::Instance().Latest(feed->cameraIndex, camera, info, feed->cameraSize);
+    // As if it came now: the panel, the cards and the view take it together, at the camera's
+    // size (the monitor may have had it reduced).
+    if (last != nullptr) {
+        GetDisplayFrameInfo(&last->info, &last->result, last->Masks(), feed->cameraSize);
+        return;
+    }
+    // None of this login's and scheme's: no picture shown before, and no verdict without it;
+    // the counts stay as the camera gave them.
+    GetDisplayFrameInfo(nullptr, nullptr, nullptr);
+    m_pictureOnScreen = false;
+    m_runInfo->ClearVerdict();
+}
+
+DEVICE_RUNTIME_INFO SchemeRunWidget::CameraRecordShown(DEVICE_RUNTIME_INFO info) const
+{
+    // The camera's verdict belongs to a picture: without one on screen the panel gives none.
+    if (!m_pictureOnScreen)
+        info.nCurResult = -1;
+    return info;
 }
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
@@ -831,7 +875,7 @@ void SchemeRunWidget::UpdateRuntimeInfo()
             StartInfoTimer();
         return;
     }
-    emit m_runInfo->SigUpdateRuntimeInfo(info);
+    emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
 }
 
 void SchemeRunWidget::UpdateSchemeName()
@@ -849,9 +893,13 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
 {
     if (user == nullptr)
         return;
-    // for the window that takes the camera next (the monitor)
-    LastFrameStore::Instance().Keep(YdUtilInteface::GetCurrentCameraIndex(), Camera(), frame, result, maskData);
-    static_cast<SchemeRunWidget*>(user)->GetDisplayFrameInfo(frame, result, maskData);
+    const Feed* feed = static_cast<const Feed*>(user);
+    // For the window that takes the camera next (the monitor), under the camera that sent it.
+    LastFrameStore::Instance().Keep(feed->cameraIndex, feed->device, frame, result, maskData);
+    // A frame of a camera no longer current (its slot not taken back yet) is not this page's.
+    if (feed->device != Camera())
+        return;
+    feed->page->GetDisplayFrameInfo(frame, result, maskData);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)
@@ -860,7 +908,8 @@ void SchemeRunWidget::PostFrame(const ResultFrame& frame)
         QMetaObject::invokeMethod(this, "OnLatestFrameReady", Qt::QueuedConnection);
 }
 
-void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData)
+void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
+                                          const QSize& cameraSize)
 {
     static const char kFunction[] = "SchemeRunWidget::GetDisplayFrameInfo";
     if (m_runInfo == nullptr)
@@ -902,7 +951,7 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         return;
     }
     // Counters above for every frame; the picture decodes beside the next frames.
-    m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData);
+    m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData, cameraSize);
 }
 
 void SchemeRunWidget::OnRunOnceFrameCame()
@@ -940,6 +989,7 @@ void SchemeRunWidget::OnLatestFrameReady()
     if (!frame.image.isNull() && PLXDrawnPicture::FullSize(frame.image) != frame.image.size())
         m_fullSizeTimer.start();
     if (!frame.result.isValid()) {
+        m_pictureOnScreen = false;
         // The missing frame: an empty result clears the cards, empty images the view.
         emit SigNotifySchemeResult(QVariant::fromValue(SOLUTION_RESULT()));
         emit SigImageUpdated(QImage(), QImage(), QVariant());
@@ -959,8 +1009,10 @@ void SchemeRunWidget::OnLatestFrameReady()
         m_runInfo->OnUpdateRuntimeInfo(RuntimeInfoOf(shown));
     }
     // The view draws the frame's own result over its picture, after the cards and the panel.
-    if (!frame.image.isNull())
+    if (!frame.image.isNull()) {
+        m_pictureOnScreen = true;
         emit SigImageUpdated(frame.image, frame.mask, frame.result);
+    }
 }
 
 void SchemeRunWidget::OnDrawnScaleChanged(double zoom)
@@ -1054,6 +1106,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_CURRENT_MODULE, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
+        m_pictureOnScreen = false;
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
         SetRunReason(RUN_REASON_USER);
         m_runInfo->ResetDisplay();
@@ -1087,6 +1140,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_STOP, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_CHANGING:
+        m_pictureOnScreen = false;
         m_runInfo->ResetDisplay();
         m_cardResult = SOLUTION_RESULT();
         ChangeRunMode(RUN_MODE_PAUSE, false, true);

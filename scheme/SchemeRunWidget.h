@@ -2,11 +2,14 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QVariant>
 
 #include <QByteArray>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "FrameDecodeStage.h"
 #include "IYdListen.h"
@@ -74,9 +77,14 @@ public:
 
     void notify(int messageId, void* param) override;
 
+    // `user` is what ResultCallbackUser gave for the camera that calls.
     static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
                                  void* user);
-    void GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData);
+    // What the page registers as the user of `camera`'s result callback (GUI thread).
+    void* ResultCallbackUser(IYdDeviceControl* camera);
+    // cameraSize: the camera's full image size when known; a reduced picture is shown at it.
+    void GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
+                             const QSize& cameraSize = QSize());
     static DEVICE_RUNTIME_INFO RuntimeInfoOf(const SOLUTION_RESULT& result);
     void BuildRuntimeInfo(const SOLUTION_RESULT* result);
     void DumpFrameData(int totalCount, const char* data, int length);
@@ -163,6 +171,20 @@ private:
     void UnInit();
     void RetranslateUi();
     static IYdDeviceControl* Camera();
+    // The camera a registration of the page's result callback is for: its frames are kept under
+    // that camera, whichever is current when they come, and shown only while it is current. One
+    // per control object, as long as the page lives (a registration may outlast the camera's
+    // turn as the current one).
+    struct Feed
+    {
+        SchemeRunWidget* page = nullptr;
+        IYdDeviceControl* device = nullptr;
+        int cameraIndex = -1;
+        QSize cameraSize;   // the camera's full image size, empty when it gave none (a kept frame
+                            // is shown at it)
+    };
+    Feed* FeedOf(IYdDeviceControl* camera);
+    void RegisterFrames(IYdDeviceControl* camera);
     static bool HasEditPermission();
     void ApplyIdleButtonStyle(TVNCustomPushButton* button);
     void ApplyActiveButtonStyle(TVNCustomPushButton* button);
@@ -175,6 +197,8 @@ private:
     void BroadcastCameraKey(int messageId, IYdDeviceControl* camera);
     void StartInfoTimer();
     bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
+    // A run-time record the page read from the camera, as the panel is to show it.
+    DEVICE_RUNTIME_INFO CameraRecordShown(DEVICE_RUNTIME_INFO info) const;
     void PostFrame(const ResultFrame& frame);
     void ShowStartFailed();
     // The message followed by the camera's reason for its last refusal, when it gave one.
@@ -224,10 +248,14 @@ private:
     std::atomic<qint64> m_pictureSentTotal{-1};
     std::atomic<qint64> m_receivedTotal{-1};
     qint64 m_panelTotal = -1;
+    // The view shows a picture of the current camera (GUI thread): the camera's verdict is shown
+    // only with one.
+    bool m_pictureOnScreen = false;
     // A Run Once is announced to the run-data export when its frame came (the camera delivers it
     // after the call returns, and the export writes the camera's latest result).
     std::atomic<bool> m_announceOnceOnFrame{false};
     QByteArray m_onceKey;                         // that camera's key (GUI thread)
+    std::vector<std::unique_ptr<Feed>> m_feeds;   // GUI thread; read by the callbacks
     // After the slot it hands frames to: goes first.
     FrameDecodeStage m_decode;
 };

@@ -7,7 +7,13 @@
 #include "IYdListen.h"
 #include "LocalLoginInfo.h"
 #include "QLocalCfg.h"
+#include "LastFrameStore.h"
+#include "PLXRenderWidget.h"
+#include "QPrevStatusBar.h"
+#include "QPrevTitleBar.h"
 #include "RunInfoWidget.h"
+#include "SwitchUserRoleDlg.h"
+#include "TVNPasswordLineEdit.h"
 #include "SchemeRunWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
@@ -585,6 +591,168 @@ private slots:
             QCOMPARE(cell->GetHeader()->GetTotalCount(), qint64(expected.nTotalNum));
             w.MultiClient()->close();
         }
+    }
+
+    // A cell's Edit takes the camera back into the main window, from a monitor of two cameras
+    // (reduced frames). The main window shows the camera's last frame at the camera's own size:
+    // zoom and pixel read-out as after a Run Once there. After a role switch on that Edit (a new
+    // login, which has no frame of its own) it shows no picture and no verdict, only the camera's
+    // counts.
+    void editTakesTheCameraBackAtItsOwnSize_data()
+    {
+        QTest::addColumn<bool>("switchRole");
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false;
+        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator") << true;
+    }
+    void editTakesTheCameraBackAtItsOwnSize()
+    {
+        QFETCH(bool, switchRole);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        StoreTwoBindings();
+        QVERIFY(SimCameras::Login(2, QStringLiteral("Admin")));
+        w.OnSigLogin(2);
+        QVERIFY(SimCameras::Login(1, QStringLiteral("Admin")));
+        w.OnSigLogin(1);
+        YfRenderWidget* mainView = w.CentralWindow()->RenderWidget();
+        RunInfoWidget* panel = w.CentralWindow()->RunPage()->RunInfo();
+        // a picture of the main window's own before the monitor
+        QTest::mouseClick(w.CentralWindow()->RunPage()->RunOnceButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(!mainView->CurrentImage().isNull(), "the main window's own frame", 10000));
+        if (switchRole) {
+            // The camera again, as Operator: the monitor opens.
+            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+            QVERIFY(QXK_WAIT_FOR(YdControlManager::Instance()->GetDevice(1) == nullptr, "camera 1's logout", 20000));
+            QVERIFY(SimCameras::Login(1, QStringLiteral("Operator")));
+            w.OnSigLogin(1);
+        } else {
+            QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        }
+        YdMultiClient* monitor = w.MultiClient();
+        QVERIFY(monitor->isVisible());
+        QCOMPARE(GridCells(monitor), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 1}, {CeilIndex(0, 1), 2}}));
+        // Both shown: the cameras send reduced frames.
+        const auto reduced = [] {
+            QString last;
+            for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+                if (call.operation == QLatin1String("SetReduceImage"))
+                    last = call.arguments;
+            return last == QLatin1String("true");
+        };
+        QVERIFY(QXK_WAIT_FOR(reduced(), "reduced frames from camera 1", 20000));
+        auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
+        QVERIFY(cell != nullptr);
+        if (switchRole) {
+            // The Operator's login has no frame yet: its cell shows the counts, no verdict.
+            QVERIFY(QXK_WAIT_FOR(cell->GetHeader()->GetTotalCount() > 0, "camera 1's counts in its cell", 10000));
+            cell->OnUpdateRunInfoTimeout();
+            QVERIFY(cell->GetRenderView()->CurrentImage().isNull());
+            QCOMPARE(cell->GetTitleBar()->RunState(), -1);
+        }
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const auto total = [&camera] {
+            DEVICE_RUNTIME_INFO info;
+            return camera->GetRuntimeInfo(&info) ? info.nTotalNum : -1;
+        };
+        const qint64 before = total();
+        QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(cell->GetHeader()->GetTotalCount() >= before + 3, "three frames in the cell", 20000));
+        QVERIFY(QXK_WAIT_FOR(cell->GetRunButton()->isEnabled(), "the cell's Stop", 20000));
+        QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(!camera->IsRunning(), "camera 1 stopped", 20000));
+        if (switchRole) {
+            // Edit as Operator asks to switch role: to the Administrator.
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 1; });
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+                auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+                dialog->RoleCombo()->setCurrentText(QStringLiteral("Administrator"));
+                QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("admin123"));
+                QTest::keyClick(dialog, Qt::Key_Return);
+                return -1;
+            });
+        }
+        cell->OnEditButtonClicked();
+        QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back", 20000));
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(camera != nullptr);
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_ADMIN));
+        const QString counts = QStringLiteral("Total: %1").arg(total());
+        QVERIFY(QXK_WAIT_FOR(panel->TotalText() == counts, qPrintable(counts), 10000));
+
+        if (switchRole) {
+            // this login has no frame: no picture, no verdict, no results; the counts stay
+            QVERIFY(QXK_WAIT_FOR(mainView->CurrentImage().isNull(), "the picture before the monitor gone", 10000));
+            // nor does the run panel's next poll bring the verdict back
+            w.CentralWindow()->RunPage()->UpdateRuntimeInfo();
+            QVERIFY2(panel->BadgeImage().contains(QLatin1String("bg_no_type")), qPrintable(panel->BadgeImage()));
+            QCOMPARE(panel->TotalText(), counts);
+            QVERIFY(mainView->CurrentImage().isNull());
+            QVERIFY(mainView->CurrentResult().vecModuleResults.isEmpty());
+            return;
+        }
+        // the camera's last frame, with its results
+        if (!QXK_WAIT_FOR(PixelsApart(mainView->CurrentImage(), CamerasLastFrame(1)) < 8,
+                          "the camera's last frame on the screen", 10000))
+            return;
+        SOLUTION_RESULT expected;
+        QVERIFY(camera->GetLastSolutionResult(&expected));
+        QCOMPARE(mainView->CurrentResult().nTotalNum, expected.nTotalNum);
+        QCOMPARE(mainView->CurrentResult().vecModuleResults.size(), expected.vecModuleResults.size());
+        // at the camera's size: the pixel read-out at the picture's lower right corner
+        int width = 0, height = 0;
+        QVERIFY(camera->GetImageSize(&width, &height, true));
+        PLXRenderWidget* picture = mainView->GetRenderWidget();
+        QCOMPARE(picture->ImageSize(), QSize(width, height));
+        QTest::mouseMove(picture, picture->MapImageToWidget(QPointF(0.995, 0.995)));
+        const QStringList readOut = mainView->GetStatusBar()->PositionText().split(QLatin1Char(' '));
+        QCOMPARE(readOut.size(), 4);
+        QVERIFY2(readOut.at(1).toInt() > width * 9 / 10 && readOut.at(3).toInt() > height * 9 / 10,
+                 qPrintable(mainView->GetStatusBar()->PositionText()));
+        // the zoom as for the main window's own frames
+        const QString zoom = mainView->GetTitleBar()->ZoomText();
+        const qint64 next = total() + 1;
+        QTest::mouseClick(w.CentralWindow()->RunPage()->RunOnceButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(mainView->CurrentResult().nTotalNum == next, "a Run Once in the main window", 10000));
+        QCOMPARE(mainView->GetTitleBar()->ZoomText(), zoom);
+    }
+
+    // A frame that comes through the run page's callback on a camera that is no longer current
+    // (its slot not taken back yet) is kept under the camera that sent it, for the window that
+    // takes that camera next, and is not shown as the current camera's.
+    void frameIsKeptUnderTheCameraThatSentIt()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        for (int index : {2, 1}) {
+            QVERIFY(SimCameras::Login(index, QStringLiteral("Admin")));
+            w.OnSigLogin(index);
+        }
+        YfRenderWidget* mainView = w.CentralWindow()->RunPage() != nullptr ? w.CentralWindow()->RenderWidget() : nullptr;
+        QVERIFY(mainView != nullptr);
+        IYdDeviceControl* first = YdControlManager::Instance()->GetDevice(1);
+        QTest::mouseClick(w.CentralWindow()->RunPage()->RunOnceButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(!mainView->CurrentImage().isNull(), "camera 1's frame", 10000));
+        const int shownTotal = mainView->CurrentResult().nTotalNum;
+        // camera 2 current while camera 1's frames still come to the page
+        YdUtilInteface::SetCurrentCameraIndex(2);
+        QVERIFY(first->RunOnce());
+        int width = 0, height = 0;
+        QVERIFY(first->GetImageSize(&width, &height, true));
+        const auto keptForCamera1 = [&] {
+            DEVICE_RUNTIME_INFO info;
+            return first->GetRuntimeInfo(&info) && info.nTotalNum == shownTotal + 1
+                   && LastFrameStore::Instance().Latest(1, first, info, QSize(width, height)) != nullptr;
+        };
+        const bool kept = QXK_WAIT_FOR(keptForCamera1(), "camera 1's frame kept under camera 1", 10000);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        YdUtilInteface::SetCurrentCameraIndex(1);
+        QVERIFY(kept);
+        QCOMPARE(mainView->CurrentResult().nTotalNum, shownTotal);
     }
 
     // The main window's own logout of its camera joins the monitor's run-state worker (left by the

@@ -445,9 +445,9 @@ private slots:
         // The camera's frames reach the page as they come, the second one without its picture.
         struct Relay
         {
-            SchemeRunWidget* page;
+            void* page;   // what the page registers for the camera
             std::atomic<int> calls{0};
-        } relay{&page};
+        } relay{page.ResultCallbackUser(m_camera)};
         m_camera->RegisterResultCallback(
             [](const FrameInfo* frame, const SOLUTION_RESULT* result, const void* masks, void* user) {
                 auto* r = static_cast<Relay*>(user);
