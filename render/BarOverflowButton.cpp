@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 
 #include "TVNCustomMenu.h"
@@ -32,8 +33,20 @@ void BarOverflowButton::Offer(QAbstractButton* button, QMenu* submenu, std::func
             if (button->isEnabled())
                 button->click();
         });
-    m_entries.append({button, action, std::move(prepare)});
+    m_entries.append({button, action, std::move(prepare), {}});
 }
+
+void BarOverflowButton::OfferSwitch(QAbstractButton* button, const QIcon& icon, std::function<bool()> on)
+{
+    Offer(button);
+    Entry& entry = m_entries.last();
+    entry.action->setIcon(icon);
+    entry.action->setCheckable(true);
+    entry.on = std::move(on);
+    // a click toggles a checkable entry by itself; what it shows is what the switch says
+    connect(entry.action, &QAction::triggered, this, [this]() { SyncEntries(); });
+}
+
 
 void BarOverflowButton::ShowFor(const QList<QWidget*>& dropped)
 {
@@ -53,6 +66,8 @@ void BarOverflowButton::SyncEntries()
     for (const Entry& e : m_entries) {
         e.action->setText(e.button->toolTip());
         e.action->setEnabled(e.button->isEnabled());
+        if (e.on)
+            e.action->setChecked(e.on());
     }
 }
 
