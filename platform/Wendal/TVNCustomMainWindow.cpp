@@ -332,6 +332,20 @@ void TVNCustomMainWindow::fitToScreen()
     m_fitting = false;
 }
 
+QWidget* TVNCustomMainWindow::placeOverOwner(QWidget* over)
+{
+    QWidget* owner = CenterOnOwner(this, over);
+    // fitted to a desktop, inside that desktop as a whole
+    const QRect desk = m_fitted ? FitArea(this, over) : QRect();
+    if (desk.isValid()) {
+        QRect frame(pos(), size());
+        frame.moveLeft(qMax(desk.left(), qMin(frame.left(), desk.right() + 1 - frame.width())));
+        frame.moveTop(qMax(desk.top(), qMin(frame.top(), desk.bottom() + 1 - frame.height())));
+        move(frame.topLeft());
+    }
+    return owner;
+}
+
 void TVNCustomMainWindow::followOwner(QWidget* owner)
 {
     if (m_followed == owner)
@@ -355,7 +369,7 @@ void TVNCustomMainWindow::resizeEvent(QResizeEvent* event)
             fitToScreen();
             if (size() != before && m_centred && placesItself()) {
                 m_centred = false;
-                CenterOnOwner(this, m_placedOver.data());
+                placeOverOwner(m_placedOver.data());
                 m_centred = true;
                 m_centredAt = pos();
             }
@@ -370,7 +384,7 @@ void TVNCustomMainWindow::showEvent(QShowEvent* event)
     // to at every show.
     if (!event->spontaneous() && placesItself()) {
         m_centred = false;   // the move below is no misplacement
-        followOwner(CenterOnOwner(this, m_placedOver.data()));
+        followOwner(placeOverOwner(m_placedOver.data()));
         m_centred = true;
         m_centredAt = pos();
         m_keptCorrections = 0;
@@ -394,7 +408,7 @@ bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
                 if (!isVisible() || !m_centred || m_touched || pos() != m_centredAt || m_followed.isNull())
                     return;
                 m_centred = false;
-                CenterOnOwner(this, m_followed.data());
+                placeOverOwner(m_followed.data());
                 m_centred = true;
                 m_centredAt = pos();
             });

@@ -105,6 +105,7 @@ private:
     bool placesItself() const;
     void fitToScreen();
     void followOwner(QWidget* owner);
+    QWidget* placeOverOwner(QWidget* over);
 
 
     TVNCustomWidget* m_frame = nullptr;

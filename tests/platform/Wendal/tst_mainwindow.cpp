@@ -558,10 +558,10 @@ void TstMainWindow::followsItsOwnerWhileItSettles()
     owner.setGeometry(0, 0, 800, 600);
     QVERIFY2(QTest::qWaitFor(centred, 5000), "centred again over its owner's new place");
     // Moved by the user: left where it was put.
-    QTest::mousePress(dialog.cTitleBar(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(dialog.cTitleBar(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mousePress(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     dialog.move(10, 10);
-    owner.setGeometry(50, 50, 700, 500);
+    owner.setGeometry(0, 0, 700, 500);
     QTest::qWait(50); // nothing to wait for: a move that does not come
     QCOMPARE(dialog.pos(), QPoint(10, 10));
 }
