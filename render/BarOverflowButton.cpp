@@ -36,11 +36,10 @@ void BarOverflowButton::Offer(QAbstractButton* button, QMenu* submenu, std::func
     m_entries.append({button, action, std::move(prepare), {}});
 }
 
-void BarOverflowButton::OfferSwitch(QAbstractButton* button, const QIcon& icon, std::function<bool()> on)
+void BarOverflowButton::OfferSwitch(QAbstractButton* button, std::function<bool()> on)
 {
     Offer(button);
     Entry& entry = m_entries.last();
-    entry.action->setIcon(icon);
     entry.action->setCheckable(true);
     entry.on = std::move(on);
     // a click toggles a checkable entry by itself; what it shows is what the switch says
@@ -62,9 +61,16 @@ void BarOverflowButton::ShowFor(const QList<QWidget*>& dropped)
 
 void BarOverflowButton::SyncEntries()
 {
-    // names and states follow the buttons (a language switch, a zoom at its limit)
+    // names, pictures and states follow the buttons (a language switch, a zoom at its limit,
+    // saving switched on)
     for (const Entry& e : m_entries) {
         e.action->setText(e.button->toolTip());
+        if (!e.button->icon().isNull()) {
+            e.action->setIcon(e.button->icon());
+        } else if (auto* kit = qobject_cast<TVNCustomPushButton*>(e.button)) {
+            const QString image = kit->cGetAttributeValue(QStringLiteral("BackgroundImage"), 0);
+            e.action->setIcon(image.isEmpty() ? QIcon() : QIcon(image));
+        }
         e.action->setEnabled(e.button->isEnabled());
         if (e.on)
             e.action->setChecked(e.on());

@@ -19,7 +19,6 @@
 #include "YdUtilInteface.h"
 
 #include <QEvent>
-#include <QIcon>
 #include <QHBoxLayout>
 
 namespace {
@@ -131,7 +130,7 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
     row->addWidget(m_more);
     if (main) {
         // on or off as the bar button shows it
-        m_more->OfferSwitch(m_save, QIcon(QStringLiteral(":/Client/Button/saveImgBtn.png")), [] {
+        m_more->OfferSwitch(m_save, [] {
             YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
             const int saving = plugin != nullptr ? plugin->GetSavingDeviceIndex() : -1;
             return saving >= 0 && saving == YdUtilInteface::GetCurrentCameraIndex();

@@ -282,8 +282,9 @@ bool TVNCustomMainWindow::placesItself() const
 
 void TVNCustomMainWindow::fitToScreen()
 {
-    // A window of its own (the main window, the monitor) sizes itself to its desktop.
-    if (m_fitting || (parentWidget() == nullptr && m_placedOver.isNull())
+    // A window of its own (the main window, the monitor) sizes itself to its desktop; an editor
+    // shown inside another window is no window.
+    if (m_fitting || !isWindow() || (parentWidget() == nullptr && m_placedOver.isNull())
         || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QSize desk = FitArea(this, m_placedOver.data()).size();
