@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 
 #include "TVNCustomMenu.h"
@@ -32,8 +33,19 @@ void BarOverflowButton::Offer(QAbstractButton* button, QMenu* submenu, std::func
             if (button->isEnabled())
                 button->click();
         });
-    m_entries.append({button, action, std::move(prepare)});
+    m_entries.append({button, action, std::move(prepare), {}});
 }
+
+void BarOverflowButton::OfferSwitch(QAbstractButton* button, std::function<bool()> on)
+{
+    Offer(button);
+    Entry& entry = m_entries.last();
+    entry.action->setCheckable(true);
+    entry.on = std::move(on);
+    // a click toggles a checkable entry by itself; what it shows is what the switch says
+    connect(entry.action, &QAction::triggered, this, [this]() { SyncEntries(); });
+}
+
 
 void BarOverflowButton::ShowFor(const QList<QWidget*>& dropped)
 {
@@ -49,10 +61,19 @@ void BarOverflowButton::ShowFor(const QList<QWidget*>& dropped)
 
 void BarOverflowButton::SyncEntries()
 {
-    // names and states follow the buttons (a language switch, a zoom at its limit)
+    // names, pictures and states follow the buttons (a language switch, a zoom at its limit,
+    // saving switched on)
     for (const Entry& e : m_entries) {
         e.action->setText(e.button->toolTip());
+        if (!e.button->icon().isNull()) {
+            e.action->setIcon(e.button->icon());
+        } else if (auto* kit = qobject_cast<TVNCustomPushButton*>(e.button)) {
+            const QString image = kit->cGetAttributeValue(QStringLiteral("BackgroundImage"), 0);
+            e.action->setIcon(image.isEmpty() ? QIcon() : QIcon(image));
+        }
         e.action->setEnabled(e.button->isEnabled());
+        if (e.on)
+            e.action->setChecked(e.on());
     }
 }
 

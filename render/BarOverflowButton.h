@@ -22,6 +22,9 @@ public:
     // Offers `button` in the menu while it is left out of the bar; a button that opens a menu of
     // its own gives that menu (`prepare` runs before it shows, to bring its entries up to date).
     void Offer(QAbstractButton* button, QMenu* submenu = nullptr, std::function<void()> prepare = {});
+    // The entry of `button` is ticked while what it switches is on (`on`, asked each time the
+    // menu opens), as the button's own picture shows it in the bar.
+    void OfferSwitch(QAbstractButton* button, std::function<bool()> on);
     // The bar shows every button but `dropped`: their entries are shown, and this button with them.
     void ShowFor(const QList<QWidget*>& dropped);
     TVNCustomMenu* Menu() const { return m_menu; }
@@ -35,6 +38,7 @@ private:
         QAbstractButton* button;
         QAction* action;
         std::function<void()> prepare;
+        std::function<bool()> on;
     };
     void SyncEntries();
 

@@ -129,7 +129,12 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
     m_more = new BarOverflowButton(this);
     row->addWidget(m_more);
     if (main) {
-        m_more->Offer(m_save);
+        // on or off as the bar button shows it
+        m_more->OfferSwitch(m_save, [] {
+            YdControlPluginInterface* plugin = CSaveImageInfoDlg::SavingPlugin();
+            const int saving = plugin != nullptr ? plugin->GetSavingDeviceIndex() : -1;
+            return saving >= 0 && saving == YdUtilInteface::GetCurrentCameraIndex();
+        });
         m_more->Offer(m_saveSetting, m_saveSetting->Menu(), [this]() { m_saveSetting->UpdateMenu(); });
     }
     m_more->Offer(m_zoomOut);

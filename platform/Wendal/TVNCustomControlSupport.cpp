@@ -18,6 +18,8 @@ void initControl(QWidget* widget, int style)
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 #include <QPixmap>
 
 namespace TVNCustomControlSupport {
@@ -69,6 +71,38 @@ QIcon kitIcon(const QString& name, const QColor& color)
     QIcon icon;
     icon.addPixmap(kitPixmap(name, QSize(32, 32), color));
     return icon;
+}
+
+QIcon kitGlyph(const QString& name, const QColor& color)
+{
+    QPixmap pm = kitPixmap(name, QSize(32, 32), color);
+    QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(pm.rect(), color);
+    p.end();
+    QIcon icon;
+    icon.addPixmap(pm);
+    return icon;
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& background, const QColor& preferred)
+{
+    if (!background.isValid() || contrast(preferred, background) >= 4.5)
+        return preferred;
+    const QColor light(0xE5, 0xE6, 0xEB);
+    const QColor dark(0x1D, 0x21, 0x29);
+    return contrast(light, background) >= contrast(dark, background) ? light : dark;
 }
 
 } // namespace TVNCustomControlSupport

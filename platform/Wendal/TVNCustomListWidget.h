@@ -15,4 +15,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Page Up and Page Down move by the rows the list shows, also where the view's own move finds
+    // no row (a grid with no width, as the dialogs' page lists have).
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 };

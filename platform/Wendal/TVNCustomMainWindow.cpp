@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
@@ -23,10 +24,9 @@
 namespace {
 constexpr int kResizeBorder = 6;
 
-// Centres a window over the window it was asked to stand over, else its nearest shown owner
-// window, else the window the user works in, else the screen: a reused dialog whose parent is
-// hidden (or stood elsewhere) would open where that parent once was.
-void CenterOnOwner(QWidget* w, QWidget* over)
+// The window `w` stands over: the one it was asked to stand over, else its nearest shown owner
+// window, else the window the user works in; null: the screen.
+QWidget* OwnerOf(QWidget* w, QWidget* over)
 {
     QWidget* owner = over != nullptr && over != w && over->isVisible() ? over->window() : nullptr;
     if (owner == nullptr)
@@ -40,10 +40,34 @@ void CenterOnOwner(QWidget* w, QWidget* over)
         if (active != nullptr && active != w && active->isVisible())
             owner = active;
     }
+    return owner;
+}
+
+// The part of the desktop `w` has to fit into: the available part of its owner's screen. In the
+// kit's test mode only a screen the test set counts: the offscreen platform's fixed 800 x 600
+// is no desktop a test chose.
+QRect FitArea(QWidget* w, QWidget* over)
+{
+    QRect area;
+    if (TVNCustomTest::ScreenOverride(&area))
+        return area;
+    if (TVNCustomTest::IsEnabled())
+        return {};
+    QWidget* owner = OwnerOf(w, over);
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+// Centres a window over the window it was asked to stand over, else its nearest shown owner
+// window, else the window the user works in, else the screen: a reused dialog whose parent is
+// hidden (or stood elsewhere) would open where that parent once was. Returns the owner.
+QWidget* CenterOnOwner(QWidget* w, QWidget* over)
+{
+    QWidget* owner = OwnerOf(w, over);
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = owner != nullptr ? owner->frameGeometry() : (screen != nullptr ? screen->availableGeometry() : QRect());
     if (!area.isValid())
-        return;
+        return owner;
     if (!w->isVisible() && !w->testAttribute(Qt::WA_Resized))
         w->adjustSize(); // what showing it would do
     QRect frame(QPoint(0, 0), w->size());
@@ -55,6 +79,7 @@ void CenterOnOwner(QWidget* w, QWidget* over)
         frame.moveTop(qMax(desk.top(), qMin(frame.top(), desk.bottom() + 1 - frame.height())));
     }
     w->move(frame.topLeft());
+    return owner;
 }
 }
 
@@ -128,6 +153,16 @@ void TVNCustomMainWindow::cSetCentralWidget(QWidget* widget)
 {
     if (m_central == widget)
         return;
+    if (m_centralScroll != nullptr) {
+        if (m_central)
+            m_centralScroll->takeWidget()->deleteLater();
+        m_central = widget;
+        if (widget) {
+            m_centralScroll->setWidget(widget);
+            widget->show();
+        }
+        return;
+    }
     if (m_central) {
         m_centralLayout->removeWidget(m_central);
         m_central->deleteLater();
@@ -245,13 +280,112 @@ bool TVNCustomMainWindow::placesItself() const
     return !testAttribute(Qt::WA_Moved) || (m_centred && pos() == m_centredAt);
 }
 
+void TVNCustomMainWindow::fitToScreen()
+{
+    // A window of its own (the main window, the monitor) sizes itself to its desktop; an editor
+    // shown inside another window is no window.
+    if (m_fitting || !isWindow() || (parentWidget() == nullptr && m_placedOver.isNull())
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize desk = FitArea(this, m_placedOver.data()).size();
+    if (desk.isEmpty())
+        return;
+    if (!isVisible() && !testAttribute(Qt::WA_Resized))
+        adjustSize(); // what showing it would do
+    // Designed sizes are the ones last set by the window itself, not by the fitting below.
+    const bool oursStill = m_fitted && minimumSize() == m_fittedMin && maximumSize() == m_fittedMax;
+    if (!oursStill) {
+        m_designedSize = size();
+        m_designedMin = minimumSize();
+        m_designedMax = maximumSize();
+    }
+    m_fitting = true;
+    if (m_designedSize.width() <= desk.width() && m_designedSize.height() <= desk.height()) {
+        if (m_fitted) { // a screen large enough again: the designed size back
+            setMinimumSize(m_designedMin);
+            setMaximumSize(m_designedMax);
+            resize(m_designedSize);
+        }
+        m_fitted = false;
+        m_fitting = false;
+        return;
+    }
+    // Larger than the screen: the window takes what the screen offers and its body scrolls, the
+    // title bar and the button bar stay in view.
+    if (m_centralScroll == nullptr && m_central != nullptr) {
+        QWidget* area = m_centralLayout->parentWidget();
+        m_centralLayout->removeWidget(m_central);
+        m_centralScroll = new QScrollArea(area);
+        m_centralScroll->setObjectName(QStringLiteral("cCentralScroll"));
+        m_centralScroll->setFrameShape(QFrame::NoFrame);
+        m_centralScroll->setWidgetResizable(true);
+        m_centralScroll->viewport()->setAutoFillBackground(false); // the window's colour through it
+        m_centralScroll->setWidget(m_central);
+        m_central->show();
+        m_centralLayout->addWidget(m_centralScroll);
+    }
+    m_fittedMin = m_designedMin.boundedTo(desk);
+    m_fittedMax = m_designedMax.boundedTo(desk);
+    setMinimumSize(m_fittedMin);
+    setMaximumSize(m_fittedMax);
+    resize(m_designedSize.boundedTo(desk));
+    m_fitted = true;
+    m_fitting = false;
+}
+
+QWidget* TVNCustomMainWindow::placeOverOwner(QWidget* over)
+{
+    QWidget* owner = CenterOnOwner(this, over);
+    // fitted to a desktop, inside that desktop as a whole
+    const QRect desk = m_fitted ? FitArea(this, over) : QRect();
+    if (desk.isValid()) {
+        QRect frame(pos(), size());
+        frame.moveLeft(qMax(desk.left(), qMin(frame.left(), desk.right() + 1 - frame.width())));
+        frame.moveTop(qMax(desk.top(), qMin(frame.top(), desk.bottom() + 1 - frame.height())));
+        move(frame.topLeft());
+    }
+    return owner;
+}
+
+void TVNCustomMainWindow::followOwner(QWidget* owner)
+{
+    if (m_followed == owner)
+        return;
+    if (m_followed)
+        m_followed->removeEventFilter(this);
+    m_followed = owner != nullptr && owner != this ? owner : nullptr;
+    if (m_followed)
+        m_followed->installEventFilter(this);
+}
+
+void TVNCustomMainWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // Made larger than its screen while shown (a page or language that needs more room).
+    if (isVisible() && !m_fitting)
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                return;
+            const QSize before = size();
+            fitToScreen();
+            if (size() != before && m_centred && placesItself()) {
+                m_centred = false;
+                placeOverOwner(m_placedOver.data());
+                m_centred = true;
+                m_centredAt = pos();
+            }
+        });
+}
+
 void TVNCustomMainWindow::showEvent(QShowEvent* event)
 {
+    if (!event->spontaneous())
+        fitToScreen();
     // Before the native window maps: it opens where it is put here, over the window it belongs
     // to at every show.
     if (!event->spontaneous() && placesItself()) {
         m_centred = false;   // the move below is no misplacement
-        CenterOnOwner(this, m_placedOver.data());
+        followOwner(placeOverOwner(m_placedOver.data()));
         m_centred = true;
         m_centredAt = pos();
         m_keptCorrections = 0;
@@ -265,6 +399,22 @@ void TVNCustomMainWindow::showEvent(QShowEvent* event)
 
 bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The owner it was centred over moved or changed its size (the window manager maximising
+    // the main window after the dialog came up): centred again while the user has not moved it.
+    if (watched == m_followed && watched != nullptr) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) && isVisible()
+            && m_centred && !m_touched && pos() == m_centredAt)
+            QTimer::singleShot(0, this, [this] {
+                if (!isVisible() || !m_centred || m_touched || pos() != m_centredAt || m_followed.isNull())
+                    return;
+                m_centred = false;
+                placeOverOwner(m_followed.data());
+                m_centred = true;
+                m_centredAt = pos();
+            });
+        return QDialog::eventFilter(watched, event);
+    }
     // Every press in the window passes its native window first, whichever child takes it.
     if (watched == windowHandle()) {
         const QEvent::Type type = event->type();
@@ -280,6 +430,8 @@ void TVNCustomMainWindow::hideEvent(QHideEvent* event)
     // Dragged by the user while shown: still this window's own place, centred again next time.
     if (!event->spontaneous() && m_centred)
         m_centredAt = pos();
+    if (!event->spontaneous())
+        followOwner(nullptr);
     QDialog::hideEvent(event);
 }
 

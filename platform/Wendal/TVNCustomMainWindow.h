@@ -11,6 +11,7 @@
 #include <QVariant>
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 class TVNCustomPushButton;
 class TVNCustomTitleBar;
@@ -61,8 +62,12 @@ public:
     bool cIsKeptOverOwner() const { return m_keptOverOwner; }
     // The window this one opens over when it has no shown owner of its own (a box raised for the
     // window the user works in). A window with a parent opens centred over it at every show
-    // unless its caller placed it.
+    // unless its caller placed it, and follows that window while it settles (a main window the
+    // window manager maximises after the dialog came up) until the user moves the dialog.
     void cSetPlacedOver(QWidget* window);
+    // True while the window is smaller than designed because its screen is: its body scrolls
+    // between the title bar and the button bar.
+    bool cIsFittedToScreen() const { return m_fitted; }
     int cStrechEdges() const { return m_strechEdges; }
 
     // True when Return/Enter runs cOnOKClicked(): the window shows an enabled OK button. A dialog
@@ -86,6 +91,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -97,11 +103,21 @@ private:
     Qt::Edges edgesAt(const QPoint& pos) const;
     void updateShadowMargin();
     bool placesItself() const;
+    void fitToScreen();
+    void followOwner(QWidget* owner);
+    QWidget* placeOverOwner(QWidget* over);
+
 
     TVNCustomWidget* m_frame = nullptr;
     TVNCustomTitleBar* m_titleBar = nullptr;
     QVBoxLayout* m_centralLayout = nullptr;
     QWidget* m_central = nullptr;
+    QScrollArea* m_centralScroll = nullptr; // once the window was larger than its screen
+    bool m_fitted = false;
+    bool m_fitting = false;
+    QSize m_designedSize, m_designedMin, m_designedMax; // while fitted
+    QSize m_fittedMin, m_fittedMax;                     // what fitting set
+    QPointer<QWidget> m_followed;                       // the owner it was centred over
     TVNCustomWidget* m_buttonBar = nullptr;
     QHBoxLayout* m_customLayout = nullptr;
     TVNCustomPushButton* m_ok = nullptr;

@@ -335,4 +335,14 @@ bool StartSystemMove(QWindow* window)
     return window && window->startSystemMove();
 }
 
+bool ScreenOverride(QRect* available)
+{
+#ifdef WENDAL_HAVE_SYSPORT
+    return SysPort::Test::ScreenOverride(nullptr, available);
+#else
+    Q_UNUSED(available)
+    return false;
+#endif
+}
+
 } // namespace TVNCustomTest

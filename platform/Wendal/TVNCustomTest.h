@@ -96,5 +96,7 @@ bool OpenUrl(const QUrl& url);
 void SetOpenUrlResult(bool opened);
 // Hands a drag of the window to the window manager (counted when pretended); false: move it yourself.
 bool StartSystemMove(QWindow* window);
+// The desktop a test set through the system layer (its available part); false when none is set.
+bool ScreenOverride(QRect* available);
 
 } // namespace TVNCustomTest

@@ -18,7 +18,7 @@ TVNCustomPushButton* makeControl(QWidget* parent, const QString& name, const QSt
 {
     auto* b = new TVNCustomPushButton(parent);
     b->setObjectName(name);
-    b->setIcon(TVNCustomControlSupport::kitIcon(icon));
+    b->setIcon(TVNCustomControlSupport::kitGlyph(icon, TVNCustomControlSupport::readableOn(QColor())));
     b->setIconSize(QSize(16, 16));
     b->setFixedSize(32, 28);
     b->setFocusPolicy(Qt::NoFocus);
@@ -207,8 +207,31 @@ void TVNCustomTitleBar::cSetButtonAttributeValue(const QString& attribute, const
 void TVNCustomTitleBar::updateMaxIcon()
 {
     const bool maximized = window() && window()->isMaximized();
-    m_max->setIcon(TVNCustomControlSupport::kitIcon(maximized ? QStringLiteral("title-restore")
-                                                              : QStringLiteral("title-max")));
+    m_max->setIcon(TVNCustomControlSupport::kitGlyph(maximized ? QStringLiteral("title-restore")
+                                                               : QStringLiteral("title-max"),
+                                                     m_glyphColor));
+}
+
+void TVNCustomTitleBar::updateControlColor()
+{
+    // The controls' grey is made for the kit's light bar; on a bar a window paints darker they
+    // turn light, so that close stays as plain to see as on any other window.
+    const QColor color = TVNCustomControlSupport::readableOn(palette().color(backgroundRole()));
+    if (color == m_glyphColor && !m_close->icon().isNull())
+        return;
+    m_glyphColor = color;
+    m_min->setIcon(TVNCustomControlSupport::kitGlyph(QStringLiteral("title-min"), color));
+    m_close->setIcon(TVNCustomControlSupport::kitGlyph(QStringLiteral("title-close"), color));
+    updateMaxIcon();
+}
+
+bool TVNCustomTitleBar::event(QEvent* event)
+{
+    const bool done = TVNCustomWidget::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::PaletteChange)
+        updateControlColor();
+    return done;
 }
 
 bool TVNCustomTitleBar::eventFilter(QObject* watched, QEvent* event)

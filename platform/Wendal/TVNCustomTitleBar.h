@@ -2,6 +2,7 @@
 
 #include "TVNCustomWidget.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QPointer>
 
@@ -52,9 +53,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void updateMaxIcon();
+    void updateControlColor();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QHBoxLayout* m_layout = nullptr;
@@ -69,6 +72,7 @@ private:
     TVNCustomPushButton* m_min = nullptr;
     TVNCustomPushButton* m_max = nullptr;
     TVNCustomPushButton* m_close = nullptr;
+    QColor m_glyphColor{0x5C, 0x63, 0x70};
     int m_controls = 4;
     Qt::Alignment m_menuAlign = Qt::AlignLeft;
     bool m_pressed = false;

@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include "BarOverflowButton.h"
 #include "CSaveSettingButton.h"
 #include "IYdDeviceControl.h"
 #include "OutputBaseWidget.h"
@@ -162,6 +163,31 @@ QString Unreachable(QPrevTitleBar* bar, const QList<QAbstractButton*>& buttons)
     return out.join('\n');
 }
 
+// The buttons of `dialog` a user cannot reach on `desk`: lying off it, or in a scroll area whose
+// view lies off it (what a scroll area holds is reached by scrolling, as long as it is on screen).
+QStringList OffTheDesktop(QWidget* dialog, const QRect& desk)
+{
+    QStringList out;
+    const QRect frame = dialog->frameGeometry();
+    if (!desk.contains(frame))
+        out << QStringLiteral("the window at %1,%2 %3x%4 reaches off the %5x%6 desktop")
+                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                   .arg(desk.width()).arg(desk.height());
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->window() != dialog || !b->isVisibleTo(dialog))
+            continue;
+        QWidget* shown = b;
+        for (QWidget* p = b->parentWidget(); p != nullptr && p != dialog; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+                shown = area->viewport();
+        const QRect at(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+        if (!desk.contains(at))
+            out << QStringLiteral("%1 off the desktop at %2,%3 %4x%5")
+                       .arg(Describe(b)).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height());
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_SmallWindow : public QObject
@@ -169,6 +195,7 @@ class tst_SmallWindow : public QObject
     Q_OBJECT
     VextraClient* m_window = nullptr;
     QStringList m_found;
+    QRect m_desktop;
 
     void Check(QWidget* top, const QString& where)
     {
@@ -192,10 +219,14 @@ class tst_SmallWindow : public QObject
         return opened;
     }
 
-    // Checks `top` on each page its short navigation lists lead to, as a user clicks through them.
+    // Checks `top` on each page its short navigation lists lead to, as a user clicks through them;
+    // a dialog's buttons also within the desktop.
     void CheckPages(QWidget* top, const QString& where)
     {
         Check(top, where);
+        if (top->isWindow() && top != m_window)
+            for (const QString& s : OffTheDesktop(top, m_desktop))
+                m_found << where + QStringLiteral(": ") + s;
         for (QListWidget* list : top->findChildren<QListWidget*>()) {
             if (!list->isVisibleTo(top) || list->count() > 8)
                 continue;
@@ -206,6 +237,9 @@ class tst_SmallWindow : public QObject
                 list->scrollToItem(item);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
                 Check(top, where + QStringLiteral(" > ") + item->text());
+                if (top->isWindow() && top != m_window)
+                    for (const QString& s : OffTheDesktop(top, m_desktop))
+                        m_found << where + QStringLiteral(" > ") + item->text() + QStringLiteral(": ") + s;
             }
         }
     }
@@ -213,9 +247,11 @@ class tst_SmallWindow : public QObject
     // The window on a desktop of that size, filling it or at the smallest size it allows.
     void Open(const QSize& desktop, const QString& language, bool smallest)
     {
-        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+        m_desktop = QRect(QPoint(0, 0), desktop);
+        SysPort::Test::SetScreen(m_desktop, m_desktop);
         m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
         QVERIFY(m_window != nullptr);
+        SysPort::Test::SetScreen(m_desktop, m_desktop); // the kit's reset in the opening forgot it
         QVERIFY(MainWindowSim::SwitchLanguage(m_window, language == QLatin1String("CH")));
         const QSize size = smallest ? m_window->minimumSize() : desktop;
         QVERIFY2(size.width() <= desktop.width() && size.height() <= desktop.height(), "the window fits the desktop");
@@ -282,9 +318,18 @@ private slots:
                                          [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, d.second); });
             QVERIFY2(opened, qPrintable(d.second + " did not open"));
         }
-        QVERIFY2(InDialog([&] { m_window->FindMenuAction(VextraClient::ActSystemSettings)->trigger(); },
-                          [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, QStringLiteral("System Settings")); }),
-                 "System Settings did not open");
+        const QList<QPair<int, QString>> menuDialogs{{VextraClient::ActSystemSettings, QStringLiteral("System Settings")},
+                                                     {VextraClient::ActAbout, QStringLiteral("About")},
+                                                     {VextraClient::ActRoleManagement, QStringLiteral("Role Management")},
+                                                     {VextraClient::ActChangePassword, QStringLiteral("Change Password")},
+                                                     {VextraClient::ActSwitchRole, QStringLiteral("Switch Role")}};
+        for (const auto& d : menuDialogs)
+            QVERIFY2(InDialog([&] { m_window->FindMenuAction(d.first)->trigger(); },
+                              [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, d.second); }),
+                     qPrintable(d.second + " did not open"));
+        QVERIFY2(InDialog([&] { m_window->ShowLoginWindow(); },
+                          [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, QStringLiteral("login window")); }),
+                 "the login window did not open");
 
         // The editing wizard, step by step, and the editors of the output step.
         m_window->TurnToSchemeEditWidget(false);
@@ -332,6 +377,9 @@ private slots:
         if (smallest)
             monitor->resize(monitor->minimumSize());
         Check(monitor, QStringLiteral("monitor"));
+        QVERIFY2(InDialog([&] { QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton); },
+                          [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, QStringLiteral("Camera Management")); }),
+                 "Camera Management did not open");
         monitor->close();
         QVERIFY2(QTest::qWaitFor([&] { return m_window->isVisible(); }), "the main window back from the monitor");
 
@@ -365,8 +413,18 @@ private slots:
             QTest::mouseClick(more, Qt::LeftButton);
             return true;
         };
+        // The menu's Save Image says whether saving is on, as the bar button does, with its picture.
+        const auto entryOn = [&](bool on) {
+            bar->OverflowButton()->OnClicked(); // the menu as it opens
+            for (QAction* a : bar->OverflowButton()->Menu()->actions())
+                if (a->text() == bar->SaveButton()->toolTip())
+                    return a->isCheckable() && a->isChecked() == on && !a->icon().isNull();
+            return false;
+        };
+        QVERIFY2(entryOn(false), "the menu's Save Image shown off, with its picture");
         QVERIFY2(use(bar->SaveButton(), QStringLiteral("Save Image")), "Save Image is nowhere in the image bar");
         QVERIFY2(QTest::qWaitFor([&] { return plugin->GetSavingDeviceIndex() == 1; }), "the camera saving its images");
+        QVERIFY2(entryOn(true), "the menu's Save Image shown on while the camera saves");
 
         QString shown;
         QVERIFY2(InDialog([&] { QVERIFY(use(bar->SaveSettingButton(), QStringLiteral("Path Setting"))); },

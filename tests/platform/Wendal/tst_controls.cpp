@@ -5,6 +5,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLineWidget.h"
+#include "TVNCustomListWidget.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSliderSpinBox.h"
@@ -79,6 +80,8 @@ private slots:
     void calendarClampsIntoRange();
     void sortHeaderReportsSortableColumnsOnly();
     void lineWidgetOrientation();
+    void listPageKeysMoveByAPage_data();
+    void listPageKeysMoveByAPage();
 };
 
 void TstControls::labelElides_data()
@@ -455,6 +458,52 @@ void TstControls::lineWidgetOrientation()
     h.cSetLineType(0);
     QCOMPARE(h.cLineType(), 0);
     QCOMPARE(h.maximumWidth(), 1);
+}
+
+void TstControls::listPageKeysMoveByAPage_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QSize>("grid");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("afterPageDown"); // then Page Up as often: the first row
+    // The dialogs' page lists: three pages, rows of a grid with no width, all in view.
+    QTest::newRow("page list, all rows shown") << 3 << QSize(0, 40) << 0 << QList<int>{2, 2};
+    QTest::newRow("page list from its middle") << 3 << QSize(0, 40) << 1 << QList<int>{2};
+    // A list longer than its view moves as Qt's lists do: the row at the view's far edge (40 px
+    // rows in 200).
+    QTest::newRow("long list") << 12 << QSize(0, 40) << 0 << QList<int>{3, 6, 9, 11};
+    QTest::newRow("long list without a grid") << 12 << QSize() << 0 << QList<int>{3, 6, 9, 11};
+}
+
+// Page Down and Page Up in a kit list move the current row by the rows the list shows, up to
+// its ends, also in the page lists of the settings dialogs.
+void TstControls::listPageKeysMoveByAPage()
+{
+    QFETCH(int, rows);
+    QFETCH(QSize, grid);
+    QFETCH(int, start);
+    QFETCH(QList<int>, afterPageDown);
+    TVNCustomListWidget list;
+    list.setFrameShape(QFrame::NoFrame);
+    if (grid.isValid())
+        list.setGridSize(grid);
+    list.setFixedSize(165, 200);
+    for (int i = 0; i < rows; ++i)
+        list.addItem(new QListWidgetItem(QStringLiteral("Page %1").arg(i)));
+    for (int i = 0; i < rows; ++i)
+        list.item(i)->setSizeHint(QSize(166, 40));
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(start);
+    QList<int> down;
+    for (int i = 0; i < afterPageDown.size(); ++i) {
+        QTest::keyClick(&list, Qt::Key_PageDown);
+        down << list.currentRow();
+    }
+    QCOMPARE(down, afterPageDown);
+    for (int i = 0; i < afterPageDown.size(); ++i)
+        QTest::keyClick(&list, Qt::Key_PageUp);
+    QCOMPARE(list.currentRow(), 0);
 }
 
 QTEST_MAIN(TstControls)

@@ -1,4 +1,6 @@
+#include "SysPortTest.h"
 #include "TVNCustom.h"
+#include "TVNCustomControlSupport.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -69,6 +73,11 @@ private slots:
     void parametersAndEdges();
     void kitTextsFollowLanguage();
     void reusedDialogOpensOverItsOwner();
+    void oversizedDialogFitsTheScreen_data();
+    void oversizedDialogFitsTheScreen();
+    void followsItsOwnerWhileItSettles();
+    void titleControlsStandOutOnTheirBar_data();
+    void titleControlsStandOutOnTheirBar();
 };
 
 void TstMainWindow::okRunsCheck_data()
@@ -445,8 +454,6 @@ void TstMainWindow::parametersAndEdges()
     QVERIFY(w.layout()->contentsMargins().left() > 0); // a grip the children leave free
 }
 
-QTEST_MAIN(TstMainWindow)
-#include "tst_mainwindow.moc"
 
 // A dialog kept and opened again whose parent is hidden at that moment (a progress window over a
 // dialog that hid itself) opens over the nearest window that is shown, every time.
@@ -480,3 +487,124 @@ void TstMainWindow::reusedDialogOpensOverItsOwner()
     progress.exec();
     QCOMPARE(topLeft, QPoint(30, 40));
 }
+
+void TstMainWindow::oversizedDialogFitsTheScreen_data()
+{
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("800x600: shrunk to it") << QSize(800, 600) << QSize(800, 600);
+    QTest::newRow("1024x768: narrower only") << QSize(1024, 768) << QSize(1024, 700);
+    QTest::newRow("1280x720: as designed") << QSize(1280, 720) << QSize(1080, 700);
+}
+
+// A dialog designed larger than the desktop takes the desktop's size inside it, its body scrolls
+// and its buttons stay in view; on a desktop large enough it keeps its designed size, also when
+// it is opened again after a smaller one.
+void TstMainWindow::oversizedDialogFitsTheScreen()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(QSize, expected);
+    const QRect desk(QPoint(0, 0), desktop);
+    const auto screenBack = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+    TVNCustomMainWindow owner;
+    owner.setGeometry(0, 0, 700, 500);
+    owner.show();
+    TVNCustomMainWindow dialog(&owner);
+    auto* body = new QWidget;
+    body->setMinimumSize(760, 500);
+    dialog.cSetCentralWidget(body);
+    dialog.cSetButtons(3);
+    dialog.setFixedSize(1080, 700);
+    for (const QRect& screen : {QRect(0, 0, 640, 480), desk}) {
+        SysPort::Test::SetScreen(screen, screen);
+        QRect placed;
+        QStringList outside;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            placed = w->frameGeometry();
+            for (QWidget* b : QList<QWidget*>{w->cOKButton(), w->cCancelButton(), w->cTitleBar()->cCloseButton()})
+                if (!screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    outside << b->objectName();
+            return 0;
+        });
+        dialog.exec();
+        QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 on a %5x%6 desktop")
+                                                         .arg(placed.x()).arg(placed.y()).arg(placed.width())
+                                                         .arg(placed.height()).arg(screen.width()).arg(screen.height())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral(", ")) + QStringLiteral(" off the desktop")));
+    }
+    QCOMPARE(dialog.size(), expected);
+    QCOMPARE(dialog.cIsFittedToScreen(), expected != QSize(1080, 700));
+    QCOMPARE(body->window(), &dialog);
+    if (dialog.cIsFittedToScreen()) {
+        auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("cCentralScroll"));
+        QVERIFY2(scroll != nullptr && scroll->widget() == body, "the body in a scroll area");
+        QVERIFY(body->width() >= 760 && body->height() >= 500);
+    }
+}
+
+// Centred over its owner when it opens, a dialog stays centred while the owner settles (the
+// window manager maximising the main window after the login dialog came up), until the user
+// moves it.
+void TstMainWindow::followsItsOwnerWhileItSettles()
+{
+    TVNCustomMainWindow owner;
+    owner.setGeometry(100, 20, 600, 500);
+    owner.show();
+    TVNCustomMainWindow dialog(&owner);
+    dialog.setFixedSize(300, 200);
+    const auto centred = [&] { return (dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <= 2; };
+    dialog.show();
+    QVERIFY2(centred(), "opened over its owner");
+    owner.setGeometry(0, 0, 800, 600);
+    QVERIFY2(QTest::qWaitFor(centred, 5000), "centred again over its owner's new place");
+    // Moved by the user: left where it was put.
+    QTest::mousePress(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+    dialog.move(10, 10);
+    owner.setGeometry(0, 0, 700, 500);
+    QTest::qWait(50); // nothing to wait for: a move that does not come
+    QCOMPARE(dialog.pos(), QPoint(10, 10));
+}
+
+void TstMainWindow::titleControlsStandOutOnTheirBar_data()
+{
+    QTest::addColumn<QString>("background");
+    QTest::newRow("the kit's light bar") << QString();
+    QTest::newRow("grey (Role Management)") << QStringLiteral("#4A4F5C");
+    QTest::newRow("dark (the main window)") << QStringLiteral("#161A20");
+    QTest::newRow("white") << QStringLiteral("#FFFFFF");
+}
+
+// The close, minimise and maximise controls are as plain to see on a bar a window paints in its
+// own colour as on the kit's own bar.
+void TstMainWindow::titleControlsStandOutOnTheirBar()
+{
+    QFETCH(QString, background);
+    TVNCustomMainWindow w;
+    w.cTitleBar()->cSetTitleControls(12);
+    if (!background.isEmpty())
+        w.cTitleBar()->cSetBackgroundColor(background, 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage bar = w.cTitleBar()->grab().toImage();
+    const QColor barColor = bar.pixelColor(bar.width() / 2, 2);
+    if (!background.isEmpty())
+        QCOMPARE(barColor, QColor(background));
+    for (TVNCustomPushButton* b : {w.cTitleBar()->cCloseButton(), w.cTitleBar()->cMinButton(), w.cTitleBar()->cMaxButton()}) {
+        const QImage glyph = b->icon().pixmap(32, 32).toImage();
+        QColor ink;
+        for (int y = 0; y < glyph.height() && !ink.isValid(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (glyph.pixelColor(x, y).alpha() == 255) {
+                    ink = glyph.pixelColor(x, y);
+                    break;
+                }
+        QVERIFY2(ink.isValid(), qPrintable(b->objectName() + " has no picture"));
+        const double ratio = TVNCustomControlSupport::contrast(ink, barColor);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 %2 on %3: contrast %4")
+                                              .arg(b->objectName(), ink.name(), barColor.name()).arg(ratio, 0, 'f', 2)));
+    }
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
