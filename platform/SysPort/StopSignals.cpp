@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "PipeSignal.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
@@ -256,6 +258,9 @@ StopSignals* StopSignals::Install()
     // Also where the parent left INT ignored, as a shell does for a program started with "&".
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signalNumber, &action, nullptr);
+    // A program that ends only by these signals or in order: a peer gone (its display, a socket)
+    // must not end it by SIGPIPE meanwhile.
+    PipeSignal::Catch();
     return g_instance;
 }
 
