@@ -75,6 +75,8 @@ void VextraClient::LogOutAllAndClose()
     // the cameras as they are.
     const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs());
     if (cameras.isEmpty() || m_loginWindow == nullptr || !workersEnded) {
+        // The end is then no clean one, whatever the tear-down finds later.
+        m_skippedLogouts = !cameras.isEmpty();
         close();
         return;
     }
