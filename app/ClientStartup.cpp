@@ -174,11 +174,18 @@ bool ClientStartup::TearDownServices(int limitMs)
     return true;
 }
 
+void ClientStartup::NoteEndCutShort(const char* why)
+{
+    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the end was cut short (%s); ending now", __LINE__,
+                   "ClientStartup::NoteEndCutShort", why);
+    // In the log file now: the watch, should it end the process meanwhile, adds no second line.
+    SysPort::StopSignals::EndNoted();
+}
+
 void ClientStartup::EndNow()
 {
-    QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin",
-                   "<%d>\t<%s>,the end was cut short (its time ran out, or a second stop); ending now", __LINE__,
-                   "ClientStartup::EndNow");
+    // The line first: the saves after it may be slow.
+    NoteEndCutShort("its time ran out, or a second stop");
     if (!g_servicesReleased.load()) {
         if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
             logins->SaveLoginInfo();
@@ -209,7 +216,12 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     // Within the ending's limit however long the tear-down would take.
     SysPort::StopSignals::BeginEnd();
     // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
-    TearDownServices(YdWorkerStop::kWaitLimitMs);
+    if (!TearDownServices(YdWorkerStop::kWaitLimitMs)) {
+        // A worker left running (the cameras not released): no clean end, whatever the display.
+        NoteEndCutShort("the display went away, and a worker did not end");
+        QEB_LOG_Flush(2000);
+        ::_exit(kCutShortStatus);
+    }
     QEB_LOG_Flush(2000);
 }
 
@@ -269,10 +281,18 @@ int ClientStartup::RunWindow(VextraClient& window)
     // A stop during the first login dialog may have closed the window already.
     const int code = window.HasStopped() ? 0 : QApplication::exec();
     SysPort::InnerExitGuard::Disarm();
-    if (!TearDownServices(window.EndWaitLeftMs())) {
+    const bool tornDown = TearDownServices(window.EndWaitLeftMs());
+    // An end that left work undone (the cameras not logged out, a worker still running) is no
+    // clean one: it says so, as one the watch cuts short does.
+    if (!tornDown) {
+        NoteEndCutShort("a worker did not end in the ending's time; the cameras were left as they were");
         // The windows' destructors would wait for the stuck worker without end.
         QEB_LOG_Flush(2000);
-        ::_exit(code);
+        ::_exit(kCutShortStatus);
+    }
+    if (window.SkippedLogouts()) {
+        NoteEndCutShort("a worker did not end in the ending's time; the cameras were not logged out");
+        return kCutShortStatus;
     }
     return code;
 }

@@ -9,7 +9,8 @@ class ClientStartup
 {
 public:
     // The exit status of an end cut short: the watch ended the process (its time ran out, a
-    // second stop, a window that does not answer). A clean end gives 0.
+    // second stop, a window that does not answer), or the end left work undone (the cameras not
+    // logged out, a worker still running). A clean end gives 0.
     static constexpr int kCutShortStatus = 3;
 
     // Copies the logging template, with every "$CurrentUserDataPath" replaced by the Log folder
@@ -48,8 +49,13 @@ public:
     static void ConnectStopSignals(VextraClient& window);
     // The last work when the display goes away under the running client: the services'
     // tear-down (logins and settings written, cameras and plug-ins gone), without the windows.
+    // A worker that does not end makes it an end cut short: noted, and the process ends at once
+    // with kCutShortStatus.
     static void EndAfterDisplayLoss(int status);
 
+    // "the end was cut short" and why, in the client's log (the line the watch would otherwise
+    // write).
+    static void NoteEndCutShort(const char* why);
     // The last work of an ending cut short (its time limit run out, or a second stop) when the
     // GUI thread answers: the remembered logins and the settings written as they stand, unless
     // the tear-down has released them already, and the log written out. Without an answer the

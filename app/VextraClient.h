@@ -146,6 +146,9 @@ public:
     bool IsClosing() const { return m_closing; }
     // The exit asked for from outside (OnStopRequested) is over: the window has closed.
     bool HasStopped() const { return m_stopped; }
+    // The window closed without logging its cameras out: a worker did not end in the ending's
+    // time (the logouts would have taken the cameras from under it).
+    bool SkippedLogouts() const { return m_skippedLogouts; }
     // What is left of the ending's share for waiting on workers (YdWorkerStop::kWaitLimitMs from
     // its beginning: the stop from outside or the confirmed Exit); the whole share before.
     int EndWaitLeftMs() const;
@@ -293,6 +296,7 @@ private:
     bool m_closing = false;
     bool m_stopRequested = false;
     bool m_stopped = false;
+    bool m_skippedLogouts = false;
     QString m_schemeNameAtMonitorEntry;
 
     TVNCustomPushButton* m_roleMenuBtn = nullptr;

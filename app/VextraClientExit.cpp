@@ -39,6 +39,12 @@ void VextraClient::closeEvent(QCloseEvent* event)
         TVNCustomMainWindow::closeEvent(event);
         return;
     }
+    if (TVNCustom::isEnding()) {
+        // The ending under way (a stop from outside waiting for a camera's work) closes the
+        // window itself once the cameras are out; a close meanwhile asks nothing.
+        event->ignore();
+        return;
+    }
     if (plugin->IsSavingImage(-1)) {
         event->ignore();
         CSaveImageInfoDlg dialog(-1, this);
@@ -69,6 +75,8 @@ void VextraClient::LogOutAllAndClose()
     // the cameras as they are.
     const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs());
     if (cameras.isEmpty() || m_loginWindow == nullptr || !workersEnded) {
+        // The end is then no clean one, whatever the tear-down finds later.
+        m_skippedLogouts = !cameras.isEmpty();
         close();
         return;
     }

@@ -5,12 +5,16 @@
 
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
+#include "PipeSignal.h"
 
 int main(int argc, char* argv[])
 {
     // Everything the client writes (its data, log, settings, crash reports) is for its user only,
     // however it was started.
     ::umask(077);
+    // A display or socket gone under it fails a write instead of killing the client: the client
+    // ends in order, with the status it chooses.
+    PipeSignal::Catch();
     // Qt's own start-up messages go to the client's log too, not to the terminal.
     ClientMessageLog::Install();
     QApplication app(argc, argv);

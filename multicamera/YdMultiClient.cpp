@@ -305,7 +305,12 @@ void YdMultiClient::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!m_editRequested && plugin->IsSavingImage(-1)) {
+    if (!m_editRequested && plugin->IsSavingImage(-1) && TVNCustom::isEnding()) {
+        // The client ends: nobody answers the saving's window. The cells take no more frames,
+        // what is queued is written meanwhile, and the monitor closes.
+        plugin->StopSaveImage(-1, true);
+        YdListenManager::Instance()->Broadcast(YD_MSG_IMAGE_SAVING_CHANGED, nullptr);
+    } else if (!m_editRequested && plugin->IsSavingImage(-1)) {
         m_editRequested = false;
         event->ignore();
         CSaveImageInfoDlg dialog(-1, this);

@@ -4,6 +4,10 @@
 set -euo pipefail
 # What this script and the client create (data, log, settings) is for this user only.
 umask 077
+# A terminal or pipe gone under this script (its reader ended) fails a write instead of ending
+# the script by SIGPIPE, which would leave the virtual display behind and lose the client's
+# status. The client catches SIGPIPE itself, so the programs it starts get the default back.
+trap '' PIPE
 BIN="$(cd "$(dirname "$(readlink -f "$0")")" && pwd)"
 export WKTAppPlugin="$BIN/wkt"
 # The simulated cameras keep their schemes and settings here between runs.
@@ -64,11 +68,12 @@ else
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after $install
            (it adds ImageMagick), or a VNC server on $DISPLAY"
 fi
-cat <<EOT
+{ cat <<EOT
 No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
   See it:  $seeIt
   Stop it: Ctrl+C here, or kill $client (the client; the virtual display ends after it)
 EOT
+} || true
 # Ctrl+C, a TERM or a HUP (its terminal closed) to this script ends the client in order (it logs
 # the cameras out and writes its settings); the display ends once the client has. The client's
 # exit status is this script's: 3 when its end had to be cut short.
@@ -84,7 +89,7 @@ if [ "$status" -ne 0 ]; then
     sleep 0.1
   done
   if ! kill -0 "$xvfb" 2>/dev/null; then
-    echo "The virtual display $DISPLAY went away; the client ended with it." >&2
+    echo "The virtual display $DISPLAY went away; the client ended with it." >&2 || true
   fi
 fi
 exit "$status"

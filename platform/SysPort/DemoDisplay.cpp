@@ -1,4 +1,5 @@
 #include "DemoDisplay.h"
+#include "PipeSignal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +25,8 @@ bool Set(const char* name)
 
 bool DemoDisplay::Ensure(int argc, char** argv)
 {
+    // As the client: a display that goes away ends the demo through Qt, not by SIGPIPE.
+    PipeSignal::Catch();
     if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"))
         return true;
     for (int i = 1; i < argc; ++i)

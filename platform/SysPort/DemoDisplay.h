@@ -2,8 +2,9 @@
 
 // Gives a demo program a display: with none (no DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM or
 // -platform argument) it starts a virtual one (Xvfb, 1920 x 1080) of its own, as the client's
-// launcher does, and says how to see it. The virtual display ends with the program. Call first
-// in main, before the application object and any thread.
+// launcher does, and says how to see it. The virtual display ends with the program. As the client,
+// the demo survives a write to a display gone under it (PipeSignal). Call first in main, before
+// the application object and any thread.
 class DemoDisplay
 {
 public:

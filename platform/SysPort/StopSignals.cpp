@@ -1,5 +1,7 @@
 #include "StopSignals.h"
 
+#include "PipeSignal.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
@@ -36,9 +38,11 @@ std::atomic<int> g_watchStatus{0};
 std::atomic<StopSignals::LastWork> g_watchWork{nullptr};
 std::atomic<bool> g_watchEndNow{false};
 std::atomic<bool> g_watchWorkTaken{false};
+std::atomic<bool> g_endNoted{false};
 constexpr unsigned char kWatchBeginByte = 0;
-// Part of the limit left for the last work and the end once the watch has decided.
-constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + 1500;
+// Part of the limit left for the last work and the end once the watch has decided: the GUI
+// thread's answer, its last work, and a moment for the exit itself.
+constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + StopSignals::kLastWorkMs + 300;
 
 // Whether the watch may still act. Armed -> Deciding when it decides to end the process, Armed ->
 // Done when the orderly end is over: whichever comes first holds.
@@ -168,13 +172,16 @@ void writeNote()
     const auto step = std::chrono::milliseconds(10);
     for (int waited = 0; waited < StopSignals::kGuiAnswerMs && !g_watchWorkTaken.load(); waited += 10)
         std::this_thread::sleep_for(step);
-    if (!g_watchWorkTaken.exchange(true)) {
-        // The GUI thread is stuck, maybe inside a lock of the log or of Qt: only the note.
-        writeNote();
-    } else {
-        // The GUI thread is at it; a moment for it to end the process itself.
-        std::this_thread::sleep_for(std::chrono::milliseconds(StopSignals::kGuiAnswerMs / 2));
+    if (g_watchWorkTaken.exchange(true)) {
+        // The GUI thread is at it (saves, the log written out): its time to end the process
+        // itself. A last work that outlasts it (a save stuck on the disk) ends with the note.
+        for (int waited = 0; waited < StopSignals::kLastWorkMs; waited += 10)
+            std::this_thread::sleep_for(step);
     }
+    // The GUI thread is stuck, maybe inside a lock of the log or of Qt, or its last work did not
+    // end: the note, unless that work wrote its own.
+    if (!g_endNoted.load())
+        writeNote();
     ::_exit(g_watchStatus.load());
 }
 
@@ -256,6 +263,9 @@ StopSignals* StopSignals::Install()
     // Also where the parent left INT ignored, as a shell does for a program started with "&".
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signalNumber, &action, nullptr);
+    // A program that ends only by these signals or in order: a peer gone (its display, a socket)
+    // must not end it by SIGPIPE meanwhile.
+    PipeSignal::Catch();
     return g_instance;
 }
 
@@ -340,6 +350,11 @@ void StopSignals::EndNow()
     }
     // The watching thread has taken it and ends the process.
     parkForGood();
+}
+
+void StopSignals::EndNoted()
+{
+    g_endNoted = true;
 }
 
 StopSignals::StopSignals()

@@ -18,9 +18,10 @@ namespace SysPort {
 // good whatever the GUI thread is stuck in: from its beginning (the first stop signal, BeginEnd,
 // or the display gone with WatchDisplay) the process ends within the limit, and a further stop
 // signal ends it at once. Such an end cut short runs the last work on the GUI thread when that
-// answers; when it does not, the watching thread only notes the end in the file given to
-// NoteEndIn. Either way the process then ends with _exit: nothing of the half-ended program runs
-// after it. EndDone, once the orderly end is over, leaves the process's tear-down to itself.
+// answers, and gives it its time; when the GUI thread does not answer, or the last work does not
+// end in its time, the watching thread notes the end in the file given to NoteEndIn (unless the
+// last work said with EndNoted that it has). Either way the process then ends with _exit: nothing
+// of the half-ended program runs after it. EndDone, once the orderly end is over, leaves the process's tear-down to itself.
 class SYSPORT_EXPORT StopSignals : public QObject
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // Time the GUI thread gets to take the last work over before the watching thread ends the
     // process without it.
     static constexpr int kGuiAnswerMs = 500;
+    // Time the last work gets once the GUI thread has taken it over (it ends the process itself
+    // when done); after it the watching thread ends the process.
+    static constexpr int kLastWorkMs = 1200;
 
     static StopSignals* Install();
     static StopSignals* Instance();
@@ -59,6 +63,9 @@ public:
     // GUI thread, once EndNowDue: the last work, then the end. Returns only without the watch or
     // before it decided.
     static void EndNow();
+    // From the last work: it has noted the end in the log itself; the watch, ending the process
+    // while that work still runs, does not note it again.
+    static void EndNoted();
 
 signals:
     // Each stop signal that arrived, in order, once an event loop runs.

@@ -292,6 +292,9 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
                         QString* selectedFilter, QFileDialog::Options options)
 {
     QString path;
+    // No file dialog waits for a choice while the program ends: cancelled.
+    if (isEnding())
+        return path;
     const QStringList filters = filterList(filter, furtherFilters);
     const QString start = startFolder(dir);
     if (TVNCustomTest::IsEnabled()) {
@@ -330,6 +333,8 @@ QString getExistingDirectory(QWidget* parent, const QString& caption, const QStr
 {
     const QString start = startFolder(dir);
     QString path;
+    if (isEnding())
+        return path;
     if (TVNCustomTest::IsEnabled())
         TVNCustomTest::TakeFileAnswer(&path);
     else
@@ -343,6 +348,8 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
 {
     const QString start = startFolder(dir);
     QStringList out;
+    if (isEnding())
+        return out;
     if (TVNCustomTest::IsEnabled()) {
         out = TVNCustomTest::TakeFileAnswers();
         out.removeAll(QString());
@@ -357,6 +364,8 @@ QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QStr
 
 QColor getColor(const QColor& initial, QWidget* parent, const QString& title)
 {
+    if (isEnding())
+        return QColor();
     if (TVNCustomTest::IsEnabled()) {
         QColor c;
         return TVNCustomTest::TakeColorAnswer(&c) ? c : QColor();
@@ -398,6 +407,8 @@ QString styleSheet(int type)
 }
 
 namespace {
+// Also read by the dialogs' exec(), the menus and the file and colour dialogs: none of them waits
+// for an answer while the program ends.
 bool g_ending = false;
 }
 

@@ -487,6 +487,14 @@ void TVNCustomMainWindow::done(int result)
 int TVNCustomMainWindow::exec()
 {
     QPointer<TVNCustomMainWindow> self(this);
+    // While the program ends no window waits for an answer nobody gives: it answers as Cancel
+    // at once, as the message boxes do.
+    if (TVNCustom::isEnding()) {
+        setResult(0);
+        if (testAttribute(Qt::WA_DeleteOnClose))
+            delete this;   // as QDialog::exec does
+        return 0;
+    }
     if (!TVNCustomTest::IsEnabled()) {
         m_inExec = true;
         const int r = QDialog::exec();

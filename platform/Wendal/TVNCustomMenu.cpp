@@ -1,5 +1,6 @@
 #include "TVNCustomMenu.h"
 
+#include "TVNCustom.h"
 #include "TVNCustomControlSupport.h"
 #include "TVNCustomTest.h"
 
@@ -54,6 +55,9 @@ QAction* TVNCustomMenu::testAnswer()
 
 QAction* TVNCustomMenu::exec(const QPoint& pos, QAction* at)
 {
+    // A menu asks for a choice: none while the program ends.
+    if (TVNCustom::isEnding())
+        return nullptr;
     if (TVNCustomTest::IsEnabled())
         return testAnswer();
     return QMenu::exec(pos, at);
@@ -61,6 +65,8 @@ QAction* TVNCustomMenu::exec(const QPoint& pos, QAction* at)
 
 QAction* TVNCustomMenu::exec()
 {
+    if (TVNCustom::isEnding())
+        return nullptr;
     if (TVNCustomTest::IsEnabled())
         return testAnswer();
     return QMenu::exec();

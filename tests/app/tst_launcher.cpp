@@ -15,7 +15,8 @@
 // the client, and a terminal that shows only the launcher's own lines.
 namespace {
 
-enum class Way { CtrlC, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow };
+enum class Way { CtrlC, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow, PipeClient,
+                 PipeLauncher };
 
 struct Run
 {
@@ -356,6 +357,16 @@ private:
         case Way::DisplayGone:
             ::kill(pid_t(run.displayPid), SIGTERM);
             break;
+        // SIGPIPE, as a write to a peer that has gone raises it (the display's connection, a
+        // socket, a terminal's pipe), then the user's kill: the SIGPIPE ends nothing.
+        case Way::PipeClient:
+            ::kill(pid_t(run.clientPid), SIGPIPE);
+            ::kill(pid_t(run.clientPid), SIGTERM);
+            break;
+        case Way::PipeLauncher:
+            ::kill(pid_t(run.launcher.processId()), SIGPIPE);
+            ::kill(pid_t(run.launcher.processId()), SIGTERM);
+            break;
         case Way::CloseWindow:
             // The login dialog first (Escape), then the window's close button.
             QVERIFY(xdo(run, {QStringLiteral("key"), QStringLiteral("Escape")}));
@@ -399,6 +410,8 @@ private slots:
         // A camera's pages loaded (the editing-step plug-ins with their widgets).
         QTest::newRow("Ctrl+C, logged in") << int(Way::CtrlC) << true << 0;
         QTest::newRow("the display goes away, logged in") << int(Way::DisplayGone) << true << 1;
+        QTest::newRow("a broken pipe, then kill of the client") << int(Way::PipeClient) << true << 0;
+        QTest::newRow("a broken pipe, then kill of the launcher") << int(Way::PipeLauncher) << false << 0;
     }
     void endsWithoutCrash()
     {

@@ -3,6 +3,9 @@
 // The last work writes "gui" into <folder>/marker; the watch notes an end it cuts short in
 // <folder>/log. Ways:
 //   answers  the event loop runs, but nothing answers the stop signals
+//   slowwork as answers; the last work takes 600 ms before it writes the marker
+//   stuckwork as answers; the last work never ends
+//   notedwork as stuckwork, but it says it has noted the end itself (EndNoted) first
 //   stuck    the GUI thread is stuck from the first stop signal on
 //   display  the watch also watches the display; the GUI thread is stuck from the start
 //   orderly  a stop ends the event loop, and the program's tear-down outlasts the limit; it
@@ -20,6 +23,7 @@
 
 namespace {
 QString g_folder;
+QByteArray g_way;
 
 void write(const QString& name, const QByteArray& text)
 {
@@ -28,15 +32,21 @@ void write(const QString& name, const QByteArray& text)
         file.write(text);
 }
 
-void lastWork()
-{
-    write(QStringLiteral("marker"), "gui");
-}
-
 [[noreturn]] void stuck()
 {
     for (;;)
         ::pause();
+}
+
+void lastWork()
+{
+    if (g_way == "slowwork")
+        QThread::msleep(600);
+    if (g_way == "notedwork")
+        SysPort::StopSignals::EndNoted();
+    if (g_way == "stuckwork" || g_way == "notedwork")
+        stuck();
+    write(QStringLiteral("marker"), "gui");
 }
 } // namespace
 
@@ -48,6 +58,7 @@ int main(int argc, char** argv)
     const int limitMs = std::atoi(argv[1]);
     g_folder = QString::fromLocal8Bit(argv[2]);
     const QByteArray way = argv[3];
+    g_way = way;
     SysPort::StopSignals* stop = SysPort::StopSignals::Install();
     if (stop == nullptr || (way == "display" && !SysPort::StopSignals::WatchDisplay()))
         return 2;

@@ -102,6 +102,12 @@ private slots:
         QTest::newRow("TERM, the GUI thread stuck") << "stuck" << 3000 << int(SIGTERM) << 0 << 3000 + 2000;
         QTest::newRow("HUP, the GUI thread stuck, then TERM")
             << "stuck" << 120000 << int(SIGHUP) << int(SIGTERM) << 30000;
+        // The last work (saves, the log written out) is given its time; one that does not end in
+        // it ends with the watch's note all the same.
+        QTest::newRow("TERM, a slow last work") << "slowwork" << 3000 << int(SIGTERM) << 0 << 3000 + 2000;
+        QTest::newRow("TERM, a last work that never ends") << "stuckwork" << 3000 << int(SIGTERM) << 0 << 3000 + 2000;
+        QTest::newRow("TERM, a last work that noted the end, then never ends")
+            << "notedwork" << 3000 << int(SIGTERM) << 0 << 3000 + 2000;
     }
     void endsWithinItsLimit()
     {
@@ -125,11 +131,17 @@ private slots:
         QCOMPARE(probe.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.process.exitCode(), kCutShort);
         QVERIFY2(took <= atMostMs, qPrintable(QString::number(took)));
-        if (way == QLatin1String("answers")) {
-            // The event loop runs: the GUI thread did the last work.
+        if (way == QLatin1String("answers") || way == QLatin1String("slowwork")) {
+            // The event loop runs: the GUI thread did the last work, whole.
             QCOMPARE(probe.read("marker"), QByteArray("gui"));
+            QVERIFY2(!QFileInfo::exists(probe.path("log")), probe.read("log").constData());
+        } else if (way == QLatin1String("notedwork")) {
+            // Noted once, by the last work.
+            QVERIFY(!QFileInfo::exists(probe.path("marker")));
+            QVERIFY2(!QFileInfo::exists(probe.path("log")), probe.read("log").constData());
         } else {
-            // Nothing ran on the stuck thread; the watch noted the end in the log by itself.
+            // Nothing ran on the stuck thread, or its last work did not end: the watch noted the
+            // end in the log by itself.
             QVERIFY(!QFileInfo::exists(probe.path("marker")));
             QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} "
                                                        "the end was cut short\\n$"))
