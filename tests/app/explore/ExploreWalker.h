@@ -25,6 +25,7 @@
 #include <QString>
 #include <QVector>
 
+#include "ExploreClosingDialogs.h"
 #include "ExploreWorkWatch.h"
 
 #include <atomic>
@@ -86,6 +87,8 @@ private:
     static bool Busy();
     void Step();
     void ScheduleStep(int delayMs);
+    // Every 100 ms from the end of the steps on: the windows shown, and those at work held up.
+    void WatchEnding();
     void Say(const QString& line);
     QWidget* TopWindow(std::mt19937_64& rng) const;
     QWidget* TopLevel(std::mt19937_64& rng) const;
@@ -129,6 +132,9 @@ private:
     QSet<QWidget*> m_lastControls;
     QSet<QString> m_windowsSaid;
     ExploreWorkWatch m_work;
+    // The windows at work while the client ends: their limit is the ending's.
+    ExploreWorkWatch m_endWork;
+    ExploreClosingDialogs m_closing;
     bool m_afterLogin = false;
     // The route under way (an index of the explorer's routes, -1: none), its steps and misses.
     int m_route = -1;
@@ -143,5 +149,7 @@ private:
     std::atomic<int> m_current{-1};
     std::atomic<qint64> m_heartbeat{0};
     std::atomic<bool> m_stopWatch{false};
+    // The steps are over and the client ends.
+    std::atomic<bool> m_endingNow{false};
     std::thread m_watchdog;
 };
