@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QThread>
 
+#include "TVNCustomMainWindow.h"
+
 namespace {
 
 int LoopLevel()
@@ -28,13 +30,22 @@ void ExploreClosingDialogs::Shown(QWidget* window)
     m_entries.append(Entry{dialog, LoopLevel()});
 }
 
+bool ExploreClosingDialogs::InLoop(const Entry& entry, int now)
+{
+    // The client's dialogs know; another dialog's loop is one level deeper than where it was
+    // shown, for as long as a loop runs there (one shown before the first loop never has its own).
+    if (auto* kit = qobject_cast<const TVNCustomMainWindow*>(entry.dialog.data()))
+        return kit->cIsExecuting();
+    return entry.level >= 1 && now > entry.level;
+}
+
 QString ExploreClosingDialogs::Closing()
 {
     const int now = LoopLevel();
-    // Gone, or hidden with every loop from its level on returned: over.
+    // Gone, or hidden with its loop returned: over.
     for (int i = m_entries.size() - 1; i >= 0; --i) {
         const Entry& e = m_entries.at(i);
-        if (e.dialog.isNull() || (!e.dialog->isVisible() && now <= e.level))
+        if (e.dialog.isNull() || (!e.dialog->isVisible() && !InLoop(e, now)))
             m_entries.removeAt(i);
     }
     if (QApplication::activePopupWidget() != nullptr)

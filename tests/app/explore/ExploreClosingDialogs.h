@@ -30,5 +30,8 @@ private:
         int level = 0;
     };
 
+    // Its exec() still runs.
+    static bool InLoop(const Entry& entry, int now);
+
     QVector<Entry> m_entries;
 };

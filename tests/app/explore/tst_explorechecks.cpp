@@ -28,6 +28,7 @@
 #include "ExploreFindings.h"
 #include "ExploreWorkWatch.h"
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMainWindow.h"
 #include "TestWait.h"
 
 namespace {
@@ -177,40 +178,60 @@ private slots:
     // A dialog answered while the code that answered it still works in a loop of its own is
     // closing until its exec() returns: a step then would meet the windows half changed. A box
     // that code shows over it asks something and is used; a dialog shown without a loop of its
-    // own is over once hidden.
+    // own is over once hidden, also one shown before the first loop ran. The client's dialogs and
+    // others, each from within a loop as the client runs them.
+    void closingDialogs_data()
+    {
+        QTest::addColumn<bool>("kit");
+        QTest::newRow("a plain dialog") << false;
+        QTest::newRow("a dialog of the client's kit") << true;
+    }
     void closingDialogs()
     {
+        QFETCH(bool, kit);
         ExploreClosingDialogs closing;
         ShowFilter filter(&closing);
         qApp->installEventFilter(&filter);
         const auto removeFilter = qScopeGuard([&filter] { qApp->removeEventFilter(&filter); });
-        QDialog dialog;
-        QDialog box(&dialog);
+        QDialog beforeAnyLoop;
+        beforeAnyLoop.setModal(true);
+        beforeAnyLoop.show();
+        beforeAnyLoop.hide();
+        std::unique_ptr<QDialog> dialog(kit ? new TVNCustomMainWindow : new QDialog);
+        QDialog box(dialog.get());
         box.setModal(true);
         QDialog shownOnly;
         shownOnly.setModal(true);
         QStringList seen;
-        QTimer::singleShot(0, &dialog, [&] {
-            seen << QStringLiteral("open: ") + closing.Closing();
-            dialog.accept();
-            QEventLoop work;
-            QTimer::singleShot(0, &work, [&] {
-                seen << QStringLiteral("answered, still at work: ") + closing.Closing();
-                box.show();
-                seen << QStringLiteral("a box over it: ") + closing.Closing();
-                box.hide();
-                seen << QStringLiteral("the box gone: ") + closing.Closing();
-                work.quit();
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        QEventLoop running;
+        QTimer::singleShot(0, &running, [&] {
+            seen << QStringLiteral("hidden before any loop: ") + closing.Closing();
+            QTimer::singleShot(0, dialog.get(), [&] {
+                seen << QStringLiteral("open: ") + closing.Closing();
+                dialog->accept();
+                QEventLoop work;
+                QTimer::singleShot(0, &work, [&] {
+                    seen << QStringLiteral("answered, still at work: ") + closing.Closing();
+                    box.show();
+                    seen << QStringLiteral("a box over it: ") + closing.Closing();
+                    box.hide();
+                    seen << QStringLiteral("the box gone: ") + closing.Closing();
+                    work.quit();
+                });
+                work.exec();
             });
-            work.exec();
+            dialog->exec();
+            seen << QStringLiteral("returned: ") + closing.Closing();
+            shownOnly.show();
+            shownOnly.hide();
+            seen << QStringLiteral("shown without a loop, hidden: ") + closing.Closing();
+            running.quit();
         });
-        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-        seen << QStringLiteral("returned: ") + closing.Closing();
-        shownOnly.show();
-        shownOnly.hide();
-        seen << QStringLiteral("shown without a loop, hidden: ") + closing.Closing();
-        QCOMPARE(seen, (QStringList{"open: ", "answered, still at work: QDialog", "a box over it: ",
-                                    "the box gone: QDialog", "returned: ", "shown without a loop, hidden: "}));
+        running.exec();
+        QCOMPARE(seen, (QStringList{"hidden before any loop: ", "open: ", "answered, still at work: " + name,
+                                    "a box over it: ", "the box gone: " + name, "returned: ",
+                                    "shown without a loop, hidden: "}));
     }
 
     // The scripts that build take their jobs from QXK_JOBS, as the README says; JOBS, their older
