@@ -8,9 +8,11 @@
 // and for "exit" closes the dialogs and the windows itself and answers "Exit now?".
 // A window at work (a loading or progress window, a modal box with nothing to use) is waited
 // for, not clicked away: one that stays up 30 s without progress is a failure naming it and the
-// step that opened it. Now and then a step changes the cameras under the client instead (one goes
-// offline and comes back, stops answering an operation for a while, or slows its asynchronous
-// operations). Controls and windows used less often so far (the parent's count of earlier
+// step that opened it; while the client ends, one without progress for 8 s (or an event loop
+// silent that long) is, as the client's own limit for its end is 10 s. A step waits for a dialog
+// answered whose loop is still closing (ExploreClosingDialogs). Now and then a step changes the
+// cameras under the client instead (one goes offline and comes back, stops answering an
+// operation for a while, or slows its asynchronous operations). Controls and windows used less often so far (the parent's count of earlier
 // lives, in the file "visits" beside the test files) are chosen more often. Now and then the
 // walk takes a route instead: a few steps of ordinary clicks toward a window that lies deep (the
 // output step's editors, a branch's condition, the firmware upgrade, a new project's name or
