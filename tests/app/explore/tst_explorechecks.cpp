@@ -443,14 +443,6 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("no Xvfb");
-        int number = -1;
-        for (int n = 930; n < 990 && number < 0; ++n) {
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                number = n;
-        }
-        QVERIFY2(number > 0, "no free display number");
-        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
         auto end = [](QProcess* server) {
             if (server->state() == QProcess::NotRunning)
                 return;
@@ -466,12 +458,27 @@ private slots:
             end(&mine);
             end(&other);
         });
-        other.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        auto holder = [&lock] {
-            QFile f(lock);
+        auto holderOf = [](int n) {
+            QFile f(QStringLiteral("/tmp/.X%1-lock").arg(n));
             return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
         };
-        QVERIFY(QXK_WAIT_FOR(holder() == other.processId() && QFileInfo::exists(socket), "the other server's display", 10000));
+        // The other server on a free number; a number another program (this test run side by
+        // side) takes first ends that server, and the next number is tried.
+        int number = -1;
+        for (int n = 930; n < 990 && number < 0; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            other.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            QVERIFY(QXK_WAIT_FOR((holderOf(n) == other.processId() && QFileInfo::exists(socket))
+                                     || other.state() == QProcess::NotRunning,
+                                 "the other server's display, or its end", 30000));
+            if (other.state() != QProcess::NotRunning)
+                number = n;
+        }
+        QVERIFY2(number > 0, "no free display number");
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        auto holder = [&holderOf, number] { return holderOf(number); };
 
         QCOMPARE(ExploreDisplay::StartOn(&mine, number), QString());
         QCOMPARE(mine.state(), QProcess::NotRunning);
@@ -479,7 +486,7 @@ private slots:
 
         // Free again, the number is the life's.
         end(&other);
-        QVERIFY(QXK_WAIT_FOR(!QFileInfo::exists(lock), "the other server's end", 10000));
+        QVERIFY(QXK_WAIT_FOR(!QFileInfo::exists(lock), "the other server's end", 30000));
         QCOMPARE(ExploreDisplay::StartOn(&mine, number), QStringLiteral(":%1").arg(number));
         QCOMPARE(holder(), mine.processId());
     }
