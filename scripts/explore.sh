@@ -9,8 +9,9 @@
 #   scripts/explore.sh [--asan] SEED STEPS
 # It builds what it needs first, in build/ (--asan: build-asan/, with the flags and suppressions
 # of scripts/sanitize.sh); QXK_EXPLORE_NO_BUILD=1 skips that (several walks side by side).
-# JOBS (default 4) limits the build. QXK_EXPLORE_DISPLAYS=first-last keeps the virtual displays
-# of the lives that lose theirs to those numbers.
+# QXK_JOBS=N (default 4; JOBS as before) limits the build, as it does for scripts/build.sh.
+# QXK_EXPLORE_DISPLAYS=first-last keeps the virtual displays of the lives that lose theirs to
+# those numbers.
 # Exit status 0 only when nothing failed; the last line is the summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,7 @@ if [ $# -ne 2 ]; then
 fi
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-jobs=${JOBS:-4}
+jobs=${QXK_JOBS:-${JOBS:-4}}
 supp=$root/tests/sanitizers
 dir=build
 if [ "$asan" = 1 ]; then

@@ -2,7 +2,8 @@
 # Builds the libFuzzer harnesses of tests/fuzz with clang into build-fuzz and runs each for a
 # given time. Not part of ./test.sh.
 #   scripts/fuzz.sh [seconds per harness (default 600)] [harness ...]
-# PARALLEL (default 3) harnesses run at once, JOBS (default 4) build jobs, all under `nice -n 10`.
+# PARALLEL (default 3) harnesses run at once, QXK_JOBS=N (default 4; JOBS as before) build jobs,
+# all under `nice -n 10`.
 # KEEP_GOING=1 keeps fuzzing after a finding (libFuzzer's fork mode); FUZZ_ARGS adds libFuzzer
 # options (e.g. "-len_control=0" for harnesses that run few inputs a second). Findings are written to
 # build-fuzz/findings/<harness>/, the corpus grows in build-fuzz/corpus/<harness>/ and the
@@ -11,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 [ $# -gt 0 ] && shift
-jobs=${JOBS:-4}
+jobs=${QXK_JOBS:-${JOBS:-4}}
 parallel=${PARALLEL:-3}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"

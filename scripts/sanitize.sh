@@ -2,7 +2,7 @@
 # Builds the tree with AddressSanitizer + UndefinedBehaviorSanitizer (build-asan) and with
 # ThreadSanitizer (build-tsan), and runs the whole suite under each.
 #   scripts/sanitize.sh [asan|tsan|all] [ctest arguments...]
-# JOBS (default 4) limits the build and ctest; everything runs under `nice -n 10`.
+# QXK_JOBS=N (default 4; JOBS as before) limits the build and ctest; everything runs under `nice -n 10`.
 # ThreadSanitizer cannot see the synchronisation inside Debian's Qt (QMutex, QThread::wait,
 # QFuture, QSignalSpy): data handed over only through them is reported as a race. Code whose
 # threads are to be checked hands data over with std::mutex / std::thread::join or atomics.
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 which=${1:-all}
 [ $# -gt 0 ] && shift
-jobs=${JOBS:-4}
+jobs=${QXK_JOBS:-${JOBS:-4}}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 supp=$root/tests/sanitizers

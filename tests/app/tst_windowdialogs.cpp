@@ -46,10 +46,17 @@
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 #include "helpers/TextFit.h"
+#include "TestWait.h"
 
 namespace {
 
 const QString kSerial = QStringLiteral("SIM0000001");
+
+// How long a wait for the client's work (a list of images with their thumbnails, a firmware
+// upgrade, a log query or export) may take before it fails: about a second on an idle machine,
+// several times the 10 to 20 s these waits had at load 50 (twice as many tests as cores beside a
+// busy loop on every core). A wait ends as soon as its state is there.
+constexpr int kWorkMs = 60000;
 
 // Clicks the row of the navigation list that shows `page`, as a person picks a page.
 void OpenPage(QListWidget* list, QStackedWidget* stack, QWidget* page)
@@ -214,7 +221,7 @@ private slots:
                 emit upgrade->FileField()->cSigSearchClicked();
                 // The progress window runs until the outcome is known.
                 TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* progress) {
-                    progressClosed = QTest::qWaitFor([progress] { return !progress->isVisible(); }, 20000);
+                    progressClosed = QTest::qWaitFor([progress] { return !progress->isVisible(); }, kWorkMs);
                     return 0;
                 });
                 TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow* box) {
@@ -234,7 +241,7 @@ private slots:
         QCOMPARE(shown, outcome);
         QCOMPARE(TVNCustomTest::Messages().last().title, title);
         QVERIFY(stayed);
-        QVERIFY(QTest::qWaitFor([] { return YdUtilInteface::GetCurrentCameraIndex() == -1; }, 20000));
+        QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == -1, "the camera logged out", kWorkMs));
     }
 
     // Operation Management > Acquired Image > Search, a double click opens the preview, that image
@@ -253,7 +260,7 @@ private slots:
             OpenPage(manager->List(), manager->Stack(), page);
             QSignalSpy listed(page->ListView(), &ImgListView::SigImgUpdateFinished);
             QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
-            QVERIFY(listed.wait(10000));
+            QVERIFY2(listed.wait(kWorkMs), "the images listed");
             ClickImage(page->ListView(), 2, true);
             previewShown = page->PreviewWidget()->isVisible();
             previewed = page->ListView()->DoubleClickedName();
@@ -263,7 +270,7 @@ private slots:
             QVERIFY(page->GetSelectedImages().contains(previewed));
             listed.clear();
             QTest::mouseClick(page->DeleteButton(), Qt::LeftButton); // the question is answered OK
-            QVERIFY(listed.wait(10000));
+            QVERIFY2(listed.wait(kWorkMs), "the images listed");
             left = page->ListView()->GetAllImgNames();
             previewAfter = page->PreviewWidget()->isVisible();
         });
@@ -308,7 +315,7 @@ private slots:
             OpenPage(manager->List(), manager->Stack(), page);
             QSignalSpy listed(page->ListView(), &ImgListView::SigImgUpdateFinished);
             QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
-            QVERIFY2(listed.wait(10000), "the images listed");
+            QVERIFY2(listed.wait(kWorkMs), "the images listed");
             QVERIFY(page->ListView()->model()->rowCount() > 1);
             for (int row : {1, 0}) { // a second double click replaces the picture in place
                 ClickImage(page->ListView(), row, true);
@@ -383,7 +390,7 @@ private slots:
             OpenPage(manager->List(), manager->Stack(), page);
             QSignalSpy listed(page->ListView(), &ImgListView::SigImgUpdateFinished);
             QTest::mouseClick(page->SearchButton(), Qt::LeftButton);
-            QVERIFY2(listed.wait(10000), "the images listed");
+            QVERIFY2(listed.wait(kWorkMs), "the images listed");
             int row = -1;
             for (int i = 0; i < page->ListView()->model()->rowCount(); ++i)
                 if (page->ListView()->Store()->RecordAt(i)->strName == QString::fromUtf8(name))
@@ -463,7 +470,7 @@ private slots:
         for (int i = 0; i < 45; ++i)
             QebLogTest::Insert(base.addSecs(i), 3, QStringLiteral("QX-Kavrin"),
                                QStringLiteral("<1>\t<T::f>,entry %1").arg(i));
-        QCOMPARE(QEB_LOG_Flush(10000), 0);
+        QCOMPARE(QEB_LOG_Flush(kWorkMs), 0);
         const QString exported = m_dir.filePath(QStringLiteral("software.json"));
         QStringList page1, page2, exportedOrder;
         QString firstNumber;
@@ -483,16 +490,16 @@ private slots:
                 return events;
             };
             QTest::mouseClick(bar.searchButton, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return rows().size() == 20; }, 20000));
+            QVERIFY(QXK_WAIT_FOR(rows().size() == 20, "the first page of 20 entries", kWorkMs));
             page1 = rows();
             firstNumber = bar.table->model()->index(0, 0).data().toString();
             QTest::mouseClick(bar.pagingCtrl->NextButton(), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return rows().size() == 20 && rows().first() != page1.first(); }, 20000));
+            QVERIFY(QXK_WAIT_FOR(rows().size() == 20 && rows().first() != page1.first(), "the second page of 20 entries", kWorkMs));
             page2 = rows();
 
             TVNCustomTest::PushFileAnswer(exported);
             QTest::mouseClick(bar.exportButton, Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([] { return TVNCustomTest::ExecLog().contains("TVNCustomSaveDoneHintDlg"); }, 20000));
+            QVERIFY(QXK_WAIT_FOR(TVNCustomTest::ExecLog().contains("TVNCustomSaveDoneHintDlg"), "the export's done hint", kWorkMs));
         });
         QCOMPARE(page1.size(), 20);
         QCOMPARE(page2.size(), 20);
@@ -522,7 +529,7 @@ private slots:
             QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(2)).center());
             TVNCustomTest::PushFileAnswer(chosenFolder + QStringLiteral("/QuickSetting.tar.gz"));
             QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnExportSettings")), Qt::LeftButton);
-            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(chosenFolder + QStringLiteral("/QuickSetting.tar.gz")); }, 20000));
+            QVERIFY(QXK_WAIT_FOR(QFile::exists(chosenFolder + QStringLiteral("/QuickSetting.tar.gz")), "the exported settings file", kWorkMs));
             // Cancelled: nothing is imported.
             QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnImportSettings")), Qt::LeftButton);
         });

@@ -35,17 +35,26 @@
 #include "YdImgOperateThread.h"
 #include "YdImgPreviewWidget.h"
 #include "YdSimWorld.h"
+#include "TestWait.h"
 
 namespace {
 const QString kSerial = QStringLiteral("SIM0000001");
 
-// Waits for the page's list to finish one query.
+// How long a wait for the pages' workers (a query and its thumbnails, an export, a delete) may
+// take before it fails: the state comes within a second on an idle machine, but a machine at load
+// 50 (twice as many tests as cores beside a busy loop on every core) took several times the 10 s
+// these waits had. A wait ends as soon as its state is there.
+constexpr int kWorkMs = 60000;
+
+// Waits for the page's list to finish one query: its cells filled, or a total of none (which
+// fills nothing).
 bool Search(YdDeviceImgPageBase* page, const std::function<void()>& action)
 {
     QSignalSpy done(page->ListView(), &ImgListView::SigImgUpdateFinished);
     QSignalSpy total(page->ListView(), &ImgListView::SigImgTotalNumChanged);
     action();
-    return done.wait(10000) || (!total.isEmpty() && total.last().at(0).toInt() == 0);
+    return QXK_WAIT_FOR(!done.isEmpty() || (!total.isEmpty() && total.last().at(0).toInt() == 0),
+                        "the query's cells filled, or a total of none", kWorkMs);
 }
 
 // Pages forward with the bar's ">" button, one query per step.
@@ -175,12 +184,12 @@ private slots:
         q.nPageNo = page;
         q.nPageSize = 50;
         view.SearchImg(&q);
-        QVERIFY(total.wait(10000));
-        QTRY_VERIFY(!view.Worker()->isRunning());
+        QVERIFY(total.wait(kWorkMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Worker()->isRunning(), kWorkMs);
         QCOMPARE(view.GetImgCount(), expected);
         QCOMPARE(total.last().at(0).toInt(), page == 1 ? expected : 0);
         if (expected > 0)
-            QVERIFY(!done.isEmpty() || done.wait(10000));
+            QVERIFY(!done.isEmpty() || done.wait(kWorkMs));
         QCoreApplication::processEvents();
         QCOMPARE(done.size(), expected > 0 ? 1 : 0);
         for (const QString& name : view.GetAllImgNames())
@@ -202,7 +211,7 @@ private slots:
         TVNCustomTest::ClearMessages();
         YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("GetImageListJson"), 7, QStringLiteral("busy"));
         w.SelectAllCheck()->setChecked(true);
-        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::Messages().size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(TVNCustomTest::Messages().size(), 1, kWorkMs);
         QCOMPARE(w.GetSelectedImages().size(), 0);
         QVERIFY(!w.DeleteButton()->isEnabled());
     }
@@ -214,7 +223,7 @@ private slots:
         w.show();
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
         w.SelectAllCheck()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.GetSelectedImages().size(), 75, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.GetSelectedImages().size(), 75, kWorkMs);
         QVERIFY(w.SelectedCountLabel()->text().contains(">75<"));
         // The whole sentence, not the number alone.
         QTextDocument shown;
@@ -283,7 +292,7 @@ private slots:
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.DeleteButton(), Qt::LeftButton); }));
         QCOMPARE(w.SearchParams().nPageNo, 3);
         QCOMPARE(w.ListView()->GetImgCount(), 20);
-        QTRY_COMPARE(w.PagingCtrl()->totalCount(), 60);
+        QTRY_COMPARE_WITH_TIMEOUT(w.PagingCtrl()->totalCount(), 60, kWorkMs);
         for (const QString& name : doomed) {
             QByteArray n = name.toUtf8();
             quint32 len = 0;
@@ -307,7 +316,7 @@ private slots:
         QList<OperateEnd> ends;
         CollectEnds(w.OperateThread(), &ends);
         QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, kWorkMs);
         QCOMPARE(ends.at(0).ok, true);
         QCOMPARE(ends.at(0).text, chosen.last());
         for (const QString& name : chosen) {
@@ -331,7 +340,7 @@ private slots:
         CollectEnds(w.OperateThread(), &ends);
         TVNCustomTest::PushFileAnswer(dir.path());
         QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, kWorkMs);
         QVERIFY(ends.at(0).ok);
         QFile first(path);
         QVERIFY(first.open(QIODevice::ReadOnly));
@@ -341,7 +350,7 @@ private slots:
 
         // Files of this process end at half the picture; a write beyond fails instead of a signal.
         // The log store's writer waits meanwhile: the limit would cut its writes too.
-        QVERIFY2(QEB_LOG_Flush(10000) == 0, "the log store did not take the lines logged");
+        QVERIFY2(QEB_LOG_Flush(kWorkMs) == 0, "the log store did not take the lines logged");
         QebLogTest::SetWriterPaused(true);
         const auto resume = qScopeGuard([] { QebLogTest::SetWriterPaused(false); });
         struct rlimit before {};
@@ -352,7 +361,7 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &cut), 0);
         TVNCustomTest::PushFileAnswer(dir.path());
         QTest::mouseClick(w.ExportButton(), Qt::LeftButton);
-        const bool ended = QTest::qWaitFor([&] { return ends.size() == 2; }, 10000);
+        const bool ended = QTest::qWaitFor([&] { return ends.size() == 2; }, kWorkMs);
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
         std::signal(SIGXFSZ, previous);
         QebLogTest::SetWriterPaused(false);
@@ -395,7 +404,7 @@ private slots:
         int hides = 0;
         connect(&t, &YdImgOperateThread::SigThreadEnd, this, [&] { ++hides; }, Qt::QueuedConnection);
         t.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, kWorkMs);
         QCOMPARE(ends.at(0).ok, false);
         QCOMPARE(ends.at(0).text, error);
         QCOMPARE(hides, 1);
@@ -434,7 +443,7 @@ private slots:
         CollectEnds(&t, &ends);
         QSignalSpy deleted(&t, &YdImgOperateThread::SigDeleteImageNum);
         t.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, kWorkMs);
         QCOMPARE(ends.at(0).ok, accepted);
         QCOMPARE(ends.at(0).text, accepted ? QString() : QStringLiteral("The file name length is too long."));
         QCOMPARE(deleted.size(), 1);
@@ -552,7 +561,7 @@ private slots:
         QVERIFY(Search(&w, [&] { QTest::mouseClick(w.SearchButton(), Qt::LeftButton); }));
         if (selectAll) {
             w.SelectAllCheck()->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!w.GetSelectedImages().isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!w.GetSelectedImages().isEmpty(), kWorkMs);
             ClickRow(w.ListView(), 0);   // one image out
         } else {
             ClickRow(w.ListView(), 0);   // one image in
@@ -650,7 +659,7 @@ private slots:
         picker.show();
         QVERIFY(Search(page, [&] { QTest::mouseClick(page->SearchButton(), Qt::LeftButton); }));
         page->SelectAllCheck()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(picker.GetSelectedImages().size(), 30, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(picker.GetSelectedImages().size(), 30, kWorkMs);
         QVERIFY(GoToPage(page, 2));
         picker.cOnOKClicked();
         QCOMPARE(picker.result(), 1);
@@ -690,12 +699,12 @@ private slots:
         first.nPageNo = 1;
         first.nPageSize = 10;
         view.SearchImg(&first);
-        QTRY_VERIFY(!held);
+        QTRY_VERIFY_WITH_TIMEOUT(!held, kWorkMs);
         IMAGE_SEARCH_PARAMS second = first;
         second.nResultType = 2;
         view.SearchImg(&second);
-        QVERIFY(done.wait(10000));
-        QTRY_VERIFY(!worker->isRunning());
+        QVERIFY(done.wait(kWorkMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!worker->isRunning(), kWorkMs);
         QCoreApplication::processEvents();
         QCOMPARE(done.size(), 1);
         QCOMPARE(total.size(), 1);

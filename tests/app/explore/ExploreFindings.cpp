@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
 
 #include <csignal>
 
@@ -22,6 +26,17 @@ QString ExploreFindings::EndingFault(const QString& ending, bool ended, bool cra
     return QString();
 }
 
+QString ExploreFindings::LeakCheckMissed(const QString& ending, bool ended, bool crashed, int code, bool exitPath)
+{
+    if (exitPath)
+        return QString();
+    if (crashed && ended && ending == QLatin1String("kill") && code == SIGKILL)
+        return QStringLiteral("no leak check: the power was cut");
+    if (crashed)
+        return QStringLiteral("no leak check: the client died by signal %1").arg(code);
+    return QStringLiteral("no leak check: the client ended by _exit (status %1), not through exit()").arg(code);
+}
+
 QString ExploreFindings::SanitizerReport(const QByteArray& err)
 {
     static const char* const kMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
@@ -39,6 +54,37 @@ QString ExploreFindings::SanitizerReport(const QByteArray& err)
         return QString::fromLocal8Bit(err.mid(from, to - from));
     }
     return QString();
+}
+
+QString ExploreFindings::ReplayCommand(quint64 seed, int steps, bool asan, const QProcessEnvironment& env)
+{
+    // Set by the walk or the test environment for every life, or only the build's and the
+    // displays' business: the same whatever the caller had.
+    static const char* const kOwn[] = {"QXK_TEST", "QXK_TEST_ROOT", "QXK_DATA_DIR", "QXK_EXPLORE_VISITS",
+                                       "QXK_EXPLORE_NO_BUILD", "QXK_EXPLORE_DISPLAYS", "QXK_JOBS", "YDSIM_DATA",
+                                       "YDSIM_CONFIG", "YDSIM_FPS", "YDSIM_TIME_SCALE", "YDSIM_PERSIST_STEP"};
+    QStringList names = env.keys();
+    names.sort();
+    QStringList words;
+    for (const QString& name : names) {
+        if (!name.startsWith(QLatin1String("YDSIM_")) && !name.startsWith(QLatin1String("QXK_")))
+            continue;
+        if (std::any_of(std::begin(kOwn), std::end(kOwn), [&name](const char* own) { return name == QLatin1String(own); }))
+            continue;
+        // --asan sets its own slowdown.
+        if (asan && name == QLatin1String("QXK_EXPLORE_SLOWDOWN"))
+            continue;
+        QString value = env.value(name);
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.,:/=+@%-]*$"));
+        if (value.isEmpty() || !plain.match(value).hasMatch())
+            value = QLatin1Char('\'') + value.replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+        words << name + QLatin1Char('=') + value;
+    }
+    words << QStringLiteral("scripts/explore.sh");
+    if (asan)
+        words << QStringLiteral("--asan");
+    words << QString::number(seed) << QString::number(steps);
+    return words.join(QLatin1Char(' '));
 }
 
 QStringList ExploreFindings::DialogClasses()

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QProcessEnvironment>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,8 +19,15 @@ public:
     // Empty when the way the life ended is sound: "kill" is a power cut (SIGKILL), a lost display
     // may end with status 1; a cut-short ending is status 3.
     static QString EndingFault(const QString& ending, bool ended, bool crashed, int code);
+    // Why the sanitizer's leak check did not run after a life (it runs only when the process ends
+    // through exit(): `exitPath`); empty when it ran.
+    static QString LeakCheckMissed(const QString& ending, bool ended, bool crashed, int code, bool exitPath);
     // The first sanitizer report of `err`, whole to its summary line; empty when there is none.
     static QString SanitizerReport(const QByteArray& err);
+    // The command that walks the first `steps` steps again: with the switches of the cameras and
+    // the client (YDSIM_*, QXK_*) that `env`, the walk's own start, had and the walk does not set
+    // itself, so that a walk with a camera that never answers replays with it.
+    static QString ReplayCommand(quint64 seed, int steps, bool asan, const QProcessEnvironment& env);
     // Every dialog and window class of the client, and those of them that no window of
     // `windows` ("Class" or "Class#objectName", as the walk names them) shows.
     static QStringList DialogClasses();

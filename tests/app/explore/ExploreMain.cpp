@@ -6,8 +6,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
@@ -16,10 +18,20 @@
 
 namespace {
 
+// Said when a life ends through exit(), after which a sanitizer's leak check runs (registered
+// before main, it runs last). A life that ends by _exit() (an end cut short, a lost display) is
+// not checked for leaks: the walk says so.
+void SayExitPath()
+{
+    static const char kLine[] = "@exit-path\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, kLine, sizeof kLine - 1);
+}
+
 int Life(int argc, char* argv[])
 {
     // A life never outlives the walk that started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::atexit(&SayExitPath);
     const quint64 seed = QByteArray(argv[2]).toULongLong();
     const int first = QByteArray(argv[3]).toInt();
     const int last = QByteArray(argv[4]).toInt();

@@ -38,6 +38,16 @@ const qint64 kEndMs = 15000 * Slowdown();
 const qint64 kExitClosingMs = 60000 * Slowdown();
 const qint64 kSilentMs = 90000 * Slowdown();
 
+// The sanitizer checks each life's memory for leaks as it ends.
+bool LeakCheckOn()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return !qEnvironmentVariable("ASAN_OPTIONS").contains(QLatin1String("detect_leaks=0"));
+#else
+    return false;
+#endif
+}
+
 void Print(const QString& line)
 {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -70,7 +80,10 @@ QString Tail(const QByteArray& text, int lines)
 
 } // namespace
 
-ExploreRun::ExploreRun(quint64 seed, int steps) : m_seed(seed), m_steps(steps) {}
+ExploreRun::ExploreRun(quint64 seed, int steps)
+    : m_seed(seed), m_steps(steps), m_callerEnv(QProcessEnvironment::systemEnvironment())
+{
+}
 
 ExploreRun::~ExploreRun() = default;
 
@@ -226,7 +239,7 @@ void ExploreRun::Fail(int step, const QString& what, const QString& detail)
     Print(QStringLiteral("FAIL at step %1: %2").arg(step).arg(what));
     if (!detail.isEmpty())
         Print(detail);
-    Print(QStringLiteral("replay: scripts/explore.sh %1%2 %3").arg(asan ? QStringLiteral("--asan ") : QString()).arg(m_seed).arg(step + 1));
+    Print(QStringLiteral("replay: ") + ExploreFindings::ReplayCommand(m_seed, step + 1, asan, m_callerEnv));
 }
 
 int ExploreRun::RunLife(int index, const Life& life)
@@ -263,6 +276,7 @@ int ExploreRun::RunLife(int index, const Life& life)
     int failureStep = -1;
     bool ended = false;
     bool aborted = false;
+    bool exitPath = false;
     QElapsedTimer clock;
     clock.start();
     qint64 endBy = -1;
@@ -281,7 +295,9 @@ int ExploreRun::RunLife(int index, const Life& life)
     };
     auto handleLine = [&](const QString& line) {
         lastOutput = clock.elapsed();
-        if (line.startsWith(QLatin1String("@visit "))) {
+        if (line == QLatin1String("@exit-path")) {
+            exitPath = true;
+        } else if (line.startsWith(QLatin1String("@visit "))) {
             ++m_visits[line.mid(7)];
         } else if (line.startsWith(QLatin1String("@window "))) {
             m_windows.insert(line.mid(8));
@@ -380,6 +396,14 @@ int ExploreRun::RunLife(int index, const Life& life)
         Print(QStringLiteral("  -- the power was cut"));
     else if (!ended && !crashed && code == 0)
         Print(QStringLiteral("  -- the walk closed the client"));
+    if (LeakCheckOn()) {
+        ++m_leakLives;
+        const QString missed = ExploreFindings::LeakCheckMissed(ending, ended, crashed, code, exitPath);
+        if (missed.isEmpty())
+            ++m_leakChecked;
+        else
+            Print(QStringLiteral("  -- ") + missed);
+    }
     const QString sanitizer = ExploreFindings::SanitizerReport(err);
     if (!sanitizer.isEmpty()) {
         if (failure.isEmpty())
@@ -418,6 +442,8 @@ int ExploreRun::Run()
               .arg(missing.size())
               .arg(ExploreFindings::DialogClasses().size())
               .arg(missing.isEmpty() ? QStringLiteral("none") : missing.join(QStringLiteral(", "))));
+    if (LeakCheckOn())
+        Print(QStringLiteral("leak check: after %1 of %2 lives").arg(m_leakChecked).arg(m_leakLives));
     Print(QStringLiteral("explore: seed %1, %2 steps, %3 windows visited, %4 failures")
               .arg(m_seed).arg(qMin(step, m_steps)).arg(m_windows.size()).arg(m_failures));
     return m_failures == 0 ? 0 : 1;

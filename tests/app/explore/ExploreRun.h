@@ -53,10 +53,15 @@ private:
     QString m_root;
     QString m_files;
     QProcessEnvironment m_env;
+    // The environment the walk was started with (its switches go into a replay's command).
+    const QProcessEnvironment m_callerEnv;
     QSet<QString> m_windows;
     QSet<QString> m_reports;
     std::unique_ptr<ExploreFindings> m_findings;
     QHash<QString, int> m_visits;
     QString m_lastEnding;
     int m_failures = 0;
+    // The lives after which the sanitizer's leak check ran, of those it was to run after.
+    int m_leakChecked = 0;
+    int m_leakLives = 0;
 };

@@ -91,6 +91,10 @@ constexpr int kSettleMs = 8000;
 const qint64 kHangMs = 20000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
 // A window at work that shows no progress for this long is stuck.
 const qint64 kStuckMs = 30000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
+// While the client ends, an event loop silent or a window at work without progress for this long
+// holds the end up: less than the client's own limit for its whole end (10 s), so that the
+// window or the GUI thread's stack is said before the client cuts its end short.
+const qint64 kEndHoldMs = 8000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
 // The operations a camera stops answering for a while: those of a login, a scheme switch or
 // save, an export, the run page and the monitor.
 const char* const kHeldOperations[] = {"Login", "GetSchemeList", "SwitchScheme", "SaveScheme", "GetAsyncProgress",
@@ -507,7 +511,8 @@ std::function<void()> ChooseFiles(QFileDialog* dialog, const QString& folder, co
 } // namespace
 
 ExploreWalker::ExploreWalker(quint64 seed, int first, int last, const QString& ending, const QString& filesDir)
-    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir), m_work(kStuckMs)
+    : m_seed(seed), m_step(first), m_last(last), m_ending(ending), m_filesDir(filesDir), m_work(kStuckMs),
+      m_endWork(kEndHoldMs)
 {
 }
 
@@ -537,6 +542,7 @@ bool ExploreWalker::eventFilter(QObject* watched, QEvent* event)
                             && qobject_cast<QDesktopWidget*>(w) == nullptr;
         if (window || (!w->isWindow() && qobject_cast<TVNCustomMainWindow*>(w) != nullptr)) {
             NoteWindow(w);
+            m_closing.Shown(w);
             if (m_route >= 0 && IsGoal(w, m_route))
                 m_routeReached = true;
         }
@@ -575,11 +581,14 @@ void ExploreWalker::Start()
             for (const Undo& u : due)
                 u.undo();
             const qint64 beat = m_heartbeat.load();
-            if (beat == 0 || NowMs() - beat < kHangMs)
+            const bool ending = m_endingNow.load();
+            const qint64 limit = ending ? kEndHoldMs : kHangMs;
+            if (beat == 0 || NowMs() - beat < limit)
                 continue;
-            char line[128];
-            const int n = std::snprintf(line, sizeof line, "@fail hang: the event loop did not answer for %lld s after step %d\n",
-                                        kHangMs / 1000, m_current.load());
+            char line[160];
+            const int n = std::snprintf(line, sizeof line, "@fail hang: the event loop did not answer for %lld s %s step %d\n",
+                                        limit / 1000, ending ? "while the client ended, after" : "after",
+                                        m_current.load());
             if (::write(STDOUT_FILENO, line, size_t(n)) < 0) {
             }
             // The crash report then shows where the GUI thread stands.
@@ -589,6 +598,18 @@ void ExploreWalker::Start()
     });
     // The client's first window comes up in the event loop.
     ScheduleStep(1000);
+}
+
+void ExploreWalker::WatchEnding()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowHandle() == nullptr)
+            continue;
+        for (QWidget* shown : {w, EmbeddedDialog(w)})
+            NoteWindow(shown);
+    }
+    for (const QString& failure : m_endWork.Update(m_step - 1, NowMs()))
+        Say(QStringLiteral("@fail while the client ended: ") + failure);
 }
 
 void ExploreWalker::Say(const QString& line)
@@ -862,13 +883,21 @@ void ExploreWalker::Step()
         // The cameras come back for the ending: the ending's own time is the client's.
         UndoAll();
         Say(QStringLiteral("@end %1").arg(m_ending));
+        // The windows stay watched until the process is gone, and the event loop with a limit
+        // of the ending's.
+        m_heartbeat = NowMs();
+        m_endingNow = true;
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, &ExploreWalker::WatchEnding);
+        watch->start(100);
         if (m_ending == QLatin1String("exit"))
             QTimer::singleShot(300, this, &ExploreWalker::ExitMove);
         return;
     }
     // The client's own work comes to rest first (a worker thread, the monitor's logins, what a
-    // login loads), so that the same seed finds the same windows on a replay.
-    if (m_settledMs < kSettleMs && (Busy() || WaitingOnLogin())) {
+    // login loads, a dialog whose loop is still closing), so that the same seed finds the same
+    // windows on a replay.
+    if (m_settledMs < kSettleMs && (Busy() || WaitingOnLogin() || !m_closing.Closing().isEmpty())) {
         m_settledMs += 50;
         ScheduleStep(50);
         return;

@@ -8,9 +8,11 @@
 // and for "exit" closes the dialogs and the windows itself and answers "Exit now?".
 // A window at work (a loading or progress window, a modal box with nothing to use) is waited
 // for, not clicked away: one that stays up 30 s without progress is a failure naming it and the
-// step that opened it. Now and then a step changes the cameras under the client instead (one goes
-// offline and comes back, stops answering an operation for a while, or slows its asynchronous
-// operations). Controls and windows used less often so far (the parent's count of earlier
+// step that opened it; while the client ends, one without progress for 8 s (or an event loop
+// silent that long) is, as the client's own limit for its end is 10 s. A step waits for a dialog
+// answered whose loop is still closing (ExploreClosingDialogs). Now and then a step changes the
+// cameras under the client instead (one goes offline and comes back, stops answering an
+// operation for a while, or slows its asynchronous operations). Controls and windows used less often so far (the parent's count of earlier
 // lives, in the file "visits" beside the test files) are chosen more often. Now and then the
 // walk takes a route instead: a few steps of ordinary clicks toward a window that lies deep (the
 // output step's editors, a branch's condition, the firmware upgrade, a new project's name or
@@ -25,6 +27,7 @@
 #include <QString>
 #include <QVector>
 
+#include "ExploreClosingDialogs.h"
 #include "ExploreWorkWatch.h"
 
 #include <atomic>
@@ -86,6 +89,8 @@ private:
     static bool Busy();
     void Step();
     void ScheduleStep(int delayMs);
+    // Every 100 ms from the end of the steps on: the windows shown, and those at work held up.
+    void WatchEnding();
     void Say(const QString& line);
     QWidget* TopWindow(std::mt19937_64& rng) const;
     QWidget* TopLevel(std::mt19937_64& rng) const;
@@ -129,6 +134,9 @@ private:
     QSet<QWidget*> m_lastControls;
     QSet<QString> m_windowsSaid;
     ExploreWorkWatch m_work;
+    // The windows at work while the client ends: their limit is the ending's.
+    ExploreWorkWatch m_endWork;
+    ExploreClosingDialogs m_closing;
     bool m_afterLogin = false;
     // The route under way (an index of the explorer's routes, -1: none), its steps and misses.
     int m_route = -1;
@@ -143,5 +151,7 @@ private:
     std::atomic<int> m_current{-1};
     std::atomic<qint64> m_heartbeat{0};
     std::atomic<bool> m_stopWatch{false};
+    // The steps are over and the client ends.
+    std::atomic<bool> m_endingNow{false};
     std::thread m_watchdog;
 };

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -21,10 +23,12 @@
 #include <csignal>
 #include <memory>
 
+#include "ExploreClosingDialogs.h"
 #include "ExploreDisplay.h"
 #include "ExploreFindings.h"
 #include "ExploreWorkWatch.h"
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMainWindow.h"
 #include "TestWait.h"
 
 namespace {
@@ -37,6 +41,24 @@ bool Append(const QString& path, const QByteArray& data)
 }
 
 constexpr qint64 kStuckMs = 30000;
+
+// Hands the windows shown to the dialogs' watch, as the walker's event filter does.
+class ShowFilter : public QObject
+{
+public:
+    explicit ShowFilter(ExploreClosingDialogs* closing) : m_closing(closing) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            m_closing->Shown(static_cast<QWidget*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    ExploreClosingDialogs* m_closing;
+};
 
 } // namespace
 
@@ -88,6 +110,175 @@ private slots:
         QVERIFY(report.contains(QLatin1String("SUMMARY:")));
         QVERIFY(!report.contains(QLatin1String("later output")));
         QCOMPARE(ExploreFindings::SanitizerReport("nothing wrong\n"), QString());
+    }
+
+    // A replay walks with the switches the walk was started with (a camera that never answers,
+    // asynchronous operations held): without them the same seed walks other steps.
+    void replayCarriesTheSwitches_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("asan");
+        QTest::addColumn<QString>("command");
+        const QStringList own{"PATH=/usr/bin", "HOME=/tmp/h", "QXK_TEST=1", "QXK_TEST_ROOT=/tmp/qxk-1",
+                              "QXK_DATA_DIR=/tmp/qxk-1/data", "YDSIM_DATA=/tmp/sim", "YDSIM_TIME_SCALE=0.1",
+                              "QXK_JOBS=3", "QXK_EXPLORE_NO_BUILD=1", "QXK_EXPLORE_DISPLAYS=130-139"};
+        QTest::newRow("none") << own << false << "scripts/explore.sh 9150 138";
+        QTest::newRow("a camera that never answers the logout")
+            << own + QStringList{"YDSIM_HANG=Logout"} << false << "YDSIM_HANG=Logout scripts/explore.sh 9150 138";
+        QTest::newRow("several, under the sanitizers")
+            << own + QStringList{"YDSIM_STALL_ASYNC=1", "YDSIM_HANG=GetSchemeList", "QXK_EXPLORE_SLOWDOWN=3"} << true
+            << "YDSIM_HANG=GetSchemeList YDSIM_STALL_ASYNC=1 scripts/explore.sh --asan 9150 138";
+        QTest::newRow("a slowdown of the caller's own")
+            << QStringList{"QXK_EXPLORE_SLOWDOWN=2"} << false << "QXK_EXPLORE_SLOWDOWN=2 scripts/explore.sh 9150 138";
+        QTest::newRow("values a shell would split")
+            << QStringList{"YDSIM_REPLAY=a b", "QXK_X=it's", "QXK_EMPTY="} << false
+            << "QXK_EMPTY='' QXK_X='it'\\''s' YDSIM_REPLAY='a b' scripts/explore.sh 9150 138";
+    }
+    void replayCarriesTheSwitches()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, asan);
+        QFETCH(QString, command);
+        QProcessEnvironment env;
+        for (const QString& entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        QCOMPARE(ExploreFindings::ReplayCommand(9150, 138, asan, env), command);
+    }
+
+    // The leak check runs only after an end through exit(): every other end says why it did not.
+    void leakCheckMissed_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("crashed");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("exitPath");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("through exit()") << "term" << true << false << 0 << true << "";
+        QTest::newRow("cut short") << "term" << true << false << 3 << false << "ended by _exit (status 3)";
+        QTest::newRow("the display lost") << "display" << true << false << 1 << false << "ended by _exit (status 1)";
+        QTest::newRow("the power cut") << "kill" << true << true << int(SIGKILL) << false << "the power was cut";
+        QTest::newRow("a crash") << "exit" << true << true << int(SIGSEGV) << false << "died by signal 11";
+    }
+    void leakCheckMissed()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, ended);
+        QFETCH(bool, crashed);
+        QFETCH(int, code);
+        QFETCH(bool, exitPath);
+        QFETCH(QString, said);
+        const QString missed = ExploreFindings::LeakCheckMissed(ending, ended, crashed, code, exitPath);
+        if (said.isEmpty())
+            QCOMPARE(missed, QString());
+        else
+            QVERIFY2(missed.contains(said), qPrintable(missed));
+    }
+
+    // A dialog answered while the code that answered it still works in a loop of its own is
+    // closing until its exec() returns: a step then would meet the windows half changed. A box
+    // that code shows over it asks something and is used; a dialog shown without a loop of its
+    // own is over once hidden, also one shown before the first loop ran. The client's dialogs and
+    // others, each from within a loop as the client runs them.
+    void closingDialogs_data()
+    {
+        QTest::addColumn<bool>("kit");
+        QTest::newRow("a plain dialog") << false;
+        QTest::newRow("a dialog of the client's kit") << true;
+    }
+    void closingDialogs()
+    {
+        QFETCH(bool, kit);
+        ExploreClosingDialogs closing;
+        ShowFilter filter(&closing);
+        qApp->installEventFilter(&filter);
+        const auto removeFilter = qScopeGuard([&filter] { qApp->removeEventFilter(&filter); });
+        QDialog beforeAnyLoop;
+        beforeAnyLoop.setModal(true);
+        beforeAnyLoop.show();
+        beforeAnyLoop.hide();
+        std::unique_ptr<QDialog> dialog(kit ? new TVNCustomMainWindow : new QDialog);
+        QDialog box(dialog.get());
+        box.setModal(true);
+        QDialog shownOnly;
+        shownOnly.setModal(true);
+        QStringList seen;
+        const QString name = QString::fromLatin1(dialog->metaObject()->className());
+        QEventLoop running;
+        QTimer::singleShot(0, &running, [&] {
+            seen << QStringLiteral("hidden before any loop: ") + closing.Closing();
+            QTimer::singleShot(0, dialog.get(), [&] {
+                seen << QStringLiteral("open: ") + closing.Closing();
+                dialog->accept();
+                QEventLoop work;
+                QTimer::singleShot(0, &work, [&] {
+                    seen << QStringLiteral("answered, still at work: ") + closing.Closing();
+                    box.show();
+                    seen << QStringLiteral("a box over it: ") + closing.Closing();
+                    box.hide();
+                    seen << QStringLiteral("the box gone: ") + closing.Closing();
+                    work.quit();
+                });
+                work.exec();
+            });
+            dialog->exec();
+            seen << QStringLiteral("returned: ") + closing.Closing();
+            shownOnly.show();
+            shownOnly.hide();
+            seen << QStringLiteral("shown without a loop, hidden: ") + closing.Closing();
+            running.quit();
+        });
+        running.exec();
+        QCOMPARE(seen, (QStringList{"hidden before any loop: ", "open: ", "answered, still at work: " + name,
+                                    "a box over it: ", "the box gone: " + name, "returned: ",
+                                    "shown without a loop, hidden: "}));
+    }
+
+    // The scripts that build take their jobs from QXK_JOBS, as the README says; JOBS, their older
+    // setting, still counts when it is not set. cmake here only notes how it was called.
+    void scriptsTakeQxkJobs_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("jobs");
+        QTest::newRow("explore, QXK_JOBS over JOBS") << "explore.sh 1 1" << QStringList{"QXK_JOBS=3", "JOBS=7"} << "-j3";
+        QTest::newRow("explore, JOBS alone") << "explore.sh 1 1" << QStringList{"JOBS=5"} << "-j5";
+        QTest::newRow("explore, neither") << "explore.sh 1 1" << QStringList{} << "-j4";
+        QTest::newRow("sanitize, QXK_JOBS") << "sanitize.sh asan" << QStringList{"QXK_JOBS=2", "JOBS=6"} << "-j2";
+    }
+    void scriptsTakeQxkJobs()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, settings);
+        QFETCH(QString, jobs);
+        QTemporaryDir tools;
+        QVERIFY(tools.isValid());
+        const QString calls = tools.filePath(QStringLiteral("calls"));
+        const QString cmake = tools.filePath(QStringLiteral("cmake"));
+        QFile stub(cmake);
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write("#!/bin/sh\necho \"$*\" >>\"" + calls.toLocal8Bit() + "\"\n[ \"$1\" != --build ]\n");
+        stub.close();
+        QVERIFY(stub.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QXK_JOBS", "JOBS", "QXK_EXPLORE_NO_BUILD"})
+            env.remove(QLatin1String(name));
+        for (const QString& setting : settings)
+            env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        env.insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        QProcess run;
+        run.setProcessEnvironment(env);
+        QStringList arguments = script.split(QLatin1Char(' '));
+        arguments.first().prepend(QStringLiteral(QXK_SOURCE_DIR "/scripts/"));
+        run.start(QStringLiteral("bash"), arguments);
+        QVERIFY(run.waitForFinished(60000));
+        QVERIFY2(run.exitCode() != 0, "the build that failed ends the script");
+        QFile noted(calls);
+        QVERIFY(noted.open(QIODevice::ReadOnly));
+        const QString all = QString::fromLocal8Bit(noted.readAll());
+        const QStringList builds = all.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^--build ")));
+        QCOMPARE(builds.size(), 1);
+        QVERIFY2(builds.first().split(QLatin1Char(' ')).contains(jobs), qPrintable(all));
     }
 
     // Each line and each file is said once, a line only once it is whole.
@@ -252,14 +443,6 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             QSKIP("no Xvfb");
-        int number = -1;
-        for (int n = 930; n < 990 && number < 0; ++n) {
-            if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                number = n;
-        }
-        QVERIFY2(number > 0, "no free display number");
-        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
         auto end = [](QProcess* server) {
             if (server->state() == QProcess::NotRunning)
                 return;
@@ -275,12 +458,27 @@ private slots:
             end(&mine);
             end(&other);
         });
-        other.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        auto holder = [&lock] {
-            QFile f(lock);
+        auto holderOf = [](int n) {
+            QFile f(QStringLiteral("/tmp/.X%1-lock").arg(n));
             return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
         };
-        QVERIFY(QXK_WAIT_FOR(holder() == other.processId() && QFileInfo::exists(socket), "the other server's display", 10000));
+        // The other server on a free number; a number another program (this test run side by
+        // side) takes first ends that server, and the next number is tried.
+        int number = -1;
+        for (int n = 930; n < 990 && number < 0; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                continue;
+            other.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            QVERIFY(QXK_WAIT_FOR((holderOf(n) == other.processId() && QFileInfo::exists(socket))
+                                     || other.state() == QProcess::NotRunning,
+                                 "the other server's display, or its end", 30000));
+            if (other.state() != QProcess::NotRunning)
+                number = n;
+        }
+        QVERIFY2(number > 0, "no free display number");
+        const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+        auto holder = [&holderOf, number] { return holderOf(number); };
 
         QCOMPARE(ExploreDisplay::StartOn(&mine, number), QString());
         QCOMPARE(mine.state(), QProcess::NotRunning);
@@ -288,7 +486,7 @@ private slots:
 
         // Free again, the number is the life's.
         end(&other);
-        QVERIFY(QXK_WAIT_FOR(!QFileInfo::exists(lock), "the other server's end", 10000));
+        QVERIFY(QXK_WAIT_FOR(!QFileInfo::exists(lock), "the other server's end", 30000));
         QCOMPARE(ExploreDisplay::StartOn(&mine, number), QStringLiteral(":%1").arg(number));
         QCOMPARE(holder(), mine.processId());
     }

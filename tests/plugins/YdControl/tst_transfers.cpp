@@ -47,21 +47,28 @@ void TstTransfers::exportImportSchemeWithProgress()
     QCOMPARE(total, 0);
     // a transfer of about 150 ms, so that the poller sees it grow
     YdSimClock::SetTimeScale(0.5);
-    // the transfer blocks its worker while the GUI thread polls the same object
-    auto job = std::async(std::launch::async, [&] { return c->ExportSchemeFile(SimFixture::Name59("Bottle_Cap").constData(), path, size); });
+    // The transfer blocks its worker while the GUI thread polls the same object. On a loaded
+    // machine one of the two may get no turn during a transfer: the export goes again until the
+    // poller has seen one under way and growing.
     QList<qint64> seen;
-    while (job.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
-        QVERIFY(c->GetFileAccessProgress(&total, &current));
-        if (total > 0 && (seen.isEmpty() || seen.last() != current))
-            seen.append(current);
-        QThread::msleep(1);
+    int tries = 0;
+    for (; tries < 20 && seen.size() < 2; ++tries) {
+        seen.clear();
+        auto job = std::async(std::launch::async, [&] { return c->ExportSchemeFile(SimFixture::Name59("Bottle_Cap").constData(), path, size); });
+        while (job.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            QVERIFY(c->GetFileAccessProgress(&total, &current));
+            // from the first value under way on (the last try's end may still show at first)
+            if (total > 0 && (current < total || !seen.isEmpty()) && (seen.isEmpty() || seen.last() != current))
+                seen.append(current);
+            QThread::msleep(1);
+        }
+        QVERIFY(job.get());
     }
-    QVERIFY(job.get());
     YdSimClock::SetTimeScale(0.05);
     QVERIFY(c->GetFileAccessProgress(&total, &current));
     QCOMPARE(current, total);
     QCOMPARE(total, qint64(size));
-    QVERIFY2(seen.size() >= 2, "progress seen during the transfer");
+    QVERIFY2(seen.size() >= 2, qPrintable(QStringLiteral("progress seen growing during a transfer (%1 tries)").arg(tries)));
     QVERIFY(seen.first() < total);
     QCOMPARE(QFileInfo(path).size(), qint64(size));
 
@@ -118,18 +125,21 @@ void TstTransfers::settingsPackageRoundTrip()
     QVERIFY(c->SetIntValue("LineBackTime", 0));
 
     IYdDeviceControl* other = SimFixture::Open(2);
-    // the installing operation is visible from the start of the call
+    // the installing operation is visible from the start of the call: looked for until it shows,
+    // or once more after the call has returned (however late the poller runs)
     std::atomic<bool> sawOperation{false};
+    std::atomic<bool> returned{false};
     auto poll = std::async(std::launch::async, [&] {
-        for (int i = 0; i < 200 && !sawOperation; ++i) {
+        for (bool last = false; !sawOperation && !last; QThread::msleep(1)) {
+            last = returned.load();
             int type = 0, failed = 0;
             qint64 p = 0;
             other->GetAsyncProgress(&type, &failed, &p);
             sawOperation = type == 12;
-            QThread::msleep(1);
         }
     });
     QVERIFY(other->ImportSettingsFile(path));
+    returned = true;
     poll.wait();
     QVERIFY(sawOperation);
     IntValueInfo v;
