@@ -1,5 +1,7 @@
 #include "SchemeRunWidget.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -128,6 +130,15 @@ void SchemeRunWidget::UnInit()
 SchemeRunWidget::Feed* SchemeRunWidget::FeedOf(IYdDeviceControl* camera)
 {
     const int index = camera->GetDeviceIndex();
+    // A login's feed goes with its object: the manager destroys an object it no longer lists (on
+    // this thread) only after the object's callbacks have returned, so nothing reads that feed.
+    if (YdControlManager* manager = YdControlManager::Instance()) {
+        m_feeds.erase(std::remove_if(m_feeds.begin(), m_feeds.end(),
+                                     [&](const std::unique_ptr<Feed>& feed) {
+                                         return feed->device != camera && manager->GetDevice(feed->cameraIndex) != feed->device;
+                                     }),
+                      m_feeds.end());
+    }
     for (const std::unique_ptr<Feed>& feed : m_feeds)
         if (feed->device == camera && feed->cameraIndex == index)
             return feed.get();

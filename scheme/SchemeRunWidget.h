@@ -82,6 +82,8 @@ public:
                                  void* user);
     // What the page registers as the user of `camera`'s result callback (GUI thread).
     void* ResultCallbackUser(IYdDeviceControl* camera);
+    // How many logins' callback users the page holds (one per control object still listed).
+    int FeedCount() const { return int(m_feeds.size()); }
     // cameraSize: the camera's full image size when known; a reduced picture is shown at it.
     void GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
                              const QSize& cameraSize = QSize());

@@ -437,6 +437,25 @@ private slots:
     // A frame the camera sent without its picture (it skips pictures for a busy callback) is
     // passed over by the cards as by the view: they go on showing the frame on screen, and the
     // next frame with its picture brings its result to both.
+    void feedsGoWithTheirLogins()
+    {
+        // Every login gets its own callback user; those of logged-out objects are let go (a
+        // client logged in and out all day holds one per camera), and the live one still feeds.
+        SchemeRunWidget page;
+        for (int i = 0; i < 5; ++i) {
+            SchemeSimFixture::LogoutAll();
+            m_camera = SchemeSimFixture::Login(1);
+            QVERIFY(m_camera != nullptr);
+            QVERIFY(page.ResultCallbackUser(m_camera) != nullptr);
+            QCOMPARE(page.FeedCount(), 1);
+        }
+        QSignalSpy images(&page, &SchemeRunWidget::SigImageUpdated);
+        m_camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, page.ResultCallbackUser(m_camera));
+        QVERIFY(m_camera->RunOnce());
+        QTRY_VERIFY2_WITH_TIMEOUT(images.count() >= 1, "the frame of the last login reached the page", 10000);
+        m_camera->RegisterResultCallback(nullptr, nullptr);
+    }
+
     void resultWithoutPictureWaitsForThePicture()
     {
         SchemeRunWidget page;

@@ -65,6 +65,13 @@ bool YdSimAsync::Start(const std::shared_ptr<YdSimCamera>& camera, int type, qin
                        const YdSimFailure* inject,
                        std::function<void(YdSimCamera&, quint32, QVector<YdSimCameraEvent>*)> onFail)
 {
+    return Begin(camera, type, durationMs, std::move(onSuccess), inject, std::move(onFail), nullptr);
+}
+
+bool YdSimAsync::Begin(const std::shared_ptr<YdSimCamera>& camera, int type, qint64 durationMs, Effect onSuccess,
+                       const YdSimFailure* inject,
+                       std::function<void(YdSimCamera&, quint32, QVector<YdSimCameraEvent>*)> onFail, quint64* heldSerial)
+{
     quint64 serial = 0;
     qint64 duration = 0;
     {
@@ -85,11 +92,29 @@ bool YdSimAsync::Start(const std::shared_ptr<YdSimCamera>& camera, int type, qin
             a.endCode = inject->code;
         }
         a.serial = serial = g_serial++;
+        // set in the same step as the start, so no tick can end the operation before it
+        a.held = heldSerial != nullptr;
+        if (heldSerial != nullptr)
+            *heldSerial = serial;
         std::lock_guard<std::mutex> pl(g_pendingMutex);
         PendingMap()[std::make_pair(camera.get(), serial)] = Pending{std::move(onSuccess), std::move(onFail)};
     }
     std::weak_ptr<YdSimCamera> weak = camera;
     camera->Engine().Schedule(qMin<qint64>(duration, 50), [weak, serial] { Tick(weak, serial); });
+    return true;
+}
+
+bool YdSimAsync::StartHeld(const std::shared_ptr<YdSimCamera>& camera, int type, qint64 durationMs, quint64* serial)
+{
+    return Begin(camera, type, durationMs, nullptr, nullptr, nullptr, serial);
+}
+
+bool YdSimAsync::Release(YdSimCamera& cam, quint64 serial)
+{
+    YdSimAsyncState& a = cam.async;
+    if (!a.running || a.serial != serial)
+        return false;
+    a.held = false;
     return true;
 }
 
@@ -114,14 +139,14 @@ void YdSimAsync::Tick(const std::weak_ptr<YdSimCamera>& weak, quint64 serial)
             if (p.onFail)
                 p.onFail(*cam, a.failCode, &events);
             finished = failedEnd = true;
-        } else if (elapsed >= a.durationMs) {
+        } else if (elapsed >= a.durationMs && !a.held) {
             Pending p = TakePending(cam.get(), serial);
             if (p.onSuccess)
                 p.onSuccess(*cam, &events);
             finished = true;
         } else {
             a.progress = qMax<qint64>(a.progress, qMin<qint64>(pct, 99));
-            next = cam->stallAsync ? 20 : qBound<qint64>(1, a.durationMs - elapsed, 50);
+            next = cam->stallAsync || a.held ? 20 : qBound<qint64>(1, a.durationMs - elapsed, 50);
         }
     }
     if (!finished) {

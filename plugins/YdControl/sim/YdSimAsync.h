@@ -31,6 +31,13 @@ public:
     static bool Start(const std::shared_ptr<YdSimCamera>& camera, int type, qint64 durationMs, Effect onSuccess,
                       const YdSimFailure* inject = nullptr,
                       std::function<void(YdSimCamera&, quint32, QVector<YdSimCameraEvent>*)> onFail = nullptr);
+    // As Start, for a call that decides the outcome itself after starting (an import whose package
+    // is read while the operation already shows): the operation stays below 100 % until the call
+    // ends it with Release (it then ends by its time) or FailNow, however late that call runs.
+    // serial receives the operation's number for Release.
+    static bool StartHeld(const std::shared_ptr<YdSimCamera>& camera, int type, qint64 durationMs, quint64* serial);
+    // Lets the held operation serial end (camera mutex held); false when it no longer runs.
+    static bool Release(YdSimCamera& camera, quint64 serial);
     // Current state for GetAsyncProgress (camera mutex held).
     static void Progress(YdSimCamera& camera, int* type, int* failed, qint64* progress);
     // "OtProjErrorCode" (camera mutex held).
@@ -41,6 +48,9 @@ public:
     static bool Running(const YdSimCamera& camera) { return camera.async.running; }
 
 private:
+    static bool Begin(const std::shared_ptr<YdSimCamera>& camera, int type, qint64 durationMs, Effect onSuccess,
+                      const YdSimFailure* inject,
+                      std::function<void(YdSimCamera&, quint32, QVector<YdSimCameraEvent>*)> onFail, quint64* heldSerial);
     static void Tick(const std::weak_ptr<YdSimCamera>& camera, quint64 serial);
     static qint64 Elapsed(YdSimCamera& camera);
 };

@@ -39,6 +39,7 @@ struct YdSimAsyncState
     int failAtPercent = -1;      // injected failure inside the operation
     quint32 failCode = 0;
     quint32 endCode = 0;         // injected non-zero code at 100 %
+    bool held = false;           // may not end until the starting call releases it
     quint64 serial = 0;          // operation number
 };
 

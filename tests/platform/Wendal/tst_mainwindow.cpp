@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -562,7 +563,11 @@ void TstMainWindow::followsItsOwnerWhileItSettles()
     QTest::mouseRelease(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
     dialog.move(10, 10);
     owner.setGeometry(0, 0, 700, 500);
-    QTest::qWait(50); // nothing to wait for: a move that does not come
+    // The owner's resize has reached the dialog, and what the dialog queued on it has run.
+    QVERIFY2(QTest::qWaitFor([&] { return owner.size() == QSize(700, 500); }, 5000), "the owner's new size");
+    bool queuedAfter = false;
+    QTimer::singleShot(0, &owner, [&] { queuedAfter = true; });
+    QVERIFY2(QTest::qWaitFor([&] { return queuedAfter; }, 5000), "what the resize queued has run");
     QCOMPARE(dialog.pos(), QPoint(10, 10));
 }
 

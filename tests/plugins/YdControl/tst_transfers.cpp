@@ -22,6 +22,7 @@ private slots:
     void exportImportSchemeWithProgress();
     void importRefusesForeignAndDamagedFiles();
     void settingsPackageRoundTrip();
+    void failedImportEndsFailedHoweverLateItIsRead();
     void baseImages();
     void persistenceAcrossRestart();
     void damagedSavedDataIsKeptAside_data();
@@ -161,6 +162,28 @@ void TstTransfers::settingsPackageRoundTrip()
     QCOMPARE(quint32(v.nCurValue), 0xA000A005u);
     SimFixture::Close(c);
     SimFixture::Close(other);
+}
+
+void TstTransfers::failedImportEndsFailedHoweverLateItIsRead()
+{
+    // The package is found bad only after its operation's own time has run out (a loaded machine,
+    // or here a package that takes long to unpack): the operation still ends failed, never done.
+    YdSimClock::SetTimeScale(0.001);
+    IYdDeviceControl* c = SimFixture::Open(1);
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("slow.tar.gz"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("YDSIMSET1\n" + qCompress(QByteArray(64 * 1024 * 1024, ' ') + "not json", 1));
+    bad.close();
+    QVERIFY(!c->ImportSettingsFile(bad.fileName()));
+    int failed = 0;
+    QVERIFY(SimFixture::WaitAsync(c, &failed));
+    QCOMPARE(failed, 1);
+    IntValueInfo v;
+    QVERIFY(c->GetIntValue("OtProjErrorCode", &v));
+    QCOMPARE(quint32(v.nCurValue), 0xA000A005u);
+    SimFixture::Close(c);
+    YdSimClock::SetTimeScale(0.05);
 }
 
 void TstTransfers::baseImages()

@@ -239,9 +239,11 @@ bool YdSimFileOps::ImportSettingsFile(const QString& path)
     QString unreadable;
     const bool readable = ReadFile(path, &bytes, &unreadable);
     // The installing operation starts at once (the caller's progress worker polls it while this
-    // call transfers); it runs on after the package has been applied.
+    // call transfers); it runs on after the package has been applied. This call decides how it
+    // ends: held until then, it cannot reach 100 % first on a slow machine.
     const qint64 transferMs = qMax<qint64>(300, qint64(bytes.size()) * 1000 / kRate);
-    if (!YdSimAsync::Start(cam, YdSimAsync::ImportSettings, transferMs + YdSimAsync::DurationMs(YdSimAsync::ImportSettings), nullptr))
+    quint64 operation = 0;
+    if (!YdSimAsync::StartHeld(cam, YdSimAsync::ImportSettings, transferMs + YdSimAsync::DurationMs(YdSimAsync::ImportSettings), &operation))
         return YdSimOps::Fail(m_session, YdSimError::BUSY);
     auto failAsync = [&] {
         std::lock_guard<std::mutex> lock(cam->mutex);
@@ -276,6 +278,10 @@ bool YdSimFileOps::ImportSettingsFile(const QString& path)
         }
     }
     cam->Persist();
+    {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        YdSimAsync::Release(*cam, operation);
+    }
     return true;
 }
 
