@@ -270,10 +270,10 @@ private slots:
         }
         QVERIFY2(changed, "the camera changed while the question was up");
         QVERIFY2(!Called(write), qPrintable(write + QStringLiteral(" reached the camera")));
-        QCOMPARE(Warnings(), QStringList{change == QLatin1String("switch") ? kSwitched : kGone});
         // no progress window waits for work that never started
         QCOMPARE(TVNCustomTest::ExecLog().count(QStringLiteral("YdProgressWidget")), 0);
         QCOMPARE(TVNCustomTest::ExecLog().count(QStringLiteral("YdFileAccessProgressWidget")), 0);
+        QCOMPARE(Warnings(), QStringList{change == QLatin1String("switch") ? kSwitched : kGone});
         if (change == QLatin1String("switch"))
             QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
     }
@@ -314,6 +314,8 @@ private slots:
         }
         QVERIFY2(Called(write), qPrintable(write + QStringLiteral(" never reached the camera")));
         QCOMPARE(Warnings(), QStringList());
+        if (handler == QLatin1String("save as"))
+            QCOMPARE(TVNCustomTest::ExecLog().count(QStringLiteral("YdProgressWidget")), 1);
     }
 };
 
