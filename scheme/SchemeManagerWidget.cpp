@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -384,11 +385,22 @@ void SchemeManagerWidget::OnCopyScheme(QString strSchemeName)
     m_copyDialog = dialog;
     dialog->SetSourceSchemeName(strSchemeName);
     dialog->SetSchemeNameList(GetSchemeNameList());
-    if (!connect(dialog, &SchemeCopyWidget::SigCopyScheme, this, &SchemeManagerWidget::OnSigCopyScheme)) {
+    // The copy is made on the camera and login the names were given for.
+    YdAnswerGuard asked(this, m_cameraIndex, YdAnswerTarget::Camera);
+    const QPointer<SchemeCopyWidget> open(dialog);
+    const QMetaObject::Connection copy =
+        connect(dialog, &SchemeCopyWidget::SigCopyScheme, this, [this, &asked](QString source, QString target) {
+            if (asked.Device() != nullptr)
+                OnSigCopyScheme(source, target);
+        });
+    if (!copy) {
         delete dialog;
         return;
     }
     dialog->exec();
+    // the guard ends here; the dialog may outlive it
+    if (!open.isNull())
+        disconnect(copy);
     m_copyDialog = nullptr;
 }
 
