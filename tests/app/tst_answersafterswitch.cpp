@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -171,6 +172,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("write"); // the camera call the answer would make
         QTest::newRow("Tools step, Clear All") << "clear all" << "switch" << "DeleteModule";
+        QTest::newRow("Tools step, Add (tool picker)") << "add tool" << "switch" << "CreateModuleIn";
         QTest::newRow("Tools step, Delete of a tool a branch reads") << "delete tool" << "switch" << "DeleteModule";
         QTest::newRow("Communication, Delete of a protocol a branch reads") << "delete protocol" << "switch"
                                                                              << "DeleteModule";
@@ -188,7 +190,7 @@ private slots:
         QFETCH(QString, handler);
         QFETCH(QString, change);
         QFETCH(QString, write);
-        const int step = handler == QLatin1String("clear all") || handler == QLatin1String("delete tool") ? 2
+        const int step = handler.endsWith(QLatin1String("tool")) || handler == QLatin1String("clear all") ? 2
                          : handler.contains(QLatin1String("image"))                                     ? 1
                          : handler == QLatin1String("save as")                                          ? 0
                                                                                                         : -1;
@@ -202,6 +204,20 @@ private slots:
         if (handler == QLatin1String("clear all")) {
             TVNCustomTest::PushMessageResponder(answerAfterTheChange);
             QTest::mouseClick(Wizard()->ToolsPage()->findChild<QPushButton*>(QStringLiteral("btnToolClearAll")),
+                              Qt::LeftButton);
+        } else if (handler == QLatin1String("add tool")) {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* types = w->findChild<QListWidget*>(QStringLiteral("lstToolTypes"));
+                if (w->objectName() != QLatin1String("YdToolPicker") || types == nullptr)
+                    return 0;
+                for (int i = 0; i < types->count(); ++i)
+                    if (types->item(i)->data(Qt::UserRole).toString() == QLatin1String("blob"))
+                        types->setCurrentRow(i);
+                changed = Change(change);
+                w->cOnOKClicked();
+                return 1;
+            });
+            QTest::mouseClick(Wizard()->ToolsPage()->findChild<QPushButton*>(QStringLiteral("btnToolAdd")),
                               Qt::LeftButton);
         } else if (handler == QLatin1String("delete tool")) {
             // the blob 10 is read by the branch 13: Delete asks; Count_Parts' 10 is another tool
