@@ -8,6 +8,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomSaveDoneHintDlg.h"
+#include "YdAnswerTarget.h"
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "YdUtilDefine.h"
@@ -27,6 +28,8 @@ void VextraClient::OnDataExportFailure(const QString& key, const QString& error)
 
 void VextraClient::OnSchemeSwitching()
 {
+    // The camera loads another scheme by its inputs: whatever a box still up asks about is gone.
+    YdAnswerTarget::NoteSchemeLoad();
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHING, nullptr);
     if (m_diSwitching)
         return;
@@ -36,6 +39,7 @@ void VextraClient::OnSchemeSwitching()
 
 void VextraClient::OnSchemeSwitched(bool bOK)
 {
+    YdAnswerTarget::NoteSchemeLoad();
     if (!m_diSwitching)
         return;
     ShowRunPage(true, false);

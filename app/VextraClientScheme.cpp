@@ -17,6 +17,8 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
 #include "UntitledScheme.h"
+#include "YdAnswerGuard.h"
+#include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
@@ -112,9 +114,12 @@ QString VextraClient::EditedSchemeName() const
 
 void VextraClient::OnSigEditScheme()
 {
+    // The scheme asked about is the one to edit: another one loaded meanwhile is not opened.
+    YdAnswerGuard asked(this);
     if (YdUtilInteface::GetRunMode() == 2
-        && TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
-                                    QString(), 3) != 1)
+        && (TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
+                                     QString(), 3) != 1
+            || asked.Device() == nullptr))
         return;
     YdControlPluginInterface* plugin = YdControlManager::Instance() != nullptr
                                            ? YdControlManager::Instance()->GetPlugin()
@@ -135,8 +140,17 @@ void VextraClient::OnBtnReturn()
         // Leave without saving, save and leave, or stay.
         ConfirmSaveSchemeDlg dialog(ConfirmSaveSchemeDlg::CONFIRM_SAVE_EXIT, this);
         dialog.SetUpdateSchemeList(true);
-        const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog](bool update) {
+        // The edits asked about are gone with a scheme the camera loaded meanwhile: nothing to
+        // save or drop.
+        YdAnswerGuard asked(this);
+        const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog, &asked](bool update) {
+            if (asked.Device() == nullptr) {
+                dialog.done(0);
+                return;
+            }
             OnSaveScheme(update);
+            // saved under a name given now, maybe: that is the scheme the dialog goes on about
+            asked.Renew();
             // A failed save has told the user why; the dialog must not wait for a save that
             // will not come.
             IYdDeviceControl* current = CurrentDevice();
@@ -145,7 +159,7 @@ void VextraClient::OnBtnReturn()
         }));
         if (!connected || dialog.exec() == 0)
             return;
-        device = CurrentDevice();
+        device = asked.Device();
         if (device == nullptr)
             return;
         // Still modified: the user left without saving. The camera holds the edits until the
@@ -172,6 +186,7 @@ bool VextraClient::DiscardSchemeEdits()
     const QString name = device->GetCurrentSchemeName();
     const bool untitled = name.isEmpty() || name == kUntitled;
     int cameraIndex = YdUtilInteface::GetCurrentCameraIndex();
+    YdAnswerTarget::NoteSchemeLoad();
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
     const bool started = untitled ? device->CreateScheme() : device->SwitchScheme(NameBuffer(name).data);
     bool loaded = started && RunAsyncOperation(untitled ? ASYNC_OP_CREATE_SCHEME : ASYNC_OP_SWITCH_SCHEME);
@@ -220,6 +235,7 @@ void VextraClient::ApplyRunStatus(IYdDeviceControl* device)
 
 void VextraClient::OnSigCreateScheme()
 {
+    YdAnswerTarget::NoteSchemeLoad();
     InitPluginsForDevice();
     if (IYdDeviceControl* device = CurrentDevice())
         ApplyRunStatus(device);
@@ -234,6 +250,7 @@ void VextraClient::OnSigCreateScheme()
 
 void VextraClient::OnSigSwitchScheme(bool bIsNeedEdit)
 {
+    YdAnswerTarget::NoteSchemeLoad();
     InitPluginsForDevice();
     UpdateBranchConditions();
     if (IYdDeviceControl* device = CurrentDevice()) {
@@ -279,9 +296,11 @@ bool VextraClient::SaveScheme(bool updateSchemeList)
 {
     m_nameToSave = EditedSchemeName();
     // A cancelled naming dialog or a missing camera saved nothing: the caller must not act as if.
+    // A name given after the camera loaded another scheme (or logged in again) names nothing.
+    YdAnswerGuard asked(this);
     if (m_nameToSave == kUntitled && !AskSchemeName(UntitledScheme::Shown(m_nameToSave)))
         return false;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = asked.Device();
     if (device == nullptr)
         return false;
     int reserved = 0;
@@ -374,11 +393,16 @@ void VextraClient::OnBtnSaveAs()
     }
     dialog.SetSchemeName(UntitledScheme::Shown(m_currentSchemeName));
     dialog.SetSchemeNameList(SchemeNamesOnCamera());
+    // The name is for the scheme shown when asked: with the camera gone, logged in again or on
+    // another scheme no save starts, and no progress window waits for one.
+    YdAnswerGuard asked(this);
     if (dialog.exec() != 1)
         return;
     const QString name = dialog.GetSchemeName();
-    IYdDeviceControl* device = CurrentDevice();
-    if (device != nullptr && !device->SaveSchemeAs(NameBuffer(name).data)) {
+    IYdDeviceControl* device = asked.Device();
+    if (device == nullptr)
+        return;
+    if (!device->SaveSchemeAs(NameBuffer(name).data)) {
         QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,SaveAs project Fail %s", __LINE__, __FUNCTION__,
                        device->GetLastErrorText().toLocal8Bit().constData());
         TVNCustomMessageBox::error(this, tr("Saving as failed."), tr("Prompt"));

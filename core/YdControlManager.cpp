@@ -6,6 +6,7 @@
 #include <new>
 
 #include "IYdDeviceControl.h"
+#include "YdAnswerTarget.h"
 #include "YdControlPluginInterface.h"
 #include "YdUtilInteface.h"
 
@@ -141,6 +142,7 @@ void YdControlManager::RemoveDevice(int deviceIndex)
     }
     if (device == nullptr)
         return;
+    YdAnswerTarget::NoteLoginChange();
     // Destroying waits for the object's callbacks, which may look cameras up here: never under
     // the list's mutex.
     if (YdControlPluginInterface* plugin = m_plugin.load())
@@ -151,8 +153,12 @@ void YdControlManager::RemoveDevice(int deviceIndex)
 
 void YdControlManager::ConfirmSession(int deviceIndex)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_noSession.removeAll(deviceIndex);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_noSession.removeAll(deviceIndex);
+    }
+    // A login made (again, maybe under another role): answers asked before it act on nothing.
+    YdAnswerTarget::NoteLoginChange();
 }
 
 bool YdControlManager::HoldsSession(int deviceIndex)

@@ -14,6 +14,7 @@
 #include "TVNCustomPushButton.h"
 #include "ToolBasicItem.h"
 #include "ToolItemListWidget.h"
+#include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -179,7 +180,11 @@ void ToolApplicateWidget::OnBtnDelClicked()
     const int selected = m_pList->SelectedDeletionID();
     const QList<int> gone = ModuleReaders::Gone(YdControlManager::Instance()->GetDevice(-1), selected);
     const QString question = m_pList->DeleteWarning();
-    if (!question.isEmpty() && TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
+    // The camera may load another scheme while the box is up: its tool of that number is not
+    // the one asked about.
+    YdAnswerGuard asked(this);
+    if (!question.isEmpty()
+        && (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1 || asked.Device() == nullptr))
         return;
     if (m_pList->DeleteSelectedTool() != -1)
         ModuleReaders::ForgetInConditions(gone);
@@ -201,7 +206,8 @@ void ToolApplicateWidget::OnBtnClearAllClicked()
     const QString question = lines.isEmpty() ? tr("Is Clear All Tools")
                                              : tr("Is Clear All Tools") + QLatin1Char('\n') + tr("This also empties:")
                                                    + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-    if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1)
+    YdAnswerGuard asked(this);
+    if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1 || asked.Device() == nullptr)
         return;
     m_pList->ClearAll();
     YdUtilInteface::SetBranchConditionMap(BranchConditionMap());

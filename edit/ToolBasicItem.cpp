@@ -10,6 +10,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
 #include "ToolLimitFeatures.h"
+#include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdListenManager.h"
@@ -227,11 +228,14 @@ void ToolBasicItem::EditTool(bool bNewTool)
     const QPointer<ToolBasicItem> self(this);
     emit SigSelectItem();
     if (IsRunPage()) {
+        // The camera may load another scheme while the box is up: its tool of this number is
+        // another one.
+        YdAnswerGuard asked(this);
         if (YdUtilInteface::GetRunMode() == 2
             && (TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the "
                                                   "project will stop. Continue?"),
                                          QString(), 3) != 1
-                || self.isNull()))
+                || asked.Device() == nullptr || self.isNull()))
             return;
         YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
         if (plugin == nullptr)

@@ -24,6 +24,8 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "UntitledScheme.h"
+#include "YdAnswerGuard.h"
+#include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
 #include "YdWorkerStop.h"
 #include "YdControlManager.h"
@@ -690,6 +692,7 @@ void YdMultiOneRender::OnSwitchSchemeButtonClicked()
 
 void YdMultiOneRender::OnEndSwitchScheme()
 {
+    YdAnswerTarget::NoteSchemeLoad();
     StartRunOpt(false, true);
     IYdDeviceControl* device = Device();
     if (device != nullptr && m_header != nullptr)
@@ -698,6 +701,7 @@ void YdMultiOneRender::OnEndSwitchScheme()
 
 void YdMultiOneRender::OnBeginEventSwitch()
 {
+    YdAnswerTarget::NoteSchemeLoad();
     TVNCustomLoadingDialog::showLoading(tr("Scheme switching..."), 0);
 }
 
@@ -730,9 +734,11 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     if (m_header == nullptr)
         return false;
     QString name = m_header->GetSchemeName();
+    // A name given after the camera loaded another scheme or logged in again names nothing.
+    YdAnswerGuard asked(this, m_cameraID);
     if (name == UntitledScheme::CameraName() && !AskSchemeName(UntitledScheme::ShownName(), &name))
         return false;
-    IYdDeviceControl* device = Device();
+    IYdDeviceControl* device = Device() != nullptr ? asked.Device() : nullptr;
     if (device == nullptr)
         return false;
     char buffer[kNameBuffer] = {};

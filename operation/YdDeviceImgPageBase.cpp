@@ -24,6 +24,7 @@
 #include "TVNCustomPagingCtrl.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSaveDoneHintDlg.h"
+#include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdImgOperateThread.h"
 #include "YdImgPreviewWidget.h"
@@ -585,7 +586,9 @@ void YdDeviceImgPageBase::OnDeleteBtnClicked()
     else
         question = names.size() == 1 ? tr("Delete the selected saved image?")
                                      : tr("Delete the %1 selected saved images?").arg(names.size());
-    if (TVNCustomMessageBox::ask(this, question, tr("Prompt"), 3, QString(), false) != 1)
+    // The pictures are the camera's asked about: another camera or login meanwhile keeps its own.
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
+    if (TVNCustomMessageBox::ask(this, question, tr("Prompt"), 3, QString(), false) != 1 || asked.Device() == nullptr)
         return;
     m_pImgOperateThread->SetOperateType(m_nKind == Imported ? 3 : 1);
     m_pImgOperateThread->SetImageNames(names);

@@ -14,6 +14,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
+#include "YdAnswerGuard.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
@@ -325,9 +326,11 @@ QString QImageManagerWidget::StartFolder() const
 
 void QImageManagerWidget::OnAddImageBtn()
 {
+    // The pictures go to the camera and login asked about, not one logged in anew meanwhile.
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
     const QStringList paths = TVNCustom::getOpenFileNames(this, tr("Select Image"), StartFolder(),
                                                          QStringLiteral("Images(*.png *.jpg *.bmp)"));
-    if (paths.isEmpty())
+    if (paths.isEmpty() || asked.Device() == nullptr)
         return;
     m_lastFolder = QFileInfo(paths.first()).absolutePath();
     for (const QString& path : paths) {
@@ -344,8 +347,9 @@ void QImageManagerWidget::OnAddImageBtn()
 
 void QImageManagerWidget::OnPCImportBtn()
 {
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
     const QString folder = TVNCustom::getExistingDirectory(this, tr("Add Folder"), StartFolder());
-    if (folder.isEmpty())
+    if (folder.isEmpty() || asked.Device() == nullptr)
         return;
     m_lastFolder = folder;
     // Unreadable files are listed too: the import names them instead of leaving them out silently.
@@ -373,7 +377,8 @@ void QImageManagerWidget::OnCameraImportBtn()
     if (!Picker())
         return;
     QStringList names;
-    if (Picker()(this, &names) != 1)
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
+    if (Picker()(this, &names) != 1 || asked.Device() == nullptr)
         return;
     if (names.isEmpty()) {
         TVNCustomMessageBox::error(this, tr("Import test image  from camera failed :no image"), QString());
@@ -384,7 +389,9 @@ void QImageManagerWidget::OnCameraImportBtn()
 
 void QImageManagerWidget::OnClearImageBtn()
 {
-    if (TVNCustomMessageBox::ask(this, tr("Be sure to clear test images?"), tr("Prompt"), 3) == 1)
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
+    if (TVNCustomMessageBox::ask(this, tr("Be sure to clear test images?"), tr("Prompt"), 3) == 1
+        && asked.Device() != nullptr)
         YdListenManager::Instance()->Broadcast(YD_MSG_CLEAR_TEST_IMAGES);
 }
 

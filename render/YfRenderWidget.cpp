@@ -139,9 +139,12 @@ IYdDeviceControl* YfRenderWidget::GetBoundDevice() const
     YdControlManager* manager = YdControlManager::Instance();
     if (manager == nullptr)
         return nullptr;
-    if (m_mode == 1 && !m_paintOnly)
-        return manager->GetDevice(m_cameraIndex);
-    return manager->GetDevice(YdUtilInteface::GetCurrentCameraIndex());
+    return manager->GetDevice(BoundCameraIndex());
+}
+
+int YfRenderWidget::BoundCameraIndex() const
+{
+    return m_mode == 1 && !m_paintOnly ? m_cameraIndex : YdUtilInteface::GetCurrentCameraIndex();
 }
 
 QImage YfRenderWidget::CurrentImage() const

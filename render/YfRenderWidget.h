@@ -63,6 +63,8 @@ public:
     bool PaintResultToFile(const QString& path, const QImage& image, const SOLUTION_RESULT* result);
 
     IYdDeviceControl* GetBoundDevice() const;
+    // The index GetBoundDevice looks up.
+    int BoundCameraIndex() const;
     QImage CurrentImage() const;
     const SOLUTION_RESULT& CurrentResult() const { return m_result; }
     int Mode() const { return m_mode; }

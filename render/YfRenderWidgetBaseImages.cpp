@@ -7,6 +7,7 @@
 #include "RegImgGallMangParamValue.h"
 #include "TVNCustomMessageBox.h"
 #include "TemplateTrainParamValue.h"
+#include "YdAnswerGuard.h"
 #include "YdCoreLog.h"
 #include "YdFileAccessProgressWidget.h"
 #include "YdFileAccessThread.h"
@@ -34,11 +35,13 @@ YfRenderWidget::CameraImagePicker& CameraImagePickerHook()
 bool YfRenderWidget::ConfirmSetBaseImage()
 {
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_ONCE);
+    // The base image belongs to the scheme asked about: another one loaded meanwhile keeps its own.
+    YdAnswerGuard asked(this, BoundCameraIndex());
     if (TVNCustomMessageBox::ask(this, tr("Set the current image as base image?"), QString(), 3) != 1) {
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
         return false;
     }
-    IYdDeviceControl* device = GetBoundDevice();
+    IYdDeviceControl* device = asked.Device();
     if (device == nullptr)
         return false;
     bool ok = device->SetBaseImageFromCurrent();
@@ -56,13 +59,14 @@ void YfRenderWidget::UseCurrentImage(unsigned action, ParamNode* node)
     YdListenManager* bus = YdListenManager::Instance();
     // the node is the tool editor's: the camera lost while the box is up frees both
     const YdPageWatch page(OwnerHandle(1));
+    YdAnswerGuard asked(this, BoundCameraIndex());
     if (TVNCustomMessageBox::ask(this, question, QString(), 3) != 1) {
         bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
         return;
     }
-    if (page.Gone())
+    IYdDeviceControl* device = asked.Device();
+    if (device == nullptr || page.Gone())
         return;
-    IYdDeviceControl* device = GetBoundDevice();
     auto* gallery = node ? dynamic_cast<YdParseUIXml::RegImgGallMangParamValue*>(node->value) : nullptr;
     auto* train = node ? dynamic_cast<YdParseUIXml::TemplateTrainParamValue*>(node->value) : nullptr;
     if (device == nullptr || (action == 21 ? train == nullptr : gallery == nullptr))
@@ -110,9 +114,10 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
 {
     if (node == nullptr || GetBoundDevice() == nullptr)
         return;
+    YdAnswerGuard asked(this, BoundCameraIndex());
     const QString path = ZRNInterface::getOpenFileName(nullptr, tr("Select Local Image"), QString(),
                                                        QStringLiteral("image(*.jpg *.bmp *.png)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || asked.Device() == nullptr)
         return;
     // The camera takes the name in a 128-byte field: a longer one would be cut to another name.
     constexpr int kMaxName = 128;
@@ -155,9 +160,11 @@ void YfRenderWidget::ImportGalleryImages(int page, ParamNode* node)
     if (!picker)
         return;
     QStringList names;
-    // the picker's loop may outlast the tool editor and its node (the camera lost meanwhile)
+    // the picker's loop may outlast the tool editor and its node (the camera lost meanwhile), or
+    // the camera may load another scheme whose tool is not the one the images were picked for
     const YdPageWatch editor(OwnerHandle(1));
-    if (picker(this, 2, page, &names) == 1 && !names.isEmpty() && !editor.Gone())
+    YdAnswerGuard asked(this, BoundCameraIndex());
+    if (picker(this, 2, page, &names) == 1 && !names.isEmpty() && asked.Device() != nullptr && !editor.Gone())
         gallery->imageNames = names;
 }
 
@@ -167,9 +174,10 @@ void YfRenderWidget::ImportBaseImageFromAcquired(ParamNode* node)
     if (node == nullptr || !picker)
         return;
     QStringList names;
+    YdAnswerGuard asked(this, BoundCameraIndex());
     if (picker(this, 1, 0, &names) != 1)
         return;
-    IYdDeviceControl* device = GetBoundDevice();
+    IYdDeviceControl* device = asked.Device();
     if (device == nullptr)
         return;
     bool ok = !names.isEmpty() && device->SetBaseImageFromAcquired(names.first().toUtf8().constData());

@@ -16,6 +16,7 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "UntitledScheme.h"
+#include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdUtilDefine.h"
@@ -323,13 +324,17 @@ void SchemeExhibitWidget::OnBtnDeleteClicked()
 {
     // The card may go while the box asks (its camera lost, the list cleared): nothing to delete.
     const QPointer<SchemeExhibitWidget> self(this);
+    // Or the camera loads another scheme meanwhile (this one, maybe, which may not be deleted
+    // while loaded), or its login changes.
+    YdAnswerGuard asked(this, m_cameraIndex);
     if (TVNCustomMessageBox::ask(this, tr("Delete the project?"), tr("Prompt"), 3) != 1 || self.isNull())
         return;
-    YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;
+    // The card stays and says why nothing was deleted.
+    IYdDeviceControl* device = asked.Device();
+    if (device == nullptr && asked.HadCamera())
+        return;
     char name[59] = {};
     ZRNInterface::string2Char(m_info.strSchemeName, name, int(sizeof(name)), "UTF-8");
-    // Without a camera nothing was deleted: the card stays and says so.
     if (device == nullptr || !device->DeleteScheme(name)) {
         YD_CORE_LOG(5, "SchemeExhibitWidget::OnBtnDeleteClicked", "Delete Solution Fail %s",
                     device != nullptr ? device->GetLastErrorText().toUtf8().constData() : "no camera");

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -24,6 +25,8 @@
 #include "TVNCustomSaveDoneHintDlg.h"
 #include "TVNCustomTitleBar.h"
 #include "TVNCustomWidget.h"
+#include "YdAnswerGuard.h"
+#include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -264,20 +267,30 @@ bool SchemeManagerWidget::ConfirmSaveScheme(int mode)
 {
     ConfirmSaveSchemeDlg dialog(mode, this);
     dialog.SetUpdateSchemeList(false);
-    const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog](bool update) {
+    // The scheme asked about is the loaded one: another one loaded meanwhile is neither saved
+    // nor acted on.
+    YdAnswerGuard asked(this, m_cameraIndex);
+    const bool connected = bool(connect(&dialog, &ConfirmSaveSchemeDlg::SigSaveScheme, this, [this, &dialog, &asked](bool update) {
+        if (asked.Device() == nullptr) {
+            dialog.done(0);
+            return;
+        }
         emit SigSaveScheme(update);
+        // saved under a name given now, maybe: that is the scheme the dialog goes on about
+        asked.Renew();
         // The save runs during the emission; one that did not happen has told the user why, and
         // the hidden dialog must not wait for it.
         if (dialog.result() != 1)
             dialog.done(0);
     }));
-    return connected && dialog.exec() == 1;
+    return connected && dialog.exec() == 1 && asked.Device() != nullptr;
 }
 
 void SchemeManagerWidget::OnCreateScheme()
 {
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
+    YdAnswerTarget::NoteSchemeLoad();
     if (device == nullptr || !device->CreateScheme()) {
         YD_CORE_LOG(5, "SchemeManagerWidget::OnCreateScheme", "Create Solution Fail %s",
                     device != nullptr ? device->GetLastErrorText().toLocal8Bit().constData() : "");
@@ -300,9 +313,10 @@ void SchemeManagerWidget::StartFileTransfer(bool importing)
 
 void SchemeManagerWidget::OnImportScheme()
 {
+    YdAnswerGuard asked(this, m_cameraIndex, YdAnswerTarget::Camera);
     const QString path = ZRNInterface::getOpenFileName(this, tr("Select Project File"), QString(),
                                                        tr("Project File") + QStringLiteral("(*otsln)"));
-    if (!path.endsWith(QLatin1String(kSchemeSuffix), Qt::CaseSensitive))
+    if (!path.endsWith(QLatin1String(kSchemeSuffix), Qt::CaseSensitive) || asked.Device() == nullptr)
         return;
     m_fileThread->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SCHEME, path, QString());
     StartFileTransfer(true);
@@ -371,11 +385,22 @@ void SchemeManagerWidget::OnCopyScheme(QString strSchemeName)
     m_copyDialog = dialog;
     dialog->SetSourceSchemeName(strSchemeName);
     dialog->SetSchemeNameList(GetSchemeNameList());
-    if (!connect(dialog, &SchemeCopyWidget::SigCopyScheme, this, &SchemeManagerWidget::OnSigCopyScheme)) {
+    // The copy is made on the camera and login the names were given for.
+    YdAnswerGuard asked(this, m_cameraIndex, YdAnswerTarget::Camera);
+    const QPointer<SchemeCopyWidget> open(dialog);
+    const QMetaObject::Connection copy =
+        connect(dialog, &SchemeCopyWidget::SigCopyScheme, this, [this, &asked](QString source, QString target) {
+            if (asked.Device() != nullptr)
+                OnSigCopyScheme(source, target);
+        });
+    if (!copy) {
         delete dialog;
         return;
     }
     dialog->exec();
+    // the guard ends here; the dialog may outlive it
+    if (!open.isNull())
+        disconnect(copy);
     m_copyDialog = nullptr;
 }
 
@@ -436,6 +461,7 @@ void SchemeManagerWidget::StartSwitchScheme(const QString& name)
     if (device == nullptr)
         return;
     int cameraIndex = m_cameraIndex;
+    YdAnswerTarget::NoteSchemeLoad();
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
     if (!device->SwitchScheme(Name59(name).constData())) {
         YD_CORE_LOG(5, "SchemeManagerWidget::StartSwitchScheme", "Switch Solution Fail %s",

@@ -22,6 +22,7 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTrapezoidLabel.h"
 #include "ToolLimitFeatures.h"
+#include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdCoreLog.h"
@@ -596,12 +597,14 @@ void ToolExhibitWidget::OnBtnEditClicked()
         return;
     // The card may go while the box below asks (its camera lost, the tool list rebuilt).
     const QPointer<ToolExhibitWidget> self(this);
+    // Or the camera loads another scheme meanwhile, whose tool of this number is another one.
+    YdAnswerGuard asked(this);
     if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS
         && (TVNCustomMessageBox::ask(
                 this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
                 QString(), 3, QString(), false)
                 != 1
-            || self.isNull()))
+            || asked.Device() == nullptr || self.isNull()))
         return;
     YdControlManager* manager = YdControlManager::Instance();
     YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr;

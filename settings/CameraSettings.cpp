@@ -31,6 +31,7 @@
 #include "TVNCustomSpinBox.h"
 #include "TVNCustomTitleBar.h"
 #include "TVNCustomWidget.h"
+#include "YdAnswerGuard.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdFileAccessThread.h"
@@ -731,9 +732,11 @@ void CameraSettings::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool
 
 void CameraSettings::OnInputQuickSetting()
 {
+    // Settings go to the camera and login asked about; no progress window for one gone meanwhile.
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
     const QString path = ZRNInterface::getOpenFileName(this, tr("Select Setting File"), QString(),
                                                        tr("Setting File") + QStringLiteral("(*tar.gz)"));
-    if (path.isEmpty() || !path.endsWith(QLatin1String(".tar.gz")))
+    if (path.isEmpty() || !path.endsWith(QLatin1String(".tar.gz")) || asked.Device() == nullptr)
         return;
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
     m_fileWorker->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS, path, QString());
@@ -790,9 +793,10 @@ void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QStrin
 
 void CameraSettings::onBtnRebootClicked()
 {
+    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
     if (TVNCustomMessageBox::ask(this, tr("Be sure to reboot?"), tr("Prompt"), 3, QString(), false) != 1)
         return;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = asked.Device();
     if (device == nullptr)
         return;
     if (!device->Reboot())

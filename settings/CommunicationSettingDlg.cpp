@@ -25,6 +25,7 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
+#include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
@@ -372,10 +373,12 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
     // it: the user says so first.
     const QString question = ModuleReaders::Question(device, id, English());
     if (!question.isEmpty()) {
+        // The camera may go (and its object with it), log in again or load another scheme
+        // (whose protocol of this number is another one) while the box is up.
+        YdAnswerGuard asked(this);
         if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
             return;
-        // the camera may have gone (and its object with it) while the box was up
-        device = YdControlManager::Instance()->GetDevice(-1);
+        device = asked.Device();
         if (device == nullptr)
             return;
     }

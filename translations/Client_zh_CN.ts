@@ -1291,6 +1291,36 @@ A password remembered or forgotten now counts only until the client is closed.</
     </message>
 </context>
 <context>
+    <name>YdAnswerGuard</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdAnswerTarget</name>
+    <message>
+        <source>Nothing was done: the camera was disconnected or logged out while the window was open.</source>
+        <translation>未执行任何操作：窗口打开期间相机已断开或已登出。</translation>
+    </message>
+    <message>
+        <source>Nothing was done: another camera was chosen while the window was open.</source>
+        <translation>未执行任何操作：窗口打开期间已选择了另一台相机。</translation>
+    </message>
+    <message>
+        <source>Nothing was done: the login to the camera changed while the window was open.</source>
+        <translation>未执行任何操作：窗口打开期间相机的登录已改变。</translation>
+    </message>
+    <message>
+        <source>Nothing was done: the camera loaded the project %1 again while the window was open.</source>
+        <translation>未执行任何操作：窗口打开期间相机重新加载了方案 %1。</translation>
+    </message>
+    <message>
+        <source>Nothing was done: the camera switched from the project %1 to %2 while the window was open.</source>
+        <translation>未执行任何操作：窗口打开期间相机已从方案 %1 切换到方案 %2。</translation>
+    </message>
+</context>
+<context>
     <name>YdAsyncOperateThread</name>
     <message>
         <source>The client is ending: it no longer follows the operation, which the camera finishes on its own.</source>

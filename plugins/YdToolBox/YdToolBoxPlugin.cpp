@@ -1,5 +1,6 @@
 #include "YdToolBoxPlugin.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <QtCore/QLoggingCategory>
@@ -11,7 +12,9 @@
 #include "IYdDeviceControl.h"
 #include "IYdParseUIXmlInterface.h"
 #include "TVNCustom.h"
+#include "TVNCustomMessageBox.h"
 #include "ParamNode.h"
+#include "YdAnswerTarget.h"
 #include "YdPageWatch.h"
 #include "YdPluginPath.h"
 #include "YdToolBoxRules.h"
@@ -143,6 +146,9 @@ BaseToolInfo YdToolBoxPlugin::CreateTool(int addMode, QObject* owner, int parent
     if (parentToolId > 0 && (parent == nullptr || !YdToolBoxRules::IsBranch(parent->strModuleName)))
         return BaseToolInfo();
     IYdDeviceControl* const device = m_device;
+    // The scheme the tool is picked for: the camera may load another one while the picker is up.
+    const YdAnswerTarget asked(device);
+    const QPointer<QObject> asking(owner);
     // On the heap: a window it was opened over may go while it is up, and take it along.
     QPointer<YdToolPicker> picker = new YdToolPicker(YdToolBoxRules::Offered(m_device->GetSupportedToolModules(), parent),
                                                      Chinese(), qobject_cast<QWidget*>(owner));
@@ -154,6 +160,12 @@ BaseToolInfo YdToolBoxPlugin::CreateTool(int addMode, QObject* owner, int parent
     // The camera lost or another one taken meanwhile: the choice was made for that one.
     if (answer != 1 || m_device != device || m_device == nullptr)
         return BaseToolInfo();
+    const YdAnswerTarget::Change change = asked.Check(m_device);
+    if (change != YdAnswerTarget::Unchanged) {
+        TVNCustomMessageBox::warning(qobject_cast<QWidget*>(asking.data()), asked.Why(change, m_device),
+                                     QCoreApplication::translate("YdToolEditor", "Prompt"));
+        return BaseToolInfo();
+    }
     if (!YdToolBoxRules::MayCreate(type, parent))
         return BaseToolInfo();
     const int position = addMode == 0 && m_editor != nullptr

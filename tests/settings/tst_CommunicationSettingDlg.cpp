@@ -297,10 +297,14 @@ private slots:
         }
         QTest::mouseClick(button(d, "btnDelete"), Qt::LeftButton);
         YdListenManager::Instance()->RemoveListener(&listener);
-        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Deleting TCP Server200 empties what reads it:\n"
-                                                            "Picture Name From of Save Image reads TCP Server200.\n"
-                                                            "The condition of StrBranch 16 reads TCP Server200.\n"
-                                                            "Delete it all the same?")});
+        QStringList said{QStringLiteral("Deleting TCP Server200 empties what reads it:\n"
+                                        "Picture Name From of Save Image reads TCP Server200.\n"
+                                        "The condition of StrBranch 16 reads TCP Server200.\n"
+                                        "Delete it all the same?")};
+        // the yes given after the camera went is answered with why nothing was deleted
+        if (cameraGone)
+            said << QStringLiteral("Nothing was done: the camera was disconnected or logged out while the window was open.");
+        QCOMPARE(MessageTexts(), said);
         if (cameraGone) {
             QVERIFY(YdControlManager::Instance()->GetDevice(-1) == nullptr);
             QCOMPARE(list(d)->count(), 2);
