@@ -148,7 +148,9 @@ bool ToolBranchItemWidget::MoveSubTool(int from, int to)
                     return c->DisplayName() + QLatin1Char(' ') + QString::number(tool);
             return QString::number(tool);
         };
-        TVNCustomMessageBox::warning(
+        // said after the drop: Qt's drag code returns into this card's tree, which the list may
+        // rebuild while a box is up
+        TVNCustomMessageBox::warningLater(
             this, tr("%1 could not be moved: the condition of %2 reads %3, which must run before the branch.")
                       .arg(name, nameOf(broken.branch), nameOf(broken.source)));
         return false;
@@ -159,7 +161,7 @@ bool ToolBranchItemWidget::MoveSubTool(int from, int to)
         // The branch must not show an order the camera does not have: reload it, then say why.
         const QString reason = camera->GetLastErrorText();
         ReloadSubTools();
-        TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
+        TVNCustomMessageBox::warningLater(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
         return false;
     }
     YdUtilInteface::SetCurrentSchemeModified(true);
