@@ -99,6 +99,8 @@ void ToolBranchItemWidget::LoadSubTools(const YdToolBox::BaseToolInfo& tool)
 
 void ToolBranchItemWidget::ConnectSubCard(QTreeWidgetItem* item, ToolItemWidget* card)
 {
+    // whether the branch is lit depends on its tools' choice too
+    connect(card, &ToolBasicItem::SigUpdate, this, &ToolBasicItem::OnUpdate, Qt::UniqueConnection);
     connect(card, &ToolBasicItem::SigEditorClosed, this, &ToolBasicItem::SigEditorClosed, Qt::UniqueConnection);
     connect(card, &ToolBasicItem::SigSelectItem, this, [this, item, card]() {
         if (card->IsEditorOpen())
@@ -449,9 +451,13 @@ void ToolBranchItemWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setPen(Qt::NoPen);
-    QBrush brush = TVNCustom::getDataBaseColor(QStringLiteral("Color_ToolBranchItem_Bg"));
+    // The branch itself chosen (not one of its tools) is lit as a chosen card is: a second click
+    // that unchooses it, and so disables Delete, is seen.
+    const bool chosen = IsSelected() && !HasSelectedSubTool();
+    QBrush brush = TVNCustom::getDataBaseColor(chosen ? QStringLiteral("Color_ToolBranchItem_SelectedBg")
+                                                      : QStringLiteral("Color_ToolBranchItem_Bg"));
     if (brush.style() == Qt::NoBrush)
-        brush = QColor(0x2b, 0x2e, 0x33);
+        brush = chosen ? QColor(0x3d, 0x43, 0x4b) : QColor(0x2b, 0x2e, 0x33);
     p.setBrush(brush);
     if (IsEditPage())
         p.drawRect(QRect(QPoint(0, 5), QPoint(365, height() - 11)));

@@ -518,6 +518,44 @@ private slots:
         Box()->Close();
     }
 
+    // A click on a branch's title chooses the branch and lights it as a chosen card is lit; a
+    // second click unchooses it (Delete goes off) and it is seen so. One of its tools chosen
+    // lights that tool, not the branch. A chosen branch once looked like any other.
+    void branchCardShowsItsChoice()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        QVERIFY(branch);
+        list->scrollToItem(list->item(3));
+        QSignalSpy deletable(list.get(), &ToolItemListWidget::SigDelToolBtnEnable);
+        // the branch's own background, left of its tree
+        const auto shade = [branch] { return branch->grab().toImage().pixelColor(4, branch->height() / 2); };
+        const QColor plain = shade();
+        const auto clickTitle = [branch] {
+            ToolDragTree* tree = branch->Tree();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(branch->RootItem()).center());
+        };
+        clickTitle();
+        QCOMPARE(list->GetSelectedToolID(), branch->GetToolID());
+        QVERIFY(branch->IsSelected());
+        QCOMPARE(deletable.last().first().toBool(), true);
+        const QColor lit = shade();
+        QVERIFY2(lit != plain, qPrintable(lit.name()));
+        clickTitle();
+        QVERIFY(!branch->IsSelected());
+        QCOMPARE(deletable.last().first().toBool(), false);
+        QCOMPARE(shade(), plain);
+        clickTitle();
+        QVERIFY(branch->IsSelected());
+        QCOMPARE(shade(), lit);
+        // one of its tools chosen: that card is lit, the branch is not
+        QTest::mouseClick(branch->Tree()->viewport(), Qt::LeftButton, {},
+                          branch->Tree()->visualItemRect(branch->RootItem()->child(0)).center());
+        QVERIFY(branch->HasSelectedSubTool());
+        QCOMPARE(shade(), plain);
+    }
+
     void branchTreeMovesOnlyItsOwnSubTools()
     {
         auto list = EditList();
