@@ -199,7 +199,7 @@ void SystemSettingDlg::PickColor(TVNCustomLineEdit* field, TVNCustomLineEdit* ot
     if (!chosen.isValid())
         return;
     if (chosen == QColor(other->text())) {
-        TVNCustomMessageBox::warning(this, tr("The color of OK is the same as the color of NG."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("The color of OK is the same as the color of NG."), tr("Alarm"), 1);
         return;
     }
     field->setText(chosen.name().toUpper());

@@ -1,11 +1,13 @@
 #include "ModuleReaders.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QRegularExpression>
 
 #include "FormatOutputTypes.h"
@@ -49,26 +51,46 @@ QString CameraAnswer(IYdDeviceControl* camera)
     return text.isEmpty() ? ModuleReaders::tr("no answer") : text;
 }
 
-// The module a linked parameter reads (-1 none): its binding, else the text the camera holds, as
-// the pages read it. False with the camera's answer when it gave neither.
-bool ReadLinkedSource(IYdDeviceControl* camera, int moduleId, const QString& name, const QString& feature, int number,
-                int* source, QString* failure)
+// What a linked parameter holds: its binding's key, else the text the camera holds (bound false),
+// as the pages read it. False with the camera's answer when it gave neither.
+bool ReadLinked(IYdDeviceControl* camera, int moduleId, const QString& name, const QString& feature, int number,
+                QString* held, bool* bound, QString* failure)
 {
     QJsonObject json;
     if (camera->GetSubStatusJson(moduleId, name.toUtf8().constData(), number, &json)) {
-        const QString key = YdUtilInteface::ParseSubscriptionData(json);
-        if (!key.isEmpty()) {
-            *source = SourceOfKey(key);
+        *held = YdUtilInteface::ParseSubscriptionData(json);
+        if (!held->isEmpty()) {
+            *bound = true;
             return true;
         }
     }
-    QString text;
-    if (camera->GetStringValue(feature.toUtf8().constData(), &text, nullptr, true)) {
-        *source = SourceOfKey(text);
+    if (camera->GetStringValue(feature.toUtf8().constData(), held, nullptr, true)) {
+        *bound = false;
         return true;
     }
     *failure = CameraAnswer(camera);
     return false;
+}
+
+// The keys "<id> <type>.<output>" of the outputs a module listing (GetModuleParamJson) offers.
+void CollectOutputs(const QJsonObject& listing, QSet<QString>* keys)
+{
+    const std::function<void(const QString&, const QJsonArray&)> walk = [&](const QString& prefix, const QJsonArray& level) {
+        for (const QJsonValue& v : level) {
+            const QJsonObject o = v.toObject();
+            const QString path = prefix + o.value(QStringLiteral("PubName")).toString();
+            if (o.value(QStringLiteral("SubObject")).isArray())
+                walk(path + QLatin1Char('.'), o.value(QStringLiteral("SubObject")).toArray());
+            else
+                keys->insert(path);
+        }
+    };
+    for (const QJsonValue& v : listing.value(QStringLiteral("data")).toArray()) {
+        const QJsonObject module = v.toObject();
+        walk(QStringLiteral("%1 %2.").arg(module.value(QStringLiteral("ModuleID")).toInt())
+                 .arg(module.value(QStringLiteral("ModuleName")).toString()),
+             module.value(QStringLiteral("SubObject")).toArray());
+    }
 }
 
 // What one question reads from the camera once: its modules, protocol types and names.
@@ -90,6 +112,35 @@ public:
 
     const QList<MODULE_INFO>& Modules() const { return m_modules; }
     const QString& TreeFailure() const { return m_treeFailure; }
+
+    // The module a text written into a parameter reads (-1 none): only a text that names an
+    // output of a module of the scheme ("11 patmatch.Score") is a reference; a match text typed
+    // as "11 pcs" is the user's own and stays when tool 11 goes.
+    int SourceOfText(const QString& text) const
+    {
+        static const QRegularExpression reference(QStringLiteral("^(\\d+) ([^ .]+)\\.(\\S+)$"));
+        const QRegularExpressionMatch m = reference.match(text.trimmed());
+        if (!m.hasMatch())
+            return -1;
+        const int id = m.captured(1).toInt();
+        const auto module = std::find_if(m_modules.cbegin(), m_modules.cend(),
+                                         [id](const MODULE_INFO& info) { return info.nModuleID == id; });
+        if (module == m_modules.cend() || module->strModuleName != m.captured(2))
+            return -1;
+        if (!m_outputsRead) {
+            m_outputsRead = true;
+            // every tool's outputs as an output module sees them, and the protocols' received strings
+            QJsonObject tools;
+            QJsonObject protocols;
+            m_outputsKnown = m_camera->GetModuleParamJson(QStringLiteral("FILTER_NULL"), 1, kFormatModule, &tools)
+                             && m_camera->GetModuleParamJson(QStringLiteral("COMMUNICATION"), 1, kFormatModule, &protocols);
+            CollectOutputs(tools, &m_outputs);
+            CollectOutputs(protocols, &m_outputs);
+        }
+        // without the camera's list of outputs, the module and its type are enough: naming a
+        // reader too many is better than emptying one unasked
+        return !m_outputsKnown || m_outputs.contains(text.trimmed()) ? id : -1;
+    }
 
     QString Name(int id) const
     {
@@ -128,6 +179,9 @@ private:
     QString m_treeFailure;
     QStringList m_protocolTypes;
     QMap<QString, QStringList> m_names;
+    mutable bool m_outputsRead = false;
+    mutable bool m_outputsKnown = false;
+    mutable QSet<QString> m_outputs;
 };
 
 QList<int> GoneWith(const QList<MODULE_INFO>& flat, int id)
@@ -169,6 +223,16 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
         return conditions != nullptr && conditions->contains(branch) ? SourceOfKey(conditions->value(branch).strSubStatus)
                                                                      : -1;
     };
+    // The module a linked parameter reads (-1 none): its binding, else a text that names an output.
+    auto readSource = [&](int moduleId, const QString& param, const QString& feature, int number, int* source,
+                          QString* failure) {
+        QString held;
+        bool bound = false;
+        if (!ReadLinked(camera, moduleId, param, feature, number, &held, &bound, failure))
+            return false;
+        *source = bound ? SourceOfKey(held) : scheme.SourceOfText(held);
+        return true;
+    };
     // What the camera did not answer for, by its answer.
     QList<QPair<QString, QStringList>> unanswered;
     auto unread = [&](const QString& what, const QString& failure) {
@@ -200,7 +264,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
         if (m.strModuleName == QLatin1String("ifmodule")) {
             int source = -1;
             QString failure;
-            if (!ReadLinkedSource(camera, id, QString::fromLatin1(kCondition),
+            if (!readSource(id, QString::fromLatin1(kCondition),
                             QStringLiteral("M%1.%2").arg(id).arg(QLatin1String(kCondition)), 1, &source, &failure)) {
                 source = recordedSource(id);
                 if (!gone.contains(source))
@@ -229,7 +293,7 @@ ModuleReaders::Found ModuleReaders::Find(IYdDeviceControl* camera, const QList<i
             const QString feature = p.value(QStringLiteral("Feature")).toString();
             int source = -1;
             QString failure;
-            if (!ReadLinkedSource(camera, id, param, feature.isEmpty() ? param : feature, p.value(QStringLiteral("Number")).toInt(1),
+            if (!readSource(id, param, feature.isEmpty() ? param : feature, p.value(QStringLiteral("Number")).toInt(1),
                             &source, &failure))
                 unread(tr("%1 of %2").arg(label, name), failure);
             else if (gone.contains(source))

@@ -334,10 +334,18 @@ void BranchCtrConditionEditWindow::LoadParamMenu(const QString& key)
     IYdDeviceControl* camera = Camera();
     if (camera == nullptr || m_pMenuBuilder == nullptr)
         return;
+    m_strMenuKey = key;
     QJsonObject json;
     QMap<QString, QStringList> names;
-    if (!camera->GetModuleParamJson(key, 1, m_stToolInfo.nToolID, &json) || !camera->GetModuleNameMap(&names))
+    if (!camera->GetModuleParamJson(key, 1, m_stToolInfo.nToolID, &json) || !camera->GetModuleNameMap(&names)) {
+        // not the choices of the other condition type: none, and the search button says why
+        m_strMenuFailure = camera->GetLastErrorText().trimmed();
+        if (m_strMenuFailure.isEmpty())
+            m_strMenuFailure = tr("The camera did not answer.");
+        m_pParamMenu->clear();
         return;
+    }
+    m_strMenuFailure.clear();
     m_pSelectedAction.clear();
     m_pMenuBuilder->BuildModuleParamMenu(json, m_pParamMenu, &names, English(), false, false);
 }
@@ -454,8 +462,26 @@ bool BranchCtrConditionEditWindow::ConnectSignals()
 
 void BranchCtrConditionEditWindow::OnShowMenu()
 {
-    if (m_pParamMenu != nullptr && !m_pParamMenu->isEmpty())
+    if (m_pParamMenu == nullptr)
+        return;
+    if (!m_pParamMenu->isEmpty()) {
         m_pParamMenu->exec(QCursor::pos());
+        return;
+    }
+    // Nothing to choose from: the button says why instead of doing nothing.
+    if (!m_strMenuFailure.isEmpty()) {
+        TVNCustomMessageBox::error(this, tr("What the condition may read could not be read."), tr("Prompt"), 1,
+                                   m_strMenuFailure);
+    } else if (m_strMenuKey == QLatin1String("COMMUNICATION")) {
+        TVNCustomMessageBox::warning(
+            this, tr("Nothing can be linked to %1: no protocol of the project receives a string.").arg(tr("If")),
+            tr("Prompt"), 1);
+    } else {
+        TVNCustomMessageBox::warning(this,
+                                     tr("Nothing can be linked to %1: no tool that runs before %2 gives a module status.")
+                                         .arg(tr("If"), DisplayName() + QLatin1Char(' ') + QString::number(m_stToolInfo.nToolID)),
+                                     tr("Prompt"), 1);
+    }
 }
 
 void BranchCtrConditionEditWindow::OnMenuSelect(QAction* pAction)

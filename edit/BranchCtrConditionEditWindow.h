@@ -113,6 +113,10 @@ private:
     QHBoxLayout* m_pTypeRow = nullptr;
     QFormLayout* m_pFixtureForm = nullptr;
     QPointer<QAction> m_pSelectedAction;
+    // What the menu was last built for ("int" module status, "COMMUNICATION"), and the camera's
+    // answer when it could not be built.
+    QString m_strMenuKey;
+    QString m_strMenuFailure;
     // One builder for the dialog's life: the menu is rebuilt in place on every type switch.
     YdParamMenuBuilder* m_pMenuBuilder = nullptr;
     bool m_bShowAgain = false;

@@ -99,6 +99,8 @@ void ToolBranchItemWidget::LoadSubTools(const YdToolBox::BaseToolInfo& tool)
 
 void ToolBranchItemWidget::ConnectSubCard(QTreeWidgetItem* item, ToolItemWidget* card)
 {
+    // whether the branch is lit depends on its tools' choice too
+    connect(card, &ToolBasicItem::SigUpdate, this, &ToolBasicItem::OnUpdate, Qt::UniqueConnection);
     connect(card, &ToolBasicItem::SigEditorClosed, this, &ToolBasicItem::SigEditorClosed, Qt::UniqueConnection);
     connect(card, &ToolBasicItem::SigSelectItem, this, [this, item, card]() {
         if (card->IsEditorOpen())
@@ -148,7 +150,9 @@ bool ToolBranchItemWidget::MoveSubTool(int from, int to)
                     return c->DisplayName() + QLatin1Char(' ') + QString::number(tool);
             return QString::number(tool);
         };
-        TVNCustomMessageBox::warning(
+        // said after the drop: Qt's drag code returns into this card's tree, which the list may
+        // rebuild while a box is up
+        TVNCustomMessageBox::warningLater(
             this, tr("%1 could not be moved: the condition of %2 reads %3, which must run before the branch.")
                       .arg(name, nameOf(broken.branch), nameOf(broken.source)));
         return false;
@@ -159,7 +163,7 @@ bool ToolBranchItemWidget::MoveSubTool(int from, int to)
         // The branch must not show an order the camera does not have: reload it, then say why.
         const QString reason = camera->GetLastErrorText();
         ReloadSubTools();
-        TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
+        TVNCustomMessageBox::warningLater(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
         return false;
     }
     YdUtilInteface::SetCurrentSchemeModified(true);
@@ -447,9 +451,13 @@ void ToolBranchItemWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setPen(Qt::NoPen);
-    QBrush brush = TVNCustom::getDataBaseColor(QStringLiteral("Color_ToolBranchItem_Bg"));
+    // The branch itself chosen (not one of its tools) is lit as a chosen card is: a second click
+    // that unchooses it, and so disables Delete, is seen.
+    const bool chosen = IsSelected() && !HasSelectedSubTool();
+    QBrush brush = TVNCustom::getDataBaseColor(chosen ? QStringLiteral("Color_ToolBranchItem_SelectedBg")
+                                                      : QStringLiteral("Color_ToolBranchItem_Bg"));
     if (brush.style() == Qt::NoBrush)
-        brush = QColor(0x2b, 0x2e, 0x33);
+        brush = chosen ? QColor(0x3d, 0x43, 0x4b) : QColor(0x2b, 0x2e, 0x33);
     p.setBrush(brush);
     if (IsEditPage())
         p.drawRect(QRect(QPoint(0, 5), QPoint(365, height() - 11)));

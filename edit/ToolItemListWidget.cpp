@@ -440,7 +440,8 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
     const SchemeEditRules::ConditionRead broken = SchemeEditRules::BrokenCondition(
         SchemeEditRules::Moved(Blocks(), oldRow, newRow), *YdUtilInteface::GetBranchConditionMap());
     if (broken.branch >= 0) {
-        TVNCustomMessageBox::warning(
+        // said after the drop: Qt's drag code returns into the list and its cards
+        TVNCustomMessageBox::warningLater(
             this, tr("%1 could not be moved: the condition of %2 reads %3, which must run before the branch.")
                       .arg(ToolName(tool.nToolID), ToolName(broken.branch), ToolName(broken.source)));
         return;
@@ -464,7 +465,7 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
     const QString reason = camera->GetLastErrorText();
     const QString name = card->DisplayName() + QLatin1Char(' ') + QString::number(tool.nToolID);
     UpdateToolList(false);
-    TVNCustomMessageBox::warning(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
+    TVNCustomMessageBox::warningLater(this, tr("%1 could not be moved: %2.").arg(name, FailureText::Reason(reason)));
 }
 
 void ToolItemListWidget::MoveItem(int oldRow, int newRow, const YdToolBox::BaseToolInfo& tool,

@@ -245,7 +245,7 @@ void CustomLogicSettingWidget::onAddClicked()
     if (m_menu == nullptr)
         return;
     if (m_menu->actions().isEmpty()) {
-        TVNCustomMessageBox::warning(this, tr("No measure item."), tr("Prompt"), 3);
+        TVNCustomMessageBox::warning(this, tr("No measure item."), tr("Prompt"), 1);
         return;
     }
     m_menu->exec(QCursor::pos());
@@ -289,13 +289,13 @@ bool CustomLogicSettingWidget::ApplySettings()
     if (!m_logicRead) {
         TVNCustomMessageBox::warning(this,
                                      tr("The camera's custom logic could not be read, so it is left unchanged."),
-                                     tr("Alarm"), 3);
+                                     tr("Alarm"), 1);
         return false;
     }
     const int moduleId = device->GetModuleIdByName(QStringLiteral("logic")).nModuleID;
     int type = m_logicType;
     if (!device->SetCustomLogicConfig(moduleId, &type, &m_logicItems)) {
-        TVNCustomMessageBox::warning(this, tr("Set logic data failed!"), tr("Alarm"), 3, device->GetLastErrorText());
+        TVNCustomMessageBox::warning(this, tr("Set logic data failed!"), tr("Alarm"), 1, device->GetLastErrorText());
         return false;
     }
     YdUtilInteface::SetCurrentSchemeModified(true);

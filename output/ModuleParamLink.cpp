@@ -102,7 +102,7 @@ void ModuleParamLink::ShowParamMenu()
                                             false, false);
     if (m_menu->actions().isEmpty()) {
         TVNCustomMessageBox::warning(m_host, QCoreApplication::translate(m_options.emptyContext, m_options.emptyText),
-                                     QCoreApplication::translate(m_options.emptyContext, "Prompt"), 3);
+                                     QCoreApplication::translate(m_options.emptyContext, "Prompt"), 1);
         return;
     }
     m_menu->exec(QCursor::pos());

@@ -268,8 +268,16 @@ void NGSettingDlg::OnConJudgeOutputEnableChanged()
 
 void NGSettingDlg::OnShowMenu()
 {
-    if (m_paramMenu != nullptr && !m_paramMenu->actions().isEmpty())
-        m_paramMenu->exec(QCursor::pos());
+    // nothing read from the camera: the dialog changes nothing
+    if (m_paramMenu == nullptr || !m_loaded)
+        return;
+    if (m_paramMenu->actions().isEmpty()) {
+        // the button says why there is nothing to choose instead of doing nothing
+        TVNCustomMessageBox::warning(this, tr("Nothing can be linked to the condition: no tool gives a module status."),
+                                     tr("Prompt"), 1);
+        return;
+    }
+    m_paramMenu->exec(QCursor::pos());
 }
 
 void NGSettingDlg::OnMenuSelect(QAction* pAction)
@@ -299,7 +307,7 @@ void NGSettingDlg::cOnOKClicked()
     if (device == nullptr)
         return;
     if (!device->SetNGOutputConfig(m_promptCheck->isChecked(), m_promptEdit->text())) {
-        TVNCustomMessageBox::warning(this, tr("Setting Failed."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("Setting Failed."), tr("Alarm"), 1);
         return;
     }
     Modified();

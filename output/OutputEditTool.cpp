@@ -46,7 +46,7 @@ OutputEditTool::OutputEditTool(QWidget* parent) : OutputBaseWidget(parent, QStri
     if (!m_tableLoaded && YdControlManager::Instance()->GetDevice(-1) != nullptr) {
         OkButton()->setEnabled(false);
         TestRunButton()->setEnabled(false);
-        TVNCustomMessageBox::warning(this, tr("Reading the output data failed. Nothing will be written."), tr("Prompt"), 3);
+        TVNCustomMessageBox::warning(this, tr("Reading the output data failed. Nothing will be written."), tr("Prompt"), 1);
     }
     Retranslate();
     cSetBackgroundColor(QStringLiteral("#393b45"), 0);
@@ -366,7 +366,7 @@ bool OutputEditTool::ApplySettings()
     FormatOutputData data;
     m_table->GetOutputData(data);
     if (!device->SetOutputEditConfig(&data)) {
-        TVNCustomMessageBox::warning(this, tr("Set output data failed!"), tr("Prompt"), 3);
+        TVNCustomMessageBox::warning(this, tr("Set output data failed!"), tr("Prompt"), 1);
         return false;
     }
     YdUtilInteface::SetCurrentSchemeModified(true);

@@ -66,7 +66,7 @@ void OutputValueEditDlg::cOnOKClicked()
     const QString ng = m_ngEdit->text().trimmed();
     // tested after trimming: a text of blanks only would reach the camera empty
     if (ok.isEmpty() || ng.isEmpty()) {
-        TVNCustomMessageBox::warning(this, tr("Output value is required."), tr("Prompt"), 3);
+        TVNCustomMessageBox::warning(this, tr("Output value is required."), tr("Prompt"), 1);
         return;
     }
     // cut at a whole UTF-8 character within the camera's limit

@@ -335,7 +335,8 @@ bool QImageListView::MoveDraggedImage(int dragRow, int insertPos, int dragStartC
     if (!device->MoveTestImage(dragRow + 1, insertPos)) {
         YD_CORE_LOG(5, kFunction, "Change image position failed. m_nDragCol = %d, m_InsertCol = %d.", dragRow,
                     insertPos);
-        TVNCustomMessageBox::error(this, tr("Change image position failed."), tr("Prompt"));
+        // said after the drop: Qt's drag code returns into the view
+        TVNCustomMessageBox::errorLater(this, tr("Change image position failed."), tr("Prompt"));
         return false;
     }
     // the image that was current stays current at its new row

@@ -182,7 +182,7 @@ void YfRenderWidget::ImportBaseImageFromAcquired(ParamNode* node)
         return;
     bool ok = !names.isEmpty() && device->SetBaseImageFromAcquired(names.first().toUtf8().constData());
     if (!ok) {
-        TVNCustomMessageBox::warning(this, tr("Importing base image from acquired images failed."), QString(), 3);
+        TVNCustomMessageBox::warning(this, tr("Importing base image from acquired images failed."), QString(), 1);
         return;
     }
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &ok);

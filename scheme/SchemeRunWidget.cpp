@@ -417,7 +417,7 @@ void SchemeRunWidget::StartInfoTimer()
 
 void SchemeRunWidget::ShowStartFailed()
 {
-    TVNCustomMessageBox::error(this, WithReason(tr("Start Continue Grabbing Failed.")), QString(), 3, QString());
+    TVNCustomMessageBox::error(this, WithReason(tr("Start Continue Grabbing Failed.")), QString(), 1, QString());
 }
 
 QString SchemeRunWidget::WithReason(const QString& text)

@@ -450,7 +450,7 @@ void ToolExhibitWidget::ShowRefusal()
     // the tool by its name and the camera's reason, never a feature's inner name
     const QString text = FailureText::Joined(tr("The OK range of %1 could not be changed.").arg(DisplayName()), m_refusal);
     m_refusal.clear();
-    TVNCustomMessageBox::error(this, text, QString(), 3, QString());
+    TVNCustomMessageBox::error(this, text, QString(), 1, QString());
 }
 
 bool ToolExhibitWidget::WriteIntLimit(IYdDeviceControl* camera, const QString& feature, int value, int* stored)
@@ -551,7 +551,7 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
                 if (nMax != m_intHigh) {
                     // the card may go while the box is up (its camera lost, the tool list rebuilt)
                     const QPointer<ToolExhibitWidget> self(this);
-                    TVNCustomMessageBox::information(this, tr("Don't change limit high."), QString(), 3, QString());
+                    TVNCustomMessageBox::information(this, tr("Don't change limit high."), QString(), 1, QString());
                     if (self.isNull())
                         return;
                     m_intHigh = 100;

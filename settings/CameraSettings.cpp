@@ -578,7 +578,7 @@ bool CameraSettings::RenameUserId()
     char buffer[256] = {};
     ZRNInterface::string2Char(text, buffer, 256);
     if (qstrlen(buffer) > size_t(kUserIdMaxBytes)) {
-        TVNCustomMessageBox::warning(this, tr("User ID should contain less than 15 characters."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("User ID should contain less than 15 characters."), tr("Alarm"), 1);
         return false;
     }
     if (device->SetUserId(buffer)) {
@@ -687,7 +687,7 @@ bool CameraSettings::SaveTimeSettings()
     if (!HasImageModule(device))
         return false;
     auto failed = [this] {
-        TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
         return false;
     };
     // A half-typed address would be written as some other server.
@@ -800,7 +800,7 @@ void CameraSettings::onBtnRebootClicked()
     if (device == nullptr)
         return;
     if (!device->Reboot())
-        TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 1);
     OnSigLogout();
 }
 

@@ -111,7 +111,7 @@ void CommunicationParamWidget::ShowParamMenu()
     const bool english = ZRNInterface::language(false) == QLatin1String("ENG");
     m_menuBuilder->BuildModuleParamMenu(modules, m_menu, &names, english, false, false);
     if (m_menu->actions().isEmpty()) {
-        TVNCustomMessageBox::warning(this, tr("No supported communication modes."), tr("Prompt"), 3, QString());
+        TVNCustomMessageBox::warning(this, tr("No supported communication modes."), tr("Prompt"), 1, QString());
         return;
     }
     m_menu->exec(QCursor::pos());

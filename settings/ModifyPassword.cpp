@@ -164,17 +164,17 @@ void ModifyPassword::cOnOKClicked()
     const QString confirmText = m_confirm->text();
     const QString rule = CheckPasswordRule(newText);
     if (!rule.isEmpty()) {
-        TVNCustomMessageBox::warning(this, rule, tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, rule, tr("Alarm"), 1);
         return;
     }
     if (!device->CheckPassword(oldText.toLocal8Bit().constData())) {
         ClearFields();
-        TVNCustomMessageBox::warning(this, tr("Incorrect old password."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("Incorrect old password."), tr("Alarm"), 1);
         return;
     }
     if (newText != confirmText) {
         ClearFields();
-        TVNCustomMessageBox::warning(this, tr("Confirm password is not the same as the new password."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("Confirm password is not the same as the new password."), tr("Alarm"), 1);
         return;
     }
     if (!device->ModifyPassword(oldText.toLocal8Bit().constData(), newText.toLocal8Bit().constData())) {
@@ -182,7 +182,7 @@ void ModifyPassword::cOnOKClicked()
         QString text = device->GetLastErrorText();
         if (text.isEmpty())
             text = tr("Resetting password failed.");
-        TVNCustomMessageBox::warning(this, text, tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, text, tr("Alarm"), 1);
         return;
     }
     // Read before the logout: the remembered password of this role is the one that is now wrong.

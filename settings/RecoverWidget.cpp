@@ -93,12 +93,12 @@ void RecoverWidget::cOnOKClicked()
     const QByteArray password = m_password->text().toLocal8Bit();
     if (!device->CheckPassword(password.constData())) {
         m_password->clear();
-        TVNCustomMessageBox::warning(this, tr("The input password is incorrect."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("The input password is incorrect."), tr("Alarm"), 1);
         return;
     }
     if (!device->FactoryReset(password.constData())) {
         m_password->clear();
-        TVNCustomMessageBox::warning(this, tr("Resetting failed."), tr("Alarm"), 3);
+        TVNCustomMessageBox::warning(this, tr("Resetting failed."), tr("Alarm"), 1);
         return;
     }
     m_worker->SetThreadType(ASYNC_OP_RECOVER_DEVICE);

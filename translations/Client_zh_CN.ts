@@ -3658,6 +3658,22 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
 <context>
     <name>BranchCtrConditionEditWindow</name>
     <message>
+        <source>What the condition may read could not be read.</source>
+        <translation>无法读取条件可读取的值。</translation>
+    </message>
+    <message>
+        <source>The camera did not answer.</source>
+        <translation>相机未应答。</translation>
+    </message>
+    <message>
+        <source>Nothing can be linked to %1: no protocol of the project receives a string.</source>
+        <translation>%1 无可链接的值：方案中没有接收字符串的协议。</translation>
+    </message>
+    <message>
+        <source>Nothing can be linked to %1: no tool that runs before %2 gives a module status.</source>
+        <translation>%1 无可链接的值：%2 之前运行的工具都不输出模块状态。</translation>
+    </message>
+    <message>
         <source>Choose a parameter</source>
         <translation>请选择参数</translation>
     </message>
@@ -4006,6 +4022,10 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
 </context>
 <context>
     <name>NGSettingDlg</name>
+    <message>
+        <source>Nothing can be linked to the condition: no tool gives a module status.</source>
+        <translation>条件无可链接的值：没有工具输出模块状态。</translation>
+    </message>
     <message>
         <source>No tool to choose from</source>
         <translation>没有可选择的工具</translation>

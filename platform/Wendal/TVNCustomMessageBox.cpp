@@ -214,6 +214,29 @@ int TVNCustomMessageBox::warning(QWidget* parent, const QString& text, const QSt
     return run("warning", IconWarning, parent, text, QString(), title, buttons, detail, false, false);
 }
 
+void TVNCustomMessageBox::later(const char* kind, int icon, QWidget* parent, const QString& text, const QString& title)
+{
+    const QPointer<QWidget> over(parent);
+    const QPointer<QWidget> window(parent != nullptr ? parent->window() : nullptr);
+    QMetaObject::invokeMethod(
+        qApp,
+        [=] {
+            QWidget* shownOver = over != nullptr ? over.data() : window.data();
+            run(kind, icon, shownOver, text, QString(), title, 1, QString(), false, false);
+        },
+        Qt::QueuedConnection);
+}
+
+void TVNCustomMessageBox::warningLater(QWidget* parent, const QString& text, const QString& title)
+{
+    later("warning", IconWarning, parent, text, title);
+}
+
+void TVNCustomMessageBox::errorLater(QWidget* parent, const QString& text, const QString& title)
+{
+    later("error", IconError, parent, text, title);
+}
+
 int TVNCustomMessageBox::information(QWidget* parent, const QString& text, const QString& title, int buttons,
                                      const QString& detail)
 {

@@ -26,6 +26,12 @@ public:
                            int buttons = 1, const QString& detail = QString());
     static int ask(QWidget* parent, const QString& text, const QString& title = QString(), int buttons = 3,
                    const QString& detail = QString(), bool cancelIsDefault = false);
+    // A notice with one button, shown once the event loop runs again: from inside a drop, whose
+    // caller (Qt's drag code) returns into the widgets after it and must not find them freed by
+    // what ran while the box was up. Over parent while it lives, else over its window, else
+    // without a parent.
+    static void warningLater(QWidget* parent, const QString& text, const QString& title = QString());
+    static void errorLater(QWidget* parent, const QString& text, const QString& title = QString());
     // Second text under the first; autoClose closes after 3 s with 1.
     static int simple(QWidget* parent, const QString& text, const QString& text2, const QString& title = QString(),
                       int iconStyle = 1, bool autoClose = false);
@@ -45,6 +51,7 @@ protected:
 private:
     static int run(const char* kind, int icon, QWidget* parent, const QString& text, const QString& text2,
                    const QString& title, int buttons, const QString& detail, bool cancelIsDefault, bool autoClose);
+    static void later(const char* kind, int icon, QWidget* parent, const QString& text, const QString& title);
 
     int m_icon = IconInformation;
     bool m_cancelDefault = false;

@@ -167,7 +167,7 @@ void YdToolEditor::ShowLinkMenu(ParamNode* node)
                                                 node->featureName);
         TVNCustomMessageBox::warning(this, tr("Nothing can be linked to %1: no tool that runs before %2 gives a %3.")
                                                .arg(label, ToolName(), what),
-                                     tr("Prompt"), 3);
+                                     tr("Prompt"), 1);
         return;
     }
     if (m_linkMenu == nullptr) {

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ClosedObjectCalls.h"
 #include "TestWait.h"
 #include "helpers/RunPageTools.h"
 
@@ -246,6 +247,7 @@ private slots:
             asked = true;
             YdSimWorld::Instance().Disconnect(QStringLiteral("SIM0000001"));
             QXK_WAIT_FOR(card.isNull(), "the card gone with its camera", 20000);
+            ClosedObjectCalls::Mark(QStringLiteral("SIM0000001"));
             return answer;
         });
         if (fromStatistics)
@@ -255,6 +257,7 @@ private slots:
         QVERIFY(asked);
         QVERIFY(card.isNull());
         QVERIFY(OpenToolEditor() == nullptr);
+        QCOMPARE(ClosedObjectCalls::Of(QStringLiteral("SIM0000001")), QStringList());
     }
 
     // With the window's lower part below the screen's edge (the test screen is shorter than the

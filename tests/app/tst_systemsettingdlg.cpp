@@ -259,7 +259,7 @@ private slots:
             QCOMPARE(messages[0].kind, QString("warning"));
             QCOMPARE(messages[0].text, QString("The color of OK is the same as the color of NG."));
             QCOMPARE(messages[0].title, QString("Alarm"));
-            QCOMPARE(messages[0].buttons, 3);
+            QCOMPARE(messages[0].buttons, 1); // a notice: OK alone
         }
     }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "ClosedObjectCalls.h"
 #include "ImgListView.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
@@ -322,7 +323,7 @@ private slots:
 
     // The camera lost while a training button's question or picker is up closes the editor and
     // frees its page: the answer touches nothing of the freed page and its values (the sanitizer
-    // build sees a use after free).
+    // build sees a use after free) and asks nothing of the camera's closed object (any build).
     void pageGoneWhileItsBoxIsUp_data()
     {
         QTest::addColumn<int>("camera");
@@ -354,6 +355,7 @@ private slots:
             asked = true;
             YdSimWorld::Instance().Disconnect(serial);
             QXK_WAIT_FOR(page.isNull(), "the editor's page freed with its camera", 20000);
+            ClosedObjectCalls::Mark(serial);
         };
         if (picker) {
             TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
@@ -384,6 +386,8 @@ private slots:
         QVERIFY2(asked, "the box or picker was up");
         QVERIFY(page.isNull());
         QVERIFY(YdControlManager::Instance()->GetDevice(camera) == nullptr);
+        // nothing asked of the camera's object that went (a freed page's pointer to it)
+        QCOMPARE(ClosedObjectCalls::Of(serial), QStringList());
     }
 
     // A command the camera refuses shows its reason on the editor, and the row still shows what

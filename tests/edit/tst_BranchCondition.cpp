@@ -324,6 +324,59 @@ private slots:
             QCOMPARE(CameraString("SINGLE_if_sub_status"), leaf->data().value<ACTION_DATA>().strKeyPath);
     }
 
+    // The If field's search button with nothing to choose from says why, in a notice with OK
+    // alone, as Code Reading's Select... does; it once did nothing. A camera that did not answer
+    // gives its answer.
+    void searchWithNothingToChooseSaysWhy_data()
+    {
+        QTest::addColumn<QString>("scheme"); // "first": the branch runs first; "no protocol"; "failing"
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("module status, no tool before the branch")
+            << "first" << 0 << "Nothing can be linked to If: no tool that runs before Branch %1 gives a module status."
+            << "";
+        QTest::newRow("communication string, no protocol")
+            << "no protocol" << 1 << "Nothing can be linked to If: no protocol of the project receives a string." << "";
+        QTest::newRow("the camera does not answer")
+            << "failing" << 0 << "What the condition may read could not be read." << "Busy.";
+    }
+    void searchWithNothingToChooseSaysWhy()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        QFETCH(QString, detail);
+        if (scheme == QLatin1String("first")) {
+            const MODULE_INFO added = camera->CreateModule(QStringLiteral("ifmodule"), 0);
+            QVERIFY(added.nModuleID > 0);
+            for (const YdToolBox::BaseToolInfo& t : Box()->GetToolList(1))
+                if (t.nToolID == added.nModuleID)
+                    branch = t;
+            QCOMPARE(branch.nToolID, added.nModuleID);
+            // to the top of the scheme: no tool runs before it
+            const int rows = Box()->GetToolList(1).size();
+            QVERIFY(camera->SetCurrentModule(branch.nToolID) && camera->SetIntValue("OtAdjustModuleSeq", 1 - rows)
+                    && camera->ExecuteCommand("CommandAdjustModule"));
+            QCOMPARE(Box()->GetToolList(1).first().nToolID, branch.nToolID);
+        } else if (scheme == QLatin1String("failing")) {
+            YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("GetModuleParamJson"), 0x90006006, detail);
+        }
+        auto d = Dialog();
+        if (kind != 0)
+            Activate(d->TypeCombo(), kind);
+        QVERIFY(d->ParamMenu()->isEmpty());
+        const QString bound = CameraString("SINGLE_if_sub_status");
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(d->ParamEdit()->cSearchButton(), Qt::LeftButton);
+        const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text, said.contains(QLatin1String("%1")) ? said.arg(branch.nToolID) : said);
+        QCOMPARE(shown.first().buttons, 1);
+        QCOMPARE(shown.first().detail, detail);
+        QCOMPARE(CameraString("SINGLE_if_sub_status"), bound);
+    }
+
     // The compare string: limited to the camera's length; a refused one shows the old text.
     void compareString_data()
     {

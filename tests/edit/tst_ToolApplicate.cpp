@@ -427,6 +427,45 @@ private slots:
         }
     }
 
+    // A match text is the user's own unless it names an output of a tool: one typed as "11 pcs"
+    // once counted as a reader of tool 11 that Yes would empty, and stayed. Only a text naming an
+    // output is named in the question and emptied; any other stays as typed.
+    void deleteNamesOnlyATextThatNamesAnOutput_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("a count") << "11 pcs" << false;
+        QTest::newRow("a dotted word") << "11 pcs.box" << false;
+        QTest::newRow("the tool's type, no such output") << "11 patmatch.Width" << false;
+        QTest::newRow("another tool's type") << "11 blob.Count" << false;
+        QTest::newRow("an output of the tool") << "11 patmatch.Score" << true;
+        QTest::newRow("an output in a group") << "11 patmatch.Result.Angle" << true;
+    }
+    void deleteNamesOnlyATextThatNamesAnOutput()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, reads);
+        const int id = ToolIdOfType(QStringLiteral("patmatch"));
+        QCOMPARE(id, 11);
+        QVERIFY(camera->SetStringValueRaw("M12.CodeRecogMatchString", text.toUtf8().constData()));
+        QVERIFY(camera->SetSchemeModified(false));
+        page->Refresh();
+        Select(Row(id));
+        TVNCustomTest::PushMessageAnswer(1);
+        Click(page->DeleteButton());
+        QVERIFY(camera->GetModuleInfo(id).nModuleID != id);
+        QStringList asked;
+        for (const auto& message : TVNCustomTest::Messages())
+            asked.append(message.text);
+        const QStringList question{QStringLiteral("Deleting Pattern Match 11 empties what reads it:\n"
+                                                  "Match Text of Code Reading 12 reads Pattern Match 11.\n"
+                                                  "Delete it all the same?")};
+        QCOMPARE(asked, reads ? question : QStringList());
+        QString after;
+        QVERIFY(camera->GetStringValue("M12.CodeRecogMatchString", &after));
+        QCOMPARE(after, reads ? QStringLiteral("null") : text);
+    }
+
     // A camera that answers a query with an error still gets a question: what it did answer, the
     // client's own record of the branch conditions, and what it did not answer for. Once a failed
     // query was skipped, and a camera that could not list its modules lost the tool in silence.

@@ -16,6 +16,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "ToolBranchItemWidget.h"
 #include "ToolBranchRootWidget.h"
 #include "ToolDragTree.h"
@@ -68,6 +69,20 @@ void Drop(QAbstractItemView* view, const char* format, const QPoint& pos)
     QDropEvent drop(pos, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(view->viewport(), &enter);
     QCoreApplication::sendEvent(view->viewport(), &drop);
+}
+
+// A refused move is said once the drop's handling has returned (Qt's drag code returns into the
+// cards after it): nothing while it runs, then that many notices.
+bool SaidAfterTheDrop(int notices)
+{
+    if (!TVNCustomTest::Messages().isEmpty())
+        return false;
+    if (notices == 0) {
+        QCoreApplication::processEvents();
+        return TVNCustomTest::Messages().isEmpty();
+    }
+    return QXK_WAIT_FOR(TVNCustomTest::Messages().size() == notices, "the refusal said", 5000)
+           && TVNCustomTest::Messages().size() == notices;
 }
 
 MODULE_RESULT Result(int id, int status, int ok, int type)
@@ -317,8 +332,8 @@ private slots:
         Drop(list.get(), ToolItemListWidget::kDragFormat, list->visualItemRect(list->item(2)).center());
         QCOMPARE(Types(Box()->GetToolList(1)), before);
         QCOMPARE(ListTypes(*list), before);
+        QVERIFY2(SaidAfterTheDrop(1), "the refusal said once, after the drop");
         const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
-        QCOMPARE(shown.size(), 1);
         QVERIFY2(shown.first().text.contains(QStringLiteral("Module order locked.")), qPrintable(shown.first().text));
         // The replaced cards have left the bus.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -361,8 +376,8 @@ private slots:
         Drop(list.get(), ToolItemListWidget::kDragFormat, list->visualItemRect(list->item(to)).center());
         QCOMPARE(ListTypes(*list), before);
         QCOMPARE(Types(Box()->GetToolList(1)), before);
+        QVERIFY2(SaidAfterTheDrop(1), "the refusal said once, after the drop");
         const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
-        QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().text, said);
         QJsonObject o;
         QVERIFY(camera->GetSubStatusJson(13, "SINGLE_if_sub_status", 1, &o));
@@ -503,6 +518,44 @@ private slots:
         Box()->Close();
     }
 
+    // A click on a branch's title chooses the branch and lights it as a chosen card is lit; a
+    // second click unchooses it (Delete goes off) and it is seen so. One of its tools chosen
+    // lights that tool, not the branch. A chosen branch once looked like any other.
+    void branchCardShowsItsChoice()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        auto* branch = qobject_cast<ToolBranchItemWidget*>(list->CardAt(3));
+        QVERIFY(branch);
+        list->scrollToItem(list->item(3));
+        QSignalSpy deletable(list.get(), &ToolItemListWidget::SigDelToolBtnEnable);
+        // the branch's own background, left of its tree
+        const auto shade = [branch] { return branch->grab().toImage().pixelColor(4, branch->height() / 2); };
+        const QColor plain = shade();
+        const auto clickTitle = [branch] {
+            ToolDragTree* tree = branch->Tree();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(branch->RootItem()).center());
+        };
+        clickTitle();
+        QCOMPARE(list->GetSelectedToolID(), branch->GetToolID());
+        QVERIFY(branch->IsSelected());
+        QCOMPARE(deletable.last().first().toBool(), true);
+        const QColor lit = shade();
+        QVERIFY2(lit != plain, qPrintable(lit.name()));
+        clickTitle();
+        QVERIFY(!branch->IsSelected());
+        QCOMPARE(deletable.last().first().toBool(), false);
+        QCOMPARE(shade(), plain);
+        clickTitle();
+        QVERIFY(branch->IsSelected());
+        QCOMPARE(shade(), lit);
+        // one of its tools chosen: that card is lit, the branch is not
+        QTest::mouseClick(branch->Tree()->viewport(), Qt::LeftButton, {},
+                          branch->Tree()->visualItemRect(branch->RootItem()->child(0)).center());
+        QVERIFY(branch->HasSelectedSubTool());
+        QCOMPARE(shade(), plain);
+    }
+
     void branchTreeMovesOnlyItsOwnSubTools()
     {
         auto list = EditList();
@@ -562,10 +615,17 @@ private slots:
         ToolItemListWidget runPage(true);
         runPage.UpdateToolList(false);
         QCOMPARE(BranchTypes(qobject_cast<ToolBranchItemWidget*>(runPage.CardAt(3))), after);
+        // the list rebuilt before the refusal is said: the branch card it came from is gone
+        const QPointer<ToolBranchItemWidget> card(branch);
+        list->UpdateToolList(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(card.isNull());
+        QVERIFY2(SaidAfterTheDrop(said.isEmpty() ? 0 : 1), "the refusal said once, after the drop");
         const QList<TVNCustomTest::MessageRecord> shown = TVNCustomTest::Messages();
-        QCOMPARE(shown.size(), said.isEmpty() ? 0 : 1);
-        if (!said.isEmpty())
+        if (!said.isEmpty()) {
             QCOMPARE(shown.first().text, said);
+            QCOMPARE(shown.first().buttons, 1);
+        }
     }
 };
 

@@ -168,6 +168,8 @@ private slots:
         Clear(1);
         RequestLink(link, "Count");
         QCOMPARE(MessageTexts(), QStringList{message});
+        // a notice: OK alone
+        QCOMPARE(TVNCustomTest::Messages().first().buttons, 1);
         QCOMPARE(Sequence(1, kWrites), QStringList());
     }
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QListWidget>
+#include <QToolButton>
 #include <functional>
 
 #include "ActionData.h"
@@ -471,6 +472,12 @@ private slots:
         QVERIFY(dialog.ParamMenu()->actions().isEmpty());
         dialog.ConditionCheck()->setChecked(true);
         QVERIFY(!dialog.ParamEdit()->placeholderText().isEmpty());
+        // the search button says why there is nothing to choose (it once did nothing), OK alone
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(dialog.ParamEdit()->cSearchButton(), Qt::LeftButton);
+        QCOMPARE(MessageTexts(), QStringList{QStringLiteral("Prompt: Nothing can be linked to the condition: no tool gives a "
+                                                            "module status.")});
+        QCOMPARE(TVNCustomTest::Messages().first().buttons, 1);
         dialog.ConditionCheck()->setChecked(false);
         dialog.PromptEdit()->clear();
         QTest::keyClicks(dialog.PromptEdit(), QStringLiteral("EMPTY"));

@@ -19,6 +19,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "YdListenManager.h"
 #include "YdROIInfoWidget.h"
 #include "YdSimWorld.h"
@@ -565,8 +566,11 @@ private slots:
     {
         YdSimWorld::Instance().FailNext(kSerial, QStringLiteral("MoveTestImage"), 0x90006004, QStringLiteral("busy"));
         QVERIFY(!m_list->MoveDraggedImage(0, 3, -1));
-        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        // said after the drop's handling, which Qt's drag code returns into
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), "nothing said from inside the drop");
+        QVERIFY(QXK_WAIT_FOR(TVNCustomTest::Messages().size() == 1, "the refusal said", 5000));
         QCOMPARE(TVNCustomTest::Messages().first().text, QStringLiteral("Change image position failed."));
+        QCOMPARE(TVNCustomTest::Messages().first().buttons, 1);
         QCOMPARE(CameraNames(m_camera), m_names);
         QCOMPARE(StripNames(m_list), m_names);
     }

@@ -546,11 +546,14 @@ private slots:
         TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
             said = true;
             delete card.data();
+            YdSimWorld::Instance().ClearCallLog(m_serial);
             return 1;
         });
         Drag(card, 70, 90);
         QVERIFY2(said, "the refusal was said");
         QVERIFY(card.isNull());
+        // nothing written to the camera for the card that went
+        QCOMPARE(LimitWrites(m_serial), QStringList());
     }
 
     void colourCountFollowsItsCompareType_data()

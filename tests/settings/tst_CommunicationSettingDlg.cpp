@@ -20,6 +20,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <memory>
 
+#include "ClosedObjectCalls.h"
 #include "CommunicationParamWidget.h"
 #include "CommunicationSettingDlg.h"
 #include "FtpServer.h"
@@ -290,6 +291,7 @@ private slots:
         if (cameraGone) {
             TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
                 cleanup();
+                ClosedObjectCalls::Mark(Serial(1));
                 return answer;
             });
         } else {
@@ -307,6 +309,7 @@ private slots:
         QCOMPARE(MessageTexts(), said);
         if (cameraGone) {
             QVERIFY(YdControlManager::Instance()->GetDevice(-1) == nullptr);
+            QCOMPARE(ClosedObjectCalls::Of(Serial(1)), QStringList());
             QCOMPARE(list(d)->count(), 2);
             QVERIFY(!(*map)[16].strSubStatus.isEmpty());
             QCOMPARE(deletions, 0);

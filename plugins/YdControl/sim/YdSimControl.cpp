@@ -135,6 +135,11 @@ void YdSimControl::Log(const char* operation, const QString& arguments, const QS
     YdSimWorld::Instance().LogCall(serial, QString::fromLatin1(operation), args, result);
 }
 
+QString YdSimControl::Refusal() const
+{
+    return m_session->closed.load() ? QStringLiteral("closed") : QStringLiteral("refused");
+}
+
 int YdSimControl::GetDeviceIndex() { return m_session->deviceIndex.load(std::memory_order_relaxed); }
 
 int YdSimControl::GetLastErrorCode() { return m_session->ErrorCode(); }

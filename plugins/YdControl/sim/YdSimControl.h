@@ -222,6 +222,9 @@ private:
     // The session's role may do the operation on that target.
     bool Permitted(const char* operation, const YdSimRights::Target& target);
     void Log(const char* operation, const QString& arguments, const QString& result);
+    // The logged result of a refused call: "closed" for a call on a closed object (nothing may be
+    // asked of an object after its camera's loss; tests look for it), else "refused".
+    QString Refusal() const;
 
     template <class R> static QString ResultText(const R& r)
     {
@@ -236,7 +239,7 @@ private:
     template <class R, class A, class F> R Call(const char* operation, Need need, R failValue, A&& arguments, F&& fn)
     {
         if (!Check(operation, need)) {
-            Log(operation, arguments(), QStringLiteral("refused"));
+            Log(operation, arguments(), Refusal());
             return failValue;
         }
         R r = fn();
@@ -248,7 +251,7 @@ private:
     template <class R, class A, class F> R Call(const char* operation, const YdSimRights::Target& target, R failValue, A&& arguments, F&& fn)
     {
         if (!Check(operation, Need::Login, target)) {
-            Log(operation, arguments(), QStringLiteral("refused"));
+            Log(operation, arguments(), Refusal());
             return failValue;
         }
         R r = fn();
@@ -259,7 +262,7 @@ private:
     template <class A, class F> void CallVoid(const char* operation, Need need, A&& arguments, F&& fn)
     {
         if (!Check(operation, need)) {
-            Log(operation, arguments(), QStringLiteral("refused"));
+            Log(operation, arguments(), Refusal());
             return;
         }
         fn();

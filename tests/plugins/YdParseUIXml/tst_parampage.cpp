@@ -12,6 +12,7 @@
 #include <QtWidgets/QPushButton>
 #include <memory>
 
+#include "ClosedObjectCalls.h"
 #include "IYdParseUIXmlInterface.h"
 #include "ParamNode.h"
 #include "PluginLanguage.h"
@@ -382,8 +383,9 @@ private slots:
     }
 
     // The host asked for pictures, or asked its question, closes the page meanwhile (its camera
-    // went away while its dialog or box was open): the row that asked touches nothing of the
-    // freed page afterwards (the sanitizer build sees a use after free).
+    // went away while its dialog or box was open, and its object with it): the row that asked
+    // touches nothing of the freed page afterwards (the sanitizer build sees a use after free)
+    // and asks nothing of the closed object (any build).
     void pageFreedWhileItsRowAsks_data()
     {
         QTest::addColumn<int>("camera");
@@ -404,15 +406,21 @@ private slots:
         struct Closer : QObject
         {
             QWidget* page = nullptr;
+            IYdDeviceControl* camera = nullptr;
+            QString serial;
             static void Close(int, void*, void* owner)
             {
                 auto* self = static_cast<Closer*>(static_cast<QObject*>(owner));
                 delete self->page;
                 self->page = nullptr;
+                SimFixture::Close(self->camera);
+                ClosedObjectCalls::Mark(self->serial);
             }
         } closer;
         IYdDeviceControl* c = SimFixture::Open(camera);
         QVERIFY(c);
+        closer.camera = c;
+        closer.serial = QStringLiteral("SIM000000%1").arg(camera);
         const int id = c->FindModuleByType(module.toUtf8().constData());
         QVERIFY2(id >= 0, qPrintable(module));
         closer.page = Pages()->CreateParamUI(c, id, true, nullptr);
@@ -424,7 +432,7 @@ private slots:
         QVERIFY(b);
         QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY2(closer.page == nullptr, "the host closed the page");
-        SimFixture::Close(c);
+        QCOMPARE(ClosedObjectCalls::Of(closer.serial), QStringList());
     }
 
     void settingsLookHasNoActionButtons()

@@ -439,6 +439,8 @@ private slots:
             QCOMPARE(TVNCustomTest::Messages().first().text,
                      QStringLiteral("Nothing can be linked to Match Text: no tool that runs before Code Reading %1 gives a "
                                     "text.").arg(id));
+            // a notice: OK alone, not an OK and a Cancel that do the same
+            QCOMPARE(TVNCustomTest::Messages().first().buttons, 1);
             QCOMPARE(text, QStringLiteral("null"));
             QVERIFY(!c->IsSchemeModified());
             QVERIFY(g_actions.list.isEmpty());

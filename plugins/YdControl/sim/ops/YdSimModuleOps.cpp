@@ -2,6 +2,7 @@
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
+#include <QtCore/QMap>
 #include <cstring>
 
 #include "YdSimCamera.h"
@@ -142,19 +143,28 @@ QString YdSimModuleOps::MoveRefusal(const YdSimScheme& s, int moduleId, int delt
 void YdSimModuleOps::RemoveModule(YdSimScheme& s, int moduleId)
 {
     QVector<int> gone;
+    QMap<int, QString> goneTypes;
     for (int i = s.modules.size() - 1; i >= 0; --i)
         if (s.modules.at(i).id == moduleId || s.modules.at(i).parentId == moduleId) {
             gone.append(s.modules.at(i).id);
+            goneTypes.insert(s.modules.at(i).id, s.modules.at(i).type);
             s.modules.remove(i);
         }
     FixBindings(s);
     // nothing may keep reading a module that is gone: also not a reference written as text alone
-    // (the IO settings' output value is written so, without a binding)
+    // (the IO settings' output value is written so, without a binding). A text is a reference only
+    // where it names an output of the module; "11 pcs.box" typed as a match text stays.
     for (YdSimModule& m : s.modules)
-        for (auto it = m.values.begin(); it != m.values.end(); ++it)
-            if (YdSimParamDescription::IsReference(m.type, it.key())
-                && gone.contains(YdSimOutputConfig::KeyModuleId(it.value().toString())))
+        for (auto it = m.values.begin(); it != m.values.end(); ++it) {
+            if (!YdSimParamDescription::IsReference(m.type, it.key()))
+                continue;
+            QString type;
+            QString path;
+            const int source = YdSimOutputConfig::KeyModuleId(it.value().toString(), &type, &path);
+            if (gone.contains(source) && goneTypes.value(source) == type
+                && !YdSimCatalog::PublishedType(type, path).isEmpty())
                 it.value() = QStringLiteral("null");
+        }
     YdSimOutputConfig::ForgetModules(s, gone);
 }
 
