@@ -73,12 +73,9 @@ BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* pare
     m_pBtnCross = new TVNCustomPushButton(this);
     m_pBtnCross->setObjectName(QStringLiteral("btnFixtureCross"));
     m_pBtnCross->setFixedSize(32, 32);
-    m_pBtnCross->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"),
-                                     TVNCustom::StateNormal);
-    m_pBtnCross->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_click.png"),
-                                     TVNCustom::StateHover);
-    m_pBtnCross->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_click.png"),
-                                     TVNCustom::StatePressed);
+    const QString crossPressed = QStringLiteral(":Client/VextraClient/icon_popup_close_click.png");
+    m_pBtnCross->cSetPictureOnly(
+        {QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"), crossPressed, crossPressed});
     m_pBtnTest = new TVNCustomPushButton(this);
     m_pBtnTest->setObjectName(QStringLiteral("btnFixtureTest"));
     m_pBtnClose = new TVNCustomPushButton(this);

@@ -96,12 +96,7 @@ YdDeviceOptWidget::~YdDeviceOptWidget()
 void YdDeviceOptWidget::SetImageButton(TVNCustomPushButton* button, const QStringList& images)
 {
     // Only the picture shows: no frame or fill of the kit's default button.
-    for (int state = 0; state < 4; ++state) {
-        button->cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"), state);
-        button->cSetBorderWidth(0, 4, state);
-        if (state < images.size() && !images.at(state).isEmpty())
-            button->cSetBackgroundImage(images.at(state), state);
-    }
+    button->cSetPictureOnly(images);
 }
 
 bool YdDeviceOptWidget::InitWidgets()

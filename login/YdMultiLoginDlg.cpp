@@ -29,9 +29,8 @@ YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
     m_closeButton = new TVNCustomPushButton(ground);
     m_closeButton->setObjectName(QStringLiteral("MultiLoginClose"));
     m_closeButton->setFixedSize(32, 32);
-    m_closeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_normal.png"), 0);
-    m_closeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_click.png"), 1);
-    m_closeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_click.png"), 2);
+    const QString pressed = QStringLiteral(":/Client/VextraClient/icon_popup_close_click.png");
+    m_closeButton->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/icon_popup_close_normal.png"), pressed, pressed});
     auto* top = new QHBoxLayout();
     top->setContentsMargins(0, 12, 12, 0);
     top->setSpacing(0);

@@ -41,9 +41,8 @@ void YdResetWidget::InitUi()
 {
     m_closeBtn = new TVNCustomPushButton(this, 0);
     m_closeBtn->setFixedSize(32, 32);
-    m_closeBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_black_normal.png"), 0);
-    m_closeBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_black_click.png"), 1);
-    m_closeBtn->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_popup_close_black_click.png"), 2);
+    const QString pressed = QStringLiteral(":/Client/VextraClient/icon_popup_close_black_click.png");
+    m_closeBtn->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/icon_popup_close_black_normal.png"), pressed, pressed});
     connect(m_closeBtn, &QPushButton::clicked, this, &YdResetWidget::OnCloseBtnClicked);
 
     m_notice = MakeLabel(this, false, 21);

@@ -195,7 +195,8 @@ bool IOSettings::InitLayout()
 
     m_scrollArea = new QScrollArea(central);
     m_scrollArea->setObjectName(QStringLiteral("IOSettingsScroll"));
-    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // On a desktop narrower than the pages (800 x 600) their right part is reached by scrolling.
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setStyleSheet(
         QStringLiteral("QScrollArea {background-color:white; border:0px;padding:0px;margin:0px;}")

@@ -90,9 +90,8 @@ bool OutputBaseWidget::CreateWidgets()
 
     m_closeButton = new TVNCustomPushButton(this);
     m_closeButton->setFixedSize(32, 32);
-    m_closeButton->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"), 0);
-    m_closeButton->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_click.png"), 1);
-    m_closeButton->cSetBackgroundImage(QStringLiteral(":Client/VextraClient/icon_popup_close_click.png"), 2);
+    const QString pressed = QStringLiteral(":Client/VextraClient/icon_popup_close_click.png");
+    m_closeButton->cSetPictureOnly({QStringLiteral(":Client/VextraClient/icon_popup_close_normal.png"), pressed, pressed});
 
     auto makeButton = [this](const QString& selector) {
         auto* b = new TVNCustomPushButton(this);

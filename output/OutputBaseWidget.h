@@ -37,6 +37,7 @@ public:
     QWidget* HostArea() const { return m_hostArea; }
     TVNCustomPushButton* OkButton() const { return m_okButton; }
     TVNCustomPushButton* CloseButton() const { return m_cancelButton; }
+    TVNCustomPushButton* CrossButton() const { return m_closeButton; }
     TVNCustomPushButton* TestRunButton() const { return m_testButton; }
     TVNCustomLabel* StatusLabel() const { return m_statusLabel; }
 

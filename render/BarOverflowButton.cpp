@@ -4,8 +4,50 @@
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 
+#include "TVNCustomControlSupport.h"
 #include "TVNCustomMenu.h"
+
+namespace {
+
+const QColor kOn(0x44, 0x7F, 0xE2); // the bar's own colour for a switch that is on
+
+// The shape of `picture` in one colour.
+QPixmap Tinted(const QPixmap& picture, const QColor& colour)
+{
+    QPixmap out(picture.size());
+    out.setDevicePixelRatio(picture.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.drawPixmap(0, 0, picture);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), colour);
+    return out;
+}
+
+// A tick in a disc at the lower right corner: the entry's switch is on.
+void DrawTick(QPixmap* picture)
+{
+    const QSizeF size = QSizeF(picture->size()) / picture->devicePixelRatio();
+    const qreal d = size.width() * 0.5;
+    const QRectF disc(size.width() - d, size.height() - d, d, d);
+    QPainter p(picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOn);
+    p.drawEllipse(disc);
+    QPainterPath tick;
+    tick.moveTo(disc.left() + d * 0.25, disc.top() + d * 0.52);
+    tick.lineTo(disc.left() + d * 0.43, disc.top() + d * 0.70);
+    tick.lineTo(disc.left() + d * 0.76, disc.top() + d * 0.32);
+    p.setPen(QPen(Qt::white, qMax(1.5, d / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
+} // namespace
 
 BarOverflowButton::BarOverflowButton(QWidget* parent)
     : TVNCustomPushButton(parent)
@@ -59,21 +101,55 @@ void BarOverflowButton::ShowFor(const QList<QWidget*>& dropped)
     setVisible(any);
 }
 
+void BarOverflowButton::SetMenuPicture(QAbstractButton* button, const QPixmap& picture)
+{
+    for (Entry& e : m_entries)
+        if (e.button == button)
+            e.picture = picture;
+}
+
+QPixmap BarOverflowButton::BarPicture(const Entry& entry) const
+{
+    if (!entry.picture.isNull())
+        return entry.picture;
+    const QSize size(32, 32);
+    if (!entry.button->icon().isNull())
+        return entry.button->icon().pixmap(size);
+    if (auto* kit = qobject_cast<TVNCustomPushButton*>(entry.button)) {
+        const QString image = kit->cGetAttributeValue(QStringLiteral("BackgroundImage"), 0);
+        QPixmap picture;
+        if (!image.isEmpty() && picture.load(image))
+            return picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return QPixmap();
+}
+
+QIcon BarOverflowButton::MenuIcon(const Entry& entry, bool on) const
+{
+    // The bar's pictures are drawn pale for its dark ground; on the menu they take the colour its
+    // text stands out in, and a switch that is on shows the bar's blue and a tick.
+    const QPixmap picture = BarPicture(entry);
+    if (picture.isNull())
+        return QIcon();
+    m_menu->ensurePolished();
+    const QColor ground = m_menu->palette().color(m_menu->backgroundRole());
+    QPixmap shown = Tinted(picture, on ? kOn : TVNCustomControlSupport::readableOn(ground, QColor(0x4E, 0x59, 0x69)));
+    if (on)
+        DrawTick(&shown);
+    return QIcon(shown);
+}
+
 void BarOverflowButton::SyncEntries()
 {
     // names, pictures and states follow the buttons (a language switch, a zoom at its limit,
     // saving switched on)
     for (const Entry& e : m_entries) {
         e.action->setText(e.button->toolTip());
-        if (!e.button->icon().isNull()) {
-            e.action->setIcon(e.button->icon());
-        } else if (auto* kit = qobject_cast<TVNCustomPushButton*>(e.button)) {
-            const QString image = kit->cGetAttributeValue(QStringLiteral("BackgroundImage"), 0);
-            e.action->setIcon(image.isEmpty() ? QIcon() : QIcon(image));
-        }
+        const bool on = e.on && e.on();
+        e.action->setIcon(MenuIcon(e, on));
         e.action->setEnabled(e.button->isEnabled());
         if (e.on)
-            e.action->setChecked(e.on());
+            e.action->setChecked(on);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
 #include <functional>
 
 #include "TVNCustomPushButton.h"
@@ -25,6 +26,9 @@ public:
     // The entry of `button` is ticked while what it switches is on (`on`, asked each time the
     // menu opens), as the button's own picture shows it in the bar.
     void OfferSwitch(QAbstractButton* button, std::function<bool()> on);
+    // The menu shows `picture` for `button` where the button's own picture says little out of
+    // the bar (an arrow beside another button).
+    void SetMenuPicture(QAbstractButton* button, const QPixmap& picture);
     // The bar shows every button but `dropped`: their entries are shown, and this button with them.
     void ShowFor(const QList<QWidget*>& dropped);
     TVNCustomMenu* Menu() const { return m_menu; }
@@ -39,8 +43,11 @@ private:
         QAction* action;
         std::function<void()> prepare;
         std::function<bool()> on;
+        QPixmap picture;
     };
     void SyncEntries();
+    QPixmap BarPicture(const Entry& entry) const;
+    QIcon MenuIcon(const Entry& entry, bool on) const;
 
     TVNCustomMenu* m_menu = nullptr;
     QList<Entry> m_entries;

@@ -8,6 +8,7 @@
 #include "CSaveSettingButton.h"
 #include "TVNCustomMenu.h"
 #include "IYdDeviceControl.h"
+#include "TVNCustomControlSupport.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomMessageBox.h"
@@ -136,6 +137,8 @@ QPrevTitleBar::QPrevTitleBar(int mode, QWidget* parent)
             return saving >= 0 && saving == YdUtilInteface::GetCurrentCameraIndex();
         });
         m_more->Offer(m_saveSetting, m_saveSetting->Menu(), [this]() { m_saveSetting->UpdateMenu(); });
+        // its bar picture is the arrow beside Save Image; the menu names the folder it sets
+        m_more->SetMenuPicture(m_saveSetting, TVNCustomControlSupport::kitPixmap(QStringLiteral("folder"), QSize(32, 32)));
     }
     m_more->Offer(m_zoomOut);
     m_more->Offer(m_zoomIn);

@@ -30,7 +30,7 @@ YdInterTitleHisrogramWidget::YdInterTitleHisrogramWidget(int index, QWidget* ima
     m_close = new TVNCustomPushButton(this);
     m_close->setObjectName(QStringLiteral("btnCloseHistogram"));
     m_close->setFixedSize(24, 24);
-    m_close->cSetBackgroundImage(QStringLiteral(":/Wendal/btn/shut-down.png"));
+    m_close->cSetPictureOnly({QStringLiteral(":/Wendal/btn/shut-down.png")});
     m_graphic = new YgInterCustomHistogramGraphic(this);
 
     auto* title = new QHBoxLayout;

@@ -23,9 +23,8 @@ YdROIInfoWidget::YdROIInfoWidget(QWidget* parent)
     m_close = new TVNCustomPushButton(this);
     m_close->setObjectName(QStringLiteral("btnCloseHint"));
     m_close->setFixedSize(24, 24);
-    m_close->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_topbar_close_normal.png"), 0);
-    m_close->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_topbar_close_click.png"), 1);
-    m_close->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_topbar_close_click.png"), 2);
+    const QString pressed = QStringLiteral(":/Client/VextraClient/icon_topbar_close_click.png");
+    m_close->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/icon_topbar_close_normal.png"), pressed, pressed});
     m_close->move(228, 16);
     m_close->raise();
     connect(m_close, &QPushButton::clicked, this, &YdROIInfoWidget::OnSigBtnClose);

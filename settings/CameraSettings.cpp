@@ -380,7 +380,9 @@ bool CameraSettings::InitLayout()
     auto* content = new QWidget();
     content->setStyleSheet(QStringLiteral(".QWidget{background-color:white;}"));
     auto* contentBox = new QVBoxLayout(content);
-    contentBox->setContentsMargins(42, 28, 64, 47);
+    // As much room below as above: the longest page (the camera's information) then fits the
+    // dialog's body without a scroll bar.
+    contentBox->setContentsMargins(42, 28, 64, 28);
     contentBox->setSpacing(0);
     contentBox->addWidget(m_pageInfo);
     contentBox->addWidget(m_pageTime);
@@ -388,7 +390,8 @@ bool CameraSettings::InitLayout()
     contentBox->addSpacing(24);
     contentBox->addWidget(m_btnSave, 0, Qt::AlignLeft);
     contentBox->addStretch();
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setObjectName(QStringLiteral("scrollPages"));
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidgetResizable(true);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea {background-color:white; border:0px;padding:0px;margin:0px;}")
                             + TVNCustom::readFileContent(QStringLiteral(":/Client/QSS/CustomScrollBar_GrayWhite_OT.qss")));

@@ -88,7 +88,6 @@ bool CommunicationSettingDlg::InitUi()
 
     m_list = new TVNCustomListWidget(this);
     m_list->setObjectName(QStringLiteral("lstProtocols"));
-    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setStyleSheet(m_list->styleSheet()
                           + QStringLiteral("QListWidget::item:selected {border:none;border-right:2px solid #447FE2;background:#F6F6F6;}"
                                            "QListWidget::item:hover {background-color:#F6F6F6;}"

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include "IYdDeviceControl.h"
@@ -24,10 +25,10 @@ ModifyPassword::ModifyPassword(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     if (!InitUi() || !InitLayout() || !InitConnections())
         return;
-    setFixedSize(429, 306);
     cSetButtons(3);
     cSetEnableButtonBar(true);
     cTitleBar()->cSetTitleControls(4);
+    FitTip();
 }
 
 bool ModifyPassword::InitUi()
@@ -46,6 +47,11 @@ bool ModifyPassword::InitUi()
     m_tip->setWordWrap(true);
     m_tip->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_tip->setMargin(4);
+    m_tip->setFixedWidth(235);
+    // Its place under the new-password field stays while it is hidden: showing it moves nothing.
+    QSizePolicy keep = m_tip->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_tip->setSizePolicy(keep);
 
     TVNCustomLabel** captions[] = {&m_oldCaption, &m_newCaption, &m_confirmCaption};
     TVNPasswordLineEdit** edits[] = {&m_old, &m_new, &m_confirm};
@@ -91,7 +97,9 @@ bool ModifyPassword::InitLayout()
     QHBoxLayout* newRow = row(m_newCaption, m_new);
     newRow->setContentsMargins(0, 15, 0, 5);
     box->addLayout(newRow);
-    box->addSpacing(12);
+    box->addSpacing(6);
+    box->addWidget(m_tip, 0, Qt::AlignRight);
+    box->addSpacing(6);
     box->addWidget(m_strength, 0, Qt::AlignRight);
     box->addSpacing(17);
     box->addLayout(row(m_confirmCaption, m_confirm));
@@ -116,25 +124,33 @@ void ModifyPassword::Retranslate()
     m_old->setToolTip(tr("Please enter old password"));
     m_new->setToolTip(tr("Please enter new password"));
     m_confirm->setToolTip(tr("Confirm new password."));
+    m_tip->setText(tr("6-15 characters\nChoose 2 out of 4 for upper and lower case letters, numbers and special "
+                      "characters\n(Special characters include @$!%*#_~?&)"));
+}
+
+void ModifyPassword::FitTip()
+{
+    // The English text takes a line more; the window grows by the tip's room.
+    m_tip->ensurePolished();
+    const int least = TVNCustom::language() == TVNCustom::LanguageEnglish ? 75 : 56;
+    const int height = qMax(least, m_tip->heightForWidth(m_tip->width()));
+    m_tip->setFixedHeight(height);
+    if (QLayout* frame = layout())
+        frame->activate();
+    setFixedSize(429, qMax(306 + height, minimumSizeHint().height()));
 }
 
 void ModifyPassword::changeEvent(QEvent* event)
 {
     TVNCustomMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && m_confirm != nullptr)
+    if (event->type() == QEvent::LanguageChange && m_confirm != nullptr) {
         Retranslate();
+        FitTip();
+    }
 }
 
 void ModifyPassword::ShowPasswordTip()
 {
-    m_tip->setText(tr("6-15 characters\nChoose 2 out of 4 for upper and lower case letters, numbers and special "
-                      "characters\n(Special characters include @$!%*#_~?&)"));
-    // Just above the new-password field, over the old-password row; the English text takes a
-    // third line.
-    const QPoint field = m_new->mapTo(this, QPoint(0, 0));
-    const int height = TVNCustom::language() == TVNCustom::LanguageEnglish ? 75 : 56;
-    m_tip->setGeometry(field.x() + 2, field.y() - height - 2, 235, height);
-    m_tip->raise();
     m_tip->show();
 }
 

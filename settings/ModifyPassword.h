@@ -40,6 +40,7 @@ private:
     bool InitLayout();
     bool InitConnections();
     void Retranslate();
+    void FitTip();
     void ClearFields();
 
     TVNCustomLabel* m_tip = nullptr;

@@ -40,6 +40,16 @@ bool TVNCustomPushButton::cDrawContent(QPainter*, QStyleOption*)
     return false;
 }
 
+void TVNCustomPushButton::cSetPictureOnly(const QStringList& images)
+{
+    for (int state = 0; state < 4; ++state) {
+        cSetAttributeValue(QStringLiteral("background-color"), QStringLiteral("transparent"), state);
+        cSetBorderWidth(0, 4, state);
+        if (state < images.size() && !images.at(state).isEmpty())
+            cSetBackgroundImage(images.at(state), state);
+    }
+}
+
 void TVNCustomPushButton::paintEvent(QPaintEvent* event)
 {
     QStyleOptionButton option;

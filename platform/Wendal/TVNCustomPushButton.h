@@ -20,6 +20,10 @@ public:
 
     void cSetControlClickEvent(bool on);
     bool cControlClickEvent() const { return m_controlClick; }
+    // A button that is only its picture (a window's close cross): `images` per state (normal,
+    // hover, pressed, disabled; empty ones keep the normal picture), without the frame and fill
+    // of a push button, which would make a light picture read as switched off.
+    void cSetPictureOnly(const QStringList& images);
 
 protected:
     virtual bool cDrawContent(QPainter* painter, QStyleOption* option);

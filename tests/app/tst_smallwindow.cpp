@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QResource>
+#include <QScrollBar>
 #include <QScreen>
 
 #include <functional>
@@ -69,6 +70,35 @@ bool InScrollArea(QWidget* w, QWidget* top)
     return false;
 }
 
+// Where a scroll area holding `w` cuts it without a scroll bar that reaches the rest (a user
+// reaches it at most with a sideways wheel): empty when every part can be scrolled to.
+QString BeyondScrolling(QWidget* w, QWidget* top)
+{
+    // What an inner area cuts off is its own to scroll to; an outer one sees what the inner shows.
+    QRect part(w->mapToGlobal(QPoint(0, 0)), w->size());
+    for (QWidget* p = w->parentWidget(); p != nullptr && p != top; p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (area == nullptr)
+            continue;
+        QWidget* view = area->viewport();
+        if (!view->isAncestorOf(w)) // a header, a scroll bar: beside what scrolls
+            continue;
+        const QRect shown(view->mapToGlobal(QPoint(0, 0)), view->size());
+        const bool cutAcross = part.left() < shown.left() || part.right() > shown.right();
+        const bool cutDown = part.top() < shown.top() || part.bottom() > shown.bottom();
+        if (cutAcross && !area->horizontalScrollBar()->isVisibleTo(top))
+            return QStringLiteral("cut off at the side of %1 \"%2\", which has no horizontal scroll bar")
+                .arg(QString::fromLatin1(area->metaObject()->className()), area->objectName());
+        if (cutDown && !area->verticalScrollBar()->isVisibleTo(top))
+            return QStringLiteral("cut off at the foot of %1 \"%2\", which has no vertical scroll bar")
+                .arg(QString::fromLatin1(area->metaObject()->className()), area->objectName());
+        part &= shown;
+        if (part.isEmpty())
+            break;
+    }
+    return QString();
+}
+
 // The part of `w` that what holds it leaves visible, in its own coordinates.
 QRect ShownPart(QWidget* w)
 {
@@ -116,6 +146,9 @@ QStringList Squeezed(QWidget* top)
                        .arg(shown.height())
                        .arg(w->width())
                        .arg(w->height());
+        const QString unscrolled = BeyondScrolling(w, top);
+        if (!unscrolled.isEmpty())
+            out << QStringLiteral("%1 %2").arg(Describe(w), unscrolled);
     }
     return out;
 }

@@ -129,6 +129,46 @@ private slots:
         SimCameras::LogoutAll();
     }
 
+    void openingListTakesTheKeys_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("key");
+        const QList<QPair<int, const char*>> dialogs{{VextraClient::BtnCommunication, "Communication"},
+                                                     {VextraClient::BtnCameraSettings, "Camera Settings"},
+                                                     {VextraClient::BtnIOSettings, "IO Settings"}};
+        for (const auto& d : dialogs)
+            for (const QPair<int, const char*>& k : QList<QPair<int, const char*>>{{Qt::Key_Down, "Down"}, {Qt::Key_PageDown, "Page Down"}})
+                QTest::newRow(QByteArray(d.second) + ", " + k.second) << d.first << k.first;
+    }
+    // A dialog that opens on a list with a row chosen takes the arrows and page keys in that list
+    // at once, before any click (camera 2 has a protocol: two rows in Communication's list).
+    void openingListTakesTheKeys()
+    {
+        QFETCH(int, button);
+        QFETCH(int, key);
+        delete m_window;
+        SimCameras::LogoutAll();
+        m_window = MainWindowSim::OpenLoggedIn(2, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        WithDialog(button, [&](TVNCustomMainWindow* dialog) {
+            QListWidget* list = nullptr;
+            for (QListWidget* l : dialog->findChildren<QListWidget*>())
+                if (list == nullptr && l->isVisible() && l->count() > 1 && l->currentRow() == 0)
+                    list = l;
+            QVERIFY2(list != nullptr, "a list of several rows with the first chosen");
+            dialog->activateWindow();
+            QApplication::setActiveWindow(dialog);
+            QVERIFY(QXK_WAIT_FOR(dialog->isActiveWindow(), QStringLiteral("the dialog active"), 10000));
+            QWidget* keys = QApplication::focusWidget();
+            QVERIFY2(keys != nullptr, "a widget with the keyboard");
+            QTest::keyClick(keys, Qt::Key(key));
+            QVERIFY2(list->currentRow() > 0, qPrintable(QStringLiteral("the key went to %1 \"%2\"; row %3 still chosen")
+                                                           .arg(QString::fromLatin1(keys->metaObject()->className()),
+                                                                keys->objectName())
+                                                           .arg(list->currentRow())));
+        });
+    }
+
     // Communication > "+" > TCP Server > Output Data "Select..." > Count of the blob tool: the
     // choice is on the camera, in the field, and there again when the dialog is opened anew. A
     // refused choice says why and leaves the field as it was.

@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include "CrossContrast.h"
 #include "LoginTestSupport.h"
+#include "TVNCustom.h"
 #include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
@@ -39,6 +41,21 @@ private slots:
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
     }
 
+    // In the client's look its × stands out on the panel as a working control does.
+    void closeButtonReadsAsEnabled()
+    {
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        YdMultiLoginDlg dialog;
+        dialog.SetDeviceInfo(Record(1));
+        QString fault = QStringLiteral("not opened");
+        TVNCustomTest::PushExecAnswer([&fault](TVNCustomMainWindow* w) {
+            QTest::qWaitForWindowExposed(w);
+            fault = CrossContrast::Fault(static_cast<YdMultiLoginDlg*>(w)->CloseButton());
+            return 0;
+        });
+        dialog.exec();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
     // Opened for a camera, it has the keyboard in the password field: what is typed lands there.
     void passwordTakesTheKeyboard()
     {

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QSpinBox>
 
+#include "CrossContrast.h"
 #include "IYdDeviceControl.h"
 #include "OutputBaseWidget.h"
 #include "OutputEditTool.h"
@@ -395,6 +396,46 @@ private slots:
         QVERIFY2(colours.color(QPalette::Base).lightness() < 100, qPrintable(colours.color(QPalette::Base).name()));
         QVERIFY2(colours.color(QPalette::Text).lightness() > 150, qPrintable(colours.color(QPalette::Text).name()));
         combo->hidePopup();
+    }
+
+    void editorCrossReadsAsEnabled_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::newRow("tool results") << 0;
+        QTest::newRow("save image") << 1;
+        QTest::newRow("custom logic") << 2;
+    }
+    // In the client's look the × of an output editor stands out on the editor as a working
+    // control does: the cross alone, without a pale box behind it.
+    void editorCrossReadsAsEnabled()
+    {
+        QFETCH(int, editor);
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        page->LoadOutputParams();
+        TVNCustomPushButton* edit = nullptr;
+        if (editor == 2) {
+            TVNCustomComboBox* combo = page->LogicCombo();
+            combo->setCurrentIndex(combo->findData(3));
+            edit = page->LogicEdit();
+        } else {
+            TVNCustomCheckBox* check = editor == 0 ? page->ToolResultsCheck() : page->SaveImageCheck();
+            if (!check->isChecked())
+                check->click();
+            edit = editor == 0 ? page->ToolResultsEdit() : page->SaveImageEdit();
+        }
+        QTRY_VERIFY(edit->isVisible());
+        QString fault = QStringLiteral("no editor opened");
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* opened = qobject_cast<OutputBaseWidget*>(w);
+            if (opened == nullptr)
+                return 0;
+            QTest::qWaitForWindowExposed(opened->window());
+            fault = CrossContrast::Fault(opened->CrossButton());
+            opened->CloseButton()->click();
+            return 0;
+        });
+        edit->click();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void baseFrameForParameterModules()

@@ -1,11 +1,14 @@
 #include <QtTest>
 
+#include "BarOverflowButton.h"
 #include "CRunStateWidget.h"
 #include "CSaveSettingButton.h"
 #include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
 #include "SimCamera.h"
+#include "TVNCustomControlSupport.h"
 #include "TVNCustomLabel.h"
+#include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSwitchButton.h"
 #include "TVNCustomTest.h"
@@ -21,6 +24,7 @@ private slots:
     void initTestCase()
     {
         TVNCustomTest::Enable(true);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
         if (YdControlManager::Instance()->GetPlugin() == nullptr)
             QSKIP("the device-control plug-in is not part of this build");
         QVERIFY(SimCamera::LoginCurrent(1) != nullptr);
@@ -166,6 +170,78 @@ private slots:
         // Whatever is hidden stays readable in the tool tip.
         QCOMPARE(status.toolTip().contains(status.ToolCostText()), !everythingShown);
         QVERIFY(status.findChildren<QLabel*>().first()->isVisible());
+    }
+
+    void overflowMenuPictures_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("not saving") << false;
+        QTest::newRow("saving") << true;
+    }
+    // A bar too narrow for its buttons offers them in its More menu under pictures that stand out
+    // on the menu as the buttons do on the bar; Save Image's entry shows saving on by more than a
+    // frame.
+    void overflowMenuPictures()
+    {
+        QFETCH(bool, saving);
+        QTemporaryDir dir;
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        plugin->StopSaveImage(-1, false);
+        plugin->SetSaveImagePath(dir.path());
+        if (saving)
+            QVERIFY(YdControlManager::Instance()->GetDevice(1)->CheckSavePath());
+        const auto stop = qScopeGuard([plugin] { plugin->StopSaveImage(-1, false); });
+        QWidget host;
+        QPrevTitleBar bar(0, &host);
+        bar.UpdateSaveButton();
+        bar.setGeometry(0, 0, 200, bar.height());
+        host.resize(200, 60);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* more = bar.findChild<BarOverflowButton*>(QStringLiteral("BarOverflow"));
+        QVERIFY(more != nullptr);
+        QVERIFY2(QTest::qWaitFor([more] { return more->isVisible(); }), "the More button of a narrow bar");
+        TVNCustomMenu* menu = more->Menu();
+        QStringList faults;
+        QStringList seen;
+        QTest::mouseClick(more, Qt::LeftButton); // brings the entries up to date; the test answers no choice
+        menu->popup(host.mapToGlobal(QPoint(0, 0)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        {
+            const QImage shown = menu->grab().toImage();
+            for (QAction* a : menu->actions()) {
+                if (!a->isVisible())
+                    continue;
+                seen << a->text();
+                const QRect row = menu->actionGeometry(a);
+                const QColor ground = shown.pixelColor(row.right() - 3, row.center().y());
+                const QImage picture = a->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+                int inked = 0; // pixels that stand out on the menu
+                int onColour = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const QColor c = picture.pixelColor(x, y);
+                        if (c.alpha() < 128)
+                            continue;
+                        const qreal a = c.alphaF();
+                        const QColor seen = QColor::fromRgbF(c.redF() * a + ground.redF() * (1 - a),
+                                                             c.greenF() * a + ground.greenF() * (1 - a),
+                                                             c.blueF() * a + ground.blueF() * (1 - a));
+                        if (TVNCustomControlSupport::contrast(seen, ground) >= 3)
+                            ++inked;
+                        if (c.blue() > 200 && c.red() < 100)
+                            ++onColour;
+                    }
+                if (inked < 30)
+                    faults << QStringLiteral("%1: %2 pixels of its picture stand out on %3").arg(a->text()).arg(inked).arg(ground.name());
+                if (a->text() == bar.SaveButton()->toolTip() && (onColour > 0) != saving)
+                    faults << QStringLiteral("%1: %2 pixels in the colour of saving on").arg(a->text()).arg(onColour);
+            }
+            menu->close();
+        }
+        QVERIFY2(seen.contains(bar.SaveButton()->toolTip()) && seen.contains(bar.SaveSettingButton()->toolTip()),
+                 qPrintable(QStringLiteral("entries: ") + seen.join(QStringLiteral(", "))));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void saveButtonLooks()

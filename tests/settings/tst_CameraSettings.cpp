@@ -9,6 +9,8 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 
@@ -18,6 +20,7 @@
 #include "ModifyPassword.h"
 #include "SchemeSimFixture.h"
 #include "SimulatedCameraCase.h"
+#include "SysPortTest.h"
 #include "TVNCustom.h"
 #include "TVNCustomCalendar.h"
 #include "TVNCustomLabel.h"
@@ -129,6 +132,42 @@ private slots:
             QCOMPARE(d.CurrentPage(), step.row);
             QVERIFY(Find<QWidget>(d, step.page)->isVisible());
             QCOMPARE(save->isVisible(), step.save);
+        }
+    }
+
+    void pagesNeedNoScrolling_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "ENG";
+        QTest::newRow("Chinese") << "CH";
+    }
+    // On a desktop that holds the dialog whole (1366 x 768) no page shows a vertical scroll bar:
+    // each fits the dialog's body.
+    void pagesNeedNoScrolling()
+    {
+        QFETCH(QString, language);
+        const QRect desk(0, 0, 1366, 768);
+        SysPort::Test::SetScreen(desk, desk);
+        ZRNInterface::setLanguage(language);
+        const auto back = qScopeGuard([] {
+            SysPort::Test::SetScreen(QRect(), QRect());
+            ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        });
+        CameraSettings d(nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* scroll = Find<QScrollArea>(d, "scrollPages");
+        QVERIFY(scroll != nullptr);
+        const struct { int row; bool ntp; const char* page; } pages[] = {
+            {0, false, "Camera Info"}, {1, false, "Check Time, by hand"}, {1, true, "Check Time, NTP"}, {2, false, "More Settings"}};
+        for (const auto& page : pages) {
+            ClickItem(d, page.row);
+            if (page.row == 1)
+                QTest::mouseClick(Find<QRadioButton>(d, page.ntp ? "rdoNtp" : "rdoManual"), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("%1: a scroll bar over %2 px of %3").arg(QLatin1String(page.page))
+                                    .arg(scroll->widget()->minimumSizeHint().height()).arg(scroll->viewport()->height())));
         }
     }
 

@@ -2,7 +2,10 @@
 // rule, the camera's checks, and the new password at the next login.
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
@@ -72,6 +75,40 @@ private slots:
         d.show();
         Type(d.NewEdit(), password);
         QCOMPARE(d.Strength()->GetLevel(), level);
+    }
+
+    void tipCoversNothing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "ENG";
+        QTest::newRow("Chinese") << "CH";
+    }
+    // The password rule shown while the new password is typed covers no field, caption or button
+    // of the dialog and stays inside it.
+    void tipCoversNothing()
+    {
+        QFETCH(QString, language);
+        ZRNInterface::setLanguage(language);
+        const auto back = qScopeGuard([] { ZRNInterface::setLanguage(QStringLiteral("ENG")); });
+        ModifyPassword d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.NewEdit()->setFocus();
+        QTRY_VERIFY(d.TipBox()->isVisible());
+        const QRect tip(d.TipBox()->mapTo(&d, QPoint(0, 0)), d.TipBox()->size());
+        QVERIFY2(d.rect().contains(tip), "the tip inside the dialog");
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QAbstractButton*>(w) != nullptr
+                                 || (qobject_cast<QLabel*>(w) != nullptr && w != d.TipBox()) || w == d.Strength();
+            if (!control || !w->isVisible() || d.TipBox()->isAncestorOf(w) || w->isAncestorOf(d.TipBox()))
+                continue;
+            const QRect at(w->mapTo(&d, QPoint(0, 0)), w->size());
+            QVERIFY2(!tip.intersects(at), qPrintable(QStringLiteral("the tip at %1,%2 %3x%4 covers %5 \"%6\" at %7,%8 %9x%10")
+                                                         .arg(tip.x()).arg(tip.y()).arg(tip.width()).arg(tip.height())
+                                                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                                                         .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
+        }
     }
 
     // Refusals: the rule before any camera call, then the old password, then the confirmation.

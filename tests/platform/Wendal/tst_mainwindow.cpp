@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +77,8 @@ private slots:
     void reusedDialogOpensOverItsOwner();
     void oversizedDialogFitsTheScreen_data();
     void oversizedDialogFitsTheScreen();
+    void scrollBarsShowWhereTheBodyStands_data();
+    void scrollBarsShowWhereTheBodyStands();
     void followsItsOwnerWhileItSettles();
     void titleControlsStandOutOnTheirBar_data();
     void titleControlsStandOutOnTheirBar();
@@ -541,6 +544,56 @@ void TstMainWindow::oversizedDialogFitsTheScreen()
         QVERIFY2(scroll != nullptr && scroll->widget() == body, "the body in a scroll area");
         QVERIFY(body->width() >= 760 && body->height() >= 500);
     }
+}
+
+void TstMainWindow::scrollBarsShowWhereTheBodyStands_data()
+{
+    QTest::addColumn<Qt::Orientation>("orientation");
+    QTest::addColumn<bool>("atEnd");
+    QTest::newRow("vertical, at the top") << Qt::Vertical << false;
+    QTest::newRow("vertical, at the bottom") << Qt::Vertical << true;
+    QTest::newRow("horizontal, at the left") << Qt::Horizontal << false;
+    QTest::newRow("horizontal, at the right") << Qt::Horizontal << true;
+}
+
+// The scroll bars of a dialog fitted to a small desktop draw their handle where the body stands,
+// set off from the track: at the start while the body shows its start.
+void TstMainWindow::scrollBarsShowWhereTheBodyStands()
+{
+    QFETCH(Qt::Orientation, orientation);
+    QFETCH(bool, atEnd);
+    const QRect desk(0, 0, 800, 600);
+    const auto screenBack = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+    SysPort::Test::SetScreen(desk, desk);
+    TVNCustomMainWindow owner;
+    owner.setGeometry(0, 0, 700, 500);
+    owner.show();
+    TVNCustomMainWindow dialog(&owner);
+    auto* body = new QWidget;
+    body->setMinimumSize(1600, 1400);
+    dialog.cSetCentralWidget(body);
+    dialog.setFixedSize(1800, 1500);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* scroll = dialog.findChild<QScrollArea*>(QStringLiteral("cCentralScroll"));
+    QVERIFY2(scroll != nullptr, "the body in a scroll area");
+    QScrollBar* bar = orientation == Qt::Vertical ? scroll->verticalScrollBar() : scroll->horizontalScrollBar();
+    QVERIFY2(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }), "a scroll bar with room to move");
+    bar->setValue(atEnd ? bar->maximum() : bar->minimum());
+    QCoreApplication::processEvents();
+    const QImage shown = bar->grab().toImage();
+    // Along the middle of the bar: a tenth from its start and from its end.
+    const int length = orientation == Qt::Vertical ? shown.height() : shown.width();
+    const auto at = [&](int along) {
+        return orientation == Qt::Vertical ? shown.pixelColor(shown.width() / 2, along)
+                                           : shown.pixelColor(along, shown.height() / 2);
+    };
+    const QColor start = at(length / 10);
+    const QColor end = at(length - 1 - length / 10);
+    const QColor handle = atEnd ? end : start;
+    const QColor track = atEnd ? start : end;
+    QVERIFY2(handle.lightness() < track.lightness() && TVNCustomControlSupport::contrast(handle, track) >= 1.8,
+             qPrintable(QStringLiteral("handle %1, track %2").arg(handle.name(), track.name())));
 }
 
 // Centred over its owner when it opens, a dialog stays centred while the owner settles (the
