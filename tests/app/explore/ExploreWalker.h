@@ -87,6 +87,11 @@ private:
     void UndoAll();
     // The client is still at work on the last step.
     static bool Busy();
+    // Why the client ends because of the walk's own steps ("Exit now?" answered Yes, the main
+    // window closed); empty when nothing the walk did asked for its end.
+    QString EndAsked() const;
+    // The event loop is over: said whether the walk asked for it.
+    void OnEventLoopOver();
     void Step();
     void ScheduleStep(int delayMs);
     // Every 100 ms from the end of the steps on: the windows shown, and those at work held up.
@@ -138,6 +143,8 @@ private:
     ExploreWorkWatch m_endWork;
     ExploreClosingDialogs m_closing;
     bool m_afterLogin = false;
+    // The main window's close was accepted (the client ends with it).
+    bool m_mainClosed = false;
     // The route under way (an index of the explorer's routes, -1: none), its steps and misses.
     int m_route = -1;
     int m_routeSteps = 0;
