@@ -695,7 +695,7 @@ bool ExploreWalker::WaitingOnLogin()
     if (manager == nullptr || manager->GetDeviceIndexList().isEmpty())
         return false;
     // An Operator's login shows the monitor instead of the run page: the login dialog and the
-    // main window gone, the monitor's hand-over over and its cells' run state read.
+    // main window gone, the monitor's hand-over over and its run-state worker done.
     const int current = YdUtilInteface::GetCurrentCameraIndex();
     if (current != -1 && YdUtilInteface::GetLoginRole(current) == USER_ROLE_OPERATOR) {
         bool monitorUp = false;

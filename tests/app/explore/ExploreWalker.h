@@ -5,7 +5,9 @@
 // act on it as a person would, through the window system's event path. Every step is said on
 // stdout before it acts ("@step N [Window] what"), so a crash names the step that caused it.
 // At `last` the life ends the way the parent chose: the walker says "@end <way>" and stops,
-// and for "exit" closes the dialogs and the windows itself and answers "Exit now?".
+// and for "exit" closes the dialogs and the windows itself and answers "Exit now?"; when a step
+// has begun the client's end already, it says "@end self" and that end is waited for. An event
+// loop that ends before is said: "@asked-end" when a step of the walk asked for it.
 // A window at work (a loading or progress window, a modal box with nothing to use) is waited
 // for, not clicked away: one that stays up 30 s without progress is a failure naming it and the
 // step that opened it; while the client ends, one without progress for 8 s (or an event loop
