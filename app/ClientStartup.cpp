@@ -270,6 +270,12 @@ int ClientStartup::RunWindow(VextraClient& window)
     if (!shot.isEmpty()) {
         QTimer::singleShot(1500, &window, [&window, shot] { window.grab().save(shot); });
     }
+    // The client ends when its main window closes, or at a stop: never because no window
+    // happens to be visible for a moment (a hand-over between the main window and the
+    // monitor, a dialog closing over a hidden window).
+    const bool quitOnLastWindow = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &VextraClient::SigClosed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     // From the first window on, the display going away ends the process from inside Qt.
     SysPort::InnerExitGuard::Arm(&ClientStartup::EndAfterDisplayLoss);
     if (RunMonitorAtStart()) {
@@ -281,6 +287,7 @@ int ClientStartup::RunWindow(VextraClient& window)
     // A stop during the first login dialog may have closed the window already.
     const int code = window.HasStopped() ? 0 : QApplication::exec();
     SysPort::InnerExitGuard::Disarm();
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
     const bool tornDown = TearDownServices(window.EndWaitLeftMs());
     // An end that left work undone (the cameras not logged out, a worker still running) is no
     // clean one: it says so, as one the watch cuts short does.

@@ -524,6 +524,7 @@ bool VextraClient::InitConnections()
         || !ok(connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
                        &VextraClient::OnSigEndAsyncOperate))
         || !ok(connect(m_multiClient, &YdMultiClient::SigCloseMultiClient, this, &VextraClient::OnMultiClientClosed))
+        || !ok(connect(m_multiClient, &YdMultiClient::SigCloseDone, this, &VextraClient::OnMultiClientCloseDone))
         || !ok(connect(m_resTimer, &QTimer::timeout, this, &VextraClient::GetCameraResUsage))
         || !ok(connect(m_resMenu, &QMenu::aboutToShow, this, &VextraClient::OnMenuResUsageAboutToShow))
         || !ok(connect(m_resMenu, &QMenu::aboutToHide, this, &VextraClient::OnMenuResUsageAboutToHide)))

@@ -180,6 +180,8 @@ public slots:
     void OnCameraComboChanged(int nIndex);
     void OnMultiCameraClicked();
     void OnMultiClientClosed();
+    // The monitor's close is over: an opening asked for while it closed comes now.
+    void OnMultiClientCloseDone();
     void OnUpdateScheme();
     void OnUpdateCommunication();
     void OnUpdateResUsageTimeOut();
@@ -201,6 +203,9 @@ signals:
     void SigTestImageEnd();
     void SigIOSetting();
     void SigLogoutSuc(int nCameraID);
+    // The window's close was accepted: the client ends (ClientStartup ends the event loop on it;
+    // no other window closing ends it).
+    void SigClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -298,6 +303,10 @@ private:
     bool m_stopped = false;
     bool m_skippedLogouts = false;
     QString m_schemeNameAtMonitorEntry;
+    // The monitor was asked for while its close was under way.
+    bool m_monitorAfterClose = false;
+    // Whether the close is accepted, and what it does; closeEvent says the outcome.
+    void HandleClose(QCloseEvent* event);
 
     TVNCustomPushButton* m_roleMenuBtn = nullptr;
     TVNCustomMenu* m_roleMenu = nullptr;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "CommunicationSettingDlg.h"
+#include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
 #include "IYdParseUIXmlInterface.h"
 #include "LocalLoginInfo.h"
@@ -325,23 +326,44 @@ void VextraClient::UpdateBranchConditions()
 
 void VextraClient::OnMultiCameraClicked()
 {
+    // Without the monitor there is nothing to hand over to: this window stays.
+    if (YdControlManager::Instance() == nullptr || m_multiClient == nullptr)
+        return;
+    if (m_multiClient->IsClosing()) {
+        // Its close is under way (the hand-over back to this window runs inside it, and a
+        // click may come meanwhile): shown now, it would hide right after, leaving no window.
+        // It opens once that close is over.
+        m_monitorAfterClose = true;
+        return;
+    }
+    m_monitorAfterClose = false;
     YdUtilInteface::SetMultiCameraMode(1);
     if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
         toolBox->Close();
-    if (m_multiClient != nullptr)
-        m_multiClient->ResetWindowDivision();
-    hide();
-    if (YdControlManager::Instance() == nullptr || m_multiClient == nullptr)
-        return;
+    m_multiClient->ResetWindowDivision();
     IYdDeviceControl* device = CurrentDevice();
     m_schemeNameAtMonitorEntry = device != nullptr ? device->GetCurrentSchemeName() : QString();
     m_multiClient->SetCurrentCameraID(YdUtilInteface::GetCurrentCameraIndex());
+    // The monitor shows before this window hides: there is a window on the screen throughout.
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     if (cfg != nullptr && cfg->GetMaxWindow())
         m_multiClient->cShowMaximized();
     else
         m_multiClient->show();
+    hide();
     m_multiClient->StartupRunMonitor();
+}
+
+void VextraClient::OnMultiClientCloseDone()
+{
+    if (!m_monitorAfterClose)
+        return;
+    m_monitorAfterClose = false;
+    // Not inside the monitor's own hiding; and not once the client ends.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_closing && !m_stopRequested && !TVNCustom::isEnding())
+            OnMultiCameraClicked();
+    });
 }
 
 void VextraClient::OnMultiClientClosed()

@@ -24,6 +24,13 @@
 
 void VextraClient::closeEvent(QCloseEvent* event)
 {
+    HandleClose(event);
+    if (event->isAccepted())
+        emit SigClosed();
+}
+
+void VextraClient::HandleClose(QCloseEvent* event)
+{
     if (m_closing) {
         TVNCustomMainWindow::closeEvent(event);
         if (event->isAccepted() && m_stopRequested) {

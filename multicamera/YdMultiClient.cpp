@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QDir>
@@ -291,6 +292,15 @@ void YdMultiClient::showEvent(QShowEvent* event)
     TVNCustomMainWindow::showEvent(event);
 }
 
+void YdMultiClient::hideEvent(QHideEvent* event)
+{
+    TVNCustomMainWindow::hideEvent(event);
+    if (m_closingNow && !event->spontaneous()) {
+        m_closingNow = false;
+        emit SigCloseDone();
+    }
+}
+
 void YdMultiClient::RestoreFullImageTransfer()
 {
     if (YdControlManager* manager = YdControlManager::Instance())
@@ -333,5 +343,11 @@ void YdMultiClient::closeEvent(QCloseEvent* event)
     }
     event->accept();
     m_cameraManager->SetAutoRefresh(false);
+    // Hidden once this returns; unless the hand-over hid it already, or it was not shown.
+    m_closingNow = isVisible();
     emit SigCloseMultiClient();
+    if (m_closingNow && isHidden()) {
+        m_closingNow = false;
+        emit SigCloseDone();
+    }
 }

@@ -50,6 +50,9 @@ public:
     // settings ask for it.
     void StartupRunMonitor();
     int GetReturnCameraID() const { return m_returnCameraId; }
+    // Its close is under way: the hand-over back to the main window runs inside it, and the
+    // window hides only after it. A show meanwhile would be lost (SigCloseDone follows).
+    bool IsClosing() const { return m_closingNow; }
     // Stops a running worker, then adjusts every logged-in camera's image transfer to the shown ones.
     QFuture<void>& StartExecCameraRunStateProc(const QList<int>& shown);
     // The last started worker (finished when none runs).
@@ -77,6 +80,8 @@ public:
 signals:
     void SigCameraExceptionDisconnect(int nDevID);
     void SigCloseMultiClient();
+    // The close that SigCloseMultiClient began is over: the window is hidden.
+    void SigCloseDone();
     void SigLogout(int nCameraID);
 
 public slots:
@@ -96,6 +101,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -140,6 +146,7 @@ private:
     bool m_returnSettled = false;
     std::atomic<bool> m_cancelWorker{false};
     bool m_editRequested = false;
+    bool m_closingNow = false;
     int m_returnCameraId = -1;
     YdMultiRenderWidget* m_grid = nullptr;
     YdMultiCameraManger* m_cameraManager = nullptr;

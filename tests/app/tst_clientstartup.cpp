@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QDialog>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -62,6 +63,24 @@ bool writeAll(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+} // namespace
+
+namespace {
+// Counts the application's quits that no caller asked for (the last window closed).
+class QuitWatch : public QObject
+{
+public:
+    QuitWatch() { qApp->installEventFilter(this); }
+    int byItself = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            ++byItself;
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 class tst_ClientStartup : public QObject
@@ -329,27 +348,42 @@ private slots:
     void firstWindowThenTearDown_data()
     {
         QTest::addColumn<bool>("runMonitor");
+        QTest::addColumn<bool>("noWindowAMoment");
         // The monitor needs the device-control manager, which the first tear-down ends.
-        QTest::newRow("multi-camera window instead") << true;
-        QTest::newRow("login dialog over the main window") << false;
+        QTest::newRow("multi-camera window instead") << true << false;
+        QTest::newRow("login dialog over the main window") << false << false;
+        // A dialog closes while the main window is hidden: the client goes on all the same.
+        QTest::newRow("no window on the screen for a moment") << false << true;
     }
     void firstWindowThenTearDown()
     {
         QFETCH(bool, runMonitor);
+        QFETCH(bool, noWindowAMoment);
         QLocalCfg* cfg = QLocalCfg::GetInstance();
         QVERIFY(cfg != nullptr);
         cfg->SetRunMonitor(runMonitor);
         VextraClient window;
         bool mainShown = false;
         bool monitorShown = false;
+        // The event loop ends only through the main window's close.
+        QuitWatch quits;
         QTimer::singleShot(0, &window, [&] {
             mainShown = window.isVisible();
             monitorShown = window.MultiClient() != nullptr && window.MultiClient()->isVisible();
             if (monitorShown)
                 window.MultiClient()->close(); // back to the main window
+            if (noWindowAMoment) {
+                QDialog other;
+                other.show();
+                window.hide();
+                other.close();
+                QCoreApplication::sendPostedEvents();
+                window.show();
+            }
             window.close();
         });
         QCOMPARE(ClientStartup::RunWindow(window), 0);
+        QCOMPARE(quits.byItself, 0);
         QCOMPARE(mainShown, !runMonitor);
         QCOMPARE(monitorShown, runMonitor);
         // The login dialog runs before the event loop, unless the monitor opens instead.

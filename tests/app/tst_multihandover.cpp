@@ -24,6 +24,7 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "TestWait.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
@@ -176,6 +177,26 @@ struct LogoutWatcher : IYdListen
             workerAlive.append(monitor->IsRunStateWorkerAlive());
     }
 };
+// Notes every moment a window hides and leaves none on the screen.
+class NoWindowWatch : public QObject
+{
+public:
+    NoWindowWatch() { qApp->installEventFilter(this); }
+    QStringList left;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            bool shown = false;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                shown = shown || (top->isVisible() && top->windowType() != Qt::ToolTip && top->windowType() != Qt::Popup);
+            if (!shown)
+                left << QString::fromLatin1(watched->metaObject()->className());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 // The main window and the multi-camera window handing cameras to each other.
@@ -204,6 +225,80 @@ private slots:
         if (YdControlManager::Instance() != nullptr)
             SimCameras::LogoutAll();
         YdUtilInteface::SetMultiCameraMode(0);
+    }
+
+    // The monitor asked for again while its close still hands the cameras back to the main
+    // window (a click right after closing it), by Camera Monitoring or by an Operator's login,
+    // round after round in the running event loop: it shows every time, some window is on the
+    // screen throughout, and the client goes on until it is told to end.
+    void monitorShowsWhenAskedWhileItCloses_data()
+    {
+        QTest::addColumn<bool>("operatorLogin");
+        QTest::newRow("Camera Monitoring") << false;
+        QTest::newRow("an Operator's login") << true;
+    }
+    void monitorShowsWhenAskedWhileItCloses()
+    {
+        QFETCH(bool, operatorLogin);
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(SimCameras::Login(1, QStringLiteral("Admin")));
+        w.OnSigLogin(1);
+        YdMultiClient* monitor = w.MultiClient();
+        // As the user asks: the Monitoring button, or camera 2 logged in as Operator (its logout
+        // is part of the monitor's close).
+        QString failure;
+        auto askForMonitor = [&] {
+            if (!operatorLogin) {
+                QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+                return;
+            }
+            if (YdControlManager::Instance()->GetDevice(2) == nullptr && !SimCameras::Login(2, QStringLiteral("Operator")))
+                failure = QStringLiteral("camera 2's login as Operator");
+            else
+                w.OnSigLogin(2);
+        };
+        QVector<bool> askedWhileClosing;
+        bool askInHandOver = false;
+        connect(monitor, &YdMultiClient::SigCloseMultiClient, &w, [&] {
+            if (!askInHandOver)
+                return;
+            askedWhileClosing << monitor->IsClosing();
+            askForMonitor();
+        });
+        NoWindowWatch watch;
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        const auto monitorUp = [&] { return monitor->isVisible() && !w.isVisible(); };
+        const auto closeMonitor = [&] {
+            QTest::mouseClick(monitor->cTitleBar()->cCloseButton(), Qt::LeftButton);
+        };
+        const int rounds = 3;
+        QTimer::singleShot(0, &w, [&] {
+            askForMonitor();
+            if (failure.isEmpty() && !QTest::qWaitFor(monitorUp, 20000))
+                failure = QStringLiteral("the monitor at the first request");
+            askInHandOver = true;
+            for (int round = 1; round <= rounds && failure.isEmpty(); ++round) {
+                closeMonitor();
+                if (failure.isEmpty() && !QTest::qWaitFor(monitorUp, 20000))
+                    failure = QStringLiteral("the monitor shown again in round %1").arg(round);
+            }
+            askInHandOver = false;
+            if (failure.isEmpty()) {
+                closeMonitor();
+                if (!QTest::qWaitFor([&] { return w.isVisible() && !monitor->isVisible(); }, 20000))
+                    failure = QStringLiteral("the main window back at the end");
+            }
+            QCoreApplication::exit(7);
+        });
+        const int code = QApplication::exec();
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("waited in vain for ") + failure));
+        QCOMPARE(askedWhileClosing, QVector<bool>(rounds, true));
+        QCOMPARE(watch.left, QStringList());
+        QCOMPARE(lastClosed.count(), 0);
+        QCOMPARE(code, 7);
     }
 
     // Edit in a cell brings the main window back on that camera.

@@ -12,7 +12,7 @@
 
 ExploreFindings::ExploreFindings(const QString& root) : m_root(root) {}
 
-QString ExploreFindings::EndingFault(const QString& ending, bool ended, bool crashed, int code)
+QString ExploreFindings::EndingFault(const QString& ending, bool ended, bool crashed, int code, bool askedEnd)
 {
     const bool killed = ended && ending == QLatin1String("kill");
     if (killed && crashed && code == SIGKILL)
@@ -23,6 +23,8 @@ QString ExploreFindings::EndingFault(const QString& ending, bool ended, bool cra
         return QStringLiteral("the client cut its ending short (status 3)");
     if (code != 0 && !(ending == QLatin1String("display") && ended && code == 1))
         return QStringLiteral("the client ended with status %1").arg(code);
+    if (!ended && !askedEnd)
+        return QStringLiteral("the client ended by itself (status %1) before the walk ended it").arg(code);
     return QString();
 }
 

@@ -17,8 +17,10 @@ public:
     explicit ExploreFindings(const QString& root);
 
     // Empty when the way the life ended is sound: "kill" is a power cut (SIGKILL), a lost display
-    // may end with status 1; a cut-short ending is status 3.
-    static QString EndingFault(const QString& ending, bool ended, bool crashed, int code);
+    // may end with status 1, "self" an end the walk's last step began; a cut-short ending is
+    // status 3. `ended`: the walk came to the life's end; `askedEnd`: a step of the walk before
+    // it asked the client to end (without either, a client that ends is a failure).
+    static QString EndingFault(const QString& ending, bool ended, bool crashed, int code, bool askedEnd);
     // Why the sanitizer's leak check did not run after a life (it runs only when the process ends
     // through exit(): `exitPath`); empty when it ran.
     static QString LeakCheckMissed(const QString& ending, bool ended, bool crashed, int code, bool exitPath);

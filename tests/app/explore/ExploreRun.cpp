@@ -277,6 +277,8 @@ int ExploreRun::RunLife(int index, const Life& life)
     bool ended = false;
     bool aborted = false;
     bool exitPath = false;
+    // The client ends because a step of the walk asked for it (before the life's last step).
+    bool askedEnd = false;
     QElapsedTimer clock;
     clock.start();
     qint64 endBy = -1;
@@ -311,7 +313,13 @@ int ExploreRun::RunLife(int index, const Life& life)
             Print(QStringLiteral("  ") + line.mid(6));
         } else if (line.startsWith(QLatin1String("@end "))) {
             ended = true;
-            Print(QStringLiteral("  -- end by %1").arg(ending));
+            // The walk's last step began the client's end: nothing more is sent into it.
+            if (line.startsWith(QLatin1String("@end self"))) {
+                ending = QStringLiteral("self");
+                Print(QStringLiteral("  -- the walk's last step ended the client: its end is waited for ") + line.mid(10));
+            } else {
+                Print(QStringLiteral("  -- end by %1").arg(ending));
+            }
             endBy = clock.elapsed() + (ending == QLatin1String("exit") ? kExitClosingMs : kEndMs);
             if (ending == QLatin1String("term"))
                 ::kill(pid_t(child.processId()), SIGTERM);
@@ -321,6 +329,8 @@ int ExploreRun::RunLife(int index, const Life& life)
                 xvfb.terminate();
             else if (ending == QLatin1String("kill"))
                 killAt = clock.elapsed() + life.killDelayMs;
+        } else if (line.startsWith(QLatin1String("@asked-end "))) {
+            askedEnd = true;
         } else if (line.startsWith(QLatin1String("@exit "))) {
             Print(QStringLiteral("  -- ") + line.mid(6));
             if (line.startsWith(QLatin1String("@exit close-main")) || line.startsWith(QLatin1String("@exit answer")))
@@ -354,7 +364,9 @@ int ExploreRun::RunLife(int index, const Life& life)
             killAt = -1;
         }
         if (endBy >= 0 && clock.elapsed() > endBy) {
-            abortChild(QStringLiteral("the client did not end within %1 s of the %2").arg(kEndMs / 1000).arg(ending));
+            abortChild(QStringLiteral("the client did not end within %1 s of the %2")
+                           .arg(kEndMs / 1000)
+                           .arg(ending == QLatin1String("self") ? QStringLiteral("end the walk began") : ending));
             break;
         }
         if (!ended && clock.elapsed() - lastOutput > kSilentMs) {
@@ -377,7 +389,7 @@ int ExploreRun::RunLife(int index, const Life& life)
     const bool crashed = child.exitStatus() == QProcess::CrashExit;
     const int code = child.exitCode();
     if (failure.isEmpty() && !aborted)
-        failure = ExploreFindings::EndingFault(ending, ended, crashed, code);
+        failure = ExploreFindings::EndingFault(ending, ended, crashed, code, askedEnd);
     const QStringList cutShort = m_findings->NewCutShortLines();
     if (!cutShort.isEmpty()) {
         if (failure.isEmpty())
@@ -394,7 +406,7 @@ int ExploreRun::RunLife(int index, const Life& life)
     m_lastEnding = ending;
     if (killed)
         Print(QStringLiteral("  -- the power was cut"));
-    else if (!ended && !crashed && code == 0)
+    else if (!ended && !crashed && code == 0 && askedEnd)
         Print(QStringLiteral("  -- the walk closed the client"));
     if (LeakCheckOn()) {
         ++m_leakLives;

@@ -4,7 +4,9 @@
 // of the steps (ExploreWalker) on the same data, and ends every life the way a user ends the
 // client: TERM, Ctrl+C (INT), the display lost (the life then runs on a virtual display of its
 // own, which is killed), Exit, or a power cut (KILL, now and then while the client still works).
-// A life fails on a crash, an abort, a sanitizer report, a crash report of the client, a critical
+// When the life's last step has itself begun the client's end ("Exit now?" answered Yes), that
+// end is waited for and nothing is sent into it. A client that ends by itself, without the walk
+// ending it or a step of the walk asking for it, is a failure. A life fails on a crash, an abort, a sanitizer report, a crash report of the client, a critical
 // or fatal Qt message, an event loop silent for 20 s, a window stuck at its work, an ending not
 // over within 15 s or one the client cut short (status 3, "the end was cut short" in its log), or
 // a start that finds damaged what the lives before left (a file kept aside as damaged: every

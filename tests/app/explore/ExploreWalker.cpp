@@ -54,6 +54,7 @@
 #include "SchemeEditWidget.h"
 #include "SchemeRunWidget.h"
 #include "SwitchUserRoleDlg.h"
+#include "TVNCustom.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -69,6 +70,7 @@
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
 #include "YdLoginOptWidget.h"
+#include "YdLoginWindow.h"
 #include "YdMultiClient.h"
 #include "YdMultiClientRules.h"
 #include "YdMultiFrameLayout.h"
@@ -540,6 +542,8 @@ bool ExploreWalker::eventFilter(QObject* watched, QEvent* event)
         auto* w = static_cast<QWidget*>(watched);
         const bool window = w->isWindow() && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Desktop
                             && qobject_cast<QDesktopWidget*>(w) == nullptr;
+        if (auto* client = qobject_cast<VextraClient*>(w))
+            connect(client, &VextraClient::SigClosed, this, [this] { m_mainClosed = true; }, Qt::UniqueConnection);
         if (window || (!w->isWindow() && qobject_cast<TVNCustomMainWindow*>(w) != nullptr)) {
             NoteWindow(w);
             m_closing.Shown(w);
@@ -566,6 +570,7 @@ void ExploreWalker::Start()
     const pthread_t gui = pthread_self();
     LoadVisits();
     qApp->installEventFilter(this);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ExploreWalker::OnEventLoopOver);
     m_watchdog = std::thread([this, gui] {
         while (!m_stopWatch) {
             ::usleep(200 * 1000);
@@ -637,14 +642,73 @@ bool ExploreWalker::Busy()
     return YdWorkerStop::Running() > 0;
 }
 
+QString ExploreWalker::EndAsked() const
+{
+    if (TVNCustom::isEnding())
+        return QStringLiteral("its orderly end is under way");
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* client = qobject_cast<VextraClient*>(w);
+        if (client != nullptr && (client->IsClosing() || client->HasStopped()))
+            return QStringLiteral("its main window closes");
+    }
+    if (m_mainClosed)
+        return QStringLiteral("its main window was closed");
+    return QString();
+}
+
+void ExploreWalker::OnEventLoopOver()
+{
+    if (m_ended)
+        return;
+    const QString asked = EndAsked();
+    if (!asked.isEmpty()) {
+        Say(QStringLiteral("@asked-end ") + asked);
+        return;
+    }
+    // Nothing the walk did asked for it: the parent counts the end as a failure.
+    QStringList shown;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowHandle() != nullptr)
+            shown << WindowName(w);
+    }
+    shown.sort();
+    Say(QStringLiteral("the event loop ended by itself after step %1; windows shown: %2")
+            .arg(m_step - 1)
+            .arg(shown.isEmpty() ? QStringLiteral("none") : shown.join(QStringLiteral(", "))));
+}
+
 bool ExploreWalker::WaitingOnLogin()
 {
     // After a login the run page fills its tool list from the camera: the next step sees it.
     if (!m_afterLogin)
         return false;
+    // The login's own worker first: the camera's answer comes back through it.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        for (YdLoginOptWidget* panel : w->findChildren<YdLoginOptWidget*>()) {
+            if (panel->IsLoginThreadRunning())
+                return true;
+        }
+    }
     YdControlManager* manager = YdControlManager::Instance();
     if (manager == nullptr || manager->GetDeviceIndexList().isEmpty())
         return false;
+    // An Operator's login shows the monitor instead of the run page: the login dialog and the
+    // main window gone, the monitor's hand-over over and its run-state worker done.
+    const int current = YdUtilInteface::GetCurrentCameraIndex();
+    if (current != -1 && YdUtilInteface::GetLoginRole(current) == USER_ROLE_OPERATOR) {
+        bool monitorUp = false;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            if (qobject_cast<VextraClient*>(w) != nullptr || qobject_cast<YdLoginWindow*>(w) != nullptr)
+                return true;
+            if (auto* monitor = qobject_cast<YdMultiClient*>(w))
+                monitorUp = !monitor->IsClosing() && !monitor->RunStateFuture().isRunning();
+        }
+        return !monitorUp;
+    }
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* client = qobject_cast<VextraClient*>(w);
         if (client != nullptr && client->isVisible() && client->CentralWindow() != nullptr
@@ -878,11 +942,25 @@ void ExploreWalker::Step()
         }
     }
     if (m_step >= m_last) {
+        // A box just answered (Yes to "Exit now?") has its say first: the end it began is the
+        // life's own.
+        if (m_settledMs < kSettleMs && !m_closing.Closing().isEmpty()) {
+            m_settledMs += 50;
+            ScheduleStep(50);
+            return;
+        }
+        m_settledMs = 0;
         m_ended = true;
         m_current = m_step;
         // The cameras come back for the ending: the ending's own time is the client's.
         UndoAll();
-        Say(QStringLiteral("@end %1").arg(m_ending));
+        // The last step began the client's end: the life waits for that end, as a user would;
+        // a stop sent into it would be a second one, which cuts it short.
+        const QString asked = EndAsked();
+        if (!asked.isEmpty())
+            Say(QStringLiteral("@end self (%1)").arg(asked));
+        else
+            Say(QStringLiteral("@end %1").arg(m_ending));
         // The windows stay watched until the process is gone, and the event loop with a limit
         // of the ending's.
         m_heartbeat = NowMs();
@@ -890,17 +968,33 @@ void ExploreWalker::Step()
         auto* watch = new QTimer(this);
         connect(watch, &QTimer::timeout, this, &ExploreWalker::WatchEnding);
         watch->start(100);
-        if (m_ending == QLatin1String("exit"))
+        if (m_ending == QLatin1String("exit") && asked.isEmpty())
             QTimer::singleShot(300, this, &ExploreWalker::ExitMove);
         return;
     }
     // The client's own work comes to rest first (a worker thread, the monitor's logins, what a
     // login loads, a dialog whose loop is still closing), so that the same seed finds the same
     // windows on a replay.
-    if (m_settledMs < kSettleMs && (Busy() || WaitingOnLogin() || !m_closing.Closing().isEmpty())) {
+    const bool busy = Busy();
+    const bool login = WaitingOnLogin();
+    const bool closing = !m_closing.Closing().isEmpty();
+    if (m_settledMs < kSettleMs && (busy || login || closing)) {
         m_settledMs += 50;
         ScheduleStep(50);
         return;
+    }
+    // A replay may part here: said, so that it can be told.
+    if (busy || login || closing) {
+        QStringList what;
+        if (busy)
+            what << QStringLiteral("at work");
+        if (login)
+            what << QStringLiteral("the login's windows");
+        if (closing)
+            what << QStringLiteral("a dialog closing");
+        Say(QStringLiteral("the client did not settle in %1 s (%2); the walk goes on")
+                .arg(kSettleMs / 1000)
+                .arg(what.join(QStringLiteral(", "))));
     }
     m_settledMs = 0;
     m_afterLogin = false;
@@ -1897,6 +1991,8 @@ QString ExploreWalker::LogIn(QWidget* top, std::mt19937_64& rng, int role,
         QWidget* button = panelGuard->LoginButton();
         Click(button, button->rect().center());
     };
+    // A route's login as well as the walk's own: the next step waits for what it brings up.
+    m_afterLogin = true;
     return QStringLiteral("log in to '%1' as %2 with '%3'")
         .arg(Short(cameraText), YdLoginOptWidget::GetRoleText(role), password);
 }

@@ -5,7 +5,9 @@
 // act on it as a person would, through the window system's event path. Every step is said on
 // stdout before it acts ("@step N [Window] what"), so a crash names the step that caused it.
 // At `last` the life ends the way the parent chose: the walker says "@end <way>" and stops,
-// and for "exit" closes the dialogs and the windows itself and answers "Exit now?".
+// and for "exit" closes the dialogs and the windows itself and answers "Exit now?"; when a step
+// has begun the client's end already, it says "@end self" and that end is waited for. An event
+// loop that ends before is said: "@asked-end" when a step of the walk asked for it.
 // A window at work (a loading or progress window, a modal box with nothing to use) is waited
 // for, not clicked away: one that stays up 30 s without progress is a failure naming it and the
 // step that opened it; while the client ends, one without progress for 8 s (or an event loop
@@ -87,6 +89,11 @@ private:
     void UndoAll();
     // The client is still at work on the last step.
     static bool Busy();
+    // Why the client ends because of the walk's own steps ("Exit now?" answered Yes, the main
+    // window closed); empty when nothing the walk did asked for its end.
+    QString EndAsked() const;
+    // The event loop is over: said whether the walk asked for it.
+    void OnEventLoopOver();
     void Step();
     void ScheduleStep(int delayMs);
     // Every 100 ms from the end of the steps on: the windows shown, and those at work held up.
@@ -138,6 +145,8 @@ private:
     ExploreWorkWatch m_endWork;
     ExploreClosingDialogs m_closing;
     bool m_afterLogin = false;
+    // The main window's close was accepted (the client ends with it).
+    bool m_mainClosed = false;
     // The route under way (an index of the explorer's routes, -1: none), its steps and misses.
     int m_route = -1;
     int m_routeSteps = 0;

@@ -73,14 +73,22 @@ private slots:
         QTest::addColumn<bool>("ended");
         QTest::addColumn<bool>("crashed");
         QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("askedEnd");
         QTest::addColumn<QString>("fault");
-        QTest::newRow("clean exit") << "exit" << true << false << 0 << "";
-        QTest::newRow("term cut short") << "term" << true << false << 3 << "cut its ending short";
-        QTest::newRow("exit cut short") << "exit" << true << false << 3 << "cut its ending short";
-        QTest::newRow("display lost") << "display" << true << false << 1 << "";
-        QTest::newRow("power cut") << "kill" << true << true << int(SIGKILL) << "";
-        QTest::newRow("killed before its end") << "kill" << false << true << int(SIGKILL) << "signal 9";
-        QTest::newRow("crash in a power-cut life") << "kill" << true << true << int(SIGSEGV) << "signal 11";
+        QTest::newRow("clean exit") << "exit" << true << false << 0 << false << "";
+        QTest::newRow("term cut short") << "term" << true << false << 3 << false << "cut its ending short";
+        QTest::newRow("exit cut short") << "exit" << true << false << 3 << false << "cut its ending short";
+        QTest::newRow("display lost") << "display" << true << false << 1 << false << "";
+        QTest::newRow("power cut") << "kill" << true << true << int(SIGKILL) << false << "";
+        QTest::newRow("killed before its end") << "kill" << false << true << int(SIGKILL) << false << "signal 9";
+        QTest::newRow("crash in a power-cut life") << "kill" << true << true << int(SIGSEGV) << false << "signal 11";
+        // The walk's last step began the end (Yes to "Exit now?"): waited for, nothing sent.
+        QTest::newRow("the last step's own end") << "self" << true << false << 0 << false << "";
+        QTest::newRow("the last step's own end cut short") << "self" << true << false << 3 << false << "cut its ending short";
+        // Before the life's last step: only a step that asked for the end makes it sound.
+        QTest::newRow("a step closed the main window") << "term" << false << false << 0 << true << "";
+        QTest::newRow("ended by itself") << "term" << false << false << 0 << false << "ended by itself (status 0)";
+        QTest::newRow("ended by itself, an exit life") << "exit" << false << false << 0 << false << "ended by itself";
     }
     void endingFault()
     {
@@ -88,8 +96,9 @@ private slots:
         QFETCH(bool, ended);
         QFETCH(bool, crashed);
         QFETCH(int, code);
+        QFETCH(bool, askedEnd);
         QFETCH(QString, fault);
-        const QString said = ExploreFindings::EndingFault(ending, ended, crashed, code);
+        const QString said = ExploreFindings::EndingFault(ending, ended, crashed, code, askedEnd);
         if (fault.isEmpty())
             QCOMPARE(said, QString());
         else
