@@ -1,8 +1,8 @@
 // The loading window over the client's windows as a user meets it: under a window manager
 // (openbox on a virtual display of this program's own), with clicks, keys, the wheel and the
-// window manager's close sent through the X server. It holds all of them from the window it
-// stands over (the main window, the monitor, a dialog), and it stays over that window as the
-// window moves.
+// window manager's close (Alt+F4, a taskbar's close) sent through the X server. It holds all of
+// them from the window it stands over (the main window, the monitor, a dialog), and it stays over
+// that window as the window moves.
 
 #include <QtTest>
 
@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 #include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
@@ -149,6 +151,41 @@ public:
                     QStringLiteral("1")});
     }
 
+    // A taskbar's close: _NET_CLOSE_WINDOW to the display's root window, which the window manager
+    // turns into the window's close.
+    bool AskToClose(WId window)
+    {
+        xcb_connection_t* connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(connection) != 0) {
+            xcb_disconnect(connection);
+            Fail(QStringLiteral("no connection of its own to %1").arg(m_display));
+            return false;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        static const char name[] = "_NET_CLOSE_WINDOW";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (atom == nullptr) {
+            xcb_disconnect(connection);
+            Fail(QStringLiteral("no atom _NET_CLOSE_WINDOW"));
+            return false;
+        }
+        xcb_client_message_event_t message = {};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = xcb_window_t(window);
+        message.type = atom->atom;
+        message.data.data32[1] = 2; // from a pager or taskbar
+        free(atom);
+        xcb_send_event(connection, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+        // Sent before the steps go on: a request answered has passed every request before it.
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        xcb_disconnect(connection);
+        return true;
+    }
+
     // The window manager's keyboard on the window.
     bool KeyboardOn(QWidget* window, const QString& what)
     {
@@ -272,7 +309,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("way");
         for (const char* window : {"main", "monitor", "dialog"}) {
-            for (const char* way : {"close button", "keys", "wheel", "Alt+F4"})
+            for (const char* way : {"close button", "keys", "wheel", "Alt+F4", "a taskbar's close"})
                 QTest::newRow(qPrintable(QStringLiteral("%1 window, %2").arg(QLatin1String(window), QLatin1String(way))))
                     << QString::fromLatin1(window) << QString::fromLatin1(way);
         }
@@ -325,7 +362,10 @@ private slots:
                 if (!hand.Xdo({QStringLiteral("mousemove"), QString::number(middle.x() + 150), QString::number(middle.y() + 100),
                                QStringLiteral("click"), QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("4")}))
                     return false;
-            } else if (!hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")})) {
+            } else if (way == QLatin1String("Alt+F4")) {
+                if (!hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")}))
+                    return false;
+            } else if (!hand.AskToClose(Hand::OnGui([owner] { return owner->effectiveWinId(); }))) {
                 return false;
             }
             // The owner moved by the window manager after the input: once the loading window has
@@ -362,7 +402,7 @@ private slots:
                 return false;
             const QStringList reached = Hand::OnGui([&] { return counter.Reached(); });
             if (!reached.isEmpty() || Hand::OnGui(&ShownBox) != nullptr || !Hand::OnGui([owner] { return owner->isVisible(); })) {
-                hand.Fail(QStringLiteral("the %1 went through: %2%3%4")
+                hand.Fail(QStringLiteral("%1: it went through: %2%3%4")
                               .arg(way, reached.join(QStringLiteral(", ")),
                                    Hand::OnGui(&ShownBox) != nullptr ? QStringLiteral("; a box came up") : QString(),
                                    Hand::OnGui([owner] { return owner->isVisible(); }) ? QString() : QStringLiteral("; the window closed")));
