@@ -11,6 +11,7 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       liblog4cxx-dev libssl-dev zlib1g-dev libjpeg-dev libboost-filesystem-dev libboost-system-dev libxcb1-dev
       iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth
       xdotool    # the launcher test clicks in the client on its virtual display
+      x11-utils  # xev and xprop: the keyboard test's other program, and a window's state
       openbox)   # the keyboard test needs a window manager: only one decides where keys go
 # scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).
 [ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-14-dev)

@@ -28,14 +28,19 @@ fi
 numberFile="$(mktemp)"
 setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
 xvfb=$!
+# Whether a process this script started still runs (or has ended and awaits its status): asked
+# without a kill, which for a process gone writes "No such process" (into /dev/null here, but
+# written all the same).
+running() { [ -e "/proc/$1" ]; }
 endDisplay() {
   rm -f "$numberFile"
+  running "$xvfb" || return 0
   kill "$xvfb" 2>/dev/null || return 0
   wait "$xvfb" 2>/dev/null || true
 }
 trap endDisplay EXIT
 for _ in $(seq 100); do
-  [ -s "$numberFile" ] || ! kill -0 "$xvfb" 2>/dev/null && break
+  [ -s "$numberFile" ] || ! running "$xvfb" && break
   sleep 0.1
 done
 number="$(tr -dc 0-9 <"$numberFile")"
@@ -65,8 +70,11 @@ else
       printf -v install 'su -c %q' "$install"
     fi
   fi
-  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   after $install
-           (it adds ImageMagick), or a VNC server on $DISPLAY"
+  # Each command alone on a line of its own, in the order they are run: a line pasted whole (or
+  # both) runs just that.
+  seeIt="$install
+           DISPLAY=$DISPLAY import -window root /tmp/screen.png
+           (the first adds ImageMagick), or a VNC server on $DISPLAY"
 fi
 { cat <<EOT
 No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
@@ -77,18 +85,24 @@ EOT
 # Ctrl+C, a TERM or a HUP (its terminal closed) to this script ends the client in order (it logs
 # the cameras out and writes its settings); the display ends once the client has. The client's
 # exit status is this script's: 3 when its end had to be cut short.
-trap 'kill "$client" 2>/dev/null || true' INT TERM HUP
+# A stop that comes once the client has ended (its terminal closed as it ends) has nothing to
+# pass on.
+trap 'stopped=1; if running "$client"; then kill "$client" 2>/dev/null || true; fi' INT TERM HUP
 status=0
-while kill -0 "$client" 2>/dev/null; do
+while :; do
+  stopped=0
   if wait "$client"; then status=0; else status=$?; fi
+  # A stop signal ends the wait early, the client still ending: wait again. Once the client has
+  # ended, wait gives its status again at once.
+  [ "$stopped" -eq 1 ] || break
 done
 # A client that failed may have lost its display, which then ends a moment after it.
 if [ "$status" -ne 0 ]; then
   for _ in $(seq 30); do
-    kill -0 "$xvfb" 2>/dev/null || break
+    running "$xvfb" || break
     sleep 0.1
   done
-  if ! kill -0 "$xvfb" 2>/dev/null; then
+  if ! running "$xvfb"; then
     echo "The virtual display $DISPLAY went away; the client ended with it." >&2 || true
   fi
 fi

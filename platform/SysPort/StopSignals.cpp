@@ -68,9 +68,42 @@ void writeWatchByte(int fd, unsigned char byte)
     [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
 }
 
-void onSignal(int signalNumber)
+// The last stop signal taken: its number, its sender (si_code, si_pid) and when it came.
+std::atomic<int> g_lastNumber{0};
+std::atomic<int> g_lastCode{0};
+std::atomic<pid_t> g_lastSender{0};
+std::atomic<long long> g_lastAtMs{0};
+
+long long monotonicMs()
+{
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// The same signal from the same sender as the last one, within StopSignals::kRepeatMs of it: the
+// same stop passed on twice (as `script` passes its TERM on), not a second one.
+bool sameStopAgain(int signalNumber, const siginfo_t* info)
+{
+    const long long now = monotonicMs();
+    const int code = info != nullptr ? info->si_code : 0;
+    const pid_t sender = info != nullptr ? info->si_pid : 0;
+    const bool again = g_lastNumber.load() == signalNumber && g_lastCode.load() == code
+        && g_lastSender.load() == sender && now - g_lastAtMs.load() < StopSignals::kRepeatMs;
+    g_lastNumber = signalNumber;
+    g_lastCode = code;
+    g_lastSender = sender;
+    g_lastAtMs = now;
+    return again;
+}
+
+void onSignal(int signalNumber, siginfo_t* info, void*)
 {
     const int saved = errno;
+    if (sameStopAgain(signalNumber, info)) {
+        errno = saved;
+        return;
+    }
     const unsigned char number = static_cast<unsigned char>(signalNumber);
     // The watch first: it must see this signal before any BeginEnd the GUI thread makes of it.
     if (g_watching.load())
@@ -257,9 +290,12 @@ StopSignals* StopSignals::Install()
         return nullptr;
     g_instance = new StopSignals;
     struct sigaction action = {};
-    action.sa_handler = onSignal;
+    action.sa_sigaction = onSignal;
+    // One handler at a time per thread: each compares with the stop taken before it.
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signalNumber);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     // Also where the parent left INT ignored, as a shell does for a program started with "&".
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signalNumber, &action, nullptr);

@@ -12,7 +12,8 @@ namespace SysPort {
 // TERM from kill or a session's end, HUP from a closed terminal or an ended desktop session)
 // turned into a Qt signal on the GUI thread, so the program can end in order instead of dying
 // where it stands. One instance for the process: Install makes it (a second call returns the same
-// one); the handlers only write the signal's number into a pipe, which the event loop reads.
+// one); the handlers only write the signal's number into a pipe, which the event loop reads. The
+// same stop said twice moments apart (see kRepeatMs) counts once.
 //
 // With EndWithin the ending is also watched from a thread of its own, so that it cannot last for
 // good whatever the GUI thread is stuck in: from its beginning (the first stop signal, BeginEnd,
@@ -35,6 +36,14 @@ public:
     // Time the last work gets once the GUI thread has taken it over (it ends the process itself
     // when done); after it the watching thread ends the process.
     static constexpr int kLastWorkMs = 1200;
+    // A stop signal that repeats the last one (same signal, same sender: si_code and si_pid)
+    // within this time is that stop passed on again, and dropped: a program that passes a stop
+    // on repeats it within tens of milliseconds (`script` passes its TERM on twice, 22 ms apart),
+    // a few times that on a loaded machine. Every Ctrl+C of a terminal comes from the same sender
+    // (the kernel, si_pid 0), so the time alone tells a person's second one, which follows a look
+    // at what the first did: a reaction time (a quarter of a second at the quickest) and a key
+    // press, more than this.
+    static constexpr int kRepeatMs = 300;
 
     static StopSignals* Install();
     static StopSignals* Instance();

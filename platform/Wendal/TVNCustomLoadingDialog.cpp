@@ -112,16 +112,27 @@ protected:
         if (type == QEvent::Show && widget->isWindow() && widget->isModal()
             && qobject_cast<TVNCustomLoadingDialog*>(widget) == nullptr)
             m_free.insert(widget);
-        if (!event->spontaneous() || !Input(type))
+        // A close from the window manager (Alt+F4, a taskbar's close) is held as the window's own
+        // close button is: it would ask "Exit now?" over the work under way, or end a dialog whose
+        // work it is. The loading window itself stays while its work goes on.
+        const bool closing = type == QEvent::Close && widget->isWindow();
+        if (!event->spontaneous() || !(closing || Input(type)))
             return false;
         QWidget* top = widget->window();
         const Qt::WindowType kind = top->windowType();
+        if (closing && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
+            event->ignore();
+            return true;
+        }
         if (kind == Qt::Popup || kind == Qt::ToolTip || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
             return false;
         for (QWidget* w = top; w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
             if (m_free.contains(w))
                 return false;
         }
+        // The window closes unless its close event comes back refused, whatever the filter says.
+        if (closing)
+            event->ignore();
         // Taken, so that no shortcut answers for the key either.
         if (type == QEvent::ShortcutOverride)
             event->accept();
@@ -157,6 +168,27 @@ private:
     QSet<QWidget*> m_loadings;
     QSet<QWidget*> m_free; // compared only, never used: a gone window just stays in the set
 };
+
+// The window a loading window stands over: the client's window the user works in, else the main
+// window, else another shown window of the client's own (the monitor, the main window hidden);
+// null: the screen.
+QWidget* OwnerFor(const QWidget* loading, QWidget* active)
+{
+    auto fits = [loading](QWidget* w) {
+        return w != nullptr && w != loading && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup
+               && w->windowType() != Qt::ToolTip && qobject_cast<TVNCustomLoadingDialog*>(w) == nullptr;
+    };
+    if (fits(active))
+        return active;
+    QWidget* main = TVNCustom::mainDialog() != nullptr ? TVNCustom::mainDialog()->window() : nullptr;
+    if (fits(main))
+        return main;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (fits(w) && w->windowType() == Qt::Window)
+            return w;
+    }
+    return nullptr;
+}
 
 bool onGuiThread()
 {
@@ -235,6 +267,62 @@ void TVNCustomLoadingDialog::SetLabelText(const QString& text)
 {
     m_label->setText(text.isEmpty() ? TVNCustom::kitText("Loading...") : text);
     adjustSize();
+    if (isVisible())
+        PlaceOverOwner();
+}
+
+void TVNCustomLoadingDialog::StandOver(QWidget* owner)
+{
+    if (m_owner != owner) {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_owner = owner;
+        if (m_owner)
+            m_owner->installEventFilter(this);
+    }
+    PlaceOverOwner();
+}
+
+void TVNCustomLoadingDialog::PlaceOverOwner()
+{
+    const QScreen* screen = m_owner ? m_owner->screen() : this->screen();
+    const QRect desk = screen != nullptr ? screen->availableGeometry() : QRect();
+    const QRect area = m_owner ? m_owner->frameGeometry() : desk;
+    if (area.isEmpty())
+        return;
+    QRect frame(QPoint(0, 0), frameGeometry().size());
+    frame.moveCenter(area.center());
+    // On the owner's screen as a whole, where the owner stands partly off it.
+    if (!desk.isEmpty()) {
+        frame.moveLeft(qMax(desk.left(), qMin(frame.left(), desk.right() + 1 - frame.width())));
+        frame.moveTop(qMax(desk.top(), qMin(frame.top(), desk.bottom() + 1 - frame.height())));
+    }
+    move(frame.topLeft());
+}
+
+bool TVNCustomLoadingDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // It stands over its owner while shown, as the window manager or the user moves the owner,
+    // resizes, maximises or restores it; an owner hidden (the main window as the monitor opens)
+    // hands it on to the window the user works in then. Once the owner's change is done.
+    if (watched == m_owner && isVisible()) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange
+             || type == QEvent::Hide)
+            && !m_placing) {
+            m_placing = true;
+            QTimer::singleShot(0, this, [this] {
+                m_placing = false;
+                if (!isVisible())
+                    return;
+                QWidget* owner = m_owner;
+                if (owner == nullptr || !owner->isVisible())
+                    owner = OwnerFor(this, QApplication::activeWindow());
+                StandOver(owner);
+            });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString TVNCustomLoadingDialog::labelText() const
@@ -255,6 +343,11 @@ void TVNCustomLoadingDialog::hideEvent(QHideEvent* event)
     if (InputHold* hold = InputHold::Existing())
         hold->End(this);
     m_timer->stop();
+    if (!event->spontaneous()) {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+        m_owner = nullptr;
+    }
     QDialog::hideEvent(event);
 }
 
@@ -320,12 +413,7 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
         QWidget* active = QApplication::activeWindow();
         d->m_keyboardBefore = active != d.data() && qobject_cast<TVNCustomLoadingDialog*>(active) == nullptr ? active : nullptr;
         d->adjustSize();
-        const QWidget* anchor = TVNCustom::mainDialog();
-        QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
-        if (area.isEmpty() && d->screen())
-            area = d->screen()->availableGeometry();
-        if (!area.isEmpty())
-            d->move(area.center() - QPoint(d->width() / 2, d->height() / 2));
+        d->StandOver(OwnerFor(d.data(), active));
         d->show();
     }
     // Over the client's windows; not over the program the user types into meanwhile.

@@ -35,6 +35,7 @@ struct Row
     bool saving = false;    // the camera's pictures being saved on this PC
     bool waitList = false;  // a project list refresh under way (the camera holds it for good)
     int signalNumber = 0;   // 0: the window's Exit, answered Yes
+    bool twice = false;     // the signal passed on twice at once (as `script` passes a TERM on)
 };
 
 Row RowNamed(const QByteArray& name)
@@ -44,6 +45,7 @@ Row RowNamed(const QByteArray& name)
     row.monitor = name.startsWith("monitor");
     row.saving = name.contains("saving");
     row.waitList = name.startsWith("list");
+    row.twice = name.contains("-twice");
     row.signalNumber = name.endsWith("-term") ? SIGTERM : name.endsWith("-int") ? SIGINT : 0;
     return row;
 }
@@ -86,6 +88,10 @@ private slots:
         QTest::newRow("Ctrl+C, the monitor open, its cells saving") << QByteArray("monitor-saving-int") << QString() << 0;
         QTest::newRow("TERM, the monitor open") << QByteArray("monitor-term") << QString() << 0;
         QTest::newRow("TERM, the main window saving") << QByteArray("main-saving-term") << QString() << 0;
+        // One stop, passed on twice by the program the client runs in: still one clean end.
+        QTest::newRow("TERM said twice at once, the monitor open") << QByteArray("monitor-twice-term") << QString() << 0;
+        QTest::newRow("Ctrl+C said twice at once, the main window saving")
+            << QByteArray("main-saving-twice-int") << QString() << 0;
         // The list's worker never ends: the cameras cannot be logged out.
         QTest::newRow("TERM, the project list never comes") << QByteArray("list-term") << QStringLiteral("GetSchemeList") << 3;
         QTest::newRow("Ctrl+C, the project list never comes") << QByteArray("list-int") << QStringLiteral("GetSchemeList") << 3;
@@ -159,6 +165,8 @@ private slots:
             Say("ending");
             if (row.signalNumber != 0) {
                 ::raise(row.signalNumber);
+                if (row.twice)
+                    ::raise(row.signalNumber);
             } else {
                 // "Exit now?" answered Yes (the box asks nothing once the end has begun).
                 TVNCustomTest::Enable(true);

@@ -45,6 +45,17 @@ struct Run
 
     QString dataDir() const { return dir.path() + QStringLiteral("/data"); }
     QString readyShot() const { return dir.path() + QStringLiteral("/up.png"); }
+    // What the launcher's kills said when they found no process (into /dev/null, unseen but
+    // written): the startup file bash reads for a script puts a kill of its own in front of the
+    // builtin, which writes the complaints here instead.
+    QString killWatch() const { return dir.path() + QStringLiteral("/kill-watch.sh"); }
+    QString failedKills() const { return dir.path() + QStringLiteral("/failed-kills"); }
+    bool writeKillWatch() const
+    {
+        QFile file(killWatch());
+        return file.open(QIODevice::WriteOnly)
+            && file.write("kill() { builtin kill \"$@\" 2>>'" + QFile::encodeName(failedKills()) + "'; }\n") > 0;
+    }
     void read()
     {
         out += launcher.readAllStandardOutput();
@@ -141,6 +152,9 @@ private:
         env.insert(QStringLiteral("QXK_DATA_DIR"), run.dataDir());
         env.insert(QStringLiteral("YDSIM_DATA"), run.dir.path() + QStringLiteral("/sim"));
         env.insert(QStringLiteral("QXK_SCREENSHOT"), run.readyShot());
+        if (!run.writeKillWatch())
+            return false;
+        env.insert(QStringLiteral("BASH_ENV"), run.killWatch());
         if (!missingTools.isEmpty())
             env.insert(QStringLiteral("PATH"), pathWithout(run.dir, missingTools));
         if (!extraTools.isEmpty())
@@ -319,6 +333,10 @@ private:
         QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
         QVERIFY(!said.contains(QStringLiteral("Segmentation fault")));
         QVERIFY(!alive(run.clientPid));
+        // It asks after its client and display without kills that find them gone.
+        QFile failed(run.failedKills());
+        QVERIFY2(!failed.exists() || failed.size() == 0,
+                 failed.open(QIODevice::ReadOnly) ? failed.readAll().constData() : "unreadable");
     }
 
     // The main window's close button, the right end of its title bar, clicked as a user does.
@@ -550,13 +568,17 @@ private slots:
         const QString installer =
             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/install-deps.sh"));
         QVERIFY(QFileInfo(installer).isExecutable());
-        const QString adds = QStringLiteral("\n +\\(it adds ImageMagick\\), or a VNC");
-        QTest::newRow("ImageMagick installed") << false << -1 << QString();
-        QTest::newRow("fresh machine, root")
-            << true << 0 << QStringLiteral(" after ") + QRegularExpression::escape(installer + " desktop") + adds;
+        // Where tools are missing, each command on a line of its own, in the order they are run:
+        // the installer, then the screenshot. "@" stands for the display.
+        const QString look = QStringLiteral("DISPLAY=@ import -window root /tmp/screen.png");
+        const QString then = QStringLiteral("\n {11}") + QRegularExpression::escape(look)
+                             + QStringLiteral("\n {11}\\(the first adds ImageMagick\\), or a VNC server on @\n");
+        QTest::newRow("ImageMagick installed")
+            << false << -1
+            << QRegularExpression::escape(look) + QStringLiteral("   \\(ImageMagick\\), or a VNC server on @\n");
+        QTest::newRow("fresh machine, root") << true << 0 << QRegularExpression::escape(installer + " desktop") + then;
         QTest::newRow("fresh machine, a user without sudo")
-            << true << 1000
-            << QStringLiteral(" after ") + QRegularExpression::escape("su -c '" + installer + " desktop'") + adds;
+            << true << 1000 << QRegularExpression::escape("su -c '" + installer + " desktop'") + then;
     }
     void seeItLine()
     {
@@ -584,11 +606,10 @@ private slots:
         end(run, Way::KillClient);
         QVERIFY(finish(run));
         const QString out = QString::fromLocal8Bit(run.out);
-        QVERIFY2(out.contains(QStringLiteral("See it:  DISPLAY=%1 import -window root").arg(run.display)),
-                 qPrintable(out));
         QCOMPARE(out.contains(QStringLiteral("scripts/install-deps.sh desktop")), importMissing);
-        if (!install.isEmpty())
-            QVERIFY2(out.contains(QRegularExpression(install)), qPrintable(out));
+        const QString seeIt = QStringLiteral("\n  See it:  ") + install.replace(QLatin1Char('@'), run.display)
+                              + QStringLiteral("  Stop it: ");
+        QVERIFY2(out.contains(QRegularExpression(seeIt)), qPrintable(out + QStringLiteral("\nexpected: ") + seeIt));
     }
 };
 

@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "StopSignals.h"
+
 #include <csignal>
+#include <unistd.h>
 
 // A program told to stop whose ending does not complete (a worker that never ends, a GUI thread
 // stuck in a call, a display gone under it) still ends within its limit, and a second stop
@@ -48,6 +51,11 @@ struct Probe
         }
     }
 };
+
+int SignalNamed(const QString& name)
+{
+    return name == QLatin1String("TERM") ? SIGTERM : name == QLatin1String("INT") ? SIGINT : SIGHUP;
+}
 
 // A virtual display of this test's own, on a free number.
 struct Display
@@ -97,6 +105,7 @@ private slots:
         QTest::newRow("one HUP") << "answers" << 3000 << int(SIGHUP) << 0 << 3000 + 2000;
         // Far sooner than the limit.
         QTest::newRow("TERM, then a second TERM") << "answers" << 120000 << int(SIGTERM) << int(SIGTERM) << 30000;
+        QTest::newRow("Ctrl+C, then a second Ctrl+C") << "answers" << 120000 << int(SIGINT) << int(SIGINT) << 30000;
         QTest::newRow("INT, then TERM") << "answers" << 120000 << int(SIGINT) << int(SIGTERM) << 30000;
         QTest::newRow("HUP, then INT") << "answers" << 120000 << int(SIGHUP) << int(SIGINT) << 30000;
         QTest::newRow("TERM, the GUI thread stuck") << "stuck" << 3000 << int(SIGTERM) << 0 << 3000 + 2000;
@@ -151,6 +160,72 @@ private slots:
         }
     }
 
+    // The same stop passed on twice at once by one sender (`script` passes a TERM on twice,
+    // 22 ms apart) is one stop; another signal, another sender, or the same one said again once
+    // a person could have seen the first (a second Ctrl+C) is a second one. Steps: a signal this
+    // process raises (its handler runs before raise returns), "other:" a signal sent by another
+    // process, "later" a wait until a repeat no longer counts as the same stop.
+    void takesAStopSaidAgainOnce_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("stops");
+        QTest::newRow("TERM twice at once") << QStringList{"TERM", "TERM"} << QList<int>{SIGTERM};
+        QTest::newRow("INT three times at once") << QStringList{"INT", "INT", "INT"} << QList<int>{SIGINT};
+        QTest::newRow("HUP twice at once") << QStringList{"HUP", "HUP"} << QList<int>{SIGHUP};
+        QTest::newRow("TERM, then INT at once") << QStringList{"TERM", "INT"} << QList<int>{SIGTERM, SIGINT};
+        QTest::newRow("TERM, INT, TERM at once") << QStringList{"TERM", "INT", "TERM"}
+                                                << QList<int>{SIGTERM, SIGINT, SIGTERM};
+        QTest::newRow("TERM, then TERM from another process")
+            << QStringList{"TERM", "other:TERM"} << QList<int>{SIGTERM, SIGTERM};
+        QTest::newRow("Ctrl+C, a second Ctrl+C later") << QStringList{"INT", "later", "INT"}
+                                                       << QList<int>{SIGINT, SIGINT};
+        QTest::newRow("TERM, TERM again later") << QStringList{"TERM", "later", "TERM"}
+                                                << QList<int>{SIGTERM, SIGTERM};
+    }
+    void takesAStopSaidAgainOnce()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, stops);
+        SysPort::StopSignals* stop = SysPort::StopSignals::Install();
+        QVERIFY(stop != nullptr);
+        QSignalSpy spy(stop, &SysPort::StopSignals::SigStop);
+        auto waitPastRepeat = [this] {
+            while (m_lastSignal.isValid() && !m_lastSignal.hasExpired(SysPort::StopSignals::kRepeatMs + 50))
+                QTest::qWait(20);
+        };
+        // Not a repeat of the previous row's last signal.
+        waitPastRepeat();
+        QString last;
+        for (const QString& step : steps) {
+            if (step == QLatin1String("later")) {
+                waitPastRepeat();
+                continue;
+            }
+            if (step.startsWith(QLatin1String("other:"))) {
+                last = step.mid(6);
+                const int before = spy.count();
+                QCOMPARE(QProcess::execute(QStringLiteral("sh"),
+                                           {QStringLiteral("-c"), QStringLiteral("kill -s %1 %2").arg(last).arg(::getpid())}),
+                         0);
+                // In before the next step is raised.
+                QTRY_VERIFY2_WITH_TIMEOUT(spy.count() > before, "the other process's signal taken", 30000);
+            } else {
+                last = step;
+                ::raise(SignalNamed(step));
+            }
+            m_lastSignal.start();
+        }
+        // A different signal closes the row: once it is in, every signal before it is.
+        const int closing = SignalNamed(last) == SIGHUP ? SIGINT : SIGHUP;
+        ::raise(closing);
+        m_lastSignal.start();
+        QTRY_VERIFY2_WITH_TIMEOUT(!spy.isEmpty() && spy.last().at(0).toInt() == closing, "the closing signal taken", 30000);
+        QList<int> taken;
+        for (int i = 0; i + 1 < spy.count(); ++i)
+            taken << spy.at(i).at(0).toInt();
+        QCOMPARE(taken, stops);
+    }
+
     // The display goes away while the GUI thread is stuck and cannot learn of it: the watch's own
     // connection does, and the process ends within the limit.
     void endsWithinItsLimitAfterTheDisplay()
@@ -186,6 +261,9 @@ private slots:
         QVERIFY(!QFileInfo::exists(probe.path("marker")));
         QVERIFY(!QFileInfo::exists(probe.path("log")));
     }
+
+private:
+    QElapsedTimer m_lastSignal;   // since this process last raised or was sent a stop signal
 };
 
 QTEST_GUILESS_MAIN(tst_StopSignals)
