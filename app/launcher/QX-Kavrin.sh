@@ -55,7 +55,9 @@ export DISPLAY=":$number"
 setsid "$BIN/QX-Kavrin" "$@" &
 client=$!
 if command -v import >/dev/null; then
-  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png   (ImageMagick), or a VNC server on $DISPLAY"
+  # The command alone on its line, so that the line pasted whole runs just that.
+  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png
+           (ImageMagick), or a VNC server on $DISPLAY"
 else
   # The installer of the checkout this application folder (build/bin) was built in, by its
   # absolute path: this script also starts from elsewhere (the autostart entry).

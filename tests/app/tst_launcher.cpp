@@ -568,14 +568,15 @@ private slots:
         const QString installer =
             QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../scripts/install-deps.sh"));
         QVERIFY(QFileInfo(installer).isExecutable());
-        // Where tools are missing, each command on a line of its own, in the order they are run:
-        // the installer, then the screenshot. "@" stands for the display.
+        // Each command on a line of its own (a line pasted whole runs just that command), in the
+        // order they are run where tools are missing: the installer, then the screenshot. "@"
+        // stands for the display.
         const QString look = QStringLiteral("DISPLAY=@ import -window root /tmp/screen.png");
         const QString then = QStringLiteral("\n {11}") + QRegularExpression::escape(look)
                              + QStringLiteral("\n {11}\\(the first adds ImageMagick\\), or a VNC server on @\n");
         QTest::newRow("ImageMagick installed")
             << false << -1
-            << QRegularExpression::escape(look) + QStringLiteral("   \\(ImageMagick\\), or a VNC server on @\n");
+            << QRegularExpression::escape(look) + QStringLiteral("\n {11}\\(ImageMagick\\), or a VNC server on @\n");
         QTest::newRow("fresh machine, root") << true << 0 << QRegularExpression::escape(installer + " desktop") + then;
         QTest::newRow("fresh machine, a user without sudo")
             << true << 1000 << QRegularExpression::escape("su -c '" + installer + " desktop'") + then;
