@@ -332,14 +332,15 @@ void COneRenderRunInfoWidget::FitTitles()
     struct Title
     {
         TVNCustomLabel* label;
+        TVNCustomLabel* value;
         const char* full;
         const char* brief;
     };
-    const Title titles[] = {{m_ngTitle, QT_TRANSLATE_NOOP("YdMultiOneRender", "Total NGs"),
+    const Title titles[] = {{m_ngTitle, m_ngValue, QT_TRANSLATE_NOOP("YdMultiOneRender", "Total NGs"),
                              QT_TRANSLATE_NOOP("YdMultiOneRender", "NG")},
-                            {m_totalTitle, QT_TRANSLATE_NOOP("YdMultiOneRender", "Total Detections"),
+                            {m_totalTitle, m_totalValue, QT_TRANSLATE_NOOP("YdMultiOneRender", "Total Detections"),
                              QT_TRANSLATE_NOOP("YdMultiOneRender", "Total")},
-                            {m_costTitle, QT_TRANSLATE_NOOP("YdMultiOneRender", "Time Cost (ms)"),
+                            {m_costTitle, m_costValue, QT_TRANSLATE_NOOP("YdMultiOneRender", "Time Cost (ms)"),
                              QT_TRANSLATE_NOOP("YdMultiOneRender", "Time")}};
     const auto cut = [](const TVNCustomLabel* label) {
         return label->contentsRect().width() < QFontMetrics(label->font()).horizontalAdvance(label->text());
@@ -355,6 +356,8 @@ void COneRenderRunInfoWidget::FitTitles()
         title.label->setText(Tr(title.full));
         title.label->setToolTip(Tr(title.full));
         title.label->setVisible(true);
+        if (title.value != nullptr)
+            title.value->setToolTip(QString());
     }
     // Laid out only once shown; the first resize fits them.
     if (layout() == nullptr || !isVisible())
@@ -372,6 +375,9 @@ void COneRenderRunInfoWidget::FitTitles()
             const bool brief = title.label->text() == Tr(title.full) && Tr(title.brief) != Tr(title.full);
             title.label->setText(brief ? Tr(title.brief) : QString());
             title.label->setVisible(brief);
+            // a number alone says what it counts when pointed at
+            if (!brief && title.value != nullptr)
+                title.value->setToolTip(Tr(title.full));
             changed = true;
         }
         if (changed)

@@ -302,6 +302,13 @@ private slots:
                      qPrintable(QString("%1 in %2").arg(label->text()).arg(label->contentsRect().width())));
             QVERIFY2(label->contentsRect().height() >= metrics.height(), qPrintable(label->text()));
             QVERIFY(!label->toolTip().isEmpty());
+            if (!label->isVisible()) {
+                // left out: its number names it
+                const TVNCustomLabel* value = label == header.NGTitle() ? header.NGValue()
+                                              : label == header.TotalTitle() ? header.TotalValue()
+                                                                             : header.TimeCostValue();
+                QCOMPARE(value->toolTip(), label->toolTip());
+            }
             QVERIFY2(!label->text().contains(QChar(0x2026)), qPrintable(label->text()));
             if (label->text() != label->toolTip())
                 QVERIFY2(label->text().size() < label->toolTip().size(), qPrintable(label->text()));
