@@ -36,6 +36,15 @@ public:
     TVNPasswordLineEdit* MaintainPasswordEdit() const { return m_editMaintainPassword; }
     TVNPasswordLineEdit* OperatorPasswordEdit() const { return m_editOperatorPassword; }
     TVNCustomLabel* TipLabel() const { return m_lblTip; }
+    // The labels naming role 2, 3 or 4 (Technician, Maintainer, Operator): its row and its password.
+    TVNCustomLabel* RoleLabel(int role) const
+    {
+        return role == 2 ? m_lblTechRole : role == 3 ? m_lblMaintainRole : role == 4 ? m_lblOperatorRole : nullptr;
+    }
+    TVNCustomLabel* PasswordLabel(int role) const
+    {
+        return role == 2 ? m_lblTechPassword : role == 3 ? m_lblMaintainPassword : role == 4 ? m_lblOperatorPassword : nullptr;
+    }
 
 public slots:
     void done(int r) override;

@@ -26,6 +26,7 @@
 #include "VextraClientRules.h"
 #include "YdIOSettingInterface.h"
 #include "YdLabelEdit.h"
+#include "YdLoginOptWidget.h"
 #include "YdPluginPath.h"
 #include "YdRunningMgrWindow.h"
 #include "YdUtilDefine.h"
@@ -308,24 +309,24 @@ void VextraClient::UpdateRoleIcon()
     const char* iconName = nullptr;
     switch (role) {
     case USER_ROLE_ADMIN:
-        text = tr("Administrator");
+        text = YdLoginOptWidget::GetRoleText(role);
         iconName = "icon_guanliyuan.png";
         m_roleMenu->addAction(m_actChangePassword);
         m_roleMenu->addAction(m_actSwitchRole);
         m_roleMenu->addAction(m_actRoleManagement);
         break;
     case USER_ROLE_TECHNICIAN:
-        text = tr("Technician");
+        text = YdLoginOptWidget::GetRoleText(role);
         iconName = "icon_jishuyuan.png";
         m_roleMenu->addAction(m_actSwitchRole);
         break;
     case USER_ROLE_MAINTAIN:
-        text = tr("Maintainer");
+        text = YdLoginOptWidget::GetRoleText(role);
         iconName = "icon_weixiuyuan.png";
         m_roleMenu->addAction(m_actSwitchRole);
         break;
     case USER_ROLE_OPERATOR:
-        text = tr("Operator");
+        text = YdLoginOptWidget::GetRoleText(role);
         iconName = "icon_caozuoyuan.png";
         m_roleMenu->addAction(m_actSwitchRole);
         break;

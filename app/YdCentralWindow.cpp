@@ -112,6 +112,8 @@ bool YdCentralWindow::InitConnections()
 {
     if (!connect(m_runPage, SIGNAL(SigEditScheme()), this, SIGNAL(SigEditScheme())))
         return false;
+    if (!connect(m_runPage, &SchemeRunWidget::SigResultsReset, m_render, &YfRenderWidget::ClearResults))
+        return false;
     if (!connect(m_runPage, &SchemeRunWidget::SigImageUpdated, this, &YdCentralWindow::OnImageUpdated))
         return false;
     // Frames are made at the size the view draws them.

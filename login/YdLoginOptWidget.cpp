@@ -498,6 +498,11 @@ void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strEr
         else
             YD_CORE_LOG(3, kFunction, "DisableAutoLogin Failed SN %s", serial.constData());
         emit SigShowLoginWindow(info.nCameraID);
+        // The role that was refused (a switch of role asks for another one than the box showed):
+        // the next try goes with it.
+        const QString tried = GetRoleText(info.nLoginRole);
+        if (!tried.isEmpty() && m_roleCombo->currentText() != tried)
+            m_roleCombo->setCurrentText(tried);
         if (nErrorCode == kWrongPasswordCode && m_autoLoginStored)
             m_remember->setChecked(false);
         SetPasswordErrorStyle(true);

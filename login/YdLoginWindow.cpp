@@ -131,8 +131,12 @@ void YdLoginWindow::OnLogout(int nCameraID)
     ShowCameraInLoginPanel(nCameraID);
 }
 
-void YdLoginWindow::OnShowLoginWindow(int)
+void YdLoginWindow::OnShowLoginWindow(int lCamID)
 {
+    // Shown about that camera's failed login: the list chooses it as the panel names it, whatever
+    // was clicked while the window was last open.
+    if (m_deviceOpt != nullptr && m_deviceOpt->GetCurrentCameraID() != lCamID)
+        m_deviceOpt->SelectCamera(lCamID);
     show();
 }
 

@@ -128,6 +128,9 @@ void COneRenderRunInfoWidget::StyleTexts(int nameFont, int schemeFont, int title
         title->setFont(PixelFont(titleFont, false));
         title->cSetFontColor(kTitleText);
         title->setFixedHeight(24);
+        // A narrow cell takes its room from the titles first, never from the numbers; FitTitles
+        // then shows each title whole, short or not at all, never cut.
+        title->cDisplayElidedText(true);
     }
     for (TVNCustomLabel* value : {m_ngValue, m_totalValue, m_costValue}) {
         if (value == nullptr)
@@ -225,10 +228,6 @@ void COneRenderRunInfoWidget::BuildBand()
 {
     const bool two = m_division == 2;
     StyleTexts(14, two ? 20 : 14, two ? 16 : 12, two ? 18 : 14);
-    // Cells side by side on a small desktop: the titles give way (cut, whole as tool tip)
-    // before the numbers and the gauge do.
-    for (TVNCustomLabel* title : {m_ngTitle, m_totalTitle, m_costTitle})
-        title->cDisplayElidedText(true);
     UseIconButtons();
     m_cameraName->setFixedHeight(32);
     m_schemeLabel->setFixedHeight(two ? 26 : 19);
@@ -312,25 +311,78 @@ void COneRenderRunInfoWidget::Retranslate()
         m_btnSwitch->setToolTip(Tr("Switch Project"));
     }
     m_btnReset->setToolTip(Tr("Reset"));
-    m_ngTitle->setText(Tr("Total NGs"));
-    m_totalTitle->setText(Tr("Total Detections"));
     if (m_ngValue->text().isEmpty())
         m_ngValue->setText(QStringLiteral("0"));
     if (m_totalValue->text().isEmpty())
         m_totalValue->setText(QStringLiteral("0"));
     SetSchemeName(m_schemeName);
-    if (m_division == 9)
+    if (m_division == 9) {
+        FitTitles();
         return;
-    if (m_costTitle != nullptr)
-        m_costTitle->setText(Tr("Time Cost (ms)"));
-    if (m_division == 2 || m_division == 6) {
-        for (TVNCustomLabel* title : {m_ngTitle, m_totalTitle, m_costTitle})
-            title->setToolTip(title->text());
     }
     if (m_costValue != nullptr && m_costValue->text().isEmpty())
         m_costValue->setText(QStringLiteral("--"));
+    FitTitles();
     if (m_rate != nullptr)
         m_rate->update();
+}
+
+void COneRenderRunInfoWidget::FitTitles()
+{
+    struct Title
+    {
+        TVNCustomLabel* label;
+        TVNCustomLabel* value;
+        const char* full;
+        const char* brief;
+    };
+    const Title titles[] = {{m_ngTitle, m_ngValue, QT_TRANSLATE_NOOP("YdMultiOneRender", "Total NGs"),
+                             QT_TRANSLATE_NOOP("YdMultiOneRender", "NG")},
+                            {m_totalTitle, m_totalValue, QT_TRANSLATE_NOOP("YdMultiOneRender", "Total Detections"),
+                             QT_TRANSLATE_NOOP("YdMultiOneRender", "Total")},
+                            {m_costTitle, m_costValue, QT_TRANSLATE_NOOP("YdMultiOneRender", "Time Cost (ms)"),
+                             QT_TRANSLATE_NOOP("YdMultiOneRender", "Time")}};
+    const auto cut = [](const TVNCustomLabel* label) {
+        return label->contentsRect().width() < QFontMetrics(label->font()).horizontalAdvance(label->text());
+    };
+    // The header's layout and the rows' own, redone at once: a title's room is known only then.
+    const auto layOut = [this] {
+        layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    for (const Title& title : titles) {
+        if (title.label == nullptr)
+            continue;
+        title.label->setText(Tr(title.full));
+        title.label->setToolTip(Tr(title.full));
+        title.label->setVisible(true);
+        if (title.value != nullptr)
+            title.value->setToolTip(QString());
+    }
+    // Laid out only once shown; the first resize fits them.
+    if (layout() == nullptr || !isVisible())
+        return;
+    layOut();
+    // A title that gives way changes the others' room too: again until none is cut. Texts only
+    // get shorter, so this ends.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Title& title : titles) {
+            if (title.label == nullptr || !title.label->isVisibleTo(this) || !cut(title.label))
+                continue;
+            // The short name, or none: the label gives its room back and the whole name stays
+            // the tool tip.
+            const bool brief = title.label->text() == Tr(title.full) && Tr(title.brief) != Tr(title.full);
+            title.label->setText(brief ? Tr(title.brief) : QString());
+            title.label->setVisible(brief);
+            // a number alone says what it counts when pointed at
+            if (!brief && title.value != nullptr)
+                title.value->setToolTip(Tr(title.full));
+            changed = true;
+        }
+        if (changed)
+            layOut();
+    }
 }
 
 void COneRenderRunInfoWidget::ResetRunInfo()
@@ -389,20 +441,17 @@ void COneRenderRunInfoWidget::SetSchemeName(const QString& name)
 
 void COneRenderRunInfoWidget::SetNGCount(qint64 count)
 {
-    if (m_ngValue != nullptr)
-        m_ngValue->setText(QString::number(count));
+    SetValue(m_ngValue, QString::number(count));
 }
 
 void COneRenderRunInfoWidget::SetTotalCount(qint64 count)
 {
-    if (m_totalValue != nullptr)
-        m_totalValue->setText(QString::number(count));
+    SetValue(m_totalValue, QString::number(count));
 }
 
 void COneRenderRunInfoWidget::SetTimeCost(qint64 ms)
 {
-    if (m_costValue != nullptr)
-        m_costValue->setText(QString::number(ms));
+    SetValue(m_costValue, QString::number(ms));
 }
 
 qint64 COneRenderRunInfoWidget::Number(const TVNCustomLabel* label)
@@ -451,4 +500,22 @@ void COneRenderRunInfoWidget::resizeEvent(QResizeEvent* event)
 {
     SetSchemeName(m_schemeName);
     TVNCustomWidget::resizeEvent(event);
+    FitTitles();
+}
+
+void COneRenderRunInfoWidget::showEvent(QShowEvent* event)
+{
+    TVNCustomWidget::showEvent(event);
+    FitTitles();
+}
+
+void COneRenderRunInfoWidget::SetValue(TVNCustomLabel* label, const QString& text)
+{
+    if (label == nullptr)
+        return;
+    const bool wider = text.size() != label->text().size();
+    label->setText(text);
+    // A number with another count of digits takes another width from the titles.
+    if (wider)
+        FitTitles();
 }

@@ -51,6 +51,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildPanel();      // divisions 1 and 4
@@ -61,6 +62,10 @@ private:
     QWidget* CounterRow(TVNCustomLabel* title, TVNCustomLabel* value, int width = -1);
     QWidget* Separator();
     static qint64 Number(const TVNCustomLabel* label);
+    // Each counter title whole where it fits, else its short form, else none (the whole title is
+    // the tool tip): never cut.
+    void FitTitles();
+    void SetValue(TVNCustomLabel* label, const QString& text);
 
     int m_division;
     TVNCustomLabel* m_cameraName = nullptr;

@@ -1,7 +1,9 @@
 #include "YdMultiOneRender.h"
 
+#include "FrameDecodeStage.h"
 #include "JpegCodec.h"
 #include "LastFrameStore.h"
+#include "PLXDrawnPicture.h"
 
 #include <QBuffer>
 #include <QEvent>
@@ -9,6 +11,7 @@
 #include <QImageReader>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstring>
 
 #include "COKRateLabel.h"
@@ -77,24 +80,26 @@ private:
 
 // The frame as the cell shows it: a JPEG at least twice the view's size is decoded at 1/2, 1/4
 // or 1/8 of its size, which the decoder does while decoding (no pixel is decoded to be thrown
-// away, no second scaling pass); the view scales the rest as for any frame.
-QImage YdMultiOneRender::DecodeForView(const char* data, int size, int maxWidth, int maxHeight)
+// away, no second scaling pass); the view scales the rest as for any frame. The picture stands for
+// the camera's size when the JPEG is that size or a reduced transfer of it (the results are in the
+// camera's coordinates), else for the JPEG's own size: zoom, pixel read-out and shapes are the
+// same whatever the cell decoded.
+QImage YdMultiOneRender::DecodeForView(const char* data, int size, int maxWidth, int maxHeight, const QSize& cameraSize)
 {
     const auto* bytes = reinterpret_cast<const uchar*>(data);
+    const QSize own = JpegCodec::Size(bytes, size);
     QSize fit;
-    if (maxWidth > 0 && maxHeight > 0) {
-        // the picture's size from its header; the decoder then takes whole fractions that still
-        // cover the part of the cell the picture fills
-        QByteArray header = QByteArray::fromRawData(data, size);
-        QBuffer buffer(&header);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize frame = QImageReader(&buffer, "jpg").size();
-        if (frame.isValid())
-            fit = frame.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
-    }
+    // the decoder then takes whole fractions that still cover the part of the cell the picture fills
+    if (maxWidth > 0 && maxHeight > 0 && own.isValid())
+        fit = own.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio);
     QImage image;
     if (!JpegCodec::Decode(bytes, size, &image, fit))
         return QImage();
+    QSize full = own.isValid() ? own : image.size();
+    if (cameraSize.isValid() && (full == cameraSize || FrameDecodeStage::IsReduced(full, cameraSize)))
+        full = cameraSize;
+    if (full != image.size())
+        PLXDrawnPicture::Mark(&image, full, false);
     return image;
 }
 
@@ -140,7 +145,8 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     // Frames are decoded for the size the view shows them at.
     if (PLXRenderWidget* view = m_render->GetRenderWidget())
         view->installEventFilter(this);
-    connect(m_titleBar, &QPrevTitleBar::SigFitToWindow, this, [this] { UpdateDecodeSize(); });
+    if (PLXRenderWidget* view = m_render->GetRenderWidget())
+        connect(view, &PLXRenderWidget::SigZoomChanged, this, [this] { UpdateDecodeSize(); });
     connect(m_asyncThread, &YdAsyncOperateThread::SigAsyncProgress, this, &YdMultiOneRender::OnSigAsyncProgress);
     connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this, &YdMultiOneRender::OnSigEndAsyncOperate);
     // An ending client waits for a run operation under way before the cameras go.
@@ -178,6 +184,10 @@ void YdMultiOneRender::BindCamera(bool bBind)
         return;
     }
     m_latest.Clear();
+    int width = 0, height = 0;
+    const bool sized = device->GetImageSize(&width, &height, true) && width > 0 && height > 0;
+    m_cameraWidth = sized ? width : 0;
+    m_cameraHeight = sized ? height : 0;
     if (m_header != nullptr) {
         if (m_titleBar != nullptr)
             m_titleBar->SetRunState(-1);
@@ -329,7 +339,7 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
         return;
     ResultFrame shown;
     shown.image = DecodeForView(reinterpret_cast<const char*>(frame->pData), frame->nDataLen, m_decodeWidth.load(),
-                                m_decodeHeight.load());
+                                m_decodeHeight.load(), QSize(m_cameraWidth.load(), m_cameraHeight.load()));
     if (shown.image.isNull())
         return;
     shown.result = QVariant::fromValue(result != nullptr ? *result : SOLUTION_RESULT());
@@ -346,8 +356,7 @@ void YdMultiOneRender::ShowCameraLastFrame(IYdDeviceControl* device)
     std::memset(&info, 0, sizeof(info));
     if (!device->GetRuntimeInfo(&info) || info.nStatus != 0)
         return;
-    int width = 0, height = 0;
-    const QSize cameraSize = device->GetImageSize(&width, &height, true) ? QSize(width, height) : QSize();
+    const QSize cameraSize(m_cameraWidth.load(), m_cameraHeight.load());
     if (const std::shared_ptr<const LastFrameStore::Frame> last =
             LastFrameStore::Instance().Latest(m_cameraID, device, info, cameraSize))
         HandleFrame(&last->info, &last->result, last->Masks());
@@ -371,15 +380,26 @@ void YdMultiOneRender::OnLatestFrameReady()
 void YdMultiOneRender::UpdateDecodeSize()
 {
     PLXRenderWidget* view = m_render != nullptr ? m_render->GetRenderWidget() : nullptr;
-    // At actual size or zoomed in the frame's own pixels are wanted.
-    if (view == nullptr || (m_titleBar != nullptr && m_titleBar->IsActualSize())) {
+    if (view == nullptr) {
         m_decodeWidth = 0;
         m_decodeHeight = 0;
         return;
     }
+    // The pixels the picture covers at the view's zoom: the cell when fitted, the frame's own
+    // pixels at actual size or zoomed in.
     const qreal ratio = view->devicePixelRatioF();
-    m_decodeWidth = qMax(1, int(view->width() * ratio));
-    m_decodeHeight = qMax(1, int(view->height() * ratio));
+    const QSize full = view->ImageSize();
+    const double scale = double(view->GetCurrentZoomRatio()) * ratio;
+    if (!full.isEmpty() && scale >= 1.0) {
+        m_decodeWidth = 0;
+        m_decodeHeight = 0;
+    } else if (!full.isEmpty()) {
+        m_decodeWidth = qMax(1, int(std::ceil(full.width() * scale)));
+        m_decodeHeight = qMax(1, int(std::ceil(full.height() * scale)));
+    } else {
+        m_decodeWidth = qMax(1, int(view->width() * ratio));
+        m_decodeHeight = qMax(1, int(view->height() * ratio));
+    }
 }
 
 void YdMultiOneRender::resizeEvent(QResizeEvent* event)
@@ -449,8 +469,8 @@ void YdMultiOneRender::OnUpdateRunInfoTimeout()
     if (info.nTotalNum != 0) {
         if (COKRateLabel* rate = m_header->RateLabel())
             rate->SetRate(quint64(qMax<qint64>(0, info.nTotalNum)), quint64(qMax<qint64>(0, info.nNGNum)));
-        // The camera's verdict belongs to a picture: none over an empty view (a new login's).
-        m_titleBar->SetRunState(m_render->CurrentImage().isNull() ? -1 : info.nCurResult);
+        // The camera's record, also without a picture (a new login's).
+        m_titleBar->SetRunState(info.nCurResult);
     } else {
         m_titleBar->SetRunState(-1);
         m_header->ResetRunInfo();
@@ -467,6 +487,8 @@ void YdMultiOneRender::OnResetButtonClicked()
     if (m_titleBar != nullptr)
         m_titleBar->SetRunState(-1);
     m_header->ResetRunInfo();
+    // as on the run page: the picture stays, without the results of the frame counted before
+    m_render->ClearResults();
 }
 
 void YdMultiOneRender::OnEditButtonClicked()

@@ -74,8 +74,10 @@ public:
     // Frames that a newer one replaced before the screen took them.
     int ReplacedFrames() const { return m_latest.Replaced(); }
 
-    // A JPEG as a cell of that view size decodes it (0 x 0: at its own size).
-    static QImage DecodeForView(const char* data, int size, int maxWidth, int maxHeight);
+    // A JPEG as a cell decodes it to cover maxWidth x maxHeight (0 x 0: at its own size); the
+    // picture stands for cameraSize when the JPEG is that size or a reduced transfer of it.
+    static QImage DecodeForView(const char* data, int size, int maxWidth, int maxHeight,
+                                const QSize& cameraSize = QSize());
 
     // Callbacks registered on the camera (user: the cell).
     static void OnResultCallBack(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user);
@@ -164,6 +166,9 @@ private:
     std::atomic<IYdDeviceControl*> m_boundDevice{nullptr};
     std::atomic<int> m_decodeWidth{0};
     std::atomic<int> m_decodeHeight{0};
+    // The camera's full image size, read at the bind; 0 when the camera gave none.
+    std::atomic<int> m_cameraWidth{0};
+    std::atomic<int> m_cameraHeight{0};
     // The empty result of a bind is taken whatever the shown total.
     bool m_acceptAlways = false;
     // Handlers of the cell under way (a button's click and the dialogs it runs); while any runs,

@@ -142,6 +142,12 @@ void QPrevStatusBar::SetBaseImageCost(int ms)
     Retranslate();
 }
 
+void QPrevStatusBar::ClearCosts()
+{
+    m_totalMs = m_algorithmMs = m_toolMs = m_baseImageMs = INT_MIN;
+    Retranslate();
+}
+
 void QPrevStatusBar::SetPositionText(const QString& text)
 {
     m_position->setText(text);

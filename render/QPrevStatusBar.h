@@ -20,6 +20,8 @@ public:
     void SetAlgorithmCost(int ms);
     void SetToolCost(int ms);
     void SetBaseImageCost(int ms);
+    // Every cost back to its placeholder: no frame's results are shown.
+    void ClearCosts();
     void SetPositionText(const QString& text);
     void SetPixelColor(int r, int g, int b);
 

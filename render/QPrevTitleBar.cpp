@@ -216,7 +216,8 @@ void QPrevTitleBar::resizeEvent(QResizeEvent* event)
 
 void QPrevTitleBar::ShowFitLook()
 {
-    if (m_actualSize) {
+    // The button names what a click does: the actual size while the picture is fitted.
+    if (!m_actualSize) {
         SetImages(m_fit, kImages, {QStringLiteral("ic_actualsize_normal"), QStringLiteral("ic_actualsize_click"),
                                    QStringLiteral("ic_actualsize_click"), QStringLiteral("ic_actualsize_disable")});
         m_fit->setToolTip(tr("ActualSize"));
@@ -241,6 +242,11 @@ int QPrevTitleBar::RunState() const
 void QPrevTitleBar::SetZoomPercent(unsigned percent)
 {
     m_zoomLabel->setText(QStringLiteral(" %1%").arg(percent));
+}
+
+void QPrevTitleBar::ClearZoomPercent()
+{
+    m_zoomLabel->setText(QStringLiteral(" --%"));
 }
 
 QString QPrevTitleBar::ZoomText() const

@@ -23,6 +23,8 @@ public:
     TVNCustomPushButton* GetRunButton() const { return m_run; }
     TVNCustomPushButton* GetRunOnceButton() const { return m_runOnce; }
     void SetZoomPercent(unsigned percent);
+    // No picture, no zoom: the figure's placeholder.
+    void ClearZoomPercent();
     void SetZoomButtonsDisabled(bool zoomInDisabled, bool zoomOutDisabled);
     void SetFitState(bool actualSize);
     void SetSchematicButtonVisible(bool visible);

@@ -84,6 +84,8 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     connect(m_titleBar, &QPrevTitleBar::SigZoomOut, this, &YfRenderWidget::OnSigZoomOut);
     connect(m_titleBar, &QPrevTitleBar::SigFitToWindow, this, &YfRenderWidget::OnSigFitToWindow);
     connect(m_titleBar, &QPrevTitleBar::SigShowSchematic, this, &YfRenderWidget::OnShowSchematic);
+    // The figure and the zoom buttons follow every change, a fit redone for a new size as well.
+    connect(m_render, &PLXRenderWidget::SigZoomChanged, this, &YfRenderWidget::UpdateZoomState);
     connect(m_render, &PLXRenderWidget::SigMouseInImagePosChanged, this, &YfRenderWidget::OnSigMouseInImagePosChanged);
     connect(m_deleteAction, &QAction::triggered, this, &YfRenderWidget::OnDeleteShape);
     connect(m_render, &PLXRenderWidget::SigShapeChanged, this, &YfRenderWidget::OnDrawShapeDone);
@@ -156,6 +158,12 @@ void YfRenderWidget::UpdateZoomState()
 {
     if (m_titleBar == nullptr || m_render == nullptr)
         return;
+    // An empty view has no zoom to tell or change.
+    if (m_render->GetQImage().isNull()) {
+        m_titleBar->ClearZoomPercent();
+        m_titleBar->SetZoomButtonsDisabled(true, true);
+        return;
+    }
     m_titleBar->SetZoomPercent(unsigned(m_render->GetCurrentZoomRatio() * 100.0f));
     m_titleBar->SetZoomButtonsDisabled(m_render->IsZoomInToMax(), m_render->IsZoomOutToMin());
 }

@@ -55,6 +55,8 @@ public:
     // A frame with its mask and its SOLUTION_RESULT (GUI thread).
     void UpdateImage(const QImage& image, const QImage& maskImage, const QVariant& vecResult);
     void ClearDisplay();
+    // The shown frame's results go (shapes, verdict badge, mask, costs); its picture stays.
+    void ClearResults();
     // Redraws the result layer from a result (GUI thread, or the painter's caller).
     void UpdateResult(const SOLUTION_RESULT* result);
     // Paints the result over a copy of the image into a picture file (through a temporary

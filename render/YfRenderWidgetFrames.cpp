@@ -19,6 +19,9 @@ void YfRenderWidget::SetDisplayImage(const QImage& image)
     if (image.isNull()) {
         m_imageWidth = m_imageHeight = 1;
         m_render->ClearImage();
+        // Nothing of a frame stays over an empty view: its costs and the zoom figure go with it.
+        m_statusBar->ClearCosts();
+        UpdateZoomState();
         return;
     }
     // A picture made for the zoom stands for its full size.
@@ -30,6 +33,7 @@ void YfRenderWidget::SetDisplayImage(const QImage& image)
     }
     m_render->SetQImage(image);
     RefreshImageRoiRect();
+    UpdateZoomState();
 }
 
 void YfRenderWidget::UpdateImage(const QImage& image, const QImage& maskImage, const QVariant& vecResult)
@@ -51,6 +55,16 @@ void YfRenderWidget::UpdateImage(const QImage& image, const QImage& maskImage, c
     m_render->ClearStrings(kResultLayer);
     m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
     m_result = SOLUTION_RESULT();
+    m_render->UpdateRender();
+}
+
+void YfRenderWidget::ClearResults()
+{
+    m_result = SOLUTION_RESULT();
+    m_render->ClearShapes(false, kResultLayer);
+    m_render->ClearStrings(kResultLayer);
+    m_render->GetDrawEraserWidget()->ReplaceImage(QImage());
+    m_statusBar->ClearCosts();
     m_render->UpdateRender();
 }
 

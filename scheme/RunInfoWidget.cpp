@@ -229,11 +229,6 @@ void RunInfoWidget::ResetDisplay()
     m_lastNg = 0;
 }
 
-void RunInfoWidget::ClearVerdict()
-{
-    SetBadge(NoResultImage(), QString());
-}
-
 void RunInfoWidget::SetUpdateEnabled(bool enabled) { m_updateEnabled = enabled; }
 
 void RunInfoWidget::SetSchemeName(const QString& name)

@@ -26,8 +26,6 @@ public:
     ~RunInfoWidget() override;
 
     void ResetDisplay();
-    // No verdict (the counts stay) until a record brings one.
-    void ClearVerdict();
     void SetUpdateEnabled(bool enabled);
     bool IsUpdateEnabled() const { return m_updateEnabled; }
     // False: records sent from other threads (a camera's frames) are passed on but not shown; the

@@ -611,17 +611,22 @@ void SchemeRunWidget::OnBtnShowPlotClicked()
     m_toolList->setVisible(m_statisticsShown);
 }
 
-void SchemeRunWidget::OnSigReset() { OnSigReset(true); }
+void SchemeRunWidget::OnSigReset()
+{
+    // The panel's Reset: the counts, the verdict, the cards and the picture's results all go.
+    if (ResetCounters(true, true))
+        emit SigResultsReset();
+}
 
 void SchemeRunWidget::OnSigReset(bool bNeedStopCamera) { ResetCounters(bNeedStopCamera, true); }
 
-void SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay)
+bool SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay)
 {
     IYdDeviceControl* camera = Camera();
     if (camera == nullptr)
-        return;
+        return false;
     if (bNeedStopCamera && !camera->ResetRunCounters())
-        return;
+        return false;
     if (YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         SetResultsEnabled(false);
     m_runInfo->ResetDisplay();
@@ -640,6 +645,7 @@ void SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheir
     m_toolList->ResetAllResults();
     if (IRunPageToolList* items = ToolItems())
         items->ResetAllResults();
+    return true;
 }
 
 void SchemeRunWidget::OnRenderModeChanged()
@@ -699,7 +705,7 @@ void SchemeRunWidget::OnUpdateRunInfoTimeout()
             return;
         }
     }
-    emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
+    emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
 void SchemeRunWidget::StartGrabbing()
@@ -757,14 +763,14 @@ void SchemeRunWidget::SyncRunStatus(bool resetCounters)
         // the page did not start this run: the camera was running on its own
         if (!known)
             SetRunReason(RUN_REASON_CAMERA);
-        emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
+        emit m_runInfo->SigUpdateRuntimeInfo(info);
         emit SigNotifySchemeResult(QVariant::fromValue(camera->GetLastFrameResult()));
     } else {
         ChangeRunMode(RUN_MODE_STOP, true, true);
         if (resetCounters) {
             m_runInfo->ResetDisplay();
             camera->RunAllTestImages();
-            emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
+            emit m_runInfo->SigUpdateRuntimeInfo(info);
         }
     }
 }
@@ -809,7 +815,7 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
     m_runInfo->ResetDisplay();
     YdListenManager::Instance()->Broadcast(YD_MSG_RUN_ONCE_DONE);
     camera->RunAllTestImages();
-    emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(record));
+    emit m_runInfo->SigUpdateRuntimeInfo(record);
 }
 
 void SchemeRunWidget::ShowCameraLastFrame()
@@ -828,19 +834,9 @@ void SchemeRunWidget::ShowCameraLastFrame()
         GetDisplayFrameInfo(&last->info, &last->result, last->Masks(), feed->cameraSize);
         return;
     }
-    // None of this login's and scheme's: no picture shown before, and no verdict without it;
-    // the counts stay as the camera gave them.
+    // None of this login's and scheme's: no picture shown before; the panel keeps the camera's
+    // record, its counts and its verdict.
     GetDisplayFrameInfo(nullptr, nullptr, nullptr);
-    m_pictureOnScreen = false;
-    m_runInfo->ClearVerdict();
-}
-
-DEVICE_RUNTIME_INFO SchemeRunWidget::CameraRecordShown(DEVICE_RUNTIME_INFO info) const
-{
-    // The camera's verdict belongs to a picture: without one on screen the panel gives none.
-    if (!m_pictureOnScreen)
-        info.nCurResult = -1;
-    return info;
 }
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
@@ -886,7 +882,7 @@ void SchemeRunWidget::UpdateRuntimeInfo()
             StartInfoTimer();
         return;
     }
-    emit m_runInfo->SigUpdateRuntimeInfo(CameraRecordShown(info));
+    emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
 void SchemeRunWidget::UpdateSchemeName()
@@ -1000,7 +996,6 @@ void SchemeRunWidget::OnLatestFrameReady()
     if (!frame.image.isNull() && PLXDrawnPicture::FullSize(frame.image) != frame.image.size())
         m_fullSizeTimer.start();
     if (!frame.result.isValid()) {
-        m_pictureOnScreen = false;
         // The missing frame: an empty result clears the cards, empty images the view.
         emit SigNotifySchemeResult(QVariant::fromValue(SOLUTION_RESULT()));
         emit SigImageUpdated(QImage(), QImage(), QVariant());
@@ -1020,10 +1015,8 @@ void SchemeRunWidget::OnLatestFrameReady()
         m_runInfo->OnUpdateRuntimeInfo(RuntimeInfoOf(shown));
     }
     // The view draws the frame's own result over its picture, after the cards and the panel.
-    if (!frame.image.isNull()) {
-        m_pictureOnScreen = true;
+    if (!frame.image.isNull())
         emit SigImageUpdated(frame.image, frame.mask, frame.result);
-    }
 }
 
 void SchemeRunWidget::OnDrawnScaleChanged(double zoom)
@@ -1117,7 +1110,6 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_CURRENT_MODULE, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
-        m_pictureOnScreen = false;
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
         SetRunReason(RUN_REASON_USER);
         m_runInfo->ResetDisplay();
@@ -1151,7 +1143,6 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_STOP, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_CHANGING:
-        m_pictureOnScreen = false;
         m_runInfo->ResetDisplay();
         m_cardResult = SOLUTION_RESULT();
         ChangeRunMode(RUN_MODE_PAUSE, false, true);

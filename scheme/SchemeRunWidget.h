@@ -150,6 +150,8 @@ signals:
     // of its test image (from 1) and the scheme result.
     void SigTestImageResult(int position, int schemeResult);
     void SigNotifySchemeResult(QVariant vecResult);
+    // The user's Reset cleared the counters: the view drops the shown frame's results too.
+    void SigResultsReset();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -164,7 +166,8 @@ private slots:
 private:
     // The counters back to zero; frames on their way were counted before and are dropped unless
     // a run that follows still needs one of them.
-    void ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay);
+    // False when the camera refused to clear its counters (nothing changed).
+    bool ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay);
     bool Init();
     void ChangeRunMode(int mode, bool stateOnly, bool restartInfoTimer);
     bool InitUI();
@@ -199,8 +202,6 @@ private:
     void BroadcastCameraKey(int messageId, IYdDeviceControl* camera);
     void StartInfoTimer();
     bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
-    // A run-time record the page read from the camera, as the panel is to show it.
-    DEVICE_RUNTIME_INFO CameraRecordShown(DEVICE_RUNTIME_INFO info) const;
     void PostFrame(const ResultFrame& frame);
     void ShowStartFailed();
     // The message followed by the camera's reason for its last refusal, when it gave one.
@@ -250,9 +251,6 @@ private:
     std::atomic<qint64> m_pictureSentTotal{-1};
     std::atomic<qint64> m_receivedTotal{-1};
     qint64 m_panelTotal = -1;
-    // The view shows a picture of the current camera (GUI thread): the camera's verdict is shown
-    // only with one.
-    bool m_pictureOnScreen = false;
     // A Run Once is announced to the run-data export when its frame came (the camera delivers it
     // after the call returns, and the export writes the camera's latest result).
     std::atomic<bool> m_announceOnceOnFrame{false};

@@ -485,11 +485,11 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
     <message>
         <source>Maintainer role</source>
-        <translation>维修员角色</translation>
+        <translation>维护员角色</translation>
     </message>
     <message>
         <source>Maintainer Password</source>
-        <translation>维修员密码</translation>
+        <translation>维护员密码</translation>
     </message>
     <message>
         <source>Operator role</source>
@@ -517,7 +517,7 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     </message>
     <message>
         <source>The maintenance password is illegal.</source>
-        <translation>维修员密码不合法。</translation>
+        <translation>维护员密码不合法。</translation>
     </message>
     <message>
         <source>The operator password is illegal.</source>
@@ -979,7 +979,7 @@ Changes made to them in this window (projects, passwords, camera settings) count
     </message>
     <message>
         <source>Maintainer</source>
-        <translation>维修员</translation>
+        <translation>维护员</translation>
     </message>
     <message>
         <source>Operator</source>
@@ -1563,6 +1563,18 @@ A password remembered or forgotten now counts only until the client is closed.</
     <message>
         <source>Time Cost (ms)</source>
         <translation>耗时(ms)</translation>
+    </message>
+    <message>
+        <source>NG</source>
+        <translation>NG</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>总数</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>耗时</translation>
     </message>
     <message>
         <source>OK Rate</source>
@@ -2270,7 +2282,7 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
     </message>
     <message>
         <source>Maintainer</source>
-        <translation>维修员</translation>
+        <translation>维护员</translation>
     </message>
     <message>
         <source>Operator</source>

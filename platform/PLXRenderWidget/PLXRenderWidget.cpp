@@ -260,9 +260,15 @@ void PLXRenderWidget::SetImageZoomRange(float minZoom, float maxZoom)
         SetZoomAbout(z, QPointF(width() / 2.0, height() / 2.0));
 }
 
+double PLXRenderWidget::LowestZoom() const
+{
+    // A view smaller than the lower bound allows still shows the whole picture when fitted.
+    return qMin(m_zoomMin, FitZoom());
+}
+
 double PLXRenderWidget::ClampZoom(double z) const
 {
-    return qBound(m_zoomMin, z, m_zoomMax);
+    return qBound(LowestZoom(), z, m_zoomMax);
 }
 
 double PLXRenderWidget::FitZoom() const
@@ -337,7 +343,7 @@ bool PLXRenderWidget::IsZoomInToMax() const
 
 bool PLXRenderWidget::IsZoomOutToMin() const
 {
-    return m_zoom <= m_zoomMin + kZoomEps;
+    return m_zoom <= LowestZoom() + kZoomEps;
 }
 
 void PLXRenderWidget::resizeEvent(QResizeEvent* e)

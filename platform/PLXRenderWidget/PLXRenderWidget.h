@@ -39,7 +39,8 @@ public:
     bool MaskInImage() const { return m_maskInImage; }
     void UpdateRender(); // one coalesced repaint
 
-    // Zoom: 1.0 = 100 %.
+    // Zoom: 1.0 = 100 %. Fitting shows the whole picture also where that takes a zoom below the
+    // range; zooming out then stops at the fit.
     void SetImageZoomRange(float minZoom, float maxZoom);
     void ZoomIn();
     void ZoomOut();
@@ -161,6 +162,8 @@ private:
     void SetZoomAbout(double zoom, const QPointF& widgetPos);
     void ZoomMayHaveChanged();
     void CentreImage();
+    // The lower bound of the range, or the fit zoom where that is lower.
+    double LowestZoom() const;
     double ClampZoom(double z) const;
     double FitZoom() const;
     bool IsAdjustable(int kind) const;

@@ -27,6 +27,7 @@
 #include "TVNCustomLineEdit.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
+#include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
 #include "ResultRenderer.h"
 #include "SchemeRunWidget.h"
@@ -43,6 +44,8 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "YdEditStepWidget.h"
@@ -549,6 +552,45 @@ private slots:
         const QStringList last = QFileInfo(saved.last()).completeBaseName().split(QLatin1Char('_'));
         QCOMPARE(last.at(1).toInt(), verdicts.lastKey());
         QCOMPARE(last.at(2), verdicts.last());
+    }
+
+    // Reset clears everything a frame's results showed, not only the panel: the badge and shapes
+    // on the picture and the costs under it go, the picture stays with its zoom. A view left
+    // without a picture shows no frame's costs or zoom figure either.
+    void resetClearsWhatItShows()
+    {
+        RunOnce();
+        QTRY_VERIFY_WITH_TIMEOUT(!PanelBadge().isEmpty(), 10000);
+        QVERIFY(!ViewBadge().isEmpty());
+        QVERIFY(RectsOnView() > 0);
+        const QString placeholder = QStringLiteral("Total Cost: --ms");
+        QVERIFY(View()->GetStatusBar()->TotalCostText() != placeholder);
+        const QImage picture = View()->CurrentImage();
+        const QString zoom = View()->GetTitleBar()->ZoomText();
+
+        QTest::mouseClick(RunPage()->RunInfo()->ResetButton(), Qt::LeftButton);
+        QCOMPARE(RunPage()->RunInfo()->TotalText(), QStringLiteral("Total: 0"));
+        QCOMPARE(PanelBadge(), QString());
+        QCOMPARE(ViewBadge(), QString());
+        QCOMPARE(RectsOnView(), 0);
+        QVERIFY(!MaskShown() || View()->GetRenderWidget()->MaskInImage());
+        QCOMPARE(View()->GetStatusBar()->TotalCostText(), placeholder);
+        QCOMPARE(View()->CurrentImage().cacheKey(), picture.cacheKey());
+        QCOMPARE(View()->GetTitleBar()->ZoomText(), zoom);
+
+        // the next frame shows its results again
+        RunOnce();
+        QTRY_VERIFY_WITH_TIMEOUT(!ViewBadge().isEmpty(), 10000);
+        QCOMPARE(RunPage()->RunInfo()->TotalText(), QStringLiteral("Total: 1"));
+        QVERIFY(View()->GetStatusBar()->TotalCostText() != placeholder);
+
+        // emptied (a camera's frames cleared away): nothing of the last frame over the empty view
+        YdListenManager::Instance()->Broadcast(YD_MSG_RESET_IMAGE_VIEW, nullptr);
+        QVERIFY(View()->CurrentImage().isNull());
+        QCOMPARE(View()->GetStatusBar()->TotalCostText(), placeholder);
+        QCOMPARE(View()->GetTitleBar()->ZoomText(), QStringLiteral(" --%"));
+        QVERIFY(!View()->GetTitleBar()->ZoomInButton()->isEnabled());
+        QVERIFY(!View()->GetTitleBar()->ZoomOutButton()->isEnabled());
     }
 
     // Logging the current camera out drops the mask buffer its frames grew.

@@ -326,6 +326,71 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QCOMPARE(field->text(), QStringLiteral("Cap"));
     }
+
+    // A Switch Role that the camera refuses leaves the camera logged out, and the login window
+    // that opens is about that camera and the role that was tried, whatever was clicked in it
+    // before: the list chooses the camera the panel names, and the right password of the tried
+    // role then logs in. In both languages.
+    void failedSwitchRoleShowsItsCameraAndRole_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("English") << false;
+        QTest::newRow("Chinese") << true;
+    }
+    void failedSwitchRoleShowsItsCameraAndRole()
+    {
+        QFETCH(bool, chinese);
+        forgetRememberedLogins();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        const auto english = qScopeGuard([&w] { w.FindMenuAction(VextraClient::ActEnglish)->trigger(); });
+        if (chinese) {
+            w.FindMenuAction(VextraClient::ActChinese)->trigger();
+            QCOMPARE(ZRNInterface::language(), QStringLiteral("CH"));
+        }
+        QVERIFY(!logInAs(w, 1, QStringLiteral("admin123"), false).isEmpty());
+        const int camera = YdUtilInteface::GetCurrentCameraIndex();
+        YdLoginWindow* window = w.LoginWindow();
+        YdLoginOptWidget* panel = window->LoginOptWidget();
+        // the login window again: another camera clicked, Operator chosen, closed
+        int other = -1;
+        for (int index : {6, 2, 3}) {
+            if (index == camera)
+                continue;
+            other = withLoginPanel(w, [](YdLoginOptWidget* shown) { shown->RoleCombo()->setCurrentIndex(3); }, index);
+            if (other >= 0)
+                break;
+        }
+        QVERIFY2(other >= 0, "another camera in the list");
+        QCOMPARE(panel->GetDeviceInfo().index(), other);
+        QCOMPARE(panel->RoleCombo()->currentText(), YdLoginOptWidget::GetRoleText(4));
+
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* dialog) {
+            auto* switching = static_cast<SwitchUserRoleDlg*>(dialog);
+            switching->RoleCombo()->setCurrentText(SwitchUserRoleDlg::GetRoleText(2));
+            QTest::keyClicks(switching->PasswordEdit(), QStringLiteral("tech9999"));
+            QTest::keyClick(switching, Qt::Key_Return);
+            return -1;
+        });
+        w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
+        QVERIFY(QXK_WAIT_FOR(window->isVisible() && !panel->IsLoginThreadRunning(), "the login window after the refusal", 20000));
+        QVERIFY(YdControlManager::Instance()->GetDevice(camera) == nullptr);
+        QVERIFY(!panel->ErrorLabel()->text().isEmpty());
+        QCOMPARE(panel->GetDeviceInfo().index(), camera);
+        QCOMPARE(window->DeviceOptWidget()->GetCurrentCameraID(), camera);
+        QTreeWidgetItem* chosen = window->DeviceOptWidget()->DeviceTree()->currentItem();
+        QVERIFY(chosen != nullptr);
+        QCOMPARE(chosen->data(0, YdDeviceTree::RoleIndex).toInt(), camera);
+        QCOMPARE(panel->RoleCombo()->currentText(), YdLoginOptWidget::GetRoleText(2));
+
+        QTest::keyClicks(panel->PasswordEdit(), QStringLiteral("tech1234"));
+        QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(!panel->IsLoginThreadRunning() && YdUtilInteface::GetCurrentCameraIndex() == camera,
+                             "the Technician's login", 20000));
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(camera)), int(USER_ROLE_TECHNICIAN));
+        window->hide();
+    }
 };
 
 QTEST_MAIN(tst_MainWindowSim)

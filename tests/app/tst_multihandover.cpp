@@ -691,8 +691,8 @@ private slots:
     // A cell's Edit takes the camera back into the main window, from a monitor of two cameras
     // (reduced frames). The main window shows the camera's last frame at the camera's own size:
     // zoom and pixel read-out as after a Run Once there. After a role switch on that Edit (a new
-    // login, which has no frame of its own) it shows no picture and no verdict, only the camera's
-    // counts.
+    // login, which has no frame of its own) it shows no picture, only the camera's record: its
+    // counts and its verdict.
     void editTakesTheCameraBackAtItsOwnSize_data()
     {
         QTest::addColumn<bool>("switchRole");
@@ -739,14 +739,21 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(reduced(), "reduced frames from camera 1", 20000));
         auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
         QVERIFY(cell != nullptr);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        // The camera's verdict as its record has it (0 OK, 1 NG).
+        const auto verdict = [&camera] {
+            DEVICE_RUNTIME_INFO info;
+            return camera->GetRuntimeInfo(&info) && info.nTotalNum > 0 ? info.nCurResult : -1;
+        };
         if (switchRole) {
-            // The Operator's login has no frame yet: its cell shows the counts, no verdict.
+            // The Operator's login has no frame yet: its cell shows the camera's record, the
+            // counts and the verdict, without a picture.
             QVERIFY(QXK_WAIT_FOR(cell->GetHeader()->GetTotalCount() > 0, "camera 1's counts in its cell", 10000));
             cell->OnUpdateRunInfoTimeout();
             QVERIFY(cell->GetRenderView()->CurrentImage().isNull());
-            QCOMPARE(cell->GetTitleBar()->RunState(), -1);
+            QVERIFY(verdict() == 0 || verdict() == 1);
+            QCOMPARE(cell->GetTitleBar()->RunState(), verdict());
         }
-        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         const auto total = [&camera] {
             DEVICE_RUNTIME_INFO info;
             return camera->GetRuntimeInfo(&info) ? info.nTotalNum : -1;
@@ -778,11 +785,13 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(panel->TotalText() == counts, qPrintable(counts), 10000));
 
         if (switchRole) {
-            // this login has no frame: no picture, no verdict, no results; the counts stay
+            // this login has no frame: no picture, no results; the panel shows the camera's
+            // record, its counts and its verdict, after the run page's polls as well
             QVERIFY(QXK_WAIT_FOR(mainView->CurrentImage().isNull(), "the picture before the monitor gone", 10000));
-            // nor does the run panel's next poll bring the verdict back
+            const QLatin1String badge(verdict() == 0 ? "bg_ok" : "bg_ng");
+            QVERIFY2(panel->BadgeImage().contains(badge), qPrintable(panel->BadgeImage()));
             w.CentralWindow()->RunPage()->UpdateRuntimeInfo();
-            QVERIFY2(panel->BadgeImage().contains(QLatin1String("bg_no_type")), qPrintable(panel->BadgeImage()));
+            QVERIFY2(panel->BadgeImage().contains(badge), qPrintable(panel->BadgeImage()));
             QCOMPARE(panel->TotalText(), counts);
             QVERIFY(mainView->CurrentImage().isNull());
             QVERIFY(mainView->CurrentResult().vecModuleResults.isEmpty());

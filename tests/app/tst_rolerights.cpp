@@ -11,16 +11,19 @@
 #include <functional>
 
 #include "IYdDeviceControl.h"
+#include "RoleManageDlg.h"
 #include "SchemeExhibitWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
 #include "SysPortTest.h"
 #include "TVNCustom.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
+#include "YdLoginOptWidget.h"
 #include "YdUtilInteface.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/ProgressAnswer.h"
@@ -211,6 +214,36 @@ private slots:
         QString asMaintainer;
         QVERIFY(InManager([&](SchemeManagerWidget* manager) { asMaintainer = DeleteOffers(manager); }));
         QCOMPARE(asMaintainer, QString());
+    }
+
+    // One name for each role in each language: Role Management calls a role what the login
+    // window (and so the switch-role dialog and the title bar's role button) calls it.
+    void roleNamedAlike_data()
+    {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("chinese");
+        for (bool chinese : {false, true}) {
+            const char* language = chinese ? "Chinese" : "English";
+            QTest::addRow("Technician, %s", language) << "Technician" << 2 << chinese;
+            QTest::addRow("Maintainer, %s", language) << "Maintain" << 3 << chinese;
+            QTest::addRow("Operator, %s", language) << "Operator" << 4 << chinese;
+        }
+    }
+    void roleNamedAlike()
+    {
+        QFETCH(QString, role);
+        QFETCH(int, number);
+        QFETCH(bool, chinese);
+        OpenAs(role, "1,3,4,5,6,7");
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, chinese));
+        const QString name = YdLoginOptWidget::GetRoleText(number);
+        QVERIFY(!name.isEmpty());
+        if (chinese)
+            QVERIFY2(name.at(0).unicode() > 0x7f, "the Chinese texts are loaded");
+        RoleManageDlg dialog(m_window);
+        QVERIFY2(dialog.RoleLabel(number)->text().startsWith(name), qPrintable(dialog.RoleLabel(number)->text()));
+        QVERIFY2(dialog.PasswordLabel(number)->text().startsWith(name), qPrintable(dialog.PasswordLabel(number)->text()));
     }
 };
 

@@ -224,8 +224,8 @@ private slots:
     }
 
     // Each division's header at the size its cell gets in the monitor on a 1280 x 720 desktop (the
-    // window 859 x 667): the gauge, the scheme name, the counters and the buttons side by side,
-    // none over another and none past the header's edge, in both languages.
+    // window 859 x 667) and on an 800 x 600 one: the gauge, the scheme name, the counters and the
+    // buttons side by side, none over another and none past the header's edge, in both languages.
     void nothingOverlapsOnTheSmallDesktop_data()
     {
         QTest::addColumn<int>("division");
@@ -237,6 +237,9 @@ private slots:
             QTest::newRow("2" + lang) << 2 << QSize(420, 217) << zh;
             QTest::newRow("4" + lang) << 4 << QSize(216, 296) << zh;
             QTest::newRow("6" + lang) << 6 << QSize(280, 128) << zh;
+            QTest::newRow("9" + lang) << 9 << QSize(283, 40) << zh;
+            QTest::newRow("2 on 800 x 600" + lang) << 2 << QSize(398, 217) << zh;
+            QTest::newRow("6 on 800 x 600" + lang) << 6 << QSize(264, 128) << zh;
         }
     }
     void nothingOverlapsOnTheSmallDesktop()
@@ -268,6 +271,11 @@ private slots:
                               header.TotalTitle(), header.TotalValue(),      header.TimeCostTitle(), header.TimeCostValue(),
                               header.EditButton(), header.SwitchButton(),    header.ResetButton(),   header.CameraNameLabel()};
         auto inHeader = [&header](QWidget* w) { return QRect(w->mapTo(&header, QPoint(0, 0)), w->size()); };
+        parts.removeAll(nullptr);   // division 9 has no gauge, names or time cost
+        // a title with no room even for its short form is left out
+        for (TVNCustomLabel* title : {header.NGTitle(), header.TotalTitle(), header.TimeCostTitle()})
+            if (title != nullptr && title->text().isEmpty() && !title->isVisible())
+                parts.removeAll(title);
         for (QWidget* part : parts) {
             QVERIFY(part->isVisible());
             const QRect r = inHeader(part);
@@ -281,18 +289,33 @@ private slots:
                                             .arg(qobject_cast<QLabel*>(other) ? qobject_cast<QLabel*>(other)->text() : other->metaObject()->className())
                                             .arg(QString::number(inHeader(other).x()) + "," + QString::number(inHeader(other).y()) + " " + QString::number(inHeader(other).width()) + "x" + QString::number(inHeader(other).height()))));
         }
-        // The numbers whole; the titles too, but for cells side by side, where a title may be cut
-        // with the whole title as tool tip.
+        // The numbers whole, and the titles: a title with no room for it whole shows its short
+        // form or nothing, never a cut word; the whole title is its tool tip.
         for (TVNCustomLabel* label : {header.NGValue(), header.TotalValue(), header.TimeCostValue()})
-            QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()), qPrintable(label->text()));
-        for (TVNCustomLabel* label : {header.NGTitle(), header.TotalTitle(), header.TimeCostTitle()}) {
-            if (division == 2 || division == 6)
-                QCOMPARE(label->toolTip(), label->text());
-            else
+            if (label != nullptr)
                 QVERIFY2(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()), qPrintable(label->text()));
+        for (TVNCustomLabel* label : {header.NGTitle(), header.TotalTitle(), header.TimeCostTitle()}) {
+            if (label == nullptr)
+                continue;
+            const QFontMetrics metrics(label->font());
+            QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(label->text()),
+                     qPrintable(QString("%1 in %2").arg(label->text()).arg(label->contentsRect().width())));
+            QVERIFY2(label->contentsRect().height() >= metrics.height(), qPrintable(label->text()));
+            QVERIFY(!label->toolTip().isEmpty());
+            if (!label->isVisible()) {
+                // left out: its number names it
+                const TVNCustomLabel* value = label == header.NGTitle() ? header.NGValue()
+                                              : label == header.TotalTitle() ? header.TotalValue()
+                                                                             : header.TimeCostValue();
+                QCOMPARE(value->toolTip(), label->toolTip());
+            }
+            QVERIFY2(!label->text().contains(QChar(0x2026)), qPrintable(label->text()));
+            if (label->text() != label->toolTip())
+                QVERIFY2(label->text().size() < label->toolTip().size(), qPrintable(label->text()));
         }
-        QVERIFY(QFontMetrics(header.SchemeNameLabel()->font()).horizontalAdvance(header.SchemeNameLabel()->text())
-                <= header.SchemeNameLabel()->width());
+        if (header.SchemeNameLabel() != nullptr)
+            QVERIFY(QFontMetrics(header.SchemeNameLabel()->font()).horizontalAdvance(header.SchemeNameLabel()->text())
+                    <= header.SchemeNameLabel()->width());
         // In a wider cell (a larger desktop) the scheme name and the first counter still start at
         // the left margin, under the camera name, not pushed inwards.
         if (division == 2 || division == 6) {

@@ -420,6 +420,9 @@ private slots:
         QCOMPARE(Header()->RateLabel()->RateText(), refused ? rate : QString("0"));
         QCOMPARE(m_cell->GetLastResult() == -1, !refused);
         QCOMPARE(m_cell->GetTitleBar()->RunState() == -1, !refused);
+        // the picture stays, without the results of the frames counted before
+        QVERIFY(!m_cell->GetRenderView()->CurrentImage().isNull());
+        QCOMPARE(m_cell->GetRenderView()->CurrentResult().strSchemeName.isEmpty(), !refused);
     }
 
     // A bind after the division changed builds the header of the new division and keeps the

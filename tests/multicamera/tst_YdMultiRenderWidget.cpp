@@ -2,11 +2,18 @@
 
 #include <QMimeData>
 
+#include "COneRenderRunInfoWidget.h"
 #include "MultiCameraSim.h"
+#include "PLXRenderWidget.h"
+#include "QPrevTitleBar.h"
 #include "SchemeManagerWidget.h"
+#include "TVNCustomLabel.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
+#include "TVNCustomPushButton.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
+#include "YfRenderWidget.h"
 
 namespace {
 using CeilIndex = YdMultiRenderWidget::CeilIndex;
@@ -247,6 +254,99 @@ private slots:
         grid.GetRender(2)->OnEditButtonClicked();
         QCOMPARE(edits.count(), 1);
         QCOMPARE(edits.at(0).at(0).toInt(), 2);
+    }
+
+    // Every division at the size the monitor gives it on each desktop, the cameras run once:
+    // each cell shows its camera's whole picture fitted, standing for the camera's own size
+    // whatever the cell decoded (reduced frames of a grid of several cameras too), so the zoom
+    // figure is the drawn size over the camera's. The fit button offers the actual size, which it
+    // then shows, and fits again. The counters' names are whole or short, never cut.
+    void picturesFitTheirCells_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<QSize>("area");
+        for (const QSize& screen : {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)})
+            for (int division : {1, 2, 4, 6, 9})
+                // the monitor's title bar takes 48 pixels
+                QTest::addRow("%d on %dx%d", division, screen.width(), screen.height())
+                    << division << QSize(screen.width(), screen.height() - 48);
+    }
+    void picturesFitTheirCells()
+    {
+        QFETCH(int, division);
+        QFETCH(QSize, area);
+        YdUtilInteface::SetWindowDivision(division);
+        YdMultiRenderWidget grid;
+        grid.SetWindowDivision(division);
+        grid.resize(area);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QList<CeilIndex> cells = grid.ceilIndexs();
+        QList<int> cameras;
+        for (int camera : {1, 2, 3}) {
+            if (cameras.size() == cells.size())
+                break;
+            // several cameras shown: the monitor asks them for reduced frames
+            YdControlManager::Instance()->GetDevice(camera)->SetReduceImage(division > 1);
+            grid.SetCellCamera(cells.at(cameras.size()), camera);
+            cameras << camera;
+        }
+        for (int camera : cameras) {
+            auto* cell = qobject_cast<YdMultiOneRender*>(grid.FindRender(camera));
+            QVERIFY(cell != nullptr);
+            QTest::mouseClick(cell->GetRunOnceButton(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([] { return !TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId); }, 10000));
+            QVERIFY2(QTest::qWaitFor([cell] { return !cell->GetRenderView()->CurrentImage().isNull(); }, 10000),
+                     "the run's picture in the cell");
+        }
+        QCoreApplication::processEvents();
+        for (int camera : cameras) {
+            auto* cell = qobject_cast<YdMultiOneRender*>(grid.FindRender(camera));
+            const QString where = QStringLiteral("camera %1").arg(camera);
+            YfRenderWidget* view = cell->GetRenderView();
+            PLXRenderWidget* picture = view->GetRenderWidget();
+            int width = 0, height = 0;
+            QVERIFY(YdControlManager::Instance()->GetDevice(camera)->GetImageSize(&width, &height, true));
+            QCOMPARE(picture->ImageSize(), QSize(width, height));
+            const QRect drawn(picture->MapImageToWidget({0, 0}), picture->MapImageToWidget({1, 1}));
+            const QString shown = QStringLiteral("%1: %2,%3 %4x%5 in %6x%7")
+                                      .arg(where).arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                      .arg(picture->width()).arg(picture->height());
+            QVERIFY2(picture->rect().adjusted(-1, -1, 1, 1).contains(drawn), qPrintable(shown));
+            QVERIFY2(qAbs(drawn.width() - picture->width()) <= 2 || qAbs(drawn.height() - picture->height()) <= 2,
+                     qPrintable(shown));
+            const double zoom = picture->GetCurrentZoomRatio();
+            QVERIFY2(qAbs(drawn.width() - width * zoom) <= 2, qPrintable(shown));
+            QPrevTitleBar* bar = view->GetTitleBar();
+            QCOMPARE(bar->ZoomText(), QStringLiteral(" %1%").arg(int(zoom * 100)));
+            QCOMPARE(bar->FitButton()->toolTip(), QStringLiteral("ActualSize"));
+            for (TVNCustomLabel* title : {cell->GetHeader()->TotalTitle(), cell->GetHeader()->NGTitle(),
+                                          cell->GetHeader()->TimeCostTitle()}) {
+                if (title == nullptr)
+                    continue;
+                // the six-cell band's right column on the smallest desktop may have room for the
+                // number alone
+                if (division != 6 || area.width() >= 1280)
+                    QVERIFY2(!title->text().isEmpty(), qPrintable(where + " " + title->toolTip()));
+                QCOMPARE(title->toolTip().isEmpty(), false);
+                QVERIFY2(title->contentsRect().width() >= title->fontMetrics().horizontalAdvance(title->text()),
+                         qPrintable(where + " " + title->text()));
+            }
+        }
+        // the fit button: the actual size, then fitted again
+        auto* first = qobject_cast<YdMultiOneRender*>(grid.FindRender(cameras.first()));
+        QPrevTitleBar* bar = first->GetRenderView()->GetTitleBar();
+        PLXRenderWidget* picture = first->GetRenderView()->GetRenderWidget();
+        const float fitted = picture->GetCurrentZoomRatio();
+        bar->FitButton()->click();
+        QCOMPARE(picture->GetCurrentZoomRatio(), 1.0f);
+        QCOMPARE(bar->ZoomText(), QStringLiteral(" 100%"));
+        QCOMPARE(bar->FitButton()->toolTip(), QStringLiteral("FitSize"));
+        bar->FitButton()->click();
+        QCOMPARE(picture->GetCurrentZoomRatio(), fitted);
+        QCOMPARE(bar->FitButton()->toolTip(), QStringLiteral("ActualSize"));
+        for (int camera : cameras)
+            YdControlManager::Instance()->GetDevice(camera)->SetReduceImage(false);
     }
 
     // A camera dragged over the grid highlights the cell under it; its drop places nothing.

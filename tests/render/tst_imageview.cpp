@@ -190,10 +190,12 @@ private slots:
         QVERIFY(bar->ZoomInButton()->isEnabled());
         // 280 / 2448 = 11.4 %
         QCOMPARE(bar->ZoomText(), QStringLiteral(" 11%"));
-        // The fit button asks for the actual size first.
+        // The fit button asks for the actual size first, and is named after what it does.
+        QCOMPARE(bar->FitButton()->toolTip(), QStringLiteral("ActualSize"));
         QTest::mouseClick(bar->FitButton(), Qt::LeftButton);
         QVERIFY(bar->IsActualSize());
         QCOMPARE(bar->ZoomText(), QStringLiteral(" 100%"));
+        QCOMPARE(bar->FitButton()->toolTip(), QStringLiteral("FitSize"));
         bar->SetZoomPercent(150);
         QCOMPARE(bar->ZoomText(), QStringLiteral(" 150%"));
     }

@@ -278,6 +278,54 @@ private slots:
         QVERIFY(Near(w->MapWidgetToImage(QPoint(400, 300)).x(), centre.x(), 0.005));
     }
 
+    // A view too small for the range's lower bound (a monitor cell) still fits the whole picture,
+    // also when it shrinks after the fit; zooming out stops there, zooming in goes on.
+    void fitBelowTheLowerBound_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("view");
+        QTest::newRow("wide picture, short view") << QSize(2448, 2048) << QSize(600, 120);
+        QTest::newRow("narrow view") << QSize(1280, 1024) << QSize(140, 400);
+        QTest::newRow("reduced picture standing for its camera") << QSize(612, 512) << QSize(250, 110);
+    }
+    void fitBelowTheLowerBound()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, view);
+        QScopedPointer<PLXRenderWidget> w(new PLXRenderWidget(nullptr, false));
+        w->resize(800, 600);
+        w->SetDisplayType(1);
+        w->show();
+        QImage image = Picture(picture.width(), picture.height());
+        QSize full = picture;
+        if (picture.width() < 1000) {
+            full = picture * 4;
+            PLXDrawnPicture::Mark(&image, full, false);
+        }
+        // the lower bound a view sets for a picture: 280 pixels wide
+        w->SetImageZoomRange(qMin(1.0f, 280.0f / float(full.width())), 16.0f);
+        w->SetQImage(image);
+        w->resize(view);
+        const double fit = qMin(double(view.width()) / full.width(), double(view.height()) / full.height());
+        QVERIFY2(fit < 280.0 / full.width(), "the fit lies below the lower bound");
+        QVERIFY2(Near(w->GetCurrentZoomRatio(), fit, 1e-6), qPrintable(QString::number(w->GetCurrentZoomRatio())));
+        // the whole picture inside the view, centred
+        const QPoint topLeft = w->MapImageToWidget({0, 0});
+        const QPoint bottomRight = w->MapImageToWidget({1, 1});
+        QVERIFY2(QRect(-1, -1, view.width() + 2, view.height() + 2).contains(QRect(topLeft, bottomRight)),
+                 qPrintable(QString("%1,%2 %3,%4").arg(topLeft.x()).arg(topLeft.y()).arg(bottomRight.x()).arg(bottomRight.y())));
+        QVERIFY(qAbs((topLeft.x() + bottomRight.x()) / 2 - view.width() / 2) <= 1);
+        QVERIFY(qAbs((topLeft.y() + bottomRight.y()) / 2 - view.height() / 2) <= 1);
+        QVERIFY(w->IsZoomOutToMin());
+        w->ZoomOut();
+        QVERIFY(Near(w->GetCurrentZoomRatio(), fit, 1e-6));
+        w->ZoomIn();
+        QVERIFY(w->GetCurrentZoomRatio() > fit * 1.2);
+        QVERIFY(!w->IsZoomOutToMin());
+        w->ZoomFitSize();
+        QVERIFY(Near(w->GetCurrentZoomRatio(), fit, 1e-6));
+    }
+
     // A picture thinner than a pixel at the zoom that fits it (1 x 50000) is drawn as a line
     // about the middle of the view, not as nothing.
     void thinPictureDrawnAsACentredLine_data()
