@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWindow>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -23,7 +24,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name, int length)
     return atom;
 }
 
-// One connection of our own for the process (Qt's is not ours to read from), opened on first use.
+// The display the application's windows are on, through Qt's own connection: the one Qt was
+// started on (its -display), whatever DISPLAY says. Only requests with their replies go through it
+// here; its events stay Qt's.
 struct DisplayLink
 {
     xcb_connection_t* connection = nullptr;
@@ -31,13 +34,17 @@ struct DisplayLink
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t pid = XCB_ATOM_NONE;
 
-    DisplayLink()
+    // Looked up again for another application object (the connection goes with it).
+    void Attach(xcb_connection_t* qtConnection, xcb_window_t rootWindow)
     {
-        connection = xcb_connect(nullptr, nullptr);
+        if (qtConnection == connection)
+            return;
+        connection = qtConnection;
+        root = rootWindow;
+        activeWindow = XCB_ATOM_NONE;
+        pid = XCB_ATOM_NONE;
         if (connection == nullptr || xcb_connection_has_error(connection) != 0)
             return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        root = screen != nullptr ? screen->root : 0;
         static const char active[] = "_NET_ACTIVE_WINDOW";
         static const char pidName[] = "_NET_WM_PID";
         activeWindow = Atom(connection, active, sizeof(active) - 1);
@@ -88,9 +95,10 @@ struct DisplayLink
 
 DisplayLink* Link()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!QX11Info::isPlatformX11())
         return nullptr;
     static DisplayLink display;
+    display.Attach(QX11Info::connection(), xcb_window_t(QX11Info::appRootWindow()));
     return display.Usable() ? &display : nullptr;
 }
 

@@ -7,7 +7,7 @@ class QWindow;
 namespace SysPort {
 
 // Whether another program holds the keyboard, as the window manager says (the active window of
-// the display). A window the client shows by itself at the end of work must not take the keyboard
+// the display the application's windows are on). A window the client shows by itself at the end of work must not take the keyboard
 // from a program the user types into. GUI thread only.
 class SYSPORT_EXPORT KeyboardOwner
 {

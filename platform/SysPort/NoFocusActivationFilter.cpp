@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -14,20 +15,16 @@ namespace SysPort {
 
 NoFocusActivationFilter::NoFocusActivationFilter()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    // The atom of the display Qt is on, asked on its own connection.
+    xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr;
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0)
         return;
-    // Atoms are the display's, so a short connection of our own learns the one Qt uses.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (connection != nullptr && xcb_connection_has_error(connection) == 0) {
-        static const char name[] = "_NET_ACTIVE_WINDOW";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
-        if (reply != nullptr)
-            m_activeWindowAtom = reply->atom;
-        free(reply);
-    }
-    if (connection != nullptr)
-        xcb_disconnect(connection);
+    static const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    if (reply != nullptr)
+        m_activeWindowAtom = reply->atom;
+    free(reply);
     if (m_activeWindowAtom != XCB_ATOM_NONE)
         QCoreApplication::instance()->installNativeEventFilter(this);
 }

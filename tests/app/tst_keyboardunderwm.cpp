@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
@@ -795,13 +796,25 @@ int main(int argc, char** argv)
         if (!failed.isEmpty())
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The client started with -display, as one may start it from another display: what it asks
+    // of the window manager goes to the display its windows are on, not to the one DISPLAY names
+    // (here none). The tools the steps run are told the display themselves.
+    std::vector<char*> arguments(argv, argv + argc);
+    QByteArray displayOption = "-display";
+    QByteArray displayName = desktop.Display().toLocal8Bit();
+    if (notReady.isEmpty() && failed.isEmpty()) {
+        arguments.insert(arguments.begin() + 1, {displayOption.data(), displayName.data()});
+        qunsetenv("DISPLAY");
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
     int code = 0;
     {
-        QApplication app(argc, argv);
+        QApplication app(count, arguments.data());
         app.setAttribute(Qt::AA_Use96Dpi, true);
         tst_KeyboardUnderWm test(desktop.Display(), notReady, failed);
         QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
+        code = QTest::qExec(&test, count, arguments.data());
     }
     desktop.Stop();
     return code;
