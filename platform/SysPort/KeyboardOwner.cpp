@@ -1,6 +1,9 @@
 #include "KeyboardOwner.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <QX11Info>
 
@@ -14,6 +17,35 @@ namespace {
 const char kAside[] = "qxkShownAside";
 // Set when the mark took the keyboard from a window that otherwise takes it.
 const char kAsideNoFocus[] = "qxkAsideNoFocus";
+
+// Gives an aside window the keyboard back once it is on the screen, aside still. Taking it was for
+// the mapping and for Qt's request for a modal window's keyboard, sent as the map is done: kept
+// on for the wait, the window manager could give the window no keyboard when the user comes back
+// another way than by a click on it (a click on the window below, Alt+Tab, the taskbar, the other
+// program closed), and with it none to the window it belongs to.
+class MappedWatch : public QObject
+{
+public:
+    explicit MappedWatch(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed())
+            return false;
+        watched->removeEventFilter(this);
+        // After Qt's handling of the map, which sent that request.
+        const QPointer<QWindow> window = static_cast<QWindow*>(watched);
+        QTimer::singleShot(0, this, [this, window] {
+            if (window != nullptr && window->property(kAsideNoFocus).toBool()) {
+                window->setProperty(kAsideNoFocus, false);
+                window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+            }
+            deleteLater();
+        });
+        return false;
+    }
+};
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name, int length)
 {
@@ -131,9 +163,11 @@ void KeyboardOwner::SetAside(QWindow* window, bool aside)
     if (window == nullptr || IsAside(window) == aside)
         return;
     window->setProperty(kAside, aside);
-    if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+    // Only for a mapping still to come.
+    if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus) && !window->isExposed()) {
         window->setProperty(kAsideNoFocus, true);
         window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        new MappedWatch(window);
     } else if (!aside && window->property(kAsideNoFocus).toBool()) {
         window->setProperty(kAsideNoFocus, false);
         window->setFlag(Qt::WindowDoesNotAcceptFocus, false);

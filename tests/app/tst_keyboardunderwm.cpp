@@ -340,6 +340,16 @@ public:
 
     QByteArray Window() const { return m_window; }
 
+    // Closed, as a user closes it: its window goes, and with it the keyboard it had.
+    bool Close()
+    {
+        m_xev.kill();
+        if (m_xev.waitForFinished(10000))
+            return true;
+        m_hand.Fail(QStringLiteral("xev did not end"));
+        return false;
+    }
+
 private:
     Hand& m_hand;
     QProcess m_xev;
@@ -710,6 +720,102 @@ private slots:
             }
             return true;
         });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A box shown while another program had the keyboard takes it however the user comes back to
+    // the client, not only by a click on the box: a click on the window under it (the main window,
+    // or a dialog the box belongs to), Alt+Tab, the taskbar restoring the minimized client, the
+    // other program closed. Return then answers the box.
+    void boxAsideTakesTheKeyboardWhenTheUserComesBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("a click on the main window") << "main";
+        QTest::newRow("a click on the dialog under the box") << "dialog";
+        QTest::newRow("Alt+Tab") << "alt+tab";
+        QTest::newRow("the taskbar restoring the minimized client") << "taskbar";
+        QTest::newRow("the other program closed") << "closed";
+    }
+    void boxAsideTakesTheKeyboardWhenTheUserComesBack()
+    {
+        QFETCH(QString, way);
+        if (!WindowManagerDisplay::Missing({QStringLiteral("xev")}).isEmpty())
+            QSKIP("Needs xev (x11-utils).");
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        QPointer<TVNCustomMainWindow> dialog;
+        const QString text = QStringLiteral("The project was imported.");
+        int answer = -1;
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active")))
+                return false;
+            if (way == QLatin1String("dialog")) {
+                Hand::Do([&] {
+                    dialog = new TVNCustomMainWindow(w);
+                    dialog->cSetTitleText(QStringLiteral("Project Management"));
+                    dialog->resize(640, 480);
+                    dialog->show();
+                });
+                if (!hand.DisplayKeyboardOn([&] { return dialog.data(); }, QStringLiteral("the dialog")))
+                    return false;
+            }
+            const QString mainId = QString::number(Hand::OnGui([w] { return w->effectiveWinId(); }));
+            OtherProgram other(hand);
+            if (!other.Start())
+                return false;
+            if (way == QLatin1String("taskbar")
+                && (!hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
+                    || !hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))))
+                return false;
+            Hand::Do([&] {
+                QTimer::singleShot(0, qApp, [&] {
+                    answer = TVNCustomMessageBox::information(dialog != nullptr ? static_cast<QWidget*>(dialog) : w, text);
+                });
+            });
+            if (!hand.WaitFor([&] { return ShownBox(text) != nullptr && Hand::Exposed(ShownBox(text)); },
+                              QStringLiteral("the box on the screen")))
+                return false;
+            // The client's own hand-over runs within a person's moment after the box shows.
+            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            if (!other.HasKeyboard(QStringLiteral("with the box shown")))
+                return false;
+            bool back = false;
+            if (way == QLatin1String("main") || way == QLatin1String("dialog")) {
+                // Where the box does not cover the window.
+                back = hand.ClickAt(
+                    [&](QPoint* at) {
+                        QWidget* under = way == QLatin1String("main") ? static_cast<QWidget*>(w) : dialog.data();
+                        const TVNCustomMessageBox* box = ShownBox(text);
+                        if (under == nullptr || box == nullptr || !Hand::Exposed(under))
+                            return false;
+                        *at = under->mapToGlobal(QPoint(under->width() - 40, under->height() - 20));
+                        return !box->frameGeometry().adjusted(-8, -8, 8, 8).contains(*at);
+                    },
+                    way == QLatin1String("main") ? QStringLiteral("the main window beside the box")
+                                                 : QStringLiteral("the dialog beside the box"));
+            } else if (way == QLatin1String("alt+tab")) {
+                back = hand.Key(QStringLiteral("alt+Tab"));
+            } else if (way == QLatin1String("taskbar")) {
+                // A taskbar asks the window manager for the window on the user's behalf.
+                back = hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId});
+            } else {
+                back = other.Close();
+            }
+            return back && hand.DisplayKeyboardOn([&] { return ShownBox(text); }, QStringLiteral("the box"))
+                   && hand.WaitFor([&] { return Active(ShownBox(text)); }, QStringLiteral("the box active in the client"), 10000)
+                   && hand.Key(QStringLiteral("Return"))
+                   && hand.WaitFor([&] { return ShownBox(text) == nullptr && answer == 1; },
+                                   QStringLiteral("the box answered by Return"), 10000,
+                                   [&] { return QStringLiteral("answer %1").arg(answer); })
+                   // The window manager brought only the box back from the taskbar: the main
+                   // window comes with a second click there.
+                   && (way != QLatin1String("taskbar")
+                       || hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId}))
+                   && hand.WaitFor([&] { return Active(dialog != nullptr ? static_cast<QWidget*>(dialog) : w) && !w->isMinimized(); },
+                                   QStringLiteral("the window under the box active again"));
+        });
+        delete dialog.data();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
