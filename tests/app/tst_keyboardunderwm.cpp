@@ -38,7 +38,9 @@
 #include "YdMultiClient.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
+#include "SchemeNameDialog.h"
 #include "SchemeRunWidget.h"
+#include "YdProgressWidget.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/WindowManagerDisplay.h"
 
@@ -819,7 +821,112 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // Save As ends while another program is in front ("Saved." shows aside), maybe with the main
+    // window minimized meanwhile; the user answers the box and is back. The next Save As goes as
+    // the first did: its progress and "Saved." show over the main window, which stays on the
+    // screen, and the box has the keyboard.
+    void saveAsAgainAfterABoxAside_data()
+    {
+        QTest::addColumn<bool>("minimize");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the main window minimized, the box answered by Return") << true << "Return";
+        QTest::newRow("the box answered by a click on OK") << false << "OK";
+    }
+    void saveAsAgainAfterABoxAside()
+    {
+        QFETCH(bool, minimize);
+        QFETCH(QString, answer);
+        if (!WindowManagerDisplay::Missing({QStringLiteral("xev"), QStringLiteral("xprop")}).isEmpty())
+            QSKIP("Needs xev and xprop (x11-utils).");
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        const QString camera = QStringLiteral("SIM0000001");
+        const QString saved = QStringLiteral("Saved.");
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            const QString mainId = QString::number(Hand::OnGui([w] { return w->effectiveWinId(); }));
+            auto progress = [w] { return w->ProgressDialog() != nullptr && w->ProgressDialog()->isVisible(); };
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
+                                 QStringLiteral("the edit page")))
+                return false;
+            Hand::Do([&] { YdSimWorld::Instance().StallAsync(camera, true); });
+            if (!SaveAs(hand, QStringLiteral("Bottle_Cap_2"))
+                || !hand.WaitFor([&] { return progress() && Hand::Exposed(w->ProgressDialog()); },
+                                 QStringLiteral("the progress of Save As on the screen")))
+                return false;
+            OtherProgram other(hand);
+            if (!other.Start())
+                return false;
+            if (minimize
+                && (!hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
+                    || !hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))))
+                return false;
+            Hand::Do([&] { YdSimWorld::Instance().StallAsync(camera, false); });
+            if (!hand.WaitFor([&] { return ShownBox(saved) != nullptr && Hand::Exposed(ShownBox(saved)); },
+                              QStringLiteral("\"Saved.\" on the screen"))
+                || !other.HasKeyboard(QStringLiteral("with \"Saved.\" shown")))
+                return false;
+            if (answer == QLatin1String("OK")) {
+                if (!hand.Click([&]() -> QWidget* { return ShownBox(saved) ? ShownBox(saved)->cOKButton() : nullptr; },
+                                QStringLiteral("the box's OK")))
+                    return false;
+            } else if (!hand.Click([&]() -> QWidget* { return ShownBox(saved); }, QStringLiteral("the box"))
+                       || !hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the box"))
+                       || !hand.Key(QStringLiteral("Return"))) {
+                return false;
+            }
+            if (!hand.WaitFor([&] { return ShownBox(saved) == nullptr && !Loading(); },
+                              QStringLiteral("the box answered and the project list refreshed")))
+                return false;
+            // Back at the client: from the taskbar where it was minimized.
+            if (minimize && !hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId}))
+                return false;
+            if (!hand.WaitFor([w] { return Active(w) && !w->isMinimized(); }, QStringLiteral("the main window back and active"))
+                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+                return false;
+            // The next Save As.
+            QByteArray state;
+            auto onScreen = [&] {
+                return hand.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), mainId, QStringLiteral("_NET_WM_STATE")}, &state)
+                       && !state.contains("_NET_WM_STATE_HIDDEN") && !Hand::OnGui([w] { return w->isMinimized(); });
+            };
+            if (!SaveAs(hand, QStringLiteral("Bottle_Cap_3"))
+                || !hand.WaitFor([&] { return ShownBox(saved) != nullptr; }, QStringLiteral("\"Saved.\" of the next Save As")))
+                return false;
+            // The window manager has hidden a window by now, if it was to.
+            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            if (!onScreen() || Hand::OnGui([w] { return w->ProgressDialog()->isMinimized(); })) {
+                hand.Fail(QStringLiteral("the main window was hidden by the next Save As: %1").arg(QString::fromLatin1(state.trimmed())));
+                return false;
+            }
+            return hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the next \"Saved.\""))
+                   && hand.Key(QStringLiteral("Return"))
+                   && hand.WaitFor([&] { return ShownBox(saved) == nullptr && !Loading() && Active(w); },
+                                   QStringLiteral("the next \"Saved.\" answered and the main window active"))
+                   && onScreen();
+        });
+        YdSimWorld::Instance().StallAsync(camera, false);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
 private:
+    // Save As on the edit page, a name, and Return in its dialog.
+    bool SaveAs(Hand& hand, const QString& name)
+    {
+        VextraClient* w = m_window;
+        auto dialog = []() -> SchemeNameDialog* {
+            return static_cast<SchemeNameDialog*>(
+                ShownTopLevel([](QWidget* d) { return qobject_cast<SchemeNameDialog*>(d) != nullptr; }));
+        };
+        return hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("SaveSchemeAs")); }, QStringLiteral("Save As"))
+               && hand.DisplayKeyboardOn(dialog, QStringLiteral("the Save As dialog"))
+               && (Hand::Do([&] { dialog()->GetNameEdit()->setText(name); }), true)
+               && hand.Key(QStringLiteral("Return"))
+               && hand.WaitFor([&] { return dialog() == nullptr; }, QStringLiteral("the Save As dialog closed by Return"));
+    }
+
     // Camera Monitoring and the monitor's close.
     bool CloseTheMonitor(Hand& hand)
     {
