@@ -72,6 +72,13 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
     if (!widget->isWindow() || event->spontaneous() || kind == Qt::Popup || kind == Qt::ToolTip || kind == Qt::Desktop)
         return QObject::eventFilter(watched, event);
     if (type == QEvent::Show) {
+        // The window manager minimizes a window along with its owner, and the state outlives the
+        // window's close: shown again so, it would take the owner, shown by now, off the screen.
+        if ((widget->windowState() & Qt::WindowMinimized) && widget != m_main) {
+            const QWidget* owner = widget->parentWidget() != nullptr ? widget->parentWidget()->window() : nullptr;
+            if (owner == nullptr || !owner->isMinimized())
+                widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+        }
         if (!KeyboardWindow(widget))
             return QObject::eventFilter(watched, event);
         // A window shown (again) takes the keyboard, its focus widget with it, unless a modal

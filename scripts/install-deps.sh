@@ -6,7 +6,7 @@ case "${1:-}" in
   *) echo "usage: $0 [fuzz | desktop]" >&2; exit 2 ;;
 esac
 PKGS=(build-essential cmake ninja-build pkg-config ccache
-      qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+      qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5x11extras5-dev
       libqt5sql5-sqlite qttranslations5-l10n
       liblog4cxx-dev libssl-dev zlib1g-dev libjpeg-dev libboost-filesystem-dev libboost-system-dev libxcb1-dev
       iputils-ping python3 curl fonts-dejavu-core fonts-wqy-microhei xvfb xauth

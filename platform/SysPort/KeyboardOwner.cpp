@@ -1,7 +1,11 @@
 #include "KeyboardOwner.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -14,6 +18,35 @@ const char kAside[] = "qxkShownAside";
 // Set when the mark took the keyboard from a window that otherwise takes it.
 const char kAsideNoFocus[] = "qxkAsideNoFocus";
 
+// Gives an aside window the keyboard back once it is on the screen, aside still. Taking it was for
+// the mapping and for Qt's request for a modal window's keyboard, sent as the map is done: kept
+// on for the wait, the window manager could give the window no keyboard when the user comes back
+// another way than by a click on it (a click on the window below, Alt+Tab, the taskbar, the other
+// program closed), and with it none to the window it belongs to.
+class MappedWatch : public QObject
+{
+public:
+    explicit MappedWatch(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Expose || !static_cast<QWindow*>(watched)->isExposed())
+            return false;
+        watched->removeEventFilter(this);
+        // After Qt's handling of the map, which sent that request.
+        const QPointer<QWindow> window = static_cast<QWindow*>(watched);
+        QTimer::singleShot(0, this, [this, window] {
+            if (window != nullptr && window->property(kAsideNoFocus).toBool()) {
+                window->setProperty(kAsideNoFocus, false);
+                window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+            }
+            deleteLater();
+        });
+        return false;
+    }
+};
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name, int length)
 {
     xcb_intern_atom_reply_t* reply =
@@ -23,7 +56,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name, int length)
     return atom;
 }
 
-// One connection of our own for the process (Qt's is not ours to read from), opened on first use.
+// The display the application's windows are on, through Qt's own connection: the one Qt was
+// started on (its -display), whatever DISPLAY says. Only requests with their replies go through it
+// here; its events stay Qt's.
 struct DisplayLink
 {
     xcb_connection_t* connection = nullptr;
@@ -31,13 +66,17 @@ struct DisplayLink
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t pid = XCB_ATOM_NONE;
 
-    DisplayLink()
+    // Looked up again for another application object (the connection goes with it).
+    void Attach(xcb_connection_t* qtConnection, xcb_window_t rootWindow)
     {
-        connection = xcb_connect(nullptr, nullptr);
+        if (qtConnection == connection)
+            return;
+        connection = qtConnection;
+        root = rootWindow;
+        activeWindow = XCB_ATOM_NONE;
+        pid = XCB_ATOM_NONE;
         if (connection == nullptr || xcb_connection_has_error(connection) != 0)
             return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        root = screen != nullptr ? screen->root : 0;
         static const char active[] = "_NET_ACTIVE_WINDOW";
         static const char pidName[] = "_NET_WM_PID";
         activeWindow = Atom(connection, active, sizeof(active) - 1);
@@ -88,9 +127,10 @@ struct DisplayLink
 
 DisplayLink* Link()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!QX11Info::isPlatformX11())
         return nullptr;
     static DisplayLink display;
+    display.Attach(QX11Info::connection(), xcb_window_t(QX11Info::appRootWindow()));
     return display.Usable() ? &display : nullptr;
 }
 
@@ -123,9 +163,11 @@ void KeyboardOwner::SetAside(QWindow* window, bool aside)
     if (window == nullptr || IsAside(window) == aside)
         return;
     window->setProperty(kAside, aside);
-    if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus)) {
+    // Only for a mapping still to come.
+    if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus) && !window->isExposed()) {
         window->setProperty(kAsideNoFocus, true);
         window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        new MappedWatch(window);
     } else if (!aside && window->property(kAsideNoFocus).toBool()) {
         window->setProperty(kAsideNoFocus, false);
         window->setFlag(Qt::WindowDoesNotAcceptFocus, false);

@@ -7,7 +7,7 @@ class QWindow;
 namespace SysPort {
 
 // Whether another program holds the keyboard, as the window manager says (the active window of
-// the display). A window the client shows by itself at the end of work must not take the keyboard
+// the display the application's windows are on). A window the client shows by itself at the end of work must not take the keyboard
 // from a program the user types into. GUI thread only.
 class SYSPORT_EXPORT KeyboardOwner
 {
@@ -17,10 +17,12 @@ public:
     // already gone, and off X (other platforms keep the keyboard in the application).
     static bool OtherProgramHasIt();
 
-    // Marks a window as shown aside (before it maps) or ordinary again. Aside, it takes no keyboard
-    // (the window manager gives it none, whoever asks: Qt asks for every modal window it maps),
-    // until the user comes to the client: a click on it, or the keyboard arriving at a window of
-    // the client (NoFocusActivationFilter sees it first) makes every aside window ordinary.
+    // Marks a window as shown aside (before it maps) or ordinary again. Aside, it maps without the
+    // keyboard (the window manager gives it none, whoever asks: Qt asks for every modal window it
+    // maps); once on the screen it may take it again, and the client asks for it for no window
+    // aside. It stays aside until the user comes to the client: a click on it, or the keyboard
+    // arriving at a window of the client (NoFocusActivationFilter sees it first) makes every aside
+    // window ordinary.
     static void SetAside(QWindow* window, bool aside);
     static bool IsAside(const QWindow* window);
     // Makes every aside window ordinary again.

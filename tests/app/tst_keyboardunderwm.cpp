@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
@@ -37,7 +38,9 @@
 #include "YdMultiClient.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
+#include "SchemeNameDialog.h"
 #include "SchemeRunWidget.h"
+#include "YdProgressWidget.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/WindowManagerDisplay.h"
 
@@ -338,6 +341,16 @@ public:
     }
 
     QByteArray Window() const { return m_window; }
+
+    // Closed, as a user closes it: its window goes, and with it the keyboard it had.
+    bool Close()
+    {
+        m_xev.kill();
+        if (m_xev.waitForFinished(10000))
+            return true;
+        m_hand.Fail(QStringLiteral("xev did not end"));
+        return false;
+    }
 
 private:
     Hand& m_hand;
@@ -712,7 +725,208 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // A box shown while another program had the keyboard takes it however the user comes back to
+    // the client, not only by a click on the box: a click on the window under it (the main window,
+    // or a dialog the box belongs to), Alt+Tab, the taskbar restoring the minimized client, the
+    // other program closed. Return then answers the box.
+    void boxAsideTakesTheKeyboardWhenTheUserComesBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("a click on the main window") << "main";
+        QTest::newRow("a click on the dialog under the box") << "dialog";
+        QTest::newRow("Alt+Tab") << "alt+tab";
+        QTest::newRow("the taskbar restoring the minimized client") << "taskbar";
+        QTest::newRow("the other program closed") << "closed";
+    }
+    void boxAsideTakesTheKeyboardWhenTheUserComesBack()
+    {
+        QFETCH(QString, way);
+        if (!WindowManagerDisplay::Missing({QStringLiteral("xev")}).isEmpty())
+            QSKIP("Needs xev (x11-utils).");
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        QPointer<TVNCustomMainWindow> dialog;
+        const QString text = QStringLiteral("The project was imported.");
+        int answer = -1;
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active")))
+                return false;
+            if (way == QLatin1String("dialog")) {
+                Hand::Do([&] {
+                    dialog = new TVNCustomMainWindow(w);
+                    dialog->cSetTitleText(QStringLiteral("Project Management"));
+                    dialog->resize(640, 480);
+                    dialog->show();
+                });
+                if (!hand.DisplayKeyboardOn([&] { return dialog.data(); }, QStringLiteral("the dialog")))
+                    return false;
+            }
+            const QString mainId = QString::number(Hand::OnGui([w] { return w->effectiveWinId(); }));
+            OtherProgram other(hand);
+            if (!other.Start())
+                return false;
+            if (way == QLatin1String("taskbar")
+                && (!hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
+                    || !hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))))
+                return false;
+            Hand::Do([&] {
+                QTimer::singleShot(0, qApp, [&] {
+                    answer = TVNCustomMessageBox::information(dialog != nullptr ? static_cast<QWidget*>(dialog) : w, text);
+                });
+            });
+            if (!hand.WaitFor([&] { return ShownBox(text) != nullptr && Hand::Exposed(ShownBox(text)); },
+                              QStringLiteral("the box on the screen")))
+                return false;
+            // The client's own hand-over runs within a person's moment after the box shows.
+            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            if (!other.HasKeyboard(QStringLiteral("with the box shown")))
+                return false;
+            bool back = false;
+            if (way == QLatin1String("main") || way == QLatin1String("dialog")) {
+                // Where the box does not cover the window.
+                back = hand.ClickAt(
+                    [&](QPoint* at) {
+                        QWidget* under = way == QLatin1String("main") ? static_cast<QWidget*>(w) : dialog.data();
+                        const TVNCustomMessageBox* box = ShownBox(text);
+                        if (under == nullptr || box == nullptr || !Hand::Exposed(under))
+                            return false;
+                        *at = under->mapToGlobal(QPoint(under->width() - 40, under->height() - 20));
+                        return !box->frameGeometry().adjusted(-8, -8, 8, 8).contains(*at);
+                    },
+                    way == QLatin1String("main") ? QStringLiteral("the main window beside the box")
+                                                 : QStringLiteral("the dialog beside the box"));
+            } else if (way == QLatin1String("alt+tab")) {
+                back = hand.Key(QStringLiteral("alt+Tab"));
+            } else if (way == QLatin1String("taskbar")) {
+                // A taskbar asks the window manager for the window on the user's behalf.
+                back = hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId});
+            } else {
+                back = other.Close();
+            }
+            return back && hand.DisplayKeyboardOn([&] { return ShownBox(text); }, QStringLiteral("the box"))
+                   && hand.WaitFor([&] { return Active(ShownBox(text)); }, QStringLiteral("the box active in the client"), 10000)
+                   && hand.Key(QStringLiteral("Return"))
+                   && hand.WaitFor([&] { return ShownBox(text) == nullptr && answer == 1; },
+                                   QStringLiteral("the box answered by Return"), 10000,
+                                   [&] { return QStringLiteral("answer %1").arg(answer); })
+                   // The window manager brought only the box back from the taskbar: the main
+                   // window comes with a second click there.
+                   && (way != QLatin1String("taskbar")
+                       || hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId}))
+                   && hand.WaitFor([&] { return Active(dialog != nullptr ? static_cast<QWidget*>(dialog) : w) && !w->isMinimized(); },
+                                   QStringLiteral("the window under the box active again"));
+        });
+        delete dialog.data();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Save As ends while another program is in front ("Saved." shows aside), maybe with the main
+    // window minimized meanwhile; the user answers the box and is back. The next Save As goes as
+    // the first did: its progress and "Saved." show over the main window, which stays on the
+    // screen, and the box has the keyboard.
+    void saveAsAgainAfterABoxAside_data()
+    {
+        QTest::addColumn<bool>("minimize");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the main window minimized, the box answered by Return") << true << "Return";
+        QTest::newRow("the box answered by a click on OK") << false << "OK";
+    }
+    void saveAsAgainAfterABoxAside()
+    {
+        QFETCH(bool, minimize);
+        QFETCH(QString, answer);
+        if (!WindowManagerDisplay::Missing({QStringLiteral("xev"), QStringLiteral("xprop")}).isEmpty())
+            QSKIP("Needs xev and xprop (x11-utils).");
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        const QString camera = QStringLiteral("SIM0000001");
+        const QString saved = QStringLiteral("Saved.");
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            const QString mainId = QString::number(Hand::OnGui([w] { return w->effectiveWinId(); }));
+            auto progress = [w] { return w->ProgressDialog() != nullptr && w->ProgressDialog()->isVisible(); };
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
+                                 QStringLiteral("the edit page")))
+                return false;
+            Hand::Do([&] { YdSimWorld::Instance().StallAsync(camera, true); });
+            if (!SaveAs(hand, QStringLiteral("Bottle_Cap_2"))
+                || !hand.WaitFor([&] { return progress() && Hand::Exposed(w->ProgressDialog()); },
+                                 QStringLiteral("the progress of Save As on the screen")))
+                return false;
+            OtherProgram other(hand);
+            if (!other.Start())
+                return false;
+            if (minimize
+                && (!hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
+                    || !hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))))
+                return false;
+            Hand::Do([&] { YdSimWorld::Instance().StallAsync(camera, false); });
+            if (!hand.WaitFor([&] { return ShownBox(saved) != nullptr && Hand::Exposed(ShownBox(saved)); },
+                              QStringLiteral("\"Saved.\" on the screen"))
+                || !other.HasKeyboard(QStringLiteral("with \"Saved.\" shown")))
+                return false;
+            if (answer == QLatin1String("OK")) {
+                if (!hand.Click([&]() -> QWidget* { return ShownBox(saved) ? ShownBox(saved)->cOKButton() : nullptr; },
+                                QStringLiteral("the box's OK")))
+                    return false;
+            } else if (!hand.Click([&]() -> QWidget* { return ShownBox(saved); }, QStringLiteral("the box"))
+                       || !hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the box"))
+                       || !hand.Key(QStringLiteral("Return"))) {
+                return false;
+            }
+            if (!hand.WaitFor([&] { return ShownBox(saved) == nullptr && !Loading(); },
+                              QStringLiteral("the box answered and the project list refreshed")))
+                return false;
+            // Back at the client: from the taskbar where it was minimized.
+            if (minimize && !hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId}))
+                return false;
+            if (!hand.WaitFor([w] { return Active(w) && !w->isMinimized(); }, QStringLiteral("the main window back and active"))
+                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+                return false;
+            // The next Save As.
+            QByteArray state;
+            auto onScreen = [&] {
+                return hand.Run(QStringLiteral("xprop"), {QStringLiteral("-id"), mainId, QStringLiteral("_NET_WM_STATE")}, &state)
+                       && !state.contains("_NET_WM_STATE_HIDDEN") && !Hand::OnGui([w] { return w->isMinimized(); });
+            };
+            if (!SaveAs(hand, QStringLiteral("Bottle_Cap_3"))
+                || !hand.WaitFor([&] { return ShownBox(saved) != nullptr; }, QStringLiteral("\"Saved.\" of the next Save As")))
+                return false;
+            // The window manager has hidden a window by now, if it was to.
+            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            if (!onScreen() || Hand::OnGui([w] { return w->ProgressDialog()->isMinimized(); })) {
+                hand.Fail(QStringLiteral("the main window was hidden by the next Save As: %1").arg(QString::fromLatin1(state.trimmed())));
+                return false;
+            }
+            return hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the next \"Saved.\""))
+                   && hand.Key(QStringLiteral("Return"))
+                   && hand.WaitFor([&] { return ShownBox(saved) == nullptr && !Loading() && Active(w); },
+                                   QStringLiteral("the next \"Saved.\" answered and the main window active"))
+                   && onScreen();
+        });
+        YdSimWorld::Instance().StallAsync(camera, false);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
 private:
+    // Save As on the edit page, a name, and Return in its dialog.
+    bool SaveAs(Hand& hand, const QString& name)
+    {
+        VextraClient* w = m_window;
+        auto dialog = []() -> SchemeNameDialog* {
+            return static_cast<SchemeNameDialog*>(
+                ShownTopLevel([](QWidget* d) { return qobject_cast<SchemeNameDialog*>(d) != nullptr; }));
+        };
+        return hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("SaveSchemeAs")); }, QStringLiteral("Save As"))
+               && hand.DisplayKeyboardOn(dialog, QStringLiteral("the Save As dialog"))
+               && (Hand::Do([&] { dialog()->GetNameEdit()->setText(name); }), true)
+               && hand.Key(QStringLiteral("Return"))
+               && hand.WaitFor([&] { return dialog() == nullptr; }, QStringLiteral("the Save As dialog closed by Return"));
+    }
+
     // Camera Monitoring and the monitor's close.
     bool CloseTheMonitor(Hand& hand)
     {
@@ -795,13 +1009,25 @@ int main(int argc, char** argv)
         if (!failed.isEmpty())
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The client started with -display, as one may start it from another display: what it asks
+    // of the window manager goes to the display its windows are on, not to the one DISPLAY names
+    // (here none). The tools the steps run are told the display themselves.
+    std::vector<char*> arguments(argv, argv + argc);
+    QByteArray displayOption = "-display";
+    QByteArray displayName = desktop.Display().toLocal8Bit();
+    if (notReady.isEmpty() && failed.isEmpty()) {
+        arguments.insert(arguments.begin() + 1, {displayOption.data(), displayName.data()});
+        qunsetenv("DISPLAY");
+    }
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
     int code = 0;
     {
-        QApplication app(argc, argv);
+        QApplication app(count, arguments.data());
         app.setAttribute(Qt::AA_Use96Dpi, true);
         tst_KeyboardUnderWm test(desktop.Display(), notReady, failed);
         QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
+        code = QTest::qExec(&test, count, arguments.data());
     }
     desktop.Stop();
     return code;
