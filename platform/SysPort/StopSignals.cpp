@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QX11Info>
 
 #include <atomic>
 #include <cerrno>
@@ -19,6 +20,8 @@
 #include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
+// Last: its macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xlib.h>
 
 namespace SysPort {
 
@@ -327,7 +330,11 @@ bool StopSignals::WatchDisplay()
 {
     if (g_watching.load() || g_displayFd >= 0)
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    // The display Qt was given (-display), not DISPLAY's, which may name another.
+    const char* name = nullptr;
+    if (QX11Info::isPlatformX11() && QX11Info::display() != nullptr)
+        name = DisplayString(QX11Info::display());
+    xcb_connection_t* connection = xcb_connect(name, nullptr);
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
         if (connection != nullptr)
             xcb_disconnect(connection);

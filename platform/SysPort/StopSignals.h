@@ -51,9 +51,10 @@ public:
     // Turns the watch on (once, after Install; later calls change nothing): limitMs counts from
     // the ending's beginning, status is the process's exit status of an end cut short.
     static void EndWithin(int limitMs, int status, LastWork lastWork);
-    // Before EndWithin: the watch also holds a connection of its own to the X display DISPLAY
-    // names and takes the display's loss for the ending's beginning, which the GUI thread may
-    // never see (stuck in a call, it reads nothing from its own). False without a display.
+    // Before EndWithin: the watch also holds a connection of its own to the X display and takes
+    // the display's loss for the ending's beginning, which the GUI thread may never see (stuck in
+    // a call, it reads nothing from its own). The display is the one the application's windows
+    // are on (-display), or DISPLAY's without a window system of X. False without a display.
     static bool WatchDisplay();
     // How the watching thread notes an end it cuts short without the GUI thread: the time stamp
     // and line (one line, under 256 bytes) appended to this file (the log) with plain system

@@ -49,7 +49,10 @@ private slots:
         dialog.SetDeviceInfo(Record(1));
         QString fault = QStringLiteral("not opened");
         TVNCustomTest::PushExecAnswer([&fault](TVNCustomMainWindow* w) {
-            QTest::qWaitForWindowExposed(w);
+            if (!QTest::qWaitForWindowExposed(w)) {
+                fault = QStringLiteral("never shown");
+                return 0;
+            }
             fault = CrossContrast::Fault(static_cast<YdMultiLoginDlg*>(w)->CloseButton());
             return 0;
         });

@@ -429,8 +429,8 @@ private slots:
             auto* opened = qobject_cast<OutputBaseWidget*>(w);
             if (opened == nullptr)
                 return 0;
-            QTest::qWaitForWindowExposed(opened->window());
-            fault = CrossContrast::Fault(opened->CrossButton());
+            fault = QTest::qWaitForWindowExposed(opened->window()) ? CrossContrast::Fault(opened->CrossButton())
+                                                                   : QStringLiteral("never shown");
             opened->CloseButton()->click();
             return 0;
         });
