@@ -283,17 +283,19 @@ private slots:
         QSignalSpy stops(SysPort::StopSignals::Instance(), &SysPort::StopSignals::SigStop);
 
         // A second signal with the first (the terminal's INT and the launcher's TERM come
-        // together), and a third once the exit is over.
+        // together; a TERM after a TERM from the same sender at once is the same stop), and a
+        // third, another signal, once the exit is over.
         ::raise(signalNumber);
         ::raise(SIGTERM);
+        const int stopsSaid = signalNumber == SIGTERM ? 1 : 2;
         QTRY_VERIFY_WITH_TIMEOUT(window.HasStopped(), 30000);
         QVERIFY(!window.isVisible());
         QVERIFY(!window.LoginWindow()->isVisible());
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         // No "Exit now?": nobody is there to answer it.
         QVERIFY(TVNCustomTest::Messages().isEmpty());
-        ::raise(SIGTERM);
-        QTRY_COMPARE_WITH_TIMEOUT(stops.count(), 3, 10000);
+        ::raise(SIGHUP);
+        QTRY_COMPARE_WITH_TIMEOUT(stops.count(), stopsSaid + 1, 10000);
         // What the last stop would have started on the next pass of the event loop has run.
         bool passed = false;
         QTimer::singleShot(0, this, [&passed] { passed = true; });
