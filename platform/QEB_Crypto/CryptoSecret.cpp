@@ -17,7 +17,8 @@ namespace {
 
 bool readExactly(const QByteArray& path, unsigned char* out, int size)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe put in the key's place would hold the caller for good.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st;
