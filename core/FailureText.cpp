@@ -68,12 +68,12 @@ QString FailureText::Translated(const QString& reason)
 
 QString FailureText::Reason(const QString& reason)
 {
-    QString text = Translated(reason.trimmed());
+    QString text = reason.trimmed();
     while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x3002)))
         text.chop(1);
     if (text.isEmpty())
         return QCoreApplication::translate("FailureText", "Unknown error");
-    return text;
+    return Translated(text);
 }
 
 QString FailureText::Sentence(const QString& reason)

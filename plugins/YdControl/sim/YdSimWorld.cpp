@@ -337,7 +337,7 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, Q
     }
     const QFileInfo store(path);
     // The camera's data is for the user only; an earlier version may have left it open.
-    if (!shared && store.exists() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+    if (!shared && store.isFile() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile f(path);
     // A link to data not saved yet holds no camera; the first save writes it there.
