@@ -15,9 +15,10 @@
 namespace SysPort {
 
 namespace {
-QMutex g_notesLock;
-QList<OwnFile::Note> g_notes;        // guarded by g_notesLock
-void (*g_listener)() = nullptr;      // guarded by g_notesLock
+// Never destroyed: a file may be refused while the process ends (the log store's last write).
+QMutex& g_notesLock = *new QMutex;
+QList<OwnFile::Note>& g_notes = *new QList<OwnFile::Note>;   // guarded by g_notesLock
+void (*g_listener)() = nullptr;                              // guarded by g_notesLock
 
 OwnFile::Kind kindOf(mode_t mode)
 {
