@@ -19,6 +19,7 @@
 #include "FolderLock.h"
 #include "InnerExitGuard.h"
 #include "LocalLoginInfo.h"
+#include "OwnFile.h"
 #include "Paths.h"
 #include "QebLog.h"
 #include "QLocalCfg.h"
@@ -47,19 +48,22 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
     const QString target = logDir + QStringLiteral("/log4cxx.properties");
     const QByteArray bytes = text.toUtf8();
     // The same configuration is not written again: the file keeps what its owner made of it.
-    QFile existing(target);
-    if (QFileInfo(target).isFile() && existing.open(QIODevice::ReadOnly) && existing.size() == bytes.size()
-        && existing.readAll() == bytes)
+    // Read without waiting: what is no regular file there (a named pipe) is refused at once.
+    QByteArray current;
+    QString reason;
+    if (SysPort::OwnFile::Read(target, &current, &reason) && current == bytes)
         return target;
-    existing.close();
     if (!mayWrite) {
         if (unwritten != nullptr)
             *unwritten = bytes;
         return QString();
     }
     SysPort::SaveFile file(target);
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit())
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit()) {
+        // Logging then takes its defaults; the user learns why with the start's notices.
+        SysPort::OwnFile::Refused(target, file.errorString(), true);
         return QString();
+    }
     return target;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMap>
+#include <QPointer>
 #include <QActionGroup>
 #include <QLabel>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "LocalLoginInfo.h"
+#include "OwnFile.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
 #include "SchemeManagerWidget.h"
@@ -72,6 +74,11 @@ QFont VextraClient::ToolButtonFont()
     return font;
 }
 
+namespace {
+// The window that says the notes of the client's own files (OwnFile).
+QPointer<VextraClient> g_fileNoticeWindow;
+} // namespace
+
 VextraClient::VextraClient(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
@@ -101,6 +108,10 @@ VextraClient::~VextraClient()
     // The ending of this window is over.
     TVNCustom::setEnding(false);
     QDataExportProcess::SetFailureHook(nullptr);
+    if (g_fileNoticeWindow == this) {
+        SysPort::OwnFile::SetNoteListener(nullptr);
+        g_fileNoticeWindow = nullptr;
+    }
     ReleaseMembers();
     YdUtilInteface::ReleaseGlobalResources();
     delete m_multiClient;
@@ -161,6 +172,10 @@ bool VextraClient::Init()
         connect(cfg, &QLocalCfg::SigWriteFailed, this, &VextraClient::OnSettingsWriteFailed);
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         connect(logins, &LocalLoginInfo::SigWriteFailed, this, &VextraClient::OnLoginInfoWriteFailed);
+    // A file of the client's refused or not written later on (a value saved from a menu) is said
+    // once what is under way is over; those of the start come with the start's notices.
+    g_fileNoticeWindow = this;
+    SysPort::OwnFile::SetNoteListener(&VextraClient::OnOwnFileNoted);
     // Before anything is changed, with the first window: over the login dialog, or the monitor's window.
     QTimer::singleShot(0, this, [this] {
         ReportSharedDataAtStart();
@@ -263,8 +278,54 @@ void VextraClient::ReportLoginInfoWriteFailure()
     TVNCustomMessageBox::warning(QApplication::activeModalWidget(), text, tr("Prompt"));
 }
 
+QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
+{
+    QStringList parts;
+    for (const SysPort::OwnFile::Note& note : notes) {
+        const QString file = QDir::toNativeSeparators(note.path);
+        if (note.write)
+            parts << tr("%1 could not be written: %2.\nWhat was changed there counts only until the client is closed.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else
+            parts << tr("%1 was not read: %2.\nThe client goes on without what it holds, and leaves it as it is.")
+                         .arg(file, FailureText::Reason(note.reason));
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+void VextraClient::OnOwnFileNoted()
+{
+    // Any thread: the box waits for the GUI thread and for what is under way there.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (g_fileNoticeWindow != nullptr && !g_fileNoticeWindow->m_fileNoticePending) {
+                g_fileNoticeWindow->m_fileNoticePending = true;
+                QTimer::singleShot(0, g_fileNoticeWindow.data(), [] {
+                    if (g_fileNoticeWindow != nullptr)
+                        g_fileNoticeWindow->ReportOwnFileNotes(QApplication::activeModalWidget());
+                });
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void VextraClient::ReportOwnFileNotes(QWidget* over)
+{
+    m_fileNoticePending = false;
+    const QString text = OwnFileNotice(SysPort::OwnFile::TakeNotes());
+    if (!text.isEmpty())
+        TVNCustomMessageBox::warning(over, text, tr("Prompt"));
+}
+
 void VextraClient::ReportRepairsAtStart()
 {
+    // The simulated cameras' saved data the plug-in did not read is said with the client's files.
+    if (YdControlManager* manager = YdControlManager::Instance()) {
+        for (const QString& entry : manager->UnreadSavedData())
+            SysPort::OwnFile::Refused(entry.section(QLatin1Char('\n'), 0, 0), entry.section(QLatin1Char('\n'), 1), false);
+    }
+    ReportOwnFileNotes(FrontWindow());
     ReportSettingsRepair(FrontWindow());
     ReportLogStoreRepair(FrontWindow());
 }

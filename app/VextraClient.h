@@ -6,6 +6,7 @@
 #include <QString>
 #include "IYdListen.h"
 #include "ClientMoreMenu.h"
+#include "OwnFile.h"
 #include "TVNCustomMainWindow.h"
 #include "YdControlTypes.h"
 #include "YdIOLineInfo.h"
@@ -80,6 +81,11 @@ public:
     // when this client holds all it writes.
     static QString SharedDataNotice();
     void ReportSharedDataAtStart();
+    // The client's own files it did not read (no regular file, a link not followed) or could not
+    // write, with their reasons in the user's language; empty without notes.
+    static QString OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes);
+    // Says the notes taken so far in one box over the window given.
+    void ReportOwnFileNotes(QWidget* over);
     // A prompt raised while the login dialog is up (at start, at a login) waits until the dialog
     // has gone and shows over the main window; without the dialog it shows at the next turn of
     // the event loop.
@@ -292,6 +298,9 @@ private:
     void OnLoginInfoWriteFailed();
     void ReportLoginInfoWriteFailure();
     bool m_loginInfoFailurePending = false;
+    // A note on the client's own files came (any thread): said once what is under way is over.
+    static void OnOwnFileNoted();
+    bool m_fileNoticePending = false;
     // Once per failure spell of a camera's run-data export, wherever the user is.
     static void OnDataExportFailure(const QString& key, const QString& error);
 

@@ -10,5 +10,7 @@ public:
     // "<path>.damaged-yyyyMMdd-HHmmss-zzz" for the present moment.
     static QString KeptName(const QString& path);
     // Copies the file (or, with move, renames it) to its kept name; gives that name, empty on failure.
+    // Empty too, with nothing done, for what is no regular file; only a file of the user's own that
+    // is no link is moved.
     static QString Keep(const QString& path, bool move);
 };

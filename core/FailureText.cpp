@@ -4,7 +4,67 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
+#include "OwnFile.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+// The reasons of the system the user meets with the client's files, in the words the C library
+// gives them: shown in the user's language whatever the process's locale.
+struct SystemReason
+{
+    int error;
+    const char* text;
+};
+const SystemReason kSystemReasons[] = {
+    {EACCES, QT_TRANSLATE_NOOP("FailureText", "Permission denied")},
+    {EPERM, QT_TRANSLATE_NOOP("FailureText", "Operation not permitted")},
+    {ENOENT, QT_TRANSLATE_NOOP("FailureText", "No such file or directory")},
+    {EISDIR, QT_TRANSLATE_NOOP("FailureText", "Is a directory")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("FailureText", "Not a directory")},
+    {ENOSPC, QT_TRANSLATE_NOOP("FailureText", "No space left on device")},
+    {EDQUOT, QT_TRANSLATE_NOOP("FailureText", "Disk quota exceeded")},
+    {EROFS, QT_TRANSLATE_NOOP("FailureText", "Read-only file system")},
+    {ELOOP, QT_TRANSLATE_NOOP("FailureText", "Too many levels of symbolic links")},
+    {EEXIST, QT_TRANSLATE_NOOP("FailureText", "File exists")},
+    {EIO, QT_TRANSLATE_NOOP("FailureText", "Input/output error")},
+    {EBADF, QT_TRANSLATE_NOOP("FailureText", "Bad file descriptor")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("FailureText", "File name too long")},
+    {EBUSY, QT_TRANSLATE_NOOP("FailureText", "Device or resource busy")},
+    {ENXIO, QT_TRANSLATE_NOOP("FailureText", "No such device or address")},
+    {EFBIG, QT_TRANSLATE_NOOP("FailureText", "File too large")},
+    {EMFILE, QT_TRANSLATE_NOOP("FailureText", "Too many open files")},
+    {ENOMEM, QT_TRANSLATE_NOOP("FailureText", "Cannot allocate memory")},
+};
+
+// Reasons of the client's own, made where the user's language is not known yet (at the start,
+// below the translated layers) and so in English.
+const char* const kOwnReasons[] = {
+    QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a named pipe"),
+    QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a device"),
+    QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a socket"),
+    QT_TRANSLATE_NOOP("FailureText", "Not a regular file"),
+    QT_TRANSLATE_NOOP("FailureText", "A link of another user in a folder others may write, which is not followed"),
+};
+const char kLinkReason[] = QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a link to %1");
+} // namespace
+
+QString FailureText::Translated(const QString& reason)
+{
+    for (const char* own : kOwnReasons) {
+        if (reason == QLatin1String(own))
+            return QCoreApplication::translate("FailureText", own);
+    }
+    const QString link = QString::fromLatin1(kLinkReason).arg(QString());
+    if (reason.startsWith(link) && reason.size() > link.size())
+        return QCoreApplication::translate("FailureText", kLinkReason).arg(reason.mid(link.size()));
+    for (const SystemReason& known : kSystemReasons) {
+        if (reason == QString::fromLocal8Bit(std::strerror(known.error)) || reason == QLatin1String(known.text))
+            return QCoreApplication::translate("FailureText", known.text);
+    }
+    return reason;
+}
 
 QString FailureText::Reason(const QString& reason)
 {
@@ -13,7 +73,7 @@ QString FailureText::Reason(const QString& reason)
         text.chop(1);
     if (text.isEmpty())
         return QCoreApplication::translate("FailureText", "Unknown error");
-    return text;
+    return Translated(text);
 }
 
 QString FailureText::Sentence(const QString& reason)
@@ -43,17 +103,8 @@ QString FailureText::Names(const QStringList& names, int shown)
 
 QString FailureText::NotRegularFile(const QString& path)
 {
-    struct stat target {};
-    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || S_ISREG(target.st_mode) || S_ISDIR(target.st_mode))
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
+    if (state.kind == SysPort::OwnFile::Folder || state.kind == SysPort::OwnFile::Unreachable)
         return QString();
-    const QFileInfo info(path);
-    if (info.isSymLink())
-        return QCoreApplication::translate("FailureText", "Not a regular file but a link to %1").arg(info.symLinkTarget());
-    if (S_ISFIFO(target.st_mode))
-        return QCoreApplication::translate("FailureText", "Not a regular file but a named pipe");
-    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
-        return QCoreApplication::translate("FailureText", "Not a regular file but a device");
-    if (S_ISSOCK(target.st_mode))
-        return QCoreApplication::translate("FailureText", "Not a regular file but a socket");
-    return QCoreApplication::translate("FailureText", "Not a regular file");
+    return Translated(SysPort::OwnFile::Reason(path, state));
 }

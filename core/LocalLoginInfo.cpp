@@ -5,6 +5,7 @@
 #include "Crc32Update.h"
 #include "DamagedFile.h"
 #include "LocalFileWriter.h"
+#include "OwnFile.h"
 #include "Paths.h"
 #include "QEB_Crypto.h"
 #include "SaveFile.h"
@@ -94,9 +95,18 @@ bool LocalLoginInfo::ReplaceBadSecret()
     const QString path = SecretFilePath();
     const QFileInfo info(path);
     // A link to a key not made yet is a missing key: the crypto library makes it at the target.
-    if ((!info.exists() && !info.isSymLink()) || SysPort::SaveFile::IsDanglingLink(path))
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
+    if (state.kind == SysPort::OwnFile::Missing)
         return false;
-    if (info.isFile() && info.size() == kSecretSize)
+    if (state.kind != SysPort::OwnFile::Regular) {
+        // Neither read nor moved aside nor replaced: passwords cannot be remembered, and the user is told.
+        const QString reason = SysPort::OwnFile::Reason(path, state);
+        YD_CORE_LOG(5, kFunction, "%s is not used (%s); remembered passwords stay off.", qUtf8Printable(path),
+                    qUtf8Printable(reason));
+        SysPort::OwnFile::Refused(path, reason, false);
+        return false;
+    }
+    if (info.size() == kSecretSize)
         return false;
     // The crypto library refuses such a key and never makes a new one: without this no password
     // could be remembered again. What it enciphered is lost either way.
@@ -163,31 +173,23 @@ bool LocalLoginInfo::LoadLoginInfo()
     bool replaced = !m_hCrypto && !shared && ReplaceBadSecret();
 
     const QString path = FilePath();
-    QFile file(path);
-    if (!file.exists()) {
+    // What is no regular file is not read (a named pipe would hold the start for good), not kept
+    // aside and not replaced: the user is told, and no login is remembered.
+    QByteArray data;
+    QString reason;
+    bool none = false;
+    if (!SysPort::OwnFile::Read(path, &data, &reason, &none)) {
+        YD_CORE_LOG(5, kFunction, "%s could not be read (%s); no login is remembered.", qUtf8Printable(path),
+                    qUtf8Printable(reason));
+        SysPort::OwnFile::Refused(path, reason, false);
+        return false;
+    }
+    if (none) {
         // The first start of a user-data folder has no remembered logins yet: not an error.
         YD_CORE_LOG(3, kFunction, "No remembered logins yet. %s", qUtf8Printable(path));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        YD_CORE_LOG(5, kFunction, "LocalLoginInfo Open Failed. %s", qUtf8Printable(path));
-        return false;
-    }
-    const qint64 fileSize = file.size();
-    QByteArray data;
-    try {
-        if (fileSize > INT32_MAX)
-            throw std::bad_alloc();
-        data.resize(int(fileSize));
-    } catch (const std::bad_alloc&) {
-        YD_CORE_LOG(5, kFunction, "AllocRes Failed");
-        return false;
-    }
-    if (file.read(data.data(), fileSize) != fileSize) {
-        YD_CORE_LOG(5, kFunction, "RealReadSize not match FileSize");
-        return false;
-    }
-    file.close();
+    const qint64 fileSize = data.size();
 
     LOGIN_INFO_FILE_HEADER header{};
     if (data.size() < kHeaderSize

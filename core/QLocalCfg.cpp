@@ -6,6 +6,7 @@
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
 #include "Paths.h"
+#include "OwnFile.h"
 #include "SaveFile.h"
 #include "ZRNInterface.h"
 #include "YdCoreLog.h"
@@ -526,7 +527,9 @@ bool QLocalCfg::LoadCfg()
         if (!shared)
             RemoveStaleScratchFiles();
         // A link to settings not written yet is a first start; the first save makes them there.
-        if (!QFileInfo::exists(path) || SysPort::SaveFile::IsDanglingLink(path)) {
+        // Links are followed as the kernel follows them in a shared folder (OwnFile).
+        const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
+        if (state.kind == SysPort::OwnFile::Missing) {
             const QString folder = QFileInfo(path).absolutePath();
             if (!QDir(folder).exists() && QDir().mkpath(folder))
                 QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -538,12 +541,11 @@ bool QLocalCfg::LoadCfg()
         }
 
         QFile file(path);
-        const QFileInfo info(path);
-        if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        const bool regular = state.kind == SysPort::OwnFile::Regular;
+        if (!regular || !file.open(QIODevice::ReadOnly)) {
             // What cannot be read cannot be judged either: it is kept and never overwritten.
             m_bFileWritable = false;
-            m_readFailure = info.isDir() ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                         : (info.isFile() ? file.errorString() : FailureText::NotRegularFile(path));
+            m_readFailure = regular ? file.errorString() : SysPort::OwnFile::Reason(path, state);
             m_repair = Repair();
             m_repair.unreadable = true;
             m_repair.readFailure = m_readFailure;
@@ -870,16 +872,14 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
 
     // The keys are set on a private copy, so that keys this program does not write survive and
     // the real file is replaced in one rename.
+    // Read without waiting: what became a named pipe since the load is refused, not waited on.
     QByteArray current;
-    QFile existing(path);
-    if (existing.exists() && !SysPort::SaveFile::IsDanglingLink(path)) {
-        if (!existing.open(QIODevice::ReadOnly)) {
-            YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
-            return WriteFailed(existing.errorString());
-        }
-        current = CleanIniText(existing.readAll());
-        existing.close();
+    QString unread;
+    if (!SysPort::OwnFile::Read(path, &current, &unread)) {
+        YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot read %s", qUtf8Printable(path));
+        return WriteFailed(unread);
     }
+    current = CleanIniText(current);
 
     QByteArray next;
     {

@@ -68,6 +68,12 @@ QString YdControlManager::SavedDataInUse()
     return root != nullptr ? root->property("savedDataInUse").toString() : QString();
 }
 
+QStringList YdControlManager::UnreadSavedData()
+{
+    QObject* root = m_pluginRoot.load();
+    return root != nullptr ? root->property("unreadSavedData").toStringList() : QStringList();
+}
+
 YdControlPluginInterface* YdControlManager::GetPlugin()
 {
     LoadPlugin();

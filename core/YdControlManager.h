@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -27,6 +28,9 @@ public:
     // The cameras' data folder when the plug-in found it held by another client (its changes to
     // the cameras then stay in this process); empty otherwise, also for a plug-in that keeps none.
     QString SavedDataInUse();
+    // The cameras' saved data the plug-in did not read as it is no regular file:
+    // "<path>\n<reason>" each, the reason in English.
+    QStringList UnreadSavedData();
 
     // A negative index means the current camera (none while the multi-camera window is open).
     IYdDeviceControl* GetDevice(int deviceIndex);

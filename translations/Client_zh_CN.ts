@@ -906,6 +906,18 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>VextraClient</name>
     <message>
+        <source>%1 could not be written: %2.
+What was changed there counts only until the client is closed.</source>
+        <translation>%1 无法写入：%2。
+在此所做的更改仅在客户端关闭前有效。</translation>
+    </message>
+    <message>
+        <source>%1 was not read: %2.
+The client goes on without what it holds, and leaves it as it is.</source>
+        <translation>%1 未被读取：%2。
+客户端不使用其中的内容继续运行，并保持该文件原样。</translation>
+    </message>
+    <message>
         <source>The saved project could not be loaded again: the edits are still on the camera.</source>
         <translation>无法重新加载已保存的方案：修改仍保留在相机上。</translation>
     </message>
@@ -4462,6 +4474,82 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>Not a regular file</source>
         <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>A link of another user in a folder others may write, which is not followed</source>
+        <translation>是其他用户放在他人可写文件夹中的链接，不会跟随</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不足</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>不允许的操作</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>没有该文件或目录</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>是一个文件夹</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>不是文件夹</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>符号链接层数过多</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>文件已存在</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>Bad file descriptor</source>
+        <translation>无效的文件描述符</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>设备或资源忙</translation>
+    </message>
+    <message>
+        <source>No such device or address</source>
+        <translation>没有该设备或地址</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>Cannot allocate memory</source>
+        <translation>无法分配内存</translation>
     </message>
     <message>
         <source>%1.</source>

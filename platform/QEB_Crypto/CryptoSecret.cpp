@@ -1,5 +1,6 @@
 #include "CryptoSecret.h"
 
+#include "OwnFile.h"
 #include "Paths.h"
 #include "SaveFile.h"
 
@@ -15,9 +16,16 @@
 
 namespace {
 
-bool readExactly(const QByteArray& path, unsigned char* out, int size)
+bool readExactly(const QByteArray& asked, unsigned char* out, int size)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Links are followed as the kernel's rule for shared folders has it: another user's link in a
+    // sticky folder names no key of this user's.
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(QFile::decodeName(asked));
+    if (state.kind != SysPort::OwnFile::Regular)
+        return false;
+    const QByteArray path = QFile::encodeName(state.at);
+    // Without waiting: a named pipe put in the key's place would hold the caller for good.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return false;
     struct stat st;

@@ -1,5 +1,6 @@
 #include "QebLogStore.h"
 
+#include "OwnFile.h"
 #include "QebLogText.h"
 #include "ZRNInterface.h"
 
@@ -16,6 +17,7 @@
 #include <QVariant>
 
 #include <QHash>
+#include <QSet>
 #include <QReadWriteLock>
 #include <QThread>
 
@@ -156,6 +158,22 @@ bool openStore(const QString& connection, const QString& file, bool* damaged = n
     if (file.isEmpty())
         return false;
     QDir().mkpath(QFileInfo(file).absolutePath());
+    // What is no regular file in the store's place (a named pipe would hold every write for good)
+    // is no store, and no damaged one either: left as it is, and said once.
+    // (A path the system will not look at fails to open as before.)
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(file);
+    if (!SysPort::OwnFile::Usable(state) && state.kind != SysPort::OwnFile::Unreachable) {
+        // Never destroyed: the store is still opened while the process ends.
+        static std::mutex* saidLock = new std::mutex;
+        static QSet<QString>* said = new QSet<QString>;
+        const QString refusal = SysPort::OwnFile::Reason(file, state);
+        std::lock_guard<std::mutex> l(*saidLock);
+        if (!said->contains(file + QLatin1Char('\n') + refusal)) {
+            said->insert(file + QLatin1Char('\n') + refusal);
+            SysPort::OwnFile::Refused(file, refusal, false);
+        }
+        return false;
+    }
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -321,7 +339,9 @@ bool keepDamagedStore(const QString& file, QString* kept, Carried* carried, int 
     const QString aside = file + QStringLiteral(".damaged-") + timeText(QDateTime::currentDateTime())
                                                                    .replace(QLatin1Char(' '), QLatin1Char('-'))
                                                                    .remove(QLatin1Char(':'));
-    if (!QFile::rename(file, aside))
+    // Only a regular file of the store's own is moved aside, never a link or what it names.
+    if (SysPort::OwnFile::Check(file).kind != SysPort::OwnFile::Regular || QFileInfo(file).isSymLink()
+        || !QFile::rename(file, aside))
         return false;
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
         const QString from = file + QLatin1String(companion);

@@ -1,5 +1,7 @@
 #include "SaveFile.h"
 
+#include "OwnFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,36 +21,32 @@ const char kMark[] = ".qxk-saving-";
 SaveFile::SaveFile(const QString& path)
     : QTemporaryFile(TemporaryTemplate(Resolved(path)))
     , m_target(Resolved(path))
+    , m_refusal(OwnFile::Reason(path))
 {
     setAutoRemove(true);
 }
 
 QString SaveFile::Resolved(const QString& path)
 {
-    // As the system follows a link: a relative target counts from the link's folder.
-    QString at = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(at);
-        if (!info.isSymLink())
-            return at;
-        const QByteArray name = QFile::encodeName(at);
-        QByteArray target(4096, '\0');
-        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
-        if (n <= 0 || n >= target.size())
-            return path;
-        target.truncate(int(n));
-        const QString next = QFile::decodeName(target);
-        at = QDir::isAbsolutePath(next) ? QDir::cleanPath(next) : QDir::cleanPath(info.dir().filePath(next));
-    }
-    return path;
+    const OwnFile::State state = OwnFile::Check(path);
+    if (state.kind == OwnFile::ForeignLink || state.kind == OwnFile::LinkLoop || state.at.isEmpty())
+        return path;
+    return state.at;
 }
 
 bool SaveFile::IsDanglingLink(const QString& path)
 {
-    if (!QFileInfo(path).isSymLink())
+    const OwnFile::State state = OwnFile::Check(path);
+    return state.linked && state.kind == OwnFile::Missing;
+}
+
+bool SaveFile::open(OpenMode flags)
+{
+    if (!m_refusal.isEmpty()) {
+        setErrorString(m_refusal);
         return false;
-    const QString target = Resolved(path);
-    return target != path && !QFileInfo(target).isSymLink() && !QFileInfo::exists(target);
+    }
+    return QTemporaryFile::open(flags);
 }
 
 SaveFile::~SaveFile() = default;
@@ -75,8 +73,8 @@ bool SaveFile::Commit()
     if (::lstat(QFile::encodeName(m_target).constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
         // Renamed over, a folder would refuse and a device or a pipe would be replaced for good.
         Cancel();
-        setErrorString(S_ISDIR(target.st_mode) ? QString::fromLocal8Bit(std::strerror(EISDIR))
-                                                : QStringLiteral("Not a regular file"));
+        const QString reason = OwnFile::Reason(m_target);
+        setErrorString(reason.isEmpty() ? QStringLiteral("Not a regular file") : reason);
         return false;
     }
     if (!isOpen()) {

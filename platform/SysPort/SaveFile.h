@@ -14,12 +14,18 @@ namespace SysPort {
 // Destroyed without Commit, the write is dropped and the file stays as it was.
 // A path that is a symbolic link (a user keeping the file elsewhere) is written at the link's
 // target, the temporary file beside the target: the link stays. What is no regular file (a
-// folder, a device, a named pipe, also at a link's end) is never replaced.
+// folder, a device, a named pipe, also at a link's end) is never replaced. A link is followed as
+// the kernel follows one in a shared folder (OwnFile): a link of another user in a sticky folder
+// others may write, or a loop of links, is refused at open, and nothing is changed.
 class SYSPORT_EXPORT SaveFile : public QTemporaryFile
 {
 public:
     explicit SaveFile(const QString& path);
     ~SaveFile() override;
+
+    // False, with errorString and nothing made, when the target is no regular file or a link that
+    // is not followed.
+    bool open() { return open(QIODevice::ReadWrite); }
 
     // Flushes, syncs and renames over the target; false (with errorString) when a step failed,
     // the target then as it was.
@@ -32,7 +38,8 @@ public:
     // (QTemporaryFile, mkstemp): the folder of path, "." + its name + Mark() + "XXXXXX".
     static QString TemporaryTemplate(const QString& path);
     // Where a write of path lands: path itself, or for a symbolic link the file at the end of
-    // its chain (also one that does not exist yet). A loop, or a chain too long, gives path.
+    // its chain (also one that does not exist yet). A loop, a chain too long, or a link that is
+    // not followed (OwnFile) gives path.
     static QString Resolved(const QString& path);
     // path is a symbolic link whose chain ends at nothing yet: a write makes the file there, and
     // a reader finds no file rather than a damaged one.
@@ -42,8 +49,13 @@ public:
     // writes beside a temporary copy it edits (its own temporary file, its lock file).
     static bool IsLeftoverOf(const QString& name, const QString& fileName);
 
+protected:
+    bool open(OpenMode flags) override;
+
 private:
     QString m_target;
+    // Why the target is not written; empty when it may be.
+    QString m_refusal;
 };
 
 } // namespace SysPort

@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <csignal>
+#include <memory>
+#include <thread>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
 #include "CrashHandler.h"
+#include "OwnFile.h"
 #include "TVNCustom.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
@@ -139,6 +143,52 @@ private slots:
         QVERIFY(writeAll(user + "/Log", "not a folder"));
         QVERIFY(ClientStartup::PrepareLogConfig(templ, user).isEmpty());
         QCOMPARE(readAll(user + "/Log"), QString("not a folder"));
+    }
+
+    // A logging set-up that is no regular file (a named pipe, a device behind a link) is neither
+    // waited on nor replaced: the write fails, and is noted for the user with its reason.
+    void logConfigOverWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("a link to /dev/zero") << "zero" << "Not a regular file but a link to /dev/zero";
+    }
+    void logConfigOverWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString templ = dir.path() + "/t.backup";
+        QVERIFY(writeAll(templ, "x=$CurrentUserDataPath\n"));
+        const QString user = dir.path() + "/u";
+        QVERIFY(QDir().mkpath(user + "/Log"));
+        const QString target = user + "/Log/log4cxx.properties";
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", target));
+        SysPort::OwnFile::TakeNotes();
+        // On a thread of its own, so that a read that waits fails the test instead of holding it.
+        struct Outcome
+        {
+            std::atomic<bool> done{false};
+            QString path;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        std::thread([outcome, templ, user] {
+            outcome->path = ClientStartup::PrepareLogConfig(templ, user);
+            outcome->done = true;
+        }).detach();
+        QVERIFY2(QTest::qWaitFor([&] { return outcome->done.load(); }, 10000), "the set-up to be prepared without waiting");
+        QVERIFY(outcome->path.isEmpty());
+        QCOMPARE(QFileInfo(target).isSymLink(), kind == "zero");
+        QVERIFY(!QFileInfo(target).isFile());
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().path, target);
+        QCOMPARE(notes.first().reason, reason);
+        QVERIFY(notes.first().write);
     }
 
     // The same set-up is not written again: the file keeps its inode and the mode its owner gave

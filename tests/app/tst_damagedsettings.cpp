@@ -2,6 +2,13 @@
 
 #include "helpers/MainWindowLogin.h"
 
+#include "ClientLanguage.h"
+#include "OwnFile.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
 using namespace MainWindowLogin;
 
 // The main window's start on a damaged or unreadable settings file (and log store): said with
@@ -304,6 +311,115 @@ private slots:
         QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(TVNCustomTest::Messages().value(0).text));
         QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
         QCOMPARE(QFileInfo(path).isSymLink(), kind == "null");
+    }
+
+    // The client's own files that are no regular file (the settings, the registry values, the
+    // remembered logins) are not waited on: the start says each with its reason in the user's
+    // language, also one found before the language was known, and leaves them as they are. A
+    // value that cannot be written back (the language) is said too.
+    void ownFilesNotReadAreSaidAtStart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QStringList>("said");
+        const QString pipe = "Not a regular file but a named pipe";
+        const QString tail = ".\nThe client goes on without what it holds, and leaves it as it is.";
+        QTest::newRow("registry values: a named pipe")
+            << "Registry.ini" << "pipe" << false
+            << QStringList{"Registry.ini was not read: " + pipe + tail, "Registry.ini could not be written: " + pipe + "."};
+        QTest::newRow("remembered logins: a named pipe")
+            << "LocalLoginInfo.bin" << "pipe" << false << QStringList{"LocalLoginInfo.bin was not read: " + pipe + tail};
+        QTest::newRow("remembered logins: a link to /dev/zero")
+            << "LocalLoginInfo.bin" << "zero" << false
+            << QStringList{"LocalLoginInfo.bin was not read: Not a regular file but a link to /dev/zero" + tail};
+        QTest::newRow("remembered logins: a folder")
+            << "LocalLoginInfo.bin" << "folder" << false
+            << QStringList{"LocalLoginInfo.bin was not read: " + QString::fromLocal8Bit(std::strerror(EISDIR)) + tail};
+        QTest::newRow("remembered logins: a link to /dev/null, in Chinese")
+            << "LocalLoginInfo.bin" << "null" << true
+            << QStringList{QString::fromUtf8("LocalLoginInfo.bin 未被读取：不是普通文件，而是指向 /dev/null 的链接。")};
+        QTest::newRow("settings: a link to /dev/null, in Chinese")
+            << "LocalConfig.ini" << "null" << true << QStringList{QString::fromUtf8("不是普通文件，而是指向 /dev/null 的链接。")};
+    }
+    void ownFilesNotReadAreSaidAtStart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(bool, chinese);
+        QFETCH(QStringList, said);
+        const QString path = QDir(ZRNInterface::programDataPath()).filePath(file);
+        const auto keptAside = [&] {
+            return QDir(ZRNInterface::programDataPath()).entryList({file + ".damaged-*"}, QDir::AllEntries | QDir::System);
+        };
+        const QStringList keptBefore = keptAside();
+        const QByteArray before = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        if (chinese)
+            ClientLanguage::Switch(false);
+        const auto tidy = qScopeGuard([&] {
+            LocalLoginInfo::DestroyInstance();
+            QLocalCfg::DestroyInstance();
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+            QFile f(path);
+            if (!before.isEmpty() && f.open(QIODevice::WriteOnly))
+                f.write(before);
+            if (chinese)
+                ClientLanguage::Switch(true);
+            ZRNInterface::language(true);
+            QLocalCfg::GetInstance();
+            LocalLoginInfo::GetInstance()->LoadLoginInfo();
+        });
+        QVERIFY(QFile::remove(path) || !QFile::exists(path));
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero" || kind == "null")
+            QVERIFY(QFile::link("/dev/" + kind, path));
+        else
+            QVERIFY(QDir().mkpath(path));
+
+        // As at a start: the files are read before the language's translations are installed, on
+        // a thread of their own here, so that a read that waits fails the test instead of holding it.
+        YdUtilInteface::RemoveTranslators();
+        LocalLoginInfo::DestroyInstance();
+        QLocalCfg::DestroyInstance();
+        SysPort::OwnFile::TakeNotes();
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        LocalLoginInfo* logins = LocalLoginInfo::GetInstance();
+        const auto loaded = std::make_shared<std::atomic<bool>>(false);
+        std::thread([loaded, logins] {
+            ZRNInterface::language(true);
+            logins->LoadLoginInfo();
+            *loaded = true;
+        }).detach();
+        QVERIFY2(QTest::qWaitFor([&] { return loaded->load(); }, 10000), "the start to read its files without waiting");
+
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QString text;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     text.clear();
+                     for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+                         text += m.text + "\n";
+                     for (const QString& part : said) {
+                         if (!text.contains(part))
+                             return false;
+                     }
+                     return true;
+                 }, 5000),
+                 qPrintable("what was said: " + text));
+        QVERIFY2(!text.contains("Not a regular") || !chinese, qPrintable(text));
+
+        // Left as it was, and nothing kept aside.
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "zero" || kind == "null");
+        QVERIFY(!QFileInfo(path).isFile());
+        QCOMPARE(keptAside(), keptBefore);
     }
 };
 

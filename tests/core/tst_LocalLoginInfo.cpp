@@ -3,6 +3,7 @@
 #include "FolderLock.h"
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
+#include "OwnFile.h"
 #include "QEB_Crypto.h"
 #include "QebLog.h"
 #include "ZRNInterface.h"
@@ -16,8 +17,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // Remembered logins: the byte layout of LocalLoginInfo.bin, its checksum, damaged files,
 // passwords per role, and saves that never leave a broken file behind.
@@ -629,6 +635,75 @@ private slots:
         QVERIFY(info->GetLoginPassword(Key64("SN-L").constData(), out, 1));
         QCOMPARE(QByteArray(out), QByteArray("kept there"));
         QVERIFY(QFileInfo(file).isSymLink());
+    }
+
+    // What is no regular file in the place of the remembered logins or of their key (a named
+    // pipe, a device or a folder behind a link, a folder) is refused at once: the load does not
+    // wait on it, keeps nothing aside, leaves it as it is, and notes it for the user.
+    void noRegularFileIsRefused_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("logins: a named pipe") << false << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("logins: a link to /dev/zero") << false << "zero" << "Not a regular file but a link to /dev/zero";
+        QTest::newRow("logins: a folder") << false << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("key: a named pipe") << true << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("key: a link to /dev/zero") << true << "zero" << "Not a regular file but a link to /dev/zero";
+    }
+    void noRegularFileIsRefused()
+    {
+        QFETCH(bool, key);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QVERIFY(Fresh()->SetLoginPassword(Key64("SN-P").constData(), "kept", 1));
+        QVERIFY(LocalLoginInfo::GetInstance()->SaveLoginInfo());
+        const QString path = key ? LocalLoginInfo::SecretFilePath() : LocalLoginInfo::FilePath();
+        const QByteArray before = ReadPath(path);
+        const auto restore = qScopeGuard([&] {
+            LocalLoginInfo::DestroyInstance();
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(before);
+        });
+        QVERIFY(QFile::remove(path));
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else
+            QVERIFY(QDir().mkpath(path));
+        SysPort::OwnFile::TakeNotes();
+
+        // On a thread of its own, so that a load that waits on the pipe fails the test instead of
+        // holding it.
+        LocalLoginInfo* info = Fresh();
+        const auto loaded = std::make_shared<std::atomic<bool>>(false);
+        std::thread([info, loaded] {
+            info->LoadLoginInfo();
+            *loaded = true;
+        }).detach();
+        QVERIFY2(QTest::qWaitFor([&] { return loaded->load(); }, 10000),
+                 "the load to end without waiting on what is no regular file");
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().path, path);
+        QCOMPARE(notes.first().reason, reason);
+        QVERIFY(!notes.first().write);
+        QCOMPARE(KeptAside("LocalLoginInfo.bin"), QStringList());
+        QCOMPARE(KeptAside("LocalLoginInfo.key"), QStringList());
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "zero");
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QVERIFY(kind == "pipe" ? S_ISFIFO(st.st_mode) : kind == "zero" ? S_ISCHR(st.st_mode) : S_ISDIR(st.st_mode));
+        // Not replaced at the end either.
+        info->SaveLoginInfo();
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "zero");
+        QVERIFY(!QFileInfo(path).isFile());
     }
 
     // A key file that is gone is made anew by the crypto library at the first cipher: that new key

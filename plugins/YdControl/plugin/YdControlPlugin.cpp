@@ -74,3 +74,5 @@ bool YdControlPlugin::RemoveDevice(int cameraIndex) { return YdSimWorld::Instanc
 quint64 YdControlPlugin::GetChangeCounter() { return YdSimWorld::Instance().ChangeCounter(); }
 
 QString YdControlPlugin::SavedDataInUse() const { return YdSimWorld::Instance().SavedDataInUse(); }
+
+QStringList YdControlPlugin::UnreadSavedData() const { return YdSimWorld::Instance().UnreadSavedData(); }

@@ -15,6 +15,8 @@ class YdControlPlugin : public QObject, public YdControlPluginInterface, public 
     // The cameras' data folder when another client holds it: this process keeps its changes to the
     // cameras in memory. Empty otherwise.
     Q_PROPERTY(QString savedDataInUse READ SavedDataInUse)
+    // The cameras' saved data that is no regular file and was not read: "<path>\n<reason>" each.
+    Q_PROPERTY(QStringList unreadSavedData READ UnreadSavedData)
 
 public:
     YdControlPlugin();
@@ -37,4 +39,5 @@ public:
     quint64 GetChangeCounter() override;
 
     QString SavedDataInUse() const;
+    QStringList UnreadSavedData() const;
 };

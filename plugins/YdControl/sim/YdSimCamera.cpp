@@ -241,9 +241,11 @@ void YdSimCamera::Persist()
     o.insert("ext", ext);
     QDir().mkpath(root);
     const QString path = SaveTarget(QDir(root).filePath(serial + QStringLiteral(".json")));
-    // A folder, a device or a pipe in the file's place is left as it is.
-    if (QFileInfo(path).exists() && !QFileInfo(path).isFile())
+    // A folder, a device or a pipe in the file's place is left as it is (the start said so).
+    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
+        qCritical("Simulated cameras: %s is no regular file; the camera's changes are not saved.", qPrintable(path));
         return;
+    }
     QTemporaryFile f(SaveTemplate(path));
     if (!f.open())
         return;

@@ -14,8 +14,10 @@
 #include <QtCore/QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "YdSharedConstants.h"
@@ -224,6 +226,7 @@ void YdSimWorld::Build(bool fromSavedData)
     // it reads the folder and keeps its changes in memory.
     const bool shared = !HoldSavedData(root);
     m_dataInUse = shared ? root : QString();
+    m_unreadData.clear();
     if (shared)
         qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
                   qPrintable(root));
@@ -237,7 +240,7 @@ void YdSimWorld::Build(bool fromSavedData)
         if (!root.isEmpty()) {
             const QString saved = QDir(root).filePath(c->serial + QStringLiteral(".json"));
             if (fromSavedData)
-                LoadSaved(saved, c.get(), shared);
+                LoadSaved(saved, c.get(), shared, &m_unreadData);
             else if (!shared)
                 QFile::remove(saved);
         }
@@ -284,7 +287,32 @@ QString YdSimWorld::SavedDataInUse() const
     return m_dataInUse;
 }
 
-void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
+QStringList YdSimWorld::UnreadSavedData() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_unreadData;
+}
+
+QString YdSimWorld::NotRegularFile(const QString& path)
+{
+    struct stat target {};
+    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || S_ISREG(target.st_mode))
+        return QString();
+    // The words the client's own files are refused with, which the client shows in its language.
+    if (S_ISDIR(target.st_mode))
+        return QString::fromLocal8Bit(std::strerror(EISDIR));
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("Not a regular file but a link to %1").arg(YdSimCamera::SaveTarget(path));
+    if (S_ISFIFO(target.st_mode))
+        return QStringLiteral("Not a regular file but a named pipe");
+    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+        return QStringLiteral("Not a regular file but a device");
+    if (S_ISSOCK(target.st_mode))
+        return QStringLiteral("Not a regular file but a socket");
+    return QStringLiteral("Not a regular file");
+}
+
+void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, QStringList* unread)
 {
     // A save killed between writing and renaming left its temporary file beside the file, the
     // whole camera in it, named with the saves' own mark (a copy the user made is never touched,
@@ -309,12 +337,22 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
     }
     const QFileInfo store(path);
     // The camera's data is for the user only; an earlier version may have left it open.
-    if (!shared && store.exists() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+    if (!shared && store.isFile() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile f(path);
     // A link to data not saved yet holds no camera; the first save writes it there.
     if (!f.exists() || !QFileInfo::exists(YdSimCamera::SaveTarget(path)))
         return;
+    // What is no regular file in the data's place (a named pipe would hold the start for good, a
+    // device give what it likes) is neither read nor moved aside: the camera starts from its
+    // factory state, the file stays as it is, and the client says so.
+    const QString refusal = NotRegularFile(path);
+    if (!refusal.isEmpty()) {
+        unread->append(path + QLatin1Char('\n') + refusal);
+        qCritical("Simulated cameras: the saved data %s is not read (%s); the camera starts from the factory state.",
+                  qPrintable(path), qPrintable(refusal));
+        return;
+    }
     QJsonParseError err{};
     QJsonDocument doc;
     const bool read = f.open(QIODevice::ReadOnly);
@@ -337,7 +375,8 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared)
     const QString kept = path + QStringLiteral(".damaged-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const QString reason = read ? err.errorString() : f.errorString();
-    if (QFile::rename(path, kept))
+    // A link (the user's way of keeping the data elsewhere) stays: what it names is copied.
+    if (QFileInfo(path).isSymLink() ? QFile::copy(path, kept) : QFile::rename(path, kept))
         qCritical("Simulated cameras: the saved data %s is damaged (%s); it is kept as %s and the camera starts from the factory state.",
                  qPrintable(path), qPrintable(reason), qPrintable(kept));
     else

@@ -133,6 +133,11 @@ public:
     // cameras were built: they read what it holds then and keep their changes in memory, writing
     // nothing to it; empty when this process writes it (or there is none).
     QString SavedDataInUse() const;
+    // Saved data found at the last build that is no regular file (a named pipe, a device, a
+    // folder, also behind a link) and was not read: "<path>\n<reason>" each, the reason in English.
+    QStringList UnreadSavedData() const;
+    // Why path is no regular file that can be read; empty for one (or for nothing there).
+    static QString NotRegularFile(const QString& path);
 
     // --- used by operations ---
     // Takes an injected failure of that placement for (serial, operation).
@@ -158,7 +163,7 @@ private:
     bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
     // Saved data of one camera from YDSIM_DATA; a damaged file is moved aside (unless the folder
     // is shared with another process) and logged.
-    static void LoadSaved(const QString& path, YdSimCamera* cam, bool shared);
+    static void LoadSaved(const QString& path, YdSimCamera* cam, bool shared, QStringList* unread);
     // Takes the advisory lock of the data folder (kept until the folder changes or the process
     // ends; an empty root lets it go); false when another process holds it.
     bool HoldSavedData(const QString& root);
@@ -177,6 +182,7 @@ private:
     QString m_dataLockRoot;    // guarded by m_mutex, as the two below
     int m_dataLockFd = -1;
     QString m_dataInUse;
+    QStringList m_unreadData;
 
     mutable std::mutex m_hookMutex;             // leaf
     std::map<QString, std::vector<std::pair<QString, YdSimFailure>>> m_failures;

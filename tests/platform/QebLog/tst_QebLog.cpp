@@ -1,6 +1,7 @@
 // The log layer: line formatting, the read-back store and its queries, concurrency, and the
 // configured log file.
 #include "QebLog.h"
+#include "OwnFile.h"
 #include "QebLogTest.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <thread>
@@ -437,6 +440,45 @@ private slots:
         QEB_LOG_Format(5, "QX-Kavrin", "stored again");
         QCOMPARE(QEB_LOG_Flush(5000), 0);
         QCOMPARE(lastMsg(), QString("stored again"));
+    }
+
+    // A store that is no regular file (a named pipe, a device behind a link) is no store and no
+    // damaged one: nothing waits on it, nothing is kept aside, it stays as it is, and it is noted
+    // for the user.
+    void storeThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("a link to /dev/zero") << "zero" << "Not a regular file but a link to /dev/zero";
+    }
+    void storeThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = m_dir->filePath("store-" + kind + ".db");
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link("/dev/zero", path));
+        SysPort::OwnFile::TakeNotes();
+        QEB_LOG_TakeStoreRepairs(nullptr, 0);
+        QCOMPARE(QEB_LOG_SetDatabaseFile(path.toUtf8().constData()), 0);
+        QEB_LOG_Format(5, "QX-Kavrin", "not in a pipe");
+        QCOMPARE(QEB_LOG_Flush(5000), int(QEB_LOG_E_STORE));
+        QCOMPARE(findAll().rc, int(QEB_LOG_E_STORE));
+        QCOMPARE(QEB_LOG_TakeStoreRepairs(nullptr, 0), 0);
+        QCOMPARE(QDir(m_dir->path()).entryList({"store-" + kind + ".db*"}, QDir::AllEntries | QDir::System),
+                 QStringList{"store-" + kind + ".db"});
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "zero");
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().path, path);
+        QCOMPARE(notes.first().reason, reason);
+        // Back to a good store: writing resumes.
+        QCOMPARE(QEB_LOG_SetDatabaseFile(m_dir->filePath("good.db").toUtf8().constData()), 0);
+        QEB_LOG_Format(5, "QX-Kavrin", "stored again");
+        QCOMPARE(QEB_LOG_Flush(5000), 0);
     }
 
     // A store file that is no database (a crash of the disk, a copy cut short) is kept aside under

@@ -1,6 +1,7 @@
 // Data roots, registry values in their INI file and the autostart entry.
 #include "AutoStart.h"
 #include "Paths.h"
+#include "OwnFile.h"
 #include "Registry.h"
 #include "SaveFile.h"
 
@@ -13,7 +14,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -306,9 +312,13 @@ private slots:
         QCOMPARE(SaveFile::Resolved(path), kind == "loop" ? path : target);
 
         SaveFile file(path);
-        QVERIFY(file.open());
-        QVERIFY(file.write("after\n") > 0);
-        QCOMPARE(file.Commit(), written);
+        if (file.open()) {
+            QVERIFY(file.write("after\n") > 0);
+            QCOMPARE(file.Commit(), written);
+        } else {
+            QVERIFY2(!written, qPrintable(file.errorString()));
+            QVERIFY(!file.errorString().isEmpty());
+        }
         QVERIFY(QFileInfo(path).isSymLink());
         if (written)
             QCOMPARE(readAll(target), QString("after\n"));
@@ -320,6 +330,134 @@ private slots:
         for (const QString& folder : {here, elsewhere})
             for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
                 QVERIFY2(!name.contains(SaveFile::Mark()), qPrintable(folder + "/" + name));
+    }
+
+    // In a sticky folder others may write (as /tmp), a link is followed only when it is the
+    // writer's own or the folder owner's, as the kernel's rule for shared folders has it, root
+    // included: another user's link would point the write at any file of the user's. A refused
+    // write changes nothing, neither the file the link names nor the folder, and says why.
+    void linksInASharedFolder_data()
+    {
+        QTest::addColumn<bool>("sticky");
+        QTest::addColumn<int>("linkOwner");    // 0: the writer
+        QTest::addColumn<int>("folderOwner");  // 0: the writer
+        QTest::addColumn<bool>("targetThere");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("the writer's link") << true << 0 << 0 << true << true;
+        QTest::newRow("another user's link") << true << 65534 << 0 << true << false;
+        QTest::newRow("another user's dangling link") << true << 65534 << 0 << false << false;
+        QTest::newRow("the folder owner's link") << true << 65534 << 65534 << true << true;
+        QTest::newRow("another user's link, folder not sticky") << false << 65534 << 0 << true << true;
+    }
+    void linksInASharedFolder()
+    {
+        QFETCH(bool, sticky);
+        QFETCH(int, linkOwner);
+        QFETCH(int, folderOwner);
+        QFETCH(bool, targetThere);
+        QFETCH(bool, followed);
+        const uid_t me = ::geteuid();
+        const QString shared = m_dir->filePath("shared");
+        const QString mine = m_dir->filePath("mine");
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(QDir().mkpath(mine));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), sticky ? 01777 : 0777), 0);
+        const QString target = mine + "/settings.ini";
+        if (targetThere) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("the user's\n");
+        }
+        const QString link = shared + "/Registry.ini";
+        QVERIFY(QFile::link(target, link));
+        const QByteArray linkName = QFile::encodeName(link);
+        if (::lchown(linkName.constData(), linkOwner == 0 ? me : uid_t(linkOwner), gid_t(-1)) != 0
+            || ::chown(QFile::encodeName(shared).constData(), folderOwner == 0 ? me : uid_t(folderOwner), gid_t(-1)) != 0)
+            QSKIP("Giving a link or a folder to another user needs root.");
+        const auto giveBack = qScopeGuard([&] { ::chown(QFile::encodeName(shared).constData(), me, gid_t(-1)); });
+
+        QCOMPARE(SaveFile::Resolved(link), followed ? target : link);
+        SaveFile file(link);
+        const bool opened = file.open();
+        QCOMPARE(opened, followed);
+        if (opened) {
+            QVERIFY(file.write("written\n") > 0);
+            QVERIFY2(file.Commit(), qPrintable(file.errorString()));
+            QCOMPARE(readAll(target), QString("written\n"));
+        } else {
+            QCOMPARE(file.errorString(), OwnFile::Reason(link));
+            QVERIFY(file.errorString().contains("not followed"));
+            QCOMPARE(readAll(target), targetThere ? QString("the user's\n") : QString());
+            QCOMPARE(QFileInfo::exists(target), targetThere);
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"Registry.ini"});
+        // A read takes the same rule.
+        QByteArray bytes;
+        QString reason;
+        QCOMPARE(OwnFile::Read(link, &bytes, &reason), followed);
+    }
+
+    // The registry values' file that is no regular file (a named pipe, a device behind a link, a
+    // folder, a loop of links) is neither read, nor waited on, nor replaced: the values read as
+    // unset, a change fails, and both are noted with the reason for the user to be told.
+    void registryRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("a link to /dev/zero") << "zero" << "Not a regular file but a link to /dev/zero";
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a loop of links") << "loop" << QString::fromLocal8Bit(std::strerror(ELOOP));
+    }
+    void registryRefusesWhatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = Registry::FilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link("/dev/zero", path));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(QFile::link(path, path));
+        OwnFile::TakeNotes();
+
+        // On a thread of its own, so that a read that waits (on the pipe, or on a device without
+        // end) fails the test instead of holding it.
+        struct Outcome
+        {
+            std::atomic<bool> done{false};
+            QVariant value;
+            bool set = true;
+        };
+        const auto outcome = std::make_shared<Outcome>();
+        std::thread([outcome] {
+            outcome->value = Registry::Value(kUninstallKey, "Language", "unset");
+            outcome->set = Registry::SetValue(kUninstallKey, "Language", "Chinese");
+            outcome->done = true;
+        }).detach();
+        QVERIFY2(QTest::qWaitFor([&] { return outcome->done.load(); }, 10000),
+                 "the registry values to be read and written without waiting on what is no regular file");
+        const QVariant value = outcome->value;
+        const bool set = outcome->set;
+        QCOMPARE(value.toString(), QString("unset"));
+        QVERIFY(!set);
+        const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(notes.at(i).path, path);
+            QCOMPARE(notes.at(i).reason, reason);
+            QCOMPARE(notes.at(i).write, i == 1);
+        }
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "zero" || kind == "loop");
+        QCOMPARE(QFileInfo(path).isDir(), kind == "folder");
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 kind == "folder" ? QStringList() : QStringList{"Registry.ini"});
     }
 
     // A write through a link killed before its rename left its temporary file beside the target:

@@ -9,6 +9,13 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
 #include "SimFixture.h"
 #include "YdSimWorld.h"
 
@@ -222,6 +229,55 @@ private slots:
         QVERIFY(QFileInfo(made).isDir());
         QCOMPARE(int(QFileInfo(made).permissions() & 0x0077), 0);
         qunsetenv("YDSIM_DATA");
+    }
+
+    // A camera's saved data that is no regular file (a named pipe, a device behind a link, a
+    // folder) is not waited on, not moved aside and not changed: the camera starts from its factory
+    // state, and the world names the file and why for the client to say.
+    void savedDataThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("a link to /dev/zero") << "zero" << "Not a regular file but a link to /dev/zero";
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    }
+    void savedDataThatIsNoRegularFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(QStringLiteral("SIM0000001.json"));
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(saved).constData(), 0644), 0);
+        else if (kind == "zero")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), saved));
+        else
+            QVERIFY(QDir().mkpath(saved));
+        qunsetenv("YDSIM_DATA");
+        SimFixture::ResetWorld();
+        qputenv("YDSIM_DATA", dir.path().toLocal8Bit());
+        // On a thread of its own, so that a start that waits fails the test instead of holding it.
+        const auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread([done] {
+            YdSimWorld::Instance().Restart();
+            *done = true;
+        }).detach();
+        QVERIFY2(QTest::qWaitFor([&] { return done->load(); }, 10000), "the cameras to start without waiting on their data");
+        QCOMPARE(YdSimWorld::Instance().UnreadSavedData(), QStringList{saved + QLatin1Char('\n') + reason});
+        IYdDeviceControl* c = SimFixture::Open(1);
+        QVERIFY(c);
+        QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
+        SimFixture::Close(c);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{QStringLiteral("SIM0000001.json")});
+        QCOMPARE(QFileInfo(saved).isSymLink(), kind == "zero");
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(saved).constData(), &st), 0);
+        if (kind == "pipe")
+            QCOMPARE(int(st.st_mode & 0777), 0644);
+        qunsetenv("YDSIM_DATA");
+        SimFixture::ResetWorld();
     }
 
     void cleanup() { qunsetenv("YDSIM_DATA"); }
