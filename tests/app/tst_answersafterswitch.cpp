@@ -30,6 +30,8 @@
 #include "YdDeviceImgImportWidget.h"
 #include "YdDeviceImgWidget.h"
 #include "YdEditStepWidget.h"
+#include "YdSimCamera.h"
+#include "YdSimSession.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "CStepPushButton.h"
@@ -69,6 +71,18 @@ QString LoadedScheme()
         return QString();
     std::lock_guard<std::mutex> lock(camera->mutex);
     return camera->loaded.name;
+}
+
+// The camera's current image: the last frame it sent to one of its logins.
+bool CurrentImageTaken()
+{
+    auto camera = YdSimWorld::Instance().CameraBySerial(kSerial);
+    if (!camera)
+        return false;
+    for (const auto& session : camera->Sessions())
+        if (!session->LastFrame().isEmpty())
+            return true;
+    return false;
 }
 
 } // namespace
@@ -308,7 +322,11 @@ private slots:
     {
         QFETCH(QString, handler);
         QFETCH(QString, write);
-        QVERIFY(OpenAtStep(handler == QLatin1String("save as") ? 0 : handler == QLatin1String("clear all") ? 2 : 1));
+        const int step = handler == QLatin1String("save as") ? 0 : handler == QLatin1String("clear all") ? 2 : 1;
+        QVERIFY(OpenAtStep(step));
+        // A current image to set: a frame the camera sent since the login.
+        if (handler == QLatin1String("set current image"))
+            QVERIFY(QXK_WAIT_FOR(CurrentImageTaken(), "a frame of the camera since the login", 30000));
         YdSimWorld::Instance().ClearCallLog(kSerial);
         if (handler == QLatin1String("clear all")) {
             TVNCustomTest::PushMessageAnswer(1);
@@ -329,7 +347,7 @@ private slots:
             QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("SaveSchemeAs")), Qt::LeftButton);
         }
         QVERIFY2(Called(write), qPrintable(write + QStringLiteral(" never reached the camera")));
-        QCOMPARE(Warnings(), QStringList());
+        QVERIFY2(Warnings().isEmpty(), qPrintable(QStringLiteral("warned: ") + Warnings().join(QStringLiteral("; "))));
         if (handler == QLatin1String("save as"))
             QCOMPARE(TVNCustomTest::ExecLog().count(QStringLiteral("YdProgressWidget")), 1);
     }
