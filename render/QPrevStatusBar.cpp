@@ -160,6 +160,12 @@ void QPrevStatusBar::SetPixelColor(int r, int g, int b)
     FitToWidth();
 }
 
+void QPrevStatusBar::ClearPixelColor()
+{
+    m_color->setText(QStringLiteral("R: --  G: --  B: --"));
+    FitToWidth();
+}
+
 QString QPrevStatusBar::TotalCostText() const { return m_total->text(); }
 QString QPrevStatusBar::AlgorithmCostText() const { return m_algorithm->text(); }
 QString QPrevStatusBar::ToolCostText() const { return m_tool->text(); }

@@ -24,6 +24,7 @@ public:
     void ClearCosts();
     void SetPositionText(const QString& text);
     void SetPixelColor(int r, int g, int b);
+    void ClearPixelColor();
 
     QString TotalCostText() const;
     QString AlgorithmCostText() const;

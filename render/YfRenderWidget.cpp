@@ -197,6 +197,11 @@ void YfRenderWidget::OnSigMouseInImagePosChanged(QPoint point)
         m_statusBar->SetPositionText(tr("X: %1 Y: %2").arg(point.x()).arg(point.y()));
     else
         m_statusBar->SetPositionText(tr("X: -- Y: --"));
+    // An empty view has no colour to read (its dark ground is no picture's).
+    if (m_render->GetQImage().isNull()) {
+        m_statusBar->ClearPixelColor();
+        return;
+    }
     // The colour comes from the screen under the cursor, not from the image.
     const QPoint global = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(global);

@@ -19,8 +19,10 @@ void YfRenderWidget::SetDisplayImage(const QImage& image)
     if (image.isNull()) {
         m_imageWidth = m_imageHeight = 1;
         m_render->ClearImage();
-        // Nothing of a frame stays over an empty view: its costs and the zoom figure go with it.
+        // Nothing of a frame stays over an empty view: its costs, the colour read off it and the
+        // zoom figure go with it.
         m_statusBar->ClearCosts();
+        m_statusBar->ClearPixelColor();
         UpdateZoomState();
         return;
     }

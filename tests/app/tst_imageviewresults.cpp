@@ -556,7 +556,7 @@ private slots:
 
     // Reset clears everything a frame's results showed, not only the panel: the badge and shapes
     // on the picture and the costs under it go, the picture stays with its zoom. A view left
-    // without a picture shows no frame's costs or zoom figure either.
+    // without a picture shows no frame's costs, zoom figure or colour read-out either.
     void resetClearsWhatItShows()
     {
         RunOnce();
@@ -585,9 +585,16 @@ private slots:
         QVERIFY(View()->GetStatusBar()->TotalCostText() != placeholder);
 
         // emptied (a camera's frames cleared away): nothing of the last frame over the empty view
+        View()->OnSigMouseInImagePosChanged(QPoint(5, 5));
+        const QString noColour = QStringLiteral("R: --  G: --  B: --");
+        QVERIFY(View()->GetStatusBar()->PixelColorText() != noColour);
         YdListenManager::Instance()->Broadcast(YD_MSG_RESET_IMAGE_VIEW, nullptr);
         QVERIFY(View()->CurrentImage().isNull());
         QCOMPARE(View()->GetStatusBar()->TotalCostText(), placeholder);
+        QCOMPARE(View()->GetStatusBar()->PixelColorText(), noColour);
+        // the pointer over the empty view reads no colour off its ground
+        View()->OnSigMouseInImagePosChanged(QPoint(-1, -1));
+        QCOMPARE(View()->GetStatusBar()->PixelColorText(), noColour);
         QCOMPARE(View()->GetTitleBar()->ZoomText(), QStringLiteral(" --%"));
         QVERIFY(!View()->GetTitleBar()->ZoomInButton()->isEnabled());
         QVERIFY(!View()->GetTitleBar()->ZoomOutButton()->isEnabled());
