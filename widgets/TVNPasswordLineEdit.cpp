@@ -35,18 +35,19 @@ TVNPasswordLineEdit::~TVNPasswordLineEdit() = default;
 
 void TVNPasswordLineEdit::SetHiddenIcons()
 {
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_close_gery_normal.png", 0);
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_close_grey_hover.png", 1);
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_close_grey_hover.png", 2);
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_close_gery_disable.png", 3);
+    // The eye alone, without a push button's pale box, which would make it read as switched off.
+    m_eye->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_see_close_gery_normal.png"),
+                            QStringLiteral(":/Client/VextraClient/ic_see_close_grey_hover.png"),
+                            QStringLiteral(":/Client/VextraClient/ic_see_close_grey_hover.png"),
+                            QStringLiteral(":/Client/VextraClient/ic_see_close_gery_disable.png")});
 }
 
 void TVNPasswordLineEdit::SetShownIcons()
 {
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_grey_normal.png", 0);
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_grey_hover.png", 1);
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_grey_hover.png", 2);
-    m_eye->cSetBackgroundImage(":/Client/VextraClient/ic_see_grey_disable.png", 3);
+    m_eye->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_see_grey_normal.png"),
+                            QStringLiteral(":/Client/VextraClient/ic_see_grey_hover.png"),
+                            QStringLiteral(":/Client/VextraClient/ic_see_grey_hover.png"),
+                            QStringLiteral(":/Client/VextraClient/ic_see_grey_disable.png")});
 }
 
 void TVNPasswordLineEdit::onbtnClicked()

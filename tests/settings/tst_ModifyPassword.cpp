@@ -111,6 +111,30 @@ private slots:
         }
     }
 
+    // The eye that shows a typed password is drawn alone on its field, not on a push button's pale
+    // box, which makes it read as switched off; it still shows and hides the password.
+    void eyesStandOnTheirFields()
+    {
+        ModifyPassword d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QImage shown = d.grab().toImage();
+        const QList<TVNPasswordLineEdit*> fields = d.findChildren<TVNPasswordLineEdit*>();
+        QCOMPARE(fields.size(), 3);
+        for (TVNPasswordLineEdit* field : fields) {
+            auto* eye = field->findChild<QAbstractButton*>();
+            QVERIFY(eye != nullptr && eye->isVisible());
+            const QPoint at = eye->mapTo(&d, QPoint(0, 0));
+            const QColor ground = shown.pixelColor(at.x() - 2, at.y() + eye->height() / 2);
+            const QColor corner = shown.pixelColor(at.x() + 1, at.y() + 1);
+            QVERIFY2(corner == ground, qPrintable(QStringLiteral("%1: a box of %2 on the field's %3")
+                                                      .arg(field->objectName(), corner.name(), ground.name())));
+            QCOMPARE(field->echoMode(), QLineEdit::Password);
+            eye->click();
+            QCOMPARE(field->echoMode(), QLineEdit::Normal);
+        }
+    }
+
     // Refusals: the rule before any camera call, then the old password, then the confirmation.
     void refusals_data()
     {
