@@ -513,9 +513,11 @@ void COneRenderRunInfoWidget::SetValue(TVNCustomLabel* label, const QString& tex
 {
     if (label == nullptr)
         return;
-    const bool wider = text.size() != label->text().size();
+    const QFontMetrics metrics(label->font());
+    const bool otherWidth = metrics.horizontalAdvance(text) != metrics.horizontalAdvance(label->text());
     label->setText(text);
-    // A number with another count of digits takes another width from the titles.
-    if (wider)
+    // A number of another width (more digits, or digits after the dashes of none) takes its room
+    // from the titles.
+    if (otherWidth)
         FitTitles();
 }

@@ -226,6 +226,34 @@ private slots:
     // Each division's header at the size its cell gets in the monitor on a 1280 x 720 desktop (the
     // window 859 x 667) and on an 800 x 600 one: the gauge, the scheme name, the counters and the
     // buttons side by side, none over another and none past the header's edge, in both languages.
+    // A number that comes after the dashes of none, with as many characters, is wider: it takes
+    // its room from the titles as a longer number does.
+    void numbersAsLongAsTheDashesGetTheirRoom_data()
+    {
+        QTest::addColumn<int>("division");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("6 on 800 x 600") << 6 << QSize(264, 128);
+        QTest::newRow("2 on 800 x 600") << 2 << QSize(398, 217);
+    }
+    void numbersAsLongAsTheDashesGetTheirRoom()
+    {
+        QFETCH(int, division);
+        QFETCH(QSize, size);
+        QWidget cell;
+        cell.resize(size);
+        auto* header = new COneRenderRunInfoWidget(division, &cell);
+        header->setGeometry(QRect(QPoint(0, 0), size));
+        header->SetTotalCount(1234567);
+        header->SetNGCount(12345);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        QCOMPARE(header->TimeCostValue()->text(), QStringLiteral("--"));
+        header->SetTimeCost(88);
+        TVNCustomLabel* cost = header->TimeCostValue();
+        QVERIFY2(cost->width() >= QFontMetrics(cost->font()).horizontalAdvance(cost->text()),
+                 qPrintable(QStringLiteral("\"%1\" in %2 px").arg(cost->text()).arg(cost->width())));
+    }
+
     void nothingOverlapsOnTheSmallDesktop_data()
     {
         QTest::addColumn<int>("division");
