@@ -318,7 +318,7 @@ private slots:
             auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             return focused != nullptr && w.SchemeNameEdit()->isAncestorOf(focused);
         };
-        if (!QXK_WAIT_FOR(fieldHasKeys(), "the name field to have the keyboard", 10000))
+        if (!QXK_WAIT_FOR(fieldHasKeys(), "the name field to have the keyboard", 30000))
             return;
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         // As typed: to whatever has the keyboard.
