@@ -18,6 +18,7 @@
 #include "TVNCustom.h"
 #include "QLocalCfg.h"
 #include "QebLog.h"
+#include "RaiseStop.h"
 #include "StopSignals.h"
 #include "TVNCustomMessageBox.h"
 #include "YdLoginWindow.h"
@@ -335,7 +336,7 @@ private slots:
         // A second signal with the first (the terminal's INT and the launcher's TERM come
         // together; a TERM after a TERM from the same sender at once is the same stop), and a
         // third, another signal, once the exit is over.
-        ::raise(signalNumber);
+        TestStop::Raise(signalNumber);
         ::raise(SIGTERM);
         const int stopsSaid = signalNumber == SIGTERM ? 1 : 2;
         QTRY_VERIFY_WITH_TIMEOUT(window.HasStopped(), 30000);
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         // No "Exit now?": nobody is there to answer it.
         QVERIFY(TVNCustomTest::Messages().isEmpty());
-        ::raise(SIGHUP);
+        TestStop::Raise(SIGHUP);
         QTRY_COMPARE_WITH_TIMEOUT(stops.count(), stopsSaid + 1, 10000);
         // What the last stop would have started on the next pass of the event loop has run.
         bool passed = false;

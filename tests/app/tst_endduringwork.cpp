@@ -11,6 +11,7 @@
 #include "ClientStartup.h"
 #include "IYdDeviceControl.h"
 #include "ImgListView.h"
+#include "RaiseStop.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
 #include "SchemeSwitchCfgWidget.h"
@@ -180,13 +181,13 @@ private slots:
             [way, window] {
                 switch (Way(way)) {
                 case Way::Term:
-                    ::raise(SIGTERM);
+                    TestStop::Raise(SIGTERM);
                     break;
                 case Way::Int:
-                    ::raise(SIGINT);
+                    TestStop::Raise(SIGINT);
                     break;
                 case Way::Hup:
-                    ::raise(SIGHUP);
+                    TestStop::Raise(SIGHUP);
                     break;
                 case Way::Exit:
                     // "Exit now?" answered Yes.
@@ -287,7 +288,7 @@ private slots:
                 QThread::msleep(300);
                 YdSimWorld::Instance().HoldCalls(fetch, false);
             });
-            ::raise(signalNumber);
+            TestStop::Raise(signalNumber);
             return 0;
         });
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton);
