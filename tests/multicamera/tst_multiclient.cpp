@@ -4,6 +4,7 @@
 #include "CFrameLayoutOneWidget.h"
 #include "IYdListen.h"
 #include "MultiTestSupport.h"
+#include "SysPortTest.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
@@ -106,6 +107,8 @@ private slots:
     void leavingCameraStopsTheWorkerFirst();
     void startupAutoLogin();
     void languageMenu();
+    void windowGeometry_data();
+    void windowGeometry();
 };
 
 void tst_multiclient::initTestCase()
@@ -122,6 +125,7 @@ void tst_multiclient::init()
 
 void tst_multiclient::cleanup()
 {
+    SysPort::Test::SetScreen(QRect(), QRect());
     LogoutAll();
     YdUtilInteface::SetMultiCameraMode(0);
 }
@@ -626,6 +630,30 @@ void tst_multiclient::languageMenu()
     QVERIFY(english->isChecked());
     QCOMPARE(window.windowTitle(), QStringLiteral("Run Monitoring"));
     QCOMPARE(window.CameraManagementButton()->text(), QStringLiteral("Camera Management"));
+}
+
+void tst_multiclient::windowGeometry_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(QPoint(88, 15), QPoint(624, 570));
+    QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
+    QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(277, 156, 1366, 768);
+}
+
+void tst_multiclient::windowGeometry()
+{
+    QFETCH(QSize, available);
+    QFETCH(QRect, expected);
+    SysPort::Test::SetScreen(QRect(QPoint(0, 0), available), QRect(QPoint(0, 0), available));
+    YdMultiClient window;
+    QCOMPARE(window.geometry(), expected);
+    QCOMPARE(window.minimumSize(), expected.size());
+    window.show();
+    QVERIFY2(QRect(QPoint(0, 0), available).contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("the window (%1,%2 %3x%4) reaches beyond the desktop")
+                            .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
 }
 
 QTEST_MAIN(tst_multiclient)
