@@ -28,6 +28,7 @@
 #include "SchemeEditWidget.h"
 #include "SysPortTest.h"
 #include "TVNCustom.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -137,6 +138,12 @@ QStringList Squeezed(QWidget* top)
                        .arg(need.width())
                        .arg(need.height());
             continue;
+        }
+        // A text shortened with "..." where its whole text is nowhere at hand.
+        if (auto* kitLabel = qobject_cast<TVNCustomLabel*>(w)) {
+            const QString text = kitLabel->text();
+            if (kitLabel->cDisplayedText() != text && !kitLabel->toolTip().contains(text))
+                out << QStringLiteral("%1 cut to \"%2\" without its whole text as tool tip").arg(Describe(w), kitLabel->cDisplayedText());
         }
         const QRect shown = ShownPart(w);
         if (!InScrollArea(w, top) && shown != w->rect())
