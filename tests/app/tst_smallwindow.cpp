@@ -414,8 +414,12 @@ private slots:
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
         YdMultiClient* monitor = m_window->MultiClient();
         QVERIFY2(QTest::qWaitFor([&] { return monitor != nullptr && monitor->isVisible(); }), "the monitor");
-        if (smallest)
+        // On a desktop smaller than its usual size it opens maximized, as the main window does.
+        QVERIFY2(monitor->isMaximized(), "the monitor opened maximized on the small desktop");
+        if (smallest) {
+            monitor->showNormal();
             monitor->resize(monitor->minimumSize());
+        }
         Check(monitor, QStringLiteral("monitor"));
         QVERIFY2(InDialog([&] { QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton); },
                           [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, QStringLiteral("Camera Management")); }),
