@@ -40,6 +40,8 @@
 #include "YfRenderWidget.h"
 #include "MaskOverlayCache.h"
 #include "ResultDisplayChoice.h"
+#include "Screen.h"
+#include "VextraClientRules.h"
 
 void VextraClient::SayWhenLoginGone(std::function<void()> prompt)
 {
@@ -345,8 +347,11 @@ void VextraClient::OnMultiCameraClicked()
     m_schemeNameAtMonitorEntry = device != nullptr ? device->GetCurrentSchemeName() : QString();
     m_multiClient->SetCurrentCameraID(YdUtilInteface::GetCurrentCameraIndex());
     // The monitor shows before this window hides: there is a window on the screen throughout.
+    // Maximized where asked, and on a desktop smaller than its usual size, as this window: a
+    // smaller part of that desktop leaves the cells no room for their pictures and headers.
     QLocalCfg* cfg = QLocalCfg::GetInstance();
-    if (cfg != nullptr && cfg->GetMaxWindow())
+    if ((cfg != nullptr && cfg->GetMaxWindow())
+        || VextraClientRules::OpensMaximized(SysPort::Screen::AvailableGeometry().size()))
         m_multiClient->cShowMaximized();
     else
         m_multiClient->show();

@@ -161,10 +161,14 @@ bool YdLoginOptWidget::InitWidgets()
     m_remember->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_RememberPWD_Text"), 3);
 
     m_errorLabel = new TVNCustomLabel(this);
-    m_errorLabel->setFixedHeight(24);
+    m_errorLabel->setObjectName(QStringLiteral("LoginError"));
+    // Whole, on more lines where the panel is narrow (a small desktop, a long translation).
+    m_errorLabel->setMinimumHeight(24);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_errorLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_errorLabel->cSetFontSize(12);
     m_errorLabel->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_LoginOpt_LoginError_Text"));
-    m_errorLabel->cDisplayElidedText(true);
 
     m_loginButton = new TVNCustomLoginButton(this);
     m_loginButton->setFixedSize(66, 66);
@@ -217,12 +221,15 @@ bool YdLoginOptWidget::InitLayout()
         column->addSpacing(12);
     }
 
-    QHBoxLayout* options = new QHBoxLayout;
-    options->setContentsMargins(72, 0, 64, 0);
+    // Under the fields and as wide as they are, whatever room the panel has around them.
+    QWidget* optionsRow = new QWidget(this);
+    optionsRow->setFixedWidth(380);
+    QHBoxLayout* options = new QHBoxLayout(optionsRow);
+    options->setContentsMargins(8, 0, 0, 0);
+    options->setSpacing(12);
     options->addWidget(m_remember);
-    options->addStretch();
-    options->addWidget(m_errorLabel);
-    column->addLayout(options);
+    options->addWidget(m_errorLabel, 1);
+    column->addWidget(optionsRow, 0, Qt::AlignHCenter);
 
     column->addSpacing(24);
     column->addWidget(m_loginButton, 0, Qt::AlignHCenter);

@@ -292,7 +292,8 @@ void COneRenderRunInfoWidget::BuildLine()
     line->setSpacing(8);
     line->addWidget(m_totalTitle);
     line->addWidget(m_totalValue);
-    line->addSpacing(16);
+    m_lineGap = new QSpacerItem(16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    line->addSpacerItem(m_lineGap);
     line->addWidget(m_ngTitle);
     line->addWidget(m_ngValue);
     line->addStretch();
@@ -362,6 +363,7 @@ void COneRenderRunInfoWidget::FitTitles()
     // Laid out only once shown; the first resize fits them.
     if (layout() == nullptr || !isVisible())
         return;
+    FitSpacing();
     layOut();
     // A title that gives way changes the others' room too: again until none is cut. Texts only
     // get shorter, so this ends.
@@ -385,6 +387,50 @@ void COneRenderRunInfoWidget::FitTitles()
     }
 }
 
+void COneRenderRunInfoWidget::SetTight(bool tight)
+{
+    m_tight = tight;
+    auto* box = qobject_cast<QBoxLayout*>(layout());
+    if (box == nullptr)
+        return;
+    switch (m_division) {
+    case 1:
+        box->setContentsMargins(24, tight ? 4 : 8, 24, tight ? 12 : 24);
+        box->setSpacing(tight ? 6 : 12);
+        break;
+    case 4:
+        box->setContentsMargins(12, tight ? 2 : 4, 12, tight ? 4 : 8);
+        box->setSpacing(tight ? 0 : 2);
+        break;
+    case 9:
+        box->setContentsMargins(tight ? 8 : 16, 4, tight ? 8 : 12, 4);
+        box->setSpacing(tight ? 4 : 8);
+        if (m_lineGap != nullptr)
+            m_lineGap->changeSize(tight ? 8 : 16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        break;
+    default:
+        break;
+    }
+    box->invalidate();
+}
+
+void COneRenderRunInfoWidget::FitSpacing()
+{
+    // A panel beside the picture needs its height, the line under it its width: on a small
+    // desktop the parts stand closer together rather than over one another.
+    if (m_division != 1 && m_division != 4 && m_division != 9)
+        return;
+    const bool wasTight = m_tight;
+    if (wasTight)
+        SetTight(false);
+    const QSize need = layout()->minimumSize();
+    const bool tight = m_division == 9 ? width() < need.width() : height() < need.height();
+    if (tight)
+        SetTight(true);
+    else if (wasTight)
+        layout()->invalidate();
+}
+
 void COneRenderRunInfoWidget::ResetRunInfo()
 {
     if (m_ngValue != nullptr)
@@ -404,8 +450,8 @@ void COneRenderRunInfoWidget::SetCameraName(const QString& name)
         return;
     m_cameraName->setText(name);
     m_cameraName->setToolTip(name);
-    if (m_division == 1 || m_division == 4)
-        m_cameraName->cDisplayElidedText(true);
+    // Cut, with the whole name as tool tip, where the header is narrow: never under its buttons.
+    m_cameraName->cDisplayElidedText(true);
 }
 
 void COneRenderRunInfoWidget::SetSchemeName(const QString& name)

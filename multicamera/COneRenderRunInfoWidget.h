@@ -5,6 +5,7 @@
 #include "TVNCustomWidget.h"
 
 class COKRateLabel;
+class QSpacerItem;
 class TVNCustomLabel;
 class TVNCustomPushButton;
 
@@ -65,9 +66,14 @@ private:
     // Each counter title whole where it fits, else its short form, else none (the whole title is
     // the tool tip): never cut.
     void FitTitles();
+    // The designed spacing where the header has room for it, a tighter one where it has not.
+    void FitSpacing();
+    void SetTight(bool tight);
     void SetValue(TVNCustomLabel* label, const QString& text);
 
     int m_division;
+    bool m_tight = false;
+    QSpacerItem* m_lineGap = nullptr;   // between the two counters of the nine-cell line
     TVNCustomLabel* m_cameraName = nullptr;
     TVNCustomLabel* m_schemeLabel = nullptr;
     TVNCustomLabel* m_ngTitle = nullptr;

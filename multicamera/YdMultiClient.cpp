@@ -18,6 +18,7 @@
 #include "ClientLanguage.h"
 #include "ClientMoreMenu.h"
 #include "IYdDeviceControl.h"
+#include "Screen.h"
 #include "TVNCustom.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
@@ -217,8 +218,9 @@ void YdMultiClient::InitLook()
 
 void YdMultiClient::InitGeometry()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    QRect available = SysPort::Screen::AvailableGeometry();
+    if (available.isEmpty())
+        available = QRect(0, 0, 1366, 768);
     const QRect rect = YdMultiClientRules::WindowRect(available.width(), available.height());
     setGeometry(rect);
     setMinimumSize(rect.width(), rect.height());

@@ -4,22 +4,13 @@ namespace YdMultiClientRules {
 
 QRect WindowRect(int availableWidth, int availableHeight)
 {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    if (availableWidth >= 1366 && availableHeight >= 768) {
-        left = static_cast<int>((availableWidth - 1366) * 0.5);
-        top = static_cast<int>((availableHeight - 768) * 0.5);
-        right = left + 1366;
-        bottom = top + 768;
-    } else {
-        left = static_cast<int>(availableWidth * 0.11);
-        top = static_cast<int>(availableHeight * 0.025);
-        right = static_cast<int>(availableWidth * 0.78);
-        bottom = static_cast<int>(availableHeight * 0.95);
-    }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    // 1366 x 768 pixels: on a desktop of just that size the window fills it, not a pixel beyond.
+    if (availableWidth >= 1366 && availableHeight >= 768)
+        return QRect(static_cast<int>((availableWidth - 1366) * 0.5), static_cast<int>((availableHeight - 768) * 0.5),
+                     1366, 768);
+    // Both corners belong to the window.
+    return QRect(QPoint(static_cast<int>(availableWidth * 0.11), static_cast<int>(availableHeight * 0.025)),
+                 QPoint(static_cast<int>(availableWidth * 0.78), static_cast<int>(availableHeight * 0.95)));
 }
 
 float FrameRateFor(int shownCount)

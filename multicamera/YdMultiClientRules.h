@@ -16,7 +16,8 @@ namespace YdMultiClientRules {
 typedef TVNCustomMultiSquare::CeilIndex CeilIndex;
 typedef QMap<QPair<int, int>, QString> CellBindMap;   // (row, column) -> camera key
 
-// Window rectangle for the available screen area (inclusive corners, from the screen origin).
+// Window rectangle for the available screen area (from the screen origin): 1366 x 768 where that
+// fits, else a part of the area.
 QRect WindowRect(int availableWidth, int availableHeight);
 
 // Frame-rate limit per shown camera: 30 shared by up to four cameras, 5 beyond (and for none).

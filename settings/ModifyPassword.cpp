@@ -48,10 +48,6 @@ bool ModifyPassword::InitUi()
     m_tip->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     m_tip->setMargin(4);
     m_tip->setFixedWidth(235);
-    // Its place under the new-password field stays while it is hidden: showing it moves nothing.
-    QSizePolicy keep = m_tip->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    m_tip->setSizePolicy(keep);
 
     TVNCustomLabel** captions[] = {&m_oldCaption, &m_newCaption, &m_confirmCaption};
     TVNPasswordLineEdit** edits[] = {&m_old, &m_new, &m_confirm};
@@ -97,7 +93,11 @@ bool ModifyPassword::InitLayout()
     QHBoxLayout* newRow = row(m_newCaption, m_new);
     newRow->setContentsMargins(0, 15, 0, 5);
     box->addLayout(newRow);
-    box->addSpacing(6);
+    // The tip's room, there only while it shows.
+    m_tipSpace = new QWidget(central);
+    m_tipSpace->setFixedHeight(6);
+    m_tipSpace->setVisible(!m_tip->isHidden());
+    box->addWidget(m_tipSpace);
     box->addWidget(m_tip, 0, Qt::AlignRight);
     box->addSpacing(6);
     box->addWidget(m_strength, 0, Qt::AlignRight);
@@ -112,7 +112,7 @@ bool ModifyPassword::InitConnections()
 {
     return connect(m_new, &QLineEdit::textChanged, m_strength, &PasswordStrengthWidget::onPwdChanged)
         && connect(m_new, &TVNPasswordLineEdit::sigFocusIn, this, &ModifyPassword::ShowPasswordTip)
-        && connect(m_new, &TVNPasswordLineEdit::sigFocusOut, m_tip, &QWidget::hide);
+        && connect(m_new, &TVNPasswordLineEdit::sigFocusOut, this, &ModifyPassword::HidePasswordTip);
 }
 
 void ModifyPassword::Retranslate()
@@ -130,14 +130,27 @@ void ModifyPassword::Retranslate()
 
 void ModifyPassword::FitTip()
 {
-    // The English text takes a line more; the window grows by the tip's room.
+    // The English text takes a line more. The window grows by the tip's room while the tip shows
+    // and gives it back after: the tip covers nothing and leaves no gap.
     m_tip->ensurePolished();
     const int least = TVNCustom::language() == TVNCustom::LanguageEnglish ? 75 : 56;
     const int height = qMax(least, m_tip->heightForWidth(m_tip->width()));
     m_tip->setFixedHeight(height);
-    if (QLayout* frame = layout())
+    const bool shown = !m_tip->isHidden();
+    m_tipSpace->setVisible(shown);
+    // Laid out again now, each level up to the window, not once the hidden or shown parts'
+    // notices come in.
+    for (QWidget* level = m_tip->parentWidget(); level != nullptr && level != this; level = level->parentWidget()) {
+        if (QLayout* inner = level->layout())
+            inner->invalidate();
+        level->updateGeometry();
+    }
+    if (QLayout* frame = layout()) {
+        frame->invalidate();
         frame->activate();
-    setFixedSize(429, qMax(306 + height, minimumSizeHint().height()));
+    }
+    const int room = shown ? height + 6 : 0;
+    setFixedSize(429, qMax(300 + room, minimumSizeHint().height()));
 }
 
 void ModifyPassword::changeEvent(QEvent* event)
@@ -151,7 +164,18 @@ void ModifyPassword::changeEvent(QEvent* event)
 
 void ModifyPassword::ShowPasswordTip()
 {
+    if (!m_tip->isHidden())
+        return;
     m_tip->show();
+    FitTip();
+}
+
+void ModifyPassword::HidePasswordTip()
+{
+    if (m_tip->isHidden())
+        return;
+    m_tip->hide();
+    FitTip();
 }
 
 QString ModifyPassword::CheckPasswordRule(const QString& password) const

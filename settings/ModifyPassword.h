@@ -34,6 +34,7 @@ protected:
 
 private slots:
     void ShowPasswordTip();
+    void HidePasswordTip();
 
 private:
     bool InitUi();
@@ -44,6 +45,7 @@ private:
     void ClearFields();
 
     TVNCustomLabel* m_tip = nullptr;
+    QWidget* m_tipSpace = nullptr;
     TVNCustomLabel* m_oldCaption = nullptr;
     TVNPasswordLineEdit* m_old = nullptr;
     TVNCustomLabel* m_newCaption = nullptr;

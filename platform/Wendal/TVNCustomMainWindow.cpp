@@ -390,6 +390,8 @@ void TVNCustomMainWindow::showEvent(QShowEvent* event)
         m_centredAt = pos();
         m_keptCorrections = 0;
         m_touched = false;
+        m_settled = false;
+        ++m_shows;
         m_shownAt.start();
         if (QWindow* handle = windowHandle())
             handle->installEventFilter(this);
@@ -421,6 +423,15 @@ bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress
             || type == QEvent::KeyPress)
             m_touched = true;
+        // On the screen: the window manager has placed it. What it delivered along with the
+        // mapping is still its placement; a move after that is the user's (a drag, a key).
+        if (type == QEvent::Expose && !m_settled && windowHandle()->isExposed()) {
+            const int show = m_shows;
+            QTimer::singleShot(0, this, [this, show] {
+                if (show == m_shows)
+                    m_settled = true;
+            });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -440,12 +451,14 @@ void TVNCustomMainWindow::moveEvent(QMoveEvent* event)
     QDialog::moveEvent(event);
     // A window manager may place a window it maps (again) by its own rule (the screen's top-left
     // corner, say), not where it was asked to be: put it back, a few times at most. Only while
-    // it has just been shown and the user has not touched it: later moves are the user's.
+    // it has just been shown and the user has not touched it: later moves are the user's, and so
+    // is one the window manager makes once it has placed the window (the user drags it with the
+    // window manager's help: Alt and the mouse, its menu, a key).
     if (!isVisible() || !m_centred || pos() == m_centredAt || m_keptCorrections >= 3)
         return;
     if (!m_keptOverOwner
         && (m_touched || QGuiApplication::mouseButtons() != Qt::NoButton || !m_shownAt.isValid()
-            || m_shownAt.elapsed() > 5000))
+            || m_shownAt.elapsed() > 5000 || (event->spontaneous() && m_settled)))
         return;
     ++m_keptCorrections;
     QTimer::singleShot(0, this, [this] {

@@ -28,6 +28,7 @@
 #include "SchemeEditWidget.h"
 #include "SysPortTest.h"
 #include "TVNCustom.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -137,6 +138,12 @@ QStringList Squeezed(QWidget* top)
                        .arg(need.width())
                        .arg(need.height());
             continue;
+        }
+        // A text shortened with "..." where its whole text is nowhere at hand.
+        if (auto* kitLabel = qobject_cast<TVNCustomLabel*>(w)) {
+            const QString text = kitLabel->text();
+            if (kitLabel->cDisplayedText() != text && !kitLabel->toolTip().contains(text))
+                out << QStringLiteral("%1 cut to \"%2\" without its whole text as tool tip").arg(Describe(w), kitLabel->cDisplayedText());
         }
         const QRect shown = ShownPart(w);
         if (!InScrollArea(w, top) && shown != w->rect())
@@ -407,8 +414,12 @@ private slots:
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
         YdMultiClient* monitor = m_window->MultiClient();
         QVERIFY2(QTest::qWaitFor([&] { return monitor != nullptr && monitor->isVisible(); }), "the monitor");
-        if (smallest)
+        // On a desktop smaller than its usual size it opens maximized, as the main window does.
+        QVERIFY2(monitor->isMaximized(), "the monitor opened maximized on the small desktop");
+        if (smallest) {
+            monitor->showNormal();
             monitor->resize(monitor->minimumSize());
+        }
         Check(monitor, QStringLiteral("monitor"));
         QVERIFY2(InDialog([&] { QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton); },
                           [&](TVNCustomMainWindow* dialog) { CheckPages(dialog, QStringLiteral("Camera Management")); }),

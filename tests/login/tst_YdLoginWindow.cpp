@@ -1,9 +1,14 @@
 #include <QtTest>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QResource>
+#include <QTranslator>
 
 #include "LocalLoginInfo.h"
 #include "LoginTestSupport.h"
+#include "SysPortTest.h"
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -58,7 +63,11 @@ private slots:
             QSKIP("The simulated cameras are not part of this build.");
     }
     void init() { FreshState(); }
-    void cleanup() { LogoutAll(); }
+    void cleanup()
+    {
+        SysPort::Test::SetScreen(QRect(), QRect());
+        LogoutAll();
+    }
 
     void listsTheCamerasBesideTheLoginPanel()
     {
@@ -163,6 +172,70 @@ private slots:
         QVERIFY(TVNCustomTest::Messages().isEmpty());
         QTest::mouseClick(w.CloseButton(), Qt::LeftButton);
         QVERIFY(!w.isVisible());
+    }
+
+    // The camera's answer under the fields is read whole, on more lines where the panel is
+    // narrow, and covers nothing.
+    void refusalShownWhole_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("password");
+        for (const QSize& desktop : {QSize(800, 600), QSize(1366, 768)})
+            for (bool zh : {false, true}) {
+                const QByteArray where = QByteArray::number(desktop.width()) + "x" + QByteArray::number(desktop.height())
+                                         + (zh ? " CH" : " ENG");
+                QTest::newRow("wrong password " + where) << desktop << zh << 1 << "wrong1234";
+                QTest::newRow("role switched off " + where) << desktop << zh << 3 << "main1234";
+            }
+    }
+    void refusalShownWhole()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(bool, chinese);
+        QFETCH(int, role);
+        QFETCH(QString, password);
+        QTranslator zh;
+        if (chinese) {
+            QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
+            QCoreApplication::installTranslator(&zh);
+        }
+        const auto removeTranslator = qScopeGuard([&zh] { QCoreApplication::removeTranslator(&zh); });
+        SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+        QWidget main;   // the main window it belongs to, hidden while it is up
+        YdLoginWindow w(&main);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.width() <= desktop.width() && w.height() <= desktop.height());
+        Pick(w, 1);
+        w.LoginOptWidget()->RoleCombo()->setCurrentIndex(role - 1);
+        Type(w, password);
+        QTest::keyClick(&w, Qt::Key_Return);
+        QVERIFY(WaitForWorker(w));
+        TVNCustomLabel* label = w.LoginOptWidget()->ErrorLabel();
+        QTRY_VERIFY2(!label->text().isEmpty(), "the camera's answer under the fields");
+        QTRY_VERIFY2(w.isVisible(), "the login window back");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QString text = label->text();
+        QCOMPARE(label->cDisplayedText(), text);
+        const QRect room = label->contentsRect();
+        const QRect needs = QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, text);
+        QVERIFY2(room.width() >= needs.width() && room.height() >= needs.height(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
+                                .arg(text).arg(needs.width()).arg(needs.height()).arg(room.width()).arg(room.height())));
+        // Inside what the panel shows, beside the other controls, not over them.
+        const auto at = [&w](QWidget* part) { return QRect(part->mapTo(&w, QPoint(0, 0)), part->size()); };
+        QWidget* panel = w.LoginOptWidget();
+        QVERIFY(at(panel).contains(at(label)));
+        for (QWidget* other : panel->findChildren<QWidget*>()) {
+            if (other == label || !other->isVisible() || other->isAncestorOf(label) || other->parentWidget() == label
+                || !(qobject_cast<QAbstractButton*>(other) || qobject_cast<QLineEdit*>(other) || qobject_cast<QComboBox*>(other)))
+                continue;
+            QVERIFY2(!at(other).intersects(at(label)),
+                     qPrintable(QStringLiteral("the answer covers %1 \"%2\"")
+                                    .arg(QString::fromLatin1(other->metaObject()->className()), other->objectName())));
+        }
     }
 
     void draggedByAnyFreeArea()

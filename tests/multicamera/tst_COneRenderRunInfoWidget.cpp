@@ -268,6 +268,9 @@ private slots:
             QTest::newRow("9" + lang) << 9 << QSize(283, 40) << zh;
             QTest::newRow("2 on 800 x 600" + lang) << 2 << QSize(398, 217) << zh;
             QTest::newRow("6 on 800 x 600" + lang) << 6 << QSize(264, 128) << zh;
+            // the monitor maximized on an 800 x 600 desktop
+            QTest::newRow("4 in the monitor on 800 x 600" + lang) << 4 << QSize(216, 262) << zh;
+            QTest::newRow("9 in the monitor on 800 x 600" + lang) << 9 << QSize(259, 40) << zh;
         }
     }
     void nothingOverlapsOnTheSmallDesktop()

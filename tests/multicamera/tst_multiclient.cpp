@@ -1,9 +1,13 @@
 #include <QSettings>
+#include <QTranslator>
 #include <QtTest>
 
 #include "CFrameLayoutOneWidget.h"
+#include "COneRenderRunInfoWidget.h"
+#include "HeaderFit.h"
 #include "IYdListen.h"
 #include "MultiTestSupport.h"
+#include "SysPortTest.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
@@ -14,6 +18,7 @@
 #include "YdMultiCameraManger.h"
 #include "YdMultiClient.h"
 #include "YdMultiFrameLayout.h"
+#include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "SwitchUserRoleDlg.h"
 #include "TVNCustomComboBox.h"
@@ -106,6 +111,10 @@ private slots:
     void leavingCameraStopsTheWorkerFirst();
     void startupAutoLogin();
     void languageMenu();
+    void windowGeometry_data();
+    void windowGeometry();
+    void headersWholeInEveryGrid_data();
+    void headersWholeInEveryGrid();
 };
 
 void tst_multiclient::initTestCase()
@@ -122,6 +131,7 @@ void tst_multiclient::init()
 
 void tst_multiclient::cleanup()
 {
+    SysPort::Test::SetScreen(QRect(), QRect());
     LogoutAll();
     YdUtilInteface::SetMultiCameraMode(0);
 }
@@ -626,6 +636,100 @@ void tst_multiclient::languageMenu()
     QVERIFY(english->isChecked());
     QCOMPARE(window.windowTitle(), QStringLiteral("Run Monitoring"));
     QCOMPARE(window.CameraManagementButton()->text(), QStringLiteral("Camera Management"));
+}
+
+void tst_multiclient::windowGeometry_data()
+{
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(QPoint(88, 15), QPoint(624, 570));
+    QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
+    QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(277, 156, 1366, 768);
+}
+
+void tst_multiclient::windowGeometry()
+{
+    QFETCH(QSize, available);
+    QFETCH(QRect, expected);
+    SysPort::Test::SetScreen(QRect(QPoint(0, 0), available), QRect(QPoint(0, 0), available));
+    YdMultiClient window;
+    QCOMPARE(window.geometry(), expected);
+    QCOMPARE(window.minimumSize(), expected.size());
+    window.show();
+    QVERIFY2(QRect(QPoint(0, 0), available).contains(window.frameGeometry()),
+             qPrintable(QStringLiteral("the window (%1,%2 %3x%4) reaches beyond the desktop")
+                            .arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+}
+
+void tst_multiclient::headersWholeInEveryGrid_data()
+{
+    QTest::addColumn<QSize>("desktop");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<int>("division");
+    QTest::addColumn<bool>("chinese");
+    const QList<QPair<QSize, bool>> windows{{QSize(800, 600), true},   {QSize(1280, 720), true},
+                                            {QSize(1366, 768), false}, {QSize(1366, 768), true},
+                                            {QSize(1920, 1080), false}, {QSize(1920, 1080), true}};
+    for (const auto& window : windows)
+        for (int division : {1, 2, 4, 6, 9})
+            for (bool zh : {false, true})
+                QTest::addRow("%dx%d%s %d %s", window.first.width(), window.first.height(),
+                              window.second ? " maximized" : "", division, zh ? "CH" : "ENG")
+                    << window.first << window.second << division << zh;
+}
+
+// Every cell's header in the monitor, as the window lays it out on the desktop: names, counters
+// and the gauge whole and apart, nothing over anything else.
+void tst_multiclient::headersWholeInEveryGrid()
+{
+    QFETCH(QSize, desktop);
+    QFETCH(bool, maximized);
+    QFETCH(int, division);
+    QFETCH(bool, chinese);
+    QTranslator zh;
+    if (chinese) {
+        QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
+        QCoreApplication::installTranslator(&zh);
+    }
+    const auto removeTranslator = qScopeGuard([&zh] { QCoreApplication::removeTranslator(&zh); });
+    SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
+    YdMultiClient window;
+    if (maximized)
+        window.setGeometry(QRect(QPoint(0, 0), desktop));   // what maximizing gives it
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(LogIn(window, {1, 2, 3}));
+    YdUtilInteface::SetWindowDivision(division);
+    YdMultiRenderWidget* grid = window.Grid();
+    grid->SetWindowDivision(division);
+    const QList<CeilIndex> cells = grid->ceilIndexs();
+    QMap<CeilIndex, int> layout;
+    for (int camera : {1, 2, 3})
+        if (layout.size() < cells.size())
+            layout.insert(cells.at(layout.size()), camera);
+    grid->SetCellCameraMap(layout);
+    QList<COneRenderRunInfoWidget*> headers;
+    for (int camera : layout) {
+        auto* cell = qobject_cast<YdMultiOneRender*>(grid->FindRender(camera));
+        QVERIFY(cell != nullptr);
+        QVERIFY2(QTest::qWaitFor([&] { return cell->GetHeader()->isVisible(); }), "the cell's header shown");
+        headers << cell->GetHeader();
+    }
+    for (COneRenderRunInfoWidget* header : headers) {
+        // A busy camera's counters, a long project name.
+        header->SetSchemeName(QStringLiteral("Inspection_of_the_left_side_of_the_bottle_cap"));
+        header->SetTotalCount(1234567);
+        header->SetNGCount(12345);
+        header->SetTimeCost(1234);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QStringList faults;
+    for (COneRenderRunInfoWidget* header : headers)
+        for (const QString& fault : HeaderFit::Faults(header))
+            faults << QStringLiteral("header %1: %2").arg(HeaderFit::Where(QRect(header->mapTo(&window, QPoint(0, 0)), header->size())), fault);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_multiclient)

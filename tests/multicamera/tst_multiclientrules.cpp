@@ -21,9 +21,11 @@ void tst_multiclientrules::windowRect_data()
 {
     QTest::addColumn<QSize>("available");
     QTest::addColumn<QRect>("rect");
-    // Inclusive corners: the large rule gives 1367 x 769 pixels.
-    QTest::newRow("1920x1040") << QSize(1920, 1040) << QRect(QPoint(277, 136), QPoint(1643, 904));
-    QTest::newRow("exactly 1366x768") << QSize(1366, 768) << QRect(QPoint(0, 0), QPoint(1366, 768));
+    // 1366 x 768 where the area has room, never a pixel beyond it.
+    QTest::newRow("1920x1040") << QSize(1920, 1040) << QRect(277, 136, 1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(277, 156, 1366, 768);
+    QTest::newRow("exactly 1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(QPoint(88, 15), QPoint(624, 570));
     QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
     QTest::newRow("wide but low") << QSize(1920, 700) << QRect(QPoint(211, 17), QPoint(1497, 665));
 }
@@ -34,6 +36,7 @@ void tst_multiclientrules::windowRect()
     QFETCH(QRect, rect);
     const QRect got = WindowRect(available.width(), available.height());
     QCOMPARE(got, rect);
+    QVERIFY2(QRect(QPoint(0, 0), available).contains(got), "the window reaches beyond the desktop");
 }
 
 void tst_multiclientrules::frameRate_data()

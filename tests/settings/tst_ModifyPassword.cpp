@@ -14,6 +14,7 @@
 #include "SchemeSimFixture.h"
 #include "SimulatedCameraCase.h"
 #include "TVNCustomLabel.h"
+#include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNPasswordLineEdit.h"
 #include "YdControlManager.h"
@@ -110,6 +111,45 @@ private slots:
                                                          .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())));
         }
     }
+
+    // The tip's room is there only while the tip shows: the window grows by it when the new
+    // password is typed and gives it back when another field is, with no gap left under the field.
+    void tipRoomOnlyWhileShown()
+    {
+        QFETCH(QString, language);
+        ZRNInterface::setLanguage(language);
+        const auto back = qScopeGuard([] { ZRNInterface::setLanguage(QStringLiteral("ENG")); });
+        ModifyPassword d;
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.OldEdit()->setFocus();
+        QTRY_VERIFY(d.OldEdit()->hasFocus());
+        QVERIFY(!d.TipBox()->isVisible());
+        // From the new password's field down to the strength bar under it.
+        auto gap = [&d] {
+            return d.Strength()->mapTo(&d, QPoint(0, 0)).y()
+                   - d.NewEdit()->mapTo(&d, QPoint(0, d.NewEdit()->height())).y();
+        };
+        const int closed = d.height();
+        const int closedGap = gap();
+        QVERIFY2(closedGap < d.TipBox()->height(),
+                 qPrintable(QStringLiteral("a gap of %1 px for the hidden tip under the field").arg(closedGap)));
+        const QRect buttons(d.cOKButton()->mapTo(&d, QPoint(0, 0)), d.cOKButton()->size());
+        QVERIFY2(d.rect().contains(buttons), "the OK button inside the dialog");
+
+        d.NewEdit()->setFocus();
+        QTRY_VERIFY(d.TipBox()->isVisible());
+        QTRY_COMPARE(d.height(), closed + d.TipBox()->height() + 6);
+        QCOMPARE(gap(), closedGap + d.TipBox()->height() + 6);
+        QVERIFY(d.rect().contains(QRect(d.cOKButton()->mapTo(&d, QPoint(0, 0)), d.cOKButton()->size())));
+
+        d.ConfirmEdit()->setFocus();
+        QTRY_VERIFY(!d.TipBox()->isVisible());
+        QTRY_COMPARE(d.height(), closed);
+        QCOMPARE(gap(), closedGap);
+    }
+    void tipRoomOnlyWhileShown_data() { tipCoversNothing_data(); }
 
     // The eye that shows a typed password is drawn alone on its field, not on a push button's pale
     // box, which makes it read as switched off; it still shows and hides the password.
