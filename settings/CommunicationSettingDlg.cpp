@@ -88,8 +88,9 @@ bool CommunicationSettingDlg::InitUi()
 
     m_list = new TVNCustomListWidget(this);
     m_list->setObjectName(QStringLiteral("lstProtocols"));
+    // The chosen protocol keeps a clear shade wherever the keyboard is.
     m_list->setStyleSheet(m_list->styleSheet()
-                          + QStringLiteral("QListWidget::item:selected {border:none;border-right:2px solid #447FE2;background:#F6F6F6;}"
+                          + QStringLiteral("QListWidget::item:selected, QListWidget::item:selected:hover {border:none;border-right:2px solid #447FE2;background:#DCE6F8;}"
                                            "QListWidget::item:hover {background-color:#F6F6F6;}"
                                            "QListWidget::item {background-color:transparent;}"
                                            "TVNCustomListWidget{background:#FFFFFF;border:none;}"));

@@ -20,6 +20,7 @@
 #include <QtWidgets/QStackedWidget>
 #include <memory>
 
+#include "ChosenRowShade.h"
 #include "ClosedObjectCalls.h"
 #include "CommunicationParamWidget.h"
 #include "CommunicationSettingDlg.h"
@@ -180,6 +181,23 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->Module().nModuleID, tcp.nModuleID);
         QVERIFY(page->Editor() != nullptr);
+    }
+
+    // The chosen protocol stays shaded in the list while the keyboard is in a field of its page.
+    void chosenRowStaysShaded()
+    {
+        QVERIFY(loginCamera(2));
+        CommunicationSettingDlg d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        list(d)->setCurrentRow(1);
+        QWidget* field = nullptr;
+        for (QLineEdit* candidate : stack(d)->currentWidget()->findChildren<QLineEdit*>())
+            if (field == nullptr && candidate->isVisible() && candidate->isEnabled())
+                field = candidate;
+        QVERIFY2(field != nullptr, "a field on the protocol's page");
+        const QString fault = ChosenRowShade::Fault(list(d), field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // A camera without protocols: only the FTP row, delete disabled, no empty-list page.
