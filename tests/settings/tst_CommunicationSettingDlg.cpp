@@ -22,6 +22,7 @@
 
 #include "ChosenRowShade.h"
 #include "ClosedObjectCalls.h"
+#include "CrossContrast.h"
 #include "CommunicationParamWidget.h"
 #include "CommunicationSettingDlg.h"
 #include "FtpServer.h"
@@ -198,6 +199,25 @@ private slots:
         QVERIFY2(field != nullptr, "a field on the protocol's page");
         const QString fault = ChosenRowShade::Fault(list(d), field);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Add and Delete over the list are their pictures alone on the white head: dark while they
+    // work, light while Delete has nothing to delete.
+    void headButtonsReadAsTheyWork()
+    {
+        QVERIFY(loginCamera(2));
+        CommunicationSettingDlg d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCursor::setPos(d.mapToGlobal(QPoint(-50, -50)));
+        list(d)->setCurrentRow(1);
+        for (const char* name : {"btnAdd", "btnDelete"}) {
+            const QString fault = CrossContrast::PictureFault(button(d, name));
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), fault)));
+        }
+        list(d)->setCurrentRow(0);
+        QVERIFY(!button(d, "btnDelete")->isEnabled());
+        QVERIFY2(!CrossContrast::PictureFault(button(d, "btnDelete")).isEmpty(), "a Delete with nothing to delete reads as off");
     }
 
     // A camera without protocols: only the FTP row, delete disabled, no empty-list page.
