@@ -3,23 +3,21 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
 const char* const kProperty = "kitGround";
 
-QString GroundOf(const QWidget* bar)
-{
-    return TVNCustomScrollBarGround::isDarkGround(bar) ? QStringLiteral("dark") : QStringLiteral("light");
-}
-
 } // namespace
 
 void TVNCustomScrollBarGround::install()
 {
-    static TVNCustomScrollBarGround* filter = nullptr;
-    if (filter != nullptr || qApp == nullptr)
+    // Gone with its application: a later one (a test's) gets a filter of its own.
+    static QPointer<TVNCustomScrollBarGround> filter;
+    if (!filter.isNull() || qApp == nullptr)
         return;
     filter = new TVNCustomScrollBarGround(qApp);
     qApp->installEventFilter(filter);
@@ -41,19 +39,36 @@ bool TVNCustomScrollBarGround::isDarkGround(const QWidget* widget)
 
 bool TVNCustomScrollBarGround::eventFilter(QObject* watched, QEvent* event)
 {
-    // Polish comes to a widget after its ancestors' (their backgrounds are known) and before the
-    // style reads its rules; a bar shown again under a new parent is looked at once more.
-    if ((event->type() == QEvent::Polish || event->type() == QEvent::ParentChange) && watched->isWidgetType()) {
-        if (auto* bar = qobject_cast<QScrollBar*>(watched)) {
-            const QString ground = GroundOf(bar);
-            if (bar->property(kProperty).toString() != ground) {
-                bar->setProperty(kProperty, ground);
-                if (event->type() != QEvent::Polish) {
-                    bar->style()->unpolish(bar);
-                    bar->style()->polish(bar);
-                }
-            }
-        }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::ParentChange && type != QEvent::StyleChange)
+        return QObject::eventFilter(watched, event);
+    auto* bar = watched->isWidgetType() ? qobject_cast<QScrollBar*>(watched) : nullptr;
+    if (bar == nullptr)
+        return QObject::eventFilter(watched, event);
+    if (type == QEvent::StyleChange) {
+        // A new application style sheet polishes the widgets in no set order: the ground is
+        // read once the bar's ancestors have theirs.
+        const QPointer<QScrollBar> later(bar);
+        QTimer::singleShot(0, this, [later] {
+            if (!later.isNull())
+                Mark(later, true);
+        });
+    } else {
+        // Before the style reads the bar's rules (Polish), or once its window stands (Show).
+        Mark(bar, type != QEvent::Polish);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TVNCustomScrollBarGround::Mark(QScrollBar* bar, bool repolish)
+{
+    const QString ground = isDarkGround(bar) ? QStringLiteral("dark") : QStringLiteral("light");
+    if (bar->property(kProperty).toString() == ground)
+        return;
+    bar->setProperty(kProperty, ground);
+    if (repolish) {
+        bar->style()->unpolish(bar);
+        bar->style()->polish(bar);
+        bar->update();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QScrollBar;
 class QWidget;
 
 // Tells each scroll bar of the application what it stands on: the property kitGround is "dark"
@@ -23,4 +24,5 @@ protected:
 
 private:
     using QObject::QObject;
+    static void Mark(QScrollBar* bar, bool repolish);
 };
