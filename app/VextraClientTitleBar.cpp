@@ -24,6 +24,7 @@
 #include "TVNCustomTitleBar.h"
 #include "UntitledScheme.h"
 #include "VextraClientRules.h"
+#include "YdControlManager.h"
 #include "YdIOSettingInterface.h"
 #include "YdLabelEdit.h"
 #include "YdLoginOptWidget.h"
@@ -297,14 +298,18 @@ void VextraClient::UpdateRoleIcon()
     const auto refit = qScopeGuard([this] { FitTitleBar(); });
     m_roleMenuBtn->hide();
     m_roleMenu->clear();
-    IYdDeviceControl* device = CurrentDevice();
+    // The window's camera by its index: while the monitor is up, "the current camera" (-1) means
+    // none, and a language switch made there would leave this button hidden and its name unset.
+    const int camera = YdUtilInteface::GetCurrentCameraIndex();
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = camera < 0 || manager == nullptr ? nullptr : manager->GetDevice(camera);
     if (device == nullptr || device->GetLoginRoleName().isEmpty())
         return;
     m_btnCommunication->setEnabled(true);
     m_btnCameraSettings->setEnabled(true);
     m_btnIOSettings->setEnabled(true);
 
-    const int role = YdUtilInteface::GetLoginRole(-1);
+    const int role = YdUtilInteface::GetLoginRole(camera);
     QString text;
     const char* iconName = nullptr;
     switch (role) {
@@ -334,7 +339,7 @@ void VextraClient::UpdateRoleIcon()
         return;
     }
     const VextraClientRules::Gates gates = VextraClientRules::GatedButtons(
-        role, true, [](int right) { return YdUtilInteface::IsFunctionAllowed(right, -1); });
+        role, true, [camera](int right) { return YdUtilInteface::IsFunctionAllowed(right, camera); });
     m_btnCommunication->setEnabled(gates.communication);
     m_btnCameraSettings->setEnabled(gates.cameraSettings);
     m_btnIOSettings->setEnabled(gates.ioSettings);

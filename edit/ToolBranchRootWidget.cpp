@@ -43,12 +43,9 @@ int ResultPanelWidth()
 void SetButtonImages(TVNCustomPushButton* button, const QString& normal, const QString& click, const QString& disable)
 {
     button->setFixedSize(32, 32);
-    button->cSetBorderWidth(0, TVNCustom::EdgeAll);
     button->cSetControlClickEvent(true);
-    button->cSetBackgroundImage(normal, TVNCustom::StateNormal);
-    button->cSetBackgroundImage(click, TVNCustom::StateHover);
-    button->cSetBackgroundImage(click, TVNCustom::StatePressed);
-    button->cSetBackgroundImage(disable, TVNCustom::StateDisabled);
+    // The picture alone on the branch's card, without a push button's box.
+    button->cSetPictureOnly({normal, click, click, disable});
 }
 
 } // namespace

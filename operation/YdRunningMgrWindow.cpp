@@ -65,9 +65,10 @@ bool YdRunningMgrWindow::BuildPages()
 
     m_list->setFixedWidth(167);
     m_list->setContentsMargins(16, 10, 50, 10);
+    // The chosen page keeps a clear shade wherever the keyboard is (a pale one on white read as none).
     m_list->setStyleSheet(m_list->styleSheet()
-                          + QStringLiteral("QListWidget::item:selected {color:#447FE2;border:none;"
-                                           "border-right:2px solid #447FE2;background:#F6F6F6;}")
+                          + QStringLiteral("QListWidget::item:selected, QListWidget::item:selected:hover {color:#447FE2;border:none;"
+                                           "border-right:2px solid #447FE2;background:#DCE6F8;}")
                           + QStringLiteral("QListWidget::item:hover {color:#447FE2;}")
                           + QStringLiteral("QListWidget::item {color:#464B57;}")
                           + QStringLiteral("TVNCustomListWidget{background:#FFFFFF;}"));

@@ -69,9 +69,10 @@ bool AddArrayWidget::InitUi()
 
     m_addButton = new TVNCustomPushButton(this, 0);
     m_addButton->setFixedSize(32, 32);
-    m_addButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_Imageadd_disable.png"), 0);
-    m_addButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png"), 2);
-    m_addButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png"), 3);
+    // The dark picture alone on the white dialog, without a push button's pale box.
+    m_addButton->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_Imageadd_disable.png"), QString(),
+                                  QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png"),
+                                  QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png")});
 
     m_dataMenu = new TVNCustomMenu(this);
     m_dataMenu->cSetStyleSelector(QStringLiteral("OT_Menu_GrayWhite"));
@@ -205,11 +206,10 @@ void AddArrayWidget::AddElement(FormatDataItem element)
     layout->addSpacing(8);
 
     auto* del = new TVNCustomPushButton(row, 3);
-    del->cSetStyleSelector(QStringLiteral("OT_Btn_WhiteBakground"));
     del->setFixedSize(32, 32);
-    del->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_disable.png"), 0);
-    del->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_click.png"), 2);
-    del->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_click.png"), 3);
+    del->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_delete_disable.png"),
+                          QStringLiteral(":/Client/VextraClient/ic_delete_click.png"),
+                          QStringLiteral(":/Client/VextraClient/ic_delete_click.png")});
     del->setToolTip(tr("Delete"));
     del->cSetUserData(QString::number(key));
     connect(del, &QPushButton::clicked, this, &AddArrayWidget::onDeleteClicked);

@@ -12,9 +12,10 @@ TVNCustomPushButton* MakeButton(QWidget* parent, int row, const QString& stem)
     auto* b = new TVNCustomPushButton(parent, 0);
     b->setFixedSize(24, 24);
     b->cSetUserData(row);
-    b->cSetBackgroundImage(stem.arg(QStringLiteral("normal")), 0);
-    b->cSetBackgroundImage(stem.arg(QStringLiteral("click")), 2);
-    b->cSetBackgroundImage(stem.arg(QStringLiteral("disable")), 3);
+    // The picture alone on the table's dark row: a push button's pale box behind it read as
+    // switched off.
+    b->cSetPictureOnly({stem.arg(QStringLiteral("normal")), QString(), stem.arg(QStringLiteral("click")),
+                        stem.arg(QStringLiteral("disable"))});
     return b;
 }
 

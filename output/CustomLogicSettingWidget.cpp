@@ -204,9 +204,11 @@ void CustomLogicSettingWidget::AddLogicRow(const QStringList& item)
     remove->setObjectName(QStringLiteral("btnDeleteLogicData"));
     remove->setFixedSize(32, 32);
     remove->setToolTip(tr("Delete"));
-    remove->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_disable.png"), 0);
-    remove->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_click.png"), 1);
-    remove->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_click.png"), 2);
+    // The light picture alone on the editor's dark ground (the dark one on a pale box read as
+    // switched off).
+    remove->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_delete_normal.png"),
+                             QStringLiteral(":/Client/VextraClient/ic_delete_click.png"),
+                             QStringLiteral(":/Client/VextraClient/ic_delete_click.png")});
     layout->addWidget(edit);
     layout->addWidget(remove);
     m_rowList->setItemWidget(listItem, rowWidget);

@@ -53,10 +53,9 @@ SchemeSwitchTableView::SchemeSwitchTableView(QWidget* parent) : TVNCustomTableWi
     m_noticeButton = new TVNCustomPushButton(header, 0);
     m_noticeButton->setObjectName(QStringLiteral("btnSwitchNotice"));
     m_noticeButton->setFixedSize(34, 34);
-    m_noticeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_notice_normal.png"), 0);
-    m_noticeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_notice_click.png"), 1);
-    m_noticeButton->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/icon_notice_click.png"), 2);
-    m_noticeButton->cSetBorderWidth(0);
+    m_noticeButton->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/icon_notice_normal.png"),
+                                     QStringLiteral(":/Client/VextraClient/icon_notice_click.png"),
+                                     QStringLiteral(":/Client/VextraClient/icon_notice_click.png")});
     connect(m_noticeButton, &QPushButton::clicked, this, &SchemeSwitchTableView::OnNoticeBtn);
     RetranslateHeader();
 }

@@ -33,10 +33,9 @@ TVNCustomPushButton* IconButton(const QString& icon, QWidget* parent)
     auto* button = new TVNCustomPushButton(parent);
     const QString base = QStringLiteral(":/Client/VextraClient/%1_").arg(icon);
     button->setFixedSize(24, 24);
-    button->cSetIcon(base + "normal.png", 0);
-    button->cSetIcon(base + "click.png", 1);
-    button->cSetIcon(base + "click.png", 2);
-    button->cSetIcon(base + "disable.png", 3);
+    // The picture alone on the card: a push button's pale box behind it read as switched off,
+    // like the card's Delete that is.
+    button->cSetPictureOnly({base + "normal.png", base + "click.png", base + "click.png", base + "disable.png"});
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }

@@ -132,10 +132,11 @@ bool ToolExhibitWidget::InitWidgets()
 
     m_btnEdit->setObjectName(QStringLiteral("ToolSettings"));
     m_btnEdit->setFixedSize(24, 24);
-    m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("normal")), 0);
-    m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("click")), 1);
-    m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("click")), 2);
-    m_btnEdit->cSetBackgroundImage(QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("disable")), 3);
+    // The picture alone on the card, without a push button's box.
+    m_btnEdit->cSetPictureOnly({QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("normal")),
+                                QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("click")),
+                                QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("click")),
+                                QString::fromLatin1(kSettingsIcons).arg(QStringLiteral("disable"))});
 
     m_plotPanel->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_ToolExhibitionItem_Plot_Bg"));
     m_plotPanel->cSetBorderRadius(3, TVNCustom::CornerAll);

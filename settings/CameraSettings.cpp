@@ -171,9 +171,10 @@ bool CameraSettings::InitNavigationList()
     m_nav->setContentsMargins(16, 10, 50, 10);
     m_nav->setFrameShape(QFrame::NoFrame);
     m_nav->setGridSize(QSize(0, 40));
+    // The chosen page keeps a clear shade wherever the keyboard is (a pale one on white read as none).
     m_nav->setStyleSheet(m_nav->styleSheet()
-                         + QStringLiteral("QListWidget::item:selected {color:#447FE2;border:none;border-right:2px solid "
-                                          "#447FE2;background:#F6F6F6;border-left:12px solid transparent;}")
+                         + QStringLiteral("QListWidget::item:selected, QListWidget::item:selected:hover {color:#447FE2;border:none;border-right:2px solid "
+                                          "#447FE2;background:#DCE6F8;border-left:12px solid transparent;}")
                          + QStringLiteral("QListWidget::item:hover {color:#447FE2;border-left:12px solid transparent;}")
                          + QStringLiteral("QListWidget::item {color:#666666; border-left:12px solid transparent;}")
                          + QStringLiteral("TVNCustomListWidget{background:#FFFFFF;}"));

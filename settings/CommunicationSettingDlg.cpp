@@ -88,8 +88,9 @@ bool CommunicationSettingDlg::InitUi()
 
     m_list = new TVNCustomListWidget(this);
     m_list->setObjectName(QStringLiteral("lstProtocols"));
+    // The chosen protocol keeps a clear shade wherever the keyboard is.
     m_list->setStyleSheet(m_list->styleSheet()
-                          + QStringLiteral("QListWidget::item:selected {border:none;border-right:2px solid #447FE2;background:#F6F6F6;}"
+                          + QStringLiteral("QListWidget::item:selected, QListWidget::item:selected:hover {border:none;border-right:2px solid #447FE2;background:#DCE6F8;}"
                                            "QListWidget::item:hover {background-color:#F6F6F6;}"
                                            "QListWidget::item {background-color:transparent;}"
                                            "TVNCustomListWidget{background:#FFFFFF;border:none;}"));
@@ -113,15 +114,18 @@ bool CommunicationSettingDlg::InitUi()
     m_btnDelete->setObjectName(QStringLiteral("btnDelete"));
     m_btnDelete->setFixedSize(32, 32);
     m_btnDelete->setEnabled(false);
-    m_btnDelete->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_disable.png"), 0);
-    m_btnDelete->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_click.png"), 1);
-    m_btnDelete->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_delete_click.png"), 2);
+    // Pictures alone on the white list head: dark while they work, light grey while Delete has
+    // nothing to delete (a pale box behind a working picture read as switched off).
+    m_btnDelete->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_delete_disable.png"),
+                                  QStringLiteral(":/Client/VextraClient/ic_delete_click.png"),
+                                  QStringLiteral(":/Client/VextraClient/ic_delete_click.png"),
+                                  QStringLiteral(":/Client/VextraClient/ic_delete_normal.png")});
     m_btnAdd = new TVNCustomPushButton(m_header);
     m_btnAdd->setObjectName(QStringLiteral("btnAdd"));
     m_btnAdd->setFixedSize(32, 32);
-    m_btnAdd->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_Imageadd_disable.png"), 0);
-    m_btnAdd->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png"), 1);
-    m_btnAdd->cSetBackgroundImage(QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png"), 2);
+    m_btnAdd->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/ic_Imageadd_disable.png"),
+                               QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png"),
+                               QStringLiteral(":/Client/VextraClient/ic_Imageadd_click.png")});
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setSpacing(0);
     headerRow->setContentsMargins(w == 40 ? 20 : 24, 20, w == 40 ? 16 : 19, 0);

@@ -3339,7 +3339,7 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
     <name>SchemeRunWidget</name>
     <message>
         <source>Started by the project switch; press Stop to end the run.</source>
-        <translation>切换项目后自动开始运行；按“停止”结束运行。</translation>
+        <translation>切换方案后自动开始运行；按“停止”结束运行。</translation>
     </message>
     <message>
         <source>Started by the camera start mode of System Settings.</source>

@@ -1,4 +1,5 @@
 #include "TVNCustomStyleRegistry.h"
+#include "TVNCustomScrollBarGround.h"
 
 #include <QApplication>
 #include <QFile>
@@ -212,6 +213,7 @@ void TVNCustomStyleRegistry::applyToApplication()
     if (QThread::currentThread() != qApp->thread())
         return;
     m_appliedToApp = true;
+    TVNCustomScrollBarGround::install();
     const QString ours = applicationStyleSheet();
     // Keep whatever the client put before the kit's block.
     static const QString kBegin = QStringLiteral("/*wendal-begin*/");

@@ -129,6 +129,8 @@ private slots:
             MainWindowSim::SwitchLanguage(m_window, false);
         delete m_window;
         m_window = nullptr;
+        // An operator's login opened the monitor, whose mode outlives the window.
+        YdUtilInteface::SetMultiCameraMode(0);
         SimCameras::LogoutAll();
         SysPort::Test::SetScreen(QRect(), QRect());
     }
@@ -216,8 +218,8 @@ private slots:
         QCOMPARE(asMaintainer, QString());
     }
 
-    // One name for each role in each language: Role Management calls a role what the login
-    // window (and so the switch-role dialog and the title bar's role button) calls it.
+    // One name for each role in each language: Role Management and the title bar's role button
+    // call a role what the login window (and so the switch-role dialog) calls it.
     void roleNamedAlike_data()
     {
         QTest::addColumn<QString>("role");
@@ -241,6 +243,9 @@ private slots:
         QVERIFY(!name.isEmpty());
         if (chinese)
             QVERIFY2(name.at(0).unicode() > 0x7f, "the Chinese texts are loaded");
+        // The language change reaches the windows as a posted event; the main window hidden
+        // behind the monitor (an operator's login opens it) takes it too.
+        QTRY_COMPARE(m_window->RoleMenuButton()->toolTip(), name);
         RoleManageDlg dialog(m_window);
         QVERIFY2(dialog.RoleLabel(number)->text().startsWith(name), qPrintable(dialog.RoleLabel(number)->text()));
         QVERIFY2(dialog.PasswordLabel(number)->text().startsWith(name), qPrintable(dialog.PasswordLabel(number)->text()));

@@ -5,7 +5,10 @@
 
 #include <QtTest>
 
+#include <QDrag>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMimeData>
 #include <QTreeWidget>
 
@@ -19,6 +22,7 @@
 #include "TestWait.h"
 #include "ToolBranchItemWidget.h"
 #include "ToolBranchRootWidget.h"
+#include "ToolCardDrag.h"
 #include "ToolDragTree.h"
 #include "ToolItemListWidget.h"
 #include "ToolItemWidget.h"
@@ -319,6 +323,31 @@ private slots:
         list->setCurrentRow(0);
         Drop(list.get(), ToolDragTree::kDragFormat, list->visualItemRect(list->item(2)).center());
         QCOMPARE(ListTypes(*list), order);
+    }
+
+    // Each drag of a card is freed once it ends: dragging cards again and again leaves no drag
+    // objects under the list.
+    void endedDragsAreFreed()
+    {
+        auto list = EditList();
+        QVERIFY(list);
+        for (int drag = 0; drag < 4; ++drag) {
+            // Should the drag run its own loop here, Escape ends it as a person would.
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, list.get(), [&] {
+                if (list->findChild<QDrag*>() == nullptr)
+                    return;
+                watch.stop();
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(list->windowHandle(), &escape);
+            });
+            watch.start();
+            ToolCardDrag::Exec(list.get(), ToolCardDrag::MakeData(ToolItemListWidget::kDragFormat, list->item(drag % 2)),
+                               list->CardAt(drag % 2), QPoint(10, 10));
+            QTRY_VERIFY2(list->findChildren<QDrag*>().isEmpty(), "the ended drag freed");
+        }
+        QCOMPARE(ListTypes(*list), (QStringList{"blob", "patmatch", "coderecog", "ifmodule"}));
     }
 
     void refusedMoveRestoresTheCameraOrder()

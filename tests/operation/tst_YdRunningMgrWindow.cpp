@@ -4,6 +4,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include "ChosenRowShade.h"
 #include "QDataExportProcess.h"
 #include "QLocalCfg.h"
 #include "SimExportCamera.h"
@@ -107,6 +108,22 @@ private slots:
                  entries.size() == 5 ? "YdClientLogWidget" : "YdDeviceTestImgWidget");
         ClickRow(dialog.List(), entries.size() - 1);
         QCOMPARE(dialog.Stack()->currentWidget(), static_cast<QWidget*>(dialog.DataExportPage()));
+    }
+
+    // The chosen page stays shaded in the page list while the keyboard is in a field of the page.
+    void chosenPageStaysShaded()
+    {
+        YdRunningMgrWindow dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        ClickRow(dialog.List(), 1);
+        QWidget* field = nullptr;
+        for (QWidget* candidate : dialog.Stack()->currentWidget()->findChildren<QWidget*>())
+            if (field == nullptr && candidate->isVisible() && candidate->isEnabled() && candidate->focusPolicy() != Qt::NoFocus)
+                field = candidate;
+        QVERIFY2(field != nullptr, "a control on the page");
+        const QString fault = ChosenRowShade::Fault(dialog.List(), field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void sizeFollowsLanguage_data()

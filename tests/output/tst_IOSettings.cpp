@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include "ChosenRowShade.h"
 #include "IOSettings.h"
 #include "TVNCustomLabel.h"
 #include "IYdDeviceControl.h"
@@ -142,6 +143,17 @@ private slots:
         QCOMPARE(d->ScrollArea()->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, scrolls);
         QCOMPARE(d->PageItem(1)->text(), QString("Project Switch"));
         QVERIFY(d->OutputPage()->ParamPage() != nullptr);
+    }
+
+    // The chosen page stays shaded in the page list while the keyboard is in a field of the page.
+    void chosenPageStaysShaded()
+    {
+        IOSettings* d = Open();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        d->SetCurrentPage(1);
+        const QString fault = ChosenRowShade::Fault(d->PageList(), d->SyncTimeControl()->spinBox());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void syncTimeFollowsTheCamera()

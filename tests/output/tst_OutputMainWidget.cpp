@@ -6,9 +6,13 @@
 #include <QtTest>
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
 #include <QSpinBox>
 
+#include "ActionData.h"
 #include "CrossContrast.h"
+#include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "OutputBaseWidget.h"
 #include "OutputEditTool.h"
@@ -19,6 +23,7 @@
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
+#include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "YdControlManager.h"
@@ -436,6 +441,70 @@ private slots:
         });
         edit->click();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void rowButtonsReadAsEnabled_data()
+    {
+        QTest::addColumn<int>("editor");
+        QTest::newRow("tool results table") << 0;
+        QTest::newRow("custom logic rows") << 2;
+    }
+    // The trash and pencil of a row in an editor's table or list stand out on the row as working
+    // controls do: the picture alone, without a pale box behind it.
+    void rowButtonsReadAsEnabled()
+    {
+        QFETCH(int, editor);
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        page->LoadOutputParams();
+        TVNCustomPushButton* edit = nullptr;
+        if (editor == 2) {
+            TVNCustomComboBox* combo = page->LogicCombo();
+            combo->setCurrentIndex(combo->findData(3));
+            edit = page->LogicEdit();
+        } else {
+            if (!page->ToolResultsCheck()->isChecked())
+                page->ToolResultsCheck()->click();
+            edit = page->ToolResultsEdit();
+        }
+        QTRY_VERIFY(edit->isVisible());
+        QStringList faults{QStringLiteral("no editor opened")};
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* opened = qobject_cast<OutputBaseWidget*>(w);
+            if (opened == nullptr)
+                return 0;
+            faults = QStringList{QStringLiteral("never shown")};
+            if (QTest::qWaitForWindowExposed(opened->window())) {
+                faults.clear();
+                if (auto* table = qobject_cast<OutputEditTool*>(opened)) {
+                    // The first parameter the data menu offers (its submenus are the menu's children).
+                    for (QAction* leaf : table->DataMenu()->findChildren<QAction*>())
+                        if (leaf->menu() == nullptr && leaf->data().canConvert<ACTION_DATA>()
+                            && !qvariant_cast<ACTION_DATA>(leaf->data()).strType.isEmpty()) {
+                            leaf->trigger();
+                            break;
+                        }
+                } else {
+                    TVNCustomTest::PushMenuAnswer(QStringLiteral("Count"));
+                    QTest::mouseClick(static_cast<CustomLogicSettingWidget*>(opened)->AddButton(), Qt::LeftButton);
+                }
+                QCursor::setPos(opened->window()->mapToGlobal(QPoint(-50, -50)));
+                QList<TVNCustomPushButton*> buttons;
+                for (TVNCustomPushButton* b : opened->findChildren<TVNCustomPushButton*>())
+                    if (b->isVisible() && (b->objectName() == QLatin1String("btnDeleteLogicData") || b->parentWidget()->inherits("BtnWidget")))
+                        buttons << b;
+                if (buttons.isEmpty())
+                    faults << QStringLiteral("no row with its buttons");
+                for (TVNCustomPushButton* b : buttons) {
+                    const QString fault = CrossContrast::PictureFault(b);
+                    if (!fault.isEmpty())
+                        faults << fault;
+                }
+            }
+            opened->CloseButton()->click();
+            return 0;
+        });
+        edit->click();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void baseFrameForParameterModules()

@@ -1,10 +1,12 @@
 #include <QtTest>
 
+#include "CrossContrast.h"
 #include "IYdDeviceControl.h"
 #include "SchemeExhibitWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
 #include "SchemeSimFixture.h"
+#include "TVNCustom.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
@@ -122,6 +124,31 @@ private slots:
         list.SetCurrentScheme(QString());
         QVERIFY(button(other, "switch")->isEnabled());
         QVERIFY(button(other, "delete")->isEnabled());
+    }
+
+    // A card's Edit, Copy, Export and Delete are their pictures alone on the card, dark while they
+    // work; the current project's Delete, which does not, reads as off.
+    void cardButtonsReadAsTheyWork()
+    {
+        // The client's pictures and look.
+        QVERIFY(QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc")));
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        SchemeListWidget list(-1, 0);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(fill(&list));
+        QCursor::setPos(list.mapToGlobal(QPoint(-50, -50)));
+        SchemeExhibitWidget* other = list.GetSchemeCard("Label_Check");
+        QVERIFY(other != nullptr);
+        for (const char* name : {"edit", "copy", "export", "delete"}) {
+            TVNCustomPushButton* b = button(other, name);
+            QVERIFY2(b != nullptr, name);
+            const QString fault = CrossContrast::PictureFault(b);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), fault)));
+        }
+        TVNCustomPushButton* off = button(list.GetSchemeCard("Bottle_Cap"), "delete");
+        QVERIFY(!off->isEnabled());
+        QVERIFY2(!CrossContrast::PictureFault(off).isEmpty(), "the current project's Delete reads as off");
     }
 
     void switchSummary_data()

@@ -14,6 +14,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QToolButton>
 
+#include "ChosenRowShade.h"
 #include "CameraSettings.h"
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
@@ -169,6 +170,23 @@ private slots:
                      qPrintable(QStringLiteral("%1: a scroll bar over %2 px of %3").arg(QLatin1String(page.page))
                                     .arg(scroll->widget()->minimumSizeHint().height()).arg(scroll->viewport()->height())));
         }
+    }
+
+    // The chosen page stays shaded in the page list while the keyboard is in a field of the page.
+    void chosenPageStaysShaded()
+    {
+        CameraSettings d(nullptr);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* list = Find<QListWidget>(d, "lstNavigation");
+        list->setCurrentRow(1);
+        QWidget* field = nullptr;
+        for (QAbstractSpinBox* candidate : d.findChildren<QAbstractSpinBox*>())
+            if (field == nullptr && candidate->isVisible() && candidate->isEnabled())
+                field = candidate;
+        QVERIFY2(field != nullptr, "a field on the time page");
+        const QString fault = ChosenRowShade::Fault(list, field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // The arrow keys in the page list switch the page as a click does.

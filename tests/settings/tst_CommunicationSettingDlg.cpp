@@ -20,7 +20,9 @@
 #include <QtWidgets/QStackedWidget>
 #include <memory>
 
+#include "ChosenRowShade.h"
 #include "ClosedObjectCalls.h"
+#include "CrossContrast.h"
 #include "CommunicationParamWidget.h"
 #include "CommunicationSettingDlg.h"
 #include "FtpServer.h"
@@ -180,6 +182,42 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->Module().nModuleID, tcp.nModuleID);
         QVERIFY(page->Editor() != nullptr);
+    }
+
+    // The chosen protocol stays shaded in the list while the keyboard is in a field of its page.
+    void chosenRowStaysShaded()
+    {
+        QVERIFY(loginCamera(2));
+        CommunicationSettingDlg d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        list(d)->setCurrentRow(1);
+        QWidget* field = nullptr;
+        for (QLineEdit* candidate : stack(d)->currentWidget()->findChildren<QLineEdit*>())
+            if (field == nullptr && candidate->isVisible() && candidate->isEnabled())
+                field = candidate;
+        QVERIFY2(field != nullptr, "a field on the protocol's page");
+        const QString fault = ChosenRowShade::Fault(list(d), field);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // Add and Delete over the list are their pictures alone on the white head: dark while they
+    // work, light while Delete has nothing to delete.
+    void headButtonsReadAsTheyWork()
+    {
+        QVERIFY(loginCamera(2));
+        CommunicationSettingDlg d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCursor::setPos(d.mapToGlobal(QPoint(-50, -50)));
+        list(d)->setCurrentRow(1);
+        for (const char* name : {"btnAdd", "btnDelete"}) {
+            const QString fault = CrossContrast::PictureFault(button(d, name));
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), fault)));
+        }
+        list(d)->setCurrentRow(0);
+        QVERIFY(!button(d, "btnDelete")->isEnabled());
+        QVERIFY2(!CrossContrast::PictureFault(button(d, "btnDelete")).isEmpty(), "a Delete with nothing to delete reads as off");
     }
 
     // A camera without protocols: only the FTP row, delete disabled, no empty-list page.

@@ -550,18 +550,24 @@ void TstMainWindow::scrollBarsShowWhereTheBodyStands_data()
 {
     QTest::addColumn<Qt::Orientation>("orientation");
     QTest::addColumn<bool>("atEnd");
-    QTest::newRow("vertical, at the top") << Qt::Vertical << false;
-    QTest::newRow("vertical, at the bottom") << Qt::Vertical << true;
-    QTest::newRow("horizontal, at the left") << Qt::Horizontal << false;
-    QTest::newRow("horizontal, at the right") << Qt::Horizontal << true;
+    QTest::addColumn<QString>("ground"); // the dialog's background, empty for the kit's own
+    for (const char* ground : {"", "#262930"}) {
+        const QByteArray on = *ground != 0 ? QByteArray(", dark dialog") : QByteArray();
+        QTest::newRow("vertical, at the top" + on) << Qt::Vertical << false << ground;
+        QTest::newRow("vertical, at the bottom" + on) << Qt::Vertical << true << ground;
+        QTest::newRow("horizontal, at the left" + on) << Qt::Horizontal << false << ground;
+        QTest::newRow("horizontal, at the right" + on) << Qt::Horizontal << true << ground;
+    }
 }
 
 // The scroll bars of a dialog fitted to a small desktop draw their handle where the body stands,
-// set off from the track: at the start while the body shows its start.
+// set off from the track: at the start while the body shows its start. On a dark dialog the
+// track is dark as well (a pale one glares on the page) and the handle lighter than it.
 void TstMainWindow::scrollBarsShowWhereTheBodyStands()
 {
     QFETCH(Qt::Orientation, orientation);
     QFETCH(bool, atEnd);
+    QFETCH(QString, ground);
     const QRect desk(0, 0, 800, 600);
     const auto screenBack = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
     SysPort::Test::SetScreen(desk, desk);
@@ -569,6 +575,8 @@ void TstMainWindow::scrollBarsShowWhereTheBodyStands()
     owner.setGeometry(0, 0, 700, 500);
     owner.show();
     TVNCustomMainWindow dialog(&owner);
+    if (!ground.isEmpty())
+        dialog.setStyleSheet(QStringLiteral("TVNCustomMainWindow { background: %1; }").arg(ground));
     auto* body = new QWidget;
     body->setMinimumSize(1600, 1400);
     dialog.cSetCentralWidget(body);
@@ -592,8 +600,13 @@ void TstMainWindow::scrollBarsShowWhereTheBodyStands()
     const QColor end = at(length - 1 - length / 10);
     const QColor handle = atEnd ? end : start;
     const QColor track = atEnd ? start : end;
-    QVERIFY2(handle.lightness() < track.lightness() && TVNCustomControlSupport::contrast(handle, track) >= 1.8,
+    const bool dark = !ground.isEmpty();
+    QVERIFY2((dark ? handle.lightness() > track.lightness() : handle.lightness() < track.lightness())
+                 && TVNCustomControlSupport::contrast(handle, track) >= 1.8,
              qPrintable(QStringLiteral("handle %1, track %2").arg(handle.name(), track.name())));
+    if (dark)
+        QVERIFY2(TVNCustomControlSupport::contrast(track, QColor(ground)) < 1.3,
+                 qPrintable(QStringLiteral("track %1 on the dialog's %2").arg(track.name(), ground)));
 }
 
 // Centred over its owner when it opens, a dialog stays centred while the owner settles (the
