@@ -1,10 +1,12 @@
 #include "WindowFocusReturn.h"
 
+#include "KeyboardOwner.h"
 #include "NoFocusActivationFilter.h"
 #include "TVNCustomAttention.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -55,7 +57,9 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate && watched->isWidgetType()) {
-        TVNCustomAttention::Arrived(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        TVNCustomAttention::Arrived(window);
+        RestoreOwners(window);
         return QObject::eventFilter(watched, event);
     }
     // A click on a window shown aside: the user came to it.
@@ -107,6 +111,26 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
             ReturnFocus(closed, opener);
     });
     return QObject::eventFilter(watched, event);
+}
+
+void WindowFocusReturn::RestoreOwners(QWidget* window)
+{
+    if (!window->isWindow() || window->windowModality() == Qt::NonModal)
+        return;
+    QList<QWidget*> owners;
+    for (QWidget* owner = window->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+        owner = owner->window();
+        owners << owner;
+    }
+    if (window->windowModality() == Qt::ApplicationModal && !m_main.isNull() && !owners.contains(m_main.data()))
+        owners << m_main.data();
+    for (QWidget* owner : owners) {
+        if (!owner->isVisible() || !owner->isMinimized())
+            continue;
+        // Its handle first: the state change below makes Qt forget the window was minimized.
+        SysPort::KeyboardOwner::ShowMinimized(owner->windowHandle());
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    }
 }
 
 void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener)

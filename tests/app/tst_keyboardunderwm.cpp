@@ -727,20 +727,28 @@ private slots:
 
     // A box shown while another program had the keyboard takes it however the user comes back to
     // the client, not only by a click on the box: a click on the window under it (the main window,
-    // or a dialog the box belongs to), Alt+Tab, the taskbar restoring the minimized client, the
-    // other program closed. Return then answers the box.
+    // or a dialog the box belongs to), Alt+Tab, a taskbar's request for the main window or for the
+    // box, the other program closed; the main window may be minimized meanwhile, before the box
+    // came or with it up. The client comes back whole: the window under the box on the screen,
+    // the box with the keyboard, answered by Return, and then the window under it has it.
     void boxAsideTakesTheKeyboardWhenTheUserComesBack_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("a click on the main window") << "main";
-        QTest::newRow("a click on the dialog under the box") << "dialog";
-        QTest::newRow("Alt+Tab") << "alt+tab";
-        QTest::newRow("the taskbar restoring the minimized client") << "taskbar";
-        QTest::newRow("the other program closed") << "closed";
+        QTest::addColumn<QString>("minimized");
+        QTest::newRow("a click on the main window") << "main" << "no";
+        QTest::newRow("a click on the dialog under the box") << "dialog" << "no";
+        QTest::newRow("Alt+Tab") << "alt+tab" << "no";
+        QTest::newRow("Alt+Tab to the minimized client") << "alt+tab" << "before";
+        QTest::newRow("the taskbar: the main window minimized before the box") << "taskbar main" << "before";
+        QTest::newRow("the taskbar: the main window minimized with the box up") << "taskbar main" << "after";
+        QTest::newRow("the taskbar: the box over the minimized main window") << "taskbar box" << "before";
+        QTest::newRow("the other program closed") << "closed" << "no";
+        QTest::newRow("the other program closed, the main window minimized") << "closed" << "before";
     }
     void boxAsideTakesTheKeyboardWhenTheUserComesBack()
     {
         QFETCH(QString, way);
+        QFETCH(QString, minimized);
         if (!WindowManagerDisplay::Missing({QStringLiteral("xev")}).isEmpty())
             QSKIP("Needs xev (x11-utils).");
         m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
@@ -766,9 +774,11 @@ private slots:
             OtherProgram other(hand);
             if (!other.Start())
                 return false;
-            if (way == QLatin1String("taskbar")
-                && (!hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
-                    || !hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))))
+            auto minimize = [&] {
+                return hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
+                       && hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"));
+            };
+            if (minimized == QLatin1String("before") && !minimize())
                 return false;
             Hand::Do([&] {
                 QTimer::singleShot(0, qApp, [&] {
@@ -777,6 +787,8 @@ private slots:
             });
             if (!hand.WaitFor([&] { return ShownBox(text) != nullptr && Hand::Exposed(ShownBox(text)); },
                               QStringLiteral("the box on the screen")))
+                return false;
+            if (minimized == QLatin1String("after") && !minimize())
                 return false;
             // The client's own hand-over runs within a person's moment after the box shows.
             QThread::msleep(Hand::kPersonsMomentMs * 2);
@@ -798,24 +810,27 @@ private slots:
                                                  : QStringLiteral("the dialog beside the box"));
             } else if (way == QLatin1String("alt+tab")) {
                 back = hand.Key(QStringLiteral("alt+Tab"));
-            } else if (way == QLatin1String("taskbar")) {
+            } else if (way.startsWith(QLatin1String("taskbar"))) {
                 // A taskbar asks the window manager for the window on the user's behalf.
-                back = hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId});
+                const QString id = way == QLatin1String("taskbar main")
+                                       ? mainId
+                                       : QString::number(Hand::OnGui([&] { return ShownBox(text)->effectiveWinId(); }));
+                back = hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
             } else {
                 back = other.Close();
             }
+            QWidget* under = dialog != nullptr ? static_cast<QWidget*>(dialog) : w;
             return back && hand.DisplayKeyboardOn([&] { return ShownBox(text); }, QStringLiteral("the box"))
                    && hand.WaitFor([&] { return Active(ShownBox(text)); }, QStringLiteral("the box active in the client"), 10000)
+                   && hand.WaitFor([&] { return Hand::Exposed(under) && !w->isMinimized(); },
+                                   QStringLiteral("the window under the box on the screen"))
                    && hand.Key(QStringLiteral("Return"))
                    && hand.WaitFor([&] { return ShownBox(text) == nullptr && answer == 1; },
                                    QStringLiteral("the box answered by Return"), 10000,
                                    [&] { return QStringLiteral("answer %1").arg(answer); })
-                   // The window manager brought only the box back from the taskbar: the main
-                   // window comes with a second click there.
-                   && (way != QLatin1String("taskbar")
-                       || hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId}))
-                   && hand.WaitFor([&] { return Active(dialog != nullptr ? static_cast<QWidget*>(dialog) : w) && !w->isMinimized(); },
-                                   QStringLiteral("the window under the box active again"));
+                   && hand.WaitFor([&] { return Active(under) && !w->isMinimized(); },
+                                   QStringLiteral("the window under the box active again"))
+                   && hand.DisplayKeyboardOn([&] { return under; }, QStringLiteral("the window under the box"));
         });
         delete dialog.data();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
