@@ -1,6 +1,7 @@
 #include "WindowFocusReturn.h"
 
 #include "KeyboardOwner.h"
+#include "KeyboardSteps.h"
 #include "NoFocusActivationFilter.h"
 #include "TVNCustomAttention.h"
 
@@ -91,7 +92,7 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
         if (!m_launching && !TVNCustomAttention::PrepareShow(widget))
             return QObject::eventFilter(watched, event);
         const QPointer<QWidget> shown = widget;
-        QTimer::singleShot(0, this, [this, shown] { GiveKeyboard(shown, 0); });
+        SysPort::KeyboardSteps::Later(this, 0, [this, shown] { GiveKeyboard(shown, 0); });
         return QObject::eventFilter(watched, event);
     }
     if (widget == m_main)
@@ -106,7 +107,7 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
     const QPointer<QWidget> opener = parent != nullptr ? parent->window() : nullptr;
     const QPointer<QWidget> closed = widget;
     // After the hiding is over: the window system (or the window manager) may give it on itself.
-    QTimer::singleShot(0, this, [this, closed, opener, hadKeyboard] {
+    SysPort::KeyboardSteps::Later(this, 0, [this, closed, opener, hadKeyboard] {
         if (hadKeyboard || KeyboardWithHiddenWindow())
             ReturnFocus(closed, opener);
     });
@@ -176,5 +177,5 @@ void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attemp
         QApplication::setActiveWindow(window.data());
     }
     if (attempt < 1)
-        QTimer::singleShot(150, this, [this, window] { GiveKeyboard(window, 1); });
+        SysPort::KeyboardSteps::Later(this, 150, [this, window] { GiveKeyboard(window, 1); });
 }

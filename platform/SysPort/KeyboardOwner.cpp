@@ -1,9 +1,10 @@
 #include "KeyboardOwner.h"
 
+#include "KeyboardSteps.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 #include <QX11Info>
 
@@ -36,7 +37,7 @@ protected:
         watched->removeEventFilter(this);
         // After Qt's handling of the map, which sent that request.
         const QPointer<QWindow> window = static_cast<QWindow*>(watched);
-        QTimer::singleShot(0, this, [this, window] {
+        SysPort::KeyboardSteps::Later(this, 0, [this, window] {
             if (window != nullptr && window->property(kAsideNoFocus).toBool()) {
                 window->setProperty(kAsideNoFocus, false);
                 window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
