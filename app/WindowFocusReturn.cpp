@@ -128,7 +128,8 @@ void WindowFocusReturn::RestoreOwners(QWidget* window)
     for (QWidget* owner : owners) {
         if (!owner->isVisible() || !owner->isMinimized())
             continue;
-        // Its handle first: the state change below makes Qt forget the window was minimized.
+        // Asked of the window manager itself too: Qt maps the window for the new state, which
+        // does nothing where the window manager keeps a minimized window mapped.
         SysPort::KeyboardOwner::ShowMinimized(owner->windowHandle());
         owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
     }
