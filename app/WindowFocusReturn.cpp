@@ -1,10 +1,13 @@
 #include "WindowFocusReturn.h"
 
+#include "KeyboardOwner.h"
+#include "KeyboardSteps.h"
 #include "NoFocusActivationFilter.h"
 #include "TVNCustomAttention.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -55,7 +58,9 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::WindowActivate && watched->isWidgetType()) {
-        TVNCustomAttention::Arrived(static_cast<QWidget*>(watched));
+        auto* window = static_cast<QWidget*>(watched);
+        TVNCustomAttention::Arrived(window);
+        RestoreOwners(window);
         return QObject::eventFilter(watched, event);
     }
     // A click on a window shown aside: the user came to it.
@@ -87,7 +92,7 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
         if (!m_launching && !TVNCustomAttention::PrepareShow(widget))
             return QObject::eventFilter(watched, event);
         const QPointer<QWidget> shown = widget;
-        QTimer::singleShot(0, this, [this, shown] { GiveKeyboard(shown, 0); });
+        SysPort::KeyboardSteps::Later(this, 0, [this, shown] { GiveKeyboard(shown, 0); });
         return QObject::eventFilter(watched, event);
     }
     if (widget == m_main)
@@ -102,11 +107,32 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
     const QPointer<QWidget> opener = parent != nullptr ? parent->window() : nullptr;
     const QPointer<QWidget> closed = widget;
     // After the hiding is over: the window system (or the window manager) may give it on itself.
-    QTimer::singleShot(0, this, [this, closed, opener, hadKeyboard] {
+    SysPort::KeyboardSteps::Later(this, 0, [this, closed, opener, hadKeyboard] {
         if (hadKeyboard || KeyboardWithHiddenWindow())
             ReturnFocus(closed, opener);
     });
     return QObject::eventFilter(watched, event);
+}
+
+void WindowFocusReturn::RestoreOwners(QWidget* window)
+{
+    if (!window->isWindow() || window->windowModality() == Qt::NonModal)
+        return;
+    QList<QWidget*> owners;
+    for (QWidget* owner = window->parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+        owner = owner->window();
+        owners << owner;
+    }
+    if (window->windowModality() == Qt::ApplicationModal && !m_main.isNull() && !owners.contains(m_main.data()))
+        owners << m_main.data();
+    for (QWidget* owner : owners) {
+        if (!owner->isVisible() || !owner->isMinimized())
+            continue;
+        // Asked of the window manager itself too: Qt maps the window for the new state, which
+        // does nothing where the window manager keeps a minimized window mapped.
+        SysPort::KeyboardOwner::ShowMinimized(owner->windowHandle());
+        owner->setWindowState(owner->windowState() & ~Qt::WindowMinimized);
+    }
 }
 
 void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener)
@@ -152,5 +178,5 @@ void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attemp
         QApplication::setActiveWindow(window.data());
     }
     if (attempt < 1)
-        QTimer::singleShot(150, this, [this, window] { GiveKeyboard(window, 1); });
+        SysPort::KeyboardSteps::Later(this, 150, [this, window] { GiveKeyboard(window, 1); });
 }

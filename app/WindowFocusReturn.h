@@ -31,6 +31,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A modal window the user came to while the window it stands over is minimized (a taskbar may
+    // bring only the modal window back, Alt+Tab only goes to it): the windows it belongs to come
+    // back under it, the main window under an application-modal one; the answer would otherwise
+    // leave the keyboard to no window of the client.
+    void RestoreOwners(QWidget* window);
     void ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener);
     // Asks for the keyboard for a shown window; a second look later tells the client itself
     // when the window manager said nothing back.

@@ -61,6 +61,7 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
 {
     quit();
     m_handOver.Wait(*this);
+    m_again = false;
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     OnSigThreadEnd();
 }
@@ -68,12 +69,23 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
 void SchemeListRefreshThread::Refresh()
 {
     // start() does nothing while the thread runs; that run's end is still to come.
+    // The loading window is shown as the refresh is asked for, or not at all: shown once the
+    // worker first ran (late on a loaded machine) or as the run asked for meanwhile started, it
+    // came after a loading window that stood for the request (a login's) had gone, over a user at
+    // work again, and took the keys typed meanwhile.
+    ShowLoading();
     if (isRunning()) {
         m_again = true;
         return;
     }
     m_again = false;
+    StartRun();
+}
+
+void SchemeListRefreshThread::StartRun()
+{
     ++m_run;
+    m_loadingDecided = true;
     start(QThread::InheritPriority);
 }
 
@@ -86,8 +98,7 @@ void SchemeListRefreshThread::OnRunEnded(quint64 run)
     // The run has said its last word; only the thread's own ending is left.
     if (!wait(5000))
         YD_CORE_LOG(5, "SchemeListRefreshThread::OnRunEnded", "the ended refresh did not stop");
-    ++m_run;
-    start(QThread::InheritPriority);
+    StartRun();
 }
 
 // The records are built on the worker thread; they are read here only after the hand-over.
@@ -105,6 +116,15 @@ void SchemeListRefreshThread::OnUpdateSchemeSent(const QVariant& varSchemeInfo)
 
 void SchemeListRefreshThread::OnSigThreadStart()
 {
+    if (m_loadingDecided) {
+        m_loadingDecided = false;
+        return;
+    }
+    ShowLoading();
+}
+
+void SchemeListRefreshThread::ShowLoading()
+{
     if (TVNCustomLoadingDialog::isLoading(0))
         return;
     TVNCustomLoadingDialog::showLoading(tr("Refreshing project list..."), 0);
@@ -113,7 +133,8 @@ void SchemeListRefreshThread::OnSigThreadStart()
 
 void SchemeListRefreshThread::OnSigThreadEnd()
 {
-    if (!m_loading)
+    // A run asked for meanwhile follows under the same loading window.
+    if (!m_loading || m_again)
         return;
     if (TVNCustomLoadingDialog::isLoading(0))
         TVNCustomLoadingDialog::hideLoading(0);

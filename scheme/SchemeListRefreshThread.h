@@ -74,6 +74,9 @@ protected:
     void run() override;
 
 private:
+    void StartRun();
+    void ShowLoading();
+
     const int m_cameraIndex;
     QByteArray m_listText;        // copy of the camera's reply of this refresh
     std::unique_ptr<char[]> m_imageBuffer;   // grows only, reused across schemes and refreshes
@@ -81,6 +84,9 @@ private:
     QString m_currentSchemeName;
     QStringList m_knownNames;
     bool m_loading = false;
+    // The loading window of the run started last was decided as it was asked for (Refresh()):
+    // the worker's start, which may come long after on a loaded machine, leaves it as it is.
+    bool m_loadingDecided = false;
     bool m_again = false;   // a refresh was asked for while one ran
     quint64 m_run = 0;      // the number of the latest run started (set before start())
     YdThreadHandOver m_handOver;

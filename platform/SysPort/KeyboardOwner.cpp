@@ -1,9 +1,10 @@
 #include "KeyboardOwner.h"
 
+#include "KeyboardSteps.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 #include <QX11Info>
 
@@ -36,7 +37,7 @@ protected:
         watched->removeEventFilter(this);
         // After Qt's handling of the map, which sent that request.
         const QPointer<QWindow> window = static_cast<QWindow*>(watched);
-        QTimer::singleShot(0, this, [this, window] {
+        SysPort::KeyboardSteps::Later(this, 0, [this, window] {
             if (window != nullptr && window->property(kAsideNoFocus).toBool()) {
                 window->setProperty(kAsideNoFocus, false);
                 window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
@@ -65,6 +66,7 @@ struct DisplayLink
     xcb_window_t root = 0;
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t pid = XCB_ATOM_NONE;
+    xcb_atom_t changeState = XCB_ATOM_NONE;
 
     // Looked up again for another application object (the connection goes with it).
     void Attach(xcb_connection_t* qtConnection, xcb_window_t rootWindow)
@@ -75,12 +77,15 @@ struct DisplayLink
         root = rootWindow;
         activeWindow = XCB_ATOM_NONE;
         pid = XCB_ATOM_NONE;
+        changeState = XCB_ATOM_NONE;
         if (connection == nullptr || xcb_connection_has_error(connection) != 0)
             return;
         static const char active[] = "_NET_ACTIVE_WINDOW";
         static const char pidName[] = "_NET_WM_PID";
         activeWindow = Atom(connection, active, sizeof(active) - 1);
         pid = Atom(connection, pidName, sizeof(pidName) - 1);
+        static const char changeStateName[] = "WM_CHANGE_STATE";
+        changeState = Atom(connection, changeStateName, sizeof(changeStateName) - 1);
     }
 
     bool Usable() const
@@ -110,6 +115,22 @@ struct DisplayLink
         event.type = activeWindow;
         event.data.data32[0] = 2; // from a pager: the user's request
         event.data.data32[1] = time;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+
+    // The window's state as the window manager is to set it (1: normal, 3: iconic).
+    void ChangeState(xcb_window_t window, uint32_t state) const
+    {
+        if (changeState == XCB_ATOM_NONE)
+            return;
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = changeState;
+        event.data.data32[0] = state;
         xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&event));
         xcb_flush(connection);
@@ -184,6 +205,13 @@ void KeyboardOwner::ActivateForUser(const QWindow* window)
     DisplayLink* link = Link();
     if (link != nullptr && window != nullptr && window->handle() != nullptr)
         link->Activate(xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+}
+
+void KeyboardOwner::ShowMinimized(const QWindow* window)
+{
+    DisplayLink* link = Link();
+    if (link != nullptr && window != nullptr && window->handle() != nullptr)
+        link->ChangeState(xcb_window_t(window->winId()), 1);
 }
 
 void KeyboardOwner::ReleaseAll()

@@ -30,6 +30,10 @@ public:
     // Asks the window manager for the keyboard for a window the user clicked (a request of the
     // user's, which a window manager grants where it refuses the program's own).
     static void ActivateForUser(const QWindow* window);
+    // Asks the window manager to show a minimized window again, without the keyboard. Qt maps the
+    // window for it, which does nothing where the window manager keeps a minimized window mapped
+    // in a hidden frame.
+    static void ShowMinimized(const QWindow* window);
 };
 
 } // namespace SysPort

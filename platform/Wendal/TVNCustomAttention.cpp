@@ -6,8 +6,12 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+#include <utility>
+
 #ifdef WENDAL_HAVE_SYSPORT
 #include "KeyboardOwner.h"
+#include "KeyboardSteps.h"
 #endif
 
 namespace {
@@ -15,6 +19,16 @@ namespace {
 // Read by Qt's X platform when it maps the window: a user time of 0, so the window manager gives
 // it no keyboard at its appearance.
 const char kWithoutActivating[] = "_q_showWithoutActivating";
+
+// A step of the keyboard's hand-over, counted where the platform layer counts them.
+void Later(QObject* context, int delayMs, std::function<void()> step)
+{
+#ifdef WENDAL_HAVE_SYSPORT
+    SysPort::KeyboardSteps::Later(context, delayMs, std::move(step));
+#else
+    QTimer::singleShot(delayMs, context, std::move(step));
+#endif
+}
 
 void SetAside(QWidget* window, bool aside)
 {
@@ -53,7 +67,7 @@ bool TVNCustomAttention::PrepareShow(QWidget* window)
     if (handle != nullptr && !ownRule)
         handle->setProperty(kWithoutActivating, true);
     const QPointer<QWidget> shown = window;
-    QTimer::singleShot(0, window, [shown, ownRule] {
+    Later(window, 0, [shown, ownRule] {
         if (shown.isNull())
             return;
         // Only the mapping was to go without the keyboard: a later request (the user's) is honoured.
@@ -91,7 +105,7 @@ void TVNCustomAttention::ComeTo(QWidget* window)
     // its events are next handled), and once more where the window manager was slower.
     const QPointer<QWidget> clicked = window;
     for (int delayMs : {0, 250}) {
-        QTimer::singleShot(delayMs, window, [clicked] {
+        SysPort::KeyboardSteps::Later(window, delayMs, [clicked] {
             if (clicked && clicked->isVisible() && !clicked->isActiveWindow() && !IsAside(clicked))
                 SysPort::KeyboardOwner::ActivateForUser(clicked->windowHandle());
         });

@@ -41,6 +41,7 @@
 #include "SchemeNameDialog.h"
 #include "SchemeRunWidget.h"
 #include "YdProgressWidget.h"
+#include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/WindowManagerDisplay.h"
 
@@ -56,24 +57,6 @@ void CountActivationWarnings(QtMsgType type, const QMessageLogContext& context, 
         g_activationWarnings.fetchAndAddOrdered(1);
     if (g_previousHandler != nullptr)
         g_previousHandler(type, context, message);
-}
-
-// What a failed wait tells besides what it waited for: where the client and the window manager
-// have the keyboard.
-QString KeyboardState()
-{
-    auto name = [](const QWidget* w) {
-        if (w == nullptr)
-            return QStringLiteral("none");
-        return QStringLiteral("%1%2").arg(QLatin1String(w->metaObject()->className()),
-                                          w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-    };
-    const QWindow* focus = QGuiApplication::focusWindow();
-    return QStringLiteral("the client's active window: %1, its focus window: %2, its focus widget: %3")
-        .arg(name(QApplication::activeWindow()),
-             focus == nullptr ? QStringLiteral("none")
-                              : focus->objectName() + (focus->isVisible() ? QString() : QStringLiteral(" (hidden)")),
-             name(QApplication::focusWidget()));
 }
 
 QWidget* ShownTopLevel(const std::function<bool(QWidget*)>& which)
@@ -96,175 +79,6 @@ bool Loading()
 {
     return ShownTopLevel([](QWidget* w) { return qobject_cast<TVNCustomLoadingDialog*>(w) != nullptr; }) != nullptr;
 }
-
-// Drives the client from a thread of its own, as a person at the display does: it looks at the
-// windows on the GUI thread and clicks and types through the X server (xdotool). The GUI thread
-// meanwhile runs the client's event loops, the modal ones among them.
-class Hand
-{
-public:
-    static constexpr int kPersonsMomentMs = 300;
-
-    explicit Hand(QString display) : m_display(std::move(display)) {}
-
-    // Runs on the GUI thread.
-    template <typename Look>
-    static auto OnGui(Look look) -> decltype(look())
-    {
-        decltype(look()) result{};
-        QMetaObject::invokeMethod(qApp, [&] { result = look(); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
-
-    // True once `done` (looked at on the GUI thread) holds; false after the time, the failure
-    // naming what was waited for and what `seen` tells of what came instead.
-    bool WaitFor(const std::function<bool()>& done, const QString& what, int timeoutMs = 30000,
-                 const std::function<QString()>& seen = {})
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!OnGui(done)) {
-            if (clock.elapsed() > timeoutMs) {
-                Fail(QStringLiteral("waited %1 ms for %2%3")
-                         .arg(timeoutMs)
-                         .arg(what, seen ? QStringLiteral(" (%1)").arg(OnGui(seen)) : QString()));
-                return false;
-            }
-            QThread::msleep(20);
-        }
-        return true;
-    }
-
-    // Runs `act` on the GUI thread.
-    static void Do(const std::function<void()>& act)
-    {
-        QMetaObject::invokeMethod(qApp, act, Qt::BlockingQueuedConnection);
-    }
-
-    // A click where `where` (looked at on the GUI thread) finds a place, once it finds one.
-    bool ClickAt(const std::function<bool(QPoint*)>& where, const QString& what, int button = 1)
-    {
-        QPoint at;
-        if (!WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown")))
-            return false;
-        // A person's moment between seeing a thing and clicking it: the window it is in settles (a
-        // click at once lands while the client and the window manager still hand the keyboard on,
-        // which no person meets). Looked at again after it.
-        QThread::msleep(kPersonsMomentMs);
-        return WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown"))
-               && Xdo({QStringLiteral("mousemove"), QString::number(at.x()),
-                       QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
-    }
-
-    // A click on the middle of the widget, once it is shown in a window the display shows.
-    bool Click(const std::function<QWidget*()>& find, const QString& what, int button = 1)
-    {
-        return ClickAt(
-            [&](QPoint* at) {
-                QWidget* w = find();
-                if (w == nullptr || !w->isVisible() || !w->isEnabled() || !Exposed(w))
-                    return false;
-                *at = w->mapToGlobal(w->rect().center());
-                return true;
-            },
-            what, button);
-    }
-
-    // Waits until the display has its keyboard on the window of the widget `find` gives: the
-    // window manager has handed it there, as a user sees by the window in front.
-    bool DisplayKeyboardOn(const std::function<QWidget*()>& find, const QString& what, int timeoutMs = 30000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            const WId id = OnGui([&] {
-                QWidget* w = find();
-                return w != nullptr && w->isVisible() && Exposed(w) ? w->window()->effectiveWinId() : WId(0);
-            });
-            QByteArray focused;
-            if (id != 0 && Xdo({QStringLiteral("getwindowfocus")}, &focused) && focused.trimmed().toULongLong() == id)
-                return true;
-            if (clock.elapsed() > timeoutMs) {
-                Fail(QStringLiteral("waited %1 ms for %2 to have the display's keyboard").arg(timeoutMs).arg(what));
-                return false;
-            }
-            QThread::msleep(20);
-        }
-    }
-
-    static bool Exposed(const QWidget* w)
-    {
-        const QWindow* handle = w->window()->windowHandle();
-        return handle != nullptr && handle->isExposed();
-    }
-
-    bool Type(const QString& text) { return Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text}); }
-    bool Key(const QString& key) { return Xdo({QStringLiteral("key"), key}); }
-
-    // Another program on the display (xprop, xev's window): its output, or a failure.
-    bool Run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
-    {
-        return Tool(program, arguments, output);
-    }
-
-    QString Failure() const { return m_failure; }
-    void SetRound(int round, int rounds)
-    {
-        m_round = round;
-        m_rounds = rounds;
-    }
-
-    void Fail(const QString& what)
-    {
-        if (!m_failure.isEmpty())
-            return;
-        QByteArray focused;
-        const bool known = Xdo({QStringLiteral("getwindowfocus")}, &focused);
-        const WId id = focused.trimmed().toULongLong();
-        const QString holder = OnGui([id] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->internalWinId() == id)
-                    return QLatin1String(w->metaObject()->className()) + (w->isVisible() ? QString() : QStringLiteral(" (hidden)"));
-            return QStringLiteral("window 0x%1, none of the client's").arg(id, 0, 16);
-        });
-        const QString round = m_round > 0 ? QStringLiteral("round %1 of %2: ").arg(m_round).arg(m_rounds) : QString();
-        m_failure = QStringLiteral("%1%2; %3; the window manager's focus: %4")
-                        .arg(round, what, OnGui(&KeyboardState),
-                             known ? holder : QStringLiteral("unknown"));
-    }
-
-    QString Display() const { return m_display; }
-
-private:
-    bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
-    {
-        return Tool(QStringLiteral("xdotool"), arguments, output);
-    }
-
-    bool Tool(const QString& program, const QStringList& arguments, QByteArray* output)
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(env);
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-            tool.kill();
-            tool.waitForFinished(5000);
-            Fail(QStringLiteral("%1 %2 failed: %3").arg(program, arguments.join(QLatin1Char(' ')),
-                                                         QString::fromLocal8Bit(tool.readAllStandardError())));
-            return false;
-        }
-        if (output != nullptr)
-            *output = tool.readAllStandardOutput();
-        return true;
-    }
-
-    QString m_display;
-    QString m_failure;
-    int m_round = 0;
-    int m_rounds = 0;
-};
 
 // A program of the test's own in front of the client (xev in a corner of the display), which the
 // user types into: it prints every key it gets. Lives on the steps' thread.
@@ -645,8 +459,9 @@ private slots:
                     return false;
                 Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
             }
-            // The client's own hand-over runs within a person's moment after the change.
-            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            // Whatever the client and the window manager do about it is done before the keys.
+            if (!hand.Settled(QStringLiteral("after the change")))
+                return false;
             if (!other.Type(QStringLiteral("qxs")) || !other.HasKeyboard(QStringLiteral("after the keys")))
                 return false;
             const int keys = Hand::OnGui([&] { return counter.Keys(); }) - keysBefore;
@@ -727,20 +542,28 @@ private slots:
 
     // A box shown while another program had the keyboard takes it however the user comes back to
     // the client, not only by a click on the box: a click on the window under it (the main window,
-    // or a dialog the box belongs to), Alt+Tab, the taskbar restoring the minimized client, the
-    // other program closed. Return then answers the box.
+    // or a dialog the box belongs to), Alt+Tab, a taskbar's request for the main window or for the
+    // box, the other program closed; the main window may be minimized meanwhile, before the box
+    // came or with it up. The client comes back whole: the window under the box on the screen,
+    // the box with the keyboard, answered by Return, and then the window under it has it.
     void boxAsideTakesTheKeyboardWhenTheUserComesBack_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("a click on the main window") << "main";
-        QTest::newRow("a click on the dialog under the box") << "dialog";
-        QTest::newRow("Alt+Tab") << "alt+tab";
-        QTest::newRow("the taskbar restoring the minimized client") << "taskbar";
-        QTest::newRow("the other program closed") << "closed";
+        QTest::addColumn<QString>("minimized");
+        QTest::newRow("a click on the main window") << "main" << "no";
+        QTest::newRow("a click on the dialog under the box") << "dialog" << "no";
+        QTest::newRow("Alt+Tab") << "alt+tab" << "no";
+        QTest::newRow("Alt+Tab to the minimized client") << "alt+tab" << "before";
+        QTest::newRow("the taskbar: the main window minimized before the box") << "taskbar main" << "before";
+        QTest::newRow("the taskbar: the main window minimized with the box up") << "taskbar main" << "after";
+        QTest::newRow("the taskbar: the box over the minimized main window") << "taskbar box" << "before";
+        QTest::newRow("the other program closed") << "closed" << "no";
+        QTest::newRow("the other program closed, the main window minimized") << "closed" << "before";
     }
     void boxAsideTakesTheKeyboardWhenTheUserComesBack()
     {
         QFETCH(QString, way);
+        QFETCH(QString, minimized);
         if (!WindowManagerDisplay::Missing({QStringLiteral("xev")}).isEmpty())
             QSKIP("Needs xev (x11-utils).");
         m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
@@ -766,9 +589,11 @@ private slots:
             OtherProgram other(hand);
             if (!other.Start())
                 return false;
-            if (way == QLatin1String("taskbar")
-                && (!hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
-                    || !hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))))
+            auto minimize = [&] {
+                return hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), mainId})
+                       && hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"));
+            };
+            if (minimized == QLatin1String("before") && !minimize())
                 return false;
             Hand::Do([&] {
                 QTimer::singleShot(0, qApp, [&] {
@@ -778,9 +603,9 @@ private slots:
             if (!hand.WaitFor([&] { return ShownBox(text) != nullptr && Hand::Exposed(ShownBox(text)); },
                               QStringLiteral("the box on the screen")))
                 return false;
-            // The client's own hand-over runs within a person's moment after the box shows.
-            QThread::msleep(Hand::kPersonsMomentMs * 2);
-            if (!other.HasKeyboard(QStringLiteral("with the box shown")))
+            if (minimized == QLatin1String("after") && !minimize())
+                return false;
+            if (!hand.Settled(QStringLiteral("after the box showed")) || !other.HasKeyboard(QStringLiteral("with the box shown")))
                 return false;
             bool back = false;
             if (way == QLatin1String("main") || way == QLatin1String("dialog")) {
@@ -798,24 +623,27 @@ private slots:
                                                  : QStringLiteral("the dialog beside the box"));
             } else if (way == QLatin1String("alt+tab")) {
                 back = hand.Key(QStringLiteral("alt+Tab"));
-            } else if (way == QLatin1String("taskbar")) {
+            } else if (way.startsWith(QLatin1String("taskbar"))) {
                 // A taskbar asks the window manager for the window on the user's behalf.
-                back = hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId});
+                const QString id = way == QLatin1String("taskbar main")
+                                       ? mainId
+                                       : QString::number(Hand::OnGui([&] { return ShownBox(text)->effectiveWinId(); }));
+                back = hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), id});
             } else {
                 back = other.Close();
             }
+            QWidget* under = dialog != nullptr ? static_cast<QWidget*>(dialog) : w;
             return back && hand.DisplayKeyboardOn([&] { return ShownBox(text); }, QStringLiteral("the box"))
                    && hand.WaitFor([&] { return Active(ShownBox(text)); }, QStringLiteral("the box active in the client"), 10000)
+                   && hand.WaitFor([&] { return Hand::Exposed(under) && !w->isMinimized(); },
+                                   QStringLiteral("the window under the box on the screen"))
                    && hand.Key(QStringLiteral("Return"))
                    && hand.WaitFor([&] { return ShownBox(text) == nullptr && answer == 1; },
                                    QStringLiteral("the box answered by Return"), 10000,
                                    [&] { return QStringLiteral("answer %1").arg(answer); })
-                   // The window manager brought only the box back from the taskbar: the main
-                   // window comes with a second click there.
-                   && (way != QLatin1String("taskbar")
-                       || hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), mainId}))
-                   && hand.WaitFor([&] { return Active(dialog != nullptr ? static_cast<QWidget*>(dialog) : w) && !w->isMinimized(); },
-                                   QStringLiteral("the window under the box active again"));
+                   && hand.WaitFor([&] { return Active(under) && !w->isMinimized(); },
+                                   QStringLiteral("the window under the box active again"))
+                   && hand.DisplayKeyboardOn([&] { return under; }, QStringLiteral("the window under the box"));
         });
         delete dialog.data();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -896,7 +724,8 @@ private slots:
                 || !hand.WaitFor([&] { return ShownBox(saved) != nullptr; }, QStringLiteral("\"Saved.\" of the next Save As")))
                 return false;
             // The window manager has hidden a window by now, if it was to.
-            QThread::msleep(Hand::kPersonsMomentMs * 2);
+            if (!hand.Settled(QStringLiteral("after the next \"Saved.\" showed")))
+                return false;
             if (!onScreen() || Hand::OnGui([w] { return w->ProgressDialog()->isMinimized(); })) {
                 hand.Fail(QStringLiteral("the main window was hidden by the next Save As: %1").arg(QString::fromLatin1(state.trimmed())));
                 return false;

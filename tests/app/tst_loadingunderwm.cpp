@@ -30,6 +30,7 @@
 #include "YdMultiClient.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
+#include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/WindowManagerDisplay.h"
 
@@ -46,12 +47,6 @@ QWidget* ShownTopLevel(const std::function<bool(QWidget*)>& which)
 QWidget* ShownBox()
 {
     return ShownTopLevel([](QWidget* w) { return qobject_cast<TVNCustomMessageBox*>(w) != nullptr; });
-}
-
-bool Exposed(const QWidget* w)
-{
-    const QWindow* handle = w != nullptr && w->window() != nullptr ? w->window()->windowHandle() : nullptr;
-    return handle != nullptr && handle->isExposed();
 }
 
 // Counts the clicks, keys, wheel turns and closes from the window system that reach a window's
@@ -82,141 +77,25 @@ private:
     QStringList m_reached;
 };
 
-// Drives the client from a thread of its own, as a person at the display does: it looks at the
-// windows on the GUI thread and clicks and types through the X server (xdotool), while the GUI
-// thread runs the client's event loops, the modal ones among them.
-class Hand
+// The window manager's keyboard on the window, brought to the front as a user does, by a click on
+// it (the loading window holds it): asked again until the window manager has put it there.
+bool KeyboardOn(Hand& hand, QWidget* window, const QString& what)
 {
-public:
-    explicit Hand(QString display) : m_display(std::move(display)) {}
-
-    template <typename Look>
-    static auto OnGui(Look look) -> decltype(look())
-    {
-        decltype(look()) result{};
-        QMetaObject::invokeMethod(qApp, [&] { result = look(); }, Qt::BlockingQueuedConnection);
-        return result;
-    }
-
-    static void Do(const std::function<void()>& act) { QMetaObject::invokeMethod(qApp, act, Qt::BlockingQueuedConnection); }
-
-    bool WaitFor(const std::function<bool()>& done, const QString& what, const std::function<QString()>& seen = {})
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!OnGui(done)) {
-            if (clock.elapsed() > 30000) {
-                Fail(QStringLiteral("waited 30 s for %1%2").arg(what, seen ? QStringLiteral(" (%1)").arg(OnGui(seen)) : QString()));
-                return false;
-            }
-            QThread::msleep(20);
-        }
-        return true;
-    }
-
-    bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        tool.setProcessEnvironment(env);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
-            tool.kill();
-            tool.waitForFinished(5000);
-            Fail(QStringLiteral("xdotool %1 failed: %2")
-                     .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(tool.readAllStandardError())));
+    const WId id = Hand::OnGui([window] { return window->effectiveWinId(); });
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QByteArray focused;
+        if (hand.Xdo({QStringLiteral("getwindowfocus")}, &focused) && focused.trimmed().toULongLong() == id)
+            return true;
+        if (clock.elapsed() > 30000) {
+            hand.Fail(QStringLiteral("waited 30 s for %1 to have the display's keyboard").arg(what));
             return false;
         }
-        if (output != nullptr)
-            *output = tool.readAllStandardOutput();
-        return true;
-    }
-
-    // A click on the middle of the widget once it is on the screen.
-    bool Click(const std::function<QWidget*()>& find, const QString& what)
-    {
-        QPoint at;
-        if (!WaitFor(
-                [&] {
-                    QWidget* w = find();
-                    if (w == nullptr || !w->isVisible() || !Exposed(w))
-                        return false;
-                    at = w->mapToGlobal(w->rect().center());
-                    return true;
-                },
-                what + QStringLiteral(" on the screen")))
+        if (!hand.Xdo({QStringLiteral("windowactivate"), QString::number(id)}) || !hand.WindowManagerRoundTrip(what))
             return false;
-        return Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-                    QStringLiteral("1")});
     }
-
-    // A taskbar's close: _NET_CLOSE_WINDOW to the display's root window, which the window manager
-    // turns into the window's close.
-    bool AskToClose(WId window)
-    {
-        xcb_connection_t* connection = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
-        if (xcb_connection_has_error(connection) != 0) {
-            xcb_disconnect(connection);
-            Fail(QStringLiteral("no connection of its own to %1").arg(m_display));
-            return false;
-        }
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        static const char name[] = "_NET_CLOSE_WINDOW";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-        if (atom == nullptr) {
-            xcb_disconnect(connection);
-            Fail(QStringLiteral("no atom _NET_CLOSE_WINDOW"));
-            return false;
-        }
-        xcb_client_message_event_t message = {};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = xcb_window_t(window);
-        message.type = atom->atom;
-        message.data.data32[1] = 2; // from a pager or taskbar
-        free(atom);
-        xcb_send_event(connection, 0, screen->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                       reinterpret_cast<const char*>(&message));
-        // Sent before the steps go on: a request answered has passed every request before it.
-        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        xcb_disconnect(connection);
-        return true;
-    }
-
-    // The window manager's keyboard on the window.
-    bool KeyboardOn(QWidget* window, const QString& what)
-    {
-        const WId id = OnGui([window] { return window->effectiveWinId(); });
-        QElapsedTimer clock;
-        clock.start();
-        for (;;) {
-            QByteArray focused;
-            if (Xdo({QStringLiteral("getwindowfocus")}, &focused) && focused.trimmed().toULongLong() == id)
-                return true;
-            if (clock.elapsed() > 30000) {
-                Fail(QStringLiteral("waited 30 s for %1 to have the display's keyboard").arg(what));
-                return false;
-            }
-            // Brought to the front as a user does, by a click on it (the loading window holds it).
-            Xdo({QStringLiteral("windowactivate"), QString::number(id)});
-            QThread::msleep(100);
-        }
-    }
-
-    void Fail(const QString& what)
-    {
-        if (m_failure.isEmpty())
-            m_failure = what;
-    }
-    QString Failure() const { return m_failure; }
-
-private:
-    QString m_display;
-    QString m_failure;
-};
+}
 
 } // namespace
 
@@ -270,7 +149,7 @@ private:
         return w;
     }
 
-    static bool Shown(QWidget* w) { return w != nullptr && w->isVisible() && Exposed(w); }
+    static bool Shown(QWidget* w) { return w != nullptr && w->isVisible() && Hand::Exposed(w); }
 
 private slots:
     void initTestCase()
@@ -335,7 +214,7 @@ private slots:
             QWidget* owner = Hand::OnGui([&] { return Owner(w, window); });
             if (!hand.WaitFor([owner] { return Shown(owner) && TVNCustomLoadingDialog::instance() == nullptr; },
                               QStringLiteral("the %1 window").arg(window))
-                || !hand.KeyboardOn(owner, QStringLiteral("the %1 window").arg(window)))
+                || !KeyboardOn(hand, owner, QStringLiteral("the %1 window").arg(window)))
                 return false;
             // The work's loading window, as a project list's refresh shows it.
             Hand::Do([&] {
@@ -365,7 +244,8 @@ private slots:
             } else if (way == QLatin1String("Alt+F4")) {
                 if (!hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")}))
                     return false;
-            } else if (!hand.AskToClose(Hand::OnGui([owner] { return owner->effectiveWinId(); }))) {
+            } else if (!hand.AskWindowManager(Hand::OnGui([owner] { return owner->effectiveWinId(); }), "_NET_CLOSE_WINDOW",
+                                              {0, 2})) { // from a pager or taskbar
                 return false;
             }
             // The owner moved by the window manager after the input: once the loading window has
@@ -392,7 +272,7 @@ private slots:
                        && (loading->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength() <= 2;
             };
             const bool through = !Hand::OnGui([owner] { return owner->isVisible(); }) || Hand::OnGui(&ShownBox) != nullptr;
-            if (!through && !hand.WaitFor(over, QStringLiteral("the loading window over the moved %1 window").arg(window), [owner] {
+            if (!through && !hand.WaitFor(over, QStringLiteral("the loading window over the moved %1 window").arg(window), 30000, [owner] {
                     QWidget* loading = TVNCustomLoadingDialog::instance();
                     auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
                     return QStringLiteral("the window at %1%2, the loading window %3")
