@@ -1,4 +1,5 @@
-// The scroll bars of the main window's dark editing wizard on a small desktop: a dark track with a lighter handle, never the pale track of the light dialogs.
+// The scroll bars of the main window's dark editing wizard on a small desktop: a dark track with a
+// handle that stands out from it, never the pale track of the light dialogs.
 
 #include <QtTest>
 
@@ -19,13 +20,14 @@ class tst_DarkScrollBars : public QObject
     Q_OBJECT
     VextraClient* m_window = nullptr;
 
-    // The faults of the bars the window shows that draw with the kit's rule (no style of their
-    // own): along the middle of each, the darkest colour is the track and the lightest the handle.
+    // The faults of the bars the window shows, those with the kit's rule and those with a dark
+    // style of their own alike: along the middle of each, the darkest colour is the track and the
+    // lightest the handle.
     QStringList Faults(const QString& page, int* seen) const
     {
         QStringList faults;
         for (QScrollBar* bar : m_window->findChildren<QScrollBar*>()) {
-            if (!bar->isVisible() || bar->window() != m_window || !bar->styleSheet().isEmpty() || bar->maximum() <= 0)
+            if (!bar->isVisible() || bar->window() != m_window || bar->maximum() <= 0)
                 continue;
             ++*seen;
             const QImage shown = bar->grab().toImage();
