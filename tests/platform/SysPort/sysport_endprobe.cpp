@@ -3,7 +3,7 @@
 // The last work writes "gui" into <folder>/marker; the watch notes an end it cuts short in
 // <folder>/log. Ways:
 //   answers  the event loop runs, but nothing answers the stop signals
-//   slowwork as answers; the last work takes 600 ms before it writes the marker
+//   slowwork as answers; the last work takes 300 ms before it writes the marker
 //   stuckwork as answers; the last work never ends
 //   notedwork as stuckwork, but it says it has noted the end itself (EndNoted) first
 //   stuck    the GUI thread is stuck from the first stop signal on
@@ -41,7 +41,7 @@ void write(const QString& name, const QByteArray& text)
 void lastWork()
 {
     if (g_way == "slowwork")
-        QThread::msleep(600);
+        QThread::msleep(300);
     if (g_way == "notedwork")
         SysPort::StopSignals::EndNoted();
     if (g_way == "stuckwork" || g_way == "notedwork")

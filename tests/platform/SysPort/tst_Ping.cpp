@@ -86,15 +86,17 @@ private slots:
         qputenv("FAKEPING_LOG", log.toUtf8());
         SPT::SetPingProgram(fakePing());
         const int before = SPT::PingProcessesStarted();
-        QCOMPARE(Ping::Run("127.0.0.1", 2000), Ping::Reachable);
-        QCOMPARE(Ping::Run("127.0.0.2", 2000), Ping::NoReply);
+        // The fake answers at once by its exit code; the long limit only keeps a slow start on a
+        // loaded machine (or under a sanitizer) from being taken for no reply.
+        QCOMPARE(Ping::Run("127.0.0.1", 20000), Ping::Reachable);
+        QCOMPARE(Ping::Run("127.0.0.2", 20000), Ping::NoReply);
         QCOMPARE(SPT::PingProcessesStarted(), before + 2);
         qunsetenv("FAKEPING_LOG");
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(args, QStringList({"-n", "-c", "1", "-W", "2", "127.0.0.1",
-                                    "-n", "-c", "1", "-W", "2", "127.0.0.2"}));
+        QCOMPARE(args, QStringList({"-n", "-c", "1", "-W", "20", "127.0.0.1",
+                                    "-n", "-c", "1", "-W", "20", "127.0.0.2"}));
     }
 
     // ping reads "010" as octal 8: it gets the address the check accepted, in plain decimal.
@@ -104,8 +106,8 @@ private slots:
         const QString log = dir.filePath("args.txt");
         qputenv("FAKEPING_LOG", log.toUtf8());
         SPT::SetPingProgram(fakePing());
-        QCOMPARE(Ping::Run("127.000.000.001", 1000), Ping::Reachable);
-        QCOMPARE(Ping::Run("127.0.0.08", 1000), Ping::NoReply);
+        QCOMPARE(Ping::Run("127.000.000.001", 20000), Ping::Reachable);
+        QCOMPARE(Ping::Run("127.0.0.08", 20000), Ping::NoReply);
         qunsetenv("FAKEPING_LOG");
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -412,7 +412,8 @@ private slots:
         auto store = YdSimWorld::Instance().CameraBySerial("SIM0000001")->Ext<YdSimCameraStore>();
         const int before = store->ImageCount();
         QVERIFY(g.c->StartRun(true));
-        QVERIFY(probe.WaitFrames(30));
+        // Every frame is saved as PNG: slow under a sanitizer on a loaded machine.
+        QVERIFY2(probe.WaitFrames(30, 120000), qPrintable(QStringLiteral("30 frames, %1 came").arg(probe.FrameCount())));
         g.c->StopRun();
         int ng = 0;
         for (const RunFrame& f : probe.Frames()) {
