@@ -125,6 +125,13 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(int, atMostMs);
+#if defined(__SANITIZE_THREAD__)
+        // ThreadSanitizer's own work at _exit (its last reports) takes about a second, which the
+        // watch counts against the last work's time: the whole last work cannot be told apart
+        // from one that outlasted it here.
+        if (way == QLatin1String("slowwork"))
+            QSKIP("The sanitizer's end of the process takes the last work's time.");
+#endif
         Probe probe;
         QVERIFY2(probe.start(limitMs, way), "the probe is up");
         QElapsedTimer clock;
