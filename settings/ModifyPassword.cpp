@@ -178,6 +178,14 @@ void ModifyPassword::HidePasswordTip()
     FitTip();
 }
 
+ModifyPassword::~ModifyPassword()
+{
+    // The base class hides the window as it goes, and the new-password field then loses the
+    // keyboard: its signal must not reach this part of the window, already gone by then.
+    if (m_new != nullptr)
+        disconnect(m_new, nullptr, this, nullptr);
+}
+
 QString ModifyPassword::CheckPasswordRule(const QString& password) const
 {
     if (password.size() < 6 || password.size() > 15)

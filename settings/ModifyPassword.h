@@ -13,6 +13,7 @@ class ModifyPassword : public TVNCustomMainWindow
 
 public:
     explicit ModifyPassword(QWidget* parent = nullptr);
+    ~ModifyPassword() override;
 
     // Empty when the new password keeps the rule, else the warning to show.
     QString CheckPasswordRule(const QString& password) const;
