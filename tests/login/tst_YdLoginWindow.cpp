@@ -6,6 +6,7 @@
 #include <QResource>
 #include <QTranslator>
 
+#include "ChineseTexts.h"
 #include "LocalLoginInfo.h"
 #include "LoginTestSupport.h"
 #include "SysPortTest.h"
@@ -196,12 +197,8 @@ private slots:
         QFETCH(bool, chinese);
         QFETCH(int, role);
         QFETCH(QString, password);
-        QTranslator zh;
-        if (chinese) {
-            QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
-            QCoreApplication::installTranslator(&zh);
-        }
-        const auto removeTranslator = qScopeGuard([&zh] { QCoreApplication::removeTranslator(&zh); });
+        const ChineseTexts zh(chinese);
+        QVERIFY(!chinese || zh.Loaded());
         SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
         QWidget main;   // the main window it belongs to, hidden while it is up
         YdLoginWindow w(&main);

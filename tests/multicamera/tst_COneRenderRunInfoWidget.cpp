@@ -2,6 +2,7 @@
 #include <QGridLayout>
 #include <QTranslator>
 
+#include "ChineseTexts.h"
 #include "COKRateLabel.h"
 #include "COneRenderRunInfoWidget.h"
 #include "TVNCustomLabel.h"
@@ -278,12 +279,8 @@ private slots:
         QFETCH(int, division);
         QFETCH(QSize, size);
         QFETCH(bool, chinese);
-        QTranslator zh;
-        if (chinese) {
-            QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
-            QCoreApplication::installTranslator(&zh);
-        }
-        const auto removeTranslator = qScopeGuard([&zh] { QCoreApplication::removeTranslator(&zh); });
+        const ChineseTexts zh(chinese);
+        QVERIFY(!chinese || zh.Loaded());
         // In the monitor the cell gives the header its size, whatever the header would ask for.
         QWidget cell;
         cell.resize(size);

@@ -2,6 +2,7 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "ChineseTexts.h"
 #include "CFrameLayoutOneWidget.h"
 #include "COneRenderRunInfoWidget.h"
 #include "HeaderFit.h"
@@ -687,12 +688,8 @@ void tst_multiclient::headersWholeInEveryGrid()
     QFETCH(bool, maximized);
     QFETCH(int, division);
     QFETCH(bool, chinese);
-    QTranslator zh;
-    if (chinese) {
-        QVERIFY(zh.load(QCoreApplication::applicationDirPath() + "/translation/Client_zh_CN.qm"));
-        QCoreApplication::installTranslator(&zh);
-    }
-    const auto removeTranslator = qScopeGuard([&zh] { QCoreApplication::removeTranslator(&zh); });
+    const ChineseTexts zh(chinese);
+    QVERIFY(!chinese || zh.Loaded());
     SysPort::Test::SetScreen(QRect(QPoint(0, 0), desktop), QRect(QPoint(0, 0), desktop));
     YdMultiClient window;
     if (maximized)

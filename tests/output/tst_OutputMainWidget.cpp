@@ -54,6 +54,23 @@ class TestOutputMainWidget : public QObject
     std::unique_ptr<OutputHost> host;
     OutputMainWidget* page = nullptr;
 
+    // In the client's look, the button that opens an output editor (0 tool results, 1 save
+    // image, 2 custom logic), its editor switched on.
+    TVNCustomPushButton* EditorButton(int editor)
+    {
+        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
+        page->LoadOutputParams();
+        if (editor == 2) {
+            TVNCustomComboBox* combo = page->LogicCombo();
+            combo->setCurrentIndex(combo->findData(3));
+            return page->LogicEdit();
+        }
+        TVNCustomCheckBox* check = editor == 0 ? page->ToolResultsCheck() : page->SaveImageCheck();
+        if (!check->isChecked())
+            check->click();
+        return editor == 0 ? page->ToolResultsEdit() : page->SaveImageEdit();
+    }
+
     QString Serial() const { return SchemeSimFixture::Serial(1); }
     QStringList Writes() const
     {
@@ -415,19 +432,7 @@ private slots:
     void editorCrossReadsAsEnabled()
     {
         QFETCH(int, editor);
-        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-        page->LoadOutputParams();
-        TVNCustomPushButton* edit = nullptr;
-        if (editor == 2) {
-            TVNCustomComboBox* combo = page->LogicCombo();
-            combo->setCurrentIndex(combo->findData(3));
-            edit = page->LogicEdit();
-        } else {
-            TVNCustomCheckBox* check = editor == 0 ? page->ToolResultsCheck() : page->SaveImageCheck();
-            if (!check->isChecked())
-                check->click();
-            edit = editor == 0 ? page->ToolResultsEdit() : page->SaveImageEdit();
-        }
+        TVNCustomPushButton* edit = EditorButton(editor);
         QTRY_VERIFY(edit->isVisible());
         QString fault = QStringLiteral("no editor opened");
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
@@ -454,18 +459,7 @@ private slots:
     void rowButtonsReadAsEnabled()
     {
         QFETCH(int, editor);
-        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-        page->LoadOutputParams();
-        TVNCustomPushButton* edit = nullptr;
-        if (editor == 2) {
-            TVNCustomComboBox* combo = page->LogicCombo();
-            combo->setCurrentIndex(combo->findData(3));
-            edit = page->LogicEdit();
-        } else {
-            if (!page->ToolResultsCheck()->isChecked())
-                page->ToolResultsCheck()->click();
-            edit = page->ToolResultsEdit();
-        }
+        TVNCustomPushButton* edit = EditorButton(editor);
         QTRY_VERIFY(edit->isVisible());
         QStringList faults{QStringLiteral("no editor opened")};
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
