@@ -65,17 +65,40 @@ std::atomic<bool> g_noteSet{false};
 std::atomic<bool> g_noteClaimed{false};
 std::atomic<long> g_noteUtcOffset{0};
 
+// The lines for the terminal (standard error), made ready beforehand, each said once: written by
+// the watching thread with a plain write.
+char g_lines[StopSignals::kLineCount][256] = {};
+std::atomic<bool> g_lineSet[StopSignals::kLineCount] = {};
+std::atomic<bool> g_lineSaid[StopSignals::kLineCount] = {};
+// Why the watch cut the end short: a further stop signal (true) or the limit run out.
+std::atomic<bool> g_bySecondStop{false};
+
+void sayLine(int line)
+{
+    if (line < 0 || line >= StopSignals::kLineCount || !g_lineSet[line].load(std::memory_order_acquire)
+        || g_lineSaid[line].exchange(true))
+        return;
+    const size_t length = ::strlen(g_lines[line]);
+    // A terminal gone fails the write (SIGPIPE is caught): nothing to say it to.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, g_lines[line], length);
+}
+
 void writeWatchByte(int fd, unsigned char byte)
 {
     // A full pipe drops it: the bytes before it already ask for the same end.
     [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
 }
 
-// The last stop signal taken: its number, its sender (si_code, si_pid) and when it came.
+// The first stop signal of the last burst taken: its number, its sender (si_code, si_pid) and
+// when it came. A repeat within the burst's time leaves it as it is: repeats that come quicker
+// than kRepeatMs each do not stretch the burst, and one past its time is a second stop.
 std::atomic<int> g_lastNumber{0};
 std::atomic<int> g_lastCode{0};
 std::atomic<pid_t> g_lastSender{0};
 std::atomic<long long> g_lastAtMs{0};
+// A sender that drops repeats itself and passes each stop on once (the launcher): each of its
+// signals is a stop of its own.
+std::atomic<pid_t> g_trustedSender{0};
 
 long long monotonicMs()
 {
@@ -84,20 +107,25 @@ long long monotonicMs()
     return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
 }
 
-// The same signal from the same sender as the last one, within StopSignals::kRepeatMs of it: the
-// same stop passed on twice (as `script` passes its TERM on), not a second one.
+// The same signal from the same sender as the first of the last burst, within
+// StopSignals::kRepeatMs of it: the same stop passed on again (as `script` passes its TERM on),
+// not a second one. A signal the kernel sends (a Ctrl+C typed in the terminal) is a key press of
+// its own, always.
 bool sameStopAgain(int signalNumber, const siginfo_t* info)
 {
     const long long now = monotonicMs();
     const int code = info != nullptr ? info->si_code : 0;
     const pid_t sender = info != nullptr ? info->si_pid : 0;
-    const bool again = g_lastNumber.load() == signalNumber && g_lastCode.load() == code
+    const bool own = code == SI_KERNEL || (code == SI_USER && sender != 0 && sender == g_trustedSender.load());
+    const bool again = !own && g_lastNumber.load() == signalNumber && g_lastCode.load() == code
         && g_lastSender.load() == sender && now - g_lastAtMs.load() < StopSignals::kRepeatMs;
+    if (again)
+        return true;
     g_lastNumber = signalNumber;
     g_lastCode = code;
     g_lastSender = sender;
     g_lastAtMs = now;
-    return again;
+    return false;
 }
 
 void onSignal(int signalNumber, siginfo_t* info, void*)
@@ -197,11 +225,13 @@ void writeNote()
     ::close(fd);
 }
 
-[[noreturn]] void endFromWatch()
+[[noreturn]] void endFromWatch(bool bySecondStop)
 {
     int armed = kArmed;
     if (!g_watchState.compare_exchange_strong(armed, kDeciding))
         parkForGood();   // the orderly end is over: the process's own tear-down runs
+    g_bySecondStop = bySecondStop;
+    sayLine(bySecondStop ? StopSignals::kSecondStop : StopSignals::kTimeRanOut);
     g_watchEndNow = true;
     // The GUI thread takes the last work over when it runs events or looks at EndNowDue.
     writeWatchByte(g_pipe[0], kEndNowByte);
@@ -265,10 +295,11 @@ void watchLoop()
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0 && begun)
-            endFromWatch();   // the limit has run out
+            endFromWatch(false);   // the limit has run out
         if (displayWatched && readable[1].revents != 0 && !displayStillThere(readable[1].revents)) {
             // Like a stop: the GUI thread may never learn of it.
             displayWatched = false;
+            sayLine(StopSignals::kDisplayGone);
             begin();
         }
         if ((readable[0].revents & POLLIN) == 0)
@@ -276,10 +307,13 @@ void watchLoop()
         unsigned char bytes[64];
         const ssize_t count = ::read(g_watchPipe[1], bytes, sizeof bytes);
         for (ssize_t i = 0; i < count; ++i) {
-            if (!begun)
+            if (!begun) {
+                if (bytes[i] != kWatchBeginByte)
+                    sayLine(StopSignals::kEnding);
                 begin();
-            else if (bytes[i] != kWatchBeginByte)
-                endFromWatch();   // a further stop signal
+            } else if (bytes[i] != kWatchBeginByte) {
+                endFromWatch(true);   // a further stop signal
+            }
         }
     }
 }
@@ -360,6 +394,31 @@ void StopSignals::NoteEndIn(const QString& path, const QByteArray& line)
     ::memcpy(g_noteText, line.constData(), size_t(line.size()) + 1);
     g_noteUtcOffset = QDateTime::currentDateTime().offsetFromUtc();
     g_noteSet.store(true, std::memory_order_release);
+}
+
+void StopSignals::TrustSender(qint64 processId)
+{
+    g_trustedSender = pid_t(processId);
+}
+
+void StopSignals::SetLine(Line line, const QByteArray& text)
+{
+    if (line < 0 || line >= kLineCount || size_t(text.size()) + 2 > sizeof g_lines[line] || g_lineSet[line].load())
+        return;
+    ::memcpy(g_lines[line], text.constData(), size_t(text.size()));
+    g_lines[line][text.size()] = '\n';
+    g_lines[line][text.size() + 1] = '\0';
+    g_lineSet[line].store(true, std::memory_order_release);
+}
+
+void StopSignals::Say(Line line)
+{
+    sayLine(line);
+}
+
+bool StopSignals::CutShortBySecondStop()
+{
+    return g_bySecondStop.load();
 }
 
 void StopSignals::BeginEnd()

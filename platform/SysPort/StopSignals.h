@@ -15,6 +15,9 @@ namespace SysPort {
 // one); the handlers only write the signal's number into a pipe, which the event loop reads. The
 // same stop said twice moments apart (see kRepeatMs) counts once.
 //
+// A stop signal that begins the end, an end cut short and a display gone are said on the terminal
+// (SetLine), as the log cannot be seen from there.
+//
 // With EndWithin the ending is also watched from a thread of its own, so that it cannot last for
 // good whatever the GUI thread is stuck in: from its beginning (the first stop signal, BeginEnd,
 // or the display gone with WatchDisplay) the process ends within the limit, and a further stop
@@ -36,16 +39,30 @@ public:
     // Time the last work gets once the GUI thread has taken it over (it ends the process itself
     // when done); after it the watching thread ends the process.
     static constexpr int kLastWorkMs = 1200;
-    // A stop signal that repeats the last one (same signal, same sender: si_code and si_pid)
-    // within this time is that stop passed on again, and dropped: a program that passes a stop
-    // on repeats it within tens of milliseconds (`script` passes its TERM on twice, 22 ms apart),
-    // a few times that on a loaded machine. Every Ctrl+C of a terminal comes from the same sender
-    // (the kernel, si_pid 0), so the time alone tells a person's second one, which follows a look
-    // at what the first did: a reaction time (a quarter of a second at the quickest) and a key
-    // press, more than this.
+    // A stop signal that repeats the first of a burst (same signal, same sender: si_code and
+    // si_pid) within this time from it is that stop passed on again, and dropped: a program that
+    // passes a stop on repeats it within tens of milliseconds (`script` passes its TERM on twice,
+    // 22 ms apart), a few times that on a loaded machine. Counted from the burst's first signal,
+    // so that quick repeats never hold a second stop off for good. A Ctrl+C typed in a terminal
+    // comes from the kernel, one per key press: each is a stop of its own.
     static constexpr int kRepeatMs = 300;
 
+    // Lines the watch says on the terminal (standard error), each once: a stop signal began the
+    // end (what a second one does), the end cut short (its time ran out, or a second stop), the
+    // display gone.
+    enum Line { kEnding, kTimeRanOut, kSecondStop, kDisplayGone, kLineCount };
+
     static StopSignals* Install();
+    // Each signal of this process is a stop of its own: it drops repeats itself and passes each
+    // stop on once (the launcher the program runs under).
+    static void TrustSender(qint64 processId);
+    // The line's text (under 250 bytes, no newline); the first call for a line counts.
+    static void SetLine(Line line, const QByteArray& text);
+    // Says the line now, unless it was said before (any thread).
+    static void Say(Line line);
+    // Once the watch has decided to end the process: by a further stop signal (else its time ran
+    // out).
+    static bool CutShortBySecondStop();
     static StopSignals* Instance();
 
     // Turns the watch on (once, after Install; later calls change nothing): limitMs counts from

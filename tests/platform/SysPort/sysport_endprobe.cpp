@@ -1,7 +1,8 @@
 // A program whose ending is watched with StopSignals::EndWithin (exit status 3 when the watch
 // ends it). Usage: sysport_endprobe <limit ms> <folder> <way>; prints "ready" once the watch is on.
 // The last work writes "gui" into <folder>/marker; the watch notes an end it cuts short in
-// <folder>/log. Ways:
+// <folder>/log; its lines for the terminal are "probe: ending", "probe: cut short, time ran out",
+// "probe: cut short, second stop" and "probe: display gone". Ways:
 //   answers  the event loop runs, but nothing answers the stop signals
 //   slowwork as answers; the last work takes 300 ms before it writes the marker
 //   stuckwork as answers; the last work never ends
@@ -64,6 +65,11 @@ int main(int argc, char** argv)
         return 2;
     SysPort::StopSignals::EndWithin(limitMs, 3, &lastWork);
     SysPort::StopSignals::NoteEndIn(QDir(g_folder).filePath(QStringLiteral("log")), "the end was cut short");
+    using SysPort::StopSignals;
+    StopSignals::SetLine(StopSignals::kEnding, "probe: ending");
+    StopSignals::SetLine(StopSignals::kTimeRanOut, "probe: cut short, time ran out");
+    StopSignals::SetLine(StopSignals::kSecondStop, "probe: cut short, second stop");
+    StopSignals::SetLine(StopSignals::kDisplayGone, "probe: display gone");
     if (way == "stuck")
         QObject::connect(stop, &SysPort::StopSignals::SigStop, &app, [] { stuck(); });
     if (way == "orderly")

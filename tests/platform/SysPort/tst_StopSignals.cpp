@@ -7,6 +7,9 @@
 #include "StopSignals.h"
 
 #include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // A program told to stop whose ending does not complete (a worker that never ends, a GUI thread
@@ -147,6 +150,11 @@ private slots:
         QCOMPARE(probe.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(probe.process.exitCode(), kCutShort);
         QVERIFY2(took <= atMostMs, qPrintable(QString::number(took)));
+        // The terminal heard that it ends, and why the end was cut short.
+        const QByteArray said = probe.process.readAllStandardError();
+        QVERIFY2(said.startsWith("probe: ending\n"), said.constData());
+        QVERIFY2(said.contains(second != 0 ? "probe: cut short, second stop\n" : "probe: cut short, time ran out\n"),
+                 said.constData());
         if (way == QLatin1String("answers") || way == QLatin1String("slowwork")) {
             // The event loop runs: the GUI thread did the last work, whole.
             QCOMPARE(probe.read("marker"), QByteArray("gui"));
@@ -188,6 +196,10 @@ private slots:
                                                        << QList<int>{SIGINT, SIGINT};
         QTest::newRow("TERM, TERM again later") << QStringList{"TERM", "later", "TERM"}
                                                 << QList<int>{SIGTERM, SIGTERM};
+        // Repeats closer together than the repeat time each, past it from the first: the burst
+        // does not stretch, the last is a second stop.
+        QTest::newRow("INT every two thirds of the repeat time")
+            << QStringList{"INT", "soon", "INT", "soon", "INT"} << QList<int>{SIGINT, SIGINT};
     }
     void takesAStopSaidAgainOnce()
     {
@@ -206,6 +218,11 @@ private slots:
         for (const QString& step : steps) {
             if (step == QLatin1String("later")) {
                 waitPastRepeat();
+                continue;
+            }
+            if (step == QLatin1String("soon")) {
+                // The time between the signals is what the row is about: no state to wait for.
+                QThread::msleep(SysPort::StopSignals::kRepeatMs * 2 / 3);
                 continue;
             }
             if (step.startsWith(QLatin1String("other:"))) {
@@ -233,6 +250,52 @@ private slots:
         QCOMPARE(taken, stops);
     }
 
+    // A person's Ctrl+C, Ctrl+C in the terminal (each from the kernel, one per key press): the
+    // second ends the program at once, however soon after the first, and the terminal says so.
+    void typedCtrlCTwiceIsASecondStop()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray probe = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/sysport_endprobe"));
+        const QByteArray folder = QFile::encodeName(dir.path());
+        int terminal = -1;
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::execl(probe.constData(), probe.constData(), "120000", folder.constData(), "answers", nullptr);
+            ::_exit(127);
+        }
+        QByteArray said;
+        auto saidLine = [&](const QByteArray& line) {
+            pollfd readable = {terminal, POLLIN, 0};
+            while (!said.contains(line) && ::poll(&readable, 1, 50) > 0) {
+                char bytes[512];
+                const ssize_t count = ::read(terminal, bytes, sizeof bytes);
+                if (count <= 0)
+                    break;
+                said.append(bytes, int(count));
+            }
+            return said.contains(line);
+        };
+        int status = -1;
+        auto ended = [&] { return ::waitpid(child, &status, WNOHANG) == child; };
+        const auto cleanUp = qScopeGuard([&] {
+            if (status == -1) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
+            ::close(terminal);
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("ready"); }, 30000), said.constData());
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: ending"); }, 30000), said.constData());
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: cut short, second stop") && ended(); }, 30000),
+                 qPrintable(QStringLiteral("the second Ctrl+C did not end the program; the terminal: ") + said));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), kCutShort);
+    }
+
     // The display goes away while the GUI thread is stuck and cannot learn of it: the watch's own
     // connection does, and the process ends within the limit.
     void endsWithinItsLimitAfterTheDisplay()
@@ -250,6 +313,8 @@ private slots:
         QCOMPARE(probe.process.exitCode(), kCutShort);
         QVERIFY2(took <= 3000 + 2000, qPrintable(QString::number(took)));
         QVERIFY2(probe.read("log").contains("the end was cut short"), probe.read("log").constData());
+        const QByteArray said = probe.process.readAllStandardError();
+        QCOMPARE(said, QByteArray("probe: display gone\nprobe: cut short, time ran out\n"));
     }
 
     // A stop ends the program in order, and its tear-down takes longer than the limit (a slow
