@@ -374,8 +374,12 @@ void VextraClient::OnMultiClientCloseDone()
 void VextraClient::OnMultiClientClosed()
 {
     YdControlManager* manager = YdControlManager::Instance();
-    if (manager == nullptr || m_multiClient == nullptr)
+    if (manager == nullptr || manager->GetPlugin() == nullptr || m_multiClient == nullptr) {
+        // No camera to take back: this window shows again, the one way on (or out) left.
+        YdUtilInteface::SetMultiCameraMode(0);
+        show();
         return;
+    }
     const int camera = m_multiClient->GetReturnCameraID();
     show();
     UpdateLanguageCheck();

@@ -314,7 +314,15 @@ void YdMultiClient::closeEvent(QCloseEvent* event)
     YdControlManager* manager = YdControlManager::Instance();
     YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr;
     if (plugin == nullptr) {
+        // Without the cameras' plug-in there is nothing to hand back, but the main window still
+        // shows again: closed, this window would leave none on the screen.
         event->accept();
+        m_closingNow = isVisible();
+        emit SigCloseMultiClient();
+        if (m_closingNow && isHidden()) {
+            m_closingNow = false;
+            emit SigCloseDone();
+        }
         return;
     }
     if (!m_editRequested && plugin->IsSavingImage(-1) && TVNCustom::isEnding()) {

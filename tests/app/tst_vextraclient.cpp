@@ -72,7 +72,25 @@ private slots:
     }
     void cleanup() { AppFixture::Reset(); }
 
-    // Runs first: the manager keeps a plug-in once it has one.
+    // Runs before the plug-in is loaded: the monitor, opened and closed without the cameras'
+    // plug-in, hands back to the main window (the client ends only by the main window's close:
+    // nothing shown would leave a process nobody can end).
+    void monitorClosedWithoutPluginShowsTheMainWindow()
+    {
+        QVERIFY(YdControlManager::Instance()->GetPlugin() == nullptr);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        w.OnMultiCameraClicked();
+        QVERIFY(w.MultiClient()->isVisible());
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.MultiClient()->close());
+        QTRY_VERIFY2(w.isVisible(), "the main window shown again");
+        QVERIFY(!w.MultiClient()->isVisible());
+        QVERIFY(!YdUtilInteface::IsMultiCameraMode());
+    }
+
+    // Runs first with the plug-in: the manager keeps a plug-in once it has one.
     void closeWithoutPluginClosesAtOnce()
     {
         QVERIFY(YdControlManager::Instance()->GetPlugin() == nullptr);
