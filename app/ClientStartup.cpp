@@ -11,11 +11,13 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <unistd.h>
 
 #include "ClientDataLock.h"
 #include "ClientMessageLog.h"
 #include "CrashHandler.h"
+#include "DisplayProbe.h"
 #include "FolderLock.h"
 #include "InnerExitGuard.h"
 #include "LocalLoginInfo.h"
@@ -189,7 +191,7 @@ void ClientStartup::NoteEndCutShort(const char* why)
 void ClientStartup::EndNow()
 {
     // The line first: the saves after it may be slow.
-    NoteEndCutShort("its time ran out, or a second stop");
+    NoteEndCutShort(SysPort::StopSignals::CutShortBySecondStop() ? "a second stop" : "its time ran out");
     if (!g_servicesReleased.load()) {
         if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
             logins->SaveLoginInfo();
@@ -217,12 +219,14 @@ void ClientStartup::EndAfterDisplayLoss(int status)
 {
     QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the display went away (exit status %d); ending",
                    __LINE__, "ClientStartup::EndAfterDisplayLoss", status);
+    SysPort::StopSignals::Say(SysPort::StopSignals::kDisplayGone);
     // Within the ending's limit however long the tear-down would take.
     SysPort::StopSignals::BeginEnd();
     // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
     if (!TearDownServices(YdWorkerStop::kWaitLimitMs)) {
         // A worker left running (the cameras not released): no clean end, whatever the display.
         NoteEndCutShort("the display went away, and a worker did not end");
+        SysPort::StopSignals::Say(SysPort::StopSignals::kTimeRanOut);
         QEB_LOG_Flush(2000);
         ::_exit(kCutShortStatus);
     }
@@ -232,6 +236,12 @@ void ClientStartup::EndAfterDisplayLoss(int status)
 void ClientStartup::WatchEnding()
 {
     SysPort::StopSignals::Install();
+    // The launcher that started this client without a display passes each stop on once (it drops
+    // a program's repeats itself): each of its signals counts, a second Ctrl+C there too.
+    const qint64 launcher = qEnvironmentVariableIntValue("QXK_LAUNCHER_PID");
+    if (launcher > 0 && launcher == qint64(::getppid()))
+        SysPort::StopSignals::TrustSender(launcher);
+    SayEndOnTerminal();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::StopSignals::WatchDisplay();
     SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, kCutShortStatus, &ClientStartup::EndNow);
@@ -241,6 +251,43 @@ void ClientStartup::WatchEnding()
         ZRNInterface::userDataPath() + QStringLiteral("/Log/QX-Kavrin.log"),
         "[ERROR] [watch] QX-Kavrin - <ClientStartup::WatchEnding>,the end was cut short (the window does not answer); "
         "ending now");
+}
+
+bool ClientStartup::DisplayOpens(int argc, char* argv[])
+{
+    using SysPort::DisplayProbe;
+    // A Wayland session may be what Qt opens instead: left to Qt.
+    if (!DisplayProbe::UsesX11(argc, argv) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const QByteArray name = DisplayProbe::NameFor(argc, argv);
+    if (DisplayProbe::Opens(name))
+        return true;
+    if (name.isEmpty())
+        std::fprintf(stderr, "QX-Kavrin: no display is named (DISPLAY is not set). Start it through QX-Kavrin.sh, "
+                             "which brings up a virtual display of its own.\n");
+    else
+        std::fprintf(stderr, "QX-Kavrin: the display %s cannot be opened (no X server answers there).\n",
+                     name.left(200).constData());
+    std::fflush(stderr);
+    return false;
+}
+
+void ClientStartup::SayEndOnTerminal()
+{
+    using SysPort::StopSignals;
+    // On the terminal the client was started from, in English as the launcher's own lines: the
+    // log holds the rest.
+    StopSignals::SetLine(StopSignals::kEnding,
+                         QByteArrayLiteral("QX-Kavrin is ending: it logs the cameras out and writes its settings, "
+                                           "within 10 s. A second Ctrl+C ends it at once."));
+    StopSignals::SetLine(StopSignals::kTimeRanOut,
+                         QByteArrayLiteral("QX-Kavrin: the end was cut short: its time ran out (exit status 3)."));
+    StopSignals::SetLine(StopSignals::kSecondStop,
+                         QByteArrayLiteral("QX-Kavrin: the end was cut short by a second stop (exit status 3)."));
+    QByteArray display = qgetenv("DISPLAY");
+    display = display.isEmpty() ? QByteArrayLiteral("display") : QByteArrayLiteral("display ") + display.left(100);
+    StopSignals::SetLine(StopSignals::kDisplayGone,
+                         "QX-Kavrin: the " + display + " went away; the client writes its settings and ends.");
 }
 
 int ClientStartup::Run()
@@ -297,12 +344,14 @@ int ClientStartup::RunWindow(VextraClient& window)
     // clean one: it says so, as one the watch cuts short does.
     if (!tornDown) {
         NoteEndCutShort("a worker did not end in the ending's time; the cameras were left as they were");
+        SysPort::StopSignals::Say(SysPort::StopSignals::kTimeRanOut);
         // The windows' destructors would wait for the stuck worker without end.
         QEB_LOG_Flush(2000);
         ::_exit(kCutShortStatus);
     }
     if (window.SkippedLogouts()) {
         NoteEndCutShort("a worker did not end in the ending's time; the cameras were not logged out");
+        SysPort::StopSignals::Say(SysPort::StopSignals::kTimeRanOut);
         return kCutShortStatus;
     }
     return code;

@@ -64,6 +64,15 @@ public:
     // The ending's watch: an end lasts at most its limit, also when the display goes away
     // under a GUI thread that waits on a camera.
     static void WatchEnding();
+    // The ending's lines for the terminal: a stop begun (and what a second Ctrl+C does), an end
+    // cut short and why, the display gone.
+    static void SayEndOnTerminal();
+    // Before the application object: whether the display Qt would open (-display, else DISPLAY)
+    // answers; when it does not, says so on the terminal (Qt would abort). Only for the X11
+    // platform; true for any other.
+    static bool DisplayOpens(int argc, char* argv[]);
+    // The exit status of a display lost or not opened.
+    static constexpr int kDisplayLostStatus = 1;
 
     // Builds the main window, runs the event loop and shuts down; the process exit code. The
     // ending's watch covers everything up to its return (the window gone), nothing after it.

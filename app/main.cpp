@@ -17,6 +17,9 @@ int main(int argc, char* argv[])
     PipeSignal::Catch();
     // Qt's own start-up messages go to the client's log too, not to the terminal.
     ClientMessageLog::Install();
+    // Qt would abort where its display does not answer: said, and the status of a display lost.
+    if (!ClientStartup::DisplayOpens(argc, argv))
+        return ClientStartup::kDisplayLostStatus;
     QApplication app(argc, argv);
     return ClientStartup::Run();
 }

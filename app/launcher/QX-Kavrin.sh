@@ -13,6 +13,8 @@ export WKTAppPlugin="$BIN/wkt"
 # The simulated cameras keep their schemes and settings here between runs.
 export YDSIM_DATA="${YDSIM_DATA:-$HOME/.local/share/QX-Kavrin/simulated-cameras}"
 mkdir -p "$YDSIM_DATA"
+# Set below for the client this script starts and waits for; never one from outside.
+unset QXK_LAUNCHER_PID
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
   exec "$BIN/QX-Kavrin" "$@"
 fi
@@ -26,7 +28,9 @@ if ! command -v Xvfb >/dev/null; then
   exit 1
 fi
 numberFile="$(mktemp)"
-setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
+# It ends with this script, however this script ends (a KILL included): the client then loses its
+# display and ends too, writing its settings and freeing its folders for the next start.
+setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
 xvfb=$!
 # Whether a process this script started still runs (or has ended and awaits its status): asked
 # without a kill, which for a process gone writes "No such process" (into /dev/null here, but
@@ -49,10 +53,12 @@ if [ -z "$number" ]; then
   exit 1
 fi
 export DISPLAY=":$number"
-# In a session of its own: Ctrl+C in this terminal reaches this script only, which passes it on
-# as one TERM (a second stop signal would end the client at once, without its logouts). Started
-# from this script's background, setsid makes the session in place: $! is the client.
-setsid "$BIN/QX-Kavrin" "$@" &
+# In a session of its own: Ctrl+C in this terminal reaches this script only, which passes each
+# stop on once as a TERM (the client takes each of this script's signals for a stop of its own: a
+# second one ends it at once). Started from this script's background, setsid and setpriv run in
+# place: $! is the client. A HUP ends it when this script is gone without passing a stop on (a
+# KILL).
+QXK_LAUNCHER_PID=$$ setsid setpriv --pdeathsig HUP "$BIN/QX-Kavrin" "$@" &
 client=$!
 if command -v import >/dev/null; then
   # The command alone on its line, so that the line pasted whole runs just that.
@@ -85,11 +91,27 @@ No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x10
 EOT
 } || true
 # Ctrl+C, a TERM or a HUP (its terminal closed) to this script ends the client in order (it logs
-# the cameras out and writes its settings); the display ends once the client has. The client's
-# exit status is this script's: 3 when its end had to be cut short.
+# the cameras out and writes its settings, and says on the terminal that it ends); the display
+# ends once the client has. A second stop ends the client at once. The client's exit status is
+# this script's: 3 when its end had to be cut short, 1 when its display went away (which it says).
 # A stop that comes once the client has ended (its terminal closed as it ends) has nothing to
-# pass on.
-trap 'stopped=1; if running "$client"; then kill "$client" 2>/dev/null || true; fi' INT TERM HUP
+# pass on. The same TERM or HUP again within 0.3 s of its first is that stop passed on twice (as
+# `script` does), and passed on once; a Ctrl+C typed here is a key press of its own.
+lastStop=
+lastStopAt=0
+passStop() {
+  stopped=1
+  local now=${EPOCHREALTIME/[.,]/}
+  if [ "$1" != INT ] && [ "$1" = "$lastStop" ] && [ $((now - lastStopAt)) -lt 300000 ]; then
+    return 0
+  fi
+  lastStop=$1
+  lastStopAt=$now
+  if running "$client"; then kill "$client" 2>/dev/null || true; fi
+}
+trap 'passStop INT' INT
+trap 'passStop TERM' TERM
+trap 'passStop HUP' HUP
 status=0
 while :; do
   stopped=0
@@ -98,14 +120,4 @@ while :; do
   # ended, wait gives its status again at once.
   [ "$stopped" -eq 1 ] || break
 done
-# A client that failed may have lost its display, which then ends a moment after it.
-if [ "$status" -ne 0 ]; then
-  for _ in $(seq 30); do
-    running "$xvfb" || break
-    sleep 0.1
-  done
-  if ! running "$xvfb"; then
-    echo "The virtual display $DISPLAY went away; the client ended with it." >&2 || true
-  fi
-fi
 exit "$status"

@@ -15,8 +15,14 @@
 // the client, and a terminal that shows only the launcher's own lines.
 namespace {
 
-enum class Way { CtrlC, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow, PipeClient,
-                 PipeLauncher };
+enum class Way { CtrlC, CtrlCTwice, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow,
+                 PipeClient, PipeLauncher };
+
+// The client's lines on the terminal about its end.
+const char kEndingLine[] = "QX-Kavrin is ending: it logs the cameras out and writes its settings, within 10 s. "
+                           "A second Ctrl+C ends it at once.";
+const char kSecondStopLine[] = "QX-Kavrin: the end was cut short by a second stop (exit status 3).";
+const char kTimeRanOutLine[] = "QX-Kavrin: the end was cut short: its time ran out (exit status 3).";
 
 struct Run
 {
@@ -360,6 +366,18 @@ private:
         case Way::CtrlC: // the terminal sends INT to its foreground process group
             ::kill(-pid_t(run.launcher.processId()), SIGINT);
             break;
+        case Way::CtrlCTwice: // a second one as soon as the first has been answered
+            ::kill(-pid_t(run.launcher.processId()), SIGINT);
+            QVERIFY2(QTest::qWaitFor(
+                         [&run] {
+                             run.launcher.waitForReadyRead(20);
+                             run.read();
+                             return run.err.contains(kEndingLine);
+                         },
+                         30000),
+                     "the client said that it ends");
+            ::kill(-pid_t(run.launcher.processId()), SIGINT);
+            break;
         case Way::KillClient:
             ::kill(pid_t(run.clientPid), SIGTERM);
             break;
@@ -418,6 +436,8 @@ private slots:
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0;
+        // The second Ctrl+C, at once: the end cut short.
+        QTest::newRow("Ctrl+C, Ctrl+C in the terminal") << int(Way::CtrlCTwice) << false << 3;
         QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0;
         QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0;
         QTest::newRow("HUP to the client") << int(Way::HupClient) << false << 0;
@@ -464,11 +484,22 @@ private slots:
             QVERIFY2(line.startsWith(QStringLiteral("No display found")) || line.startsWith(QStringLiteral("  "))
                          || line.startsWith(QStringLiteral("   ")),
                      qPrintable(line));
-        if (Way(way) == Way::DisplayGone)
-            QCOMPARE(QString::fromLocal8Bit(run.err).trimmed(),
-                     QStringLiteral("The virtual display %1 went away; the client ended with it.").arg(run.display));
-        else
-            QVERIFY2(run.err.trimmed().isEmpty(), run.err.constData());
+        // Its standard error: the client's lines about its end, each once, and nothing else.
+        QStringList expected;
+        switch (Way(way)) {
+        case Way::DisplayGone:
+            expected << QStringLiteral("QX-Kavrin: the display %1 went away; the client writes its settings and ends.")
+                            .arg(run.display);
+            break;
+        case Way::CloseWindow:
+            break;
+        case Way::CtrlCTwice:
+            expected << QString::fromLatin1(kEndingLine) << QString::fromLatin1(kSecondStopLine);
+            break;
+        default:
+            expected << QString::fromLatin1(kEndingLine);
+        }
+        QCOMPARE(QString::fromLocal8Bit(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     }
 
     // Ending while a camera operation is under way (its worker polls the camera) leaves no crash.
@@ -541,17 +572,66 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         end(run, Way(way));
-        QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.clientPid); }, 60000), "the client did not end");
+        // The launcher's end too: it waits for nothing more once the client has ended.
+        QVERIFY2(finish(run), "the launcher did not end");
         const qint64 took = clock.elapsed();
         QVERIFY2(took <= 10000, qPrintable(QString::number(took)));
-        QVERIFY2(finish(run), "the launcher did not end");
+        QVERIFY(!alive(run.clientPid));
         QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.launcher.exitCode(), 3);
+        // The terminal heard why.
+        QVERIFY2(run.err.contains(kTimeRanOutLine), run.err.constData());
         QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
         QFile log(run.dataDir() + QStringLiteral("/user/Log/QX-Kavrin.log"));
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(log.readAll().contains("the end was cut short"));
         QTRY_VERIFY_WITH_TIMEOUT(!alive(run.displayPid), 30000);
+    }
+
+    // The launcher killed for good (KILL, no stop passed on): its virtual display goes with it,
+    // and the client ends too, in order (no crash, its settings written), leaving its folders free.
+    void endsWithItsLauncherKilled()
+    {
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QVERIFY2(start(run), run.out + run.err);
+        ::kill(pid_t(run.launcher.processId()), SIGKILL);
+        QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.displayPid); }, 30000), "the virtual display did not end");
+        QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.clientPid); }, 30000), "the client did not end");
+        QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
+        QVERIFY(!QDir(run.dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    // DISPLAY names a display no server answers on: the client says so and ends with a lost
+    // display's status, where Qt would abort.
+    void saysADisplayCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // A display number nothing listens on.
+        int number = 990;
+        while (number < 1000 && (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+                                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))))
+            ++number;
+        QVERIFY(number < 1000);
+        QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("QXK_DATA_DIR"), dir.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("YDSIM_DATA"), dir.path() + QStringLiteral("/sim"));
+        launcher.setProcessEnvironment(env);
+        launcher.start(launcherPath(), QStringList());
+        QVERIFY(launcher.waitForFinished(60000));
+        const QByteArray err = launcher.readAllStandardError();
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 1);
+        QCOMPARE(err.trimmed(), QStringLiteral("QX-Kavrin: the display :%1 cannot be opened (no X server answers there).")
+                                    .arg(number)
+                                    .toLatin1());
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from
