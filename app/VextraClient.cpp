@@ -28,6 +28,7 @@
 #include "Screen.h"
 #include "ScreenNotifier.h"
 #include "TVNCustom.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -151,6 +152,12 @@ bool VextraClient::Init()
     }
     SetToolButtonsEnabled(false);
     SetCentralVisible(false);
+    // The way out of a loading window whose camera does not answer.
+    QPointer<VextraClient> self(this);
+    TVNCustomLoadingDialog::SetWayOut([self](QWidget* closed) {
+        if (self != nullptr)
+            self->AskExitWhileWaiting(closed);
+    });
 
     cSetParameter(TVNCustomMainWindow::ParamShadowMargin, false);
     cSetBackgroundColor(QStringLiteral("#101215"), 0);

@@ -201,6 +201,9 @@ public slots:
     // are closed, every camera is logged out, the window closes and the event loop ends, so
     // the services are stopped and the settings written as after Exit. Once; repeats do nothing.
     void OnStopRequested();
+    // A close while a loading window has waited past its bound on a camera that does not answer:
+    // "Exit now?", and on Yes the end a stop makes (cut short where the camera still holds it).
+    void AskExitWhileWaiting(QWidget* closed);
 
 signals:
     void SigDisconnect(int nCameraID);

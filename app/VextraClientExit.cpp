@@ -126,6 +126,23 @@ void VextraClient::OnStopRequested()
     QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
 }
 
+void VextraClient::AskExitWhileWaiting(QWidget* closed)
+{
+    if (m_closing || m_stopRequested || TVNCustom::isEnding())
+        return;
+    // Over the window the close came from, while it shows; else over the one the user works in.
+    QWidget* over = closed != nullptr && closed->isVisible() ? closed->window() : nullptr;
+    if (over == nullptr)
+        over = m_multiClient != nullptr && m_multiClient->isVisible() ? static_cast<QWidget*>(m_multiClient) : this;
+    const int answer = TVNCustomMessageBox::ask(over, QCoreApplication::translate("VextraClient", "Exit now?"),
+                                                QCoreApplication::translate("VextraClient", "Prompt"), 3);
+    if (answer != 1 || m_closing || m_stopRequested)
+        return;
+    // The work under the loading window may never end: the end a stop makes, which waits for it
+    // only within the ending's time and is cut short after it.
+    OnStopRequested();
+}
+
 void VextraClient::ExitWithoutQuestion()
 {
     // Work under a loading dialog (a login, a transfer) ends before the cameras go, within the

@@ -32,6 +32,8 @@ bool YdLoginWindow::InitWidgets()
     m_loginOpt = new YdLoginOptWidget(YdLoginOptWidget::ModeLoginDialog, this);
     m_closeBtn = new TVNCustomPushButton(this);
     m_closeBtn->setObjectName(QStringLiteral("LoginWindowClose"));
+    // A loading window that waited past its bound lets this close through, as a title bar's.
+    m_closeBtn->setProperty("closesWindow", true);
     m_closeBtn->setFixedSize(32, 32);
     const QString pressed = QStringLiteral(":Client/VextraClient/icon_popup_close_click.png");
     YdDeviceOptWidget::SetImageButton(

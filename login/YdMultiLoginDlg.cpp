@@ -28,6 +28,8 @@ YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
     ground->cSetBackgroundColor(QStringLiteral("TVN_DB_COLOR_Color_MultiCameraClient_LoginDlg_Bg"), 0);
     m_closeButton = new TVNCustomPushButton(ground);
     m_closeButton->setObjectName(QStringLiteral("MultiLoginClose"));
+    // A loading window that waited past its bound lets this close through, as a title bar's.
+    m_closeButton->setProperty("closesWindow", true);
     m_closeButton->setFixedSize(32, 32);
     const QString pressed = QStringLiteral(":/Client/VextraClient/icon_popup_close_click.png");
     m_closeButton->cSetPictureOnly({QStringLiteral(":/Client/VextraClient/icon_popup_close_normal.png"), pressed, pressed});

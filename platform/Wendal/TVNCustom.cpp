@@ -81,6 +81,8 @@ const QHash<QString, QString>& chineseTexts()
         {QStringLiteral("Open"), QStringLiteral("打开")},
         {QStringLiteral("Copy"), QStringLiteral("复制")},
         {QStringLiteral("Loading..."), QStringLiteral("加载中...")},
+        {QStringLiteral("The camera does not answer. Close the window to exit."),
+         QStringLiteral("相机没有应答。关闭窗口即可退出。")},
         {QStringLiteral("Saved successfully."), QStringLiteral("保存成功。")},
         {QStringLiteral("Minimize"), QStringLiteral("最小化")},
         {QStringLiteral("Maximize"), QStringLiteral("最大化")},

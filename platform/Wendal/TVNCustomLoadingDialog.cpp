@@ -6,9 +6,11 @@
 #include "TVNCustomStyleRegistry.h"
 #include "TVNCustomTest.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -50,6 +52,41 @@ QHash<int, QString>& heldTexts()
 {
     static QHash<int, QString> h;
     return h;
+}
+
+int& answerBoundMs()
+{
+    static int bound = TVNCustomLoadingDialog::kAnswerBoundMs;
+    return bound;
+}
+
+std::function<void(QWidget*)>& wayOut()
+{
+    static std::function<void(QWidget*)> w;
+    return w;
+}
+
+// A close past the bound goes to the way out once the close's event is over; one at a time.
+void AskWayOut(QWidget* closed)
+{
+    static bool asking = false;
+    if (asking || !wayOut())
+        return;
+    asking = true;
+    QPointer<QWidget> window(closed);
+    QTimer::singleShot(0, qApp, [window] {
+        const std::function<void(QWidget*)> ask = wayOut();
+        if (ask)
+            ask(window.data());
+        asking = false;
+    });
+}
+
+// A button that closes its window: the kit's title bar close, or one marked so.
+bool ClosesWindow(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr
+           && (widget->objectName() == QLatin1String("cCloseButton") || widget->property("closesWindow").toBool());
 }
 
 // A box the user must answer is up: a loading window would cover it and, modal, take its keys
@@ -122,6 +159,9 @@ protected:
         const Qt::WindowType kind = top->windowType();
         if (closing && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
             event->ignore();
+            // Its own close, past the bound: the way out, for the window it stands over.
+            if (TVNCustomLoadingDialog::AnyPastBound())
+                AskWayOut(top->parentWidget());
             return true;
         }
         if (kind == Qt::Popup || kind == Qt::ToolTip || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
@@ -133,6 +173,13 @@ protected:
         // The window closes unless its close event comes back refused, whatever the filter says.
         if (closing)
             event->ignore();
+        // Past the bound a close, by the window manager or a close button's click, is the way out.
+        if (TVNCustomLoadingDialog::AnyPastBound()
+            && (closing
+                || (type == QEvent::MouseButtonRelease && ClosesWindow(widget)
+                    && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+                    && widget->rect().contains(static_cast<QMouseEvent*>(event)->pos()))))
+            AskWayOut(top);
         // Taken, so that no shortcut answers for the key either.
         if (type == QEvent::ShortcutOverride)
             event->accept();
@@ -249,6 +296,9 @@ TVNCustomLoadingDialog::TVNCustomLoadingDialog(QWidget* parent)
     m_label->setMaximumWidth(360);
     l->addWidget(m_label);
     setMinimumWidth(180);
+    m_boundTimer = new QTimer(this);
+    m_boundTimer->setSingleShot(true);
+    connect(m_boundTimer, &QTimer::timeout, this, &TVNCustomLoadingDialog::OnPastBound);
     m_timer = new QTimer(this);
     m_timer->setInterval(80);
     connect(m_timer, &QTimer::timeout, this, [this]() {
@@ -265,7 +315,10 @@ TVNCustomLoadingDialog::~TVNCustomLoadingDialog()
 
 void TVNCustomLoadingDialog::SetLabelText(const QString& text)
 {
-    m_label->setText(text.isEmpty() ? TVNCustom::kitText("Loading...") : text);
+    m_text = text.isEmpty() ? TVNCustom::kitText("Loading...") : text;
+    m_label->setText(m_pastBound ? m_text + QLatin1Char('\n')
+                                       + TVNCustom::kitText("The camera does not answer. Close the window to exit.")
+                                 : m_text);
     adjustSize();
     if (isVisible())
         PlaceOverOwner();
@@ -323,6 +376,37 @@ bool TVNCustomLoadingDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void TVNCustomLoadingDialog::OnPastBound()
+{
+    m_pastBound = true;
+    SetLabelText(m_text);
+}
+
+int TVNCustomLoadingDialog::AnswerBoundMs()
+{
+    return answerBoundMs();
+}
+
+void TVNCustomLoadingDialog::SetAnswerBoundMs(int ms)
+{
+    answerBoundMs() = ms > 0 ? ms : kAnswerBoundMs;
+}
+
+void TVNCustomLoadingDialog::SetWayOut(std::function<void(QWidget*)> wayOut)
+{
+    ::wayOut() = std::move(wayOut);
+}
+
+bool TVNCustomLoadingDialog::AnyPastBound()
+{
+    const auto& shown = dialogs();
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (it.value() && it.value()->m_pastBound && isLoading(it.key()))
+            return true;
+    }
+    return false;
 }
 
 QString TVNCustomLoadingDialog::labelText() const
@@ -407,6 +491,8 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
     if (!d) {
         d = new TVNCustomLoadingDialog(TVNCustom::mainDialog());
         d->setObjectName(QStringLiteral("TVNCustomLoadingDialog_%1").arg(id));
+        // From the work's first show: held back behind a box, it still waits.
+        d->m_boundTimer->start(answerBoundMs());
     }
     d->SetLabelText(text);
     if (!d->isVisible()) {

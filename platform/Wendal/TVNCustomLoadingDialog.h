@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QLabel;
 class QTimer;
 
@@ -15,6 +17,10 @@ class QTimer;
 // answered where the work still goes on: the box is never covered nor blocked by them. A loading
 // window stands over the client's window the user works in (else the main window) and follows
 // that window's moves and resizes while shown.
+//
+// A way out: once its work has run past AnswerBoundMs, a loading window says that the camera does
+// not answer, and a close of the client's windows (a title bar's close, the window manager's close
+// of any of them, its own included) goes to the way out set with SetWayOut instead of being held.
 class TVNCustomLoadingDialog : public QDialog
 {
     Q_OBJECT
@@ -33,6 +39,19 @@ public:
     // Shows the loading windows held back while a box was up, once none is (GUI thread).
     static void ShowHeld();
 
+    // How long a loading window waits before it says that the camera does not answer and lets a
+    // close through to the way out.
+    static constexpr int kAnswerBoundMs = 10000;
+    static int AnswerBoundMs();
+    // A shorter bound (tests); 0 or less: kAnswerBoundMs again. For loading windows shown after it.
+    static void SetAnswerBoundMs(int ms);
+    // Called on the GUI thread, after the close's event, for a close while a loading window has
+    // waited past the bound; with the window closed (the loading window's owner for its own close).
+    static void SetWayOut(std::function<void(QWidget* closed)> wayOut);
+    // A shown loading window has waited past the bound.
+    static bool AnyPastBound();
+    bool IsPastBound() const { return m_pastBound; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -45,7 +64,13 @@ private:
     void StandOver(QWidget* owner);
     void PlaceOverOwner();
 
+    // The bound has run out: the text says that the camera does not answer.
+    void OnPastBound();
+
     QLabel* m_label = nullptr;
+    QString m_text;                       // the work's own text
+    QTimer* m_boundTimer = nullptr;
+    bool m_pastBound = false;
     QWidget* m_spinner = nullptr;
     QTimer* m_timer = nullptr;
     int m_angle = 0;

@@ -10,7 +10,10 @@
 #include "ClientStartup.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
@@ -36,6 +39,7 @@ struct Row
     bool waitList = false;  // a project list refresh under way (the camera holds it for good)
     int signalNumber = 0;   // 0: the window's Exit, answered Yes
     bool twice = false;     // the signal passed on twice at once (as `script` passes a TERM on)
+    bool wayOut = false;    // the main window's close button once the loading window has waited past its bound
 };
 
 Row RowNamed(const QByteArray& name)
@@ -46,6 +50,7 @@ Row RowNamed(const QByteArray& name)
     row.saving = name.contains("saving");
     row.waitList = name.startsWith("list");
     row.twice = name.contains("-twice");
+    row.wayOut = name.endsWith("-wayout");
     row.signalNumber = name.endsWith("-term") ? SIGTERM : name.endsWith("-int") ? SIGINT : 0;
     return row;
 }
@@ -96,6 +101,10 @@ private slots:
         QTest::newRow("TERM, the project list never comes") << QByteArray("list-term") << QStringLiteral("GetSchemeList") << 3;
         QTest::newRow("Ctrl+C, the project list never comes") << QByteArray("list-int") << QStringLiteral("GetSchemeList") << 3;
         QTest::newRow("Exit, Yes, the project list never comes") << QByteArray("list-exit") << QStringLiteral("GetSchemeList") << 3;
+        // The loading window holds every click until its bound (shortened here); then the close
+        // button asks "Exit now?", and Yes ends the client within the limit.
+        QTest::newRow("the close button past the bound, Yes, the project list never comes")
+            << QByteArray("list-wayout") << QStringLiteral("GetSchemeList") << 3;
     }
     void ends()
     {
@@ -175,6 +184,36 @@ private slots:
                 TVNCustomTest::Enable(false);
             }
         };
+        // The way out: the close button clicked once the loading window has waited past its
+        // bound, "Exit now?" answered Yes.
+        if (row.wayOut)
+            TVNCustomLoadingDialog::SetAnswerBoundMs(1000);
+        QDeadlineTimer askedBy;
+        auto wayOut = [&] {
+            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance(0);
+            if (!ending) {
+                if (loading == nullptr || !loading->IsPastBound())
+                    return;
+                ending = true;
+                Say("ending");
+                askedBy.setRemainingTime(20000);
+                QTest::mouseClick(window->cTitleBar()->cCloseButton(), Qt::LeftButton);
+                return;
+            }
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<TVNCustomMessageBox*>(top);
+                if (box != nullptr && box->isVisible() && box->cText() == QStringLiteral("Exit now?")) {
+                    steps.stop();
+                    box->cOKButton()->click();
+                    return;
+                }
+            }
+            if (askedBy.hasExpired()) {
+                steps.stop();
+                failed = "\"Exit now?\" after the close button";
+                window->OnStopRequested();
+            }
+        };
         QObject::connect(&steps, &QTimer::timeout, [&] {
             if (window == nullptr) {
                 for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -188,6 +227,9 @@ private slots:
             YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
             if (!loggedIn) {
                 loggedIn = true;
+                // Real loops and a loading window that holds input, as in the running client.
+                if (row.wayOut)
+                    TVNCustomTest::Enable(false);
                 if (!SimCameras::Login(1, QStringLiteral("Admin"))) {
                     failed = "the camera's login";
                     end();
@@ -208,6 +250,10 @@ private slots:
                 return;
             if (row.waitList && !TVNCustomLoadingDialog::isLoading(0))
                 return;
+            if (row.wayOut) {
+                wayOut();
+                return;
+            }
             end();
         });
         steps.start();

@@ -292,6 +292,85 @@ private slots:
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
+
+    // A way out: once the work has run past the bound (shortened here) the loading window says
+    // that the camera does not answer, and a close of the window under it (its close button, the
+    // window manager's close) or of the loading window itself asks "Exit now?" (answered No here:
+    // the client stays, still held).
+    void letsACloseOutPastTheBound_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("way");
+        for (const char* way : {"close button", "Alt+F4", "a taskbar's close", "the loading window's close"})
+            QTest::newRow(qPrintable(QStringLiteral("main window, %1").arg(QLatin1String(way))))
+                << QStringLiteral("main") << QString::fromLatin1(way);
+        QTest::newRow("monitor, close button") << QStringLiteral("monitor") << QStringLiteral("close button");
+        QTest::newRow("dialog, close button") << QStringLiteral("dialog") << QStringLiteral("close button");
+    }
+    void letsACloseOutPastTheBound()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, way);
+        TVNCustomLoadingDialog::SetAnswerBoundMs(1500);
+        const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
+        // The whole window on the display (it is never smaller than 1366 x 768 here), its close
+        // button with it.
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; },
+                              QStringLiteral("the main window")))
+                return false;
+            if (window == QLatin1String("monitor"))
+                Hand::Do([w] { w->OnMultiCameraClicked(); });
+            else if (window == QLatin1String("dialog")
+                     && !hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); },
+                                    QStringLiteral("Camera Management")))
+                return false;
+            QWidget* owner = Hand::OnGui([&] { return Owner(w, window); });
+            if (!hand.WaitFor([owner] { return Shown(owner) && TVNCustomLoadingDialog::instance() == nullptr; },
+                              QStringLiteral("the %1 window").arg(window))
+                || !KeyboardOn(hand, owner, QStringLiteral("the %1 window").arg(window)))
+                return false;
+            Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list...")); });
+            if (!hand.WaitFor(
+                    [] {
+                        TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance();
+                        return Shown(loading) && loading->labelText().contains(QStringLiteral("The camera does not answer."));
+                    },
+                    QStringLiteral("the loading window saying that the camera does not answer")))
+                return false;
+            if (way == QLatin1String("close button")) {
+                if (!hand.Click([owner]() -> QWidget* {
+                                    if (auto* login = qobject_cast<YdLoginWindow*>(owner))
+                                        return login->findChild<QWidget*>(QStringLiteral("LoginWindowClose"));
+                                    return static_cast<TVNCustomMainWindow*>(owner)->cTitleBar()->cCloseButton();
+                                },
+                                QStringLiteral("the close button")))
+                    return false;
+            } else if (way == QLatin1String("Alt+F4")) {
+                if (!hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")}))
+                    return false;
+            } else {
+                const WId id = Hand::OnGui([owner, way] {
+                    QWidget* closed = way == QLatin1String("a taskbar's close") ? owner : TVNCustomLoadingDialog::instance();
+                    return closed != nullptr ? closed->effectiveWinId() : WId(0);
+                });
+                if (id == 0 || !hand.AskWindowManager(id, "_NET_CLOSE_WINDOW", {0, 2}))
+                    return false;
+            }
+            return hand.WaitFor(
+                [] {
+                    auto* box = qobject_cast<TVNCustomMessageBox*>(ShownBox());
+                    return box != nullptr && box->cText() == QStringLiteral("Exit now?");
+                },
+                QStringLiteral("\"Exit now?\" after the %1").arg(way));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // No: the client goes on.
+        QVERIFY(m_window != nullptr && m_window->isVisible() != (window == QLatin1String("monitor")));
+    }
 };
 
 int main(int argc, char** argv)
