@@ -316,8 +316,10 @@ TVNCustomLoadingDialog::~TVNCustomLoadingDialog()
 void TVNCustomLoadingDialog::SetLabelText(const QString& text)
 {
     m_text = text.isEmpty() ? TVNCustom::kitText("Loading...") : text;
-    m_label->setText(m_pastBound ? m_text + QLatin1Char('\n')
-                                       + TVNCustom::kitText("The camera does not answer. Close the window to exit.")
+    // Each sentence on a line of its own: wrapped, a sentence stays whole where it fits.
+    m_label->setText(m_pastBound ? QStringList{m_text, TVNCustom::kitText("The camera does not answer."),
+                                               TVNCustom::kitText("Close the window to exit.")}
+                                       .join(QLatin1Char('\n'))
                                  : m_text);
     adjustSize();
     if (isVisible())

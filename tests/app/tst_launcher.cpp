@@ -38,15 +38,17 @@ struct Run
     // made it its own), the client and the virtual display go with it.
     ~Run()
     {
-        if (launcher.state() == QProcess::NotRunning)
-            return;
-        const qint64 group = launcher.processId();
-        if (group > 0)
-            ::kill(-pid_t(group), SIGKILL);
+        if (launcher.state() != QProcess::NotRunning) {
+            const qint64 group = launcher.processId();
+            if (group > 0)
+                ::kill(-pid_t(group), SIGKILL);
+        }
+        // Also once the launcher is gone (killed by the row): what it left must not outlive the row.
         for (qint64 pid : {clientPid, displayPid})
-            if (pid > 0)
+            if (pid > 0 && ::kill(pid_t(pid), 0) == 0)
                 ::kill(pid_t(pid), SIGKILL);
-        launcher.waitForFinished(10000);
+        if (launcher.state() != QProcess::NotRunning)
+            launcher.waitForFinished(10000);
     }
 
     QString dataDir() const { return dir.path() + QStringLiteral("/data"); }
