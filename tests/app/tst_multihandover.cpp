@@ -20,6 +20,7 @@
 #include "TVNCustomComboBoxWithIcon.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomLoginButton.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -299,6 +300,45 @@ private slots:
         QCOMPARE(watch.left, QStringList());
         QCOMPARE(lastClosed.count(), 0);
         QCOMPARE(code, 7);
+    }
+
+    // No camera logged in: the title bar's Camera Monitoring opens the monitor all the same (its
+    // Camera Management logs cameras in), after every way of having none.
+    void monitorOpensWithoutACamera_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("a first start, its login dialog closed") << QStringLiteral("none");
+        QTest::newRow("after Log Out") << QStringLiteral("logout");
+        QTest::newRow("an Operator after closing the monitor") << QStringLiteral("operator");
+    }
+    void monitorOpensWithoutACamera()
+    {
+        QFETCH(QString, before);
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        YdMultiClient* monitor = w.MultiClient();
+        const auto noCamera = [&] {
+            return YdControlManager::Instance()->GetDeviceIndexList().isEmpty() && w.isVisible() && !monitor->isVisible()
+                   && !TVNCustomLoadingDialog::isLoading(0);
+        };
+        if (before == QLatin1String("logout")) {
+            QVERIFY(SimCameras::Login(1, QStringLiteral("Admin")));
+            w.OnSigLogin(1);
+            w.OnSigLogOutCamera();
+        } else if (before == QLatin1String("operator")) {
+            QVERIFY(SimCameras::Login(1, QStringLiteral("Operator")));
+            w.OnSigLogin(1);
+            QTRY_VERIFY2_WITH_TIMEOUT(monitor->isVisible(), "the Operator's monitor", 20000);
+            QTest::mouseClick(monitor->cTitleBar()->cCloseButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(noCamera(), "the main window without a camera", 20000);
+        QVERIFY(w.ToolButton(VextraClient::BtnMonitoring)->isEnabled());
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(monitor->isVisible() && !w.isVisible(), "the monitor", 20000);
+        QVERIFY(monitor->close());
+        QTRY_VERIFY2_WITH_TIMEOUT(w.isVisible(), "the main window back", 20000);
     }
 
     // Edit in a cell brings the main window back on that camera.
