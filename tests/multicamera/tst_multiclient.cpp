@@ -643,7 +643,8 @@ void tst_multiclient::windowGeometry_data()
 {
     QTest::addColumn<QSize>("available");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("800x600") << QSize(800, 600) << QRect(QPoint(88, 15), QPoint(624, 570));
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("1024x768") << QSize(1024, 768) << QRect(112, 19, 800, 711);
     QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
     QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(277, 156, 1366, 768);
