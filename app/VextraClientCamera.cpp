@@ -377,7 +377,11 @@ void VextraClient::OnMultiClientClosed()
     if (manager == nullptr || m_multiClient == nullptr)
         return;
     const int camera = m_multiClient->GetReturnCameraID();
-    show();
+    // First shown now (the monitor opened at start-up): as a plain start shows it.
+    if (m_everShown)
+        show();
+    else
+        ShowAtStart();
     UpdateLanguageCheck();
     QCoreApplication::processEvents();
     TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);

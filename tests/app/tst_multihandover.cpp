@@ -25,6 +25,7 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
+#include "SysPortTest.h"
 #include "TestWait.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
@@ -890,6 +891,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
         QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
         QCOMPARE(watcher.workerAlive, QVector<bool>{false});
+    }
+
+    // With monitoring at start-up the main window first shows when the monitor closes: as after a
+    // plain start, maximized on a desktop smaller than its usual size.
+    void mainWindowAfterTheStartupMonitor_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("800x600") << QSize(800, 600) << true;
+        QTest::newRow("1024x768") << QSize(1024, 768) << true;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+    }
+    void mainWindowAfterTheStartupMonitor()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(bool, maximized);
+        const QRect desk(QPoint(0, 0), desktop);
+        SysPort::Test::SetScreen(desk, desk);
+        const auto screen = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+        QLocalCfg::GetInstance()->SetRunMonitor(true);
+        const auto setting = qScopeGuard([] { QLocalCfg::GetInstance()->SetRunMonitor(false); });
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.OnMultiCameraClicked();   // what the start does with monitoring set
+        QVERIFY(w.MultiClient()->isVisible());
+        QVERIFY(!w.isVisible());
+        w.MultiClient()->close();
+        QVERIFY(QXK_WAIT_FOR(w.isVisible() && !w.MultiClient()->isVisible(), "the main window for the monitor", 10000));
+        QCOMPARE(w.isMaximized(), maximized);
+        if (!maximized)
+            QCOMPARE(w.geometry(), QRect(277, 156, 1366, 768));
+        // and alike after the next round
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(w.MultiClient()->isVisible() && !w.isVisible(), "the monitor again", 10000));
+        w.MultiClient()->close();
+        QVERIFY(QXK_WAIT_FOR(w.isVisible(), "the main window again", 10000));
+        QCOMPARE(w.isMaximized(), maximized);
     }
 
     // Last: the start-up path tears the services down when the window closes.
