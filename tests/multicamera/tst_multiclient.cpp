@@ -486,9 +486,11 @@ void tst_multiclient::operatorEditSwitchesRoleFirst()
         QVERIFY(window.Grid()->FindRender(1) != nullptr);
         return;
     }
-    // The failed login's error under "Prompt"; the camera stays logged out.
-    QCOMPARE(TVNCustomTest::Messages().size(), 1);
-    QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Prompt"));
+    // The refused login is offered again for the camera, with its reason there rather than in a
+    // box; closed, the camera stays logged out.
+    QVERIFY2(!TVNCustomTest::ExecLog().isEmpty() && TVNCustomTest::ExecLog().last() == QLatin1String("YdMultiLoginDlg"),
+             qPrintable(TVNCustomTest::ExecLog().join(QStringLiteral(", "))));
+    QVERIFY(TVNCustomTest::Messages().isEmpty());
     QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
 }
 
