@@ -693,6 +693,7 @@ void VextraClient::changeEvent(QEvent* event)
 
 void VextraClient::showEvent(QShowEvent* event)
 {
+    m_everShown = true;
     setAttribute(Qt::WA_Mapped);
     TVNCustomMainWindow::showEvent(event);
 }

@@ -317,6 +317,8 @@ private:
     QString m_schemeNameAtMonitorEntry;
     // The monitor was asked for while its close was under way.
     bool m_monitorAfterClose = false;
+    // Shown once: the monitor opened at start-up leaves the first showing to its close.
+    bool m_everShown = false;
     // Whether the close is accepted, and what it does; closeEvent says the outcome.
     void HandleClose(QCloseEvent* event);
 

@@ -381,7 +381,11 @@ void VextraClient::OnMultiClientClosed()
         return;
     }
     const int camera = m_multiClient->GetReturnCameraID();
-    show();
+    // First shown now (the monitor opened at start-up): as a plain start shows it.
+    if (m_everShown)
+        show();
+    else
+        ShowAtStart();
     UpdateLanguageCheck();
     QCoreApplication::processEvents();
     TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);

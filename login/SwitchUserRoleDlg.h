@@ -29,6 +29,8 @@ public:
     bool IsSwitching() const { return m_switching; }
     bool IsSwitchSuccess() const { return m_success; }
     QString GetErrorMsg() const { return m_error; }
+    // The role the switch asked for (0 before OK).
+    int TriedRole() const { return m_role; }
 
     // 1 Administrator .. 4 Operator; empty for any other number.
     static QString GetRoleText(int role);

@@ -651,6 +651,23 @@ void YdDeviceOptWidget::OnLoginBtnClicked(QTreeWidgetItem* pItem)
     emit SigLogin(index);
 }
 
+bool YdDeviceOptWidget::OfferLoginAfterRefusal(QWidget* over, int cameraIndex, int role, const QString& reason)
+{
+    QEB_STRUCT_DEVICE_INFO record;
+    if (!GetDeviceInfo(cameraIndex, &record) || record.state() == QEB_DEV_STATE_LOGGED_IN
+        || record.state() == QEB_DEV_STATE_CONNECTED)
+        return false;
+    YdMultiLoginDlg dialog(over != nullptr ? over : this);
+    dialog.SetDeviceInfo(record);
+    dialog.LoginPanel()->ShowRefusedLogin(role, reason);
+    dialog.exec();
+    if (!dialog.GetResult())
+        return false;
+    SetCameraItemState(cameraIndex, QEB_DEV_STATE_LOGGED_IN);
+    emit SigLogin(cameraIndex);
+    return true;
+}
+
 void YdDeviceOptWidget::OnUpdateCamera(QTreeWidgetItem* item)
 {
     const int index = item->data(0, YdDeviceTree::RoleIndex).toInt();

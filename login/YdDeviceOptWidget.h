@@ -75,6 +75,10 @@ public:
     void Retranslate();
     // A button that shows only its pictures: normal, hover, pressed, disabled (empty: none).
     static void SetImageButton(TVNCustomPushButton* button, const QStringList& images);
+    // The login dialog, over `over`, for a camera whose login was just refused for `role` (a
+    // switch of role): that role offered, the camera's reason shown. True when the camera is
+    // logged in after it.
+    bool OfferLoginAfterRefusal(QWidget* over, int cameraIndex, int role, const QString& reason);
 
     // Children, for the hosting windows and tests.
     YdDeviceTree* DeviceTree() const { return m_tree; }

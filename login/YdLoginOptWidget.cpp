@@ -408,6 +408,9 @@ void YdLoginOptWidget::UpdateLoginPanel()
         m_remember->setChecked(true);
         m_roleCombo->setCurrentText(GetRoleText(role));
         m_remember->setChecked(store->IsEnableAutoLogin(key.constData(), role));
+    } else if (m_logInOffered && !GetRoleText(role).isEmpty()) {
+        // The role last tried on this camera (a refused switch of role), password or not.
+        m_roleCombo->setCurrentText(GetRoleText(role));
     }
 
     m_loginButton->setEnabled(m_logInOffered ? !m_password->text().isEmpty() : true);
@@ -415,6 +418,17 @@ void YdLoginOptWidget::UpdateLoginPanel()
     m_loginButton->update();
 
     ConnectFillSignals(true);
+}
+
+void YdLoginOptWidget::ShowRefusedLogin(int role, const QString& reason)
+{
+    // The role that was refused (a switch of role asks for another one than the box showed):
+    // the next try goes with it.
+    const QString tried = GetRoleText(role);
+    if (!tried.isEmpty() && m_roleCombo->currentText() != tried)
+        m_roleCombo->setCurrentText(tried);
+    SetPasswordErrorStyle(true);
+    m_errorLabel->setText(reason);
 }
 
 void YdLoginOptWidget::SetControlsEnabled(bool on)
@@ -505,15 +519,9 @@ void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strEr
         else
             YD_CORE_LOG(3, kFunction, "DisableAutoLogin Failed SN %s", serial.constData());
         emit SigShowLoginWindow(info.nCameraID);
-        // The role that was refused (a switch of role asks for another one than the box showed):
-        // the next try goes with it.
-        const QString tried = GetRoleText(info.nLoginRole);
-        if (!tried.isEmpty() && m_roleCombo->currentText() != tried)
-            m_roleCombo->setCurrentText(tried);
         if (nErrorCode == kWrongPasswordCode && m_autoLoginStored)
             m_remember->setChecked(false);
-        SetPasswordErrorStyle(true);
-        m_errorLabel->setText(strError);
+        ShowRefusedLogin(info.nLoginRole, strError);
         return;
     }
 

@@ -50,6 +50,9 @@ public:
 
     void Retranslate();
     void UpdateLoginPanel();
+    // The shown camera's login was refused for `role`: the next try is offered with that role,
+    // the password marked and the camera's reason beside it.
+    void ShowRefusedLogin(int role, const QString& reason);
 
     // 1-4 for the selected role text, 0 when none matches.
     int GetCurrentRole() const;

@@ -21,6 +21,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
+#include "YdDeviceOptWidget.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdLoginOptWidget.h"
@@ -550,6 +551,13 @@ void YdMultiClient::OnEditCameraID(int nCameraID)
         return;
     }
     const QString error = dialog.GetErrorMsg().isEmpty() ? tr("Switching role failed.") : dialog.GetErrorMsg();
+    // The old session is gone: the login is offered again for that camera with the role tried,
+    // and a login there goes on to the editing the switch was for.
+    if (m_cameraManager != nullptr && YdControlManager::Instance()->GetDevice(nCameraID) == nullptr) {
+        if (m_cameraManager->CameraList()->OfferLoginAfterRefusal(this, nCameraID, dialog.TriedRole(), error))
+            CloseTowards(nCameraID);
+        return;
+    }
     TVNCustomMessageBox::error(this, error, tr("Prompt"));
 }
 

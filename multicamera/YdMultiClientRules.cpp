@@ -8,9 +8,20 @@ QRect WindowRect(int availableWidth, int availableHeight)
     if (availableWidth >= 1366 && availableHeight >= 768)
         return QRect(static_cast<int>((availableWidth - 1366) * 0.5), static_cast<int>((availableHeight - 768) * 0.5),
                      1366, 768);
-    // Both corners belong to the window.
-    return QRect(QPoint(static_cast<int>(availableWidth * 0.11), static_cast<int>(availableHeight * 0.025)),
-                 QPoint(static_cast<int>(availableWidth * 0.78), static_cast<int>(availableHeight * 0.95)));
+    // Both corners belong to the window; grown to the smallest size, it stays on the desktop.
+    QRect rect(QPoint(static_cast<int>(availableWidth * 0.11), static_cast<int>(availableHeight * 0.025)),
+               QPoint(static_cast<int>(availableWidth * 0.78), static_cast<int>(availableHeight * 0.95)));
+    rect.setSize(rect.size().expandedTo(MinimumSize(availableWidth, availableHeight)));
+    rect.moveTo(qMax(0, qMin(rect.left(), availableWidth - rect.width())),
+                qMax(0, qMin(rect.top(), availableHeight - rect.height())));
+    return rect;
+}
+
+QSize MinimumSize(int availableWidth, int availableHeight)
+{
+    // As the main window's. Less leaves the cells no room for their headers' names and their
+    // pictures.
+    return QSize(800, 600).boundedTo(QSize(availableWidth, availableHeight));
 }
 
 float FrameRateFor(int shownCount)

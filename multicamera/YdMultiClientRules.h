@@ -17,8 +17,10 @@ typedef TVNCustomMultiSquare::CeilIndex CeilIndex;
 typedef QMap<QPair<int, int>, QString> CellBindMap;   // (row, column) -> camera key
 
 // Window rectangle for the available screen area (from the screen origin): 1366 x 768 where that
-// fits, else a part of the area.
+// fits, else a part of the area, no smaller than MinimumSize.
 QRect WindowRect(int availableWidth, int availableHeight);
+// The smallest window on that area: 800 x 600, or the area where that is smaller.
+QSize MinimumSize(int availableWidth, int availableHeight);
 
 // Frame-rate limit per shown camera: 30 shared by up to four cameras, 5 beyond (and for none).
 float FrameRateFor(int shownCount);

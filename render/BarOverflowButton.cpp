@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
@@ -76,6 +77,17 @@ void BarOverflowButton::Offer(QAbstractButton* button, QMenu* submenu, std::func
                 button->click();
         });
     m_entries.append({button, action, std::move(prepare), {}});
+    // the entry's name follows the button's tool tip (a language switch, a zoom figure in it)
+    button->installEventFilter(this);
+}
+
+bool BarOverflowButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        for (const Entry& e : m_entries)
+            if (e.button == watched)
+                e.action->setText(e.button->toolTip());
+    return TVNCustomPushButton::eventFilter(watched, event);
 }
 
 void BarOverflowButton::OfferSwitch(QAbstractButton* button, std::function<bool()> on)

@@ -36,6 +36,9 @@ public:
 public slots:
     void OnClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Entry
     {

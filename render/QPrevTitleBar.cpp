@@ -172,8 +172,6 @@ QPrevTitleBar::~QPrevTitleBar()
 
 void QPrevTitleBar::Retranslate()
 {
-    m_zoomIn->setToolTip(tr("Zoom In"));
-    m_zoomOut->setToolTip(tr("Zoom Out"));
     m_more->setToolTip(tr("More"));
     ShowFitLook();
     if (m_save)
@@ -206,6 +204,17 @@ void QPrevTitleBar::FitToWidth()
     if (m_run != nullptr)
         dropOrder << QList<QWidget*>{m_runOnce} << QList<QWidget*>{m_run};
     BarFitter::Fit(this, dropOrder, m_more);
+    ShowZoomFigure();
+}
+
+void QPrevTitleBar::ShowZoomFigure()
+{
+    const bool elsewhere = m_zoomLabel->isHidden() && !m_zoomFigure.isEmpty();
+    const auto tip = [&](const QString& name) {
+        return elsewhere ? QStringLiteral("%1 (%2)").arg(name, m_zoomFigure) : name;
+    };
+    m_zoomIn->setToolTip(tip(tr("Zoom In")));
+    m_zoomOut->setToolTip(tip(tr("Zoom Out")));
 }
 
 void QPrevTitleBar::resizeEvent(QResizeEvent* event)
@@ -241,12 +250,16 @@ int QPrevTitleBar::RunState() const
 
 void QPrevTitleBar::SetZoomPercent(unsigned percent)
 {
-    m_zoomLabel->setText(QStringLiteral(" %1%").arg(percent));
+    m_zoomFigure = QStringLiteral("%1%").arg(percent);
+    m_zoomLabel->setText(QLatin1Char(' ') + m_zoomFigure);
+    ShowZoomFigure();
 }
 
 void QPrevTitleBar::ClearZoomPercent()
 {
+    m_zoomFigure.clear();
     m_zoomLabel->setText(QStringLiteral(" --%"));
+    ShowZoomFigure();
 }
 
 QString QPrevTitleBar::ZoomText() const

@@ -69,6 +69,9 @@ private:
     // A narrow view drops the zoom percentage, then the fit button, before anything overlaps; the
     // buttons dropped stay in the overflow menu.
     void FitToWidth();
+    // Where the bar has no room for the zoom figure, the zoom buttons' tool tips (and their
+    // entries in the More menu) give it.
+    void ShowZoomFigure();
     void ShowFitLook();
 
     int m_mode;
@@ -84,6 +87,7 @@ private:
     TVNCustomLabel* m_zoomLabel = nullptr;
     BarOverflowButton* m_more = nullptr;
     QList<QWidget*> m_zoomDashes;
+    QString m_zoomFigure;   // "45%"; empty while there is no picture
     bool m_saveWanted = true;   // the save buttons belong to the run view only
     bool m_actualSize = false;
     CRunStateWidget* m_badge = nullptr;

@@ -669,6 +669,15 @@ static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info,
     return true;
 }
 
+void SchemeRunWidget::ForgetFrameCounts()
+{
+    // The totals of the frames of the camera that was current: the next camera's record is not
+    // held back for them.
+    m_pictureSentTotal = -1;
+    m_receivedTotal = -1;
+    m_panelTotal = -1;
+}
+
 bool SchemeRunWidget::FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const
 {
     // A run once whose frame has not come, a picture still decoding or waiting for the view, or
@@ -771,6 +780,10 @@ void SchemeRunWidget::SyncRunStatus(bool resetCounters)
             m_runInfo->ResetDisplay();
             camera->RunAllTestImages();
             emit m_runInfo->SigUpdateRuntimeInfo(info);
+        } else {
+            // The camera keeps its record over a login, a switch of role or a choice in the
+            // camera box: the panel shows it (after a frame still on its way, if one is).
+            UpdateRuntimeInfo();
         }
     }
 }
@@ -1114,6 +1127,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         SetRunReason(RUN_REASON_USER);
         m_runInfo->ResetDisplay();
         m_cardResult = SOLUTION_RESULT();
+        ForgetFrameCounts();
         break;
     case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
         ChangeRunMode(RUN_MODE_STOP, false, false);
@@ -1146,6 +1160,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         m_runInfo->ResetDisplay();
         m_cardResult = SOLUTION_RESULT();
         ChangeRunMode(RUN_MODE_PAUSE, false, true);
+        ForgetFrameCounts();
         break;
     default:
         break;

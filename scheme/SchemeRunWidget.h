@@ -202,6 +202,7 @@ private:
     void BroadcastCameraKey(int messageId, IYdDeviceControl* camera);
     void StartInfoTimer();
     bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
+    void ForgetFrameCounts();
     void PostFrame(const ResultFrame& frame);
     void ShowStartFailed();
     // The message followed by the camera's reason for its last refusal, when it gave one.

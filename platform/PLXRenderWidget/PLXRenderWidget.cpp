@@ -303,14 +303,22 @@ void PLXRenderWidget::ZoomMayHaveChanged()
 
 void PLXRenderWidget::ZoomIn()
 {
-    m_fitted = false;
-    SetZoomAbout(m_zoom * kZoomStep, QPointF(width() / 2.0, height() / 2.0));
+    SetUsersZoomAbout(m_zoom * kZoomStep, QPointF(width() / 2.0, height() / 2.0));
 }
 
 void PLXRenderWidget::ZoomOut()
 {
-    m_fitted = false;
-    SetZoomAbout(m_zoom / kZoomStep, QPointF(width() / 2.0, height() / 2.0));
+    SetUsersZoomAbout(m_zoom / kZoomStep, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void PLXRenderWidget::SetUsersZoomAbout(double zoom, const QPointF& pos)
+{
+    SetZoomAbout(zoom, pos);
+    // A picture zoomed in keeps its zoom when the view's size changes; one zoomed back to the
+    // fit or below it (zoom-out at its end) is fitted again with the view.
+    m_fitted = m_zoom <= ClampZoom(FitZoom()) + kZoomEps;
+    if (m_fitted)
+        CentreImage(); // the whole picture, as a fit shows it
 }
 
 void PLXRenderWidget::ZoomRawSize()
@@ -1373,8 +1381,7 @@ void PLXRenderWidget::wheelEvent(QWheelEvent* e)
     const int dy = e->angleDelta().y();
     if (dy == 0)
         return;
-    m_fitted = false;
-    SetZoomAbout(dy > 0 ? m_zoom * kZoomStep : m_zoom / kZoomStep, e->position());
+    SetUsersZoomAbout(dy > 0 ? m_zoom * kZoomStep : m_zoom / kZoomStep, e->position());
     e->accept();
 }
 

@@ -161,6 +161,8 @@ private:
     PLXRender::View CurrentView() const;
     void SetZoomAbout(double zoom, const QPointF& widgetPos);
     void ZoomMayHaveChanged();
+    // A zoom the user asked for (a button, the wheel), about `pos`.
+    void SetUsersZoomAbout(double zoom, const QPointF& pos);
     void CentreImage();
     // The lower bound of the range, or the fit zoom where that is lower.
     double LowestZoom() const;

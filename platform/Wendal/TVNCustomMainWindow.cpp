@@ -2,6 +2,7 @@
 
 #include "TVNCustom.h"
 #include "TVNCustomControlSupport.h"
+#include "TVNCustomDragScroll.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomStyleRegistry.h"
 #include "TVNCustomTest.h"
@@ -321,6 +322,8 @@ void TVNCustomMainWindow::fitToScreen()
         m_centralScroll->setWidgetResizable(true);
         m_centralScroll->viewport()->setAutoFillBackground(false); // the window's colour through it
         m_centralScroll->setWidget(m_central);
+        // a drop target the body scrolled out of view is reached by dragging to the edge
+        new TVNCustomDragScroll(m_centralScroll);
         m_central->show();
         m_centralLayout->addWidget(m_centralScroll);
     }

@@ -26,6 +26,7 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
+#include "SysPortTest.h"
 #include "TestWait.h"
 #include "VextraClient.h"
 #include "YdCentralWindow.h"
@@ -930,6 +931,126 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
         QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
         QCOMPARE(watcher.workerAlive, QVector<bool>{false});
+    }
+
+    // A Switch Role on a cell's Edit that the camera refuses: its old session is gone, and the
+    // login is offered at once for that camera with the role tried and the camera's reason. Its
+    // right password logs in and goes on to the editing; closed instead, Camera Management's Log
+    // In offers that role too.
+    void failedSwitchRoleInACellOffersItsLogin_data()
+    {
+        QTest::addColumn<bool>("logInThen");
+        QTest::newRow("the right password then") << true;
+        QTest::newRow("closed, then Log In in Camera Management") << false;
+    }
+    void failedSwitchRoleInACellOffersItsLogin()
+    {
+        QFETCH(bool, logInThen);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        QLocalCfg::CellBindMap bindings;
+        bindings.insert(qMakePair(0, 0), QStringLiteral("SIM0000001"));
+        QLocalCfg::GetInstance()->SetCameraBindRender(bindings);
+        YdUtilInteface::SetWindowDivision(1);
+        QVERIFY(SimCameras::Login(1, QStringLiteral("Operator")));
+        w.OnSigLogin(1);   // an Operator's login opens the monitor
+        YdMultiClient* monitor = w.MultiClient();
+        QVERIFY(QXK_WAIT_FOR(monitor->isVisible(), "the monitor", 10000));
+        auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
+        QVERIFY(cell != nullptr);
+        QString offeredRole;
+        QString offeredCamera;
+        QString reason;
+        bool passwordOpen = false;
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow*) { return 1; });   // the notice about switching
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+            dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+            QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech9999"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+            return -1;
+        });
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* window) {
+            auto* login = qobject_cast<YdMultiLoginDlg*>(window);
+            if (login == nullptr)
+                return 0;
+            YdLoginOptWidget* panel = login->LoginPanel();
+            offeredRole = panel->RoleCombo()->currentText();
+            offeredCamera = panel->GetDeviceInfo().serial();
+            reason = panel->ErrorLabel()->text();
+            passwordOpen = panel->PasswordEdit()->isEnabled();
+            if (!logInThen)
+                return 0;
+            QTest::keyClicks(panel->PasswordEdit(), QStringLiteral("tech1234"));
+            QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+            QXK_WAIT_FOR(!panel->IsLoginThreadRunning() && !login->isVisible(), "the Technician's login", 20000);
+            return 1;
+        });
+        cell->OnEditButtonClicked();
+        QCOMPARE(offeredCamera, QStringLiteral("SIM0000001"));
+        QCOMPARE(offeredRole, QStringLiteral("Technician"));
+        QVERIFY2(!reason.isEmpty(), "the camera's reason in the login offered");
+        QVERIFY(passwordOpen);
+        QVERIFY2(TVNCustomTest::Messages().isEmpty(), "no box besides the login offered");
+        if (logInThen) {
+            QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window for the editing", 20000));
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+            QCOMPARE(int(YdUtilInteface::GetLoginRole(1)), int(USER_ROLE_TECHNICIAN));
+            return;
+        }
+        QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+        // Camera Management's Log In for that camera: the role tried again.
+        YdDeviceOptWidget* list = monitor->CameraManager()->CameraList();
+        QTreeWidgetItem* item = list->DeviceTree()->findCameraItem(1);
+        QVERIFY(item != nullptr);
+        offeredRole.clear();
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* window) {
+            if (auto* login = qobject_cast<YdMultiLoginDlg*>(window))
+                offeredRole = login->LoginPanel()->RoleCombo()->currentText();
+            return 0;
+        });
+        list->OnLoginBtnClicked(item);
+        QCOMPARE(offeredRole, QStringLiteral("Technician"));
+        monitor->close();
+    }
+
+    // With monitoring at start-up the main window first shows when the monitor closes: as after a
+    // plain start, maximized on a desktop smaller than its usual size.
+    void mainWindowAfterTheStartupMonitor_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("800x600") << QSize(800, 600) << true;
+        QTest::newRow("1024x768") << QSize(1024, 768) << true;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+    }
+    void mainWindowAfterTheStartupMonitor()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(bool, maximized);
+        const QRect desk(QPoint(0, 0), desktop);
+        SysPort::Test::SetScreen(desk, desk);
+        const auto screen = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+        QLocalCfg::GetInstance()->SetRunMonitor(true);
+        const auto setting = qScopeGuard([] { QLocalCfg::GetInstance()->SetRunMonitor(false); });
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.OnMultiCameraClicked();   // what the start does with monitoring set
+        QVERIFY(w.MultiClient()->isVisible());
+        QVERIFY(!w.isVisible());
+        w.MultiClient()->close();
+        QVERIFY(QXK_WAIT_FOR(w.isVisible() && !w.MultiClient()->isVisible(), "the main window for the monitor", 10000));
+        QCOMPARE(w.isMaximized(), maximized);
+        if (!maximized)
+            QCOMPARE(w.geometry(), QRect(277, 156, 1366, 768));
+        // and alike after the next round
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(w.MultiClient()->isVisible() && !w.isVisible(), "the monitor again", 10000));
+        w.MultiClient()->close();
+        QVERIFY(QXK_WAIT_FOR(w.isVisible(), "the main window again", 10000));
+        QCOMPARE(w.isMaximized(), maximized);
     }
 
     // Last: the start-up path tears the services down when the window closes.

@@ -10,6 +10,14 @@
 #include "YdMultiCameraManger.h"
 #include "YdMultiFrameLayout.h"
 #include "YdMultiLoginDlg.h"
+#include "SysPortTest.h"
+#include "TestWait.h"
+#include "TVNCustomDragScroll.h"
+#include "YdDeviceTree.h"
+
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace MultiTestSupport;
 typedef YdMultiCameraManger::CeilIndex CeilIndex;
@@ -29,6 +37,8 @@ private slots:
     void divisionButtonPictureWhenHovered();
     void divisionButtons();
     void pictures();
+    void dragScrollsTheBodyToEveryCell_data();
+    void dragScrollsTheBodyToEveryCell();
 };
 
 void tst_cameramanager::initTestCase()
@@ -240,3 +250,68 @@ void tst_cameramanager::pictures()
 
 QTEST_MAIN(tst_cameramanager)
 #include "tst_cameramanager.moc"
+
+void tst_cameramanager::dragScrollsTheBodyToEveryCell_data()
+{
+    QTest::addColumn<QSize>("desktop");
+    QTest::newRow("800x600") << QSize(800, 600);
+    QTest::newRow("640x480") << QSize(640, 480);
+}
+
+// On a desktop smaller than the dialog its body scrolls: a camera dragged from the list to the
+// edge of the body scrolls it on, so that every cell of nine can take the camera.
+void tst_cameramanager::dragScrollsTheBodyToEveryCell()
+{
+    QFETCH(QSize, desktop);
+    const QRect desk(QPoint(0, 0), desktop);
+    SysPort::Test::SetScreen(desk, desk);
+    const auto screenBack = qScopeGuard([] { SysPort::Test::SetScreen(QRect(), QRect()); });
+    YdUtilInteface::SetWindowDivision(9);
+    QWidget monitor;   // the window it belongs to
+    monitor.setGeometry(desk);
+    monitor.show();
+    YdMultiCameraManger dialog(&monitor);
+    QStringList faults;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("cCentralScroll"));
+        if (scroll == nullptr) {
+            faults << QStringLiteral("the body does not scroll");
+            return 0;
+        }
+        QWidget* view = scroll->viewport();
+        YdMultiFrameLayout* layout = dialog.FrameLayout();
+        QByteArray payload;
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream << qint32(3) << QStringLiteral("SIM-C100");
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(YdDeviceTree::DragFormat()), payload);
+        const auto inView = [&](const CeilIndex& index) {
+            CFrameLayoutOneWidget* cell = layout->CellWidget(index);
+            const QRect face = cell->FaceRect().translated(cell->mapTo(view, QPoint(0, 0)));
+            return view->rect().contains(face);
+        };
+        for (const CeilIndex& corner : {CeilIndex(2, 2), CeilIndex(0, 0)}) {
+            // towards the corner: the edges of the view on its side
+            const bool far = corner.row > 0;
+            const QPoint atEdge(far ? view->width() - 4 : 3, far ? view->height() - 4 : 3);
+            const QPoint pos = layout->mapFrom(view, atEdge);
+            QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(layout, &enter);
+            QDragMoveEvent move(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(layout, &move);
+            if (!QXK_WAIT_FOR(inView(corner), QStringLiteral("cell %1,%2 in view while dragging at the edge")
+                                                  .arg(corner.row).arg(corner.col), 10000)) {
+                faults << QStringLiteral("cell %1,%2 out of reach").arg(corner.row).arg(corner.col);
+                break;
+            }
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(layout, &leave);
+            auto* edge = scroll->findChild<TVNCustomDragScroll*>();
+            if (edge == nullptr || edge->IsScrolling())
+                faults << QStringLiteral("scrolling goes on after the drag left");
+        }
+        return 0;
+    });
+    dialog.ExecWithCellCameras({});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}

@@ -486,9 +486,11 @@ void tst_multiclient::operatorEditSwitchesRoleFirst()
         QVERIFY(window.Grid()->FindRender(1) != nullptr);
         return;
     }
-    // The failed login's error under "Prompt"; the camera stays logged out.
-    QCOMPARE(TVNCustomTest::Messages().size(), 1);
-    QCOMPARE(TVNCustomTest::Messages().first().title, QStringLiteral("Prompt"));
+    // The refused login is offered again for the camera, with its reason there rather than in a
+    // box; closed, the camera stays logged out.
+    QVERIFY2(!TVNCustomTest::ExecLog().isEmpty() && TVNCustomTest::ExecLog().last() == QLatin1String("YdMultiLoginDlg"),
+             qPrintable(TVNCustomTest::ExecLog().join(QStringLiteral(", "))));
+    QVERIFY(TVNCustomTest::Messages().isEmpty());
     QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
 }
 
@@ -643,7 +645,8 @@ void tst_multiclient::windowGeometry_data()
 {
     QTest::addColumn<QSize>("available");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("800x600") << QSize(800, 600) << QRect(QPoint(88, 15), QPoint(624, 570));
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("1024x768") << QSize(1024, 768) << QRect(112, 19, 800, 711);
     QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
     QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(277, 156, 1366, 768);

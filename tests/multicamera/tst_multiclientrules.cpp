@@ -25,7 +25,10 @@ void tst_multiclientrules::windowRect_data()
     QTest::newRow("1920x1040") << QSize(1920, 1040) << QRect(277, 136, 1366, 768);
     QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(277, 156, 1366, 768);
     QTest::newRow("exactly 1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768);
-    QTest::newRow("800x600") << QSize(800, 600) << QRect(QPoint(88, 15), QPoint(624, 570));
+    // Never narrower than 800 nor lower than 600, or the desktop where that is smaller.
+    QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 800, 600);
+    QTest::newRow("800x570 (a panel)") << QSize(800, 570) << QRect(0, 0, 800, 570);
+    QTest::newRow("1024x768") << QSize(1024, 768) << QRect(112, 19, 800, 711);
     QTest::newRow("1280x720") << QSize(1280, 720) << QRect(QPoint(140, 18), QPoint(998, 684));
     QTest::newRow("wide but low") << QSize(1920, 700) << QRect(QPoint(211, 17), QPoint(1497, 665));
 }
@@ -37,6 +40,9 @@ void tst_multiclientrules::windowRect()
     const QRect got = WindowRect(available.width(), available.height());
     QCOMPARE(got, rect);
     QVERIFY2(QRect(QPoint(0, 0), available).contains(got), "the window reaches beyond the desktop");
+    const QSize minimum = MinimumSize(available.width(), available.height());
+    QCOMPARE(minimum, QSize(800, 600).boundedTo(available));
+    QVERIFY2(got.width() >= minimum.width() && got.height() >= minimum.height(), "smaller than its minimum");
 }
 
 void tst_multiclientrules::frameRate_data()

@@ -116,13 +116,16 @@ private slots:
     // needed controls; nothing is squeezed below its size or drawn over a neighbour.
     void narrowBarsHideInsteadOfOverlapping_data()
     {
+        QTest::addColumn<int>("mode");   // 0 the main window's view, 1 a monitor cell's
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("everythingShown");
-        QTest::newRow("narrow") << 360 << false;
-        QTest::newRow("wide") << 900 << true;
+        QTest::newRow("narrow") << 0 << 360 << false;
+        QTest::newRow("a monitor cell's, narrow") << 1 << 170 << false;
+        QTest::newRow("wide") << 0 << 900 << true;
     }
     void narrowBarsHideInsteadOfOverlapping()
     {
+        QFETCH(int, mode);
         QFETCH(int, width);
         QFETCH(bool, everythingShown);
         auto readable = [](QWidget* bar) {
@@ -146,10 +149,11 @@ private slots:
             return true;
         };
         QWidget host;
-        QPrevTitleBar title(0, &host);
+        QPrevTitleBar title(mode, &host);
         QPrevStatusBar status(&host, 1920);
         status.SetTotalCost(12);
         status.SetPixelColor(115, 122, 135);
+        title.SetZoomPercent(45);
         title.setGeometry(0, 0, width, title.height());
         status.setGeometry(0, 40, width, status.height());
         host.resize(width, 100);
@@ -159,7 +163,7 @@ private slots:
         QVERIFY(readable(&title));
         QVERIFY(readable(&status));
         if (everythingShown)
-            QVERIFY(title.ZoomInButton()->isVisible() && title.SaveButton()->isVisible());
+            QVERIFY(title.ZoomInButton()->isVisible() && title.SaveButton() != nullptr && title.SaveButton()->isVisible());
         QLabel* zoom = nullptr;
         for (QLabel* l : title.findChildren<QLabel*>()) {
             if (l->text() == title.ZoomText())
@@ -170,6 +174,20 @@ private slots:
         // Whatever is hidden stays readable in the tool tip.
         QCOMPARE(status.toolTip().contains(status.ToolCostText()), !everythingShown);
         QVERIFY(status.findChildren<QLabel*>().first()->isVisible());
+        // the zoom figure: in the zoom buttons' tool tips, and so in their More menu entries
+        QCOMPARE(title.ZoomInButton()->toolTip().contains(QStringLiteral("45%")), !everythingShown);
+        QCOMPARE(title.ZoomOutButton()->toolTip().contains(QStringLiteral("45%")), !everythingShown);
+        if (auto* more = title.findChild<BarOverflowButton*>(QStringLiteral("BarOverflow")); more->isVisible()) {
+            QTest::mouseClick(more, Qt::LeftButton); // brings the entries up to date; the test answers no choice
+            QStringList entries;
+            for (QAction* a : more->Menu()->actions())
+                if (a->isVisible())
+                    entries << a->text();
+            if (!title.ZoomInButton()->isVisible())
+                QVERIFY2(entries.contains(title.ZoomInButton()->toolTip()), qPrintable(entries.join(", ")));
+        }
+        title.ClearZoomPercent();
+        QVERIFY(!title.ZoomInButton()->toolTip().contains(QLatin1Char('%')));
     }
 
     void overflowMenuPictures_data()

@@ -353,6 +353,54 @@ private slots:
             QVERIFY2(qAbs(bright.center().y() - w->rect().center().y()) <= 2, "a line across the middle");
     }
 
+    // The view resized (a monitor restored, maximized again) after the user zoomed: a picture
+    // zoomed in keeps its zoom, one zoomed back to the fit or below it is fitted to the new size.
+    void resizeAfterTheUsersZoom_data()
+    {
+        QTest::addColumn<QString>("steps");   // i in, o out; w / v the wheel in / out
+        QTest::addColumn<bool>("refits");
+        QTest::newRow("in") << "i" << false;
+        QTest::newRow("in, then out to the fit") << "io" << true;
+        QTest::newRow("in, then out until zoom-out greys") << "iiooooooooooooo" << true;
+        QTest::newRow("out below the fit") << "oo" << true;
+        QTest::newRow("wheel in, then out until it stops") << "wwvvvvvvvvvvvv" << true;
+        QTest::newRow("wheel in twice, out once") << "wwv" << false;
+    }
+    void resizeAfterTheUsersZoom()
+    {
+        QFETCH(QString, steps);
+        QFETCH(bool, refits);
+        QScopedPointer<PLXRenderWidget> w(Make());
+        w->SetImageZoomRange(0.25f, 16.0f);
+        for (QChar step : steps) {
+            if (step == 'i') {
+                w->ZoomIn();
+            } else if (step == 'o') {
+                w->ZoomOut();
+            } else {
+                const QPoint at(400, 300);
+                QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, step == 'w' ? 120 : -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(w.data(), &wheel);
+            }
+        }
+        const float zoomed = w->GetCurrentZoomRatio();
+        for (const QSize& size : {QSize(300, 180), QSize(1000, 900)}) {
+            w->resize(size);
+            const double fit = qMin(size.width() / 400.0, size.height() / 300.0);
+            if (refits) {
+                QVERIFY2(Near(w->GetCurrentZoomRatio(), fit, 1e-6),
+                         qPrintable(QStringLiteral("%1 at %2x%3, fit %4").arg(w->GetCurrentZoomRatio())
+                                        .arg(size.width()).arg(size.height()).arg(fit)));
+                // whole and centred
+                const QPoint centre = w->MapImageToWidget({0.5, 0.5});
+                QVERIFY(qAbs(centre.x() - size.width() / 2) <= 1 && qAbs(centre.y() - size.height() / 2) <= 1);
+            } else {
+                QCOMPARE(w->GetCurrentZoomRatio(), zoomed);
+            }
+        }
+    }
+
     void sameSizeFramesKeepTheUsersZoom()
     {
         PLXRenderWidget* w = Make();

@@ -1,0 +1,164 @@
+#include <QtTest>
+
+#include "helpers/MainWindowLogin.h"
+#include "RunInfoWidget.h"
+#include "YfRenderWidget.h"
+
+using namespace MainWindowLogin;
+
+// The run panel shows the record of the camera that became current, whichever way it became so:
+// its counts, and its verdict once it counted a frame.
+class tst_RunPanelRecord : public Fixture
+{
+    Q_OBJECT
+
+    static DEVICE_RUNTIME_INFO recordOf(int index)
+    {
+        DEVICE_RUNTIME_INFO info;
+        std::memset(&info, 0, sizeof info);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(index);
+        if (camera != nullptr)
+            camera->GetRuntimeInfo(&info);
+        return info;
+    }
+
+    // Run Once on the run page until the current camera counted `frames` more, each shown.
+    static bool runFrames(VextraClient& w, int frames)
+    {
+        SchemeRunWidget* page = w.CentralWindow()->RunPage();
+        for (int i = 0; i < frames; ++i) {
+            const qint64 next = qint64(recordOf(-1).nTotalNum) + 1;
+            QTest::mouseClick(page->RunOnceButton(), Qt::LeftButton);
+            if (!QXK_WAIT_FOR(page->RunInfo()->TotalText() == QStringLiteral("Total: %1").arg(next),
+                              QStringLiteral("Total: %1 on the panel").arg(next), 20000))
+                return false;
+        }
+        // A person's next step comes after the page's polls of the record have ended.
+        return QXK_WAIT_FOR(!page->IsInfoTimerActive(), "the end of the run page's polls", 20000);
+    }
+
+    // The panel as the camera's record reads: counts, and the verdict with a total above 0.
+    static bool panelShows(VextraClient& w, int index, const char* what)
+    {
+        RunInfoWidget* panel = w.CentralWindow()->RunPage()->RunInfo();
+        DEVICE_RUNTIME_INFO info;
+        const auto agrees = [&] {
+            info = recordOf(index);
+            const QString badge = info.nCurResult == 1 ? QStringLiteral(":/Client/VextraClient/bg_ng.png")
+                                                       : QStringLiteral(":/Client/VextraClient/bg_ok.png");
+            return info.nTotalNum > 0 && panel->TotalText() == QStringLiteral("Total: %1").arg(info.nTotalNum)
+                   && panel->NgText() == QStringLiteral("NG: %1").arg(info.nNGNum) && panel->BadgeImage() == badge;
+        };
+        if (QTest::qWaitFor(agrees, 10000))
+            return true;
+        qWarning("%s: waited for the camera's record (Total %lld, NG %lld, result %d), the panel shows \"%s\", \"%s\", %s",
+                 what, static_cast<long long>(info.nTotalNum), static_cast<long long>(info.nNGNum), info.nCurResult,
+                 qPrintable(panel->TotalText()), qPrintable(panel->NgText()), qPrintable(panel->BadgeImage()));
+        return false;
+    }
+
+    static bool switchRoleTo(VextraClient& w, const QString& role, const QString& password, int expected)
+    {
+        TVNCustomTest::PushExecAnswer([role, password](TVNCustomMainWindow* window) {
+            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+            dialog->RoleCombo()->setCurrentText(role);
+            QTest::keyClicks(dialog->PasswordEdit(), password);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            return -1;
+        });
+        w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
+        return QXK_WAIT_FOR(int(YdUtilInteface::GetLoginRole(-1)) == expected, "the switch of role", 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!Start())
+            QSKIP("The simulated cameras are not part of this build.");
+    }
+    void init()
+    {
+        TVNCustomTest::Reset();
+        YdSimWorld::Instance().Reset();
+        forgetRememberedLogins();
+    }
+    void cleanup() { Close(); }
+
+    void cameraBecomingCurrentShowsItsRecord_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("login window") << "login";
+        QTest::newRow("login window, the same camera again") << "relogin";
+        QTest::newRow("Switch Role") << "switch role";
+        QTest::newRow("camera box") << "camera box";
+    }
+    void cameraBecomingCurrentShowsItsRecord()
+    {
+        QFETCH(QString, way);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(!logInAs(w, 1, QStringLiteral("admin123"), false).isEmpty());
+        const int first = YdUtilInteface::GetCurrentCameraIndex();
+        QVERIFY(runFrames(w, 3));
+        QVERIFY(panelShows(w, first, "after the runs"));
+        if (way == "login" || way == "camera box") {
+            // Another camera through the login window: current, with its record of nothing yet.
+            int second = -1;
+            for (int index : {2, 3, 6}) {
+                if (index == first)
+                    continue;
+                second = withLoginPanel(w, [](YdLoginOptWidget* panel) {
+                    panel->RoleCombo()->setCurrentIndex(0);
+                    QTest::keyClicks(panel->PasswordEdit(), QStringLiteral("admin123"));
+                    QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+                    QXK_WAIT_FOR(!panel->IsLoginThreadRunning(), "the second login", 20000);
+                    QCoreApplication::processEvents();
+                }, index);
+                if (second >= 0)
+                    break;
+            }
+            QVERIFY2(second >= 0, "another camera in the list");
+            QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == second, "the second camera current", 20000));
+            QVERIFY(runFrames(w, 2));
+            QVERIFY(panelShows(w, second, "the second camera after its runs"));
+            if (way == "login") {
+                // The first camera again, logged out and in through the login window.
+                withLoginPanel(w, [&](YdLoginOptWidget* panel) {
+                    QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+                    QXK_WAIT_FOR(YdControlManager::Instance()->GetDevice(first) == nullptr, "the first camera's logout",
+                                 20000);
+                }, first);
+                QVERIFY(YdControlManager::Instance()->GetDevice(first) == nullptr);
+                QVERIFY(withLoginPanel(w, [](YdLoginOptWidget* panel) { logIn(panel, QStringLiteral("admin123")); },
+                                       first) == first);
+            } else {
+                const int item = w.CameraCombo()->findData(first);
+                QVERIFY(item >= 0);
+                w.CameraCombo()->setCurrentIndex(item);
+            }
+            QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == first, "the first camera current", 20000));
+        } else if (way == "relogin") {
+            // Logged out and in again at once: the camera's own session ends, its record stays.
+            withLoginPanel(w, [&](YdLoginOptWidget* panel) {
+                QTest::mouseClick(panel->LoginButton(), Qt::LeftButton);
+                QXK_WAIT_FOR(YdControlManager::Instance()->GetDevice(first) == nullptr, "the logout", 20000);
+            }, first);
+            QVERIFY(YdControlManager::Instance()->GetDevice(first) == nullptr);
+            QVERIFY(withLoginPanel(w, [](YdLoginOptWidget* panel) { logIn(panel, QStringLiteral("admin123")); }, first)
+                    == first);
+            QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == first, "the camera current again", 20000));
+        } else {
+            QVERIFY(switchRoleTo(w, QStringLiteral("Technician"), QStringLiteral("tech1234"), USER_ROLE_TECHNICIAN));
+        }
+        QVERIFY(panelShows(w, first, qPrintable(way)));
+        // The next frame counts on from the record.
+        const qint64 before = qint64(recordOf(first).nTotalNum);
+        QVERIFY(runFrames(w, 1));
+        QCOMPARE(qint64(recordOf(first).nTotalNum), before + 1);
+        w.LoginWindow()->hide();
+    }
+};
+
+QTEST_MAIN(tst_RunPanelRecord)
+#include "tst_runpanelrecord.moc"
