@@ -1,5 +1,7 @@
 #include "FolderLock.h"
 
+#include "OwnFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,10 +28,14 @@ bool FolderLock::Acquire()
     m_heldElsewhere = false;
     if (m_folder.isEmpty())
         return false;
-    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(FileName()));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Opened through its trusted folders: another user's link named like the lock is not followed.
+    const QString path = QDir(m_folder).filePath(FileName());
+    QString reason;
+    const int fd = OwnFile::Open(path, O_RDWR | O_CREAT, &reason);
+    if (fd < 0) {
+        OwnFile::Refused(path, reason, true);
         return false;
+    }
     int rc = 0;
     do
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
