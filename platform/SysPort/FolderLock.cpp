@@ -31,9 +31,13 @@ bool FolderLock::Acquire()
     // Opened through its trusted folders: another user's link named like the lock is not followed.
     const QString path = QDir(m_folder).filePath(FileName());
     QString reason;
-    const int fd = OwnFile::Open(path, O_RDWR | O_CREAT, &reason);
+    OwnFile::State state;
+    const int fd = OwnFile::Open(path, O_RDWR | O_CREAT, &reason, &state);
     if (fd < 0) {
-        OwnFile::Refused(path, reason, true);
+        // What the rule refused is said; a folder without the right to write is said by the
+        // writes that fail in it.
+        if (state.kind != OwnFile::Unreachable && state.kind != OwnFile::Missing)
+            OwnFile::Refused(path, reason, true);
         return false;
     }
     int rc = 0;

@@ -154,12 +154,13 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
         tops = g_tops;
     }
     const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    // The parts from the top down are held to the rule (the top itself too).
+    // The parts from the top down are held to the rule (the top itself too); of two tops on the
+    // way, the higher one counts.
     int topDepth = -1;
     for (const QString& top : qAsConst(tops)) {
         if (absolute == top || absolute.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'))) {
             const int depth = top.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
-            topDepth = qMax(topDepth, depth);
+            topDepth = topDepth < 0 ? depth : qMin(topDepth, depth);
         }
     }
     std::deque<Part> todo;

@@ -273,10 +273,13 @@ bool YdSimWorld::HoldSavedData(const QString& root)
     // Opened through the trusted folder: another user's link in its place is not followed.
     const QString path = QDir(root).filePath(QStringLiteral(".in-use"));
     QString reason;
-    const int fd = SysPort::OwnFile::Open(path, O_RDWR | O_CREAT, &reason);
+    SysPort::OwnFile::State state;
+    const int fd = SysPort::OwnFile::Open(path, O_RDWR | O_CREAT, &reason, &state);
     if (fd < 0) {
-        // No lock to be had (a read-only folder, one refused): the writes fail on their own; said.
-        m_unreadData.append(path + QLatin1Char('\n') + reason);
+        // No lock to be had: in a read-only folder the writes fail on their own; what the rule
+        // refused (another user's link in its place) is said.
+        if (state.kind != SysPort::OwnFile::Unreachable && state.kind != SysPort::OwnFile::Missing)
+            m_unreadData.append(path + QLatin1Char('\n') + reason);
         qCritical("Simulated cameras: the lock %s is not taken (%s).", qPrintable(path), qPrintable(reason));
         return true;
     }
