@@ -69,7 +69,8 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
     // The text log is opened by the logging library by its name: it is looked at (and made, the
     // owner's only) through its trusted folders first, and left out when refused.
     const QString textLog = logDir + QStringLiteral("/QX-Kavrin.log");
-    if (mayWrite && text.contains(textLog)) {
+    // Beside another client as well: the library appends to it there too.
+    if (text.contains(textLog)) {
         QString refusal;
         const int fd = SysPort::OwnFile::Open(textLog, O_WRONLY | O_APPEND | O_CREAT, &refusal);
         if (fd >= 0) {
