@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTemporaryFile>
 #include <QThreadPool>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "ClientDataLock.h"
@@ -33,19 +35,53 @@
 #include "YdWorkerStop.h"
 #include "ZRNInterface.h"
 
+namespace {
+// The set-up without the text log: its file was refused (another user's link in its place, a
+// folder not trusted), so nothing is written there; the log store keeps the log.
+QString WithoutTextLog(const QString& text)
+{
+    QStringList kept;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("log4j.appender.file")))
+            continue;
+        if (line.startsWith(QLatin1String("log4j.rootLogger=")))
+            line.replace(QRegularExpression(QStringLiteral(",\\s*file\\b")), QString());
+        kept << line;
+    }
+    return kept.join(QLatin1Char('\n'));
+}
+} // namespace
+
 QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QString& userDataPath, bool mayWrite,
                                         QByteArray* unwritten)
 {
-    QFile source(templatePath);
-    if (!source.open(QIODevice::ReadOnly))
+    // The template is the program's, beside it; still read without waiting.
+    QByteArray templateBytes;
+    QString unread;
+    bool missing = false;
+    if (!SysPort::OwnFile::Read(templatePath, &templateBytes, &unread, &missing) || missing)
         return QString();
-    QString text = QString::fromUtf8(source.readAll());
-    source.close();
+    QString text = QString::fromUtf8(templateBytes);
 
     const QString logDir = QDir::fromNativeSeparators(userDataPath + QStringLiteral("/Log"));
     text.replace(QStringLiteral("$CurrentUserDataPath"), logDir, Qt::CaseSensitive);
     // A new folder is private; one an earlier version left open is closed once, by TidyDataFolders.
+    // Its folders are trusted first (OwnFile): nothing is made in another user's.
     SysPort::Paths::MakePrivateDir(logDir);
+    // The text log is opened by the logging library by its name: it is looked at (and made, the
+    // owner's only) through its trusted folders first, and left out when refused.
+    const QString textLog = logDir + QStringLiteral("/QX-Kavrin.log");
+    // Beside another client as well: the library appends to it there too.
+    if (text.contains(textLog)) {
+        QString refusal;
+        const int fd = SysPort::OwnFile::Open(textLog, O_WRONLY | O_APPEND | O_CREAT, &refusal);
+        if (fd >= 0) {
+            ::close(fd);
+        } else {
+            SysPort::OwnFile::Refused(textLog, refusal, true);
+            text = WithoutTextLog(text);
+        }
+    }
 
     const QString target = logDir + QStringLiteral("/log4cxx.properties");
     const QByteArray bytes = text.toUtf8();
@@ -55,14 +91,14 @@ QString ClientStartup::PrepareLogConfig(const QString& templatePath, const QStri
     QString reason;
     if (SysPort::OwnFile::Read(target, &current, &reason) && current == bytes)
         return target;
-    if (!mayWrite) {
-        if (unwritten != nullptr)
-            *unwritten = bytes;
+    if (unwritten != nullptr)
+        *unwritten = bytes;
+    if (!mayWrite)
         return QString();
-    }
     SysPort::SaveFile file(target);
     if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit()) {
-        // Logging then takes its defaults; the user learns why with the start's notices.
+        // The library is handed the set-up another way (InitLogConfig); the user learns why with
+        // the start's notices.
         SysPort::OwnFile::Refused(target, file.errorString(), true);
         return QString();
     }
@@ -84,7 +120,7 @@ void ClientStartup::InitLogConfig()
     if (unwritten.isEmpty())
         return;
     // The library reads its configuration from a file, at once: a private one in the temporary
-    // folder, gone right after.
+    // folder, gone right after. So the text log is written when its set-up could not be.
     QTemporaryFile scratch(QDir(QDir::tempPath()).filePath(QStringLiteral("qxk-log4cxx-XXXXXX.properties")));
     if (scratch.open() && scratch.write(unwritten) == unwritten.size() && scratch.flush())
         QEB_LOG_SetConfigureFile(scratch.fileName().toLocal8Bit().constData());

@@ -290,7 +290,11 @@ QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
     QStringList parts;
     for (const SysPort::OwnFile::Note& note : notes) {
         const QString file = QDir::toNativeSeparators(note.path);
-        if (note.write)
+        if (!note.write && note.path == QLocalCfg::CfgFilePath())
+            parts << tr("The settings file %1 could not be read: %2.\nEvery setting is at its default, "
+                        "and changed settings are not kept: the file is left as it is.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else if (note.write)
             parts << tr("%1 could not be written: %2.\nWhat was changed there counts only until the client is closed.")
                          .arg(file, FailureText::Reason(note.reason));
         else
@@ -331,6 +335,14 @@ void VextraClient::ReportRepairsAtStart()
     if (YdControlManager* manager = YdControlManager::Instance()) {
         for (const QString& entry : manager->UnreadSavedData())
             SysPort::OwnFile::Refused(entry.section(QLatin1Char('\n'), 0, 0), entry.section(QLatin1Char('\n'), 1), false);
+    }
+    // A settings file that could not be read is one more refused file: said in the same box.
+    if (QLocalCfg* cfg = QLocalCfg::GetInstance()) {
+        QLocalCfg::Repair repair = cfg->TakeRepair();
+        if (repair.unreadable)
+            SysPort::OwnFile::Refused(QLocalCfg::CfgFilePath(), repair.readFailure, false);
+        else
+            cfg->PutRepairBack(repair);
     }
     ReportOwnFileNotes(FrontWindow());
     ReportSettingsRepair(FrontWindow());

@@ -2,6 +2,8 @@
 // what the device-control plug-in reports.
 #include "VextraClient.h"
 
+#include "OwnFile.h"
+
 #include <QFileInfo>
 #include <QTimer>
 #include <QImageWriter>
@@ -470,7 +472,9 @@ void VextraClient::OnImageCallBack(const QString* path, QImage* image, const SOL
         return;
     const QImage copy = image->copy();
     QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
+    // in the file's place is left as it is.
+    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(*path)) || !file.open(QIODevice::WriteOnly))
         return;
     QImageWriter writer(&file, QFileInfo(*path).suffix().toLatin1());
     if (writer.write(copy))

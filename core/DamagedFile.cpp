@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <cstdio>
+
 #include "OwnFile.h"
 
 #include <sys/stat.h>
@@ -10,14 +12,15 @@
 
 QString DamagedFile::KeptName(const QString& path)
 {
-    return path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    return SysPort::OwnFile::KeptName(path);
 }
 
 QString DamagedFile::Keep(const QString& path, bool move)
 {
     // Only a regular file is kept: a copy of a named pipe would wait for good, one of a device
     // would be what the device gives. Moved is only a file of the client's own, never a link (the
-    // user's way of keeping the file elsewhere) or another user's file.
+    // user's way of keeping the file elsewhere) or another user's file. The file copied is the
+    // one opened through its trusted folders (OwnFile), not a name looked up again.
     const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
     if (state.kind != SysPort::OwnFile::Regular)
         return QString();
@@ -25,12 +28,17 @@ QString DamagedFile::Keep(const QString& path, bool move)
         struct stat info {};
         if (state.linked || ::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != ::geteuid())
             return QString();
+        // In a trusted folder nobody else can put anything in the file's place meanwhile.
+        const QString kept = KeptName(path);
+        if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)
+            return QString();
+        QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return kept;
     }
-    const QString kept = KeptName(path);
-    const bool done = move ? QFile::rename(path, kept) : QFile::copy(path, kept);
-    if (!done)
+    QByteArray bytes;
+    QString reason;
+    if (!SysPort::OwnFile::Read(path, &bytes, &reason))
         return QString();
-    // A copy takes the mode of a file an earlier version left open; it holds what the file held.
-    QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return kept;
+    // The copy is the owner's only; it holds what the file held.
+    return SysPort::OwnFile::KeepAside(path, bytes);
 }

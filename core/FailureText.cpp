@@ -46,6 +46,14 @@ const char* const kOwnReasons[] = {
     QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a socket"),
     QT_TRANSLATE_NOOP("FailureText", "Not a regular file"),
     QT_TRANSLATE_NOOP("FailureText", "A link of another user in a folder others may write, which is not followed"),
+    QT_TRANSLATE_NOOP("FailureText", "The file is another user's"),
+    QT_TRANSLATE_NOOP("FailureText", "A read-only file, left as it is"),
+};
+// Reasons that name a folder or a link on the way.
+const char* const kOwnPathReasons[] = {
+    QT_TRANSLATE_NOOP("FailureText", "The folder %1 is another user's"),
+    QT_TRANSLATE_NOOP("FailureText", "Others may write the folder %1"),
+    QT_TRANSLATE_NOOP("FailureText", "The link %1 is another user's, which is not followed"),
 };
 const char kLinkReason[] = QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a link to %1");
 } // namespace
@@ -55,6 +63,15 @@ QString FailureText::Translated(const QString& reason)
     for (const char* own : kOwnReasons) {
         if (reason == QLatin1String(own))
             return QCoreApplication::translate("FailureText", own);
+    }
+    for (const char* own : kOwnPathReasons) {
+        const QString pattern = QString::fromLatin1(own);
+        const int at = pattern.indexOf(QLatin1String("%1"));
+        const QString before = pattern.left(at);
+        const QString after = pattern.mid(at + 2);
+        if (reason.size() > before.size() + after.size() && reason.startsWith(before) && reason.endsWith(after))
+            return QCoreApplication::translate("FailureText", own)
+                .arg(reason.mid(before.size(), reason.size() - before.size() - after.size()));
     }
     const QString link = QString::fromLatin1(kLinkReason).arg(QString());
     if (reason.startsWith(link) && reason.size() > link.size())

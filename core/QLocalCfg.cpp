@@ -30,6 +30,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const char kFileName[] = "LocalConfig.ini";
 // A save prepares the keys in a private copy beside the file, named as a temporary file of the
@@ -528,11 +531,11 @@ bool QLocalCfg::LoadCfg()
             RemoveStaleScratchFiles();
         // A link to settings not written yet is a first start; the first save makes them there.
         // Links are followed as the kernel follows them in a shared folder (OwnFile).
+        // The folders on the way are trusted first (OwnFile): one of another user's, or open to
+        // others, refuses the file as a pipe in its place would.
         const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
         if (state.kind == SysPort::OwnFile::Missing) {
-            const QString folder = QFileInfo(path).absolutePath();
-            if (!QDir(folder).exists() && QDir().mkpath(folder))
-                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            SysPort::Paths::MakePrivateDir(QFileInfo(path).absolutePath());
             m_bFileWritable = !shared;
             if (shared)
                 m_readFailure = ClientDataLock::Reason();
@@ -540,29 +543,42 @@ bool QLocalCfg::LoadCfg()
             return true;
         }
 
-        QFile file(path);
+        // Read from the file checked, never opened by its name again.
+        QByteArray bytes;
+        QString unread;
         const bool regular = state.kind == SysPort::OwnFile::Regular;
-        if (!regular || !file.open(QIODevice::ReadOnly)) {
+        if (!regular || !SysPort::OwnFile::Read(path, &bytes, &unread)) {
             // What cannot be read cannot be judged either: it is kept and never overwritten.
             m_bFileWritable = false;
-            m_readFailure = regular ? file.errorString() : SysPort::OwnFile::Reason(path, state);
+            m_readFailure = regular ? unread : SysPort::OwnFile::Reason(path, state);
             m_repair = Repair();
             m_repair.unreadable = true;
             m_repair.readFailure = m_readFailure;
             YD_CORE_LOG(4, "QLocalCfg::LoadCfg", "%s could not be read (%s); it is kept and not written back.",
                         qUtf8Printable(path), qUtf8Printable(m_readFailure));
         } else {
-            const QByteArray bytes = file.readAll();
-            file.close();
             m_bFileWritable = true;
             m_readFailure.clear();
+            // A file its owner made read-only is read and left as it is; the user is told.
+            if (!(state.mode & S_IWUSR)) {
+                const SysPort::OwnFile::State readOnly = SysPort::OwnFile::CheckWrite(path);
+                m_bFileWritable = false;
+                m_readFailure = SysPort::OwnFile::Reason(path, readOnly);
+                if (!shared)
+                    SysPort::OwnFile::Refused(path, m_readFailure, true);
+            }
             // The client writes its remembered logins at every end: an empty settings file beside
             // them was emptied, not put there for a first start.
             Damage damage = Inspect(bytes, QFileInfo::exists(LocalLoginInfo::FilePath()));
             if (damage == NotDamaged) {
                 // A byte-order mark or a stray line makes QSettings report a format error although
                 // every key was read; the keys are what counts.
-                QSettings settings(path, QSettings::IniFormat);
+                // In the temporary folder: the settings folder may be one the user keeps read-only.
+                QTemporaryFile readable(QDir(QDir::tempPath()).filePath(QStringLiteral("qxk-settings-XXXXXX.ini")));
+                if (!readable.open() || readable.write(bytes) != bytes.size() || !readable.flush())
+                    throw std::runtime_error("the settings could not be read through a private copy");
+                readable.close();
+                QSettings settings(readable.fileName(), QSettings::IniFormat);
                 QStringList invalid;
                 QMap<QString, QStringList> dropped;
                 QStringList exportsOff;
@@ -586,7 +602,7 @@ bool QLocalCfg::LoadCfg()
                     || !DoubledKeys(bytes).isEmpty())
                     damage = Incomplete;
             }
-            if (damage != NotDamaged && !shared)
+            if (damage != NotDamaged && !shared && m_bFileWritable)
                 LoadDamaged(path, bytes, damage);
         }
         if (shared) {
@@ -864,11 +880,14 @@ bool QLocalCfg::WriteFile(const std::function<void(QSettings&)>& fill)
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot create %s", qUtf8Printable(folder));
-        // The usual cause: a file where the folder should be.
-        return WriteFailed(QFileInfo::exists(folder) ? QString::fromLocal8Bit(std::strerror(ENOTDIR)) : QString());
+    // Made (the owner's only) through trusted folders; the reason names what was refused.
+    QString folderReason;
+    const int folderFd = SysPort::OwnFile::OpenFolder(folder, true, &folderReason);
+    if (folderFd < 0) {
+        YD_CORE_LOG(5, "QLocalCfg::WriteFile", "Cannot create %s: %s", qUtf8Printable(folder), qUtf8Printable(folderReason));
+        return WriteFailed(folderReason);
     }
+    ::close(folderFd);
 
     // The keys are set on a private copy, so that keys this program does not write survive and
     // the real file is replaced in one rename.

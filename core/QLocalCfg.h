@@ -92,6 +92,8 @@ public:
     };
     // The repair of this load, handed out once.
     Repair TakeRepair();
+    // What TakeRepair gave, for the one who shows it (a repair not said yet).
+    void PutRepairBack(const Repair& repair) { m_repair = repair; }
 
     // True when the last write failed and nobody took that yet (handed out once); reason gets the
     // system's words for it ("No space left on device"), empty when it gave none.

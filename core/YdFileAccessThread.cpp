@@ -1,5 +1,7 @@
 #include "YdFileAccessThread.h"
 
+#include "OwnFile.h"
+
 #include "CameraReason.h"
 #include "PictureSizeCheck.h"
 #include "PictureFit.h"
@@ -163,7 +165,8 @@ bool YdFileAccessThread::ImportBaseImageFromPC(QString* error)
     ZRNInterface::string2Char(m_strName, name, kImageNameSize + 1, "UTF-8");
 
     QFile file(m_strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Never waiting on what is no regular file (a named pipe chosen as the picture).
+    if (!SysPort::OwnFile::OpenFile(&file, QIODevice::ReadOnly, nullptr)) {
         YD_CORE_LOG(5, kFunction, "File open failed %s", m_strPath.toLocal8Bit().constData());
         return false;
     }

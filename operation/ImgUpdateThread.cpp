@@ -1,5 +1,7 @@
 #include "ImgUpdateThread.h"
 
+#include "OwnFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -212,15 +214,17 @@ void ImgUpdateThread::dumpFile(const QString& fileName, const char* data, quint3
 {
     if (data == nullptr || length == 0)
         return;
-    QFile file(ZRNInterface::userDataPath() + QLatin1Char('/') + fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const QString path = ZRNInterface::userDataPath() + QLatin1Char('/') + fileName;
+    QFile file(path);
+    // Through the trusted folder, never waiting on what is no regular file (SysPort::OwnFile).
+    if (!SysPort::OwnFile::OpenFile(&file, QIODevice::WriteOnly | QIODevice::Truncate, nullptr)) {
         IMG_LOG(5, "File point is null.");
         return;
     }
     if (file.write(data, qint64(length)) != qint64(length) || !file.flush()) {
         IMG_LOG(5, "ferror error.");
         file.close();
-        if (!file.remove())
+        if (!QFile::remove(path))
             IMG_LOG(5, "remove file failed.");
     }
 }

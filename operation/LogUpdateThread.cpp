@@ -1,5 +1,7 @@
 #include "LogUpdateThread.h"
 
+#include "OwnFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -318,16 +320,19 @@ void LogUpdateThread::dumpLogJson(const char* data, uint length)
 {
     const char* fn = "LogUpdateThread::dumpLogJson";
     const QString name = m_nType == LOG_UPDATE_CLIENT ? QStringLiteral("ClientLog.json") : QStringLiteral("DeviceLog.json");
-    QFile file(ZRNInterface::userDataPath() + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        YD_CORE_LOG(5, fn, "File point is null.");
+    const QString path = ZRNInterface::userDataPath() + QLatin1Char('/') + name;
+    QFile file(path);
+    // Through the trusted folder, never waiting on what is no regular file (SysPort::OwnFile).
+    QString reason;
+    if (!SysPort::OwnFile::OpenFile(&file, QIODevice::WriteOnly | QIODevice::Truncate, &reason)) {
+        YD_CORE_LOG(5, fn, "%s is not written: %s", qUtf8Printable(path), qUtf8Printable(reason));
         return;
     }
     const bool written = (length == 0 || file.write(data, qint64(length)) == qint64(length)) && file.flush();
     file.close();
     if (!written) {
         YD_CORE_LOG(5, fn, "ferror error.");
-        if (!file.remove())
+        if (!QFile::remove(path))
             YD_CORE_LOG(5, fn, "remove file failed.");
     }
 }

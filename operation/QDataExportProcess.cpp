@@ -10,8 +10,13 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "IYdDeviceControl.h"
 #include "LocalFileWriter.h"
+#include "OwnFile.h"
+#include "Paths.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
@@ -29,9 +34,15 @@ QDataExportProcess::FailureHook s_failureHook = nullptr;
 // length of a line from the end; -1 otherwise (no part line of ours to cut).
 qint64 WholeLinesEnd(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Through its trusted folders and without waiting: a named pipe in its place is refused.
+    const int fd = SysPort::OwnFile::Open(path, O_RDONLY, nullptr);
+    if (fd < 0)
         return -1;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return -1;
+    }
     // A line holds at most the header's 36 module groups: far below this.
     constexpr qint64 kMaxLine = 64 * 1024;
     const qint64 from = qMax<qint64>(0, file.size() - kMaxLine);
@@ -252,7 +263,7 @@ QString QDataExportProcess::DefaultFolder()
 
 QString QDataExportProcess::CurrentFileName() const
 {
-    return m_file && m_file->isOpen() ? m_file->fileName() : QString();
+    return m_file && m_file->isOpen() ? m_fileName : QString();
 }
 
 bool QDataExportProcess::IsTimerActive() const
@@ -289,7 +300,7 @@ void QDataExportProcess::OpenNextFile()
     m_reopen = false;
     const QDir subfolder(QDir(m_folder).filePath(m_key));
     if (!subfolder.exists())
-        QDir().mkpath(subfolder.path());
+        SysPort::Paths::MakePrivateDir(subfolder.path());
     // The first file not yet full is continued; with all five full "0.csv" starts again.
     QString name = subfolder.filePath(QStringLiteral("0.csv"));
     bool append = false;
@@ -301,27 +312,37 @@ void QDataExportProcess::OpenNextFile()
         }
     }
     m_file->setFileName(name);
-    if (append) {
-        // A write cut short by a crash or a full disk left a part line: the next line would
-        // be glued to it.
-        const qint64 size = QFileInfo(name).size();
-        const qint64 whole = size > 0 ? WholeLinesEnd(name) : -1;
-        if (whole >= 0 && whole < size) {
-            YD_CORE_LOG(4, kStateFunction, "%s ends in a part line of %lld bytes; it is cut off.",
-                        name.toUtf8().constData(), size - whole);
-            QFile::resize(name, whole);
-        }
-    }
+    m_fileName = name;
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered
         | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!m_file->open(mode)) {
-        const QString error = m_file->errorString();
+    // Opened through its trusted folders, never waiting: what is no regular file there (a named
+    // pipe would hold the window at every login) is refused and said, and left as it is.
+    QString error;
+    const int fd = SysPort::OwnFile::Open(name, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), &error);
+    if (fd >= 0 && !m_file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        error = m_file->errorString();
+        ::close(fd);
+    }
+    if (!m_file->isOpen()) {
         // Once per failure spell: the next result tries again every 500 ms.
         if (!m_failing)
             YD_CORE_LOG(5, kStateFunction, "open file %s (%s) failed: %s", name.toUtf8().constData(),
                         append ? "Append" : "Truncate", error.toUtf8().constData());
+        // Tried again with the next result (a refusal costs no wait).
+        m_reopen = true;
         ReportError(error);
         return;
+    }
+    if (append) {
+        // A write cut short by a crash or a full disk left a part line: the next line would
+        // be glued to it.
+        const qint64 size = m_file->size();
+        const qint64 whole = size > 0 ? WholeLinesEnd(name) : -1;
+        if (whole >= 0 && whole < size) {
+            YD_CORE_LOG(4, kStateFunction, "%s ends in a part line of %lld bytes; it is cut off.",
+                        name.toUtf8().constData(), size - whole);
+            m_file->resize(whole);
+        }
     }
     m_lastError.clear();
     m_fileSize = append ? m_file->size() : 0;
@@ -347,7 +368,7 @@ bool QDataExportProcess::WriteBytes(const QByteArray& bytes, bool result)
         m_file->write(bytes.constData(), size);
     const QString error = limited ? QStringLiteral("File too large") : m_file->errorString();
     if (!m_failing)
-        YD_CORE_LOG(5, kTimeoutFunction, "write file %s failed: %s", m_file->fileName().toUtf8().constData(),
+        YD_CORE_LOG(5, kTimeoutFunction, "write file %s failed: %s", m_fileName.toUtf8().constData(),
                     error.toUtf8().constData());
     CutPartLine();
     m_reopen = true;
@@ -363,7 +384,7 @@ void QDataExportProcess::CutPartLine()
     // Back to the last whole line; when even that fails, reopening cuts it (OpenNextFile).
     if (m_file->isOpen() && m_file->size() != m_fileSize && !m_file->resize(m_fileSize))
         YD_CORE_LOG(5, kTimeoutFunction, "cutting file %s back to %lld bytes failed: %s",
-                    m_file->fileName().toUtf8().constData(), m_fileSize, m_file->errorString().toUtf8().constData());
+                    m_fileName.toUtf8().constData(), m_fileSize, m_file->errorString().toUtf8().constData());
 }
 
 void QDataExportProcess::ReportError(const QString& error)
@@ -450,7 +471,7 @@ bool QDataExportProcess::WriteResult(const SOLUTION_RESULT& result)
     if (m_failing) {
         m_failing = false;
         YD_CORE_LOG(3, kTimeoutFunction, "writing %s works again; %d results were lost.",
-                    m_file->fileName().toUtf8().constData(), m_lostResults);
+                    m_fileName.toUtf8().constData(), m_lostResults);
         emit SigExportResumed(m_lostResults);
     }
     // Counted rather than asked of the file system: asking costs more than the write itself.

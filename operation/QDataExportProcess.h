@@ -97,6 +97,8 @@ private:
     int m_exportState = 0;
     QString m_folder;
     QFile* m_file = nullptr;
+    // The name m_file was opened by (a file opened from its descriptor has none of its own).
+    QString m_fileName;
     QTimer* m_timer = nullptr;
     QByteArray m_line;          // the line being written, kept for its allocation
     qint64 m_fileSize = 0;      // of the open file: its size at opening plus the whole lines written

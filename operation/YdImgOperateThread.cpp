@@ -1,5 +1,7 @@
 #include "YdImgOperateThread.h"
 
+#include "OwnFile.h"
+
 #include <QSaveFile>
 #include <QRegularExpression>
 
@@ -159,6 +161,15 @@ bool YdImgOperateThread::ExportOneImage(IYdDeviceControl* device, const QString&
     // Through a temporary file: an export cut short (a full disk, a kill) leaves an earlier
     // picture of the same name whole.
     QSaveFile file(m_strExportFolder + QLatin1Char('/') + name);
+    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
+    // in the file's place is left as it is.
+    const SysPort::OwnFile::State target = SysPort::OwnFile::CheckWrite(file.fileName());
+    if (!SysPort::OwnFile::Usable(target)) {
+        const QString reason = SysPort::OwnFile::Reason(file.fileName(), target);
+        OP_LOG("Cannot write %s: %s", file.fileName().toUtf8().constData(), reason.toUtf8().constData());
+        *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(reason));
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         OP_LOG("Cannot open %s: %s", file.fileName().toUtf8().constData(), file.errorString().toUtf8().constData());
         *strError = tr("Writing %1 failed: %2.").arg(name, FailureText::Reason(file.errorString()));

@@ -1,5 +1,7 @@
 #include "YdLogOperateThread.h"
 
+#include "OwnFile.h"
+
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <cstring>
@@ -118,6 +120,14 @@ bool YdLogOperateThread::ExportClientLog(QString* error)
 bool YdLogOperateThread::WriteFile(const char* data, qint64 length, const char* function, QString* error)
 {
     QSaveFile file(m_filePath);
+    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
+    // in the file's place is left as it is.
+    const SysPort::OwnFile::State target = SysPort::OwnFile::CheckWrite(m_filePath);
+    if (!SysPort::OwnFile::Usable(target)) {
+        *error = SysPort::OwnFile::Reason(m_filePath, target);
+        YD_CORE_LOG(5, function, "%s is not written: %s", m_filePath.toUtf8().constData(), error->toUtf8().constData());
+        return false;
+    }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = file.errorString();
         YD_CORE_LOG(5, function, "File point is null. %s", error->toUtf8().constData());

@@ -1,5 +1,7 @@
 #include "ImportTestImageThread.h"
 
+#include "OwnFile.h"
+
 #include <QFile>
 
 #include "IYdDeviceControl.h"
@@ -136,8 +138,10 @@ ImportTestImageThread::LocalResult ImportTestImageThread::ImportLocalImage(const
         return LocalFailed;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *skipReason = tr("The file cannot be read (%1).").arg(file.errorString());
+    // Never waiting on what is no regular file (a named pipe among the pictures chosen).
+    QString unread;
+    if (!SysPort::OwnFile::OpenFile(&file, QIODevice::ReadOnly, &unread)) {
+        *skipReason = tr("The file cannot be read (%1).").arg(unread);
         return LocalSkipped;
     }
     const qint64 size = file.size();

@@ -1,5 +1,7 @@
 #include "QImageUpdateThread.h"
 
+#include "OwnFile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonArray>
@@ -158,8 +160,10 @@ void QImageUpdateThread::dumpImgData(const QString& name)
     if (m_fetch.Length() == 0)
         return;
     // the name comes from the camera: one safe file name inside the user-data folder
-    QFile file(ZRNInterface::userDataPath() + QLatin1Char('/') + ImgFetchBuffer::SafeFileName(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const QString path = ZRNInterface::userDataPath() + QLatin1Char('/') + ImgFetchBuffer::SafeFileName(name);
+    QFile file(path);
+    // Through the trusted folder, never waiting on what is no regular file (SysPort::OwnFile).
+    if (!SysPort::OwnFile::OpenFile(&file, QIODevice::WriteOnly | QIODevice::Truncate, nullptr)) {
         YD_CORE_LOG(5, kFunction, "File point is null.");
         return;
     }
@@ -167,7 +171,7 @@ void QImageUpdateThread::dumpImgData(const QString& name)
     if (written != qint64(m_fetch.Length()) || !file.flush()) {
         YD_CORE_LOG(5, kFunction, "ferror error.");
         file.close();
-        if (!file.remove())
+        if (!QFile::remove(path))
             YD_CORE_LOG(5, kFunction, "remove file failed.");
     }
 }

@@ -1,6 +1,8 @@
 // Saved pictures: the result painted into a copy of a frame, written through a temporary file.
 #include "YfRenderWidget.h"
 
+#include "OwnFile.h"
+
 #include "IYdDeviceControl.h"
 #include "PLXRender.h"
 #include "PLXRenderWidget.h"
@@ -64,7 +66,9 @@ bool YfRenderWidget::PaintResultToFile(const QString& path, const QImage& image,
         format = QStringLiteral("JPG");
     const bool jpeg = format == QLatin1String("JPG") || format == QLatin1String("JPEG");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
+    // in the file's place is left as it is.
+    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(path)) || !file.open(QIODevice::WriteOnly))
         return false;
     if (!picture.save(&file, format.toLatin1().constData(), jpeg ? 95 : -1)) {
         file.cancelWriting();

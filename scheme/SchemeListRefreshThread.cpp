@@ -1,5 +1,7 @@
 #include "SchemeListRefreshThread.h"
 
+#include "OwnFile.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonArray>
@@ -291,15 +293,17 @@ bool SchemeListRefreshThread::DumpImgData(const QString& schemeName, const QStri
 {
     if (data == nullptr || length == 0)
         return false;
-    QFile file(DumpFilePath(schemeName, baseImageName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const QString path = DumpFilePath(schemeName, baseImageName);
+    QFile file(path);
+    // Through the trusted folder, never waiting on what is no regular file (SysPort::OwnFile).
+    if (!SysPort::OwnFile::OpenFile(&file, QIODevice::WriteOnly | QIODevice::Truncate, nullptr)) {
         YD_CORE_LOG(5, "SchemeListRefreshThread::DumpImgData", "File point is null.");
         return false;
     }
     if (file.write(data, qint64(length)) != qint64(length) || !file.flush()) {
         YD_CORE_LOG(5, "SchemeListRefreshThread::DumpImgData", "ferror error.");
         file.close();
-        if (!file.remove())
+        if (!QFile::remove(path))
             YD_CORE_LOG(5, "SchemeListRefreshThread::DumpImgData", "remove file failed.");
         return false;
     }

@@ -1,5 +1,7 @@
 #include "SchemeRunWidget.h"
 
+#include "OwnFile.h"
+
 #include <algorithm>
 
 #include <QEvent>
@@ -1078,7 +1080,9 @@ void SchemeRunWidget::DumpFrameData(int totalCount, const char* data, int length
     static const char kFunction[] = "SchemeRunWidget::DumpFrameData";
     const QString path = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(totalCount);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
+    // in the file's place is left as it is.
+    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(path)) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         YD_CORE_LOG(5, kFunction, "File point is null.");
         return;
     }

@@ -4480,6 +4480,26 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         <translation>是其他用户放在他人可写文件夹中的链接，不会跟随</translation>
     </message>
     <message>
+        <source>The file is another user&apos;s</source>
+        <translation>该文件属于其他用户</translation>
+    </message>
+    <message>
+        <source>A read-only file, left as it is</source>
+        <translation>是只读文件，保持原样</translation>
+    </message>
+    <message>
+        <source>The folder %1 is another user&apos;s</source>
+        <translation>文件夹 %1 属于其他用户</translation>
+    </message>
+    <message>
+        <source>Others may write the folder %1</source>
+        <translation>其他用户可写入文件夹 %1</translation>
+    </message>
+    <message>
+        <source>The link %1 is another user&apos;s, which is not followed</source>
+        <translation>链接 %1 属于其他用户，不会跟随</translation>
+    </message>
+    <message>
         <source>Permission denied</source>
         <translation>权限不足</translation>
     </message>

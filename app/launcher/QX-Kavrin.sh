@@ -11,8 +11,9 @@ trap '' PIPE
 BIN="$(cd "$(dirname "$(readlink -f "$0")")" && pwd)"
 export WKTAppPlugin="$BIN/wkt"
 # The simulated cameras keep their schemes and settings here between runs.
+# The cameras make it themselves, through trusted folders only (another user's link on the way
+# is not followed): nothing is made here.
 export YDSIM_DATA="${YDSIM_DATA:-$HOME/.local/share/QX-Kavrin/simulated-cameras}"
-mkdir -p "$YDSIM_DATA"
 # Set below for the client this script starts and waits for; never one from outside.
 unset QXK_LAUNCHER_PID
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then

@@ -18,14 +18,9 @@ namespace {
 
 bool readExactly(const QByteArray& asked, unsigned char* out, int size)
 {
-    // Links are followed as the kernel's rule for shared folders has it: another user's link in a
-    // sticky folder names no key of this user's.
-    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(QFile::decodeName(asked));
-    if (state.kind != SysPort::OwnFile::Regular)
-        return false;
-    const QByteArray path = QFile::encodeName(state.at);
-    // Without waiting: a named pipe put in the key's place would hold the caller for good.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    // Opened through its trusted folders (OwnFile): another user's link names no key of this
+    // user's, and a named pipe put in the key's place never holds the caller.
+    const int fd = SysPort::OwnFile::Open(QFile::decodeName(asked), O_RDONLY, nullptr);
     if (fd < 0)
         return false;
     struct stat st;
@@ -51,6 +46,9 @@ bool readExactly(const QByteArray& asked, unsigned char* out, int size)
 // sees a half-written key and two first uses agree on one secret.
 bool create(const QByteArray& asked)
 {
+    // Nothing is made below a folder that is not trusted, nor where a link is not followed.
+    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::Check(QFile::decodeName(asked))))
+        return false;
     // A key kept elsewhere through a symbolic link is made at the link's target.
     const QByteArray path = QFile::encodeName(SysPort::SaveFile::Resolved(QFile::decodeName(asked)));
     unsigned char secret[CryptoSecret::kSize];

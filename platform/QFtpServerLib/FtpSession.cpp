@@ -1,5 +1,7 @@
 #include "FtpSession.h"
 
+#include "OwnFile.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -511,7 +513,9 @@ void FtpSession::BeginTransfer(Transfer kind, const QString& arg)
     } else if (kind == Transfer::Retr) {
         m_target = m_jail.Existing(Virtual(arg));
         m_file = new QFile(m_target, this);
-        if (m_target.isEmpty() || !QFileInfo(m_target).isFile() || !m_file->open(QIODevice::ReadOnly)) {
+        // Never waiting on what is no regular file (a named pipe in the folder), nor following
+        // a link the client's rule refuses (SysPort::OwnFile).
+        if (m_target.isEmpty() || !SysPort::OwnFile::OpenFile(m_file, QIODevice::ReadOnly, nullptr)) {
             DropData();
             Reply(550, QStringLiteral("Cannot read the file."));
             return;
@@ -519,7 +523,7 @@ void FtpSession::BeginTransfer(Transfer kind, const QString& arg)
     } else {
         const QString target = Virtual(arg);
         m_target = arg.isEmpty() ? QString() : m_jail.NewEntry(target);
-        if (m_target.isEmpty() || QFileInfo(m_target).isDir()) {
+        if (m_target.isEmpty() || !SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(m_target))) {
             DropData();
             Reply(550, QStringLiteral("Cannot write the file."));
             return;

@@ -1,5 +1,7 @@
 #include "QebLog.h"
 
+#include "OwnFile.h"
+
 #include "QebLogStore.h"
 #include "QebLogTest.h"
 #include "QebLogText.h"
@@ -80,11 +82,11 @@ int QEB_LOG_SetConfigureFile(const char* path)
     try {
         if (!path || !*path)
             return QEB_LOG_E_PARAM;
-        QFile f(QString::fromUtf8(path));
-        if (!f.open(QIODevice::ReadOnly))
-            return QEB_LOG_E_CONFIG;
-        const QByteArray text = f.readAll();
-        if (f.error() != QFileDevice::NoError)
+        // Read through its trusted folders, never waiting on what is no regular file.
+        QByteArray text;
+        QString reason;
+        bool missing = false;
+        if (!SysPort::OwnFile::Read(QString::fromUtf8(path), &text, &reason, &missing) || missing)
             return QEB_LOG_E_CONFIG;
         initLogging();
 

@@ -32,6 +32,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 const char* const kOwnModule = "QX-Kavrin";
@@ -157,7 +159,10 @@ bool openStore(const QString& connection, const QString& file, bool* damaged = n
         *damaged = false;
     if (file.isEmpty())
         return false;
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    // Made through trusted folders only (OwnFile): a folder refused is said with the store below.
+    const int folder = SysPort::OwnFile::OpenFolder(QFileInfo(file).absolutePath(), true, nullptr);
+    if (folder >= 0)
+        ::close(folder);
     // What is no regular file in the store's place (a named pipe would hold every write for good)
     // is no store, and no damaged one either: left as it is, and said once.
     // (A path the system will not look at fails to open as before.)

@@ -1,5 +1,8 @@
 #include "AutoStart.h"
 
+#include "OwnFile.h"
+#include "Paths.h"
+
 #include "Paths.h"
 
 #include <QDir>
@@ -117,8 +120,9 @@ QString AutoStart::ProgramFromExec(const QString& execValue)
 
 QString AutoStart::Entry(const QString& name)
 {
+    // Through trusted folders, never waiting on what is no regular file (OwnFile).
     QFile f(EntryPath(name));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!OwnFile::OpenFile(&f, QIODevice::ReadOnly | QIODevice::Text, nullptr))
         return {};
     QTextStream in(&f);
     in.setCodec("UTF-8");
@@ -141,7 +145,9 @@ bool AutoStart::SetEntry(const QString& name, const QString& programPath)
 {
     if (name.isEmpty() || programPath.isEmpty())
         return false;
-    if (!QDir().mkpath(autostartDir()))
+    // Made and written through trusted folders only (OwnFile): another user's link on the way,
+    // or a pipe in the entry's place, is left as it is.
+    if (!Paths::MakePrivateDir(autostartDir()) || !OwnFile::Usable(OwnFile::CheckWrite(EntryPath(name))))
         return false;
     QSaveFile f(EntryPath(name));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))

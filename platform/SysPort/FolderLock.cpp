@@ -1,5 +1,7 @@
 #include "FolderLock.h"
 
+#include "OwnFile.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -26,10 +28,18 @@ bool FolderLock::Acquire()
     m_heldElsewhere = false;
     if (m_folder.isEmpty())
         return false;
-    const QByteArray path = QFile::encodeName(QDir(m_folder).filePath(FileName()));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    // Opened through its trusted folders: another user's link named like the lock is not followed.
+    const QString path = QDir(m_folder).filePath(FileName());
+    QString reason;
+    OwnFile::State state;
+    const int fd = OwnFile::Open(path, O_RDWR | O_CREAT, &reason, &state);
+    if (fd < 0) {
+        // What the rule refused is said; a folder without the right to write is said by the
+        // writes that fail in it.
+        if (state.kind != OwnFile::Unreachable && state.kind != OwnFile::Missing)
+            OwnFile::Refused(path, reason, true);
         return false;
+    }
     int rc = 0;
     do
         rc = ::flock(fd, LOCK_EX | LOCK_NB);

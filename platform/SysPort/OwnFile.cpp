@@ -1,5 +1,8 @@
 #include "OwnFile.h"
 
+#include "SaveFile.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +10,7 @@
 #include <QMutexLocker>
 
 #include <cerrno>
+#include <deque>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,53 +45,409 @@ QString systemReason(int error)
 }
 } // namespace
 
+namespace {
+QMutex& g_rulesLock = *new QMutex;
+QStringList& g_tops = *new QStringList;                           // guarded by g_rulesLock
+OwnFile::OwnerSeam& g_ownerSeam = *new OwnFile::OwnerSeam;        // guarded by g_rulesLock
+
+const int kMaxLinks = 40;
+
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() { const int fd = m_fd; m_fd = -1; return fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+QString joined(const QString& folder, const QByteArray& name)
+{
+    return (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + QFile::decodeName(name);
+}
+
+QString parentOf(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+struct Part
+{
+    QByteArray name;
+    bool checked;   // below a top: held to the rule
+    bool last;      // the file itself (or what stands for it after a link)
+};
+
+void pushParts(std::deque<Part>* todo, const QByteArray& path, bool checked, bool last)
+{
+    const QList<QByteArray> names = path.split('/');
+    std::deque<Part> parts;
+    for (const QByteArray& name : names) {
+        if (!name.isEmpty() && name != ".")
+            parts.push_back(Part{name, checked, false});
+    }
+    if (!parts.empty())
+        parts.back().last = last;
+    todo->insert(todo->begin(), parts.begin(), parts.end());
+}
+
+// Where a walk ended: the folder holding the last part (a descriptor), its name there, and what
+// stands there (exists false: nothing yet).
+struct Walked
+{
+    Fd folder;
+    QByteArray name;
+    struct stat info {};
+    bool exists = false;
+    bool checked = false;
+};
+
+struct Rule
+{
+    uid_t me = ::geteuid();
+    OwnFile::OwnerSeam seam;
+    unsigned owner(const QString& path, const struct stat& info) const
+    {
+        return seam ? seam(path, unsigned(info.st_uid)) : unsigned(info.st_uid);
+    }
+    bool trusted(unsigned owner) const { return owner == unsigned(me) || owner == 0; }
+};
+
+bool untrusted(OwnFile::State* state, const QString& at, const QString& why)
+{
+    state->kind = OwnFile::Untrusted;
+    state->at = at;
+    state->why = why;
+    return false;
+}
+
+bool failed(OwnFile::State* state, const QString& at, OwnFile::Kind kind, int error)
+{
+    state->kind = kind;
+    state->at = at;
+    state->errorNumber = error;
+    return false;
+}
+
+// Walks path from the root, one part at a time from the folder's descriptor. The last part is
+// followed when it is a link (the rule allowing), never opened. make: missing folders on the way
+// are made, the owner's only.
+bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
+{
+    Rule rule;
+    QStringList tops;
+    {
+        QMutexLocker lock(&g_rulesLock);
+        rule.seam = g_ownerSeam;
+        tops = g_tops;
+    }
+    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    // The parts from the top down are held to the rule (the top itself too); of two tops on the
+    // way, the higher one counts.
+    int topDepth = -1;
+    for (const QString& top : qAsConst(tops)) {
+        if (absolute == top || absolute.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'))) {
+            const int depth = top.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+            topDepth = topDepth < 0 ? depth : qMin(topDepth, depth);
+        }
+    }
+    std::deque<Part> todo;
+    pushParts(&todo, QFile::encodeName(absolute), false, true);
+    for (int i = 0; topDepth > 0 && i < int(todo.size()); ++i)
+        todo[size_t(i)].checked = i >= topDepth - 1;
+
+    Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        return failed(state, QStringLiteral("/"), OwnFile::Unreachable, errno);
+    QString text = QStringLiteral("/");
+    struct stat folderInfo {};
+    if (::fstat(folder.get(), &folderInfo) != 0)
+        return failed(state, text, OwnFile::Unreachable, errno);
+    int links = 0;
+    while (!todo.empty()) {
+        const Part part = todo.front();
+        todo.pop_front();
+        if (part.name == "..") {
+            // As the kernel does: the parent of where the walk really is.
+            Fd up(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (up.get() < 0 || ::fstat(up.get(), &folderInfo) != 0)
+                return failed(state, text, OwnFile::Unreachable, errno);
+            folder.reset(up.release());
+            text = parentOf(text);
+            if (part.last)
+                return failed(state, text, OwnFile::Folder, 0);
+            continue;
+        }
+        const QString at = joined(text, part.name);
+        Fd entry(::openat(folder.get(), part.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+        if (entry.get() < 0 || ::fstat(entry.get(), &info) != 0) {
+            const int error = errno;
+            if (error != ENOENT)
+                return failed(state, at, OwnFile::Unreachable, error);
+            if (part.last) {
+                out->folder.reset(folder.release());
+                out->name = part.name;
+                out->exists = false;
+                out->checked = part.checked;
+                state->at = at;
+                state->kind = OwnFile::Missing;
+                return true;
+            }
+            if (!make) {
+                // Where the file would be: the rest of the path below the missing folder.
+                QString rest = at;
+                for (const Part& below : todo)
+                    rest = below.name == ".." ? parentOf(rest) : joined(rest, below.name);
+                state->at = rest;
+                state->kind = OwnFile::Missing;
+                return false;
+            }
+            if (::mkdirat(folder.get(), part.name.constData(), 0700) != 0 && errno != EEXIST)
+                return failed(state, at, OwnFile::Unreachable, errno);
+            todo.push_front(part);
+            continue;
+        }
+        const unsigned owner = rule.owner(at, info);
+        if (S_ISLNK(info.st_mode)) {
+            // The kernel's rule for shared folders: in a sticky folder others may write, a link
+            // is followed only when it is the follower's or the folder owner's.
+            const unsigned folderOwner = rule.owner(text, folderInfo);
+            if ((folderInfo.st_mode & S_ISVTX) && (folderInfo.st_mode & S_IWOTH) && owner != unsigned(rule.me)
+                && owner != folderOwner)
+                return failed(state, at, OwnFile::ForeignLink, 0);
+            if (part.checked && !rule.trusted(owner))
+                return untrusted(state, at, QStringLiteral("The link %1 is another user's, which is not followed").arg(at));
+            if (++links > kMaxLinks)
+                return failed(state, absolute, OwnFile::LinkLoop, ELOOP);
+            QByteArray target(4096, '\0');
+            const ssize_t n = ::readlinkat(entry.get(), "", target.data(), size_t(target.size()));
+            if (n <= 0 || n >= target.size())
+                return failed(state, at, OwnFile::Unreachable, n < 0 ? errno : ENAMETOOLONG);
+            target.truncate(int(n));
+            if (part.last)
+                state->linked = true;
+            if (target.startsWith('/')) {
+                folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (folder.get() < 0 || ::fstat(folder.get(), &folderInfo) != 0)
+                    return failed(state, at, OwnFile::Unreachable, errno);
+                text = QStringLiteral("/");
+            }
+            // What a link below a top names is held to the rule, wherever it is.
+            pushParts(&todo, target, part.checked, part.last);
+            if (part.last && todo.empty())
+                return failed(state, text, OwnFile::Folder, 0);
+            continue;
+        }
+        if (part.checked) {
+            if (!rule.trusted(owner))
+                return untrusted(state, at, S_ISDIR(info.st_mode) ? QStringLiteral("The folder %1 is another user's").arg(at)
+                                                                 : QStringLiteral("The file is another user's"));
+            if (S_ISDIR(info.st_mode) && (info.st_mode & S_IWOTH) && !(info.st_mode & S_ISVTX))
+                return untrusted(state, at, QStringLiteral("Others may write the folder %1").arg(at));
+        }
+        if (part.last) {
+            out->folder.reset(folder.release());
+            out->name = part.name;
+            out->info = info;
+            out->exists = true;
+            out->checked = part.checked;
+            state->at = at;
+            state->kind = kindOf(info.st_mode);
+            state->mode = unsigned(info.st_mode);
+            return true;
+        }
+        if (!S_ISDIR(info.st_mode))
+            return failed(state, at, OwnFile::Unreachable, ENOTDIR);
+        Fd next(::openat(folder.get(), part.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat nextInfo {};
+        if (next.get() < 0 || ::fstat(next.get(), &nextInfo) != 0)
+            return failed(state, at, OwnFile::Unreachable, errno);
+        if (nextInfo.st_dev != info.st_dev || nextInfo.st_ino != info.st_ino) {
+            // Changed between the look and the step: looked at again.
+            todo.push_front(part);
+            if (++links > kMaxLinks)
+                return failed(state, at, OwnFile::Unreachable, EAGAIN);
+            continue;
+        }
+        folder.reset(next.release());
+        folderInfo = nextInfo;
+        text = at;
+    }
+    // The path named the root itself.
+    return failed(state, text, OwnFile::Folder, 0);
+}
+} // namespace
+
 OwnFile::State OwnFile::Check(const QString& path)
 {
     State state;
-    QString at = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        const QByteArray name = QFile::encodeName(at);
-        struct stat info {};
-        if (::lstat(name.constData(), &info) != 0) {
-            state.at = at;
-            state.kind = errno == ENOENT ? Missing : Unreachable;
-            state.errorNumber = errno == ENOENT ? 0 : errno;
-            return state;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            state.at = at;
-            state.kind = kindOf(info.st_mode);
-            return state;
-        }
-        state.linked = true;
-        // The kernel's rule for shared folders: in a sticky folder others may write, a link is
-        // followed only when it is the follower's or the folder owner's (else anyone could point
-        // the client's writes at the user's other files).
-        const QString folder = QFileInfo(at).absolutePath();
-        struct stat parent {};
-        if (::stat(QFile::encodeName(folder).constData(), &parent) == 0 && (parent.st_mode & S_ISVTX)
-            && (parent.st_mode & S_IWOTH) && info.st_uid != ::geteuid() && info.st_uid != parent.st_uid) {
-            state.at = at;
-            state.kind = ForeignLink;
-            return state;
-        }
-        QByteArray target(4096, '\0');
-        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
-        if (n <= 0 || n >= target.size()) {
-            state.at = at;
-            state.kind = Unreachable;
-            state.errorNumber = n < 0 ? errno : ENAMETOOLONG;
-            return state;
-        }
-        target.truncate(int(n));
-        // As the system follows a link: a relative target counts from the link's folder.
-        const QString next = QFile::decodeName(target);
-        at = QDir::isAbsolutePath(next) ? QDir::cleanPath(next) : QDir::cleanPath(QDir(folder).filePath(next));
-    }
-    state.at = path;
-    state.kind = LinkLoop;
-    state.errorNumber = ELOOP;
+    Walked walked;
+    walk(path, false, &walked, &state);
     return state;
+}
+
+OwnFile::State OwnFile::CheckWrite(const QString& path)
+{
+    State state = Check(path);
+    if (state.kind == Regular && !(state.mode & S_IWUSR))
+        state.kind = ReadOnly;
+    return state;
+}
+
+int OwnFile::Open(const QString& path, int flags, QString* reason, State* stateOut)
+{
+    State state;
+    Walked walked;
+    const bool create = flags & O_CREAT;
+    auto refuse = [&](const State& at) {
+        if (reason != nullptr)
+            *reason = at.kind == Missing ? systemReason(ENOENT) : Reason(path, at);
+        if (stateOut != nullptr)
+            *stateOut = at;
+        return -1;
+    };
+    // The folders a file is made in are made with it (the owner's only).
+    if (!walk(path, create, &walked, &state) || (!walked.exists && !create))
+        return refuse(state);
+    if (walked.exists && !S_ISREG(walked.info.st_mode))
+        return refuse(state);
+    const bool truncate = flags & O_TRUNC;
+    const int fd = ::openat(walked.folder.get(), walked.name.constData(),
+                            (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        state.kind = errno == ELOOP ? LinkLoop : Unreachable;
+        state.errorNumber = errno;
+        return refuse(state);
+    }
+    // What was put there since the look is looked at again before a byte moves.
+    struct stat info {};
+    Rule rule;
+    {
+        QMutexLocker lock(&g_rulesLock);
+        rule.seam = g_ownerSeam;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || (walked.exists && (info.st_dev != walked.info.st_dev || info.st_ino != walked.info.st_ino))) {
+        ::close(fd);
+        state.kind = S_ISREG(info.st_mode) ? Unreachable : kindOf(info.st_mode);
+        state.errorNumber = EAGAIN;
+        return refuse(state);
+    }
+    if (walked.checked && !rule.trusted(rule.owner(state.at, info))) {
+        ::close(fd);
+        untrusted(&state, state.at, QStringLiteral("The file is another user's"));
+        return refuse(state);
+    }
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        state.kind = Unreachable;
+        state.errorNumber = error;
+        return refuse(state);
+    }
+    // A regular file never waits; the rest of the client writes it as any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    state.kind = Regular;
+    state.mode = unsigned(info.st_mode);
+    if (stateOut != nullptr)
+        *stateOut = state;
+    return fd;
+}
+
+bool OwnFile::OpenFile(QFile* file, QIODevice::OpenMode mode, QString* reason)
+{
+    int flags = O_RDONLY;
+    if ((mode & QIODevice::ReadWrite) == QIODevice::ReadWrite)
+        flags = O_RDWR | O_CREAT;
+    else if (mode & QIODevice::WriteOnly)
+        flags = O_WRONLY | O_CREAT;
+    if (mode & QIODevice::Append)
+        flags |= O_APPEND;
+    else if ((mode & QIODevice::Truncate) || ((mode & QIODevice::WriteOnly) && !(mode & QIODevice::ReadOnly)))
+        flags |= O_TRUNC;
+    QString why;
+    const int fd = Open(file->fileName(), flags, &why);
+    if (fd < 0) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    }
+    if (!file->open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        if (reason != nullptr)
+            *reason = file->errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+int OwnFile::OpenFolder(const QString& path, bool make, QString* reason)
+{
+    State state;
+    Walked walked;
+    if (!walk(path, make, &walked, &state) || (!walked.exists && !make)) {
+        if (reason != nullptr)
+            *reason = state.kind == Missing ? systemReason(ENOENT) : Reason(path, state);
+        return -1;
+    }
+    if (!walked.exists && ::mkdirat(walked.folder.get(), walked.name.constData(), 0700) != 0 && errno != EEXIST) {
+        if (reason != nullptr)
+            *reason = systemReason(errno);
+        return -1;
+    }
+    const int fd = ::openat(walked.folder.get(), walked.name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (reason != nullptr)
+            *reason = systemReason(errno == ELOOP ? ENOTDIR : errno);
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    if (walked.exists && (info.st_dev != walked.info.st_dev || info.st_ino != walked.info.st_ino)) {
+        ::close(fd);
+        if (reason != nullptr)
+            *reason = systemReason(EAGAIN);
+        return -1;
+    }
+    return fd;
+}
+
+void OwnFile::AddTop(const QString& top)
+{
+    if (top.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(QDir(top).absolutePath());
+    if (clean == QLatin1String("/"))
+        return;
+    QMutexLocker lock(&g_rulesLock);
+    if (!g_tops.contains(clean))
+        g_tops.append(clean);
+}
+
+QStringList OwnFile::Tops()
+{
+    QMutexLocker lock(&g_rulesLock);
+    return g_tops;
+}
+
+void OwnFile::SetOwnerSeam(const OwnerSeam& seam)
+{
+    QMutexLocker lock(&g_rulesLock);
+    g_ownerSeam = seam;
 }
 
 QString OwnFile::Reason(const QString& path, const State& state)
@@ -105,6 +465,10 @@ QString OwnFile::Reason(const QString& path, const State& state)
         return systemReason(state.errorNumber);
     case ForeignLink:
         return QStringLiteral("A link of another user in a folder others may write, which is not followed");
+    case Untrusted:
+        return state.why;
+    case ReadOnly:
+        return QStringLiteral("A read-only file, left as it is");
     default:
         break;
     }
@@ -127,29 +491,16 @@ bool OwnFile::Read(const QString& path, QByteArray* bytes, QString* reason, bool
     bytes->clear();
     if (missing != nullptr)
         *missing = false;
-    const State state = Check(path);
-    if (state.kind == Missing) {
-        if (missing != nullptr)
-            *missing = true;
-        return true;
-    }
-    if (state.kind != Regular) {
-        *reason = Reason(path, state);
-        return false;
-    }
-    // Opened where the check found it, without waiting: what was put there since the check is
-    // looked at again before a byte is read.
-    const int fd = ::open(QFile::encodeName(state.at).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    State state;
+    QString why;
+    const int fd = Open(path, O_RDONLY, &why, &state);
     if (fd < 0) {
-        *reason = systemReason(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        State now = state;
-        now.kind = kindOf(info.st_mode);
-        *reason = Reason(path, now);
-        ::close(fd);
+        if (state.kind == Missing) {
+            if (missing != nullptr)
+                *missing = true;
+            return true;
+        }
+        *reason = why;
         return false;
     }
     QFile file;
@@ -166,6 +517,20 @@ bool OwnFile::Read(const QString& path, QByteArray* bytes, QString* reason, bool
         ::close(fd);
     }
     return ok;
+}
+
+QString OwnFile::KeptName(const QString& path)
+{
+    return path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+QString OwnFile::KeepAside(const QString& path, const QByteArray& bytes)
+{
+    const QString kept = KeptName(path);
+    SaveFile file(kept);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit())
+        return QString();
+    return kept;
 }
 
 void OwnFile::Refused(const QString& path, const QString& reason, bool write)

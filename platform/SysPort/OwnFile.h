@@ -3,8 +3,12 @@
 #include "SysPortExport.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace SysPort {
 
@@ -14,6 +18,14 @@ namespace SysPort {
 // Links are followed as the kernel does in a shared folder: a link in a sticky folder that others
 // may write is followed only when it is the follower's own or the folder owner's; any other is
 // refused, whatever the follower's rights (root too).
+// Folders are trusted before anything in them is looked at, as a careful server trusts a user's
+// key folder: from the top the client was given (a data root's base, the simulated cameras'
+// folder; AddTop) down to the file, every folder, link and the file itself must be the user's
+// own or root's, and no folder may be written by others unless it is sticky (as /tmp: nobody can
+// take another's entry there). Anything below a top reached through a link is held to the same.
+// The path is walked one part at a time from the folder's descriptor, links read as the kernel
+// resolves them (a relative one from its own folder, ".." from where it really is), so that what
+// is checked is what is opened.
 class SYSPORT_EXPORT OwnFile
 {
 public:
@@ -28,6 +40,8 @@ public:
         LinkLoop,     // a loop of links, or a chain too long
         ForeignLink,  // a link of another user in a shared folder: not followed
         Unreachable,  // the system refused to look (errorNumber)
+        Untrusted,    // a folder on the way, or the file, is another user's or open to others (why)
+        ReadOnly,     // a regular file without the owner's right to write: left as it is
     };
     struct State
     {
@@ -37,9 +51,41 @@ public:
         // The path was a symbolic link.
         bool linked = false;
         int errorNumber = 0;
+        // Untrusted: why, in English (Reason).
+        QString why;
+        // The mode of what is there (Regular, ReadOnly).
+        unsigned mode = 0;
     };
 
+    // What stands at path, its folders checked from the top; never opens it.
     static State Check(const QString& path);
+    // A file to be replaced as a whole: as Check, a regular file its owner may not write being
+    // ReadOnly (it is left as it is).
+    static State CheckWrite(const QString& path);
+
+    // Opens path for flags (open(2)'s: O_RDONLY, O_RDWR | O_CREAT, O_WRONLY | O_APPEND, ...)
+    // after the folders on the way were trusted, part by part from their descriptors: never
+    // waits (O_NONBLOCK), never follows a link the rule refuses, and gives a descriptor only for
+    // a regular file (O_TRUNC is done once that is known). A file made is the owner's only
+    // (0600). -1 when refused, with state and the reason (Reason's words or the system's).
+    static int Open(const QString& path, int flags, QString* reason, State* state = nullptr);
+    // Open for Qt's file: file's name opened as Open does, with flags from mode (WriteOnly
+    // without Append truncates, as QFile does), the descriptor handed to file (closed with it).
+    // False with the reason, file closed.
+    static bool OpenFile(QFile* file, QIODevice::OpenMode mode, QString* reason);
+    // The folder at path, trusted as above, made with its missing parents (each the owner's only,
+    // 0700) when make. A descriptor of the folder (O_PATH), -1 with the reason.
+    static int OpenFolder(const QString& path, bool make, QString* reason);
+
+    // A folder the client was given (by the environment, a setting): what lies below it is held
+    // to the rule above. The folders above it are the system's or the user's and only their links
+    // are looked at.
+    static void AddTop(const QString& top);
+    static QStringList Tops();
+    // Whose an entry is, as the rule sees it: tests name another user for a file of their own,
+    // to check the refusal whoever runs them. Empty: the system's answer.
+    using OwnerSeam = std::function<unsigned(const QString& path, unsigned owner)>;
+    static void SetOwnerSeam(const OwnerSeam& seam);
     // Missing or a regular file: something the client may read, write or make.
     static bool Usable(const State& state) { return state.kind == Missing || state.kind == Regular; }
     // Why a path that is not Usable is not read or written, in English words the user's language
@@ -51,6 +97,12 @@ public:
     // reason (Reason's words, or the system's), bytes empty. A missing file is read as empty
     // with *missing set (when given).
     static bool Read(const QString& path, QByteArray* bytes, QString* reason, bool* missing = nullptr);
+
+    // Keeps what a damaged file of the client's held (bytes) beside it as
+    // "<path>.damaged-yyyyMMdd-HHmmss-zzz", the owner's only, before a fresh one takes its place.
+    // Gives the name kept, empty when it could not be written.
+    static QString KeepAside(const QString& path, const QByteArray& bytes);
+    static QString KeptName(const QString& path);
 
     // A file the client did not read or could not write: said in the log at once and to the user
     // at the start (or as soon as the window can). Notes not taken yet hold one entry per path and

@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include "OwnFile.h"
 #include "SaveFile.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -28,15 +30,30 @@ QString overrideRoot(const char* sub)
     const QString base = QString::fromLocal8Bit(qgetenv("QXK_DATA_DIR"));
     if (base.isEmpty())
         return {};
+    // The folder named is the top the client's folders are trusted from.
+    OwnFile::AddTop(base);
     return QDir::cleanPath(base + "/" + QLatin1String(sub));
+}
+
+QString standardRoot(QStandardPaths::StandardLocation location)
+{
+    const QString base = QStandardPaths::writableLocation(location);
+    OwnFile::AddTop(base);
+    return base + "/" + kAppFolder;
 }
 // A lock file names the process that holds it (process id, program, host, one a line): it is
 // stale when that process is gone from this host. One that names nobody is stale once old.
 bool lockIsStale(const QString& path, bool old)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString reason;
+    const int fd = OwnFile::Open(path, O_RDONLY, &reason);
+    if (fd < 0)
         return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     const QList<QByteArray> lines = file.read(4096).split('\n');
     bool ok = false;
     const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
@@ -48,6 +65,14 @@ bool lockIsStale(const QString& path, bool old)
         return false;
     return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
+
+// The path is the user's own folder or file, its folders trusted, itself no link: its mode may
+// be changed.
+bool ownAndTrusted(const QString& path)
+{
+    const OwnFile::State state = OwnFile::Check(path);
+    return (state.kind == OwnFile::Folder || state.kind == OwnFile::Regular) && !state.linked;
+}
 } // namespace
 
 int Paths::MakePrivate(const QStringList& roots, bool recursive)
@@ -55,6 +80,9 @@ int Paths::MakePrivate(const QStringList& roots, bool recursive)
     QStringList paths;
     for (const QString& root : roots) {
         if (root.isEmpty())
+            continue;
+        // Nothing is changed below a folder that is not trusted, nor through a link.
+        if (!ownAndTrusted(root))
             continue;
         paths << root;
         const QFileInfo info(root);
@@ -72,6 +100,8 @@ int Paths::MakePrivate(const QStringList& roots, bool recursive)
         if (::lstat(name.constData(), &info) != 0 || info.st_uid != ::getuid() || (info.st_mode & 077) == 0)
             continue;
         if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
+            continue;
+        if (path != paths.first() && !ownAndTrusted(path))
             continue;
         if (::chmod(name.constData(), info.st_mode & 07700) == 0)
             ++changed;
@@ -108,6 +138,9 @@ QStringList Paths::RemoveSaveLeftovers(const QString& folder, const QStringList&
 {
     const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-staleSecs);
     QStringList removed;
+    // Nothing is removed from a folder that is not trusted.
+    if (OwnFile::Check(folder).kind != OwnFile::Folder)
+        return removed;
     const QDir dir(folder);
     // A file kept elsewhere through a symbolic link is written beside its target: what a write
     // of it left is there, named after the target.
@@ -122,6 +155,8 @@ QStringList Paths::RemoveSaveLeftovers(const QString& folder, const QStringList&
     }
     for (const auto& place : qAsConst(places)) {
         const bool here = place.first == dir;
+        if (!here && OwnFile::Check(place.first.path()).kind != OwnFile::Folder)
+            continue;
         for (const QString& name : place.first.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
             bool matches = false;
             for (const QString& fileName : place.second)
@@ -146,28 +181,20 @@ bool Paths::MakePrivateDir(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    // Only the folders made here become private; an existing folder keeps the mode its owner chose.
-    QStringList missing;
-    for (QString dir = QDir::cleanPath(QDir(path).absolutePath()); !QFileInfo::exists(dir);
-         dir = QFileInfo(dir).absolutePath()) {
-        missing.prepend(dir);
-        if (QFileInfo(dir).absolutePath() == dir)
-            break;
-    }
-    if (!QDir().mkpath(path))
+    // Only the folders made here become private; an existing folder keeps the mode its owner
+    // chose. Each is trusted before anything is made in it (OwnFile).
+    const int fd = OwnFile::OpenFolder(path, true, nullptr);
+    if (fd < 0)
         return false;
-    bool ok = true;
-    for (const QString& dir : missing)
-        ok = QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) && ok;
-    return ok && QFileInfo(path).isDir();
+    ::close(fd);
+    return true;
 }
 
 QString Paths::UserDataRoot()
 {
     QString root = overrideRoot("user");
     if (root.isEmpty())
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
-               + kAppFolder;
+        root = standardRoot(QStandardPaths::GenericDataLocation);
     root = QDir::cleanPath(root);
     MakePrivateDir(root);
     return root;
@@ -177,8 +204,7 @@ QString Paths::ProgramDataRoot()
 {
     QString root = overrideRoot("program");
     if (root.isEmpty())
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/"
-               + kAppFolder;
+        root = standardRoot(QStandardPaths::GenericConfigLocation);
     root = QDir::cleanPath(root);
     MakePrivateDir(root);
     return root;

@@ -21,7 +21,7 @@ const char kMark[] = ".qxk-saving-";
 SaveFile::SaveFile(const QString& path)
     : QTemporaryFile(TemporaryTemplate(Resolved(path)))
     , m_target(Resolved(path))
-    , m_refusal(OwnFile::Reason(path))
+    , m_refusal(OwnFile::Reason(path, OwnFile::CheckWrite(path)))
 {
     setAutoRemove(true);
 }
@@ -29,7 +29,8 @@ SaveFile::SaveFile(const QString& path)
 QString SaveFile::Resolved(const QString& path)
 {
     const OwnFile::State state = OwnFile::Check(path);
-    if (state.kind == OwnFile::ForeignLink || state.kind == OwnFile::LinkLoop || state.at.isEmpty())
+    if (state.kind == OwnFile::ForeignLink || state.kind == OwnFile::LinkLoop || state.kind == OwnFile::Untrusted
+        || state.kind == OwnFile::Unreachable || state.at.isEmpty())
         return path;
     return state.at;
 }
@@ -69,11 +70,13 @@ bool SaveFile::IsLeftoverOf(const QString& name, const QString& fileName)
 
 bool SaveFile::Commit()
 {
-    struct stat target {};
-    if (::lstat(QFile::encodeName(m_target).constData(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    // Looked at again through its folders: what changed since the open (a folder given away, a
+    // pipe put there) is not replaced.
+    const OwnFile::State now = OwnFile::CheckWrite(m_target);
+    if (!OwnFile::Usable(now) || (now.at != m_target && !now.at.isEmpty())) {
         // Renamed over, a folder would refuse and a device or a pipe would be replaced for good.
         Cancel();
-        const QString reason = OwnFile::Reason(m_target);
+        const QString reason = OwnFile::Reason(m_target, now);
         setErrorString(reason.isEmpty() ? QStringLiteral("Not a regular file") : reason);
         return false;
     }

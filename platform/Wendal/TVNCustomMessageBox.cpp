@@ -9,11 +9,15 @@
 #include "TVNCustomTest.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,7 +72,27 @@ TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QStrin
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setMinimumWidth(280);
     m_text->setMaximumWidth(480);
-    grid->addWidget(m_text, 0, 1);
+    // A text taller than most of the screen (many files refused at a start) scrolls in its place,
+    // so the buttons stay on the screen and the whole of it can be read.
+    m_text->ensurePolished();
+    const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const int room = screen != nullptr ? screen->availableGeometry().height() / 2 : 360;
+    if (m_text->heightForWidth(480) > room) {
+        auto* scroll = new QScrollArea(body);
+        scroll->setObjectName(QStringLiteral("cMessageScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->viewport()->setAutoFillBackground(false);
+        m_text->setAutoFillBackground(false);
+        scroll->setWidget(m_text);
+        scroll->setFixedHeight(room);
+        scroll->setMinimumWidth(480 + scroll->verticalScrollBar()->sizeHint().width());
+        grid->addWidget(scroll, 0, 1);
+    } else {
+        grid->addWidget(m_text, 0, 1);
+    }
 
     m_text2 = new QLabel(text2, body);
     m_text2->setObjectName(QStringLiteral("cMessageText2"));

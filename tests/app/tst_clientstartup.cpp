@@ -226,6 +226,88 @@ private slots:
         QCOMPARE(readAll(written).toUtf8(), expected);
     }
 
+    // The text log and its set-up are opened through trusted folders: another user's link for the
+    // text log is not followed (the log goes without its file, and that is said), another user's
+    // link for the Log folder refuses both, and a set-up the user made read-only is left as it
+    // is, its mode too, said, and handed to the library another way.
+    void textLogAndItsSetUpThroughTrustedFolders_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("another user's link for the text log") << "text log";
+        QTest::newRow("another user's link for the Log folder") << "folder";
+        QTest::newRow("a read-only set-up") << "read-only";
+    }
+    void textLogAndItsSetUpThroughTrustedFolders()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        SysPort::OwnFile::AddTop(dir.path());
+        const QString user = dir.path() + QStringLiteral("/u");
+        const QString log = user + QStringLiteral("/Log");
+        const QString theirs = dir.path() + QStringLiteral("/theirs");
+        QVERIFY(QDir().mkpath(user));
+        QVERIFY(QDir().mkpath(theirs));
+        QVERIFY(writeAll(theirs + "/QX-Kavrin.log", "their log\n"));
+        QVERIFY(writeAll(theirs + "/log4cxx.properties", "their set-up\n"));
+        const QString templ = dir.path() + QStringLiteral("/t.backup");
+        QVERIFY(writeAll(templ, "log4j.rootLogger=DEBUG, file\nlog4j.appender.file=org.apache.log4j.FileAppender\n"
+                                "log4j.appender.file.File=$CurrentUserDataPath/QX-Kavrin.log\nqeblog.db.level=1\n"));
+        QString owned;   // the entry that is another user's, as the rule sees it
+        if (kind == "folder") {
+            QVERIFY(QFile::link(theirs, log));
+            owned = log;
+        } else {
+            QVERIFY(QDir().mkpath(log));
+        }
+        if (kind == "text log") {
+            QVERIFY(QFile::link(theirs + "/QX-Kavrin.log", log + "/QX-Kavrin.log"));
+            owned = log + "/QX-Kavrin.log";
+        }
+        if (kind == "read-only") {
+            QVERIFY(writeAll(log + "/log4cxx.properties", "the user's own\n"));
+            QCOMPARE(::chmod(QFile::encodeName(log + "/log4cxx.properties").constData(), 0444), 0);
+        }
+        SysPort::OwnFile::SetOwnerSeam([owned](const QString& path, unsigned owner) {
+            return path == owned ? 4242u + unsigned(::geteuid() == 4242) : owner;
+        });
+        const auto noSeam = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        SysPort::OwnFile::TakeNotes();
+
+        QByteArray unwritten;
+        const QString written = ClientStartup::PrepareLogConfig(templ, user, true, &unwritten);
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(readAll(theirs + "/QX-Kavrin.log"), QString("their log\n"));
+        QCOMPARE(readAll(theirs + "/log4cxx.properties"), QString("their set-up\n"));
+        QStringList left = QDir(theirs).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, (QStringList{"QX-Kavrin.log", "log4cxx.properties"}));
+        QVERIFY(!notes.isEmpty());
+        if (kind == "text log") {
+            QCOMPARE(notes.size(), 1);
+            QCOMPARE(notes.first().path, log + "/QX-Kavrin.log");
+            QVERIFY(notes.first().write);
+            QVERIFY2(notes.first().reason.contains("not followed"), qPrintable(notes.first().reason));
+            QCOMPARE(written, log + "/log4cxx.properties");
+            const QString text = readAll(written);
+            QVERIFY2(!text.contains("log4j.appender.file") && text.contains("log4j.rootLogger=DEBUG\n"), qPrintable(text));
+            QVERIFY(text.contains("qeblog.db.level=1"));
+        } else if (kind == "folder") {
+            QVERIFY(written.isEmpty());
+            for (const SysPort::OwnFile::Note& note : notes)
+                QVERIFY2(note.reason.contains("not followed"), qPrintable(note.path + ": " + note.reason));
+            QCOMPARE(notes.last().path, log + "/log4cxx.properties");
+        } else {
+            QVERIFY(written.isEmpty());
+            QVERIFY(unwritten.contains("log4j.appender.file.File=" + QFile::encodeName(log) + "/QX-Kavrin.log"));
+            QCOMPARE(readAll(log + "/log4cxx.properties"), QString("the user's own\n"));
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(log + "/log4cxx.properties").constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), 0444);
+            QCOMPARE(notes.size(), 1);
+            QCOMPARE(notes.first().reason, QString("A read-only file, left as it is"));
+        }
+    }
+
     // The shipped template sends the client's lines into the Log folder of the user data.
     void shippedTemplateConfiguresLogging()
     {

@@ -4,6 +4,7 @@
 
 #include "ClientLanguage.h"
 #include "OwnFile.h"
+#include "Registry.h"
 
 #include <atomic>
 #include <memory>
@@ -255,20 +256,47 @@ private slots:
     }
 
     // A settings file that cannot be read (a folder in its place) is said at start with the
-    // system's reason; the saves a login makes without the user changing anything are not
-    // reported as a changed setting that could not be saved.
+    // system's reason, in the one box that says every file the start refused; the saves a login
+    // makes without the user changing anything are not reported as a changed setting that could
+    // not be saved.
     void unreadableSettingsAreSaidAtStart_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
-        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null";
-        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe";
+        QTest::addColumn<bool>("registryToo");   // the registry values' file a named pipe as well
+        QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR)) << false;
+        QTest::newRow("a link to /dev/null") << "null" << "Not a regular file but a link to /dev/null" << false;
+        QTest::newRow("a named pipe") << "fifo" << "Not a regular file but a named pipe" << false;
+        QTest::newRow("a named pipe, the registry values too") << "fifo" << "Not a regular file but a named pipe" << true;
     }
     void unreadableSettingsAreSaidAtStart()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
+        QFETCH(bool, registryToo);
+        const QString registry = SysPort::Registry::FilePath();
+        const QByteArray registryBefore = [&] {
+            QFile f(registry);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const auto tidyRegistry = qScopeGuard([&] {
+            if (!registryToo)
+                return;
+            QFile::remove(registry);
+            QFile f(registry);
+            if (!registryBefore.isEmpty() && f.open(QIODevice::WriteOnly))
+                f.write(registryBefore);
+            f.close();
+            // Read again, so that the refusal is said anew when it comes back.
+            ZRNInterface::language(true);
+        });
+        if (registryToo) {
+            QVERIFY(QFile::remove(registry) || !QFile::exists(registry));
+            QCOMPARE(::mkfifo(QFile::encodeName(registry).constData(), 0600), 0);
+        }
+        SysPort::OwnFile::TakeNotes();
+        // As at a start: the language is read from the registry values before the window.
+        ZRNInterface::language(true);
         QLocalCfg::DestroyInstance();
         const QString path = QLocalCfg::CfgFilePath();
         const QByteArray before = [&] {
@@ -299,10 +327,18 @@ private slots:
         w.show();
         QVERIFY2(QTest::qWaitFor([&] { return !TVNCustomTest::Messages().isEmpty(); }, 5000),
                  "the message about the unreadable settings file");
-        QCOMPARE(TVNCustomTest::Messages().first().text,
-                 QString("The settings file %1 could not be read: %2.\nEvery setting is at its default, and changed "
-                         "settings are not kept: the file is left as it is.")
-                     .arg(QDir::toNativeSeparators(path), reason));
+        const QString settingsText = QString("The settings file %1 could not be read: %2.\nEvery setting is at its "
+                                             "default, and changed settings are not kept: the file is left as it is.")
+                                         .arg(QDir::toNativeSeparators(path), reason);
+        // One box for all: the registry values' refusal with it, not a second box.
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        if (registryToo) {
+            QVERIFY2(TVNCustomTest::Messages().first().text.contains(settingsText), qPrintable(TVNCustomTest::Messages().first().text));
+            QVERIFY2(TVNCustomTest::Messages().first().text.contains(QDir::toNativeSeparators(registry) + " was not read"),
+                     qPrintable(TVNCustomTest::Messages().first().text));
+        } else {
+            QCOMPARE(TVNCustomTest::Messages().first().text, settingsText);
+        }
 
         TVNCustomTest::Reset();
         QVERIFY(SimCameras::Login(1, "Admin"));

@@ -154,8 +154,9 @@ private slots:
         QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
-    // The run-data export fails on a full disk while the user looks at the run page: the window
-    // says so once, with the system's reason, however many results fail after it.
+    // The run-data export fails while the user looks at the run page (its file a link to a device,
+    // which is refused as no file of the export, at every result): the window says so once, with
+    // the reason, however many results fail after it.
     void runDataExportOnAFullDiskIsSaidOnce()
     {
         if (!QFileInfo::exists("/dev/full"))
@@ -193,7 +194,7 @@ private slots:
         QByteArray param = key.toUtf8();
         for (int i = 0; i < 3; ++i)
             YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, param.data());
-        const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        const QString reason = QStringLiteral("Not a regular file but a link to /dev/full");
         QVERIFY(QTest::qWaitFor([&] { return !messagesContaining(reason).isEmpty(); }, 5000));
         QTest::qWait(100);
         const auto said = messagesContaining(reason);

@@ -1,5 +1,6 @@
 #include "LocalFileWriter.h"
 #include "LocalLoginInfo.h"
+#include "OwnFile.h"
 #include "QLocalCfg.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -1061,6 +1062,37 @@ private slots:
         QCOMPARE(QFileInfo(CfgPath()).isDir(), kind == "folder");
         QCOMPARE(QFileInfo(CfgPath()).isSymLink(), kind == "null");
         QCOMPARE(QFileInfo(CfgPath()).exists(), true);
+        QVERIFY(StrayFiles().isEmpty());
+    }
+
+    // A settings file its owner made read-only is read, then left as it is (bytes and mode): no
+    // save replaces it, and the start says so.
+    void readOnlyFileIsReadAndLeftAlone()
+    {
+        const QByteArray bytes = "[AddCamera]\nIP=127.0.0.9\n";
+        WriteFile(CfgPath(), bytes);
+        QCOMPARE(::chmod(QFile::encodeName(CfgPath()).constData(), 0444), 0);
+        const auto tidy = qScopeGuard([] {
+            QLocalCfg::DestroyInstance();
+            QFile::remove(CfgPath());
+        });
+        QLocalCfg::DestroyInstance();
+        SysPort::OwnFile::TakeNotes();
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(cfg);
+        QCOMPARE(cfg->GetAddCameraIP(), QString("127.0.0.9"));
+        QVERIFY(!cfg->IsFileWritable());
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().path, CfgPath());
+        QCOMPARE(notes.first().reason, QString("A read-only file, left as it is"));
+        QVERIFY(!cfg->SaveCfg());
+        QFile f(CfgPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(CfgPath()).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0444);
         QVERIFY(StrayFiles().isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "QDataExportProcess.h"
@@ -383,6 +384,33 @@ private slots:
         QVERIFY(process.LastError().isEmpty());
     }
 
+    // A named pipe in the export file's place is refused at once and said, never waited on (the
+    // window's thread would hang in the open at every login of the camera), and left as it is:
+    // nothing is written into it. The test holds the pipe open both ways so that a build without
+    // the refusal fails instead of waiting.
+    void namedPipeRefusedWithoutWaiting()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(QFileInfo(Csv(dir, 0)).path()));
+        const QByteArray pipe = QFile::encodeName(Csv(dir, 0));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        const int both = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(both >= 0);
+        const auto closeIt = qScopeGuard([both] { ::close(both); });
+        QDataExportProcess process(m_key, dir.path());
+        QSignalSpy errors(&process, &QDataExportProcess::SigExportError);
+        process.SetExportState(2);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(process.LastError(), QString("Not a regular file but a named pipe"));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        char byte = 0;
+        QCOMPARE(::read(both, &byte, 1), ssize_t(-1));
+        QCOMPARE(errno, EAGAIN);
+        struct stat info {};
+        QCOMPARE(::lstat(pipe.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+
     // A disk that fills up in the middle of a line: the part written is cut off again, so the
     // next record starts a line of its own; the results that were not written are counted and
     // reported once writing works again.
@@ -457,7 +485,10 @@ private slots:
             for (int i = 0; i < 4; ++i)
                 SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
             full.Restore();
-            QCOMPARE(process.LastError(), reason);
+            // The samples after the first reopen the file, whose name the fixture led to a
+            // device: that open is refused (no file of the export is a device), the spell goes on.
+            QVERIFY2(process.LastError() == reason || process.LastError() == "Not a regular file but a link to /dev/full",
+                     qPrintable(process.LastError()));
             QCOMPARE(process.LostResults(), 4);
             QTRY_VERIFY2_WITH_TIMEOUT(Told().size() >= spell, "the failure handed to the window", 10000);
             QTest::qWait(50);   // a second report of the same spell would come as soon

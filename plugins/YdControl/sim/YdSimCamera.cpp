@@ -1,5 +1,9 @@
 #include "YdSimCamera.h"
 
+#include "OwnFile.h"
+#include "Paths.h"
+#include "SaveFile.h"
+
 #include <cmath>
 
 #include <QtCore/QDir>
@@ -10,7 +14,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "YdSimCatalog.h"
@@ -239,32 +245,48 @@ void YdSimCamera::Persist()
             ext.insert(QString::fromStdString(e.first), e.second->Save());
     }
     o.insert("ext", ext);
-    QDir().mkpath(root);
-    const QString path = SaveTarget(QDir(root).filePath(serial + QStringLiteral(".json")));
-    // A folder, a device or a pipe in the file's place is left as it is (the start said so).
-    if (QFileInfo(path).exists() && !QFileInfo(path).isFile()) {
-        qCritical("Simulated cameras: %s is no regular file; the camera's changes are not saved.", qPrintable(path));
+    // Through the trusted folder (SysPort::OwnFile): a folder, a device, a pipe, a loop of links or
+    // another user's link in the file's place is left as it is, and the user told (once for each
+    // reason, not at every change).
+    SysPort::Paths::MakePrivateDir(root);
+    const QString named = QDir(root).filePath(serial + QStringLiteral(".json"));
+    const SysPort::OwnFile::State state = SysPort::OwnFile::CheckWrite(named);
+    QString refusal = SysPort::OwnFile::Usable(state) ? QString() : SysPort::OwnFile::Reason(named, state);
+    const QString path = SaveTarget(named);
+    if (refusal.isEmpty()) {
+        QTemporaryFile f(SaveTemplate(path));
+        const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+        if (!f.open()) {
+            refusal = f.errorString();
+        } else {
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0) {
+                refusal = f.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(EIO)) : f.errorString();
+            } else {
+                const QString temporary = f.fileName();
+                f.close();
+                if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+                    f.setAutoRemove(false);
+                else
+                    refusal = QString::fromLocal8Bit(std::strerror(errno));
+            }
+        }
+    }
+    if (refusal.isEmpty()) {
+        m_persistRefusal.clear();
         return;
     }
-    QTemporaryFile f(SaveTemplate(path));
-    if (!f.open())
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    if (f.write(bytes) != bytes.size() || !f.flush() || ::fsync(f.handle()) != 0)
-        return;
-    const QString temporary = f.fileName();
-    f.close();
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
-        f.setAutoRemove(false);
+    qCritical("Simulated cameras: %s is not written (%s); the camera's changes are not saved.", qPrintable(named),
+              qPrintable(refusal));
+    if (refusal != m_persistRefusal)
+        SysPort::OwnFile::Refused(named, refusal, true);
+    m_persistRefusal = refusal;
 }
 
 QString YdSimCamera::SaveTarget(const QString& path)
 {
-    QFileInfo at(path);
-    for (int depth = 0; depth < 40 && at.isSymLink(); ++depth)
-        at.setFile(at.symLinkTarget());
-    return at.isSymLink() ? path : at.filePath();
+    // As the kernel follows the links, through trusted folders only.
+    return SysPort::SaveFile::Resolved(path);
 }
 
 QString YdSimCamera::SaveTemplate(const QString& path)

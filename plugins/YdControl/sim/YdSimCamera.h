@@ -173,4 +173,5 @@ private:
     std::map<std::string, QJsonObject> m_extState;   // loaded from disk, handed to Ext<T>()
     std::mutex m_persistMutex;
     bool m_retired = false;   // guarded by m_persistMutex
+    QString m_persistRefusal; // guarded by m_persistMutex: the last reason a save was refused, said once
 };

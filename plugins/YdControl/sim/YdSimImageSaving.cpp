@@ -1,5 +1,8 @@
 #include "YdSimImageSaving.h"
 
+#include "OwnFile.h"
+#include "Paths.h"
+
 #include "ops/YdSimLazyJpeg.h"
 
 #include <QtCore/QDateTime>
@@ -175,11 +178,11 @@ void YdSimImageSaving::Loop()
             ++m_callsStarted;
         lock.unlock();
 
-        QDir().mkpath(QFileInfo(item.path).absolutePath());
+        SysPort::Paths::MakePrivateDir(QFileInfo(item.path).absolutePath());
         QImage image = QImage::fromData(item.jpeg, "JPG");
         if (fn != nullptr)
             fn(&item.path, &image, &item.result, 1);   // draws the results and writes the file
-        if (!QFile::exists(item.path)) {
+        if (!QFile::exists(item.path) && SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(item.path))) {
             QSaveFile f(item.path);
             if (f.open(QIODevice::WriteOnly)) {
                 f.write(item.jpeg);

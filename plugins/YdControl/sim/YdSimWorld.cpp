@@ -1,5 +1,8 @@
 #include "YdSimWorld.h"
 
+#include "OwnFile.h"
+#include "Paths.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 
@@ -14,6 +17,7 @@
 #include <QtCore/QThread>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -224,9 +228,9 @@ void YdSimWorld::Build(bool fromSavedData)
     const QString root = QString::fromLocal8Bit(qgetenv("YDSIM_DATA"));
     // A second client on the same data would write its own copy of the cameras over the first's:
     // it reads the folder and keeps its changes in memory.
+    m_unreadData.clear();
     const bool shared = !HoldSavedData(root);
     m_dataInUse = shared ? root : QString();
-    m_unreadData.clear();
     if (shared)
         qCritical("Simulated cameras: %s is in use by another process; the cameras read it and keep their changes in memory.",
                   qPrintable(root));
@@ -259,15 +263,26 @@ bool YdSimWorld::HoldSavedData(const QString& root)
     m_dataLockRoot = root;
     if (root.isEmpty())
         return true;   // nothing kept on disk
+    // The folder named is trusted as the client's own are (SysPort::OwnFile): what lies in it is
+    // another user's or open to others is neither read nor written.
+    SysPort::OwnFile::AddTop(root);
     // The cameras' data is for the user only: a folder made here is private; one that was there
     // keeps the mode its owner gave it.
-    if (!QFileInfo::exists(root) && QDir().mkpath(root))
-        QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    SysPort::Paths::MakePrivateDir(root);
     // The same lock file the client takes on its own folders: a process holds it until it ends.
-    const QByteArray path = QFile::encodeName(QDir(root).filePath(QStringLiteral(".in-use")));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true;   // no lock to be had (read-only folder): the writes will fail on their own
+    // Opened through the trusted folder: another user's link in its place is not followed.
+    const QString path = QDir(root).filePath(QStringLiteral(".in-use"));
+    QString reason;
+    SysPort::OwnFile::State state;
+    const int fd = SysPort::OwnFile::Open(path, O_RDWR | O_CREAT, &reason, &state);
+    if (fd < 0) {
+        // No lock to be had: in a read-only folder the writes fail on their own; what the rule
+        // refused (another user's link in its place) is said.
+        if (state.kind != SysPort::OwnFile::Unreachable && state.kind != SysPort::OwnFile::Missing)
+            m_unreadData.append(path + QLatin1Char('\n') + reason);
+        qCritical("Simulated cameras: the lock %s is not taken (%s).", qPrintable(path), qPrintable(reason));
+        return true;
+    }
     int rc = 0;
     do
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -295,21 +310,9 @@ QStringList YdSimWorld::UnreadSavedData() const
 
 QString YdSimWorld::NotRegularFile(const QString& path)
 {
-    struct stat target {};
-    if (::stat(QFile::encodeName(path).constData(), &target) != 0 || S_ISREG(target.st_mode))
-        return QString();
     // The words the client's own files are refused with, which the client shows in its language.
-    if (S_ISDIR(target.st_mode))
-        return QString::fromLocal8Bit(std::strerror(EISDIR));
-    if (QFileInfo(path).isSymLink())
-        return QStringLiteral("Not a regular file but a link to %1").arg(YdSimCamera::SaveTarget(path));
-    if (S_ISFIFO(target.st_mode))
-        return QStringLiteral("Not a regular file but a named pipe");
-    if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
-        return QStringLiteral("Not a regular file but a device");
-    if (S_ISSOCK(target.st_mode))
-        return QStringLiteral("Not a regular file but a socket");
-    return QStringLiteral("Not a regular file");
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
+    return state.kind == SysPort::OwnFile::Missing ? QString() : SysPort::OwnFile::Reason(path, state);
 }
 
 void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, QStringList* unread)
@@ -335,30 +338,33 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, Q
                 QFile::remove(info.absoluteFilePath());
         }
     }
-    const QFileInfo store(path);
-    // The camera's data is for the user only; an earlier version may have left it open.
-    if (!shared && store.isFile() && !store.isSymLink() && (store.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile f(path);
-    // A link to data not saved yet holds no camera; the first save writes it there.
-    if (!f.exists() || !QFileInfo::exists(YdSimCamera::SaveTarget(path)))
+    // Looked at through its trusted folder (SysPort::OwnFile). A link to data not saved yet holds
+    // no camera; the first save writes it there.
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
+    if (state.kind == SysPort::OwnFile::Missing)
         return;
     // What is no regular file in the data's place (a named pipe would hold the start for good, a
-    // device give what it likes) is neither read nor moved aside: the camera starts from its
-    // factory state, the file stays as it is, and the client says so.
-    const QString refusal = NotRegularFile(path);
-    if (!refusal.isEmpty()) {
+    // device give what it likes, a loop of links, another user's link) is neither read nor moved
+    // aside: the camera starts from its factory state, the file stays as it is, and the client
+    // says so.
+    if (state.kind != SysPort::OwnFile::Regular) {
+        const QString refusal = SysPort::OwnFile::Reason(path, state);
         unread->append(path + QLatin1Char('\n') + refusal);
         qCritical("Simulated cameras: the saved data %s is not read (%s); the camera starts from the factory state.",
                   qPrintable(path), qPrintable(refusal));
         return;
     }
+    // The camera's data is for the user only; an earlier version may have left it open.
+    if (!shared && !state.linked && (state.mode & 077))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QJsonParseError err{};
     QJsonDocument doc;
-    const bool read = f.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    QString unreadReason;
+    // The file read is the file checked.
+    const bool read = SysPort::OwnFile::Read(path, &bytes, &unreadReason);
     if (read)
-        doc = QJsonDocument::fromJson(f.readAll(), &err);
-    f.close();
+        doc = QJsonDocument::fromJson(bytes, &err);
     if (read && err.error == QJsonParseError::NoError && doc.isObject()) {
         std::lock_guard<std::mutex> lock(cam->mutex);
         cam->LoadJson(doc.object());
@@ -372,11 +378,14 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, Q
     }
     // The camera starts from the factory state; its next save would overwrite what is left of
     // the user's data, so that is moved aside first.
-    const QString kept = path + QStringLiteral(".damaged-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QString reason = read ? err.errorString() : f.errorString();
+    const QString reason = read ? err.errorString() : unreadReason;
     // A link (the user's way of keeping the data elsewhere) stays: what it names is copied.
-    if (QFileInfo(path).isSymLink() ? QFile::copy(path, kept) : QFile::rename(path, kept))
+    QString kept = SysPort::OwnFile::KeptName(path);
+    if (state.linked)
+        kept = SysPort::OwnFile::KeepAside(path, bytes);
+    else if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)
+        kept.clear();
+    if (!kept.isEmpty())
         qCritical("Simulated cameras: the saved data %s is damaged (%s); it is kept as %s and the camera starts from the factory state.",
                  qPrintable(path), qPrintable(reason), qPrintable(kept));
     else

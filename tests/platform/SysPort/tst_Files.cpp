@@ -1,5 +1,6 @@
 // Data roots, registry values in their INI file and the autostart entry.
 #include "AutoStart.h"
+#include "FolderLock.h"
 #include "Paths.h"
 #include "OwnFile.h"
 #include "Registry.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QSysInfo>
 #include <QSettings>
@@ -37,10 +39,36 @@ private:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+
+    // Another user, as the rule sees the entries given to them (its seam): the refusals are
+    // checked whoever runs the tests.
+    static constexpr unsigned kOther = 4242;
+    static QHash<QString, unsigned>& owners()
+    {
+        static QHash<QString, unsigned> given;
+        return given;
+    }
+    static void giveToAnotherUser(const QString& path, unsigned owner = kOther)
+    {
+        const bool me = owner != 0 && owner == unsigned(::geteuid());
+        owners().insert(QDir::cleanPath(QDir(path).absolutePath()), me ? owner + 1 : owner);
+    }
 
 private slots:
+    void initTestCase()
+    {
+        OwnFile::SetOwnerSeam([](const QString& path, unsigned owner) { return owners().value(path, owner); });
+    }
+    void cleanupTestCase() { OwnFile::SetOwnerSeam({}); }
+
     void init()
     {
+        owners().clear();
         m_dir.reset(new QTemporaryDir);
         QVERIFY(m_dir->isValid());
         qputenv("QXK_DATA_DIR", m_dir->filePath("data").toUtf8());
@@ -336,27 +364,28 @@ private slots:
     // writer's own or the folder owner's, as the kernel's rule for shared folders has it, root
     // included: another user's link would point the write at any file of the user's. A refused
     // write changes nothing, neither the file the link names nor the folder, and says why.
+    // Whose the link and the folder are comes through the rule's seam, so every row runs as any
+    // user.
     void linksInASharedFolder_data()
     {
         QTest::addColumn<bool>("sticky");
-        QTest::addColumn<int>("linkOwner");    // 0: the writer
-        QTest::addColumn<int>("folderOwner");  // 0: the writer
+        QTest::addColumn<bool>("linkMine");
+        QTest::addColumn<bool>("folderMine");
         QTest::addColumn<bool>("targetThere");
         QTest::addColumn<bool>("followed");
-        QTest::newRow("the writer's link") << true << 0 << 0 << true << true;
-        QTest::newRow("another user's link") << true << 65534 << 0 << true << false;
-        QTest::newRow("another user's dangling link") << true << 65534 << 0 << false << false;
-        QTest::newRow("the folder owner's link") << true << 65534 << 65534 << true << true;
-        QTest::newRow("another user's link, folder not sticky") << false << 65534 << 0 << true << true;
+        QTest::newRow("the writer's link") << true << true << true << true << true;
+        QTest::newRow("another user's link") << true << false << true << true << false;
+        QTest::newRow("another user's dangling link") << true << false << true << false << false;
+        QTest::newRow("the folder owner's link") << true << false << false << true << true;
+        QTest::newRow("another user's link, folder not sticky") << false << false << true << true << true;
     }
     void linksInASharedFolder()
     {
         QFETCH(bool, sticky);
-        QFETCH(int, linkOwner);
-        QFETCH(int, folderOwner);
+        QFETCH(bool, linkMine);
+        QFETCH(bool, folderMine);
         QFETCH(bool, targetThere);
         QFETCH(bool, followed);
-        const uid_t me = ::geteuid();
         const QString shared = m_dir->filePath("shared");
         const QString mine = m_dir->filePath("mine");
         QVERIFY(QDir().mkpath(shared));
@@ -370,11 +399,10 @@ private slots:
         }
         const QString link = shared + "/Registry.ini";
         QVERIFY(QFile::link(target, link));
-        const QByteArray linkName = QFile::encodeName(link);
-        if (::lchown(linkName.constData(), linkOwner == 0 ? me : uid_t(linkOwner), gid_t(-1)) != 0
-            || ::chown(QFile::encodeName(shared).constData(), folderOwner == 0 ? me : uid_t(folderOwner), gid_t(-1)) != 0)
-            QSKIP("Giving a link or a folder to another user needs root.");
-        const auto giveBack = qScopeGuard([&] { ::chown(QFile::encodeName(shared).constData(), me, gid_t(-1)); });
+        if (!linkMine)
+            giveToAnotherUser(link);
+        if (!folderMine)
+            giveToAnotherUser(shared);
 
         QCOMPARE(SaveFile::Resolved(link), followed ? target : link);
         SaveFile file(link);
@@ -397,6 +425,154 @@ private slots:
         QByteArray bytes;
         QString reason;
         QCOMPARE(OwnFile::Read(link, &bytes, &reason), followed);
+    }
+
+    // The client's folders are trusted from the top it was given down before anything in them is
+    // read, written or has its mode changed: every folder, link and file below the top is the
+    // user's own (or root's), and no folder there is open to others unless it is sticky. Links
+    // are read as the kernel resolves them. A refusal changes nothing and names what was refused.
+    void foldersTrustedFromTheTop_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("refusal");   // empty: written
+        QTest::newRow("the user's own folders") << "own" << "";
+        QTest::newRow("a sticky top open to others") << "sticky top" << "";
+        QTest::newRow("a top open to others, not sticky") << "open top" << "Others may write the folder %top";
+        QTest::newRow("a folder on the way another user's") << "their folder" << "The folder %top/program is another user's";
+        QTest::newRow("a folder on the way open to others") << "open folder" << "Others may write the folder %top/program";
+        QTest::newRow("another user's link for the folder, sticky top")
+            << "their folder link" << "A link of another user in a folder others may write, which is not followed";
+        QTest::newRow("another user's link for the folder, the user's top")
+            << "their folder link, private top" << "The link %top/program is another user's, which is not followed";
+        QTest::newRow("the user's own link for the folder") << "own folder link" << "";
+        QTest::newRow("another user's file") << "their file" << "The file is another user's";
+        QTest::newRow("another user's link, the folder closed since")
+            << "their link, closed" << "The link %top/program/Registry.ini is another user's, which is not followed";
+        QTest::newRow("root's link") << "root's link" << "";
+        QTest::newRow("relative links, from where the folder really is") << "relative" << "";
+    }
+    void foldersTrustedFromTheTop()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, refusal);
+        const QString top = m_dir->filePath("top");
+        const QString elsewhere = m_dir->filePath("elsewhere");
+        QVERIFY(QDir().mkpath(top));
+        QVERIFY(QDir().mkpath(elsewhere));
+        OwnFile::AddTop(top);
+        const QString folder = top + "/program";
+        const QString path = folder + "/Registry.ini";
+        // Where the write lands when it is made, and a file of the user's or another's that a
+        // refused one must leave alone.
+        QString lands = path;
+        const QString theirs = elsewhere + "/theirs.ini";
+        QVERIFY(writeFile(theirs, "theirs\n"));
+        if (!kind.contains("folder link") && kind != "relative")
+            QVERIFY(QDir().mkpath(folder));
+        if (kind == "sticky top") {
+            QCOMPARE(::chmod(QFile::encodeName(top).constData(), 01777), 0);
+        } else if (kind == "open top") {
+            QCOMPARE(::chmod(QFile::encodeName(top).constData(), 0777), 0);
+        } else if (kind == "their folder") {
+            giveToAnotherUser(folder);
+        } else if (kind == "open folder") {
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        } else if (kind.startsWith("their folder link") || kind == "own folder link") {
+            QVERIFY(QFile::link(elsewhere, folder));
+            if (kind != "own folder link")
+                giveToAnotherUser(folder);
+            if (kind == "their folder link")
+                QCOMPARE(::chmod(QFile::encodeName(top).constData(), 01777), 0);
+            lands = elsewhere + "/Registry.ini";
+            if (kind != "own folder link")
+                QVERIFY(QFile::link(theirs, lands));
+        } else if (kind == "their file") {
+            QVERIFY(writeFile(path, "theirs\n"));
+            giveToAnotherUser(path);
+        } else if (kind == "their link, closed" || kind == "root's link") {
+            // A folder that was shared (sticky, open to all) at the first start, closed since.
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+            QVERIFY(QFile::link(theirs, path));
+            giveToAnotherUser(path, kind == "root's link" ? 0u : kOther);
+            QCOMPARE(int(QFileInfo(folder).permissions() & 0x0077), 0x0077);
+            Paths::MakePrivate({folder}, false);
+            QCOMPARE(int(QFileInfo(folder).permissions() & 0x0077), 0);
+            lands = theirs;
+        } else if (kind == "relative") {
+            // The folder a link to elsewhere/cfg; the file a link up from where that really is.
+            QVERIFY(QDir().mkpath(elsewhere + "/cfg"));
+            QVERIFY(QDir().mkpath(elsewhere + "/shared"));
+            QVERIFY(QFile::link("../elsewhere/cfg", folder));
+            QVERIFY(QFile::link("../shared/Registry.ini", elsewhere + "/cfg/Registry.ini"));
+            QVERIFY(writeFile(elsewhere + "/shared/Registry.ini", "before\n"));
+            // Read from the link's text, ".." would lead to top/shared.
+            QVERIFY(QDir().mkpath(top + "/shared"));
+            QVERIFY(writeFile(top + "/shared/Registry.ini", "the wrong one\n"));
+            lands = elsewhere + "/shared/Registry.ini";
+        }
+        const auto modes = [&] {
+            QStringList all;
+            for (const QString& p : {top, folder, path, theirs, lands})
+                all << QString::number(int(QFileInfo(p).permissions()), 8);
+            return all;
+        };
+        const QStringList modesBefore = modes();
+        const QString before = readAll(lands);
+
+        SaveFile file(path);
+        const bool written = file.open() && file.write("written\n") > 0 && file.Commit();
+        QByteArray bytes;
+        QString reason;
+        const bool read = OwnFile::Read(path, &bytes, &reason);
+        if (refusal.isEmpty()) {
+            QVERIFY2(written, qPrintable(file.errorString()));
+            QCOMPARE(readAll(lands), QString("written\n"));
+            QVERIFY2(read, qPrintable(reason));
+            QCOMPARE(bytes, QByteArray("written\n"));
+            QCOMPARE(SaveFile::Resolved(path), lands);
+        } else {
+            const QString expected = QString(refusal).replace("%top", top);
+            QVERIFY(!written);
+            QCOMPARE(file.errorString(), expected);
+            QVERIFY(!read);
+            QCOMPARE(reason, expected);
+            QCOMPARE(readAll(lands), before);
+            QCOMPARE(readAll(theirs), QString("theirs\n"));
+            // Nor is any mode changed at or below what was refused, nor anything made there.
+            const bool folderRefused = kind != "their file" && kind != "their link, closed";
+            Paths::MakePrivate({folderRefused ? folder : path}, true);
+            QCOMPARE(modes(), modesBefore);
+            if (folderRefused) {
+                QVERIFY(!Paths::MakePrivateDir(folder + "/Log"));
+                QVERIFY(!QFileInfo::exists(folder + "/Log"));
+            }
+        }
+        if (kind == "relative")
+            QCOMPARE(readAll(top + "/shared/Registry.ini"), QString("the wrong one\n"));
+    }
+
+    // The lock of a data folder is opened through the trusted folder: another user's link in its
+    // place is not followed (the file it names is neither made nor cut), and the refusal is said.
+    void lockNotTakenThroughAnotherUsersLink()
+    {
+        const QString top = m_dir->filePath("top");
+        const QString theirs = m_dir->filePath("theirs.txt");
+        QVERIFY(QDir().mkpath(top));
+        OwnFile::AddTop(top);
+        QVERIFY(writeFile(theirs, "theirs\n"));
+        const QString lock = top + "/" + FolderLock::FileName();
+        QVERIFY(QFile::link(theirs, lock));
+        giveToAnotherUser(lock);
+        OwnFile::TakeNotes();
+        FolderLock folderLock(top);
+        QVERIFY(!folderLock.Acquire());
+        QVERIFY(!folderLock.HeldElsewhere());
+        QCOMPARE(readAll(theirs), QString("theirs\n"));
+        const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().path, lock);
+        QVERIFY(notes.first().write);
+        QVERIFY(notes.first().reason.contains("not followed"));
     }
 
     // The registry values' file that is no regular file (a named pipe, a device behind a link, a
@@ -500,6 +676,57 @@ private slots:
 
         QVERIFY(Registry::Remove(kUninstallKey, "Language"));
         QVERIFY(Registry::Value(kUninstallKey, "Language").isNull());
+    }
+
+    // A registry file with no INI text in it (a regular file) is kept aside, as the settings
+    // file is, and the values start afresh: the language chosen is kept from then on. A
+    // read-only one is left as it is, its mode too, and the failed write said.
+    void registryDamagedOrReadOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("no INI text") << QByteArray("\x01\x02\xff\xfe garbage [no end\nstill none\n", 31) << false;
+        QTest::newRow("read-only") << QByteArray("[Values]\nLanguage=CH\n") << true;
+    }
+    void registryDamagedOrReadOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, readOnly);
+        const QString path = Registry::FilePath();
+        QVERIFY(writeFile(path, bytes));
+        if (readOnly)
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        OwnFile::TakeNotes();
+        const bool written = Registry::SetValue(kUninstallKey, "Language", "EN");
+        const QStringList names = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        if (readOnly) {
+            QVERIFY(!written);
+            QCOMPARE(readAll(path).toUtf8(), bytes);
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), 0444);
+            const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+            QCOMPARE(notes.size(), 1);
+            QCOMPARE(notes.first().path, path);
+            QCOMPARE(notes.first().reason, QString("A read-only file, left as it is"));
+            QCOMPARE(names, QStringList{"Registry.ini"});
+            return;
+        }
+        QVERIFY(written);
+        QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), QString("EN"));
+        QVERIFY(OwnFile::TakeNotes().isEmpty());
+        // The damaged bytes kept beside it, the owner's only.
+        QCOMPARE(names.size(), 2);
+        QVERIFY(names.contains("Registry.ini"));
+        const QString kept = QFileInfo(path).absolutePath() + "/" + names.value(names.indexOf("Registry.ini") == 0 ? 1 : 0);
+        QVERIFY2(kept.contains("Registry.ini.damaged-"), qPrintable(kept));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), bytes);
+        QCOMPARE(int(QFileInfo(kept).permissions() & 0x0077), 0);
+        // The next change writes without another copy.
+        QVERIFY(Registry::SetValue(kUninstallKey, "Language", "CH"));
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void registryReportsAWriteFailure()

@@ -8,7 +8,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +72,7 @@ private slots:
     void realMessageBoxOkGivesOne_data();
     void realMessageBoxOkGivesOne();
     void realMessageBoxLayout();
+    void longMessageScrollsOnTheScreen();
     void askWithCancelDefaultAnswersCancelOnReturn();
     void simpleAutoCloses();
     void loadingShowHideAndIds();
@@ -192,6 +197,30 @@ void TstDialogs::realMessageBoxLayout()
     box.findChild<QAbstractButton*>(QStringLiteral("cMessageDetailToggle"))->click();
     QVERIFY(detail->isVisible());
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("cMessageText2"))->text(), QStringLiteral("second line"));
+}
+
+// A text taller than the screen (many files refused at a start) scrolls inside the box: the box
+// stays on the screen with its OK button, and the whole text can be reached.
+void TstDialogs::longMessageScrollsOnTheScreen()
+{
+    QStringList parts;
+    for (int i = 0; i < 40; ++i)
+        parts << QStringLiteral("/tmp/shared/QX-Kavrin/file-%1.ini was not read: a link of another user.").arg(i);
+    TVNCustomMessageBox box(nullptr, TVNCustomMessageBox::IconWarning, parts.join("\n\n"), QString(), 1);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(box.frameGeometry().height() <= screen.height(),
+             qPrintable(QString("%1 > %2").arg(box.frameGeometry().height()).arg(screen.height())));
+    auto* scroll = box.findChild<QScrollArea*>(QStringLiteral("cMessageScroll"));
+    QVERIFY(scroll != nullptr);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QCOMPARE(box.cText(), parts.join("\n\n"));
+    QVERIFY(box.cOKButton()->isVisible());
+    // A short text stays as it was, without a scroll area.
+    TVNCustomMessageBox shortBox(nullptr, TVNCustomMessageBox::IconWarning, QStringLiteral("Saved."), QString(), 1);
+    QVERIFY(shortBox.findChild<QScrollArea*>(QStringLiteral("cMessageScroll")) == nullptr);
 }
 
 void TstDialogs::askWithCancelDefaultAnswersCancelOnReturn()

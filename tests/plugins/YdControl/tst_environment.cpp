@@ -15,8 +15,12 @@
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "SimFixture.h"
+#ifdef YDTEST_HAS_SYSPORT
+#include "OwnFile.h"
+#endif
 #include "YdSimWorld.h"
 
 namespace {
@@ -241,6 +245,8 @@ private slots:
         QTest::newRow("a named pipe") << "pipe" << "Not a regular file but a named pipe";
         QTest::newRow("a link to /dev/zero") << "zero" << "Not a regular file but a link to /dev/zero";
         QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+        QTest::newRow("a loop of links") << "loop" << QString::fromLocal8Bit(std::strerror(ELOOP));
+        QTest::newRow("another user's link") << "theirs" << "The link %1 is another user's, which is not followed";
     }
     void savedDataThatIsNoRegularFile()
     {
@@ -252,8 +258,32 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(saved).constData(), 0644), 0);
         else if (kind == "zero")
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), saved));
-        else
+        else if (kind == "loop")
+            QVERIFY(QFile::link(saved, saved));
+        else if (kind == "folder")
             QVERIFY(QDir().mkpath(saved));
+        // Another user's file and their link to it (whose they are comes through the rule's seam).
+        QTemporaryDir elsewhere;
+        const QString theirs = elsewhere.filePath(QStringLiteral("theirs.json"));
+        {
+            QFile f(theirs);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"userId\": \"theirs\"}");
+        }
+        if (kind == "theirs")
+            QVERIFY(QFile::link(theirs, saved));
+        const QString linkOwned = kind == "theirs" ? QDir::cleanPath(saved) : QString();
+#ifdef YDTEST_HAS_SYSPORT
+        SysPort::OwnFile::SetOwnerSeam([linkOwned](const QString& path, unsigned owner) {
+            return path == linkOwned ? 4242u + unsigned(::geteuid() == 4242) : owner;
+        });
+        const auto noSeam = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        SysPort::OwnFile::TakeNotes();
+#else
+        if (kind == "theirs")
+            QSKIP("whose a link is needs the client's rule");
+#endif
+        reason.replace(QStringLiteral("%1"), saved);
         qunsetenv("YDSIM_DATA");
         SimFixture::ResetWorld();
         qputenv("YDSIM_DATA", dir.path().toLocal8Bit());
@@ -268,10 +298,24 @@ private slots:
         IYdDeviceControl* c = SimFixture::Open(1);
         QVERIFY(c);
         QCOMPARE(c->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
+        // A save leaves the file as it is and says so, once.
+        int failed = 0;
+        QVERIFY(c->SaveSchemeAs(SimFixture::Name59("Kept").constData()));
+        QVERIFY(SimFixture::WaitAsync(c, &failed));
+        QVERIFY(c->SaveSchemeAs(SimFixture::Name59("Kept again").constData()));
+        QVERIFY(SimFixture::WaitAsync(c, &failed));
         SimFixture::Close(c);
+#ifdef YDTEST_HAS_SYSPORT
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().path, saved);
+        QCOMPARE(notes.first().reason, reason);
+        QVERIFY(notes.first().write);
+#endif
+        QCOMPARE(FileContents(theirs), QByteArray("{\"userId\": \"theirs\"}"));
+        QCOMPARE(QFileInfo(saved).isSymLink(), kind == "zero" || kind == "loop" || kind == "theirs");
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                  QStringList{QStringLiteral("SIM0000001.json")});
-        QCOMPARE(QFileInfo(saved).isSymLink(), kind == "zero");
         struct stat st {};
         QCOMPARE(::lstat(QFile::encodeName(saved).constData(), &st), 0);
         if (kind == "pipe")

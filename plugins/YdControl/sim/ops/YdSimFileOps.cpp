@@ -1,5 +1,7 @@
 #include "YdSimFileOps.h"
 
+#include "OwnFile.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QJsonDocument>
@@ -40,10 +42,9 @@ bool ReadFile(const QString& path, QByteArray* bytes, QString* reason)
         *reason = QStringLiteral("no path");
         return false;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
-        *reason = f.errorString();
+    // Never waiting on what is no regular file (a named pipe chosen as the file).
+    if (!SysPort::OwnFile::OpenFile(&f, QIODevice::ReadOnly, reason))
         return false;
-    }
     if (f.size() > kMaxFile) {
         *reason = QStringLiteral("larger than %1 bytes").arg(kMaxFile);
         return false;
@@ -57,6 +58,13 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* reason)
     QSaveFile f(path);
     if (path.isEmpty()) {
         *reason = QStringLiteral("no path");
+        return false;
+    }
+    // Through trusted folders only: another user's link, a pipe or a device in the file's place
+    // is left as it is.
+    const SysPort::OwnFile::State target = SysPort::OwnFile::CheckWrite(path);
+    if (!SysPort::OwnFile::Usable(target)) {
+        *reason = SysPort::OwnFile::Reason(path, target);
         return false;
     }
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {

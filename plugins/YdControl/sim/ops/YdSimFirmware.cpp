@@ -1,5 +1,7 @@
 #include "YdSimFirmware.h"
 
+#include "OwnFile.h"
+
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -14,7 +16,7 @@
 quint32 YdSimFirmware::Start(const std::shared_ptr<YdSimCamera>& cam, const QString& path)
 {
     QFile f(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0 || !f.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !SysPort::OwnFile::OpenFile(&f, QIODevice::ReadOnly, nullptr) || f.size() == 0)
         return YdSimError::FW_UNREADABLE;
     // A package starts with "YDSIMFW:"; "<model>:<version>" after it on the first line names the
     // model it is for and the version it installs. Any other file is no firmware at all.

@@ -1,5 +1,7 @@
 #include "YdSimLoginOps.h"
 
+#include "OwnFile.h"
+
 #include <QtCore/QFile>
 #include <openssl/crypto.h>
 
@@ -188,7 +190,7 @@ bool YdSimLoginOps::ResetPasswordByKeyFile(const char* keyFilePath)
 {
     const QString path = YdSimOps::ReadText(keyFilePath, 4096);
     QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !SysPort::OwnFile::OpenFile(&f, QIODevice::ReadOnly, nullptr))
         return YdSimOps::Fail(m_session, YdSimError::FILE_ERROR, QStringLiteral("the key file cannot be read"));
     const QByteArray content = f.read(64 * 1024);
     auto cam = m_session.Camera();
