@@ -1,5 +1,5 @@
 // Program entry: the command line goes to the application object only.
-#include <QApplication>
+#include "YdApplication.h"
 
 #include <sys/stat.h>
 
@@ -17,6 +17,6 @@ int main(int argc, char* argv[])
     PipeSignal::Catch();
     // Qt's own start-up messages go to the client's log too, not to the terminal.
     ClientMessageLog::Install();
-    QApplication app(argc, argv);
+    YdApplication app(argc, argv);
     return ClientStartup::Run();
 }
