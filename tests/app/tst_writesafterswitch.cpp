@@ -21,13 +21,13 @@
 #include "TestWait.h"
 #include "VextraClient.h"
 #include "YdAnswerTarget.h"
-#include "YdApplication.h"
 #include "YdControlManager.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -258,12 +258,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    YdApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-    tst_WritesAfterSwitch test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QXK_CLIENT_TEST_MAIN(tst_WritesAfterSwitch)
 #include "tst_writesafterswitch.moc"
