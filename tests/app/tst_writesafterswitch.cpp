@@ -6,22 +6,30 @@
 
 #include <QtTest>
 
+#include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 
 #include "BranchCtrConditionEditWindow.h"
+#include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
 #include "IYdDeviceControl.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
+#include "SchemeEditWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
+#include "ToolApplicateWidget.h"
+#include "ToolBasicItem.h"
+#include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdAnswerTarget.h"
+#include "YdCentralWindow.h"
 #include "YdControlManager.h"
+#include "YdEditStepWidget.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
 #include "YdSimCamera.h"
@@ -92,11 +100,20 @@ class tst_WritesAfterSwitch : public QObject
     }
     // The camera switches by its inputs while the window is up; the call log holds what the
     // switch and everything after it sent.
-    bool SwitchByInputs()
+    // `during` runs once the camera has announced the switch, as the switching window comes up
+    // and takes the keyboard.
+    bool SwitchByInputs(const std::function<void()>& during = nullptr)
     {
         YdSimWorld::Instance().ClearCallLog(kSerial);
         const int hints = TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg"));
+        const QString key = m_camera->GetDeviceKey();
+        const quint64 loads = YdAnswerTarget::CountsOf(key).load;
         YdSimWorld::Instance().SetInputLevels(kSerial, 0x2);
+        if (during) {
+            if (!QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "the camera's switch announced", 30000))
+                return false;
+            during();
+        }
         return QXK_WAIT_FOR(TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg")) > hints
                                 && m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
                             "the camera's switch to Count_Parts shown by the window", 30000);
@@ -110,6 +127,13 @@ class tst_WritesAfterSwitch : public QObject
         // the keyboard taken away, as the switching window takes it
         QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(field, &out);
+    }
+    static QWidget* ToolEditor()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
+                return w;
+        return nullptr;
     }
     YdToolBox::BaseToolInfo Branch() const
     {
@@ -146,6 +170,8 @@ private slots:
         QTest::newRow("branch condition, name typed and left")
             << "branch name" << QStringList{"SetModuleCustomName", "SetSchemeModified"};
         QTest::newRow("Communication, Delete of a protocol nobody reads") << "communication" << QStringList{"DeleteModule"};
+        QTest::newRow("tool editor, number typed and left")
+            << "tool editor" << QStringList{"SetFloatValue", "SetIntValue"};
     }
     void windowOfTheOldScheme()
     {
@@ -174,6 +200,39 @@ private slots:
                 if (name)
                     Leave(name);
             };
+        } else if (window == QLatin1String("tool editor")) {
+            // the blob 10 of Bottle_Cap; Count_Parts has a tool 10 of its own
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+            ToolBasicItem* card = nullptr;
+            for (ToolBasicItem* c : wizard->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+                if (c->GetToolID() == 10)
+                    card = c;
+            QVERIFY(card != nullptr);
+            QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QWidget* editor = nullptr;
+            QVERIFY(QXK_WAIT_FOR((editor = ToolEditor()) != nullptr, "the blob's editor open", 30000));
+            shown = editor;
+            QAbstractSpinBox* value = nullptr;
+            const auto InNumberRow = [](const QWidget* w) {
+                for (; w != nullptr; w = w->parentWidget())
+                    if (w->inherits("YdFloatRow") || w->inherits("YdIntRow"))
+                        return true;
+                return false;
+            };
+            for (QAbstractSpinBox* spin : editor->findChildren<QAbstractSpinBox*>())
+                if (value == nullptr && spin->isEnabled() && InNumberRow(spin))
+                    value = spin;
+            QVERIFY(value != nullptr);
+            QTest::mouseClick(value, Qt::LeftButton);
+            value->selectAll();
+            QTest::keyClicks(value, QStringLiteral("1"));
+            QPointer<QAbstractSpinBox> field = value;
+            answer = [field] {
+                if (field)
+                    Leave(field);
+            };
         } else if (window == QLatin1String("communication")) {
             // protocol 200 in either scheme; nobody reads Bottle_Cap's, so Delete does not ask
             QCOMPARE(m_camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
@@ -192,7 +251,9 @@ private slots:
         const QStringList before = StoredSchemes();
         TVNCustomTest::ClearMessages();
 
-        QVERIFY(SwitchByInputs());
+        // typing the switch ends: the switching window takes the keyboard from the field
+        const bool typed = window == QLatin1String("branch name") || window == QLatin1String("tool editor");
+        QVERIFY(SwitchByInputs(typed ? answer : std::function<void()>()));
         QVERIFY2(QXK_WAIT_FOR(shown.isNull() || !shown->isVisible(), "the window of Bottle_Cap closed", 30000),
                  "the window of Bottle_Cap stayed up over Count_Parts");
         answer();
@@ -222,8 +283,7 @@ private slots:
         QVERIFY(editor->isVisible());
         QTest::keyClicks(editor, QStringLiteral("Never_Confirmed"));
         TVNCustomTest::ClearMessages();
-        QVERIFY(SwitchByInputs());
-        Leave(editor);
+        QVERIFY(SwitchByInputs([editor] { Leave(editor); }));
         QCoreApplication::processEvents();
         QVERIFY2(!Calls().contains(QStringLiteral("RenameScheme")), "RenameScheme reached the camera");
         QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
