@@ -184,6 +184,7 @@ private slots:
             auto* dialog = new NGSettingDlg(m_window);
             shown = dialog;
             dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
             dialog->PromptCheck()->setChecked(true);
             QTest::keyClicks(dialog->PromptEdit(), QStringLiteral("NG!"));
             answer = [dialog] { ClickOK(dialog); };
@@ -193,6 +194,7 @@ private slots:
             auto* dialog = new BranchCtrConditionEditWindow(branch, m_window);
             shown = dialog;
             dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
             QTest::mouseClick(dialog->NameEdit(), Qt::LeftButton);
             QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Cap branch"));
             QPointer<QLineEdit> name = dialog->NameEdit();
