@@ -29,11 +29,10 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
         return QString();
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)
-        return tr("Nothing was written to the camera: its login changed while this window was open. Close the "
-                  "window and open it again.");
+        return tr("Nothing was written to the camera: its login changed while this window was open.");
     if (scope == SchemeContent && now.load != taken->load)
         return tr("Nothing was written to the camera: it loaded another project (or the same one again) while this "
-                  "window was open. Close the window and open it again.");
+                  "window was open.");
     return QString();
 }
 

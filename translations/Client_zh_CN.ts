@@ -1312,12 +1312,12 @@ A password remembered or forgotten now counts only until the client is closed.</
 <context>
     <name>YdWriteTicket</name>
     <message>
-        <source>Nothing was written to the camera: its login changed while this window was open. Close the window and open it again.</source>
-        <translation>未向相机写入任何内容：此窗口打开期间相机的登录已改变。请关闭窗口后重新打开。</translation>
+        <source>Nothing was written to the camera: its login changed while this window was open.</source>
+        <translation>未向相机写入任何内容：此窗口打开期间相机的登录已改变。</translation>
     </message>
     <message>
-        <source>Nothing was written to the camera: it loaded another project (or the same one again) while this window was open. Close the window and open it again.</source>
-        <translation>未向相机写入任何内容：此窗口打开期间相机已加载另一个方案（或重新加载了同一方案）。请关闭窗口后重新打开。</translation>
+        <source>Nothing was written to the camera: it loaded another project (or the same one again) while this window was open.</source>
+        <translation>未向相机写入任何内容：此窗口打开期间相机已加载另一个方案（或重新加载了同一方案）。</translation>
     </message>
 </context>
 <context>
