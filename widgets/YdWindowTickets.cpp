@@ -79,8 +79,11 @@ QString CameraKeyFor(const QWidget* window)
 void StampShown(QWidget* window)
 {
     const Qt::WindowType kind = window->windowType();
-    if (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet && kind != Qt::Tool)
+    const bool popup = kind == Qt::Popup;
+    if (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet && kind != Qt::Tool && !popup)
         return;
+    if (popup && window->parentWidget() != nullptr)
+        return; // speaks for its owner's window
     Stamp* own = Stamps().value(window);
     if (window->property(kFollows).toBool()) {
         if (own == nullptr)
@@ -90,8 +93,18 @@ void StampShown(QWidget* window)
     // A dialog of a window opened for a scheme speaks for that window's scheme.
     QWidget* owner = window->parentWidget();
     Stamp* above = owner != nullptr ? NearestStamp(owner) : nullptr;
+    // So does a window without an owner (a menu, a box) shown while such a window handles an
+    // event: it is that window's question.
+    const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current();
+    Stamp* asking = current ? Stamps().value(qobject_cast<QWidget*>(current->Window())) : nullptr;
+    if (owner == nullptr && asking != nullptr && !asking->follows && asking->ticket == current) {
+        if (own == nullptr)
+            own = new Stamp(window, false, QString());
+        own->ticket = current;
+        return;
+    }
     const QString key = above != nullptr && !above->follows ? QString() : CameraKeyFor(window);
-    if (key.isEmpty()) {
+    if (key.isEmpty() || popup) {
         delete own;
         return;
     }
