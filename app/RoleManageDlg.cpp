@@ -18,6 +18,7 @@
 #include "YdControlManager.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdAnswerGuard.h"
 
 
 namespace {
@@ -64,8 +65,13 @@ RoleManageDlg::RoleManageDlg(QWidget* parent)
     if (!InitWidgets() || !InitLayout() || !InitConnections())
         return;
     Retranslate();
+    // The roles shown are those of the camera and login the window opens for: OK after either
+    // changed sets nothing.
+    m_asked.reset(new YdAnswerGuard(this, -1, YdAnswerTarget::Camera));
     GetRoleAuthorityData();
 }
+
+RoleManageDlg::~RoleManageDlg() = default;
 
 bool RoleManageDlg::IsChinese() const
 {
@@ -340,6 +346,8 @@ bool RoleManageDlg::SetRoleAuthorityData()
     IYdDeviceControl* device = YdControlManager::Instance() ? YdControlManager::Instance()->GetDevice(-1) : nullptr;
     if (!device || !m_chkTechEnable)
         return true;
+    if (m_asked != nullptr && m_asked->Device() == nullptr)
+        return false;
 
     m_bTechEnable = m_chkTechEnable->isChecked();
     m_strTechPassword = m_editTechPassword->text();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QtCore/QMap>
+#include <memory>
 
 #include "TVNCustomMainWindow.h"
 
 class TVNCustomCheckBox;
 class TVNCustomLabel;
 class TVNPasswordLineEdit;
+class YdAnswerGuard;
 
 // "Role Management": on the current camera, whether the Technician, Maintainer and Operator
 // roles may log in, their passwords, and what the Technician may do. Read when the dialog opens,
@@ -16,6 +18,7 @@ class RoleManageDlg : public TVNCustomMainWindow
     Q_OBJECT
 public:
     explicit RoleManageDlg(QWidget* parent = nullptr);
+    ~RoleManageDlg() override;
 
     void GetRoleAuthorityData();
     // Writes the controls' values to the current camera; false when a write failed (the user has
@@ -81,6 +84,7 @@ private:
     TVNCustomLabel* m_lblEditProject = nullptr;
     TVNCustomLabel* m_lblGlobalSettings = nullptr;
     QMap<int, TVNCustomCheckBox*> m_mapAuthority;
+    std::unique_ptr<YdAnswerGuard> m_asked;
     TVNCustomLabel* m_lblMaintainRole = nullptr;
     TVNCustomCheckBox* m_chkMaintainEnable = nullptr;
     TVNCustomLabel* m_lblMaintainPassword = nullptr;

@@ -56,6 +56,7 @@
 #include "YdUtilInteface.h"
 #include "ZeFtpServerWidget.h"
 #include "ZRNInterface.h"
+#include "YdWindowTickets.h"
 
 QString VextraClient::ClientIcon(const char* name)
 {
@@ -84,6 +85,8 @@ VextraClient::VextraClient(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     setObjectName(QStringLiteral("VextraClient"));
+    // Shows whatever its cameras have loaded: what the user does here acts on that.
+    YdWindowTickets::MarkFollower(this);
     // Every dialog, box and loading window that closes gives the keyboard back.
     new WindowFocusReturn(this);
     YdListenManager::Instance()->AddListener(this, 1);

@@ -29,7 +29,7 @@ void VextraClient::OnDataExportFailure(const QString& key, const QString& error)
 void VextraClient::OnSchemeSwitching()
 {
     // The camera loads another scheme by its inputs: whatever a box still up asks about is gone.
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(CurrentDevice());
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCHING, nullptr);
     if (m_diSwitching)
         return;
@@ -39,7 +39,7 @@ void VextraClient::OnSchemeSwitching()
 
 void VextraClient::OnSchemeSwitched(bool bOK)
 {
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(CurrentDevice());
     if (!m_diSwitching)
         return;
     ShowRunPage(true, false);

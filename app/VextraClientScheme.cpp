@@ -186,7 +186,7 @@ bool VextraClient::DiscardSchemeEdits()
     const QString name = device->GetCurrentSchemeName();
     const bool untitled = name.isEmpty() || name == kUntitled;
     int cameraIndex = YdUtilInteface::GetCurrentCameraIndex();
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(device);
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
     const bool started = untitled ? device->CreateScheme() : device->SwitchScheme(NameBuffer(name).data);
     bool loaded = started && RunAsyncOperation(untitled ? ASYNC_OP_CREATE_SCHEME : ASYNC_OP_SWITCH_SCHEME);
@@ -235,7 +235,7 @@ void VextraClient::ApplyRunStatus(IYdDeviceControl* device)
 
 void VextraClient::OnSigCreateScheme()
 {
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(CurrentDevice());
     InitPluginsForDevice();
     if (IYdDeviceControl* device = CurrentDevice())
         ApplyRunStatus(device);
@@ -250,7 +250,7 @@ void VextraClient::OnSigCreateScheme()
 
 void VextraClient::OnSigSwitchScheme(bool bIsNeedEdit)
 {
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(CurrentDevice());
     InitPluginsForDevice();
     UpdateBranchConditions();
     if (IYdDeviceControl* device = CurrentDevice()) {

@@ -1,5 +1,5 @@
 // Program entry: the command line goes to the application object only.
-#include <QApplication>
+#include "YdApplication.h"
 
 #include <sys/stat.h>
 
@@ -20,6 +20,6 @@ int main(int argc, char* argv[])
     // Qt would abort where its display does not answer: said, and the status of a display lost.
     if (!ClientStartup::DisplayOpens(argc, argv))
         return ClientStartup::kDisplayLostStatus;
-    QApplication app(argc, argv);
+    YdApplication app(argc, argv);
     return ClientStartup::Run();
 }

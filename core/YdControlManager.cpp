@@ -8,6 +8,7 @@
 #include "IYdDeviceControl.h"
 #include "YdAnswerTarget.h"
 #include "YdControlPluginInterface.h"
+#include "YdGatedDeviceControl.h"
 #include "YdUtilInteface.h"
 
 // Made while globals are constructed, before main runs.
@@ -32,6 +33,7 @@ YdControlManager::~YdControlManager()
     }
     // Leftovers go through their own destructor, not through the plug-in.
     qDeleteAll(devices);
+    qDeleteAll(m_retired);
 }
 
 QString YdControlManager::PluginBaseName()
@@ -105,10 +107,12 @@ IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* r
         if (IYdDeviceControl* existing = GetDevice(deviceIndex))
             return existing;
     }
-    IYdDeviceControl* device = nullptr;
-    if (!plugin->CreateDeviceControl(&device, deviceIndex) || device == nullptr)
+    IYdDeviceControl* made = nullptr;
+    if (!plugin->CreateDeviceControl(&made, deviceIndex) || made == nullptr)
         return nullptr;
-    device->Init(record);
+    made->Init(record);
+    // Every write of the client passes the gate on the client's side of the object.
+    auto* device = new YdGatedDeviceControl(made);
 
     IYdDeviceControl* winner = nullptr;
     {
@@ -127,7 +131,9 @@ IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* r
         }
     }
     if (winner != nullptr) {
-        plugin->DestroyDeviceControl(device);
+        plugin->DestroyDeviceControl(made);
+        device->Release();
+        delete device;
         return winner;
     }
     return device;
@@ -148,23 +154,33 @@ void YdControlManager::RemoveDevice(int deviceIndex)
     }
     if (device == nullptr)
         return;
-    YdAnswerTarget::NoteLoginChange();
+    YdAnswerTarget::NoteLoginChange(device);
     // Destroying waits for the object's callbacks, which may look cameras up here: never under
     // the list's mutex.
-    if (YdControlPluginInterface* plugin = m_plugin.load())
-        plugin->DestroyDeviceControl(device);
-    else
-        delete device;
+    auto* gated = static_cast<YdGatedDeviceControl*>(device);
+    if (YdControlPluginInterface* plugin = m_plugin.load()) {
+        plugin->DestroyDeviceControl(gated->Inner());
+        // Workers may still hold the wrapper: it stays, over the plug-in's closed shell.
+        gated->Release();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_retired.append(gated);
+    } else {
+        delete gated;
+    }
 }
 
 void YdControlManager::ConfirmSession(int deviceIndex)
 {
+    IYdDeviceControl* device = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_noSession.removeAll(deviceIndex);
+        for (IYdDeviceControl* d : qAsConst(m_devices))
+            if (d->GetDeviceIndex() == deviceIndex)
+                device = d;
     }
     // A login made (again, maybe under another role): answers asked before it act on nothing.
-    YdAnswerTarget::NoteLoginChange();
+    YdAnswerTarget::NoteLoginChange(device);
 }
 
 bool YdControlManager::HoldsSession(int deviceIndex)

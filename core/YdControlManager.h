@@ -62,6 +62,7 @@ private:
     std::atomic<YdControlPluginInterface*> m_plugin{nullptr};
     std::atomic<QObject*> m_pluginRoot{nullptr};
     QList<IYdDeviceControl*> m_devices;
+    QList<IYdDeviceControl*> m_retired; // wrappers of destroyed objects, kept as their shells are
     QList<int> m_noSession; // indexes of objects made for one operation
     std::mutex m_mutex;     // guards m_devices and m_noSession
     std::mutex m_loadMutex; // guards loading and m_baseName

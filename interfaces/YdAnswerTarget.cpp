@@ -1,20 +1,39 @@
 #include "YdAnswerTarget.h"
 
-#include <atomic>
+#include <QtCore/QHash>
+#include <mutex>
 
 #include "IYdDeviceControl.h"
+#include "YdWriteTicket.h"
 
 namespace {
-std::atomic<quint64> g_loginGeneration{0};
-std::atomic<quint64> g_loadGeneration{0};
+std::mutex g_countsMutex;
+QHash<QString, YdAnswerTarget::Counts> g_counts; // by camera key
+
+QString KeyOf(IYdDeviceControl* device) { return device != nullptr ? device->GetDeviceKey() : QString(); }
 } // namespace
 
+YdAnswerTarget::Counts YdAnswerTarget::CountsOf(const QString& key)
+{
+    std::lock_guard<std::mutex> lock(g_countsMutex);
+    return g_counts.value(key);
+}
+
+QHash<QString, YdAnswerTarget::Counts> YdAnswerTarget::AllCounts()
+{
+    std::lock_guard<std::mutex> lock(g_countsMutex);
+    return g_counts;
+}
+
 YdAnswerTarget::YdAnswerTarget(IYdDeviceControl* device, Scope scope)
-    : m_device(device), m_scope(scope), m_loginGeneration(g_loginGeneration.load()), m_loadGeneration(g_loadGeneration.load())
+    : m_device(device), m_scope(scope), m_loginGeneration(0), m_loadGeneration(0)
 {
     if (device == nullptr)
         return;
     m_key = device->GetDeviceKey();
+    const Counts counts = CountsOf(m_key);
+    m_loginGeneration = counts.login;
+    m_loadGeneration = counts.load;
     m_role = device->GetLoginRoleName();
     m_scheme = device->GetCurrentSchemeName();
 }
@@ -26,13 +45,14 @@ YdAnswerTarget::Change YdAnswerTarget::Check(IYdDeviceControl* now) const
     if (now->GetDeviceKey() != m_key)
         return CameraChanged;
     // Another object or another role is another login, whatever its scheme.
-    if (now != m_device || g_loginGeneration.load() != m_loginGeneration || now->GetLoginRoleName() != m_role)
+    const Counts counts = CountsOf(m_key);
+    if (now != m_device || counts.login != m_loginGeneration || now->GetLoginRoleName() != m_role)
         return LoginChanged;
     if (m_scope == Camera)
         return Unchanged;
     // The name read again catches a switch the client has not heard of yet; the count catches
     // the same scheme loaded again (its edits dropped).
-    if (now->GetCurrentSchemeName() != m_scheme || g_loadGeneration.load() != m_loadGeneration)
+    if (now->GetCurrentSchemeName() != m_scheme || counts.load != m_loadGeneration)
         return SchemeChanged;
     return Unchanged;
 }
@@ -58,6 +78,25 @@ QString YdAnswerTarget::Why(Change change, IYdDeviceControl* now) const
         .arg(m_scheme, current);
 }
 
-void YdAnswerTarget::NoteSchemeLoad() { ++g_loadGeneration; }
+void YdAnswerTarget::NoteSchemeLoad(IYdDeviceControl* device) { NoteSchemeLoad(KeyOf(device)); }
 
-void YdAnswerTarget::NoteLoginChange() { ++g_loginGeneration; }
+void YdAnswerTarget::NoteSchemeLoad(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_countsMutex);
+        ++g_counts[key].load;
+    }
+    YdWriteTicket::NoteLoad(key);
+}
+
+void YdAnswerTarget::NoteLoginChange(IYdDeviceControl* device) { NoteLoginChange(KeyOf(device)); }
+
+void YdAnswerTarget::NoteLoginChange(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(g_countsMutex);
+    ++g_counts[key].login;
+}

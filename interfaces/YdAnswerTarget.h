@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
 #include "YdInterfacesExport.h"
@@ -30,10 +31,20 @@ public:
     QString SchemeName() const { return m_scheme; }
     bool HadCamera() const { return m_device != nullptr; }
 
-    // Told by the client whenever a scheme is loaded (switched, created, loaded again, by the
-    // user or by the camera's inputs) and whenever a login is made or ended. Any thread.
-    static void NoteSchemeLoad();
-    static void NoteLoginChange();
+    // Told whenever a camera loads a scheme (switched, created, loaded again, by the user or by
+    // the camera's inputs) and whenever a login to it is made or ended. Counted per camera (its
+    // key): what another camera does never touches an answer about this one. Any thread.
+    static void NoteSchemeLoad(IYdDeviceControl* device);
+    static void NoteSchemeLoad(const QString& key);
+    static void NoteLoginChange(IYdDeviceControl* device);
+    static void NoteLoginChange(const QString& key);
+    struct Counts
+    {
+        quint64 login = 0;
+        quint64 load = 0;
+    };
+    static Counts CountsOf(const QString& key);
+    static QHash<QString, Counts> AllCounts();
 
 private:
     IYdDeviceControl* m_device;

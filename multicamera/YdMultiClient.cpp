@@ -36,11 +36,14 @@
 #include "YdUtilInteface.h"
 #include "YdWorkerStop.h"
 #include "ZRNInterface.h"
+#include "YdWindowTickets.h"
 
 YdMultiClient::YdMultiClient(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     setObjectName(QStringLiteral("YdMultiClient"));
+    // Shows whatever its cameras have loaded: what the user does here acts on that.
+    YdWindowTickets::MarkFollower(this);
     m_mainWindowCameraId = -1;
     Init();
     // An ending client stops the run-state worker before the cameras go.

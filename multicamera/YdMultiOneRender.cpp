@@ -39,6 +39,7 @@
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
 #include "ZRNInterface.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -107,6 +108,8 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     : TVNCustomWidget(parent)
     , m_cameraID(nCameraID)
 {
+    // Windows opened from the cell are for its camera.
+    YdWindowTickets::MarkCamera(this, m_cameraID);
     m_render = new YfRenderWidget(1, this, false);
     m_render->SetCameraIndex(m_cameraID);
     m_render->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -714,7 +717,7 @@ void YdMultiOneRender::OnSwitchSchemeButtonClicked()
 
 void YdMultiOneRender::OnEndSwitchScheme()
 {
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(Device());
     StartRunOpt(false, true);
     IYdDeviceControl* device = Device();
     if (device != nullptr && m_header != nullptr)
@@ -723,7 +726,7 @@ void YdMultiOneRender::OnEndSwitchScheme()
 
 void YdMultiOneRender::OnBeginEventSwitch()
 {
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(Device());
     TVNCustomLoadingDialog::showLoading(tr("Scheme switching..."), 0);
 }
 

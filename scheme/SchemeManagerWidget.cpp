@@ -290,7 +290,7 @@ void SchemeManagerWidget::OnCreateScheme()
 {
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(device);
     if (device == nullptr || !device->CreateScheme()) {
         YD_CORE_LOG(5, "SchemeManagerWidget::OnCreateScheme", "Create Solution Fail %s",
                     device != nullptr ? device->GetLastErrorText().toLocal8Bit().constData() : "");
@@ -448,8 +448,11 @@ void SchemeManagerWidget::OnSigEditScheme(QString strSchemeName, bool bIsNeedSwi
         hide();
         return;
     }
+    // Taken before the question: the loaded scheme the save question then asks about is the one
+    // loaded when the user was asked, not one the camera switched to meanwhile.
+    YdAnswerGuard asked(this, m_cameraIndex);
     if (TVNCustomMessageBox::information(this, tr("Switch to the project and edit it?"), tr("Prompt"), 3) != 1
-        || !ConfirmSaveScheme(ConfirmSaveSchemeDlg::CONFIRM_SAVE_SWITCH))
+        || asked.Device() == nullptr || !ConfirmSaveScheme(ConfirmSaveSchemeDlg::CONFIRM_SAVE_SWITCH))
         return;
     m_editAfterSwitch = true;
     StartSwitchScheme(strSchemeName);
@@ -461,7 +464,7 @@ void SchemeManagerWidget::StartSwitchScheme(const QString& name)
     if (device == nullptr)
         return;
     int cameraIndex = m_cameraIndex;
-    YdAnswerTarget::NoteSchemeLoad();
+    YdAnswerTarget::NoteSchemeLoad(device);
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
     if (!device->SwitchScheme(Name59(name).constData())) {
         YD_CORE_LOG(5, "SchemeManagerWidget::StartSwitchScheme", "Switch Solution Fail %s",

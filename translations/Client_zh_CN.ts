@@ -1303,6 +1303,24 @@ A password remembered or forgotten now counts only until the client is closed.</
     </message>
 </context>
 <context>
+    <name>YdWindowTickets</name>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>YdWriteTicket</name>
+    <message>
+        <source>Nothing was written to the camera: its login changed while this window was open.</source>
+        <translation>未向相机写入任何内容：此窗口打开期间相机的登录已改变。</translation>
+    </message>
+    <message>
+        <source>Nothing was written to the camera: it loaded another project (or the same one again) while this window was open.</source>
+        <translation>未向相机写入任何内容：此窗口打开期间相机已加载另一个方案（或重新加载了同一方案）。</translation>
+    </message>
+</context>
+<context>
     <name>YdAnswerGuard</name>
     <message>
         <source>Prompt</source>

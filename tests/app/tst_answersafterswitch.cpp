@@ -36,6 +36,7 @@
 #include "YdUtilInteface.h"
 #include "CStepPushButton.h"
 #include "TestWait.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -353,5 +354,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_AnswersAfterSwitch)
+QXK_CLIENT_TEST_MAIN(tst_AnswersAfterSwitch)
 #include "tst_answersafterswitch.moc"

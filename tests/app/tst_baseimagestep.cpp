@@ -33,6 +33,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_BaseImageStep)
+QXK_CLIENT_TEST_MAIN(tst_BaseImageStep)
 #include "tst_baseimagestep.moc"

@@ -36,6 +36,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/TextFit.h"
@@ -418,5 +419,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_EditWizard)
+QXK_CLIENT_TEST_MAIN(tst_EditWizard)
 #include "tst_editwizard.moc"

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowLogin.h"
 
 using namespace MainWindowLogin;
@@ -394,5 +395,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MainWindowSim)
+QXK_CLIENT_TEST_MAIN(tst_MainWindowSim)
 #include "tst_mainwindowsim.moc"

@@ -47,6 +47,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/SimCameras.h"
 #include "ops/YdSimRunState.h"
 
@@ -1110,5 +1111,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MultiHandover)
+QXK_CLIENT_TEST_MAIN(tst_MultiHandover)
 #include "tst_multihandover.moc"

@@ -408,6 +408,42 @@ private slots:
         QVERIFY(!CanLogIn("Maintain", "main1234"));
     }
 
+    // The roles shown are those of the camera and login the dialog opened for: a login made anew
+    // or another camera chosen while it is up, OK sets nothing and a box says why.
+    void okAfterTheLoginChangedWritesNothing_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("logged in again") << "login";
+        QTest::newRow("another camera chosen") << "camera";
+    }
+    void okAfterTheLoginChangedWritesNothing()
+    {
+        QFETCH(QString, change);
+        QVERIFY(OpenCamera());
+        TVNCustomTest::PushExecAnswer([change](TVNCustomMainWindow* w) {
+            RoleManageDlg* d = qobject_cast<RoleManageDlg*>(w);
+            Click(d->PermissionBox(1));
+            if (change == QLatin1String("login")) {
+                YdControlManager::Instance()->ConfirmSession(1);
+            } else {
+                if (!SimCameras::Login(2, "Admin"))
+                    return 0;
+                YdUtilInteface::SetCurrentCameraIndex(2);
+            }
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000002"));
+            QTest::mouseClick(d->cOKButton(), Qt::LeftButton);
+            return -1;
+        });
+        RoleManageDlg dialog;
+        dialog.exec();
+        QCOMPARE(Writes(), QStringList());
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000002")))
+            QVERIFY2(!call.operation.startsWith("Set") && call.operation != "ExecuteCommand", qPrintable(call.operation));
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QVERIFY(TVNCustomTest::Messages().first().text.startsWith(QLatin1String("Nothing was done")));
+    }
+
     void disabledTechnicianWritesOnlyItsFlag()
     {
         IYdDeviceControl* device = OpenCamera();

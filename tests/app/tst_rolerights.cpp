@@ -25,6 +25,7 @@
 #include "YdControlManager.h"
 #include "YdLoginOptWidget.h"
 #include "YdUtilInteface.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RoleRights)
+QXK_CLIENT_TEST_MAIN(tst_RoleRights)
 #include "tst_rolerights.moc"

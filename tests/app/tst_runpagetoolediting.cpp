@@ -2,6 +2,7 @@
 
 #include "ClosedObjectCalls.h"
 #include "TestWait.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/RunPageTools.h"
 
 using namespace RunPageTools;
@@ -324,5 +325,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_RunPageToolEditing)
+QXK_CLIENT_TEST_MAIN(tst_RunPageToolEditing)
 #include "tst_runpagetoolediting.moc"

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 
+#include "helpers/ClientTestMain.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/SchemeEditing.h"
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SchemeRename)
+QXK_CLIENT_TEST_MAIN(tst_SchemeRename)
 #include "tst_schemerename.moc"

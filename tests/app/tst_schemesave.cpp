@@ -10,6 +10,7 @@
 #include "YdCentralWindow.h"
 #include "YdUtilInteface.h"
 
+#include "helpers/ClientTestMain.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/SchemeEditing.h"
 
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SchemeSave)
+QXK_CLIENT_TEST_MAIN(tst_SchemeSave)
 #include "tst_schemesave.moc"

@@ -35,6 +35,7 @@
 #include "YfRenderWidget.h"
 #include "CStepPushButton.h"
 #include "TestWait.h"
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
@@ -441,5 +442,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ToolImageCommands)
+QXK_CLIENT_TEST_MAIN(tst_ToolImageCommands)
 #include "tst_toolimagecommands.moc"

@@ -18,6 +18,9 @@
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
+#include "TestWait.h"
+#include "YdAnswerTarget.h"
+#include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdMultiOneRender.h"
@@ -589,6 +592,8 @@ private slots:
         QTest::newRow("named and saved") << "Left_Side" << false << true;
         QTest::newRow("name dialog cancelled") << QString() << false << false;
         QTest::newRow("camera refuses") << "Left_Side" << true << false;
+        // another cell's camera switches by its inputs while the name is asked: its own affair
+        QTest::newRow("camera 2 switched meanwhile") << "Left_Side" << false << true;
     }
     void saveUntitledScheme()
     {
@@ -623,6 +628,19 @@ private slots:
                 return 0;
             dialog->GetNameEdit()->clear();
             QTest::keyClicks(dialog->GetNameEdit(), typed);
+            if (QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("camera 2"))) {
+                IYdDeviceControl* other = MultiCameraSim::Login(2);
+                if (other == nullptr)
+                    return 0;
+                YdControlManager::Instance()->ConfirmSession(2);
+                other->SetSwitchConfig(R"({"data":[{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})");
+                YdSimWorld::Instance().SetInputLevels(MultiCameraSim::Serial(2), 0x2);
+                if (!QXK_WAIT_FOR(other->GetCurrentSchemeName() == QLatin1String("Count_Parts"),
+                                  "camera 2 switched by its inputs", 30000))
+                    return 0;
+                // as camera 2's own cell notes it
+                YdAnswerTarget::NoteSchemeLoad(other);
+            }
             dialog->cOnOKClicked();
             return 1;
         });

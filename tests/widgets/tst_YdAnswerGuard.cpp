@@ -104,6 +104,11 @@ private slots:
             << "reloaded" << false
             << "warning: Nothing was done: the camera loaded the project Bottle_Cap again while the window was open.";
         QTest::newRow("same scheme loaded again, camera only") << "reloaded" << true << "";
+        // Another camera's login and loads are its own: the answer about camera 1 still acts.
+        QTest::newRow("camera 2 logged in") << "camera 2 logged in" << false << "";
+        QTest::newRow("camera 2 logged out") << "camera 2 logged out" << false << "";
+        QTest::newRow("camera 2 logged out, camera only") << "camera 2 logged out" << true << "";
+        QTest::newRow("camera 2 switched") << "camera 2 switched" << false << "";
     }
     void changes()
     {
@@ -112,6 +117,8 @@ private slots:
         QFETCH(QString, said);
         IYdDeviceControl* camera = LogIn(1);
         QVERIFY(camera != nullptr);
+        if (change == QLatin1String("camera 2 logged out") || change == QLatin1String("camera 2 switched"))
+            QVERIFY(LogIn(2) != nullptr);
         YdUtilInteface::SetCurrentCameraIndex(1);
         QWidget asking;
         YdAnswerGuard asked(&asking, -1, cameraOnly ? YdAnswerTarget::Camera : YdAnswerTarget::LoadedScheme);
@@ -131,9 +138,19 @@ private slots:
             QVERIFY(camera->SwitchScheme("Label_Check"));
             QVERIFY(QXK_WAIT_FOR(camera->GetCurrentSchemeName() == QLatin1String("Label_Check"),
                                  "the camera on Label_Check", 30000));
+        } else if (change == QLatin1String("camera 2 logged in")) {
+            QVERIFY(LogIn(2) != nullptr);
+        } else if (change == QLatin1String("camera 2 logged out")) {
+            LogOut(2);
+        } else if (change == QLatin1String("camera 2 switched")) {
+            IYdDeviceControl* other = YdControlManager::Instance()->GetDevice(2);
+            QVERIFY(other->SwitchScheme("Label_Check"));
+            QVERIFY(QXK_WAIT_FOR(other->GetCurrentSchemeName() == QLatin1String("Label_Check"),
+                                 "camera 2 on Label_Check", 30000));
+            YdAnswerTarget::NoteSchemeLoad(other);
         } else if (change == QLatin1String("reloaded")) {
             // as the client says when it loads a scheme again (its edits dropped)
-            YdAnswerTarget::NoteSchemeLoad();
+            YdAnswerTarget::NoteSchemeLoad(camera);
         }
 
         IYdDeviceControl* answered = asked.Device();

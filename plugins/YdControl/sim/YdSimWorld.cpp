@@ -16,6 +16,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QThread>
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -250,6 +251,43 @@ void YdSimWorld::Build(bool fromSavedData)
         }
         m_cameras.emplace(c->index, c);
     }
+    if (!cams.empty() && !qEnvironmentVariableIsEmpty("YDSIM_INPUTS"))
+        WatchInputFile(cams.front());
+}
+
+void YdSimWorld::WatchInputFile(const std::shared_ptr<YdSimCamera>& clock)
+{
+    // Read on the first camera's engine every quarter second; a world built again starts anew.
+    static std::atomic<int> generation{0};
+    const int mine = ++generation;
+    const QString path = QString::fromLocal8Bit(qgetenv("YDSIM_INPUTS"));
+    auto seen = std::make_shared<QDateTime>();
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<YdSimCamera> weak = clock;
+    // The function holds itself weakly: the task scheduled next keeps it.
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [this, mine, path, seen, self, weak] {
+        auto cam = weak.lock();
+        if (!cam || generation.load() != mine)
+            return;
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() < 4096 && info.lastModified() != *seen) {
+            *seen = info.lastModified();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : file.readAll().split('\n')) {
+                    const QList<QByteArray> parts = line.simplified().split(' ');
+                    bool ok = false;
+                    const quint32 levels = parts.size() == 2 ? parts.at(1).toUInt(&ok, 0) : 0;
+                    if (ok)
+                        SetInputLevels(QString::fromLatin1(parts.at(0)), levels);
+                }
+            }
+        }
+        if (auto next = self.lock())
+            cam->Engine().Schedule(250, [next] { (*next)(); });
+    };
+    clock->Engine().Schedule(250, [poll] { (*poll)(); });
 }
 
 bool YdSimWorld::HoldSavedData(const QString& root)

@@ -160,6 +160,9 @@ private:
     // the cameras' saved state in YDSIM_DATA is read back with fromSavedData, deleted without.
     void Build(bool fromSavedData);
     void Rebuild(bool fromSavedData);
+    // YDSIM_INPUTS=<file>: each line "<serial> <levels>" sets that camera's input lines
+    // (SetInputLevels) whenever the file changes: a person at the cameras of a running client.
+    void WatchInputFile(const std::shared_ptr<YdSimCamera>& clock);
     bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
     // Saved data of one camera from YDSIM_DATA; a damaged file is moved aside (unless the folder
     // is shared with another process) and logged.

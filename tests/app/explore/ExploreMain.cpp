@@ -1,7 +1,6 @@
 // The seeded explorer: walks the whole client at random from the login dialog.
 //   qxk_explore SEED STEPS      the walk (scripts/explore.sh runs it)
 //   qxk_explore --life SEED FIRST LAST ENDING FILES     one life of it, started by the walk
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <csignal>
@@ -13,6 +12,7 @@
 
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
+#include "YdApplication.h"
 #include "ExploreRun.h"
 #include "ExploreWalker.h"
 
@@ -41,7 +41,7 @@ int Life(int argc, char* argv[])
     ::umask(077);
     ClientMessageLog::Install();
     ExploreWalker::InstallMessageCheck();
-    QApplication app(argc, argv);
+    YdApplication app(argc, argv);
     ExploreWalker walker(seed, first, last, ending, files);
     walker.Start();
     return ClientStartup::Run();

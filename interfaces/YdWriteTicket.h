@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <atomic>
+#include <memory>
+
+#include "YdAnswerTarget.h"
+#include "YdInterfacesExport.h"
+
+// The schemes a write is made for: the login and load counts of every camera, taken when the
+// window the write comes from opened (a window that shows whatever is loaded takes them again
+// whenever the user acts in it). While the GUI thread handles an event of such a window, its
+// ticket is the thread's current one, and the client's side of each camera's control object lets
+// a write through only while that camera's counts are still the ticket's. Writes without a
+// ticket (workers, the client's own handling of a load) go as before.
+class YDIF_EXPORT YdWriteTicket
+{
+    Q_DECLARE_TR_FUNCTIONS(YdWriteTicket)
+
+public:
+    // What a write changes: the loaded scheme's content, or the camera as a whole (its user id,
+    // clock, roles, stored schemes), which another loaded scheme leaves as it was.
+    enum Scope { SchemeContent, WholeCamera };
+
+    // For the camera with this key, or (empty key) for every camera logged in now.
+    explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
+
+    // This camera's counts as they are now: the ticket's window loaded a scheme itself.
+    void Renew(const QString& key);
+    // Every camera's counts as they are now (a window that follows what is loaded).
+    void RenewAll();
+    bool Covers(const QString& key) const { return m_counts.contains(key); }
+    // Why a write of this scope to the camera with this key may not go; empty when it may. A
+    // camera the ticket is not for (another camera, one logged in later) is not checked.
+    QString Refusal(const QString& key, Scope scope) const;
+    QObject* Window() const { return m_window.data(); }
+    // True the first time only: the window is told once why its writes go nowhere.
+    bool TakeTelling() { return !m_told.exchange(true); }
+
+    // The ticket of the event the calling thread handles now, if any.
+    static std::shared_ptr<YdWriteTicket> Current();
+    static void RenewCurrent(const QString& key);
+
+    // Makes a ticket (or none: an event of a window that carries none) the thread's current one
+    // while it lives.
+    class Carry
+    {
+    public:
+        explicit Carry(std::shared_ptr<YdWriteTicket> ticket);
+        ~Carry();
+        Carry(const Carry&) = delete;
+        Carry& operator=(const Carry&) = delete;
+
+    private:
+        std::shared_ptr<YdWriteTicket> m_previous;
+    };
+
+    // How a refused write is told to the user (a box over the window); set by the client.
+    using Teller = void (*)(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text);
+    static void SetTeller(Teller teller);
+    static void Tell(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text);
+    // Told of every scheme load (any thread): the client closes the windows of the old scheme.
+    using LoadListener = void (*)(const QString& key);
+    static void SetLoadListener(LoadListener listener);
+    static void NoteLoad(const QString& key);
+
+private:
+    QPointer<QObject> m_window;
+    QHash<QString, YdAnswerTarget::Counts> m_counts;
+    std::atomic<bool> m_told{false};
+};

@@ -1,0 +1,324 @@
+// Windows opened for camera 1's Bottle_Cap while the camera switches to Count_Parts by its inputs:
+// the switch closes them before Count_Parts is shown, typing the switch ended is not written,
+// and whatever such a window still does (an OK, a Delete, a field left) reaches nothing on the
+// camera: one gate on the camera's control object checks every write against the scheme the
+// window was opened for.
+
+#include <QtTest>
+
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include "BranchCtrConditionEditWindow.h"
+#include "CStepPushButton.h"
+#include "CommunicationSettingDlg.h"
+#include "IYdDeviceControl.h"
+#include "IYdToolBoxInterface.h"
+#include "NGSettingDlg.h"
+#include "SchemeEditWidget.h"
+#include "TVNCustomCheckBox.h"
+#include "TVNCustomLineEdit.h"
+#include "TVNCustomTest.h"
+#include "TestWait.h"
+#include "ToolApplicateWidget.h"
+#include "ToolBasicItem.h"
+#include "ToolItemListWidget.h"
+#include "VextraClient.h"
+#include "YdAnswerTarget.h"
+#include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdEditStepWidget.h"
+#include "YdLabelEdit.h"
+#include "YdLineEditWithButton.h"
+#include "YdSimCamera.h"
+#include "YdSimWorld.h"
+#include "YdUtilInteface.h"
+#include "helpers/ClientTestMain.h"
+#include "helpers/MainWindowSim.h"
+#include "helpers/SimCameras.h"
+
+namespace {
+
+const QString kSerial = QStringLiteral("SIM0000001");
+const QString kHeldBack = QStringLiteral("Nothing was written to the camera");
+
+QStringList Calls()
+{
+    QStringList out;
+    for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
+        out.append(r.operation);
+    return out;
+}
+
+QStringList Warnings()
+{
+    QStringList out;
+    for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+        if (m.kind == QLatin1String("warning"))
+            out.append(m.text);
+    return out;
+}
+
+// The schemes as the camera holds them: the loaded one and the stored names.
+QString LoadedScheme()
+{
+    auto camera = YdSimWorld::Instance().CameraBySerial(kSerial);
+    if (!camera)
+        return QString();
+    std::lock_guard<std::mutex> lock(camera->mutex);
+    return camera->loaded.name;
+}
+
+QStringList StoredSchemes()
+{
+    auto camera = YdSimWorld::Instance().CameraBySerial(kSerial);
+    if (!camera)
+        return {};
+    std::lock_guard<std::mutex> lock(camera->mutex);
+    QStringList names = camera->schemes.keys();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class tst_WritesAfterSwitch : public QObject
+{
+    Q_OBJECT
+    VextraClient* m_window = nullptr;
+    IYdDeviceControl* m_camera = nullptr;
+
+    bool Open()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        return m_window != nullptr && m_camera != nullptr
+               && m_camera->SetSwitchConfig(
+                   R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})");
+    }
+    // The camera switches by its inputs while the window is up; the call log holds what the
+    // switch and everything after it sent.
+    // `during` runs once the camera has announced the switch, as the switching window comes up
+    // and takes the keyboard.
+    bool SwitchByInputs(const std::function<void()>& during = nullptr)
+    {
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        const int hints = TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg"));
+        const QString key = m_camera->GetDeviceKey();
+        const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+        YdSimWorld::Instance().SetInputLevels(kSerial, 0x2);
+        if (during) {
+            if (!QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "the camera's switch announced", 30000))
+                return false;
+            during();
+        }
+        return QXK_WAIT_FOR(TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg")) > hints
+                                && m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
+                            "the camera's switch to Count_Parts shown by the window", 30000);
+    }
+    static void ClickOK(QWidget* window)
+    {
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("cOKButton")), Qt::LeftButton);
+    }
+    static void Leave(QWidget* field)
+    {
+        // the keyboard taken away, as the switching window takes it
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(field, &out);
+    }
+    static QWidget* ToolEditor()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+    YdToolBox::BaseToolInfo Branch() const
+    {
+        for (const YdToolBox::BaseToolInfo& t : YdUtilInteface::GetToolBoxInterface()->GetToolList(1))
+            if (t.strToolType == QLatin1String("ifmodule"))
+                return t;
+        return YdToolBox::BaseToolInfo();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!SimCameras::StartClientTest())
+            QSKIP("The simulated cameras are not part of this build.");
+        QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+    }
+    void cleanup()
+    {
+        delete m_window;
+        m_window = nullptr;
+        m_camera = nullptr;
+        SimCameras::LogoutAll();
+    }
+
+    // Each window with its work begun for Bottle_Cap; the camera switches to Count_Parts. The
+    // window is closed by the switch, and its answer given anyway writes nothing.
+    void windowOfTheOldScheme_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("writes"); // what the window's answer would send
+        QTest::newRow("Tool Results' failure prompt, OK")
+            << "failure prompt" << QStringList{"SetNGOutputConfig", "SetBoolValue"};
+        QTest::newRow("branch condition, name typed and left")
+            << "branch name" << QStringList{"SetModuleCustomName", "SetSchemeModified"};
+        QTest::newRow("Communication, Delete of a protocol nobody reads") << "communication" << QStringList{"DeleteModule"};
+        QTest::newRow("tool editor, number typed and left")
+            << "tool editor" << QStringList{"SetFloatValue", "SetIntValue"};
+    }
+    void windowOfTheOldScheme()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, writes);
+        QVERIFY(Open());
+        QPointer<QWidget> shown;
+        std::function<void()> answer;
+        if (window == QLatin1String("failure prompt")) {
+            auto* dialog = new NGSettingDlg(m_window);
+            shown = dialog;
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->PromptCheck()->setChecked(true);
+            QTest::keyClicks(dialog->PromptEdit(), QStringLiteral("NG!"));
+            answer = [dialog] { ClickOK(dialog); };
+        } else if (window == QLatin1String("branch name")) {
+            const YdToolBox::BaseToolInfo branch = Branch();
+            QVERIFY(branch.nToolID == 13);
+            auto* dialog = new BranchCtrConditionEditWindow(branch, m_window);
+            shown = dialog;
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::mouseClick(dialog->NameEdit(), Qt::LeftButton);
+            QTest::keyClicks(dialog->NameEdit(), QStringLiteral("Cap branch"));
+            QPointer<QLineEdit> name = dialog->NameEdit();
+            answer = [name] {
+                if (name)
+                    Leave(name);
+            };
+        } else if (window == QLatin1String("tool editor")) {
+            // the blob 10 of Bottle_Cap; Count_Parts has a tool 10 of its own
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+            ToolBasicItem* card = nullptr;
+            for (ToolBasicItem* c : wizard->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+                if (c->GetToolID() == 10)
+                    card = c;
+            QVERIFY(card != nullptr);
+            QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+            QWidget* editor = nullptr;
+            QVERIFY(QXK_WAIT_FOR((editor = ToolEditor()) != nullptr, "the blob's editor open", 30000));
+            shown = editor;
+            QAbstractSpinBox* value = nullptr;
+            const auto InNumberRow = [](const QWidget* w) {
+                for (; w != nullptr; w = w->parentWidget())
+                    if (w->inherits("YdFloatRow") || w->inherits("YdIntRow"))
+                        return true;
+                return false;
+            };
+            for (QAbstractSpinBox* spin : editor->findChildren<QAbstractSpinBox*>())
+                if (value == nullptr && spin->isEnabled() && InNumberRow(spin))
+                    value = spin;
+            QVERIFY(value != nullptr);
+            QTest::mouseClick(value, Qt::LeftButton);
+            value->selectAll();
+            QTest::keyClicks(value, QStringLiteral("1"));
+            QPointer<QAbstractSpinBox> field = value;
+            answer = [field] {
+                if (field)
+                    Leave(field);
+            };
+        } else if (window == QLatin1String("communication")) {
+            // protocol 200 in either scheme; nobody reads Bottle_Cap's, so Delete does not ask
+            QCOMPARE(m_camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+            QVERIFY(m_camera->SetSchemeModified(false));
+            auto* dialog = new CommunicationSettingDlg(m_window);
+            shown = dialog;
+            dialog->show();
+            auto* list = dialog->findChild<QListWidget*>(QStringLiteral("lstProtocols"));
+            QCOMPARE(list->count(), 2);
+            list->setCurrentRow(1);
+            answer = [dialog] {
+                QTest::mouseClick(dialog->findChild<QWidget*>(QStringLiteral("btnDelete")), Qt::LeftButton);
+            };
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(shown.data()));
+        const QStringList before = StoredSchemes();
+        TVNCustomTest::ClearMessages();
+
+        // typing the switch ends: the switching window takes the keyboard from the field
+        const bool typed = window == QLatin1String("branch name") || window == QLatin1String("tool editor");
+        QVERIFY(SwitchByInputs(typed ? answer : std::function<void()>()));
+        QVERIFY2(QXK_WAIT_FOR(shown.isNull() || !shown->isVisible(), "the window of Bottle_Cap closed", 30000),
+                 "the window of Bottle_Cap stayed up over Count_Parts");
+        answer();
+        QCoreApplication::processEvents();
+        for (const QString& write : writes)
+            QVERIFY2(!Calls().contains(write), qPrintable(write + QStringLiteral(" reached Count_Parts")));
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QCOMPARE(StoredSchemes(), before);
+        if (window == QLatin1String("branch name"))
+            QVERIFY(m_camera->GetModuleInfo(13).strReserved != QLatin1String("Cap branch"));
+        if (window == QLatin1String("communication"))
+            QCOMPARE(m_camera->GetModuleInfo(200).nModuleID, 200);
+        QVERIFY(!m_camera->IsSchemeModified());
+        // the gate tells once why nothing was written (the window's own failure box may follow)
+        QVERIFY2(Warnings().filter(kHeldBack).size() <= 1, qPrintable(Warnings().join(QLatin1Char('\n'))));
+        delete shown.data();
+    }
+
+    // The edit page's rename field with a name typed: the switch ends the typing, which renames
+    // nothing (the main window itself stays).
+    void renameTypedWhenTheCameraSwitched()
+    {
+        QVERIFY(Open());
+        m_window->TurnToSchemeEditWidget(false);
+        QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("RenameScheme")), Qt::LeftButton);
+        YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
+        QVERIFY(editor->isVisible());
+        QTest::keyClicks(editor, QStringLiteral("Never_Confirmed"));
+        TVNCustomTest::ClearMessages();
+        QVERIFY(SwitchByInputs([editor] { Leave(editor); }));
+        QCoreApplication::processEvents();
+        QVERIFY2(!Calls().contains(QStringLiteral("RenameScheme")), "RenameScheme reached the camera");
+        QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
+        QVERIFY2(QXK_WAIT_FOR(Warnings().size() == 1, "the user told why nothing was renamed", 30000),
+                 qPrintable(Warnings().join(QLatin1Char('\n'))));
+        QVERIFY(Warnings().first().startsWith(kHeldBack));
+    }
+
+    // A window opened without any change still writes, and is not closed by another camera.
+    void unchangedWindowWrites()
+    {
+        QVERIFY(Open());
+        auto* dialog = new NGSettingDlg(m_window);
+        std::unique_ptr<NGSettingDlg> owned(dialog);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // another camera logs in and loads a scheme: nothing of camera 1 changed
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        YdControlManager::Instance()->ConfirmSession(2);
+        IYdDeviceControl* other = YdControlManager::Instance()->GetDevice(2);
+        QVERIFY(other != nullptr && other->SwitchScheme("Count_Parts"));
+        YdAnswerTarget::NoteSchemeLoad(other);
+        QVERIFY(QXK_WAIT_FOR(other->GetCurrentSchemeName() == QLatin1String("Count_Parts"), "camera 2 on Count_Parts",
+                             30000));
+        QVERIFY(dialog->isVisible());
+        dialog->PromptCheck()->setChecked(true);
+        QTest::keyClicks(dialog->PromptEdit(), QStringLiteral("NG!"));
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        ClickOK(dialog);
+        QVERIFY(Calls().contains(QStringLiteral("SetNGOutputConfig")));
+        QVERIFY2(Warnings().isEmpty(), qPrintable(Warnings().join(QLatin1Char('\n'))));
+    }
+};
+
+QXK_CLIENT_TEST_MAIN(tst_WritesAfterSwitch)
+#include "tst_writesafterswitch.moc"

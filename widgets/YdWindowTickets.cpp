@@ -1,0 +1,237 @@
+#include "YdWindowTickets.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+
+#include "TVNCustomMessageBox.h"
+#include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
+
+namespace {
+
+const char kFollows[] = "ydFollowsLoadedScheme";
+const char kCamera[] = "ydCameraIndex";
+
+class Stamp;
+QHash<const QWidget*, Stamp*>& Stamps()
+{
+    static QHash<const QWidget*, Stamp*> stamps;
+    return stamps;
+}
+
+// A window's ticket, owned by the window: it goes with it.
+class Stamp : public QObject
+{
+public:
+    Stamp(QWidget* window, bool follows, const QString& key)
+        : QObject(window), m_window(window), follows(follows), ticket(std::make_shared<YdWriteTicket>(window, key))
+    {
+        Stamps().insert(window, this);
+    }
+    ~Stamp() override
+    {
+        auto it = Stamps().find(m_window);
+        if (it != Stamps().end() && it.value() == this)
+            Stamps().erase(it);
+    }
+
+    const QWidget* m_window;
+    const bool follows;
+    std::shared_ptr<YdWriteTicket> ticket;
+};
+
+Stamp* NearestStamp(QWidget* widget)
+{
+    for (QWidget* window = widget != nullptr ? widget->window() : nullptr; window != nullptr;) {
+        if (Stamp* stamp = Stamps().value(window))
+            return stamp;
+        QWidget* owner = window->parentWidget();
+        window = owner != nullptr ? owner->window() : nullptr;
+    }
+    return nullptr;
+}
+
+// The camera a window is opened for: the one of the part of the client it opens from (a monitor
+// cell), else the current camera. Empty for none.
+QString CameraKeyFor(const QWidget* window)
+{
+    int index = -1;
+    for (const QWidget* w = window->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        const QVariant marked = w->property(kCamera);
+        if (marked.isValid()) {
+            index = marked.toInt();
+            break;
+        }
+    }
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(index) : nullptr;
+    if (device == nullptr)
+        return QString();
+    auto* gated = dynamic_cast<YdGatedDeviceControl*>(device);
+    return gated != nullptr ? gated->Key() : device->GetDeviceKey();
+}
+
+void StampShown(QWidget* window)
+{
+    const Qt::WindowType kind = window->windowType();
+    const bool popup = kind == Qt::Popup;
+    if (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet && kind != Qt::Tool && !popup)
+        return;
+    if (popup && window->parentWidget() != nullptr)
+        return; // speaks for its owner's window
+    Stamp* own = Stamps().value(window);
+    if (window->property(kFollows).toBool()) {
+        if (own == nullptr)
+            new Stamp(window, true, QString());
+        return;
+    }
+    // A dialog of a window opened for a scheme speaks for that window's scheme.
+    QWidget* owner = window->parentWidget();
+    Stamp* above = owner != nullptr ? NearestStamp(owner) : nullptr;
+    // So does a window without an owner (a menu, a box) shown while such a window handles an
+    // event: it is that window's question.
+    const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current();
+    Stamp* asking = current ? Stamps().value(qobject_cast<QWidget*>(current->Window())) : nullptr;
+    if (owner == nullptr && asking != nullptr && !asking->follows && asking->ticket == current) {
+        if (own == nullptr)
+            own = new Stamp(window, false, QString());
+        own->ticket = current;
+        return;
+    }
+    const QString key = above != nullptr && !above->follows ? QString() : CameraKeyFor(window);
+    if (key.isEmpty() || popup) {
+        delete own;
+        return;
+    }
+    if (own != nullptr)
+        own->ticket = std::make_shared<YdWriteTicket>(window, key);
+    else
+        new Stamp(window, false, key);
+}
+
+// What the user does in a following window, and what it ends (a field left): these act on what
+// the window shows at the time.
+bool IsUserEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool StartsUserAction(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress
+           || type == QEvent::Wheel || type == QEvent::ContextMenu || type == QEvent::TouchBegin;
+}
+
+// Boxes and progress windows are answered or ended by the work they stand for, which checks
+// the scheme itself.
+bool ClosedByItsWork(const QWidget* window)
+{
+    return window->inherits("TVNCustomMessageBox") || window->inherits("TVNCustomLoadingDialog")
+           || window->inherits("YdProgressWidget") || window->inherits("YdFileAccessProgressWidget");
+}
+
+int Depth(const QWidget* window)
+{
+    int depth = 0;
+    for (const QWidget* owner = window->parentWidget(); owner != nullptr; owner = owner->window()->parentWidget())
+        ++depth;
+    return depth;
+}
+
+void TellOnce(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)
+{
+    auto* window = qobject_cast<QWidget*>(ticket->Window());
+    TVNCustomMessageBox::warningLater(window != nullptr && window->isVisible() ? window : nullptr, text,
+                                      YdWindowTickets::tr("Prompt"));
+}
+
+void LoadNoted(const QString& key)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [key] { YdWindowTickets::CloseStale(key); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEvent* event)
+{
+    QObject* object = receiver;
+    while (object != nullptr && !object->isWidgetType())
+        object = object->parent();
+    if (object == nullptr)
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && object == receiver && widget->isWindow() && !event->spontaneous())
+        StampShown(widget);
+    Stamp* stamp = NearestStamp(widget);
+    if (stamp == nullptr)
+        return nullptr;
+    if (!stamp->follows)
+        return stamp->ticket;
+    if (!IsUserEvent(type))
+        return nullptr;
+    if (StartsUserAction(type))
+        stamp->ticket->RenewAll();
+    return stamp->ticket;
+}
+
+void YdWindowTickets::MarkFollower(QWidget* window) { window->setProperty(kFollows, true); }
+
+void YdWindowTickets::MarkCamera(QWidget* part, int cameraIndex) { part->setProperty(kCamera, cameraIndex); }
+
+void YdWindowTickets::CloseStale(const QString& key)
+{
+    QList<QPair<int, QPointer<QWidget>>> stale;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || ClosedByItsWork(window))
+            continue;
+        Stamp* stamp = NearestStamp(window);
+        if (stamp == nullptr || stamp->follows || !stamp->ticket->Covers(key)
+            || stamp->ticket->Refusal(key, YdWriteTicket::SchemeContent).isEmpty())
+            continue;
+        stale.append(qMakePair(Depth(window), QPointer<QWidget>(window)));
+    }
+    // Innermost first: a dialog's own dialogs and menus end before it does.
+    std::stable_sort(stale.begin(), stale.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& entry : qAsConst(stale)) {
+        QWidget* window = entry.second.data();
+        if (window == nullptr || !window->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+}
+
+void YdWindowTickets::Install()
+{
+    YdWriteTicket::SetTeller(&TellOnce);
+    YdWriteTicket::SetLoadListener(&LoadNoted);
+}

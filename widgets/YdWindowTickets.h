@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "YdWriteTicket.h"
+
+class QEvent;
+class QObject;
+class QWidget;
+
+// Which scheme each window speaks for. A window stamps itself with a ticket of its camera's
+// login and load counts each time the program shows it; its dialogs, menus and boxes speak for
+// the same (a window under a stamped one takes no stamp of its own). The main window and the
+// monitor follow whatever is loaded: their ticket is taken again whenever the user clicks or
+// types in them, and only their input and focus events carry it. Every event the GUI thread
+// hands to a window's widgets (a click, a key, a focus change, a timer, a queued call) carries
+// the window's ticket (YdApplication), and the control objects' gate checks each write against
+// it. A load closes every window whose ticket it made stale, innermost first, before the new
+// scheme is shown.
+class YdWindowTickets
+{
+    Q_DECLARE_TR_FUNCTIONS(YdWindowTickets)
+
+public:
+    // The ticket an event carries; stamps a window the program shows.
+    static std::shared_ptr<YdWriteTicket> ForEvent(QObject* receiver, QEvent* event);
+    // A window that shows whatever its cameras have loaded (the main window, the monitor).
+    static void MarkFollower(QWidget* window);
+    // A part of the client that stands for one camera (a monitor cell): windows opened from it
+    // are for that camera; others are for the current camera.
+    static void MarkCamera(QWidget* part, int cameraIndex);
+    // Closes the shown windows that speak for a scheme this camera no longer has loaded.
+    static void CloseStale(const QString& key);
+    // Telling and closing go to the GUI thread from here on.
+    static void Install();
+};
