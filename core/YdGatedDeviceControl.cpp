@@ -42,6 +42,8 @@ bool YdGatedDeviceControl::Admit(const char* operation, YdWriteTicket::Scope sco
     t_refusedBy = this;
     t_refusal = why;
     YdWriteTicket::Tell(ticket, why);
+    // After the telling: the gate's own box is not the handler's failure box, which says no more.
+    YdWriteTicket::NoteHeldBack();
     return false;
 }
 

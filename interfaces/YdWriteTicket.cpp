@@ -2,6 +2,19 @@
 
 namespace {
 thread_local std::shared_ptr<YdWriteTicket> t_current;
+thread_local bool t_heldBack = false;
+
+bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QString, YdAnswerTarget::Counts>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it) {
+        const auto other = b.constFind(it.key());
+        if (other == b.constEnd() || other->login != it->login || other->load != it->load)
+            return false;
+    }
+    return true;
+}
 std::atomic<YdWriteTicket::Teller> g_teller{nullptr};
 std::atomic<YdWriteTicket::LoadListener> g_loadListener{nullptr};
 } // namespace
@@ -16,11 +29,23 @@ YdWriteTicket::YdWriteTicket(QObject* window, const QString& key) : m_window(win
 
 void YdWriteTicket::Renew(const QString& key)
 {
-    if (m_counts.contains(key))
-        m_counts.insert(key, YdAnswerTarget::CountsOf(key));
+    if (!m_counts.contains(key))
+        return;
+    QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
+    counts.insert(key, YdAnswerTarget::CountsOf(key));
+    Take(counts);
 }
 
-void YdWriteTicket::RenewAll() { m_counts = YdAnswerTarget::AllCounts(); }
+void YdWriteTicket::RenewAll() { Take(YdAnswerTarget::AllCounts()); }
+
+void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts)
+{
+    // A window whose counts moved on may be held back anew (a window that follows what is
+    // loaded, after another switch): that is told again.
+    if (!SameCounts(counts, m_counts))
+        m_told = false;
+    m_counts = counts;
+}
 
 QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 {
@@ -44,12 +69,23 @@ void YdWriteTicket::RenewCurrent(const QString& key)
         t_current->Renew(key);
 }
 
-YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket) : m_previous(std::move(t_current))
+void YdWriteTicket::NoteHeldBack() { t_heldBack = true; }
+
+bool YdWriteTicket::HeldBackInThisEvent() { return t_heldBack; }
+
+// An event handled inside another's handling (a modal loop) has a held-back write of its own.
+YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket)
+    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack)
 {
     t_current = std::move(ticket);
+    t_heldBack = false;
 }
 
-YdWriteTicket::Carry::~Carry() { t_current = std::move(m_previous); }
+YdWriteTicket::Carry::~Carry()
+{
+    t_current = std::move(m_previous);
+    t_heldBack = m_previousHeldBack;
+}
 
 void YdWriteTicket::SetTeller(Teller teller) { g_teller.store(teller); }
 

@@ -37,11 +37,16 @@ public:
     // camera the ticket is not for (another camera, one logged in later) is not checked.
     QString Refusal(const QString& key, Scope scope) const;
     QObject* Window() const { return m_window.data(); }
-    // True the first time only: the window is told once why its writes go nowhere.
+    // True the first time only: the window is told once why its writes go nowhere (once again
+    // after its counts were taken anew).
     bool TakeTelling() { return !m_told.exchange(true); }
 
     // The ticket of the event the calling thread handles now, if any.
     static std::shared_ptr<YdWriteTicket> Current();
+    // A write made while handling the calling thread's current event was held back and the user
+    // told why: the handler's own failure box for it would say nothing more.
+    static void NoteHeldBack();
+    static bool HeldBackInThisEvent();
     static void RenewCurrent(const QString& key);
 
     // Makes a ticket (or none: an event of a window that carries none) the thread's current one
@@ -56,6 +61,7 @@ public:
 
     private:
         std::shared_ptr<YdWriteTicket> m_previous;
+        bool m_previousHeldBack = false;
     };
 
     // How a refused write is told to the user (a box over the window); set by the client.
@@ -68,6 +74,8 @@ public:
     static void NoteLoad(const QString& key);
 
 private:
+    void Take(const QHash<QString, YdAnswerTarget::Counts>& counts);
+
     QPointer<QObject> m_window;
     QHash<QString, YdAnswerTarget::Counts> m_counts;
     std::atomic<bool> m_told{false};

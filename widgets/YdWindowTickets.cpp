@@ -165,6 +165,8 @@ int Depth(const QWidget* window)
 
 void TellOnce(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)
 {
+    // Outside the handling whose write was held back: this box is the one that says why.
+    const YdWriteTicket::Carry apart(nullptr);
     auto* window = qobject_cast<QWidget*>(ticket->Window());
     TVNCustomMessageBox::warningLater(window != nullptr && window->isVisible() ? window : nullptr, text,
                                       YdWindowTickets::tr("Prompt"));
@@ -234,4 +236,6 @@ void YdWindowTickets::Install()
 {
     YdWriteTicket::SetTeller(&TellOnce);
     YdWriteTicket::SetLoadListener(&LoadNoted);
+    // A handler's own failure box for a write held back says nothing the gate's box did not.
+    TVNCustomMessageBox::setFailureHush(&YdWriteTicket::HeldBackInThisEvent);
 }

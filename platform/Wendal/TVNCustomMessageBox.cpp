@@ -9,6 +9,7 @@
 #include "TVNCustomTest.h"
 
 #include <QApplication>
+#include <atomic>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QShowEvent>
@@ -180,12 +181,26 @@ void TVNCustomMessageBox::keyPressEvent(QKeyEvent* event)
     TVNCustomMainWindow::keyPressEvent(event);
 }
 
+namespace {
+std::atomic<TVNCustomMessageBox::FailureHush> g_failureHush{nullptr};
+} // namespace
+
+void TVNCustomMessageBox::setFailureHush(FailureHush hush) { g_failureHush.store(hush); }
+
+bool TVNCustomMessageBox::hushed(int icon, int buttons)
+{
+    const FailureHush hush = g_failureHush.load();
+    return (icon == IconError || icon == IconWarning) && buttons == 1 && hush != nullptr && hush();
+}
+
 int TVNCustomMessageBox::run(const char* kind, int icon, QWidget* parent, const QString& text, const QString& text2,
                              const QString& title, int buttons, const QString& detail, bool cancelIsDefault,
                              bool autoClose)
 {
     if (TVNCustom::isEnding())
         return 0;
+    if (hushed(icon, buttons))
+        return 1;
     // Without a window of its own the box stands over the one the user works in.
     QWidget* over = nullptr;
     if (!parent) {
@@ -240,6 +255,9 @@ int TVNCustomMessageBox::warning(QWidget* parent, const QString& text, const QSt
 
 void TVNCustomMessageBox::later(const char* kind, int icon, QWidget* parent, const QString& text, const QString& title)
 {
+    // Asked now: the box is shown after the handling that asked for it is over.
+    if (hushed(icon, 1))
+        return;
     const QPointer<QWidget> over(parent);
     const QPointer<QWidget> window(parent != nullptr ? parent->window() : nullptr);
     QMetaObject::invokeMethod(

@@ -38,6 +38,12 @@ public:
 
     static constexpr int kAutoCloseMs = 3000;
 
+    // Asked before a failure notice (error or warning, one button) is shown: true when the user
+    // has been told already why the work it reports did not happen, so the notice is not shown
+    // and counts as read (1). Set once by the program.
+    using FailureHush = bool (*)();
+    static void setFailureHush(FailureHush hush);
+
     QString cText() const;
     int cIcon() const { return m_icon; }
     void cSetCancelIsDefault(bool on) { m_cancelDefault = on; }
@@ -52,6 +58,7 @@ private:
     static int run(const char* kind, int icon, QWidget* parent, const QString& text, const QString& text2,
                    const QString& title, int buttons, const QString& detail, bool cancelIsDefault, bool autoClose);
     static void later(const char* kind, int icon, QWidget* parent, const QString& text, const QString& title);
+    static bool hushed(int icon, int buttons);
 
     int m_icon = IconInformation;
     bool m_cancelDefault = false;

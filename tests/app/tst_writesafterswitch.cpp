@@ -61,6 +61,15 @@ QStringList Warnings()
     return out;
 }
 
+// Every box the user was shown, of any kind.
+QStringList Boxes()
+{
+    QStringList out;
+    for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+        out.append(m.kind + QStringLiteral(": ") + m.text);
+    return out;
+}
+
 // The schemes as the camera holds them: the loaded one and the stored names.
 QString LoadedScheme()
 {
@@ -269,13 +278,16 @@ private slots:
         if (window == QLatin1String("communication"))
             QCOMPARE(m_camera->GetModuleInfo(200).nModuleID, 200);
         QVERIFY(!m_camera->IsSchemeModified());
-        // the gate tells once why nothing was written (the window's own failure box may follow)
-        QVERIFY2(Warnings().filter(kHeldBack).size() <= 1, qPrintable(Warnings().join(QLatin1Char('\n'))));
+        // the gate tells once why nothing was written, and the window's own failure box for
+        // that write says nothing more
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().size() <= 1 && Boxes().filter(kHeldBack).size() == Boxes().size(),
+                 qPrintable(Boxes().join(QLatin1Char('\n'))));
         delete shown.data();
     }
 
     // The edit page's rename field with a name typed: the switch ends the typing, which renames
-    // nothing (the main window itself stays).
+    // nothing (the main window itself stays); the user gets the gate's box alone.
     void renameTypedWhenTheCameraSwitched()
     {
         QVERIFY(Open());
@@ -292,6 +304,9 @@ private slots:
         QVERIFY2(QXK_WAIT_FOR(Warnings().size() == 1, "the user told why nothing was renamed", 30000),
                  qPrintable(Warnings().join(QLatin1Char('\n'))));
         QVERIFY(Warnings().first().startsWith(kHeldBack));
+        // one box: "Renaming project failed." would say nothing the gate's box did not
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().size() == 1, qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.
