@@ -111,21 +111,22 @@ class tst_WritesAfterSwitch : public QObject
     // switch and everything after it sent.
     // `during` runs once the camera has announced the switch, as the switching window comes up
     // and takes the keyboard.
-    bool SwitchByInputs(const std::function<void()>& during = nullptr)
+    bool SwitchByInputs(const std::function<void()>& during = nullptr, quint32 levels = 0x2,
+                        const QString& scheme = QStringLiteral("Count_Parts"))
     {
         YdSimWorld::Instance().ClearCallLog(kSerial);
         const int hints = TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg"));
         const QString key = m_camera->GetDeviceKey();
         const quint64 loads = YdAnswerTarget::CountsOf(key).load;
-        YdSimWorld::Instance().SetInputLevels(kSerial, 0x2);
+        YdSimWorld::Instance().SetInputLevels(kSerial, levels);
         if (during) {
             if (!QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "the camera's switch announced", 30000))
                 return false;
             during();
         }
         return QXK_WAIT_FOR(TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg")) > hints
-                                && m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
-                            "the camera's switch to Count_Parts shown by the window", 30000);
+                                && m_window->CurrentSchemeName() == scheme,
+                            "the camera's switch by its inputs shown by the window", 30000);
     }
     static void ClickOK(QWidget* window)
     {
@@ -287,26 +288,31 @@ private slots:
     }
 
     // The edit page's rename field with a name typed: the switch ends the typing, which renames
-    // nothing (the main window itself stays); the user gets the gate's box alone.
+    // nothing (the main window itself stays); the user gets the gate's box alone, at each switch
+    // (the main window follows what is loaded: a later refusal is told again).
     void renameTypedWhenTheCameraSwitched()
     {
         QVERIFY(Open());
-        m_window->TurnToSchemeEditWidget(false);
-        QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("RenameScheme")), Qt::LeftButton);
-        YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
-        QVERIFY(editor->isVisible());
-        QTest::keyClicks(editor, QStringLiteral("Never_Confirmed"));
-        TVNCustomTest::ClearMessages();
-        QVERIFY(SwitchByInputs([editor] { Leave(editor); }));
-        QCoreApplication::processEvents();
-        QVERIFY2(!Calls().contains(QStringLiteral("RenameScheme")), "RenameScheme reached the camera");
-        QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
-        QVERIFY2(QXK_WAIT_FOR(Warnings().size() == 1, "the user told why nothing was renamed", 30000),
-                 qPrintable(Warnings().join(QLatin1Char('\n'))));
-        QVERIFY(Warnings().first().startsWith(kHeldBack));
-        // one box: "Renaming project failed." would say nothing the gate's box did not
-        QCoreApplication::processEvents();
-        QVERIFY2(Boxes().size() == 1, qPrintable(Boxes().join(QLatin1Char('\n'))));
+        const QList<QPair<quint32, QString>> switches{{0x2, QStringLiteral("Count_Parts")},
+                                                      {0x1, QStringLiteral("Bottle_Cap")}};
+        for (const auto& to : switches) {
+            m_window->TurnToSchemeEditWidget(false);
+            QTest::mouseClick(m_window->findChild<QWidget*>(QStringLiteral("RenameScheme")), Qt::LeftButton);
+            YdLineEditWithButton* editor = m_window->SchemeNameEdit()->Editor();
+            QVERIFY(editor->isVisible());
+            QTest::keyClicks(editor, QStringLiteral("Never_Confirmed"));
+            TVNCustomTest::ClearMessages();
+            QVERIFY(SwitchByInputs([editor] { Leave(editor); }, to.first, to.second));
+            QCoreApplication::processEvents();
+            QVERIFY2(!Calls().contains(QStringLiteral("RenameScheme")), "RenameScheme reached the camera");
+            QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
+            QVERIFY2(QXK_WAIT_FOR(Warnings().size() == 1, "the user told why nothing was renamed", 30000),
+                     qPrintable(to.second + QLatin1Char('\n') + Warnings().join(QLatin1Char('\n'))));
+            QVERIFY(Warnings().first().startsWith(kHeldBack));
+            // one box: "Renaming project failed." would say nothing the gate's box did not
+            QCoreApplication::processEvents();
+            QVERIFY2(Boxes().size() == 1, qPrintable(to.second + QLatin1Char('\n') + Boxes().join(QLatin1Char('\n'))));
+        }
     }
 
     // A window opened without any change still writes, and is not closed by another camera.
