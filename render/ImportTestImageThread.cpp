@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "PictureSizeCheck.h"
 #include "QImageUpdateThread.h"
@@ -137,13 +138,13 @@ ImportTestImageThread::LocalResult ImportTestImageThread::ImportLocalImage(const
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *skipReason = tr("The file cannot be read (%1).").arg(file.errorString());
+        *skipReason = tr("The file cannot be read (%1).").arg(FailureText::Reason(file.errorString()));
         return LocalSkipped;
     }
     const qint64 size = file.size();
     QByteArray data = file.readAll();
     if (data.size() != size) {
-        *skipReason = tr("The file cannot be read (%1).").arg(file.errorString());
+        *skipReason = tr("The file cannot be read (%1).").arg(FailureText::Reason(file.errorString()));
         return LocalSkipped;
     }
     if (data.isEmpty()) {
