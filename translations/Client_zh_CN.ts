@@ -3671,8 +3671,8 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <translation>清空</translation>
     </message>
     <message>
-        <source>Is Clear All Tools</source>
-        <translation>是否清空所有工具？</translation>
+        <source>Clear all tools?</source>
+        <translation>确定清空所有工具？</translation>
     </message>
     <message>
         <source>Loading...</source>
