@@ -100,6 +100,9 @@ TVNCustomMainWindow::TVNCustomMainWindow(QWidget* parent)
     outer->addWidget(m_frame);
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
+    // A dialog has its frame line: a white one over a white page would run into it.
+    if (parent != nullptr)
+        ShowFrameLine();
     frameLayout->setSpacing(0);
 
     m_titleBar = new TVNCustomTitleBar(m_frame);
@@ -235,8 +238,15 @@ void TVNCustomMainWindow::cAddCustomButtons(const QStringList& texts)
 
 void TVNCustomMainWindow::cEnableDefualtShadow()
 {
-    m_frame->setProperty("kitShadow", true);
+    ShowFrameLine();
     m_frame->TVNCustomQssHelper::cLanguageChange(); // re-polish for the property
+}
+
+void TVNCustomMainWindow::ShowFrameLine()
+{
+    m_frame->setProperty("kitShadow", true);
+    // The title bar, the body and the button row inside the line, which they would cover.
+    m_frame->layout()->setContentsMargins(1, 1, 1, 1);
 }
 
 void TVNCustomMainWindow::cShowMaximized()

@@ -102,6 +102,7 @@ protected:
 private:
     Qt::Edges edgesAt(const QPoint& pos) const;
     void updateShadowMargin();
+    void ShowFrameLine();
     bool placesItself() const;
     void fitToScreen();
     void followOwner(QWidget* owner);
