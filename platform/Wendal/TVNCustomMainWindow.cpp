@@ -245,8 +245,19 @@ void TVNCustomMainWindow::cEnableDefualtShadow()
 void TVNCustomMainWindow::ShowFrameLine()
 {
     m_frame->setProperty("kitShadow", true);
-    // The title bar, the body and the button row inside the line, which they would cover.
-    m_frame->layout()->setContentsMargins(1, 1, 1, 1);
+    if (m_frameLine != nullptr)
+        return;
+    // Drawn over the title bar, the body and the button row, which would cover a border of the
+    // frame's own; it takes no room of theirs (the pages keep their designed sizes) and no click.
+    m_frameLine = new TVNCustomWidget(m_frame);
+    m_frameLine->setObjectName(QStringLiteral("cFrameLine"));
+    m_frameLine->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_frameLine->cSetBackgroundColor(QStringLiteral("transparent"));
+    m_frameLine->cSetBorderWidth(1, TVNCustom::EdgeAll);
+    m_frameLine->cSetBorderColor(QStringLiteral("TVN_DB_COLOR_Color_Window_Border"), TVNCustom::EdgeAll);
+    m_frameLine->setGeometry(m_frame->rect());
+    m_frameLine->raise();
+    m_frame->installEventFilter(this);
 }
 
 void TVNCustomMainWindow::cShowMaximized()
@@ -411,6 +422,12 @@ void TVNCustomMainWindow::showEvent(QShowEvent* event)
 
 bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_frame && m_frameLine != nullptr
+        && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        m_frameLine->setGeometry(m_frame->rect());
+        m_frameLine->raise();
+        return QDialog::eventFilter(watched, event);
+    }
     // The owner it was centred over moved or changed its size (the window manager maximising
     // the main window after the dialog came up): centred again while the user has not moved it.
     if (watched == m_followed && watched != nullptr) {

@@ -110,6 +110,7 @@ private:
 
 
     TVNCustomWidget* m_frame = nullptr;
+    TVNCustomWidget* m_frameLine = nullptr; // a dialog's frame line, over everything in the frame
     TVNCustomTitleBar* m_titleBar = nullptr;
     QVBoxLayout* m_centralLayout = nullptr;
     QWidget* m_central = nullptr;
