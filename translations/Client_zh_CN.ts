@@ -570,6 +570,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>自动切换：关闭</translation>
     </message>
     <message>
+        <source>I/O: %1</source>
+        <translation>I/O：%1</translation>
+    </message>
+    <message>
+        <source>Comm.: %1</source>
+        <translation>通信：%1</translation>
+    </message>
+    <message>
         <source>Edit</source>
         <translation>编辑</translation>
     </message>
