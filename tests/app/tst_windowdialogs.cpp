@@ -150,6 +150,9 @@ private slots:
         YdSimWorld::Instance().ClearCallLog(kSerial);
         delete m_window;
         m_window = nullptr;
+        // The monitor's mode outlives a window deleted under it (never so in the client): the
+        // next rows' windows start outside it.
+        YdUtilInteface::SetMultiCameraMode(0);
         QMap<QString, QString> last;
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
             if (r.operation.endsWith(QLatin1String("Callback")))
