@@ -102,6 +102,17 @@ VextraClient::VextraClient(QWidget* parent)
 
 VextraClient::~VextraClient()
 {
+    // The cameras' message and disconnect callbacks name this window: none may come once it goes
+    // (a camera's word on the plug-in's thread, as its cameras are reset, reached freed memory).
+    // Each unregistering waits for a callback under way.
+    if (YdControlManager* manager = YdControlManager::Instance()) {
+        for (int index : manager->GetDeviceIndexList()) {
+            if (IYdDeviceControl* device = manager->GetDevice(index)) {
+                device->RegisterMessageCallback(nullptr, nullptr);
+                device->RegisterExceptionCallback(nullptr, nullptr);
+            }
+        }
+    }
     // QDialog's destructor hides the window, which takes the keyboard from a name being edited;
     // the edit it finishes must neither reach this half-destroyed window nor rename the project.
     if (m_schemeNameEdit != nullptr)

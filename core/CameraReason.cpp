@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 
 namespace {
@@ -40,7 +41,9 @@ QString FileProblem(const QString& problem)
     const bool reading = m.captured(1) == QLatin1String("read");
     if (m.captured(3).isEmpty())
         return (reading ? Tr("cannot read %1") : Tr("cannot write %1")).arg(m.captured(2));
-    return (reading ? Tr("cannot read %1: %2") : Tr("cannot write %1: %2")).arg(m.captured(2), m.captured(3));
+    // The system's reason after the path, in the user's language as well.
+    return (reading ? Tr("cannot read %1: %2") : Tr("cannot write %1: %2"))
+        .arg(m.captured(2), FailureText::Translated(m.captured(3)));
 }
 } // namespace
 

@@ -5,7 +5,8 @@
 class IYdDeviceControl;
 
 // A camera gives its reasons in English. The texts it is known to give read here in the
-// interface's language (a name, path or system reason in them kept as the camera gave it);
+// interface's language (a name or path in them kept as the camera gave it, a system reason
+// translated as the client's own are);
 // any other text stays as the camera gave it.
 class CameraReason
 {

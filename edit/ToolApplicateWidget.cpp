@@ -203,8 +203,8 @@ void ToolApplicateWidget::OnBtnClearAllClicked()
             tools.append(card->GetToolID());
     const QStringList lines
         = ModuleReaders::Lines(camera, tools, TVNCustom::language() == TVNCustom::LanguageEnglish);
-    const QString question = lines.isEmpty() ? tr("Is Clear All Tools")
-                                             : tr("Is Clear All Tools") + QLatin1Char('\n') + tr("This also empties:")
+    const QString question = lines.isEmpty() ? tr("Clear all tools?")
+                                             : tr("Clear all tools?") + QLatin1Char('\n') + tr("This also empties:")
                                                    + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     YdAnswerGuard asked(this);
     if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1 || asked.Device() == nullptr)

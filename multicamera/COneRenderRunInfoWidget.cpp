@@ -497,7 +497,7 @@ void COneRenderRunInfoWidget::SetTotalCount(qint64 count)
 
 void COneRenderRunInfoWidget::SetTimeCost(qint64 ms)
 {
-    SetValue(m_costValue, QString::number(ms));
+    SetValue(m_costValue, ms < 0 ? QStringLiteral("--") : QString::number(ms));
 }
 
 qint64 COneRenderRunInfoWidget::Number(const TVNCustomLabel* label)

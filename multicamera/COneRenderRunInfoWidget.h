@@ -28,6 +28,7 @@ public:
     QString GetSchemeName() const { return m_schemeName; }
     void SetNGCount(qint64 count);
     void SetTotalCount(qint64 count);
+    // A negative cost is none measured ("--").
     void SetTimeCost(qint64 ms);
     // The shown value; 0 without the label or for a text that is not a number.
     qint64 GetNGCount() const;

@@ -55,6 +55,12 @@ YdMultiClient::~YdMultiClient()
     // A worker still running would reach cameras and this window after they are gone.
     YdWorkerStop::Remove(this);
     CancelRunStateWorker();
+    // The cameras' disconnect callbacks name this window (waits for one under way).
+    if (YdControlManager* manager = YdControlManager::Instance()) {
+        for (int index : manager->GetDeviceIndexList())
+            if (IYdDeviceControl* device = manager->GetDevice(index))
+                device->RegisterExceptionCallback(nullptr, nullptr);
+    }
     ReleaseMenus();
 }
 

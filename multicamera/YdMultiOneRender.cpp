@@ -444,7 +444,8 @@ void YdMultiOneRender::OnImageUpdated(QImage image, QImage maskImage, QVariant v
         if (m_titleBar != nullptr)
             m_titleBar->SetRunState(result.nResult);
     }
-    m_header->SetTimeCost(result.nTotalCost);
+    // No frame, nothing measured: the cost stays unknown ("--"), never 0 ms.
+    m_header->SetTimeCost(image.isNull() ? -1 : result.nTotalCost);
 }
 
 // --- statistics -----------------------------------------------------------------------------

@@ -178,7 +178,10 @@ bool IOSettings::InitWidgets()
     m_outputTitle = MakeTitle(m_outputSection);
     m_outputTitle->setContentsMargins(34, 28, 0, 0);
     m_outputPage = new SchemeOutParamWidget(m_outputSection);
-    m_outputPage->setFixedSize(690, 474);
+    // As wide as the room beside the page list (a fixed 690 was wider than it: a scroll bar for
+    // nothing); narrower than its rows need (800 x 600), the room scrolls.
+    m_outputPage->setFixedHeight(474);
+    m_outputPage->setMinimumWidth(600);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "FailureText.h"
 #include "IYdDeviceControl.h"
 #include "PictureSizeCheck.h"
 #include "QImageUpdateThread.h"
@@ -141,13 +142,13 @@ ImportTestImageThread::LocalResult ImportTestImageThread::ImportLocalImage(const
     // Never waiting on what is no regular file (a named pipe among the pictures chosen).
     QString unread;
     if (!SysPort::OwnFile::OpenFile(&file, QIODevice::ReadOnly, &unread)) {
-        *skipReason = tr("The file cannot be read (%1).").arg(unread);
+        *skipReason = tr("The file cannot be read (%1).").arg(FailureText::Reason(unread));
         return LocalSkipped;
     }
     const qint64 size = file.size();
     QByteArray data = file.readAll();
     if (data.size() != size) {
-        *skipReason = tr("The file cannot be read (%1).").arg(file.errorString());
+        *skipReason = tr("The file cannot be read (%1).").arg(FailureText::Reason(file.errorString()));
         return LocalSkipped;
     }
     if (data.isEmpty()) {

@@ -193,12 +193,14 @@ void YfRenderWidget::OnSigMouseInImagePosChanged(QPoint point)
 {
     if (m_statusBar == nullptr)
         return;
-    if (point.x() >= 0 && point.y() >= 0)
+    const bool onPicture = point.x() >= 0 && point.y() >= 0;
+    if (onPicture)
         m_statusBar->SetPositionText(tr("X: %1 Y: %2").arg(point.x()).arg(point.y()));
     else
         m_statusBar->SetPositionText(tr("X: -- Y: --"));
-    // An empty view has no colour to read (its dark ground is no picture's).
-    if (m_render->GetQImage().isNull()) {
+    // Off the picture (or on an empty view) there is no colour to read: the last one read goes
+    // with the position it was read at.
+    if (!onPicture || m_render->GetQImage().isNull()) {
         m_statusBar->ClearPixelColor();
         return;
     }

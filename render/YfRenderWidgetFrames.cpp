@@ -133,11 +133,17 @@ void YfRenderWidget::UpdateResult(const SOLUTION_RESULT* result)
     m_render->SetStrings(out.strings, false, kResultLayer);
     if (painter)
         return;
+    // The costs are the shown frame's: none over an empty view (a redraw there, as at a change of
+    // language, measured nothing), and a redraw of part of the frame keeps them.
     const int runMode = ctx.runMode;
-    m_statusBar->SetTotalCost(runMode == 3 || runMode == 4 ? -1 : result->nTotalCost);
-    m_statusBar->SetAlgorithmCost(out.algorithmCost);
-    m_statusBar->SetToolCost(out.toolCost);
-    m_statusBar->SetBaseImageCost(out.baseImageCost);
+    if (m_render->GetQImage().isNull()) {
+        m_statusBar->ClearCosts();
+    } else if (result == &m_result) {
+        m_statusBar->SetTotalCost(runMode == 3 || runMode == 4 ? -1 : result->nTotalCost);
+        m_statusBar->SetAlgorithmCost(out.algorithmCost);
+        m_statusBar->SetToolCost(out.toolCost);
+        m_statusBar->SetBaseImageCost(out.baseImageCost);
+    }
     m_render->UpdateRender();
 }
 

@@ -209,7 +209,15 @@ QString SchemeExhibitWidget::GetSwitchSummary() const
 void SchemeExhibitWidget::UpdateSummary()
 {
     const QString text = GetSwitchSummary();
-    m_trigger->setText(m_trigger->fontMetrics().elidedText(text, Qt::ElideRight, m_trigger->width() - 30));
+    const int room = m_trigger->width() - 30;
+    const QFontMetrics metrics = m_trigger->fontMetrics();
+    // Too long for the button ("Communication Tr..." said nothing of the string): the trigger's
+    // short name with its pattern or string; the whole in the tool tip.
+    QString shown = text;
+    const SCHEME_SWITCH_PARAMS& p = m_info.stSwitchParams;
+    if (metrics.horizontalAdvance(text) > room && (p.bSwitchDiFlag || p.bSwitchCommFlag))
+        shown = p.bSwitchDiFlag ? tr("I/O: %1").arg(p.strSwitchLineCfg) : tr("Comm.: %1").arg(p.strSwitchString);
+    m_trigger->setText(metrics.elidedText(shown, Qt::ElideRight, room));
     m_trigger->setToolTip(text);
 }
 

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build, the tests or the demo still lack.
 set -euo pipefail
-case "${1:-}" in
-  "" | fuzz | desktop) ;;
-  *) echo "usage: $0 [fuzz | desktop]" >&2; exit 2 ;;
-esac
+# Each word adds its packages; any other word (a misspelt one among them) installs nothing.
+fuzz=false desktop=false
+for word in "$@"; do
+  case "$word" in
+    fuzz) fuzz=true ;;
+    desktop) desktop=true ;;
+    *) echo "$0: unknown word: $word" >&2
+       echo "usage: $0 [fuzz] [desktop]" >&2; exit 2 ;;
+  esac
+done
 PKGS=(build-essential cmake ninja-build pkg-config ccache
       qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools libqt5x11extras5-dev
       libqt5sql5-sqlite qttranslations5-l10n
@@ -14,10 +20,10 @@ PKGS=(build-essential cmake ninja-build pkg-config ccache
       x11-utils  # xev and xprop: the keyboard test's other program, and a window's state
       openbox)   # the keyboard test needs a window manager: only one decides where keys go
 # scripts/fuzz.sh: clang and its fuzzer runtime (install-deps.sh fuzz).
-[ "${1:-}" = fuzz ] && PKGS+=(clang libclang-rt-14-dev)
+$fuzz && PKGS+=(clang libclang-rt-14-dev)
 # Looking at the client on a machine without a screen: screenshots; the window manager and the
 # clicks and keys from the shell come with the base list (install-deps.sh desktop).
-[ "${1:-}" = desktop ] && PKGS+=(imagemagick)
+$desktop && PKGS+=(imagemagick)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -32,7 +38,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "Missing: ${missing[*]}" >&2
     echo "Installing them needs root, and sudo is not installed. Install them as root (su asks for" >&2
     echo "root's password), then run your command again:" >&2
-    echo "  su -c '$script${1:+ $1}'" >&2
+    echo "  su -c '$script${*:+ $*}'" >&2
     exit 1
   fi
   SUDO="sudo"

@@ -570,6 +570,14 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
         <translation>自动切换：关闭</translation>
     </message>
     <message>
+        <source>I/O: %1</source>
+        <translation>I/O：%1</translation>
+    </message>
+    <message>
+        <source>Comm.: %1</source>
+        <translation>通信：%1</translation>
+    </message>
+    <message>
         <source>Edit</source>
         <translation>编辑</translation>
     </message>
@@ -3689,8 +3697,8 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <translation>清空</translation>
     </message>
     <message>
-        <source>Is Clear All Tools</source>
-        <translation>是否清空所有工具？</translation>
+        <source>Clear all tools?</source>
+        <translation>确定清空所有工具？</translation>
     </message>
     <message>
         <source>Loading...</source>

@@ -101,6 +101,9 @@ TVNCustomMainWindow::TVNCustomMainWindow(QWidget* parent)
     outer->addWidget(m_frame);
     auto* frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
+    // A dialog has its frame line: a white one over a white page would run into it.
+    if (parent != nullptr)
+        ShowFrameLine();
     frameLayout->setSpacing(0);
 
     m_titleBar = new TVNCustomTitleBar(m_frame);
@@ -236,8 +239,26 @@ void TVNCustomMainWindow::cAddCustomButtons(const QStringList& texts)
 
 void TVNCustomMainWindow::cEnableDefualtShadow()
 {
-    m_frame->setProperty("kitShadow", true);
+    ShowFrameLine();
     m_frame->TVNCustomQssHelper::cLanguageChange(); // re-polish for the property
+}
+
+void TVNCustomMainWindow::ShowFrameLine()
+{
+    m_frame->setProperty("kitShadow", true);
+    if (m_frameLine != nullptr)
+        return;
+    // Drawn over the title bar, the body and the button row, which would cover a border of the
+    // frame's own; it takes no room of theirs (the pages keep their designed sizes) and no click.
+    m_frameLine = new TVNCustomWidget(m_frame);
+    m_frameLine->setObjectName(QStringLiteral("cFrameLine"));
+    m_frameLine->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_frameLine->cSetBackgroundColor(QStringLiteral("transparent"));
+    m_frameLine->cSetBorderWidth(1, TVNCustom::EdgeAll);
+    m_frameLine->cSetBorderColor(QStringLiteral("TVN_DB_COLOR_Color_Window_Border"), TVNCustom::EdgeAll);
+    m_frameLine->setGeometry(m_frame->rect());
+    m_frameLine->raise();
+    m_frame->installEventFilter(this);
 }
 
 void TVNCustomMainWindow::cShowMaximized()
@@ -404,6 +425,12 @@ void TVNCustomMainWindow::showEvent(QShowEvent* event)
 
 bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_frame && m_frameLine != nullptr
+        && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
+        m_frameLine->setGeometry(m_frame->rect());
+        m_frameLine->raise();
+        return QDialog::eventFilter(watched, event);
+    }
     // The owner it was centred over moved or changed its size (the window manager maximising
     // the main window after the dialog came up): centred again while the user has not moved it.
     if (watched == m_followed && watched != nullptr) {

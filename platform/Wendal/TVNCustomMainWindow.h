@@ -102,6 +102,7 @@ protected:
 private:
     Qt::Edges edgesAt(const QPoint& pos) const;
     void updateShadowMargin();
+    void ShowFrameLine();
     bool placesItself() const;
     void fitToScreen();
     void followOwner(QWidget* owner);
@@ -109,6 +110,7 @@ private:
 
 
     TVNCustomWidget* m_frame = nullptr;
+    TVNCustomWidget* m_frameLine = nullptr; // a dialog's frame line, over everything in the frame
     TVNCustomTitleBar* m_titleBar = nullptr;
     QVBoxLayout* m_centralLayout = nullptr;
     QWidget* m_central = nullptr;

@@ -324,6 +324,16 @@ QString TVNCustomObject::cStyleSheet() const
             if (!it.value().contains(state))
                 continue;
             QStringList decl = it.value().value(state);
+            // The shorthand of a state's colour (a hovered or pressed picture button's) would wipe
+            // the picture the state shares with the normal one: that picture is said again.
+            const auto isPicture = [](const QString& d) { return d.startsWith(QLatin1String("background-")); };
+            if (state != 0 && std::none_of(decl.cbegin(), decl.cend(), isPicture)
+                && std::any_of(decl.cbegin(), decl.cend(),
+                               [](const QString& d) { return d.startsWith(QLatin1String("background:")); })) {
+                for (const QString& d : it.value().value(0))
+                    if (isPicture(d) && !d.startsWith(QLatin1String("background-color:")))
+                        decl << d;
+            }
             decl.removeDuplicates();
             // The shorthand resets the picture: set first, so that a picture of the same state
             // (a hovered button's own image over its colour) is not wiped by it.

@@ -600,6 +600,58 @@ private slots:
         QVERIFY(!View()->GetTitleBar()->ZoomOutButton()->isEnabled());
     }
 
+    // What was never measured reads "--": the costs of an empty view after a change of language
+    // (a redraw of no frame), in the language switched to.
+    void emptyViewCostsAfterALanguageSwitch_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("to Chinese") << true;
+        QTest::newRow("back to English") << false;
+    }
+    void emptyViewCostsAfterALanguageSwitch()
+    {
+        QFETCH(bool, chinese);
+        const auto back = qScopeGuard([this] { MainWindowSim::SwitchLanguage(m_window, false); });
+        YdListenManager::Instance()->Broadcast(YD_MSG_RESET_IMAGE_VIEW, nullptr);
+        QVERIFY(View()->CurrentImage().isNull());
+        QVERIFY(MainWindowSim::SwitchLanguage(m_window, true));
+        if (!chinese)
+            QVERIFY(MainWindowSim::SwitchLanguage(m_window, false));
+        const QPrevStatusBar* bar = View()->GetStatusBar();
+        // The windows are told of the language with posted events.
+        QTRY_COMPARE(bar->TotalCostText(), QPrevStatusBar::tr("Total Cost: --ms"));
+        QCOMPARE(bar->AlgorithmCostText(), QPrevStatusBar::tr("Algorithm Cost: --ms"));
+        QCOMPARE(bar->ToolCostText(), QPrevStatusBar::tr("Tool Cost: --ms"));
+        QCOMPARE(bar->BaseImageCostText(), QPrevStatusBar::tr("Base Image Cost: --ms"));
+        QCOMPARE(bar->TotalCostText().startsWith(QStringLiteral("Total Cost")), !chinese);
+    }
+
+    // The pointer off the picture, by leaving the view or beside the picture in it: neither a
+    // position nor the colour last read is left on the status bar.
+    void pointerOffThePictureReadsNothing_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("left the view") << true;
+        QTest::newRow("beside the picture") << false;
+    }
+    void pointerOffThePictureReadsNothing()
+    {
+        QFETCH(bool, leaves);
+        RunOnce();
+        View()->OnSigMouseInImagePosChanged(QPoint(5, 5));
+        const QString noColour = QStringLiteral("R: --  G: --  B: --");
+        QCOMPARE(View()->GetStatusBar()->PositionText(), QStringLiteral("X: 5 Y: 5"));
+        QVERIFY(View()->GetStatusBar()->PixelColorText() != noColour);
+        if (leaves) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(View()->GetRenderWidget(), &leave);
+        } else {
+            View()->OnSigMouseInImagePosChanged(QPoint(-1, -1));
+        }
+        QCOMPARE(View()->GetStatusBar()->PositionText(), QStringLiteral("X: -- Y: --"));
+        QCOMPARE(View()->GetStatusBar()->PixelColorText(), noColour);
+    }
+
     // Logging the current camera out drops the mask buffer its frames grew.
     void logoutDropsTheMaskBuffer()
     {

@@ -114,7 +114,7 @@ public:
                && HasKeyboard(QStringLiteral("xev brought to the front"));
     }
 
-    // The display's keyboard is on it, within a person's moment.
+    // The display's keyboard is on it (the window manager hands it over on its own time).
     bool HasKeyboard(const QString& when)
     {
         QElapsedTimer clock;

@@ -32,6 +32,7 @@
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
 #include "YdClientLogWidget.h"
+#include "YdMultiClient.h"
 #include "YdControlManager.h"
 #include "YdDeviceImgWidget.h"
 #include "YdDeviceTestImgWidget.h"
@@ -127,6 +128,38 @@ private slots:
         delete m_window;
         m_window = nullptr;
         SimCameras::LogoutAll();
+    }
+
+    void goneWindowsLeaveNoCallbackOnTheCameras_data()
+    {
+        QTest::addColumn<bool>("monitored");
+        QTest::newRow("main window") << false;
+        QTest::newRow("after the monitor") << true;
+    }
+    // A main window (and its monitor) deleted while its camera stays logged in leaves no callback
+    // naming it on the camera: a word of the camera's thread (its reset, a disconnect) would reach
+    // freed memory.
+    void goneWindowsLeaveNoCallbackOnTheCameras()
+    {
+        QFETCH(bool, monitored);
+        if (monitored) {
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+            QVERIFY(QXK_WAIT_FOR(m_window->MultiClient() != nullptr && m_window->MultiClient()->isVisible(),
+                                 QStringLiteral("the monitor shown"), 10000));
+        }
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        delete m_window;
+        m_window = nullptr;
+        // The monitor's mode outlives a window deleted under it (never so in the client): the
+        // next rows' windows start outside it.
+        YdUtilInteface::SetMultiCameraMode(0);
+        QMap<QString, QString> last;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
+            if (r.operation.endsWith(QLatin1String("Callback")))
+                last.insert(r.operation, r.arguments);
+        for (const char* callback : {"RegisterMessageCallback", "RegisterExceptionCallback"})
+            QVERIFY2(last.value(QLatin1String(callback)) == QLatin1String("null"),
+                     qPrintable(QStringLiteral("%1 last: \"%2\"").arg(QLatin1String(callback), last.value(QLatin1String(callback)))));
     }
 
     void openingListTakesTheKeys_data()

@@ -576,9 +576,9 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("ask"));
         QCOMPARE(TVNCustomTest::Messages().first().text,
-                 picture ? QStringLiteral("Is Clear All Tools\nThis also empties:\n"
+                 picture ? QStringLiteral("Clear all tools?\nThis also empties:\n"
                                           "Picture Name From of Save Image reads Code Reading 12.")
-                         : QStringLiteral("Is Clear All Tools"));
+                         : QStringLiteral("Clear all tools?"));
         const bool cleared = answer == 1;
         QString name;
         QVERIFY(camera->GetStringValue("M5.SaveimageNameSource", &name));

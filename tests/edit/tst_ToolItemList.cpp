@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include <QDataStream>
 #include <QDrag>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -327,27 +328,111 @@ private slots:
 
     // Each drag of a card is freed once it ends: dragging cards again and again leaves no drag
     // objects under the list.
-    void endedDragsAreFreed()
+    // A card dragged from the list as a person drags it (pressed, moved past the drag distance)
+    // and let go nowhere: the drag shows the card at 30 % under the pointer where it was pressed
+    // and names the card's row; nothing moves on the list or the camera, and the ended drag is
+    // freed. A card whose editor is open is not dragged at all.
+    void draggedCardShowsAndMovesNothingUnlessDropped_data()
     {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("editorOpen");
+        QTest::newRow("first card") << 0 << false;
+        QTest::newRow("second card") << 1 << false;
+        QTest::newRow("second card, its editor open") << 1 << true;
+    }
+    void draggedCardShowsAndMovesNothingUnlessDropped()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, editorOpen);
         auto list = EditList();
         QVERIFY(list);
-        for (int drag = 0; drag < 4; ++drag) {
-            // Should the drag run its own loop here, Escape ends it as a person would.
-            QTimer watch;
-            watch.setInterval(5);
-            QObject::connect(&watch, &QTimer::timeout, list.get(), [&] {
-                if (list->findChild<QDrag*>() == nullptr)
-                    return;
-                watch.stop();
-                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(list->windowHandle(), &escape);
-            });
-            watch.start();
-            ToolCardDrag::Exec(list.get(), ToolCardDrag::MakeData(ToolItemListWidget::kDragFormat, list->item(drag % 2)),
-                               list->CardAt(drag % 2), QPoint(10, 10));
-            QTRY_VERIFY2(list->findChildren<QDrag*>().isEmpty(), "the ended drag freed");
+        const QStringList before = ListTypes(*list);
+        ToolBasicItem* card = list->CardAt(row);
+        QVERIFY(card != nullptr);
+        QWidget* editor = nullptr;
+        if (editorOpen) {
+            QTest::mouseClick(card, Qt::LeftButton, {}, card->GetEditBtnRect().center());
+            QVERIFY(card->IsEditorOpen());
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != list.get() && w->inherits("TVNCustomMainWindow"))
+                    editor = w;
+            QVERIFY(editor != nullptr);
         }
-        QCOMPARE(ListTypes(*list), (QStringList{"blob", "patmatch", "coderecog", "ifmodule"}));
+        const auto closeEditor = qScopeGuard([&] {
+            if (editor != nullptr)
+                editor->close();
+        });
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        const QRect cell = list->visualItemRect(list->item(row));
+        const QPoint pressed = cell.topLeft() + QPoint(40, 20);
+
+        // What the drag showed, looked at while it runs (a drag of its own loop) or once it
+        // returned (a platform whose drag ends at once): the drag object is freed only later.
+        bool seen = false;
+        QString shown;
+        const auto look = [&] {
+            QDrag* drag = list->findChild<QDrag*>();
+            if (drag == nullptr || seen)
+                return;
+            seen = true;
+            const QByteArray payload = drag->mimeData()->data(QLatin1String(ToolItemListWidget::kDragFormat));
+            QDataStream in(payload);
+            qint64 address = 0;
+            in >> address;
+            const QImage picture = drag->pixmap().toImage();
+            const int alpha = picture.isNull() ? -1 : qAlpha(picture.pixel(picture.rect().center()));
+            shown = QStringLiteral("row %1, hot spot %2,%3, picture %4x%5, alpha %6")
+                        .arg(address == qint64(reinterpret_cast<quintptr>(list->item(row))) ? row : -1)
+                        .arg(drag->hotSpot().x())
+                        .arg(drag->hotSpot().y())
+                        .arg(picture.width())
+                        .arg(picture.height())
+                        .arg(qAbs(alpha - 77) <= 3 ? 77 : alpha);
+        };
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, list.get(), [&] {
+            if (list->findChild<QDrag*>() == nullptr)
+                return;
+            look();
+            watch.stop();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->windowHandle(), &escape);
+        });
+        watch.start();
+        QWidget* viewport = list->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pressed);
+        const QPoint moved = pressed + QPoint(0, 3 * QApplication::startDragDistance());
+        QCursor::setPos(viewport->mapToGlobal(moved));
+        // The view takes the first move for the beginning of a drag, the next one starts it.
+        for (const QPoint& at : {pressed + QPoint(0, 1), moved}) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+        }
+        look();
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pressed);
+        watch.stop();
+
+        if (editorOpen) {
+            QVERIFY2(!seen, qPrintable(shown));
+        } else {
+            // The card held where the pointer is as the drag begins.
+            QCOMPARE(shown, QStringLiteral("row %1, hot spot %2,%3, picture %4x%5, alpha 77")
+                                .arg(row)
+                                .arg(moved.x() - cell.left())
+                                .arg(moved.y() - cell.top())
+                                .arg(card->width())
+                                .arg(card->height()));
+            QCOMPARE(list->currentRow(), row);
+        }
+        QTRY_VERIFY2(list->findChildren<QDrag*>().isEmpty(), "the ended drag freed");
+        QCOMPARE(ListTypes(*list), before);
+        QCOMPARE(Types(Box()->GetToolList(1)), before);
+        for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(kSerial))
+            QVERIFY2(!call.arguments.contains(QLatin1String("OtAdjustModuleSeq"))
+                         && !call.arguments.contains(QLatin1String("CommandAdjustModule")),
+                     qPrintable(call.operation + QLatin1Char(' ') + call.arguments));
     }
 
     void refusedMoveRestoresTheCameraOrder()

@@ -429,7 +429,7 @@ private slots:
     }
 
     // A bind after the division changed builds the header of the new division and keeps the
-    // shown counters; a bind always shows the empty result's cost.
+    // shown counters; a bind shows no cost ("--"): nothing was measured since (never "0").
     void rebindAfterDivisionChange()
     {
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
@@ -444,7 +444,7 @@ private slots:
         QVERIFY(old.isNull());
         QCOMPARE(Header()->WindowDivision(), 2);
         QCOMPARE(Header()->GetTotalCount(), qint64(1));
-        QCOMPARE(Text(Header()->TimeCostValue()), QString("0"));
+        QCOMPARE(Text(Header()->TimeCostValue()), QString("--"));
         QCOMPARE(Header()->GetSchemeName(), QString("Bottle_Cap"));
         QCOMPARE(Text(Header()->CameraNameLabel()), m_camera->GetDisplayName());
         const QString rate = Header()->RateLabel()->RateText();

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 
 #include "ChosenRowShade.h"
@@ -17,6 +18,7 @@
 #include "SchemeOutParamWidget.h"
 #include "SchemeSimFixture.h"
 #include "SchemeSwitchTableView.h"
+#include "SysPortTest.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomListWidget.h"
 #include "TVNCustomLoadingDialog.h"
@@ -143,6 +145,42 @@ private slots:
         QCOMPARE(d->ScrollArea()->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, scrolls);
         QCOMPARE(d->PageItem(1)->text(), QString("Project Switch"));
         QVERIFY(d->OutputPage()->ParamPage() != nullptr);
+    }
+
+    void pagesNeedNoScrolling_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "ENG";
+        QTest::newRow("Chinese") << "CH";
+    }
+    // On a desktop that holds the dialog whole (1366 x 768) no page shows a scroll bar: each fits
+    // the room beside the page list (Project Output was 690 px wide in 686 of it).
+    void pagesNeedNoScrolling()
+    {
+        QFETCH(QString, language);
+        const QRect desk(0, 0, 1366, 768);
+        SysPort::Test::SetScreen(desk, desk);
+        ZRNInterface::setLanguage(language);
+        const auto back = qScopeGuard([] {
+            SysPort::Test::SetScreen(QRect(), QRect());
+            ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        });
+        IOSettings* d = Open();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QScrollArea* scroll = d->ScrollArea();
+        for (int page : {0, 1, 2}) {
+            d->SetCurrentPage(page);
+            QCoreApplication::processEvents();
+            const QString where = QStringLiteral("page %1: %2x%3 px in %4x%5")
+                                      .arg(page)
+                                      .arg(scroll->widget()->minimumSizeHint().width())
+                                      .arg(scroll->widget()->minimumSizeHint().height())
+                                      .arg(scroll->viewport()->width())
+                                      .arg(scroll->viewport()->height());
+            QVERIFY2(!scroll->horizontalScrollBar()->isVisible(), qPrintable(where));
+            QVERIFY2(!scroll->verticalScrollBar()->isVisible(), qPrintable(where));
+        }
     }
 
     // The chosen page stays shaded in the page list while the keyboard is in a field of the page.

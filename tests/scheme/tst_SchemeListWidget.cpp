@@ -156,20 +156,23 @@ private slots:
         QTest::addColumn<bool>("di");
         QTest::addColumn<bool>("comm");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("both: IO wins") << true << true << "I/O Trigger: 1-0-1";
-        QTest::newRow("communication") << false << true << "Communication Trigger: GO";
-        QTest::newRow("off") << false << false << "Auto-Switch: Off";
+        QTest::addColumn<QString>("shown"); // on the button: whole, short when the whole does not fit
+        QTest::newRow("both: IO wins") << true << true << "I/O Trigger: 1-0-1" << "I/O Trigger: 1-0-1";
+        QTest::newRow("communication") << false << true << "Communication Trigger: GO" << "Comm.: GO";
+        QTest::newRow("off") << false << false << "Auto-Switch: Off" << "Auto-Switch: Off";
     }
     void switchSummary()
     {
         QFETCH(bool, di);
         QFETCH(bool, comm);
         QFETCH(QString, summary);
+        QFETCH(QString, shown);
         SchemeListWidget list(-1, 0);
         QVERIFY(list.AddOrUpdateScheme(info("A", di, comm)));
         SchemeExhibitWidget* card = list.GetSchemeCard("A");
         QCOMPARE(card->GetSwitchSummary(), summary);
         QCOMPARE(button(card, "trigger")->toolTip(), summary);
+        QCOMPARE(button(card, "trigger")->text(), shown);
         // Clicking hands the settings on, through the list.
         QSignalSpy spy(&list, &SchemeListWidget::SigSetSchemeSwitchParams);
         QTest::mouseClick(button(card, "trigger"), Qt::LeftButton);

@@ -316,7 +316,7 @@ private slots:
     }
 
     // Import and export failures in the interface's language: the window's fixed text, then the
-    // camera's reason (with the system's for a file it could not write).
+    // camera's reason (with the system's for a file it could not write, in that language too).
     void fileFailuresInTheLanguage_data()
     {
         QTest::addColumn<QString>("fault");
@@ -328,13 +328,13 @@ private slots:
         QTest::newRow("text file") << "text file" << false << notProject << "";
         QTest::newRow("cut in half") << "cut in half" << false << damaged << "";
         QTest::newRow("unwritable folder") << "unwritable folder" << false << "Exporting failed."
-                                           << "File error: cannot write %1: %2.";
+                                           << "File error: cannot write %1: Not a directory.";
         QTest::newRow("text file, Chinese") << "text file" << true
                                             << QString::fromUtf8("导入方案文件失败。文件错误：不是方案文件。") << "";
         QTest::newRow("cut in half, Chinese") << "cut in half" << true
                                               << QString::fromUtf8("导入方案文件失败。方案文件已损坏。") << "";
         QTest::newRow("unwritable folder, Chinese") << "unwritable folder" << true << QString::fromUtf8("导出失败。")
-                                                    << QString::fromUtf8("文件错误：无法写入 %1：%2。");
+                                                    << QString::fromUtf8("文件错误：无法写入 %1：不是文件夹。");
     }
     void fileFailuresInTheLanguage()
     {
@@ -362,8 +362,8 @@ private slots:
             const QString target = dir.filePath("blocker/Label_Check.otsln");
             QSaveFile probe(target);
             QVERIFY(!probe.open(QIODevice::WriteOnly));
-            QVERIFY(!probe.errorString().isEmpty());
-            detail = detail.arg(target, probe.errorString());
+            QCOMPARE(probe.errorString(), QStringLiteral("Not a directory"));
+            detail = detail.arg(target);
             TVNCustomTest::PushFileAnswer(target);
             AwaitClose(); // transfer progress
             QTest::mouseClick(cardButton(&w, "Label_Check", "export"), Qt::LeftButton);

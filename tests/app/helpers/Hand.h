@@ -26,8 +26,6 @@
 class Hand
 {
 public:
-    static constexpr int kPersonsMomentMs = 300;
-
     explicit Hand(QString display) : m_display(std::move(display)) {}
 
     // Runs on the GUI thread.
@@ -67,11 +65,11 @@ public:
         QPoint at;
         if (!WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown")))
             return false;
-        // A person's moment between seeing a thing and clicking it: the window it is in settles (a
-        // click at once lands while the client and the window manager still hand the keyboard on,
-        // which no person meets). Looked at again after it.
-        QThread::msleep(kPersonsMomentMs);
-        return WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown"))
+        // The window it is in settles first: the client and the window manager have handed the
+        // keyboard on (a click at once lands while they still do, which no person meets). Looked at
+        // again after it.
+        return Settled(QStringLiteral("before the click on %1").arg(what))
+               && WaitFor([&] { return where(&at); }, what + QStringLiteral(" shown"))
                && Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                        QStringLiteral("click"), QString::number(button)});
     }

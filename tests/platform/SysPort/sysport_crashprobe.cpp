@@ -9,9 +9,18 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/resource.h>
+
 int main(int argc, char** argv)
 {
     const char* mode = argc > 1 ? argv[1] : "segv";
+    // Crashing is its work: no core file of it is left where it runs (the build folder), however
+    // the machine has core files set up.
+    const rlimit noCore{0, 0};
+    if (setrlimit(RLIMIT_CORE, &noCore) != 0) {
+        std::perror("setrlimit");
+        return 2;
+    }
     if (!SysPort::CrashHandler::Install(SysPort::Paths::UserDataRoot() + "/Dump", "QX-Kavrin", "V7.2.4")) {
         std::fprintf(stderr, "install failed\n");
         return 2;

@@ -1,4 +1,5 @@
-// A child process that crashes on purpose leaves exactly one report and still dies by its signal.
+// A child process that crashes on purpose leaves exactly one report and still dies by its signal,
+// and no core file where it ran (with core files on, one a run in the build folder).
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include <csignal>
+
+#include <sys/resource.h>
 
 class tst_CrashHandler : public QObject
 {
@@ -39,10 +42,22 @@ private slots:
         if (env.contains("ASAN_OPTIONS"))
             env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
         probe.setProcessEnvironment(env);
+        const QString ranIn = dir.filePath("work");
+        QVERIFY(QDir().mkpath(ranIn));
+        probe.setWorkingDirectory(ranIn);
+        // Core files on, as far as this user may (the probe inherits the limit).
+        rlimit limit{};
+        QCOMPARE(getrlimit(RLIMIT_CORE, &limit), 0);
+        const rlimit ownLimit = limit;
+        limit.rlim_cur = limit.rlim_max;
+        QCOMPARE(setrlimit(RLIMIT_CORE, &limit), 0);
         probe.start(QCoreApplication::applicationDirPath() + "/sysport_crashprobe", {mode});
-        QVERIFY2(probe.waitForFinished(20000), qPrintable(probe.errorString()));
+        const bool finished = probe.waitForFinished(20000);
+        setrlimit(RLIMIT_CORE, &ownLimit);
+        QVERIFY2(finished, qPrintable(probe.errorString()));
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
         QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(ranIn).entryList(QDir::Files | QDir::Hidden), QStringList());
 
         const QDir dumps(dir.filePath("user/Dump"));
         const QStringList files = dumps.entryList(QDir::Files);

@@ -67,6 +67,7 @@ private slots:
     void lineEditLayoutAndSearch();
     void lineEditSelectsOnFocus();
     void lineEditPlaceholderIsFaded();
+    void readOnlyLineEditLooksReadOnly();
     void comboCustomDisplayText();
     void checkBoxSignalsLikeQt();
     void switchCheckBoxToggles();
@@ -197,6 +198,27 @@ void TstControls::lineEditSelectsOnFocus()
 }
 
 // A style sheet's text colour must not make the hint look like typed text.
+// A field that takes no typing (a camera's received text, a chosen output value) has a ground of
+// its own, apart from a field to type in, and no accent frame under the pointer or the keyboard.
+void TstControls::readOnlyLineEditLooksReadOnly()
+{
+    QWidget w;
+    auto* typed = new TVNCustomLineEdit(&w, 2);
+    auto* shown = new TVNCustomLineEdit(&w, 2);
+    shown->setReadOnly(true);
+    typed->setGeometry(0, 0, 200, 32);
+    shown->setGeometry(0, 40, 200, 32);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto ground = [](TVNCustomLineEdit* e) { return e->grab().toImage().pixelColor(e->width() - 6, e->height() / 2); };
+    const auto frame = [](TVNCustomLineEdit* e) { return e->grab().toImage().pixelColor(e->width() / 2, 0); };
+    QVERIFY2(ground(typed) != ground(shown), qPrintable(ground(shown).name()));
+    const QColor restingFrame = frame(shown);
+    shown->setFocus();
+    QTRY_VERIFY(shown->hasFocus());
+    QCOMPARE(frame(shown).name(), restingFrame.name());
+}
+
 void TstControls::lineEditPlaceholderIsFaded()
 {
     QWidget w;

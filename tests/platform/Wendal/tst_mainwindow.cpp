@@ -82,6 +82,8 @@ private slots:
     void followsItsOwnerWhileItSettles();
     void titleControlsStandOutOnTheirBar_data();
     void titleControlsStandOutOnTheirBar();
+    void dialogHasItsFrameLineAllRound_data();
+    void dialogHasItsFrameLineAllRound();
 };
 
 void TstMainWindow::okRunsCheck_data()
@@ -675,6 +677,44 @@ void TstMainWindow::titleControlsStandOutOnTheirBar()
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 %2 on %3: contrast %4")
                                               .arg(b->objectName(), ink.name(), barColor.name()).arg(ratio, 0, 'f', 2)));
     }
+}
+
+void TstMainWindow::dialogHasItsFrameLineAllRound_data()
+{
+    QTest::addColumn<bool>("ownLine");
+    QTest::newRow("dialog") << false;
+    QTest::newRow("dialog asking for its line") << true;
+}
+
+// A dialog (a window with an owner, as Password Settings over Camera Settings) has its frame line
+// on every edge, the title bar's too: its white body does not run into a white page under it.
+void TstMainWindow::dialogHasItsFrameLineAllRound()
+{
+    QFETCH(bool, ownLine);
+    QWidget page;
+    page.resize(600, 400);
+    page.show();
+    TVNCustomMainWindow dialog(&page);
+    if (ownLine)
+        dialog.cEnableDefualtShadow();
+    dialog.cSetTitleText(QStringLiteral("Password Settings"));
+    dialog.cSetCentralWidget(new QLabel(QStringLiteral("body")));
+    dialog.resize(300, 200);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QImage face = dialog.grab().toImage();
+    const QColor line = TVNCustom::getDataBaseColor(QStringLiteral("Color_Window_Border"), QRect()).color();
+    const int titleMiddle = dialog.cTitleBar()->height() / 2;
+    const QList<QPair<QString, QPoint>> edges{{"top", {face.width() / 2, 0}},
+                                              {"title bar's left", {0, titleMiddle}},
+                                              {"title bar's right", {face.width() - 1, titleMiddle}},
+                                              {"body's left", {0, face.height() / 2}},
+                                              {"body's right", {face.width() - 1, face.height() / 2}},
+                                              {"bottom", {face.width() / 2, face.height() - 1}}};
+    for (const auto& edge : edges)
+        QVERIFY2(face.pixelColor(edge.second) == line, qPrintable(QStringLiteral("%1 edge %2, not the line %3")
+                                                                       .arg(edge.first, face.pixelColor(edge.second).name(),
+                                                                            line.name())));
 }
 
 QTEST_MAIN(TstMainWindow)

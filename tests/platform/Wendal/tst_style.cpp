@@ -45,6 +45,8 @@ private slots:
     void ownStyleSheetKept();
     void resetDropsValues();
     void drawWidgetUsesStateValues();
+    void pictureButtonKeepsItsPictureInEveryState_data();
+    void pictureButtonKeepsItsPictureInEveryState();
     void drawWidgetTakesAButtonsTextFromItsOption();
     void languageFlag();
     void readFileContentAndPredefinedSheets();
@@ -369,6 +371,51 @@ void TstStyle::drawWidgetUsesStateValues()
         p.end();
         QCOMPARE(img.pixel(10, 10), expected);
     }
+}
+
+void TstStyle::pictureButtonKeepsItsPictureInEveryState_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("normal") << "normal";
+    QTest::newRow("hovered") << "hovered";
+    QTest::newRow("pressed") << "pressed";
+}
+
+// A picture button whose hovered and pressed states have a colour and a frame of their own (as
+// the tool list's Copy and Delete) shows its picture over that colour, not an empty square.
+void TstStyle::pictureButtonKeepsItsPictureInEveryState()
+{
+    QFETCH(QString, state);
+    TVNCustomPushButton b;
+    b.cSetBackgroundImage(QStringLiteral(":/Wendal/btn/search.png"), TVNCustom::StateNormal);
+    b.setFixedSize(32, 32);
+    b.cSetBorderWidth(1, TVNCustom::EdgeAll);
+    for (int st : {int(TVNCustom::StateHover), int(TVNCustom::StatePressed)}) {
+        b.cSetBorderColor(QStringLiteral("#447FE2"), TVNCustom::EdgeAll, st);
+        b.cSetBackgroundColor(QStringLiteral("#2276A5FF"), st);
+    }
+    b.ensurePolished();
+    // Drawn by the button's style in that state, as its paint event draws it.
+    QStyleOptionButton option;
+    option.initFrom(&b);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
+    if (state == QLatin1String("hovered"))
+        option.state |= QStyle::State_MouseOver;
+    else if (state == QLatin1String("pressed"))
+        option.state |= QStyle::State_Sunken;
+    QImage face(b.size(), QImage::Format_ARGB32);
+    face.fill(Qt::black);
+    QPainter painter(&face);
+    b.style()->drawControl(QStyle::CE_PushButton, &option, &painter, &b);
+    painter.end();
+    // The colours inside the frame: the picture's several, or a bare ground's one.
+    QSet<QRgb> colours;
+    for (int y = 4; y < face.height() - 4; ++y)
+        for (int x = 4; x < face.width() - 4; ++x)
+            colours.insert(face.pixel(x, y));
+    QVERIFY2(colours.size() > 3, qPrintable(QStringLiteral("%1 colour(s) inside the %2 button; its sheet: %3")
+                                                 .arg(colours.size())
+                                                 .arg(state, b.styleSheet())));
 }
 
 // A face whose text depends on its state (the login button) hands the text in the option.
