@@ -21,6 +21,8 @@
 
 #include "CameraSettings.h"
 #include "SchemeManagerWidget.h"
+#include "SchemeNameDialog.h"
+#include "SchemeRunWidget.h"
 #include "TVNCustom.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomLoadingDialog.h"
@@ -30,11 +32,13 @@
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
+#include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
 #include "YdDeviceTree.h"
 #include "YdLoginWindow.h"
 #include "YdMultiClient.h"
+#include "YdProgressWidget.h"
 #include "YdSimWorld.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "ZRNInterface.h"
@@ -416,6 +420,93 @@ private slots:
             Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSchemeList"), false); });
             return hand.WaitFor([] { return Loading() == nullptr; }, QStringLiteral("the project list refreshed"));
         });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Work ends while another program is in front, over the client: its box shows aside, under
+    // that program, and nothing of the client comes over it (the box's owners raised with it hid
+    // that program, which kept the keyboard: the user typed blind). The user comes to the box and
+    // answers it. "Saved." after Save As over the main window, and a result over a dialog (an
+    // import's over Project Management).
+    void boxAsideRaisesNothing_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("Save As's \"Saved.\"") << "save as";
+        QTest::newRow("a result over Project Management") << "dialog";
+    }
+    void boxAsideRaisesNothing()
+    {
+        QFETCH(QString, work);
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(150, 90, 1000, 620));
+        QVERIFY(m_window != nullptr);
+        const QString camera = QStringLiteral("SIM0000001");
+        const QString text = work == QLatin1String("save as") ? QStringLiteral("Saved.") : QStringLiteral("The project was imported.");
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Active(w) && Loading() == nullptr; }, QStringLiteral("the main window active")))
+                return false;
+            QWidget* under = w;
+            if (work == QLatin1String("save as")) {
+                auto dialog = []() -> SchemeNameDialog* { return Shown<SchemeNameDialog>(); };
+                if (!hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                    || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && Loading() == nullptr; },
+                                     QStringLiteral("the edit page")))
+                    return false;
+                Hand::Do([&] { YdSimWorld::Instance().StallAsync(camera, true); });
+                if (!hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("SaveSchemeAs")); }, QStringLiteral("Save As"))
+                    || !hand.DisplayKeyboardOn(dialog, QStringLiteral("the Save As dialog")))
+                    return false;
+                Hand::Do([&] { dialog()->GetNameEdit()->setText(QStringLiteral("Bottle_Cap_2")); });
+                if (!hand.Key(QStringLiteral("Return"))
+                    || !hand.WaitFor([w] { return w->ProgressDialog() != nullptr && Hand::Exposed(w->ProgressDialog()); },
+                                     QStringLiteral("the progress of Save As on the screen")))
+                    return false;
+            } else {
+                if (!hand.Click([w] { return w->ToolButton(VextraClient::BtnProject); }, QStringLiteral("Project Management"))
+                    || !hand.WaitFor([] { return Shown<SchemeManagerWidget>() != nullptr && Active(Shown<SchemeManagerWidget>()) && Loading() == nullptr; },
+                                     QStringLiteral("Project Management active")))
+                    return false;
+                under = Hand::OnGui([] { return static_cast<QWidget*>(Shown<SchemeManagerWidget>()); });
+            }
+            // The other program over the whole client.
+            OtherProgram other(hand, QStringLiteral("1300x740+0+0"));
+            if (!other.Start())
+                return false;
+            if (work == QLatin1String("save as")) {
+                Hand::Do([&] { YdSimWorld::Instance().StallAsync(camera, false); });
+            } else {
+                Hand::Do([&, under, text] {
+                    QTimer::singleShot(0, under, [under, text] { TVNCustomMessageBox::information(under, text); });
+                });
+            }
+            if (!hand.WaitFor([&] { return ShownBox(text) != nullptr && ShownBox(text)->windowHandle() != nullptr
+                                           && ShownBox(text)->windowHandle()->isVisible(); },
+                              QStringLiteral("the box \"%1\"").arg(text), 60000)
+                || !hand.Settled(QStringLiteral("after the box showed")))
+                return false;
+            QList<quint64> order;
+            if (!Stacking(hand, &order))
+                return false;
+            const quint64 xev = other.Window().toULongLong(nullptr, 0);
+            QStringList over;
+            for (const auto& window : Hand::OnGui(&ClientWindows))
+                if (order.indexOf(window.first) > order.indexOf(xev))
+                    over << window.second;
+            if (!over.isEmpty()) {
+                hand.Fail(QStringLiteral("over the program in front: %1").arg(over.join(QStringLiteral(", "))));
+                return false;
+            }
+            if (!other.HasKeyboard(QStringLiteral("with the box aside")))
+                return false;
+            // The user comes to the box: a click on what shows of it, or on the window under it.
+            return hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(Id(under))})
+                   && hand.DisplayKeyboardOn([&] { return ShownBox(text); }, QStringLiteral("the box"))
+                   && StandsOver(hand, Hand::OnGui([&] { return static_cast<QWidget*>(ShownBox(text)); }), under,
+                                 QStringLiteral("the box after the user came back"))
+                   && hand.Key(QStringLiteral("Return"))
+                   && hand.WaitFor([&] { return ShownBox(text) == nullptr; }, QStringLiteral("the box answered by Return"));
+        });
+        YdSimWorld::Instance().StallAsync(camera, false);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
