@@ -228,16 +228,16 @@ private:
                              const std::function<bool(QPoint*)>& clickAt = nullptr)
     {
         if (!hand.WaitFor([] { return Loading() != nullptr; }, QStringLiteral("the loading window on the screen"))
-            || !StandsOver(hand, Loading(), owner, QStringLiteral("the loading window over %1").arg(what))
-            || !(clickAt ? hand.ClickAt(clickAt, what) : ClickBeside(hand, owner, Loading(), what))
-            || !StandsOver(hand, Loading(), owner, QStringLiteral("the loading window over %1 after a click on it").arg(what)))
+            || !StandsOver(hand, Hand::OnGui(&Loading), owner, QStringLiteral("the loading window over %1").arg(what))
+            || !(clickAt ? hand.ClickAt(clickAt, what) : ClickBeside(hand, owner, Hand::OnGui(&Loading), what))
+            || !StandsOver(hand, Hand::OnGui(&Loading), owner, QStringLiteral("the loading window over %1 after a click on it").arg(what)))
             return false;
         const QPoint to(30, 20);
         const QString id = QString::number(Id(owner));
         QElapsedTimer moving;
         moving.start();
         auto over = [owner, to] {
-            QWidget* loading = Loading();
+            QWidget* loading = TVNCustomLoadingDialog::instance();
             return loading != nullptr && owner->frameGeometry().topLeft() == to
                    && (loading->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength() <= 2;
         };
@@ -247,15 +247,20 @@ private:
                 return false;
             hand.Settled(QStringLiteral("after the move of %1").arg(what));
         }
-        return hand.WaitFor(over, QStringLiteral("the loading window over the moved %1").arg(what), 10000, [owner] {
-            QWidget* loading = Loading();
-            return QStringLiteral("%1 at %2,%3, the loading window's centre %4,%5")
-                .arg(Name(owner))
-                .arg(owner->frameGeometry().x())
-                .arg(owner->frameGeometry().y())
-                .arg(loading != nullptr ? loading->frameGeometry().center().x() : -1)
-                .arg(loading != nullptr ? loading->frameGeometry().center().y() : -1);
-        });
+        return hand.WaitFor(over, QStringLiteral("the loading window over the moved %1").arg(what), 10000,
+                            [owner] {
+                                QWidget* loading = TVNCustomLoadingDialog::instance();
+                                const QRect frame = owner->frameGeometry();
+                                return QStringLiteral("%1 at %2,%3 %4x%5, the loading window's centre %6,%7")
+                                    .arg(Name(owner))
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())
+                                    .arg(loading != nullptr ? loading->frameGeometry().center().x() : -1)
+                                    .arg(loading != nullptr ? loading->frameGeometry().center().y() : -1);
+                            })
+               && StandsOver(hand, Hand::OnGui(&Loading), owner, QStringLiteral("the loading window over the moved %1").arg(what));
     }
 
 private slots:
@@ -353,7 +358,7 @@ private slots:
     // is, and follow it: a login's over the login dialog, a logout's over the window left when
     // an Operator closes the monitor, the automatic login's over the monitor the client started
     // with (the main window hidden), the project list's refresh over Project Management opened
-    // with it.
+    // with it (from the main window, and from a monitor cell's Switch Project).
     void loadingStandsOverTheWindowItHolds_data()
     {
         QTest::addColumn<QString>("work");
@@ -361,6 +366,7 @@ private slots:
         QTest::newRow("Logging Out... as an Operator closes the monitor") << "logout";
         QTest::newRow("Auto Logging In... over the monitor at the start") << "auto login";
         QTest::newRow("Refreshing project list... over Project Management") << "project list";
+        QTest::newRow("Refreshing project list... over a monitor cell's Switch Project") << "cell's project list";
     }
     void loadingStandsOverTheWindowItHolds()
     {
@@ -409,8 +415,21 @@ private slots:
                 Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Auto Logging In...")); });
                 return LoadingHolds(hand, monitor, QStringLiteral("the monitor"));
             }
+            std::function<QWidget*()> button = [w] { return static_cast<QWidget*>(w->ToolButton(VextraClient::BtnProject)); };
+            if (work == QLatin1String("cell's project list")) {
+                YdMultiClient* monitor = w->MultiClient();
+                Hand::Do([w] { w->OnMultiCameraClicked(); });
+                if (!hand.WaitFor([monitor] { return Active(monitor) && Loading() == nullptr; }, QStringLiteral("the monitor active")))
+                    return false;
+                button = [monitor]() -> QWidget* {
+                    for (QWidget* b : monitor->findChildren<QWidget*>(QStringLiteral("CellSwitchProject")))
+                        if (b->isVisible())
+                            return b;
+                    return nullptr;
+                };
+            }
             Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSchemeList"), true); });
-            if (!hand.Click([w] { return w->ToolButton(VextraClient::BtnProject); }, QStringLiteral("Project Management"))
+            if (!hand.Click(button, QStringLiteral("Project Management"))
                 || !hand.WaitFor([] { return Shown<SchemeManagerWidget>() != nullptr && Hand::Exposed(Shown<SchemeManagerWidget>()); },
                                  QStringLiteral("Project Management on the screen")))
                 return false;
