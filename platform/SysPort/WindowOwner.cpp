@@ -5,8 +5,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
 namespace SysPort {
 
 void WindowOwner::Set(QWindow* window, QWindow* owner)
@@ -29,24 +27,6 @@ void WindowOwner::Set(QWindow* window, QWindow* owner)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR,
                         XCB_ATOM_WINDOW, 32, 1, &id);
     xcb_flush(connection);
-}
-
-unsigned long WindowOwner::Told(const QWindow* window)
-{
-    if (!QX11Info::isPlatformX11() || window == nullptr || window->handle() == nullptr)
-        return 0;
-    xcb_connection_t* connection = QX11Info::connection();
-    if (connection == nullptr || xcb_connection_has_error(connection) != 0)
-        return 0;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, xcb_window_t(window->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    unsigned long owner = 0;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        owner = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
-    free(reply);
-    return owner;
 }
 
 } // namespace SysPort

@@ -15,8 +15,6 @@ class SYSPORT_EXPORT WindowOwner
 public:
     // Sets `owner` (null: none of the client's) as the window `window` stands over.
     static void Set(QWindow* window, QWindow* owner);
-    // The owner the window manager was told for the window (its native id), 0 for none or off X.
-    static unsigned long Told(const QWindow* window);
 };
 
 } // namespace SysPort

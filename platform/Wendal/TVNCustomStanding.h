@@ -12,9 +12,10 @@ class QWidget;
 // The window manager is told that window as the owner (it keeps the window over it, raises it
 // with it, never lays it under it), and while the window is shown the owner is chosen again when
 // it hides or goes: the one it stood over, else by the same rule. A window following the client's
-// shows (a loading window) is also chosen again when another window of the client shows: the
-// dialog its work is for, shown after it, or the main window back from the monitor. GUI thread
-// only.
+// shows (a loading window) is also chosen again when another window of the client shows (the
+// dialog its work is for, shown after it, or the main window back from the monitor), and raised
+// again after the user clicked or came back to a window of the client: not being modal, a window
+// manager may leave it where it lay when it raises the window under it. GUI thread only.
 class TVNCustomStanding
 {
 public:
