@@ -308,6 +308,19 @@ void TVNCustomLoadingDialog::showEvent(QShowEvent* event)
     if (InputHold* hold = InputHold::Instance(); hold != nullptr && !TVNCustomTest::IsEnabled())
         hold->Begin(this);
     m_timer->start();
+    // Before its native window maps: over the window it holds by the kit's rule, and on to the
+    // next one as that one goes or another one of the client's shows (the main window back from
+    // the monitor, the dialog its work is for).
+    if (!event->spontaneous()) {
+        StandOver(TVNCustomStanding::Apply(this, nullptr, true));
+        if (!m_followsOwner && windowHandle() != nullptr) {
+            m_followsOwner = true;
+            connect(windowHandle(), &QWindow::transientParentChanged, this, [this] {
+                if (isVisible())
+                    StandOver(TVNCustomStanding::Owner(this));
+            });
+        }
+    }
     QDialog::showEvent(event);
 }
 
@@ -386,17 +399,6 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
         QWidget* active = QApplication::activeWindow();
         d->m_keyboardBefore = active != d.data() && qobject_cast<TVNCustomLoadingDialog*>(active) == nullptr ? active : nullptr;
         d->adjustSize();
-        // Over the window it holds by the kit's rule, and on to the next one as that one goes or
-        // another one of the client's shows (the main window back from the monitor, the dialog
-        // its work is for).
-        d->StandOver(TVNCustomStanding::Apply(d.data(), nullptr, true));
-        if (!d->m_followsOwner) {
-            d->m_followsOwner = true;
-            connect(d->windowHandle(), &QWindow::transientParentChanged, d.data(), [shown = d.data()] {
-                if (shown->isVisible())
-                    shown->StandOver(TVNCustomStanding::Owner(shown));
-            });
-        }
         d->show();
     }
     // Over the client's windows; not over the program the user types into meanwhile.

@@ -260,7 +260,6 @@ QWidget* TVNCustomStanding::Apply(QWidget* window, QWidget* named, bool followSh
 {
     if (window == nullptr || !window->isWindow())
         return nullptr;
-    window->winId(); // the native window, to carry its owner before it maps
     Standing* standing = Standing::Of(window);
     if (standing == nullptr)
         standing = new Standing(window);

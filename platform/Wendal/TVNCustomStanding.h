@@ -23,8 +23,9 @@ public:
     // null). Null when the client shows no window it could stand over.
     static QWidget* OwnerFor(const QWidget* window, QWidget* named = nullptr);
 
-    // Makes `window` (a box, dialog or loading window about to show, or shown) stand over the
-    // window the rule gives, and keeps it so until it hides. Returns that window.
+    // Makes `window` (a box, dialog or loading window as it shows: from its show event, before
+    // its native window maps) stand over the window the rule gives, and keeps it so until it
+    // hides. Returns that window.
     static QWidget* Apply(QWidget* window, QWidget* named = nullptr, bool followShows = false);
 
     // The window it stands over; null for none.
