@@ -18,6 +18,10 @@ namespace {
 const char kAside[] = "qxkShownAside";
 // Set when the mark took the keyboard from a window that otherwise takes it.
 const char kAsideNoFocus[] = "qxkAsideNoFocus";
+// The other program's window that had the keyboard as the window was marked.
+const char kAsideFront[] = "qxkAsideFront";
+
+void KeepFrontOnTop(QWindow* window);
 
 // Gives an aside window the keyboard back once it is on the screen, aside still. Taking it was for
 // the mapping and for Qt's request for a modal window's keyboard, sent as the map is done: kept
@@ -42,6 +46,8 @@ protected:
                 window->setProperty(kAsideNoFocus, false);
                 window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
             }
+            if (window != nullptr)
+                KeepFrontOnTop(window);
             deleteLater();
         });
         return false;
@@ -67,6 +73,7 @@ struct DisplayLink
     xcb_atom_t activeWindow = XCB_ATOM_NONE;
     xcb_atom_t pid = XCB_ATOM_NONE;
     xcb_atom_t changeState = XCB_ATOM_NONE;
+    xcb_atom_t restack = XCB_ATOM_NONE;
 
     // Looked up again for another application object (the connection goes with it).
     void Attach(xcb_connection_t* qtConnection, xcb_window_t rootWindow)
@@ -78,6 +85,7 @@ struct DisplayLink
         activeWindow = XCB_ATOM_NONE;
         pid = XCB_ATOM_NONE;
         changeState = XCB_ATOM_NONE;
+        restack = XCB_ATOM_NONE;
         if (connection == nullptr || xcb_connection_has_error(connection) != 0)
             return;
         static const char active[] = "_NET_ACTIVE_WINDOW";
@@ -86,6 +94,26 @@ struct DisplayLink
         pid = Atom(connection, pidName, sizeof(pidName) - 1);
         static const char changeStateName[] = "WM_CHANGE_STATE";
         changeState = Atom(connection, changeStateName, sizeof(changeStateName) - 1);
+        static const char restackName[] = "_NET_RESTACK_WINDOW";
+        restack = Atom(connection, restackName, sizeof(restackName) - 1);
+    }
+
+    // The window on top of the others, as a pager asks the window manager for it.
+    void Raise(xcb_window_t window) const
+    {
+        if (restack == XCB_ATOM_NONE)
+            return;
+        xcb_client_message_event_t event = {};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = restack;
+        event.data.data32[0] = 2;               // from a pager
+        event.data.data32[1] = XCB_WINDOW_NONE; // no sibling
+        event.data.data32[2] = XCB_STACK_MODE_ABOVE;
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
     }
 
     bool Usable() const
@@ -155,6 +183,29 @@ DisplayLink* Link()
     return display.Usable() ? &display : nullptr;
 }
 
+// The display's active window, 0 for none.
+uint32_t ActiveWindow(const DisplayLink& display)
+{
+    uint32_t active = 0;
+    if (!display.Read(display.root, display.activeWindow, XCB_ATOM_WINDOW, &active))
+        return 0;
+    return active;
+}
+
+// Qt asks the window manager to activate a modal window as it maps, also one shown aside; a window
+// manager that takes every such request for the user's raises the window, and with a modal one the
+// windows it stands over, over the program the user types into, which keeps the keyboard hidden.
+// That program goes back on top, where it still has the keyboard: the client's windows lie under
+// it as before.
+void KeepFrontOnTop(QWindow* window)
+{
+    const uint32_t front = window->property(kAsideFront).toUInt();
+    DisplayLink* link = Link();
+    if (front == 0 || link == nullptr || !window->property(kAside).toBool() || ActiveWindow(*link) != front)
+        return;
+    link->Raise(front);
+}
+
 } // namespace
 
 namespace SysPort {
@@ -184,6 +235,8 @@ void KeyboardOwner::SetAside(QWindow* window, bool aside)
     if (window == nullptr || IsAside(window) == aside)
         return;
     window->setProperty(kAside, aside);
+    DisplayLink* link = aside ? Link() : nullptr;
+    window->setProperty(kAsideFront, link != nullptr && OtherProgramHasIt() ? ActiveWindow(*link) : 0u);
     // Only for a mapping still to come.
     if (aside && !(window->flags() & Qt::WindowDoesNotAcceptFocus) && !window->isExposed()) {
         window->setProperty(kAsideNoFocus, true);

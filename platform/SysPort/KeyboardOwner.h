@@ -22,7 +22,9 @@ public:
     // maps); once on the screen it may take it again, and the client asks for it for no window
     // aside. It stays aside until the user comes to the client: a click on it, or the keyboard
     // arriving at a window of the client (NoFocusActivationFilter sees it first) makes every aside
-    // window ordinary.
+    // window ordinary. Nothing of the client stays over the program in front for it: where the
+    // window manager raised the window and its owners at Qt's request to activate it, that program
+    // goes back on top once the window is on the screen.
     static void SetAside(QWindow* window, bool aside);
     static bool IsAside(const QWindow* window);
     // Makes every aside window ordinary again.

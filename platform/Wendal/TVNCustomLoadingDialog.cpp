@@ -3,6 +3,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomAttention.h"
 #include "TVNCustomMessageBox.h"
+#include "TVNCustomStanding.h"
 #include "TVNCustomStyleRegistry.h"
 #include "TVNCustomTest.h"
 
@@ -216,27 +217,6 @@ private:
     QSet<QWidget*> m_free; // compared only, never used: a gone window just stays in the set
 };
 
-// The window a loading window stands over: the client's window the user works in, else the main
-// window, else another shown window of the client's own (the monitor, the main window hidden);
-// null: the screen.
-QWidget* OwnerFor(const QWidget* loading, QWidget* active)
-{
-    auto fits = [loading](QWidget* w) {
-        return w != nullptr && w != loading && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup
-               && w->windowType() != Qt::ToolTip && qobject_cast<TVNCustomLoadingDialog*>(w) == nullptr;
-    };
-    if (fits(active))
-        return active;
-    QWidget* main = TVNCustom::mainDialog() != nullptr ? TVNCustom::mainDialog()->window() : nullptr;
-    if (fits(main))
-        return main;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (fits(w) && w->windowType() == Qt::Window)
-            return w;
-    }
-    return nullptr;
-}
-
 bool onGuiThread()
 {
     return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
@@ -358,22 +338,15 @@ void TVNCustomLoadingDialog::PlaceOverOwner()
 bool TVNCustomLoadingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // It stands over its owner while shown, as the window manager or the user moves the owner,
-    // resizes, maximises or restores it; an owner hidden (the main window as the monitor opens)
-    // hands it on to the window the user works in then. Once the owner's change is done.
+    // resizes, maximises or restores it. Once the owner's change is done.
     if (watched == m_owner && isVisible()) {
         const QEvent::Type type = event->type();
-        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange
-             || type == QEvent::Hide)
-            && !m_placing) {
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) && !m_placing) {
             m_placing = true;
             QTimer::singleShot(0, this, [this] {
                 m_placing = false;
-                if (!isVisible())
-                    return;
-                QWidget* owner = m_owner;
-                if (owner == nullptr || !owner->isVisible())
-                    owner = OwnerFor(this, QApplication::activeWindow());
-                StandOver(owner);
+                if (isVisible())
+                    StandOver(m_owner);
             });
         }
     }
@@ -421,6 +394,19 @@ void TVNCustomLoadingDialog::showEvent(QShowEvent* event)
     if (InputHold* hold = InputHold::Instance(); hold != nullptr && !TVNCustomTest::IsEnabled())
         hold->Begin(this);
     m_timer->start();
+    // Before its native window maps: over the window it holds by the kit's rule, and on to the
+    // next one as that one goes or another one of the client's shows (the main window back from
+    // the monitor, the dialog its work is for).
+    if (!event->spontaneous()) {
+        StandOver(TVNCustomStanding::Apply(this, nullptr, true));
+        if (!m_followsOwner && windowHandle() != nullptr) {
+            m_followsOwner = true;
+            connect(windowHandle(), &QWindow::transientParentChanged, this, [this] {
+                if (isVisible())
+                    StandOver(TVNCustomStanding::Owner(this));
+            });
+        }
+    }
     QDialog::showEvent(event);
 }
 
@@ -501,7 +487,6 @@ void TVNCustomLoadingDialog::showOnGui(const QString& text, int id)
         QWidget* active = QApplication::activeWindow();
         d->m_keyboardBefore = active != d.data() && qobject_cast<TVNCustomLoadingDialog*>(active) == nullptr ? active : nullptr;
         d->adjustSize();
-        d->StandOver(OwnerFor(d.data(), active));
         d->show();
     }
     // Over the client's windows; not over the program the user types into meanwhile.

@@ -15,8 +15,9 @@ class QTimer;
 // would hand it the keyboard of every window it blocks); the window manager's close of those
 // windows (Alt+F4) is held as their own close button is. While a message box awaits its answer they are held back (hidden), and shown once it is
 // answered where the work still goes on: the box is never covered nor blocked by them. A loading
-// window stands over the client's window the user works in (else the main window) and follows
-// that window's moves and resizes while shown.
+// window stands over the window it holds by the kit's rule (TVNCustomStanding: the topmost modal
+// window, else the one the user works in, else the main window or the monitor), on to the next
+// as that one goes or another shows, and follows that window's moves and resizes while shown.
 //
 // A way out: once its work has run past AnswerBoundMs, a loading window says that the camera does
 // not answer, and a close of the client's windows (a title bar's close, the window manager's close
@@ -77,4 +78,5 @@ private:
     QPointer<QWidget> m_keyboardBefore;   // the window with the keyboard when it showed
     QPointer<QWidget> m_owner;            // the window it stands over while shown
     bool m_placing = false;               // a placing after the owner's change is due
+    bool m_followsOwner = false;          // placed again when the kit's rule gives another owner
 };

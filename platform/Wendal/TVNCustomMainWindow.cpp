@@ -4,6 +4,7 @@
 #include "TVNCustomControlSupport.h"
 #include "TVNCustomDragScroll.h"
 #include "TVNCustomPushButton.h"
+#include "TVNCustomStanding.h"
 #include "TVNCustomStyleRegistry.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
@@ -403,13 +404,19 @@ void TVNCustomMainWindow::resizeEvent(QResizeEvent* event)
 
 void TVNCustomMainWindow::showEvent(QShowEvent* event)
 {
+    // A box, a question or a dialog of work (modal, or a progress kept over its owner) stands over
+    // the window it speaks for, by the kit's one rule; told before the native window maps.
+    QWidget* standing = nullptr;
+    if (!event->spontaneous() && isWindow() && (parentWidget() != nullptr || !m_placedOver.isNull())
+        && (windowModality() != Qt::NonModal || m_keptOverOwner))
+        standing = TVNCustomStanding::Apply(this, !m_placedOver.isNull() ? m_placedOver.data() : parentWidget());
     if (!event->spontaneous())
         fitToScreen();
     // Before the native window maps: it opens where it is put here, over the window it belongs
     // to at every show.
     if (!event->spontaneous() && placesItself()) {
         m_centred = false;   // the move below is no misplacement
-        followOwner(placeOverOwner(m_placedOver.data()));
+        followOwner(placeOverOwner(standing != nullptr ? standing : m_placedOver.data()));
         m_centred = true;
         m_centredAt = pos();
         m_keptCorrections = 0;
