@@ -62,10 +62,17 @@ bool LogFilterBar::Build(QWidget* page, int tableKind)
     extendButton = MakeButton(page, QString(), "OT_Btn_WhiteBakground");
     extendButton->setFixedHeight(32);
     SetExtended(false);
+    // The row's buttons keep their whole text however narrow the page gets.
+    for (TVNCustomPushButton* button : {searchButton, exportButton, extendButton})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     table = new LogTableView(page, tableKind);
-    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    table->setFixedSize(770, 480);
+    // 770 wide where the dialog has its size; narrower on a small desktop, so that the filter row
+    // above it, not the table, sets how wide the page must be.
+    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    table->setFixedHeight(480);
+    table->setMinimumWidth(kMinTableWidth);
+    table->setMaximumWidth(770);
     table->AdjustColumnModes();
 
     pagingCtrl = new TVNCustomPagingCtrl(page);

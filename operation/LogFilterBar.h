@@ -24,6 +24,8 @@ class LogFilterBar
 public:
     // The type combo's width, widened by the pages where an entry needs more.
     static constexpr int kTypeComboWidth = 88;
+    // The narrowest the table gets on a small desktop.
+    static constexpr int kMinTableWidth = 360;
 
     // Widgets are children of page; the table is of the given kind. False when one is missing.
     bool Build(QWidget* page, int tableKind);

@@ -38,11 +38,11 @@ namespace {
 const char* const kArrowDown = ":/Client/VextraClient/icon_arrow_down_normal.png";
 const char* const kArrowUp = ":/Client/VextraClient/icon_arrow_up_normal.png";
 
-// 32 high, at least 66 wide; wider when the styled text (or its translation) needs it
+// 32 high, at least 66 wide; wider when the styled text (or its translation) needs it, however
+// narrow the page gets (so after its style)
 void FitButton(QPushButton* button)
 {
-    button->setFixedHeight(32);
-    button->setMinimumWidth(66);
+    button->setFixedSize(qMax(66, button->sizeHint().width()), 32);
 }
 }
 
@@ -121,7 +121,7 @@ bool YdDeviceImgPageBase::InitUI()
     m_pKeywordEdit->setPlaceholderText(tr("Keywords"));
     // Narrower in the import dialog than on the page: the buttons beside it keep their names.
     m_pKeywordEdit->setFixedHeight(32);
-    m_pKeywordEdit->setMinimumWidth(200);
+    m_pKeywordEdit->setMinimumWidth(80);
     m_pKeywordEdit->setMaximumWidth(380);
     m_pKeywordEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pKeywordEdit->setMaxLength(127);
@@ -131,16 +131,21 @@ bool YdDeviceImgPageBase::InitUI()
     m_pFilterSeparator->cSetBackgroundColor(QStringLiteral("#D1CFCF"), 0, QStringList());
     m_pFilterSeparator->setFixedHeight(1);
     m_pSearchBtn = new TVNCustomPushButton(tr("Search"), this, 1);
-    FitButton(m_pSearchBtn);
     m_pSearchBtn->cSetStyleSelector(QStringLiteral("OT_Btn_Orangle_Main"));
+    FitButton(m_pSearchBtn);
     m_pExtendBtn = new TVNCustomPushButton(tr("Extend"), this, 1);
     m_pExtendBtn->setFixedHeight(32);
     m_pExtendBtn->cSetStyleSelector(QStringLiteral("OT_Btn_WhiteBakground"));
     m_pExtendBtn->cSetIcon(QString::fromLatin1(kArrowDown), 0);
     m_pExtendBtn->cSetIconAlign(Qt::AlignRight);
+    m_pExtendBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pImgListView = new ImgListView(this, m_nKind, m_nSelectionMode);
-    m_pImgListView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_pImgListView->setFixedSize(770, 394);
+    // 770 wide where the dialog has its size; narrower on a small desktop (the rows above set the
+    // page's width there).
+    m_pImgListView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_pImgListView->setFixedHeight(394);
+    m_pImgListView->setMinimumWidth(360);
+    m_pImgListView->setMaximumWidth(770);
     m_pNameStore = new ImgRecordStore;
     m_pNameQueryThread = new ImgUpdateThread(m_nKind, m_pNameStore, this);
     m_pNameQueryThread->SetCreateRecords(false);
@@ -161,12 +166,12 @@ bool YdDeviceImgPageBase::InitUI()
     m_pSelectedCountLabel->setFixedHeight(32);
     UpdateSelectedCountLabel();
     m_pDeleteBtn = new TVNCustomPushButton(tr("Delete"), this, 1);
-    FitButton(m_pDeleteBtn);
     m_pDeleteBtn->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
+    FitButton(m_pDeleteBtn);
     m_pDeleteBtn->setEnabled(false);
     m_pExportBtn = new TVNCustomPushButton(tr("Export"), this, 1);
-    FitButton(m_pExportBtn);
     m_pExportBtn->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
+    FitButton(m_pExportBtn);
     m_pExportBtn->setEnabled(false);
     m_pImgOperateThread = new YdImgOperateThread(this);
     m_pPreviewWidget = new YdImgPreviewWidget(this);

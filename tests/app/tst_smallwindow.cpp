@@ -16,6 +16,7 @@
 #include <QResource>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStackedWidget>
 
 #include <functional>
 
@@ -430,6 +431,58 @@ private slots:
         for (const QString& f : m_found)
             qWarning().noquote() << f;
         QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 controls squeezed or out of reach (listed above)").arg(m_found.size())));
+    }
+
+    // Operation Management at 800 x 600: the buttons of each page's filter rows (Search, Export,
+    // Extend, Delete) lie whole in the visible body, not past its right edge behind a scroll bar.
+    void operationRowsInView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("ENG") << QStringLiteral("ENG");
+        QTest::newRow("CH") << QStringLiteral("CH");
+    }
+    void operationRowsInView()
+    {
+        QFETCH(QString, language);
+        Open(QSize(800, 600), language, false);
+        if (QTest::currentTestFailed())
+            return;
+        const bool opened = InDialog(
+            [&] { QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton); },
+            [&](TVNCustomMainWindow* dialog) {
+                auto* list = dialog->findChild<QListWidget*>();
+                auto* stack = dialog->findChild<QStackedWidget*>();
+                QVERIFY(list != nullptr && stack != nullptr);
+                dialog->show();
+                for (int i = 0; i < list->count(); ++i) {
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
+                    QVERIFY2(QTest::qWaitFor([&] { return stack->currentIndex() == i; }), "the page chosen");
+                    QWidget* page = stack->currentWidget();
+                    // what the body shows without scrolling
+                    QWidget* body = page;
+                    for (QWidget* p = page->parentWidget(); p != nullptr && p != dialog; p = p->parentWidget())
+                        if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+                            body = area->viewport();
+                    if (body == page)
+                        body = dialog;
+                    const QRect shown(body->mapToGlobal(QPoint(0, 0)), body->size());
+                    for (auto* b : page->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+                        if (!b->isVisibleTo(dialog))
+                            continue;
+                        const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+                        if (!shown.contains(at) || b->width() < b->sizeHint().width())
+                            m_found << QStringLiteral("%1 > %2 cut: %3,%4 %5x%6 (needs %7 wide) in a body of %8,%9 %10x%11")
+                                           .arg(list->item(i)->text().trimmed(), Describe(b))
+                                           .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                           .arg(b->sizeHint().width())
+                                           .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
+                    }
+                }
+            });
+        QVERIFY2(opened, "Operation Management did not open");
+        for (const QString& f : m_found)
+            qWarning().noquote() << f;
+        QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 buttons cut (listed above)").arg(m_found.size())));
     }
 
     // On the run page of an 800 x 600 window Save Image starts the camera saving its images and
