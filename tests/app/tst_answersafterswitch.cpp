@@ -37,10 +37,14 @@
 #include "CStepPushButton.h"
 #include "TestWait.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
+
+using SwitchChecks::Warnings;
+using SwitchChecks::LoadedScheme;
 
 const QString kSerial = QStringLiteral("SIM0000001");
 const QString kSwitched = QStringLiteral(
@@ -54,24 +58,6 @@ bool Called(const QString& operation)
         if (r.operation == operation)
             return true;
     return false;
-}
-
-QStringList Warnings()
-{
-    QStringList out;
-    for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
-        if (m.kind == QLatin1String("warning"))
-            out.append(m.text);
-    return out;
-}
-
-QString LoadedScheme()
-{
-    auto camera = YdSimWorld::Instance().CameraBySerial(kSerial);
-    if (!camera)
-        return QString();
-    std::lock_guard<std::mutex> lock(camera->mutex);
-    return camera->loaded.name;
 }
 
 // The camera's current image: the last frame it sent to one of its logins.

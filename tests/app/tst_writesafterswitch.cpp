@@ -36,10 +36,15 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
 namespace {
+
+using SwitchChecks::Warnings;
+using SwitchChecks::LoadedScheme;
+using SwitchChecks::StoredSchemes;
 
 const QString kSerial = QStringLiteral("SIM0000001");
 const QString kHeldBack = QStringLiteral("Nothing was written to the camera");
@@ -52,15 +57,6 @@ QStringList Calls()
     return out;
 }
 
-QStringList Warnings()
-{
-    QStringList out;
-    for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
-        if (m.kind == QLatin1String("warning"))
-            out.append(m.text);
-    return out;
-}
-
 // Every box the user was shown, of any kind.
 QStringList Boxes()
 {
@@ -68,27 +64,6 @@ QStringList Boxes()
     for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
         out.append(m.kind + QStringLiteral(": ") + m.text);
     return out;
-}
-
-// The schemes as the camera holds them: the loaded one and the stored names.
-QString LoadedScheme()
-{
-    auto camera = YdSimWorld::Instance().CameraBySerial(kSerial);
-    if (!camera)
-        return QString();
-    std::lock_guard<std::mutex> lock(camera->mutex);
-    return camera->loaded.name;
-}
-
-QStringList StoredSchemes()
-{
-    auto camera = YdSimWorld::Instance().CameraBySerial(kSerial);
-    if (!camera)
-        return {};
-    std::lock_guard<std::mutex> lock(camera->mutex);
-    QStringList names = camera->schemes.keys();
-    names.sort();
-    return names;
 }
 
 } // namespace
