@@ -479,12 +479,11 @@ bool YdGatedDeviceControl::SetSwitchConfig(const QString& json)
 
 bool YdGatedDeviceControl::ImportSchemeFile(const QString& path)
 {
-    Forwarded();
-    YdAnswerTarget::NoteSchemeLoad(m_key);
-    const bool done = m_inner->ImportSchemeFile(path);
-    // the window that loads goes on with the scheme it loaded
-    YdWriteTicket::RenewCurrent(m_key);
-    return done;
+    // An import stores one more project beside the others and loads none: the loaded scheme and
+    // the windows that show it stay as they are.
+    if (!Admit("ImportSchemeFile", YdWriteTicket::WholeCamera))
+        return false;
+    return m_inner->ImportSchemeFile(path);
 }
 
 quint32 YdGatedDeviceControl::GetExportSchemeSize(const char* name59)

@@ -155,6 +155,42 @@ bool ClosedByItsWork(const QWidget* window)
            || window->inherits("YdProgressWidget") || window->inherits("YdFileAccessProgressWidget");
 }
 
+// The windows that show or edit what a camera's loaded scheme holds (and every window opened
+// from one: its menus, questions and dialogs): a load of that camera closes them. Every other
+// window (logs, images and data export, roles, the client's settings, the camera's own settings,
+// the logins, About) speaks for the camera as a whole or for none, and stays open with what the
+// user typed in it. Project Management is one: it marks the loaded project, and its save
+// question, Edit and Export act on it.
+const char* const kSchemeWindows[] = {
+    "YdToolEditor",                 // a tool's parameters, its link menus
+    "YdToolPicker",                 // a tool to add to the scheme
+    "BranchCtrConditionEditWindow", // a branch's condition
+    "BranchPosCorrectionWidget",    // a branch's position correction
+    "NGSettingDlg",                 // the failure prompt of Tool Results
+    "OutputBaseWidget",             // Save Image, Tool Results, custom logic, output parameters
+    "AddArrayWidget",               // an array of the output format
+    "OutputValueEditDlg",           // a value of the output format
+    "CommunicationSettingDlg",      // the scheme's protocols
+    "CfgResultShowDialog",          // Result Display
+    "IOSettings",                   // its project pages: switch table, output module
+    "ConfirmSaveSchemeDlg",         // save the loaded scheme first?
+    "SchemeNameDialog",             // a name to save the loaded scheme under, or a copy's
+    "SchemeManagerWidget",          // Project Management
+    "YdDeviceImgImportWidget",      // camera images picked for the scheme's base or test run
+};
+
+bool ShowsScheme(const QWidget* window)
+{
+    for (const QWidget* w = window; w != nullptr;) {
+        for (const char* name : kSchemeWindows)
+            if (w->inherits(name))
+                return true;
+        const QWidget* owner = w->parentWidget();
+        w = owner != nullptr ? owner->window() : nullptr;
+    }
+    return false;
+}
+
 int Depth(const QWidget* window)
 {
     int depth = 0;
@@ -216,6 +252,10 @@ void YdWindowTickets::CloseStale(const QString& key)
         Stamp* stamp = NearestStamp(window);
         if (stamp == nullptr || stamp->follows || !stamp->ticket->Covers(key)
             || stamp->ticket->Refusal(key, YdWriteTicket::SchemeContent).isEmpty())
+            continue;
+        // A window without an owner (a menu) asked while a window of the scheme handled an event
+        // carries that window's ticket: it is that window's.
+        if (!ShowsScheme(window) && !ShowsScheme(qobject_cast<QWidget*>(stamp->ticket->Window())))
             continue;
         stale.append(qMakePair(Depth(window), QPointer<QWidget>(window)));
     }

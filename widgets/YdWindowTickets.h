@@ -16,8 +16,10 @@ class QWidget;
 // types in them, and only their input and focus events carry it. Every event the GUI thread
 // hands to a window's widgets (a click, a key, a focus change, a timer, a queued call) carries
 // the window's ticket (YdApplication), and the control objects' gate checks each write against
-// it. A load closes every window whose ticket it made stale, innermost first, before the new
-// scheme is shown.
+// it. A load closes the windows of that camera's scheme whose ticket it made stale (one list of
+// the windows that show or edit a scheme's content, and whatever they opened), innermost first,
+// before the new scheme is shown; the others stay open, and a write of scheme content from them
+// is held back as from any window opened for the old scheme.
 class YdWindowTickets
 {
     Q_DECLARE_TR_FUNCTIONS(YdWindowTickets)
@@ -30,7 +32,7 @@ public:
     // A part of the client that stands for one camera (a monitor cell): windows opened from it
     // are for that camera; others are for the current camera.
     static void MarkCamera(QWidget* part, int cameraIndex);
-    // Closes the shown windows that speak for a scheme this camera no longer has loaded.
+    // Closes the shown windows of a scheme this camera no longer has loaded.
     static void CloseStale(const QString& key);
     // Telling and closing go to the GUI thread from here on.
     static void Install();
