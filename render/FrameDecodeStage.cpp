@@ -85,11 +85,12 @@ QSize FrameDecodeStage::StandsFor(const Job& job, const QSize& picture)
 }
 
 void FrameDecodeStage::Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution,
-                              const void* maskData, const QSize& cameraSize)
+                              const void* maskData, const QSize& cameraSize, quint64 source)
 {
     Job job;
     job.cameraIndex = cameraIndex;
     job.cameraSize = cameraSize;
+    job.frame.source = source;
     job.frame.result = QVariant::fromValue(solution != nullptr ? *solution : SOLUTION_RESULT());
     const bool hasData = frame != nullptr && frame->pData != nullptr && frame->nDataLen > 0;
     if (hasData) {
@@ -245,6 +246,7 @@ void FrameDecodeStage::Deliver(Job& job)
         m_last.madeAt = job.madeAt;
         m_last.cameraSize = job.cameraSize;
         m_last.frame.result = job.frame.result;
+        m_last.frame.source = job.frame.source;
     } else {
         m_last = Job();
     }

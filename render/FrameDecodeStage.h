@@ -49,9 +49,9 @@ public:
     // JPEG is decoded by Qt's readers; a frame without data is delivered with its result only.
     // `cameraSize`, when known, is the camera's full image size: a JPEG picture reduced from it
     // (IsReduced) is delivered standing for that size (PLXDrawnPicture), so zoom, coordinates and
-    // shapes are the camera's.
+    // shapes are the camera's. `source` goes with the frame (ResultFrame::source).
     void Submit(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData,
-                const QSize& cameraSize = QSize());
+                const QSize& cameraSize = QSize(), quint64 source = 0);
     // A picture of a reduced transfer of a camera of that size: a half, a quarter or an eighth of
     // it each way (rounded either way).
     static bool IsReduced(const QSize& picture, const QSize& cameraSize);

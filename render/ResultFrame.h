@@ -19,6 +19,9 @@ public:
     // The frame shown already, once more at full size (a picture made for a zoom was shown):
     // its result has been taken.
     bool again = false;
+    // What the submitter marked the frame with (the run page: the current camera's turn it came
+    // in), carried unchanged.
+    quint64 source = 0;
 
     // False when the frame is missing or does not decode (the result is still taken).
     bool FromCallback(int cameraIndex, const FrameInfo* frame, const SOLUTION_RESULT* solution, const void* maskData);

@@ -157,12 +157,14 @@ SchemeRunWidget::Feed* SchemeRunWidget::FeedOf(IYdDeviceControl* camera)
 
 void* SchemeRunWidget::ResultCallbackUser(IYdDeviceControl* camera)
 {
-    return FeedOf(camera);
+    Feed* feed = FeedOf(camera);
+    feed->turn = m_frameTurn.load();
+    return feed;
 }
 
 void SchemeRunWidget::RegisterFrames(IYdDeviceControl* camera)
 {
-    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, FeedOf(camera));
+    camera->RegisterResultCallback(&SchemeRunWidget::OnResultCallBack, ResultCallbackUser(camera));
 }
 
 IYdDeviceControl* SchemeRunWidget::Camera()
@@ -919,9 +921,10 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
     // For the window that takes the camera next (the monitor), under the camera that sent it.
     LastFrameStore::Instance().Keep(feed->cameraIndex, feed->device, frame, result, maskData);
     // A frame of a camera no longer current (its slot not taken back yet) is not this page's.
-    if (feed->device != Camera())
+    const quint64 turn = feed->turn.load();
+    if (turn != feed->page->m_frameTurn.load() || feed->device != Camera())
         return;
-    feed->page->GetDisplayFrameInfo(frame, result, maskData);
+    feed->page->ShowFrame(frame, result, maskData, QSize(), turn);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)
@@ -932,6 +935,12 @@ void SchemeRunWidget::PostFrame(const ResultFrame& frame)
 
 void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
                                           const QSize& cameraSize)
+{
+    ShowFrame(frame, result, maskData, cameraSize, m_frameTurn.load());
+}
+
+void SchemeRunWidget::ShowFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData,
+                                const QSize& cameraSize, quint64 turn)
 {
     static const char kFunction[] = "SchemeRunWidget::GetDisplayFrameInfo";
     if (m_runInfo == nullptr)
@@ -973,7 +982,7 @@ void SchemeRunWidget::GetDisplayFrameInfo(const FrameInfo* frame, const SOLUTION
         return;
     }
     // Counters above for every frame; the picture decodes beside the next frames.
-    m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData, cameraSize);
+    m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData, cameraSize, turn);
 }
 
 void SchemeRunWidget::OnRunOnceFrameCame()
@@ -999,6 +1008,12 @@ void SchemeRunWidget::OnLatestFrameReady()
     ResultFrame frame;
     if (!m_latest.Take(&frame))
         return;
+    // Of the camera that was current before: neither its picture nor its counts are this
+    // camera's.
+    if (frame.result.isValid() && frame.source != m_frameTurn.load()) {
+        m_decode.Taken();
+        return;
+    }
     const bool handsPicture = frame.result.isValid() && !frame.image.isNull();
     if (m_paintPaced && handsPicture) {
         m_handedUnpainted = true;
@@ -1127,6 +1142,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_CURRENT_MODULE, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
+        ++m_frameTurn;
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
         SetRunReason(RUN_REASON_USER);
         m_runInfo->ResetDisplay();
@@ -1161,6 +1177,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_STOP, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_CHANGING:
+        ++m_frameTurn;
         m_runInfo->ResetDisplay();
         m_cardResult = SOLUTION_RESULT();
         ChangeRunMode(RUN_MODE_PAUSE, false, true);

@@ -187,6 +187,8 @@ private:
         int cameraIndex = -1;
         QSize cameraSize;   // the camera's full image size, empty when it gave none (a kept frame
                             // is shown at it)
+        // The camera's turn as the current one this registration is for (m_frameTurn).
+        std::atomic<quint64> turn{0};
     };
     Feed* FeedOf(IYdDeviceControl* camera);
     void RegisterFrames(IYdDeviceControl* camera);
@@ -204,6 +206,9 @@ private:
     bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
     void ForgetFrameCounts();
     void PostFrame(const ResultFrame& frame);
+    // GetDisplayFrameInfo for a frame of that turn of the current camera.
+    void ShowFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, const QSize& cameraSize,
+                   quint64 turn);
     void ShowStartFailed();
     // The message followed by the camera's reason for its last refusal, when it gave one.
     static QString WithReason(const QString& text);
@@ -257,6 +262,10 @@ private:
     std::atomic<bool> m_announceOnceOnFrame{false};
     QByteArray m_onceKey;                         // that camera's key (GUI thread)
     std::vector<std::unique_ptr<Feed>> m_feeds;   // GUI thread; read by the callbacks
+    // Counts the current camera's turns: a change of the current camera, or its logout, starts
+    // a new one. A frame is shown only in the turn its registration was made in: one of the
+    // camera that was current, still decoding or waiting for the GUI thread, shows nothing.
+    std::atomic<quint64> m_frameTurn{1};
     // After the slot it hands frames to: goes first.
     FrameDecodeStage m_decode;
 };

@@ -1,10 +1,56 @@
 #include <QtTest>
 
+#include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowLogin.h"
+#include "IYdListen.h"
 #include "RunInfoWidget.h"
 #include "YfRenderWidget.h"
 
 using namespace MainWindowLogin;
+
+namespace {
+
+// What the run page shows from the moment the current camera changes: each result and picture
+// it hands to the cards, the panel and the image view.
+class ShownAfterChange : public QObject, public IYdListen
+{
+public:
+    explicit ShownAfterChange(SchemeRunWidget* page)
+    {
+        YdListenManager::Instance()->AddListener(this, 1);
+        connect(page, &SchemeRunWidget::SigNotifySchemeResult, this, [this](const QVariant& result) {
+            if (m_armed && result.canConvert<SOLUTION_RESULT>()) {
+                const SOLUTION_RESULT r = result.value<SOLUTION_RESULT>();
+                if (!r.strSchemeName.isEmpty())
+                    results.append(QStringLiteral("%1 Total %2").arg(r.strSchemeName).arg(r.nTotalNum));
+            }
+        });
+        connect(page, &SchemeRunWidget::SigImageUpdated, this, [this](const QImage& image, const QImage&, const QVariant&) {
+            if (m_armed && !image.isNull())
+                ++pictures;
+        });
+    }
+    ~ShownAfterChange() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override
+    {
+        if (messageId == YD_MSG_CURRENT_CAMERA_CHANGING)
+            m_armed = true;
+    }
+    void Disarm()
+    {
+        m_armed = false;
+        results.clear();
+        pictures = 0;
+    }
+
+    QStringList results;
+    int pictures = 0;
+
+private:
+    bool m_armed = false;
+};
+
+} // namespace
 
 // The run panel shows the record of the camera that became current, whichever way it became so:
 // its counts, and its verdict once it counted a frame.
@@ -158,7 +204,72 @@ private slots:
         QCOMPARE(qint64(recordOf(first).nTotalNum), before + 1);
         w.LoginWindow()->hide();
     }
+
+    // The first camera runs; the camera box changes to the second, stopped on another project,
+    // while frames of the first are still on their way (being decoded, waiting for the view). From
+    // the change on, the page shows nothing of the first camera: no result, no picture, and the
+    // panel keeps the second camera's record. A frame in flight at the change is a matter of
+    // timing: the change is made many times.
+    void framesOfThePreviousCameraAfterAChange()
+    {
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(!logInAs(w, 1, QStringLiteral("admin123"), false).isEmpty());
+        const int first = YdUtilInteface::GetCurrentCameraIndex();
+        int second = -1;
+        for (int index : {2, 3, 6}) {
+            if (index == first)
+                continue;
+            second = withLoginPanel(w, [](YdLoginOptWidget* panel) { logIn(panel, QStringLiteral("admin123")); }, index);
+            if (second >= 0)
+                break;
+        }
+        QVERIFY2(second >= 0, "another camera in the list");
+        QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == second, "the second camera current", 20000));
+        w.LoginWindow()->hide();
+        IYdDeviceControl* other = YdControlManager::Instance()->GetDevice(second);
+        QVERIFY(other != nullptr && other->GetCurrentSchemeName() != QLatin1String("Label_Check"));
+        // the second camera on a project of its own, so that what the panel shows names its camera
+        QVERIFY(other->SwitchScheme("Label_Check"));
+        QVERIFY(QXK_WAIT_FOR(other->GetCurrentSchemeName() == QLatin1String("Label_Check") && !other->IsRunning(),
+                             "the second camera on Label_Check", 20000));
+        IYdDeviceControl* running = YdControlManager::Instance()->GetDevice(first);
+        const QString firstScheme = running->GetCurrentSchemeName();
+        QVERIFY(firstScheme != QLatin1String("Label_Check"));
+
+        SchemeRunWidget* page = w.CentralWindow()->RunPage();
+        RunInfoWidget* panel = page->RunInfo();
+        ShownAfterChange shown(page);
+        const int toFirst = w.CameraCombo()->findData(first);
+        const int toSecond = w.CameraCombo()->findData(second);
+        QVERIFY(toFirst >= 0 && toSecond >= 0);
+        for (int change = 0; change < 24; ++change) {
+            const QString round = QStringLiteral("change %1: ").arg(change + 1);
+            w.CameraCombo()->setCurrentIndex(toFirst);
+            QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == first, round + "the first camera current", 20000));
+            if (YdUtilInteface::GetRunMode() != RUN_MODE_CONTINUOUS)
+                QTest::mouseClick(page->RunButton(), Qt::LeftButton);
+            // frames coming, one after another
+            const qint64 from = qint64(recordOf(first).nTotalNum);
+            QVERIFY(QXK_WAIT_FOR(panel->TotalText().mid(7).toLongLong() >= from + 3 && panel->SchemeNameText() == firstScheme,
+                                 round + "frames of the first camera on the panel", 20000));
+            shown.Disarm();
+            w.CameraCombo()->setCurrentIndex(toSecond);
+            QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == second, round + "the second camera current", 20000));
+            // every frame handed to the page before the change has come through or gone
+            page->WaitForDecodedFrames();
+            QVERIFY(QXK_WAIT_FOR(!page->IsInfoTimerActive(), round + "the end of the run page's polls", 20000));
+            QTest::qWait(SchemeRunWidget::kPaintWaitMs * 2); // a picture still waiting for the view's paint
+            QCoreApplication::processEvents();
+            const DEVICE_RUNTIME_INFO record = recordOf(second);
+            QVERIFY2(shown.results.isEmpty(), qPrintable(round + shown.results.join(QStringLiteral(", "))));
+            QCOMPARE(shown.pictures, 0);
+            QCOMPARE(panel->SchemeNameText(), QStringLiteral("Label_Check"));
+            QCOMPARE(panel->TotalText(), QStringLiteral("Total: %1").arg(record.nTotalNum));
+        }
+    }
 };
 
-QTEST_MAIN(tst_RunPanelRecord)
+QXK_CLIENT_TEST_MAIN(tst_RunPanelRecord)
 #include "tst_runpanelrecord.moc"
