@@ -119,6 +119,8 @@ public:
     int FramesWithoutPicture() const { return m_framesWithoutPicture.load(); }
     // Blocks until every frame handed to the decode stage reached the slot or was dropped.
     void WaitForDecodedFrames() { m_decode.WaitIdle(); }
+    // A decoded frame waits for the GUI thread, or for the view to paint the one before it.
+    bool IsFrameWaiting() const { return m_latest.Full() || m_paintWaitTimer.isActive(); }
     // How long a picture made for the view's zoom stays before it is decoded at full size.
     static constexpr int kFullSizeAfterMs = 150;
     // How long a decoded picture waits for the view to paint the one before it.

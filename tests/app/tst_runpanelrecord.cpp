@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QtConcurrent/QtConcurrent>
+
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowLogin.h"
 #include "IYdListen.h"
@@ -257,10 +259,12 @@ private slots:
             shown.Disarm();
             w.CameraCombo()->setCurrentIndex(toSecond);
             QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == second, round + "the second camera current", 20000));
-            // every frame handed to the page before the change has come through or gone
-            page->WaitForDecodedFrames();
-            QVERIFY(QXK_WAIT_FOR(!page->IsInfoTimerActive(), round + "the end of the run page's polls", 20000));
-            QTest::qWait(SchemeRunWidget::kPaintWaitMs * 2); // a picture still waiting for the view's paint
+            // every frame handed to the page before the change has come through or gone (the
+            // decoders may wait for the view, which paints on this thread)
+            const QFuture<void> decoded = QtConcurrent::run([page] { page->WaitForDecodedFrames(); });
+            QVERIFY(QXK_WAIT_FOR(decoded.isFinished(), round + "the frames in the decoders", 20000));
+            QVERIFY(QXK_WAIT_FOR(!page->IsFrameWaiting() && !page->IsInfoTimerActive(),
+                                 round + "the page's last frame and polls", 20000));
             QCoreApplication::processEvents();
             const DEVICE_RUNTIME_INFO record = recordOf(second);
             QVERIFY2(shown.results.isEmpty(), qPrintable(round + shown.results.join(QStringLiteral(", "))));
