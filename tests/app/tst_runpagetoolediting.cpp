@@ -42,15 +42,21 @@ class tst_RunPageToolEditing : public Fixture
         DEVICE_RUNTIME_INFO info;
         return camera != nullptr && camera->GetRuntimeInfo(&info) ? info.nTotalNum : -1;
     }
-    // Run Once pressed and its frame on the view.
+    // Run Once pressed on the stopped page and its frame on the view and the panel.
     bool RunOnce()
     {
-        const qint64 before = View()->CurrentResult().nTotalNum;
-        const QString total = Page()->RunInfo()->TotalText();
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+        if (!QXK_WAIT_FOR(camera != nullptr && Page()->RunOnceButton()->isEnabled() && !camera->IsRunning()
+                              && YdUtilInteface::GetRunMode() == RUN_MODE_STOP,
+                          "the camera idle and Run Once offered", 15000))
+            return false;
+        const qint64 counted = CameraTotal(camera);
         QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
-        return QXK_WAIT_FOR(!View()->CurrentImage().isNull() && View()->CurrentResult().nTotalNum != before
-                                && Page()->RunInfo()->TotalText() != total && Page()->RunOnceButton()->isEnabled(),
-                            "a frame of Run Once on the view and the panel", 15000);
+        return QXK_WAIT_FOR(!View()->CurrentImage().isNull() && View()->CurrentResult().nTotalNum > counted
+                                && Page()->RunInfo()->TotalText()
+                                       == QStringLiteral("Total: %1").arg(View()->CurrentResult().nTotalNum)
+                                && Page()->RunOnceButton()->isEnabled(),
+                            QStringLiteral("the frame of Run Once after %1 on the view and the panel").arg(counted), 15000);
     }
     // The Project button, a switch to `scheme` on its card, Switch Project in the question.
     bool SwitchInManager(const QString& scheme)
