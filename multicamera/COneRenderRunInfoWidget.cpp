@@ -385,6 +385,7 @@ void COneRenderRunInfoWidget::FitTitles()
         if (changed)
             layOut();
     }
+    FitCameraName();
 }
 
 void COneRenderRunInfoWidget::SetTight(bool tight)
@@ -444,14 +445,34 @@ void COneRenderRunInfoWidget::ResetRunInfo()
         m_costValue->setText(QStringLiteral("--"));
 }
 
-void COneRenderRunInfoWidget::SetCameraName(const QString& name)
+void COneRenderRunInfoWidget::SetCameraName(const QString& name, const QString& shortName)
 {
     if (m_cameraName == nullptr)
         return;
+    m_cameraFull = name;
+    m_cameraShort = shortName;
     m_cameraName->setText(name);
     m_cameraName->setToolTip(name);
-    // Cut, with the whole name as tool tip, where the header is narrow: never under its buttons.
+    // Its room is what the header's buttons leave (it asks for none of its own), so it is never
+    // under them; the text is then the whole name, the short one or none.
     m_cameraName->cDisplayElidedText(true);
+    FitCameraName();
+}
+
+void COneRenderRunInfoWidget::FitCameraName()
+{
+    if (m_cameraName == nullptr || layout() == nullptr || !isVisible())
+        return;
+    const int room = m_cameraName->contentsRect().width();
+    const QFontMetrics metrics(m_cameraName->font());
+    QString shown;
+    for (const QString& candidate : {m_cameraFull, m_cameraShort})
+        if (!candidate.isEmpty() && metrics.horizontalAdvance(candidate) <= room) {
+            shown = candidate;
+            break;
+        }
+    if (m_cameraName->text() != shown)
+        m_cameraName->setText(shown);
 }
 
 void COneRenderRunInfoWidget::SetSchemeName(const QString& name)
@@ -526,6 +547,8 @@ void COneRenderRunInfoWidget::CopyRunInfo(const COneRenderRunInfoWidget* other)
     copy(m_costValue, other->m_costValue);
     copy(m_ngValue, other->m_ngValue);
     copy(m_totalValue, other->m_totalValue);
+    // numbers of other widths than the new header's first ones take their room from the titles
+    FitTitles();
     if (m_rate == nullptr || other->m_rate == nullptr)
         return;
     qint64 total = Number(m_totalValue);

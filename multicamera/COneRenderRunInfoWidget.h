@@ -23,7 +23,9 @@ public:
     void Retranslate();
     // "0", "0", "--"; the gauge keeps its rate text.
     void ResetRunInfo();
-    void SetCameraName(const QString& name);
+    // The whole name where it fits, else its short form (the serial, which tells the cells
+    // apart), else none; the whole name is the tool tip.
+    void SetCameraName(const QString& name, const QString& shortName = QString());
     void SetSchemeName(const QString& name);
     QString GetSchemeName() const { return m_schemeName; }
     void SetNGCount(qint64 count);
@@ -67,6 +69,7 @@ private:
     // Each counter title whole where it fits, else its short form, else none (the whole title is
     // the tool tip): never cut.
     void FitTitles();
+    void FitCameraName();
     // The designed spacing where the header has room for it, a tighter one where it has not.
     void FitSpacing();
     void SetTight(bool tight);
@@ -88,4 +91,6 @@ private:
     TVNCustomPushButton* m_btnReset = nullptr;
     TVNCustomPushButton* m_btnSwitch = nullptr;
     QString m_schemeName;
+    QString m_cameraFull;
+    QString m_cameraShort;
 };

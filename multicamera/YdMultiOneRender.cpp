@@ -208,7 +208,9 @@ void YdMultiOneRender::BindCamera(bool bBind)
         OnUpdateRunInfoTimeout();
     ReplaceHeader();
     if (m_header != nullptr) {
-        m_header->SetCameraName(device->GetDisplayName());
+        QEB_STRUCT_DEVICE_INFO info;
+        const QString serial = device->GetDeviceInfo(&info) ? info.serial() : QString();
+        m_header->SetCameraName(device->GetDisplayName(), serial);
         m_header->SetSchemeName(device->GetCurrentSchemeName());
     }
     OnUpdateRunInfoTimeout();

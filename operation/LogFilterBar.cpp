@@ -88,10 +88,6 @@ bool LogFilterBar::Layout(QWidget* page)
     rowLayout->addWidget(typeLabel);
     rowLayout->addSpacing(8);
     rowLayout->addWidget(typeCombo);
-    rowLayout->addSpacing(20);
-    rowLayout->addWidget(periodLabel);
-    rowLayout->addSpacing(8);
-    rowLayout->addWidget(calendar);
     rowLayout->addStretch();
     rowLayout->addWidget(searchButton);
     rowLayout->addSpacing(8);
@@ -103,6 +99,18 @@ bool LogFilterBar::Layout(QWidget* page)
     mainLayout->setContentsMargins(24, 16, 24, 12);
     mainLayout->setSpacing(0);
     mainLayout->addLayout(rowLayout);
+    periodRow = new QWidget(page);
+    auto* periodLayout = new QHBoxLayout(periodRow);
+    periodLayout->setContentsMargins(0, 12, 0, 0);
+    periodLayout->setSpacing(0);
+    periodLayout->addWidget(periodLabel);
+    periodLayout->addSpacing(8);
+    periodLayout->addWidget(calendar);
+    periodLayout->addStretch();
+    periodLabel->show();
+    calendar->show();
+    periodRow->setVisible(m_extended);
+    mainLayout->addWidget(periodRow);
     mainLayout->addSpacing(24);
     mainLayout->addWidget(table);
     mainLayout->addSpacing(12);
@@ -121,8 +129,8 @@ void LogFilterBar::DropLayout()
 void LogFilterBar::SetExtended(bool extended)
 {
     m_extended = extended;
-    periodLabel->setVisible(extended);
-    calendar->setVisible(extended);
+    if (periodRow != nullptr)
+        periodRow->setVisible(extended);
     extendButton->setText(extended ? tr("Pick up") : tr("Extend"));
     extendButton->cSetIcon(extended ? QStringLiteral(":/Client/VextraClient/icon_arrow_up_normal.png")
                                     : QStringLiteral(":/Client/VextraClient/icon_arrow_down_normal.png"));

@@ -15,8 +15,9 @@ class TVNCustomLabel;
 class TVNCustomPagingCtrl;
 class TVNCustomPushButton;
 
-// The widgets the two log pages share: the filter row (type, optional period, Search, Export,
-// Extend), the table and the paging control, built on the page and laid out the same way.
+// The widgets the two log pages share: the filter row (type, Search, Export, Extend), the period
+// row under it (shown after Extend), the table and the paging control, built on the page and laid
+// out the same way.
 class LogFilterBar
 {
     Q_DECLARE_TR_FUNCTIONS(LogFilterBar)
@@ -56,6 +57,9 @@ public:
     LogTableView* table = nullptr;
     TVNCustomPagingCtrl* pagingCtrl = nullptr;
     QHBoxLayout* rowLayout = nullptr;
+    // The period's line of its own: beside the filter row it would make the page wider than a
+    // small desktop's dialog (and every other page with it, their stack being as wide as the widest).
+    QWidget* periodRow = nullptr;
     QVBoxLayout* mainLayout = nullptr;
 
 private:

@@ -234,11 +234,19 @@ bool YdDeviceImgPageBase::InitLayout()
     m_pFormatRowLayout->addWidget(m_pFormatLabel);
     m_pFormatRowLayout->addSpacing(8);
     m_pFormatRowLayout->addWidget(m_pImgTypeCombo);
-    m_pFormatRowLayout->addSpacing(20);
-    m_pFormatRowLayout->addWidget(m_pTimePeriodLabel);
-    m_pFormatRowLayout->addSpacing(8);
-    m_pFormatRowLayout->addWidget(m_pCalendar);
     m_pFormatRowLayout->addStretch();
+
+    m_pPeriodRow = new QWidget(this);
+    auto* periodLayout = new QHBoxLayout(m_pPeriodRow);
+    periodLayout->setContentsMargins(0, 12, 0, 0);
+    periodLayout->setSpacing(0);
+    periodLayout->addWidget(m_pTimePeriodLabel);
+    periodLayout->addSpacing(8);
+    periodLayout->addWidget(m_pCalendar);
+    periodLayout->addStretch();
+    m_pTimePeriodLabel->show();
+    m_pCalendar->show();
+    m_pPeriodRow->setVisible(m_bExtended);
 
     m_pFilterRowLayout = new QHBoxLayout;
     m_pFilterRowLayout->setContentsMargins(0, 0, 0, 0);
@@ -277,6 +285,7 @@ bool YdDeviceImgPageBase::InitLayout()
     m_pMainLayout->addLayout(m_pFilterRowLayout);
     m_pMainLayout->addSpacing(12);
     m_pMainLayout->addLayout(m_pFormatRowLayout);
+    m_pMainLayout->addWidget(m_pPeriodRow);
     m_pMainLayout->addSpacing(10);
     m_pMainLayout->addWidget(m_pFilterSeparator);
     m_pMainLayout->addSpacing(10);
@@ -669,8 +678,7 @@ void YdDeviceImgPageBase::OnSigImgOperateThreadEnd(int nThreadType, bool bResult
 void YdDeviceImgPageBase::OnBtnExtendClicked()
 {
     m_bExtended = !m_bExtended;
-    m_pTimePeriodLabel->setVisible(m_bExtended);
-    m_pCalendar->setVisible(m_bExtended);
+    m_pPeriodRow->setVisible(m_bExtended);
     m_pExtendBtn->setText(m_bExtended ? tr("Pick up") : tr("Extend"));
     m_pExtendBtn->cSetIcon(QString::fromLatin1(m_bExtended ? kArrowUp : kArrowDown), 0);
     m_pExtendBtn->cSetIconAlign(Qt::AlignRight);

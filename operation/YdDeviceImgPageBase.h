@@ -131,6 +131,9 @@ private:
     TVNCustomPagingCtrl* m_pPagingCtrl = nullptr;
     TVNCustomLineWidget* m_pFilterSeparator = nullptr;
     QHBoxLayout* m_pFormatRowLayout = nullptr;
+    // The period (after Extend) on a line of its own under the format's: beside it, it would make
+    // the page wider than a small desktop's dialog.
+    QWidget* m_pPeriodRow = nullptr;
     QHBoxLayout* m_pFilterRowLayout = nullptr;
     QHBoxLayout* m_pOperateRowLayout = nullptr;
     QVBoxLayout* m_pMainLayout = nullptr;

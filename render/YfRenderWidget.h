@@ -120,6 +120,9 @@ public:
 
     // Actions of the pages that edit on the image.
     void ExecToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node);
+    // A tool editor went: by its Close (the user's), or another way (its run left to whoever
+    // ended it).
+    void EndToolEditing(bool closedByUser);
     void ExecBaseImageAction(int action, YdParseUIXml::ParamNode* node);
     void ExecCamSettingAction(int action, YdParseUIXml::ParamNode* node);
     // Owner 3: the position-correction dialog of a branch.

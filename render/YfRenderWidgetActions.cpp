@@ -32,23 +32,8 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
         break;
     case 4: StartRoiEdit(1, node); break;
     case 5: ClearRoi(node); break;
-    case 6:
-        // the schematic belongs to the editor of a line or edge tool
-        m_titleBar->SetSchematicButtonVisible(false);
-        if (m_schematic != nullptr)
-            m_schematic->hide();
-    {
-        // In the wizard the view goes back to the base image (which ends a test run of the tool)
-        // instead of stopping, which would leave it empty until the next run.
-        if (YdUtilInteface::GetViewState() == VIEW_STATE_EDIT)
-            bus->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE);
-        else
-            bus->Broadcast(YD_MSG_REQ_STOP_RUN);
-        YdUtilInteface::RestoreRenderMode();
-        if (YdUtilInteface::GetViewState() == 2)
-            YdUtilInteface::SetViewState(0);
-        break;
-    }
+    case 6: EndToolEditing(true); break;
+    case 26: EndToolEditing(false); break;
     case 7:
     case 8:
     case 18:
@@ -101,6 +86,40 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
     case 24: ImportGalleryImages(1, node); break;
     default: break;
     }
+}
+
+void YfRenderWidget::EndToolEditing(bool closedByUser)
+{
+    // the schematic belongs to the editor of a line or edge tool
+    m_titleBar->SetSchematicButtonVisible(false);
+    if (m_schematic != nullptr)
+        m_schematic->hide();
+    YdListenManager* bus = YdListenManager::Instance();
+    const int state = YdUtilInteface::GetViewState();
+    if (state != VIEW_STATE_TOOL_EDITOR) {
+        if (!closedByUser)
+            return;
+        // In the wizard the view goes back to the base image (which ends a test run of the tool)
+        // instead of stopping, which would leave it empty until the next run.
+        bus->Broadcast(state == VIEW_STATE_EDIT ? YD_MSG_REQ_RUN_BASE_IMAGE : YD_MSG_REQ_STOP_RUN);
+        YdUtilInteface::RestoreRenderMode();
+        return;
+    }
+    // An editor of the run page: the view is the run page's again, however the editor went (its
+    // Close, a project switch, another camera, a logout, the monitor): the run's header, every
+    // tool's shapes and the project's verdict. No tool stays chosen by the editor that went (its
+    // number may be another tool of the next project).
+    if (closedByUser) {
+        // Its run on the base image ends (the run page keeps its counts) and its picture goes.
+        bus->Broadcast(YD_MSG_REQ_STOP_RUN);
+        YdUtilInteface::RestoreRenderMode();
+        ResetRoiEdit(-1);
+    } else {
+        // the base image's inspection is no frame of the run
+        ClearDisplay();
+    }
+    YdUtilInteface::SetCurrentModuleID(-2);
+    YdUtilInteface::SetViewState(VIEW_STATE_RUN);
 }
 
 void YfRenderWidget::ExecBaseImageAction(int action, ParamNode* node)

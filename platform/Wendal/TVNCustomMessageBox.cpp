@@ -131,6 +131,22 @@ QString TVNCustomMessageBox::cText() const
     return m_text->text();
 }
 
+void TVNCustomMessageBox::cSetCancelIsDefault(bool on)
+{
+    m_cancelDefault = on;
+    // The button drawn in the accent colour is the one Return picks.
+    TVNCustomPushButton* ok = cOKButton();
+    TVNCustomPushButton* cancel = cCancelButton();
+    if (ok == nullptr || cancel == nullptr)
+        return;
+    const QString main = QStringLiteral("OT_Btn_Orangle_Main");
+    const QString sub = QStringLiteral("OT_Btn_White_Sub");
+    ok->cSetStyleSelector(on ? sub : main);
+    cancel->cSetStyleSelector(on ? main : sub);
+    ok->setDefault(!on);
+    cancel->setDefault(on);
+}
+
 void TVNCustomMessageBox::cSetAutoClose(int ms)
 {
     QPointer<TVNCustomMessageBox> self(this);

@@ -46,7 +46,8 @@ public:
 
     QString cText() const;
     int cIcon() const { return m_icon; }
-    void cSetCancelIsDefault(bool on) { m_cancelDefault = on; }
+    // Return answers Cancel, and Cancel is drawn as the default button (OK plain beside it).
+    void cSetCancelIsDefault(bool on);
     void cSetAutoClose(int ms);
 
 protected:

@@ -21,6 +21,9 @@ using YdParseUIXml::ParamNode;
 namespace {
 const unsigned kActionHideRoi = 5;
 const unsigned kActionEditorClosed = 6;
+// The editor went without its Close (a project switch, another camera, a logout, its owner gone):
+// the view shows what it showed before, and the run stays with whoever ended the editor.
+const unsigned kActionEditorGone = 26;
 const int kValueWritten = 1;
 const int kLinkRequested = 17;
 }
@@ -50,6 +53,9 @@ YdToolEditor::YdToolEditor(YdToolBoxPlugin* box, IYdParseUIXmlInterface* pages, 
 
 YdToolEditor::~YdToolEditor()
 {
+    // destroyed without a close (its owner went): the view is still told
+    m_silent = true;
+    Ended();
     // the page is the parameter plug-in's: hand it back before the window's children go
     if (m_page && m_pagesRoot)
         m_pages->ReleaseParamUI(m_page);
@@ -101,18 +107,24 @@ void YdToolEditor::CloseSilently()
 void YdToolEditor::closeEvent(QCloseEvent* event)
 {
     TVNCustomMainWindow::closeEvent(event);
-    if (!event->isAccepted() || m_closed)
+    if (event->isAccepted())
+        Ended();
+}
+
+void YdToolEditor::Ended()
+{
+    // Every way the editor goes passes here once: its Close, a close by the tool box, its
+    // destruction.
+    if (m_closed)
         return;
     m_closed = true;
     if (!m_box)
         return;
     // deleted later (WA_DeleteOnClose), but no longer the open editor
     m_box->EditorGone(this);
-    if (!m_silent) {
-        if (m_lastRoi != nullptr)
-            m_box->SendAction(kActionHideRoi, m_lastRoi);
-        m_box->SendAction(kActionEditorClosed, nullptr);
-    }
+    if (!m_silent && m_lastRoi != nullptr)
+        m_box->SendAction(kActionHideRoi, m_lastRoi);
+    m_box->SendAction(m_silent ? kActionEditorGone : kActionEditorClosed, nullptr);
 }
 
 void YdToolEditor::OnPageEvent(int reason, void* node, void* owner)

@@ -23,7 +23,8 @@ public:
 
     int ToolId() const { return m_toolId; }
     QWidget* Page() const { return m_page; }
-    // Closes without sending the closing actions (a reset of the tool box).
+    // Closes without the Close's own actions (a reset of the tool box): the view is told only that
+    // the editor went, and leaves the run to whoever closed it.
     void CloseSilently();
     // Title from the tool's names, in the client's language now and after every switch.
     void SetTitleSource(const YdToolBox::BaseToolInfo& tool, bool runPage);
@@ -36,6 +37,7 @@ protected:
 
 private:
     static void OnPageEvent(int reason, void* node, void* owner);
+    void Ended();
     void Retitle();
     // A link row's "Select...": the menu of the published values the tool may read (what runs
     // before it), or why there are none; the chosen one is bound and written.

@@ -1,8 +1,20 @@
 #include <QtTest>
 
 #include "ClosedObjectCalls.h"
+#include "PLXRender.h"
+#include "PLXRenderWidget.h"
+#include "QPrevTitleBar.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
+#include "TVNCustomComboBox.h"
+#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomSwitchButton.h"
 #include "TestWait.h"
+#include "YdMultiClient.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/RunPageTools.h"
 
 using namespace RunPageTools;
@@ -13,6 +25,65 @@ using namespace RunPageTools;
 class tst_RunPageToolEditing : public Fixture
 {
     Q_OBJECT
+
+    YfRenderWidget* View() const { return m_window->CentralWindow()->RenderWidget(); }
+    // The verdict on the image's badge, empty without one.
+    QString ViewBadge() const
+    {
+        QVector<StringShape> strings;
+        View()->GetRenderWidget()->GetStrings(strings, YfRenderWidget::kResultLayer);
+        for (const StringShape& s : strings)
+            if (!s.background.isNull())
+                return s.text;
+        return QString();
+    }
+    static qint64 CameraTotal(IYdDeviceControl* camera)
+    {
+        DEVICE_RUNTIME_INFO info;
+        return camera != nullptr && camera->GetRuntimeInfo(&info) ? info.nTotalNum : -1;
+    }
+    // Run Once pressed on the stopped page and its frame on the view and the panel.
+    bool RunOnce()
+    {
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+        if (!QXK_WAIT_FOR(camera != nullptr && Page()->RunOnceButton()->isEnabled() && !camera->IsRunning()
+                              && YdUtilInteface::GetRunMode() == RUN_MODE_STOP,
+                          "the camera idle and Run Once offered", 15000))
+            return false;
+        const qint64 counted = CameraTotal(camera);
+        QTest::mouseClick(Page()->RunOnceButton(), Qt::LeftButton);
+        return QXK_WAIT_FOR(!View()->CurrentImage().isNull() && View()->CurrentResult().nTotalNum > counted
+                                && Page()->RunInfo()->TotalText()
+                                       == QStringLiteral("Total: %1").arg(View()->CurrentResult().nTotalNum)
+                                && Page()->RunOnceButton()->isEnabled(),
+                            QStringLiteral("the frame of Run Once after %1 on the view and the panel").arg(counted), 15000);
+    }
+    // The Project button, a switch to `scheme` on its card, Switch Project in the question.
+    bool SwitchInManager(const QString& scheme)
+    {
+        bool ran = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+            if (manager == nullptr
+                || !QXK_WAIT_FOR(manager->GetSchemeNameList().contains(scheme) && !manager->RefreshThread()->IsBusy(),
+                                 "the scheme manager listing " + scheme, 15000))
+                return 0;
+            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
+            auto* button = card != nullptr ? card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")) : nullptr;
+            if (button == nullptr)
+                return 0;
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
+                QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton);   // Switch Project
+                return -1;
+            });
+            ProgressAnswer::Push();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ran = true;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        return ran && QXK_WAIT_FOR(m_window->CurrentSchemeName() == scheme, "the window on " + scheme, 20000);
+    }
 
 private slots:
     void initTestCase()
@@ -165,6 +236,119 @@ private slots:
         QCOMPARE(card->IntLimitHigh(), high);
         QCOMPARE(CameraLimitHigh(camera, blob), limit);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // Every way a run-page tool editor goes leaves the image view as the run page shows it: the
+    // Camera Mode / Image Mode tabs in its header (not "Base Image"), no tool chosen (the next
+    // project's tool of that number is another one), so every tool's shapes and the project's
+    // verdict on the badge; and a look at a tool's settings keeps the camera's counts.
+    void everyEndOfTheEditorLeavesTheRunView_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("fromStatistics");
+        for (const char* end : {"Close", "project switch", "switch by the camera's inputs", "logout", "monitor",
+                                "another camera"})
+            QTest::newRow(end) << QString::fromLatin1(end) << false;
+        QTest::newRow("Close, statistics card") << QStringLiteral("Close") << true;
+        QTest::newRow("project switch, statistics card") << QStringLiteral("project switch") << true;
+    }
+    void everyEndOfTheEditorLeavesTheRunView()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, fromStatistics);
+        Open(QSize(1366, 768));
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        if (end == QLatin1String("another camera")) {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(0);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+            camera = YdControlManager::Instance()->GetDevice(1);
+        }
+        if (end == QLatin1String("switch by the camera's inputs"))
+            QVERIFY(camera->SetSwitchConfig(
+                R"({"data":[{"Name":"Bottle_Cap","SwitchLineCfg":"*01"},{"Name":"Count_Parts","SwitchLineCfg":"*10"}]})"));
+        QTRY_VERIFY(Cards()->count() > 0);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(RunOnce());
+        const qint64 counted = CameraTotal(camera);
+        QVERIFY(counted >= 3);
+
+        // the editor of the project's second tool (its number is another tool's in Count_Parts)
+        const int tool = Cards()->CardAt(1)->GetToolID();
+        if (fromStatistics) {
+            QTest::mouseClick(Page()->PlotButton(), Qt::LeftButton);
+            ToolExhibitWidget* card = nullptr;
+            for (ToolExhibitWidget* c : Page()->ToolList()->findChildren<ToolExhibitWidget*>())
+                if (c->GetToolID() == tool)
+                    card = c;
+            QVERIFY(card != nullptr);
+            QTest::mousePress(card->SettingsButton(), Qt::LeftButton);
+        } else {
+            QTest::mouseDClick(Cards()->CardAt(1), Qt::LeftButton);
+        }
+        QWidget* editor = OpenToolEditor();
+        QVERIFY(editor != nullptr);
+        QPrevTitleBar* header = View()->GetTitleBar();
+        QTRY_VERIFY(header->ModeLabel()->isVisible());
+        QCOMPARE(YdUtilInteface::GetViewState(), int(VIEW_STATE_TOOL_EDITOR));
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), tool);
+        QTRY_VERIFY_WITH_TIMEOUT(YdUtilInteface::GetRunMode() == RUN_MODE_BASE_IMAGE && !camera->IsRunning(), 15000);
+
+        bool cameraStays = true;
+        if (end == QLatin1String("Close")) {
+            QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("btnCloseEditor")), Qt::LeftButton);
+        } else if (end == QLatin1String("project switch")) {
+            QVERIFY(SwitchInManager(QStringLiteral("Count_Parts")));
+        } else if (end == QLatin1String("switch by the camera's inputs")) {
+            YdSimWorld::Instance().SetInputLevels(QStringLiteral("SIM0000001"), 0x2);
+            QVERIFY(QXK_WAIT_FOR(m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
+                                 "the camera's switch to Count_Parts shown by the window", 30000));
+        } else if (end == QLatin1String("logout")) {
+            m_window->OnSigLogOutCamera();
+            QVERIFY(QXK_WAIT_FOR(YdControlManager::Instance()->GetDevice(1) == nullptr, "the camera logged out", 20000));
+            cameraStays = false;
+        } else if (end == QLatin1String("monitor")) {
+            YdMultiClient* monitor = m_window->MultiClient();
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+            QVERIFY(QXK_WAIT_FOR(monitor->isVisible() && !m_window->isVisible(), "the monitor", 20000));
+            QVERIFY(monitor->close());
+            QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::isLoading(0),
+                                 "the main window back from the monitor", 20000));
+        } else {
+            m_window->CameraCombo()->setCurrentIndex(1);
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        }
+        QVERIFY(QXK_WAIT_FOR(OpenToolEditor() == nullptr, "the editor gone", 10000));
+        QCOMPARE(YdUtilInteface::GetViewState(), int(VIEW_STATE_RUN));
+        QCOMPARE(YdUtilInteface::GetCurrentModuleID(), -2);
+        // (the view itself is hidden without a camera)
+        QVERIFY(header->RenderModeSwitch()->isVisibleTo(View()));
+        QVERIFY(!header->ModeLabel()->isVisibleTo(View()));
+        if (!cameraStays)
+            return;
+        camera = YdControlManager::Instance()->GetDevice(-1);
+        QVERIFY(camera != nullptr);
+        const bool sameProject = end == QLatin1String("Close") || end == QLatin1String("monitor");
+        if (sameProject) {
+            // the counts as they were, with what the camera inspected on the base image meanwhile
+            QVERIFY2(CameraTotal(camera) >= counted,
+                     qPrintable(QStringLiteral("%1 counted, %2 after").arg(counted).arg(CameraTotal(camera))));
+            QTRY_COMPARE_WITH_TIMEOUT(Page()->RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(camera)),
+                                      10000);
+        }
+        if (YdUtilInteface::GetRunMode() != RUN_MODE_STOP)
+            QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!camera->IsRunning(), 10000);
+        // Frames of the project, each with the project's verdict on the picture.
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(RunOnce());
+            const SOLUTION_RESULT shown = View()->CurrentResult();
+            QCOMPARE(ViewBadge(), shown.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"));
+            QCOMPARE(shown.strSchemeName, camera->GetCurrentSchemeName());
+        }
+        QVERIFY(header->RenderModeSwitch()->isVisible());
     }
 
     // A tool editor opened from a run-page card, by a double-click or by the statistics card's

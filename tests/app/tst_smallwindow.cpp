@@ -433,20 +433,27 @@ private slots:
         QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 controls squeezed or out of reach (listed above)").arg(m_found.size())));
     }
 
-    // Operation Management at 800 x 600: the buttons of each page's filter rows (Search, Export,
-    // Extend, Delete) lie whole in the visible body, not past its right edge behind a scroll bar.
+    // Operation Management at 800 x 600 and 1024 x 768: the buttons of each page's filter rows
+    // (Search, Export, Extend or Pick up, Delete) lie whole in the visible body, not past its right
+    // edge behind a scroll bar, on every page, with its period shown (Extend) or not, and on the
+    // other pages meanwhile and after: no page's row widens the body.
     void operationRowsInView_data()
     {
+        QTest::addColumn<QSize>("desktop");
         QTest::addColumn<QString>("language");
-        QTest::newRow("ENG") << QStringLiteral("ENG");
-        QTest::newRow("CH") << QStringLiteral("CH");
+        for (const QSize& size : {QSize(800, 600), QSize(1024, 768)})
+            for (const char* lang : {"ENG", "CH"})
+                QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(lang)))
+                    << size << QString::fromLatin1(lang);
     }
     void operationRowsInView()
     {
+        QFETCH(QSize, desktop);
         QFETCH(QString, language);
-        Open(QSize(800, 600), language, false);
+        Open(desktop, language, false);
         if (QTest::currentTestFailed())
             return;
+        const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
         const bool opened = InDialog(
             [&] { QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton); },
             [&](TVNCustomMainWindow* dialog) {
@@ -454,15 +461,23 @@ private slots:
                 auto* stack = dialog->findChild<QStackedWidget*>();
                 QVERIFY(list != nullptr && stack != nullptr);
                 dialog->show();
-                for (int i = 0; i < list->count(); ++i) {
+                const auto pageName = [&](int i) { return list->item(i)->text().trimmed(); };
+                const auto turnTo = [&](int i) {
                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
-                    QVERIFY2(QTest::qWaitFor([&] { return stack->currentIndex() == i; }), "the page chosen");
+                    return QTest::qWaitFor([&] { return stack->currentIndex() == i; });
+                };
+                // The page's buttons whole within what the body shows without scrolling, and the
+                // body no wider than its view.
+                const auto check = [&](const QString& where) {
+                    QCoreApplication::processEvents();
                     QWidget* page = stack->currentWidget();
-                    // what the body shows without scrolling
                     QWidget* body = page;
+                    QAbstractScrollArea* area = nullptr;
                     for (QWidget* p = page->parentWidget(); p != nullptr && p != dialog; p = p->parentWidget())
-                        if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
-                            body = area->viewport();
+                        if (auto* a = qobject_cast<QAbstractScrollArea*>(p)) {
+                            body = a->viewport();
+                            area = a;
+                        }
                     if (body == page)
                         body = dialog;
                     const QRect shown(body->mapToGlobal(QPoint(0, 0)), body->size());
@@ -471,12 +486,51 @@ private slots:
                             continue;
                         const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
                         if (!shown.contains(at) || b->width() < b->sizeHint().width())
-                            m_found << QStringLiteral("%1 > %2 cut: %3,%4 %5x%6 (needs %7 wide) in a body of %8,%9 %10x%11")
-                                           .arg(list->item(i)->text().trimmed(), Describe(b))
+                            m_found << QStringLiteral("%1: %2 cut: %3,%4 %5x%6 (needs %7 wide) in a body of %8,%9 %10x%11")
+                                           .arg(where, Describe(b))
                                            .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
                                            .arg(b->sizeHint().width())
                                            .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height());
                     }
+                    if (area != nullptr && area->horizontalScrollBar()->maximum() > 0)
+                        m_found << QStringLiteral("%1: the body %2 px wider than its view")
+                                       .arg(where).arg(area->horizontalScrollBar()->maximum());
+                    if (!folder.isEmpty())
+                        dialog->grab().save(QStringLiteral("%1/operation-%2x%3-%4-%5.png")
+                                                .arg(folder).arg(desktop.width()).arg(desktop.height()).arg(language)
+                                                .arg(QString(where).replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                         .replace(QLatin1Char('/'), QLatin1Char('-'))));
+                };
+                // the page's Extend / Pick up toggle, when it has one
+                const auto toggle = [&]() -> QAbstractButton* {
+                    const QStringList names{QCoreApplication::translate("LogFilterBar", "Extend"),
+                                            QCoreApplication::translate("LogFilterBar", "Pick up"),
+                                            QCoreApplication::translate("YdDeviceImgPageBase", "Extend"),
+                                            QCoreApplication::translate("YdDeviceImgPageBase", "Pick up")};
+                    for (auto* b : stack->currentWidget()->findChildren<QAbstractButton*>())
+                        if (b->isVisibleTo(dialog) && names.contains(b->text()))
+                            return b;
+                    return nullptr;
+                };
+                for (int i = 0; i < list->count(); ++i) {
+                    QVERIFY2(turnTo(i), "the page chosen");
+                    check(pageName(i));
+                }
+                for (int i = 0; i < list->count(); ++i) {
+                    QVERIFY2(turnTo(i), "the page chosen");
+                    QAbstractButton* extend = toggle();
+                    if (extend == nullptr)
+                        continue;
+                    QTest::mouseClick(extend, Qt::LeftButton);
+                    check(pageName(i) + QStringLiteral(" extended"));
+                    for (int j = 0; j < list->count(); ++j)
+                        if (j != i) {
+                            QVERIFY2(turnTo(j), "the page chosen");
+                            check(pageName(j) + QStringLiteral(" while ") + pageName(i) + QStringLiteral(" is extended"));
+                        }
+                    QVERIFY2(turnTo(i), "the page chosen");
+                    QTest::mouseClick(extend, Qt::LeftButton);
+                    check(pageName(i) + QStringLiteral(" collapsed again"));
                 }
             });
         QVERIFY2(opened, "Operation Management did not open");

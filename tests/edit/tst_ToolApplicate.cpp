@@ -8,6 +8,7 @@
 #include "EditTestSupport.h"
 #include "FormatOutputTypes.h"
 #include "ModuleReaders.h"
+#include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
@@ -194,8 +195,21 @@ private slots:
         const QString question = QStringLiteral("Deleting Blob %2 empties what reads it:\n"
                                                 "The condition of Branch %1 reads Blob %2.\n"
                                                 "Delete it all the same?").arg(branch).arg(blob);
-        TVNCustomTest::PushMessageAnswer(0);
+        // Return keeps the tool: Cancel is the default, and the button drawn as the default.
+        QString drawnDefault, otherButton;
+        bool cancelIsDefault = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow* box) -> int {
+            cancelIsDefault = QTest::qWaitFor([box] { return box->cCancelButton()->isDefault(); }, 5000)
+                              && !box->cOKButton()->isDefault();
+            drawnDefault = box->cCancelButton()->property("styleSelector").toString();
+            otherButton = box->cOKButton()->property("styleSelector").toString();
+            QTest::keyClick(box, Qt::Key_Return);
+            return -1;
+        });
         Click(page->DeleteButton());
+        QVERIFY(cancelIsDefault);
+        QCOMPARE(drawnDefault, QStringLiteral("OT_Btn_Orangle_Main"));
+        QCOMPARE(otherButton, QStringLiteral("OT_Btn_White_Sub"));
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().kind, QStringLiteral("ask"));
         QCOMPARE(TVNCustomTest::Messages().first().text, question);

@@ -61,7 +61,16 @@ inline QStringList Faults(COneRenderRunInfoWidget* header)
         if (title != nullptr && title->isVisibleTo(header)
             && title->contentsRect().width() < QFontMetrics(title->font()).horizontalAdvance(title->text()))
             out << QStringLiteral("the counter's name \"%1\" cut to %2 px").arg(title->text()).arg(title->contentsRect().width());
-    for (TVNCustomLabel* name : {header->CameraNameLabel(), header->SchemeNameLabel()}) {
+    // The camera's name whole, in its short form (part of the whole) or none, never cut; the
+    // whole name its tool tip.
+    if (TVNCustomLabel* name = header->CameraNameLabel()) {
+        const QString shown = name->cDisplayedText();
+        if (shown != name->text() || name->contentsRect().width() < QFontMetrics(name->font()).horizontalAdvance(shown))
+            out << QStringLiteral("the camera's name \"%1\" cut to %2").arg(shown, Where(name->contentsRect()));
+        else if (name->toolTip().isEmpty() || !name->toolTip().contains(shown))
+            out << QStringLiteral("the camera's name \"%1\" without its whole as tool tip").arg(shown);
+    }
+    for (TVNCustomLabel* name : {header->SchemeNameLabel()}) {
         if (name == nullptr)
             continue;
         const QString shown = name->cDisplayedText();

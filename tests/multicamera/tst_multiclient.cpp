@@ -672,9 +672,11 @@ void tst_multiclient::headersWholeInEveryGrid_data()
     QTest::addColumn<bool>("maximized");
     QTest::addColumn<int>("division");
     QTest::addColumn<bool>("chinese");
-    const QList<QPair<QSize, bool>> windows{{QSize(800, 600), true},   {QSize(1280, 720), true},
-                                            {QSize(1366, 768), false}, {QSize(1366, 768), true},
-                                            {QSize(1920, 1080), false}, {QSize(1920, 1080), true}};
+    const QList<QPair<QSize, bool>> windows{{QSize(800, 600), false},   {QSize(800, 600), true},
+                                            {QSize(1024, 768), false},  {QSize(1024, 768), true},
+                                            {QSize(1280, 720), true},   {QSize(1366, 768), false},
+                                            {QSize(1366, 768), true},   {QSize(1920, 1080), false},
+                                            {QSize(1920, 1080), true}};
     for (const auto& window : windows)
         for (int division : {1, 2, 4, 6, 9})
             for (bool zh : {false, true})
@@ -716,19 +718,37 @@ void tst_multiclient::headersWholeInEveryGrid()
         QVERIFY2(QTest::qWaitFor([&] { return cell->GetHeader()->isVisible(); }), "the cell's header shown");
         headers << cell->GetHeader();
     }
-    for (COneRenderRunInfoWidget* header : headers) {
-        // A busy camera's counters, a long project name.
-        header->SetSchemeName(QStringLiteral("Inspection_of_the_left_side_of_the_bottle_cap"));
-        header->SetTotalCount(1234567);
-        header->SetNGCount(12345);
-        header->SetTimeCost(1234);
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
     QStringList faults;
-    for (COneRenderRunInfoWidget* header : headers)
-        for (const QString& fault : HeaderFit::Faults(header))
-            faults << QStringLiteral("header %1: %2").arg(HeaderFit::Where(QRect(header->mapTo(&window, QPoint(0, 0)), header->size())), fault);
+    // A camera's first counts (two digits), then a busy camera's counters and a long project name.
+    const QList<QList<qint64>> counts{{57, 12, 35}, {1234567, 12345, 1234}};
+    for (const QList<qint64>& count : counts) {
+        for (COneRenderRunInfoWidget* header : headers) {
+            if (count.first() > 1000)
+                header->SetSchemeName(QStringLiteral("Inspection_of_the_left_side_of_the_bottle_cap"));
+            header->SetTotalCount(count.at(0));
+            header->SetNGCount(count.at(1));
+            header->SetTimeCost(count.at(2));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QStringList names;
+        for (COneRenderRunInfoWidget* header : headers) {
+            for (const QString& fault : HeaderFit::Faults(header))
+                faults << QStringLiteral("total %1, header %2: %3")
+                              .arg(count.first())
+                              .arg(HeaderFit::Where(QRect(header->mapTo(&window, QPoint(0, 0)), header->size())), fault);
+            if (header->CameraNameLabel() != nullptr && !header->CameraNameLabel()->text().isEmpty())
+                names << header->CameraNameLabel()->text();
+        }
+        // the cells' names tell the cameras apart (or are left to their tool tips)
+        if (names.removeDuplicates() > 0)
+            faults << QStringLiteral("total %1: cells named alike: %2").arg(count.first()).arg(names.join(QStringLiteral(", ")));
+    }
+    const QString folder = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        window.grab().save(QStringLiteral("%1/monitor-%2x%3%4-%5-%6.png")
+                               .arg(folder).arg(desktop.width()).arg(desktop.height())
+                               .arg(maximized ? "-max" : "").arg(division).arg(chinese ? "CH" : "ENG"));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

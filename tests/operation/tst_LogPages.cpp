@@ -120,13 +120,13 @@ private slots:
 
         // Extended: the calendar's period; Extend twice ignores it again.
         QTest::mouseClick(bar.extendButton, Qt::LeftButton);
-        QVERIFY(!bar.calendar->isHidden());
+        QVERIFY(bar.calendar->isVisibleTo(&page));
         QCOMPARE(bar.extendButton->text(), QStringLiteral("Pick up"));
         QTest::mouseClick(bar.searchButton, Qt::LeftButton);
         QCOMPARE(page.Query().dtStart, bar.calendar->cGetStartDateTime());
         QCOMPARE(page.Query().nLogType, 1);
         QTest::mouseClick(bar.extendButton, Qt::LeftButton);
-        QVERIFY(bar.calendar->isHidden());
+        QVERIFY(!bar.calendar->isVisibleTo(&page));
         QTest::mouseClick(bar.searchButton, Qt::LeftButton);
         QCOMPARE(page.Query().dtStart, kFirst);
         QTRY_VERIFY(!bar.table->Worker()->isRunning());

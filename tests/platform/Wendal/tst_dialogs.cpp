@@ -73,6 +73,7 @@ private slots:
     void realMessageBoxOkGivesOne();
     void realMessageBoxLayout();
     void longMessageScrollsOnTheScreen();
+    void askWithCancelDefaultAnswersCancelOnReturn_data();
     void askWithCancelDefaultAnswersCancelOnReturn();
     void simpleAutoCloses();
     void loadingShowHideAndIds();
@@ -223,13 +224,42 @@ void TstDialogs::longMessageScrollsOnTheScreen()
     QVERIFY(shortBox.findChild<QScrollArea*>(QStringLiteral("cMessageScroll")) == nullptr);
 }
 
+// The button Return picks is the one drawn as the default (in the accent colour), OK or Cancel.
+void TstDialogs::askWithCancelDefaultAnswersCancelOnReturn_data()
+{
+    QTest::addColumn<bool>("cancelIsDefault");
+    QTest::newRow("OK the default") << false;
+    QTest::newRow("Cancel the default") << true;
+}
+
 void TstDialogs::askWithCancelDefaultAnswersCancelOnReturn()
 {
+    QFETCH(bool, cancelIsDefault);
     TVNCustomTest::Enable(false);
-    whenBoxShown([](TVNCustomMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
-    const int r = TVNCustomMessageBox::ask(nullptr, "Overwrite?", "Prompt", 3, QString(), true);
+    // the middle of a button's face, away from its text
+    const auto face = [](QPushButton* button) {
+        return button->grab().toImage().pixelColor(6, button->height() / 2);
+    };
+    QColor okFace, cancelFace;
+    bool okDefault = false, cancelDefault = false;
+    whenBoxShown([&](TVNCustomMessageBox* box) {
+        QTRY_VERIFY(box->cCancelButton()->isDefault() || box->cOKButton()->isDefault());
+        okFace = face(box->cOKButton());
+        cancelFace = face(box->cCancelButton());
+        okDefault = box->cOKButton()->isDefault();
+        cancelDefault = box->cCancelButton()->isDefault();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const int r = TVNCustomMessageBox::ask(nullptr, "Overwrite?", "Prompt", 3, QString(), cancelIsDefault);
     TVNCustomTest::Enable(true);
-    QCOMPARE(r, 0);
+    QCOMPARE(r, cancelIsDefault ? 0 : 1);
+    QCOMPARE(cancelDefault, cancelIsDefault);
+    QCOMPARE(okDefault, !cancelIsDefault);
+    const QColor accent(QStringLiteral("#F76900"));
+    const QColor& drawnDefault = cancelIsDefault ? cancelFace : okFace;
+    const QColor& drawnPlain = cancelIsDefault ? okFace : cancelFace;
+    QVERIFY2(drawnDefault == accent, qPrintable(QStringLiteral("default button %1").arg(drawnDefault.name())));
+    QVERIFY2(drawnPlain != accent, qPrintable(QStringLiteral("other button %1").arg(drawnPlain.name())));
 }
 
 void TstDialogs::simpleAutoCloses()
