@@ -80,10 +80,8 @@ bool DisplayProbe::Opens(const QByteArray& name, QByteArray* refusal)
     }
     if (reasons[0] >= 0)
         ::close(reasons[0]);
+    // No words: the connection came to nothing (a server ending closes it unanswered).
     *refusal = refusal->simplified();
-    // No words: the connection came to nothing, no server answered.
-    if (!opened && refusal->isEmpty() && Answers(name))
-        *refusal = QByteArrayLiteral("no reason given");
     return opened;
 }
 

@@ -21,7 +21,7 @@ public:
     // True when a connection to the display opens.
     static bool Opens(const QByteArray& name);
     // As Opens; when it does not open but a server answered there and refused the connection,
-    // refusal holds the server's reason (or "no reason given"), else it is empty. Standard error
+    // refusal holds the server's reason, else it is empty. Standard error
     // is taken over meanwhile: for the start, before any thread writes there.
     static bool Opens(const QByteArray& name, QByteArray* refusal);
     // Whether a local display's server takes connections on its socket, whatever it says then.
