@@ -200,8 +200,21 @@ void ClientStartup::BringUpServices()
     QLocalCfg::GetInstance();
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         logins->LoadLoginInfo();
-    if (YdControlManager* manager = YdControlManager::Instance())
+    if (YdControlManager* manager = YdControlManager::Instance()) {
         manager->LoadPlugin();
+        // Without it no camera is found: said at once, in the log and on the terminal (the first
+        // window says it too).
+        if (manager->GetPlugin() == nullptr && !manager->LoadFailureFile().isEmpty()) {
+            const QByteArray file = QFile::encodeName(QDir::toNativeSeparators(manager->LoadFailureFile()));
+            const QByteArray reason = manager->LoadFailureReason().toLocal8Bit();
+            QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the cameras' plug-in could not be loaded: %s (%s)",
+                           __LINE__, "ClientStartup::BringUpServices", file.constData(), reason.constData());
+            std::fprintf(stderr, "QX-Kavrin: the cameras' plug-in could not be loaded: %s (%s). No camera can be found "
+                                 "or logged in.\n",
+                         file.left(300).constData(), reason.left(300).constData());
+            std::fflush(stderr);
+        }
+    }
 }
 
 bool ClientStartup::StopWorkers(int limitMs)
