@@ -304,46 +304,19 @@ private slots:
     // second ends the program at once, however soon after the first, and the terminal says so.
     void typedCtrlCTwiceIsASecondStop()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray probe = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/sysport_endprobe"));
-        const QByteArray folder = QFile::encodeName(dir.path());
-        int terminal = -1;
-        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::execl(probe.constData(), probe.constData(), "120000", folder.constData(), "answers", nullptr);
-            ::_exit(127);
+        // The second key press within the repeat time of the first: the same signal from the same
+        // sender then, which only its coming from the terminal makes a stop of its own. A try
+        // whose second key came later (a loaded machine) shows nothing, and is made again.
+        for (int attempt = 1;; ++attempt) {
+            qint64 apartMs = 0;
+            typeCtrlCTwice(&apartMs);
+            if (QTest::currentTestFailed() || apartMs < SysPort::StopSignals::kRepeatMs - 50)
+                return;
+            if (attempt == 10)
+                QFAIL(qPrintable(QStringLiteral("the second Ctrl+C never came within %1 ms of the first (last %2 ms)")
+                                     .arg(SysPort::StopSignals::kRepeatMs - 50)
+                                     .arg(apartMs)));
         }
-        QByteArray said;
-        auto saidLine = [&](const QByteArray& line) {
-            pollfd readable = {terminal, POLLIN, 0};
-            while (!said.contains(line) && ::poll(&readable, 1, 50) > 0) {
-                char bytes[512];
-                const ssize_t count = ::read(terminal, bytes, sizeof bytes);
-                if (count <= 0)
-                    break;
-                said.append(bytes, int(count));
-            }
-            return said.contains(line);
-        };
-        int status = -1;
-        auto ended = [&] { return ::waitpid(child, &status, WNOHANG) == child; };
-        const auto cleanUp = qScopeGuard([&] {
-            if (status == -1) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-            }
-            ::close(terminal);
-        });
-        QVERIFY2(QTest::qWaitFor([&] { return saidLine("ready"); }, 30000), said.constData());
-        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
-        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: ending"); }, 30000), said.constData());
-        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
-        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: cut short, second stop") && ended(); }, 30000),
-                 qPrintable(QStringLiteral("the second Ctrl+C did not end the program; the terminal: ") + said));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), kCutShort);
     }
 
     // The display goes away while the GUI thread is stuck and cannot learn of it: the watch's own
@@ -431,6 +404,55 @@ private slots:
     }
 
 private:
+    // Ctrl+C typed in the probe's terminal, and again as soon as it said that it ends; apartMs is
+    // the time between the two key presses.
+    void typeCtrlCTwice(qint64* apartMs)
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray probe = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/sysport_endprobe"));
+        const QByteArray folder = QFile::encodeName(dir.path());
+        int terminal = -1;
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::execl(probe.constData(), probe.constData(), "120000", folder.constData(), "answers", nullptr);
+            ::_exit(127);
+        }
+        QByteArray said;
+        auto saidLine = [&](const QByteArray& line) {
+            pollfd readable = {terminal, POLLIN, 0};
+            while (!said.contains(line) && ::poll(&readable, 1, 50) > 0) {
+                char bytes[512];
+                const ssize_t count = ::read(terminal, bytes, sizeof bytes);
+                if (count <= 0)
+                    break;
+                said.append(bytes, int(count));
+            }
+            return said.contains(line);
+        };
+        int status = -1;
+        auto ended = [&] { return ::waitpid(child, &status, WNOHANG) == child; };
+        const auto cleanUp = qScopeGuard([&] {
+            if (status == -1) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
+            ::close(terminal);
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("ready"); }, 30000), said.constData());
+        QElapsedTimer apart;
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+        apart.start();
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: ending"); }, 30000), said.constData());
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+        *apartMs = apart.elapsed();
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: cut short, second stop") && ended(); }, 30000),
+                 qPrintable(QStringLiteral("the second Ctrl+C did not end the program; the terminal: ") + said));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), kCutShort);
+    }
+
     QElapsedTimer m_lastSignal;   // since this process last raised or was sent a stop signal
 };
 
