@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "DisplayProbe.h"
 #include "InnerExitGuard.h"
 #include "QebLog.h"
 
@@ -25,6 +26,9 @@ constexpr int kMaxWaiting = 500;
 QMutex g_lock;
 bool g_logReady = false;
 QList<Waiting> g_waiting;
+// The display whose loss ends the process at a fatal message, and the status of that end.
+QByteArray g_display;
+int g_displayLostStatus = 1;
 // A message raised while the log writes one goes no further than the terminal rules.
 thread_local bool t_inLog = false;
 
@@ -65,6 +69,19 @@ void ClientMessageLog::LogReady()
         toLog(w.type, w.where, w.text);
 }
 
+bool ClientMessageLog::IsLogReady()
+{
+    QMutexLocker lock(&g_lock);
+    return g_logReady;
+}
+
+void ClientMessageLog::EndWhenDisplayLost(const QByteArray& display, int status)
+{
+    QMutexLocker lock(&g_lock);
+    g_display = display;
+    g_displayLostStatus = status;
+}
+
 bool ClientMessageLog::ShowsOnTerminal(QtMsgType type)
 {
     return type == QtCriticalMsg || type == QtFatalMsg;
@@ -92,6 +109,19 @@ void ClientMessageLog::Handle(QtMsgType type, const QMessageLogContext& context,
                                                                                                   : "default");
     const QByteArray line = text.toLocal8Bit();
     bool logged = false;
+    QByteArray display;
+    {
+        QMutexLocker lock(&g_lock);
+        display = g_display;
+    }
+    // Qt aborts where its display went away between the client's look at it and its own connection
+    // (or later in its start): the client's own end and line instead, never an abort.
+    if (type == QtFatalMsg && !display.isEmpty() && SysPort::InnerExitGuard::IsArmed()
+        && !SysPort::DisplayProbe::Opens(display)) {
+        if (IsLogReady())
+            toLog(type, where, line);
+        SysPort::InnerExitGuard::EndNow(g_displayLostStatus);
+    }
     {
         QMutexLocker lock(&g_lock);
         if (!g_logReady) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -16,6 +17,12 @@ public:
     // goes there at once.
     static void LogReady();
 
+    // Whether the log is configured (LogReady).
+    static bool IsLogReady();
+    // A fatal message (Qt's abort where it cannot connect) while this display no longer opens is
+    // the display lost: the armed InnerExitGuard ends the process with a lost display's status
+    // instead of Qt's abort.
+    static void EndWhenDisplayLost(const QByteArray& display, int status);
     // Whether a message of that type is written to the terminal as well.
     static bool ShowsOnTerminal(QtMsgType type);
     // The log level of a message of that type (QEB_LOG_LEVEL_*).

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -153,6 +154,23 @@ void ClientStartup::TidyDataFolders()
     SysPort::Paths::RemoveSaveLeftovers(programData, {QStringLiteral("Registry.ini"), mark});
 }
 
+namespace {
+// The display the client was started on (-display, else DISPLAY's), for its lines, and its
+// server's socket (empty for another host's display).
+QByteArray g_displayName;
+char g_displaySocket[108] = {};
+
+// From the crash handler: system calls only.
+bool crashFromLostDisplay()
+{
+    if (!SysPort::StopSignals::DisplayWentAway()
+        && (g_displaySocket[0] == '\0' || SysPort::DisplayProbe::AnswersAt(g_displaySocket)))
+        return false;
+    SysPort::StopSignals::Say(SysPort::StopSignals::kDisplayGone);
+    return true;
+}
+} // namespace
+
 void ClientStartup::PrepareProcess()
 {
     TidyDataFolders();
@@ -171,6 +189,9 @@ void ClientStartup::PrepareProcess()
     QCoreApplication::setAttribute(Qt::AA_NativeWindows, false);
     SysPort::CrashHandler::Install(ZRNInterface::userDataPath() + QStringLiteral("/Dump"), ZRNInterface::appName(),
                                    ZRNInterface::softwareVersion());
+    // A crash in the window system's libraries once the display has gone is that display's loss.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        SysPort::CrashHandler::EndQuietlyAfter(&crashFromLostDisplay, kDisplayLostStatus);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Client/AppIcon/ZRN.ico")));
 }
 
@@ -179,8 +200,21 @@ void ClientStartup::BringUpServices()
     QLocalCfg::GetInstance();
     if (LocalLoginInfo* logins = LocalLoginInfo::GetInstance())
         logins->LoadLoginInfo();
-    if (YdControlManager* manager = YdControlManager::Instance())
+    if (YdControlManager* manager = YdControlManager::Instance()) {
         manager->LoadPlugin();
+        // Without it no camera is found: said at once, in the log and on the terminal (the first
+        // window says it too).
+        if (manager->GetPlugin() == nullptr && !manager->LoadFailureFile().isEmpty()) {
+            const QByteArray file = QFile::encodeName(QDir::toNativeSeparators(manager->LoadFailureFile()));
+            const QByteArray reason = manager->LoadFailureReason().toLocal8Bit();
+            QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the cameras' plug-in could not be loaded: %s (%s)",
+                           __LINE__, "ClientStartup::BringUpServices", file.constData(), reason.constData());
+            std::fprintf(stderr, "QX-Kavrin: the cameras' plug-in could not be loaded: %s (%s). No camera can be found "
+                                 "or logged in.\n",
+                         file.left(300).constData(), reason.left(300).constData());
+            std::fflush(stderr);
+        }
+    }
 }
 
 bool ClientStartup::StopWorkers(int limitMs)
@@ -256,8 +290,9 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the display went away (exit status %d); ending",
                    __LINE__, "ClientStartup::EndAfterDisplayLoss", status);
     SysPort::StopSignals::Say(SysPort::StopSignals::kDisplayGone);
-    // Within the ending's limit however long the tear-down would take.
-    SysPort::StopSignals::BeginEnd();
+    // Within the ending's limit however long the tear-down would take; a stop after it (the HUP of
+    // a launcher killed with its display) is a first one.
+    SysPort::StopSignals::BeginEndDisplayGone();
     // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
     if (!TearDownServices(YdWorkerStop::kWaitLimitMs)) {
         // A worker left running (the cameras not released): no clean end, whatever the display.
@@ -281,12 +316,46 @@ void ClientStartup::WatchEnding()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::StopSignals::WatchDisplay();
     SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, kCutShortStatus, &ClientStartup::EndNow);
-    // The log file the logging set-up names: the watch writes to it itself when the GUI thread
-    // (and with it the logging library) may be stuck anywhere.
+}
+
+void ClientStartup::NoteEndInLog()
+{
+    // The log file the logging set-up names, once its folder is there: the watch writes to it
+    // itself when the GUI thread (and with it the logging library) may be stuck anywhere.
     SysPort::StopSignals::NoteEndIn(
         ZRNInterface::userDataPath() + QStringLiteral("/Log/QX-Kavrin.log"),
         "[ERROR] [watch] QX-Kavrin - <ClientStartup::WatchEnding>,the end was cut short (the window does not answer); "
         "ending now");
+}
+
+
+void ClientStartup::WatchDisplayAtStart(int argc, char* argv[])
+{
+    using SysPort::DisplayProbe;
+    g_displayName = DisplayProbe::NameFor(argc, argv);
+    SayEndOnTerminal();
+    if (!DisplayProbe::UsesX11(argc, argv) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    const QByteArray socket = DisplayProbe::SocketPath(g_displayName);
+    if (size_t(socket.size()) < sizeof g_displaySocket)
+        std::memcpy(g_displaySocket, socket.constData(), size_t(socket.size()) + 1);
+    // The client draws without OpenGL: the window system's GL library is not loaded (on a display
+    // lost while a window is made, it crashes).
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    ClientMessageLog::EndWhenDisplayLost(g_displayName, kDisplayLostStatus);
+    SysPort::InnerExitGuard::ArmForStart(&ClientStartup::EndDisplayLostAtStart);
+}
+
+void ClientStartup::EndDisplayLostAtStart(int status)
+{
+    // Nothing of the user's has been changed yet: only said.
+    if (ClientMessageLog::IsLogReady()) {
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the display went away during the start (exit status %d); ending",
+                       __LINE__, "ClientStartup::EndDisplayLostAtStart", status);
+        QEB_LOG_Flush(2000);
+    }
+    SysPort::StopSignals::Say(SysPort::StopSignals::kDisplayGone);
 }
 
 bool ClientStartup::DisplayOpens(int argc, char* argv[])
@@ -296,11 +365,15 @@ bool ClientStartup::DisplayOpens(int argc, char* argv[])
     if (!DisplayProbe::UsesX11(argc, argv) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
     const QByteArray name = DisplayProbe::NameFor(argc, argv);
-    if (DisplayProbe::Opens(name))
+    QByteArray refusal;
+    if (DisplayProbe::Opens(name, &refusal))
         return true;
     if (name.isEmpty())
         std::fprintf(stderr, "QX-Kavrin: no display is named (DISPLAY is not set). Start it through QX-Kavrin.sh, "
                              "which brings up a virtual display of its own.\n");
+    else if (!refusal.isEmpty())
+        std::fprintf(stderr, "QX-Kavrin: the display %s cannot be opened: its X server refused the connection (%s).\n",
+                     name.left(200).constData(), refusal.left(300).constData());
     else
         std::fprintf(stderr, "QX-Kavrin: the display %s cannot be opened (no X server answers there).\n",
                      name.left(200).constData());
@@ -320,7 +393,7 @@ void ClientStartup::SayEndOnTerminal()
                          QByteArrayLiteral("QX-Kavrin: the end was cut short: its time ran out (exit status 3)."));
     StopSignals::SetLine(StopSignals::kSecondStop,
                          QByteArrayLiteral("QX-Kavrin: the end was cut short by a second stop (exit status 3)."));
-    QByteArray display = qgetenv("DISPLAY");
+    QByteArray display = g_displayName.isEmpty() ? qgetenv("DISPLAY") : g_displayName;
     display = display.isEmpty() ? QByteArrayLiteral("display") : QByteArrayLiteral("display ") + display.left(100);
     StopSignals::SetLine(StopSignals::kDisplayGone,
                          "QX-Kavrin: the " + display + " went away; the client writes its settings and ends.");
@@ -332,6 +405,7 @@ int ClientStartup::Run()
     // then, the client ends within the limit, and at once on a second stop.
     WatchEnding();
     PrepareProcess();
+    NoteEndInLog();
     BringUpServices();
     int code = 0;
     {
@@ -374,6 +448,11 @@ int ClientStartup::RunWindow(VextraClient& window)
     // A stop during the first login dialog may have closed the window already.
     const int code = window.HasStopped() ? 0 : QApplication::exec();
     SysPort::InnerExitGuard::Disarm();
+    // The display went away while the client ended in order (the launcher killed with it): the
+    // log says so, as when the display's loss ended the client.
+    if (SysPort::StopSignals::DisplayWentAway())
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "<%d>\t<%s>,the display went away while the client ended",
+                       __LINE__, "ClientStartup::RunWindow");
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
     const bool tornDown = TearDownServices(window.EndWaitLeftMs());
     // An end that left work undone (the cameras not logged out, a worker still running) is no

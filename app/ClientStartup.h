@@ -64,6 +64,8 @@ public:
     // The ending's watch: an end lasts at most its limit, also when the display goes away
     // under a GUI thread that waits on a camera.
     static void WatchEnding();
+    // Where the watch notes an end it cuts short by itself: the text log, once its folder is made.
+    static void NoteEndInLog();
     // The ending's lines for the terminal: a stop begun (and what a second Ctrl+C does), an end
     // cut short and why, the display gone.
     static void SayEndOnTerminal();
@@ -71,6 +73,12 @@ public:
     // answers; when it does not, says so on the terminal (Qt would abort). Only for the X11
     // platform; true for any other.
     static bool DisplayOpens(int argc, char* argv[]);
+    // Right after DisplayOpens, before the application object: the display lost from now until
+    // the first window (Qt's abort where it cannot connect any more, its exit() where the
+    // connection breaks) ends the client with its own line and a lost display's status.
+    static void WatchDisplayAtStart(int argc, char* argv[]);
+    // The last work of a display lost during the start: said, in the log once that is up.
+    static void EndDisplayLostAtStart(int status);
     // The exit status of a display lost or not opened.
     static constexpr int kDisplayLostStatus = 1;
 

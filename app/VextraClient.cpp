@@ -208,6 +208,10 @@ bool VextraClient::Init()
 QString VextraClient::SharedDataNotice()
 {
     QStringList parts;
+    // No camera can be found without the cameras' plug-in: the first thing the user learns.
+    const QString plugin = YdControlManager::LoadFailureText();
+    if (!plugin.isEmpty())
+        parts << plugin;
     if (ClientDataLock::HeldElsewhere()) {
         parts << tr("Another QX-Kavrin window is using this user's settings and data (%1, %2).\nThis window writes none "
                     "of them, so as not to undo that window's changes: settings and remembered logins changed here count "

@@ -20,6 +20,8 @@ int main(int argc, char* argv[])
     // Qt would abort where its display does not answer: said, and the status of a display lost.
     if (!ClientStartup::DisplayOpens(argc, argv))
         return ClientStartup::kDisplayLostStatus;
+    // It may still go before Qt has connected, or while the client starts: its own line then.
+    ClientStartup::WatchDisplayAtStart(argc, argv);
     YdApplication app(argc, argv);
     return ClientStartup::Run();
 }

@@ -1,6 +1,7 @@
 #include "YdControlManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QObject>
 #include <QVariant>
 #include <new>
@@ -9,6 +10,7 @@
 #include "YdAnswerTarget.h"
 #include "YdControlPluginInterface.h"
 #include "YdGatedDeviceControl.h"
+#include "YdPluginPath.h"
 #include "YdUtilInteface.h"
 
 // Made while globals are constructed, before main runs.
@@ -57,11 +59,44 @@ void YdControlManager::LoadPlugin()
         return;
     const QString base = m_baseName.isEmpty() ? QStringLiteral("YdControl") : m_baseName;
     const QString path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + base;
-    QObject* root = YdUtilInteface::LoadPluginInstance(path, YdControlPluginInterface_iid);
+    QObject* root = Yd::LoadPluginFile(path, YdControlPluginInterface_iid, &m_failureFile, &m_failureReason);
     if (root != nullptr) {
+        m_failureFile.clear();
+        m_failureReason.clear();
         m_pluginRoot.store(root);
         m_plugin.store(static_cast<YdControlPluginInterface*>(root->qt_metacast(YdControlPluginInterface_iid)));
     }
+}
+
+QString YdControlManager::LoadFailureFile()
+{
+    std::lock_guard<std::mutex> lock(m_loadMutex);
+    return m_failureFile;
+}
+
+QString YdControlManager::LoadFailureReason()
+{
+    std::lock_guard<std::mutex> lock(m_loadMutex);
+    return m_failureReason;
+}
+
+QString YdControlManager::LoadFailureText()
+{
+    YdControlManager* manager = Instance();
+    if (manager == nullptr || manager->m_plugin.load() != nullptr)
+        return QString();
+    const QString file = manager->LoadFailureFile();
+    if (file.isEmpty())
+        return QString();
+    QString reason = manager->LoadFailureReason();
+    if (reason == QLatin1String("the file is missing"))
+        reason = QCoreApplication::translate("YdControlManager", "the file is missing");
+    else if (reason == QLatin1String("it is another kind of plug-in"))
+        reason = QCoreApplication::translate("YdControlManager", "it is another kind of plug-in");
+    return QCoreApplication::translate("YdControlManager",
+                                       "The cameras' plug-in could not be loaded: %1 (%2).\nNo camera can be found "
+                                       "or logged in until the client is started with it.")
+        .arg(QDir::toNativeSeparators(file), reason);
 }
 
 QString YdControlManager::SavedDataInUse()

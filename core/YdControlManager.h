@@ -25,6 +25,12 @@ public:
     // Loads the plug-in once; a failed load is tried again at the next call.
     void LoadPlugin();
     YdControlPluginInterface* GetPlugin();
+    // Why the last load failed: the library looked for and the reason (English); empty once loaded.
+    QString LoadFailureFile();
+    QString LoadFailureReason();
+    // The same for the user, in the client's language: that no camera can be found or logged
+    // in, which file and why. Empty while the plug-in is loaded (or none was tried).
+    static QString LoadFailureText();
     // The cameras' data folder when the plug-in found it held by another client (its changes to
     // the cameras then stay in this process); empty otherwise, also for a plug-in that keeps none.
     QString SavedDataInUse();
@@ -67,4 +73,6 @@ private:
     std::mutex m_mutex;     // guards m_devices and m_noSession
     std::mutex m_loadMutex; // guards loading and m_baseName
     QString m_baseName;
+    QString m_failureFile;
+    QString m_failureReason;
 };

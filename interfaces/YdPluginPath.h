@@ -16,4 +16,7 @@ YDIF_EXPORT QString PluginFilePath(const QString& baseName);
 YDIF_EXPORT QObject* LoadPlugin(const QString& baseName, const char* iid);
 // Same with a full path (no suffix needed).
 YDIF_EXPORT QObject* LoadPluginFile(const QString& filePath, const char* iid);
+// Same; when it fails, file names the library looked for and why says why it was not loaded
+// (in English: the file missing, the system's refusal, another kind of plug-in).
+YDIF_EXPORT QObject* LoadPluginFile(const QString& filePath, const char* iid, QString* file, QString* why);
 }

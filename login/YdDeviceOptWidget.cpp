@@ -634,6 +634,8 @@ void YdDeviceOptWidget::LogoutOfflineDevice(int nCameraID)
 
 void YdDeviceOptWidget::OnLoginBtnClicked(QTreeWidgetItem* pItem)
 {
+    if (YdLoginOptWidget::SaidPluginMissing(this))
+        return;
     QEB_STRUCT_DEVICE_INFO record;
     if (pItem == nullptr || !GetDeviceInfo(pItem->data(0, YdDeviceTree::RoleIndex).toInt(), &record))
         return;
@@ -757,6 +759,8 @@ void YdDeviceOptWidget::ToggleStayTop(QTreeWidgetItem* item)
 
 void YdDeviceOptWidget::OnAddDevBtnClicked()
 {
+    if (YdLoginOptWidget::SaidPluginMissing(this))
+        return;
     if (YdUtilInteface::GetWKTPluginInterface() == nullptr)
         AddRemoteCamera();
     else
@@ -765,7 +769,7 @@ void YdDeviceOptWidget::OnAddDevBtnClicked()
 
 void YdDeviceOptWidget::OnAddDevMenuClicked(QAction* action)
 {
-    if (action == nullptr)
+    if (action == nullptr || YdLoginOptWidget::SaidPluginMissing(this))
         return;
     if (action->data().toInt() == ActAddRemote)
         AddRemoteCamera();
@@ -908,6 +912,12 @@ void YdDeviceOptWidget::OnAutoLoginWindowEnd()
         AUTO_LOGIN_FAILURE failure;
         failure.strSerialNumber = serial;
         failure.nReason = AUTO_LOGIN_FAILURE::NotFound;
+        // Without the cameras' plug-in no camera could be found: that is the reason.
+        const QString noPlugin = YdControlManager::LoadFailureText();
+        if (!noPlugin.isEmpty()) {
+            failure.nReason = AUTO_LOGIN_FAILURE::Refused;
+            failure.strError = noPlugin;
+        }
         // A camera that is listed was found; one with nothing to log in with is said so.
         const QByteArray key = serial.toUtf8();
         failure.nLoginRole = store != nullptr ? store->GetLastLoginRole(key.constData()) : 1;

@@ -19,6 +19,7 @@
 #include "TVNCustomLoginButton.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
+#include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdLoginThread.h"
@@ -439,6 +440,9 @@ void YdLoginOptWidget::SetControlsEnabled(bool on)
         if (w)
             w->setEnabled(on);
     }
+    // Without the cameras' plug-in there is no camera to choose: Log In stays, to say why.
+    if (!on && m_loginButton && !YdControlManager::LoadFailureText().isEmpty())
+        m_loginButton->setEnabled(true);
     if (m_cameraName)
         m_cameraName->setReadOnly(true);
     StyleFieldIcons(m_cameraName);
@@ -449,6 +453,8 @@ void YdLoginOptWidget::SetControlsEnabled(bool on)
 void YdLoginOptWidget::OnLoginBtnClicked()
 {
     static const char* const kFunction = "YdLoginOptWidget::OnLoginBtnClicked";
+    if (SaidPluginMissing(this))
+        return;
     if (m_deviceInfo.index() == -1 || !m_loginButton || !m_loginButton->isEnabled() || !m_loginThread) {
         YD_CORE_LOG(5, kFunction, "GetDeviceInfo Failed DevID %d", m_deviceInfo.index());
         return;
@@ -717,6 +723,15 @@ void YdLoginOptWidget::ShowMessage(QWidget* parent, const QString& text, const Q
         TVNCustomMessageBox::simple(parent, detail, text, boxTitle, iconStyle, false);
     else
         TVNCustomMessageBox::simple(parent, text, QString(), boxTitle, iconStyle, false);
+}
+
+bool YdLoginOptWidget::SaidPluginMissing(QWidget* parent)
+{
+    const QString text = YdControlManager::LoadFailureText();
+    if (text.isEmpty())
+        return false;
+    TVNCustomMessageBox::warning(parent, text, tr("Prompt"));
+    return true;
 }
 
 void YdLoginOptWidget::changeEvent(QEvent* event)

@@ -62,6 +62,10 @@ public:
     static void ShowMessage(QWidget* parent, const QString& text, const QString& detail, const QString& title,
                             int iconStyle);
 
+    // Without the cameras' plug-in nothing can be logged in or added: says so over parent (which
+    // file and why) and returns true; false with the plug-in there.
+    static bool SaidPluginMissing(QWidget* parent);
+
     // Called after every successful login of the shown camera with its serial number; the run-data
     // export sits in a library linked after this one, so the program registers it here.
     using LoginSucceededHook = void (*)(const QString& serialNumber);

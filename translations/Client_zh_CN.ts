@@ -4613,4 +4613,21 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
         </translation>
     </message>
 </context>
+<context>
+    <name>YdControlManager</name>
+    <message>
+        <source>the file is missing</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>it is another kind of plug-in</source>
+        <translation>它是另一种插件</translation>
+    </message>
+    <message>
+        <source>The cameras&apos; plug-in could not be loaded: %1 (%2).
+No camera can be found or logged in until the client is started with it.</source>
+        <translation>无法加载相机插件：%1（%2）。
+在带着该插件重新启动客户端之前，无法查找或登录任何相机。</translation>
+    </message>
+</context>
 </TS>

@@ -16,7 +16,12 @@ export WKTAppPlugin="$BIN/wkt"
 export YDSIM_DATA="${YDSIM_DATA:-$HOME/.local/share/QX-Kavrin/simulated-cameras}"
 # Set below for the client this script starts and waits for; never one from outside.
 unset QXK_LAUNCHER_PID
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
+# A display named on the command line (-display :N, as Qt takes it) is the one the client goes to.
+namedDisplay=
+for arg in "$@"; do
+  case "$arg" in -display|--display) namedDisplay=1 ;; esac
+done
+if [ -n "$namedDisplay" ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLATFORM:-}" ]; then
   exec "$BIN/QX-Kavrin" "$@"
 fi
 

@@ -130,8 +130,15 @@ const char* signalName(int sig)
     }
 }
 
+std::atomic<CrashHandler::DisplayLost> g_displayLost{nullptr};
+std::atomic<int> g_displayLostStatus{1};
+
 void onFatalSignal(int sig, siginfo_t* info, void*)
 {
+    if (CrashHandler::DisplayLost lost = g_displayLost.load()) {
+        if (g_inHandler.load() == 0 && lost())
+            ::_exit(g_displayLostStatus.load());
+    }
     // A second fatal signal while reporting: just die.
     if (g_inHandler.fetch_add(1) == 0) {
         char st[16];
@@ -231,6 +238,12 @@ bool CrashHandler::Install(const QString& dumpDir, const QString& appName, const
     std::set_terminate(&onTerminate);
     g_installed = true;
     return true;
+}
+
+void CrashHandler::EndQuietlyAfter(DisplayLost lost, int status)
+{
+    g_displayLostStatus = status;
+    g_displayLost = lost;
 }
 
 bool CrashHandler::IsInstalled()

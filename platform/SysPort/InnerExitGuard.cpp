@@ -32,6 +32,12 @@ void InnerExitGuard::Arm(LastWork lastWork)
     g_armed = true;
 }
 
+void InnerExitGuard::ArmForStart(LastWork lastWork)
+{
+    g_lastWork = lastWork;
+    g_armed = true;
+}
+
 void InnerExitGuard::Disarm()
 {
     g_armed = false;

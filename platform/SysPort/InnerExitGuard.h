@@ -15,6 +15,10 @@ class SYSPORT_EXPORT InnerExitGuard
 public:
     using LastWork = void (*)(int status);
     static void Arm(LastWork lastWork);
+    // Armed for the start, before the plug-ins are loaded: exit() is left as it is (its handlers
+    // registered later would run first), and only EndNow ends the process with the last work. A
+    // later Arm takes exit() over.
+    static void ArmForStart(LastWork lastWork);
     static void Disarm();
     // While armed: the last work, then the process ends at once with status; else nothing. For
     // the moment an inner exit is known to come, before exit() runs the handlers registered

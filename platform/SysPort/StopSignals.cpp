@@ -1,9 +1,11 @@
 #include "StopSignals.h"
 
+#include "OwnFile.h"
 #include "PipeSignal.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QX11Info>
 
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -43,6 +46,10 @@ std::atomic<bool> g_watchEndNow{false};
 std::atomic<bool> g_watchWorkTaken{false};
 std::atomic<bool> g_endNoted{false};
 constexpr unsigned char kWatchBeginByte = 0;
+// The display went away: the end begins, but nobody asked for it, so the first stop signal after
+// it is no second stop (the launcher killed takes the display and sends its HUP at once).
+constexpr unsigned char kWatchDisplayGoneByte = 255;
+std::atomic<bool> g_displayWentAway{false};
 // Part of the limit left for the last work and the end once the watch has decided: the GUI
 // thread's answer, its last work, and a moment for the exit itself.
 constexpr int kWatchReserveMs = StopSignals::kGuiAnswerMs + StopSignals::kLastWorkMs + 300;
@@ -57,13 +64,18 @@ std::atomic<int> g_watchState{kUnarmed};
 xcb_connection_t* volatile g_displayConnection = nullptr;
 int g_displayFd = -1;
 
-// The note of an end cut short: path and line made ready beforehand, the local time's offset for
-// its time stamp.
-char g_notePath[PATH_MAX] = {};
+// The note of an end cut short: the log's folder (trusted and opened beforehand) and the file's
+// name in it, the line made ready, the local time's offset for its time stamp.
+int g_noteFolder = -1;
+char g_noteName[NAME_MAX + 1] = {};
 char g_noteText[256] = {};
 std::atomic<bool> g_noteSet{false};
 std::atomic<bool> g_noteClaimed{false};
 std::atomic<long> g_noteUtcOffset{0};
+// The note is written by a thread of its own, started beforehand: the watch gives it kNoteMs and
+// ends the process whether it is done or not (a file on a disk that does not answer).
+int g_notePipe[2] = {-1, -1};
+constexpr int kNoteMs = 300;
 
 // The lines for the terminal (standard error), made ready beforehand, each said once: written by
 // the watching thread with a plain write.
@@ -206,14 +218,21 @@ char* putLocalTime(char* out)
     return putNumber(out, now.tv_nsec / 1000000, 3);
 }
 
-// From the watching thread while the GUI thread may hold any lock: open, write and close only.
+// From the note's thread while the GUI thread may hold any lock: system calls only. The file is
+// opened in its folder without waiting (a named pipe there refuses at once) and without following
+// a link; only a regular file of this user, written by nobody else, takes the line.
 void writeNote()
 {
-    if (!g_noteSet.load(std::memory_order_acquire))
-        return;
-    const int fd = ::open(g_notePath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::openat(g_noteFolder, g_noteName,
+                            O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
+    struct stat file = {};
+    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || file.st_uid != ::geteuid()
+        || (file.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::close(fd);
+        return;
+    }
     char line[sizeof g_noteText + 32];
     char* end = putLocalTime(line);
     *end++ = ' ';
@@ -223,6 +242,31 @@ void writeNote()
     *end++ = '\n';
     [[maybe_unused]] const ssize_t written = ::write(fd, line, size_t(end - line));
     ::close(fd);
+}
+
+void noteLoop()
+{
+    pollfd asked = {g_notePipe[1], POLLIN, 0};
+    while (::poll(&asked, 1, -1) != 1) {
+    }
+    writeNote();
+    writeWatchByte(g_notePipe[1], 1);
+    parkForGood();
+}
+
+// The note written, or kNoteMs gone by: whichever comes first.
+void noteWithin()
+{
+    if (!g_noteSet.load(std::memory_order_acquire))
+        return;
+    writeWatchByte(g_notePipe[0], 1);
+    pollfd done = {g_notePipe[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNoteMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || ::poll(&done, 1, int(left.count())) != -1 || errno != EINTR)
+            return;
+    }
 }
 
 [[noreturn]] void endFromWatch(bool bySecondStop)
@@ -247,7 +291,7 @@ void writeNote()
     // The GUI thread is stuck, maybe inside a lock of the log or of Qt, or its last work did not
     // end: the note, unless that work wrote its own.
     if (!g_endNoted.load())
-        writeNote();
+        noteWithin();
     ::_exit(g_watchStatus.load());
 }
 
@@ -281,6 +325,9 @@ void watchLoop()
         begun = true;
         deadline = Clock::now() + std::chrono::milliseconds(qMax(0, g_watchLimitMs.load() - kWatchReserveMs));
     };
+    // Whether a stop (a stop signal, the window's Exit) has been given: only a stop after one is
+    // a second stop.
+    bool stopGiven = false;
     bool displayWatched = g_displayFd >= 0;
     for (;;) {
         int timeoutMs = -1;
@@ -299,6 +346,7 @@ void watchLoop()
         if (displayWatched && readable[1].revents != 0 && !displayStillThere(readable[1].revents)) {
             // Like a stop: the GUI thread may never learn of it.
             displayWatched = false;
+            g_displayWentAway = true;
             sayLine(StopSignals::kDisplayGone);
             begin();
         }
@@ -307,12 +355,19 @@ void watchLoop()
         unsigned char bytes[64];
         const ssize_t count = ::read(g_watchPipe[1], bytes, sizeof bytes);
         for (ssize_t i = 0; i < count; ++i) {
+            const unsigned char byte = bytes[i];
+            const bool signal = byte != kWatchBeginByte && byte != kWatchDisplayGoneByte;
+            if (byte == kWatchDisplayGoneByte)
+                g_displayWentAway = true;
             if (!begun) {
-                if (bytes[i] != kWatchBeginByte)
+                if (signal)
                     sayLine(StopSignals::kEnding);
                 begin();
-            } else if (bytes[i] != kWatchBeginByte) {
+                stopGiven = byte != kWatchDisplayGoneByte;
+            } else if (signal && stopGiven) {
                 endFromWatch(true);   // a further stop signal
+            } else if (byte != kWatchDisplayGoneByte) {
+                stopGiven = true;   // the first stop, after the display went away
             }
         }
     }
@@ -386,13 +441,25 @@ bool StopSignals::WatchDisplay()
 
 void StopSignals::NoteEndIn(const QString& path, const QByteArray& line)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty() || size_t(name.size()) >= sizeof g_notePath || size_t(line.size()) >= sizeof g_noteText
+    const QFileInfo file(path);
+    const QByteArray name = QFile::encodeName(file.fileName());
+    if (name.isEmpty() || size_t(name.size()) >= sizeof g_noteName || size_t(line.size()) >= sizeof g_noteText
         || g_noteClaimed.exchange(true))
         return;
-    ::memcpy(g_notePath, name.constData(), size_t(name.size()) + 1);
+    // The folder is trusted now, while it may be looked at; the note opens the file in it.
+    QString refusal;
+    const int folder = OwnFile::OpenFolder(file.absolutePath(), false, &refusal);
+    if (folder < 0 || !makeStopPipe(g_notePipe)) {
+        if (folder >= 0)
+            ::close(folder);
+        return;
+    }
+    ::fcntl(folder, F_SETFD, ::fcntl(folder, F_GETFD) | FD_CLOEXEC);
+    g_noteFolder = folder;
+    ::memcpy(g_noteName, name.constData(), size_t(name.size()) + 1);
     ::memcpy(g_noteText, line.constData(), size_t(line.size()) + 1);
     g_noteUtcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    std::thread(noteLoop).detach();
     g_noteSet.store(true, std::memory_order_release);
 }
 
@@ -425,6 +492,18 @@ void StopSignals::BeginEnd()
 {
     if (g_watching.load())
         writeWatchByte(g_watchPipe[0], kWatchBeginByte);
+}
+
+void StopSignals::BeginEndDisplayGone()
+{
+    g_displayWentAway = true;
+    if (g_watching.load())
+        writeWatchByte(g_watchPipe[0], kWatchDisplayGoneByte);
+}
+
+bool StopSignals::DisplayWentAway()
+{
+    return g_displayWentAway.load();
 }
 
 void StopSignals::EndDone()

@@ -75,11 +75,18 @@ public:
     static bool WatchDisplay();
     // How the watching thread notes an end it cuts short without the GUI thread: the time stamp
     // and line (one line, under 256 bytes) appended to this file (the log) with plain system
-    // calls. The first call counts.
+    // calls. Its folder is trusted and opened now (OwnFile); the file is then opened without
+    // waiting or following a link, only a regular file of the user's takes the line, and the
+    // note gets a bounded time: no file there can hold the end. The first call counts.
     static void NoteEndIn(const QString& path, const QByteArray& line);
     // The program begins to end by other means (the window's Exit): the limit runs from now, and
     // a stop signal from now on ends it at once. Any thread; nothing without the watch.
     static void BeginEnd();
+    // The display went away (the program learnt it itself): the limit runs from now, as with
+    // BeginEnd, but nobody gave a stop, so the first stop signal after it is no second one.
+    static void BeginEndDisplayGone();
+    // The display went away, as the watch or BeginEndDisplayGone learnt it.
+    static bool DisplayWentAway();
     // The orderly end is over (the program's own work is done, only the process's exit is left):
     // from now the watch does nothing, whatever the process's tear-down takes. When it has already
     // decided to end the process, this waits for that end and never returns.

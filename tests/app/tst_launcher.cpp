@@ -1,11 +1,14 @@
 #include <QtTest>
 
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -137,6 +140,110 @@ bool xdo(const Run& run, const QStringList& arguments, QByteArray* output = null
     if (output != nullptr)
         *output = tool.readAllStandardOutput();
     return true;
+}
+
+// A virtual display of the test's own, on a free number (Xvfb picks it); extra arguments for
+// the server (an authorization file).
+struct OwnDisplay
+{
+    QProcess server;
+    QString name;
+
+    bool start(const QStringList& extra = {})
+    {
+        server.start(QStringLiteral("Xvfb"), QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                         QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                                 + extra);
+        if (!server.waitForStarted(30000))
+            return false;
+        QByteArray number;
+        for (QDeadlineTimer deadline(30000); !number.contains('\n') && !deadline.hasExpired();) {
+            server.waitForReadyRead(200);
+            number += server.readAllStandardOutput();
+        }
+        name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        return number.contains('\n');
+    }
+    void stop()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(10000);
+        }
+    }
+    ~OwnDisplay()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(10000);
+        }
+    }
+};
+
+// A display number no server uses (no socket, no lock), from 990 on; 0 when none is free.
+int freeDisplayNumber()
+{
+    for (int number = 990; number < 1000; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return number;
+    }
+    return 0;
+}
+
+// A display that is there for the client's first look at it and gone for every connection after
+// it: the first connection to its socket is passed on to a real server, each later one is closed
+// at once, as a server killed right after the client's look.
+class GoneAfterOneLook : public QObject
+{
+public:
+    QLocalServer server;
+    QString serverSocket;
+
+    bool listen(int number, const QString& realDisplay)
+    {
+        serverSocket = QStringLiteral("/tmp/.X11-unix/X") + realDisplay.mid(1);
+        connect(&server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* client = server.nextPendingConnection()) {
+                if (m_connections++ > 0) {
+                    client->abort();
+                    client->deleteLater();
+                    continue;
+                }
+                auto* real = new QLocalSocket(client);
+                real->connectToServer(serverSocket);
+                connect(client, &QLocalSocket::readyRead, real, [client, real] { real->write(client->readAll()); });
+                connect(real, &QLocalSocket::readyRead, client, [client, real] { client->write(real->readAll()); });
+                connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+            }
+        });
+        return server.listen(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+    }
+    int connections() const { return m_connections; }
+
+private:
+    int m_connections = 0;
+};
+
+// An authorization file as the X server reads it (-auth): one entry with a cookie the client
+// does not have, so that the server refuses it.
+bool writeServerCookie(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    auto field = [&file](const QByteArray& bytes) {
+        const char size[2] = {char(bytes.size() >> 8), char(bytes.size() & 0xff)};
+        file.write(size, 2);
+        file.write(bytes);
+    };
+    const char family[2] = {char(0x01), char(0x00)};   // FamilyLocal
+    file.write(family, 2);
+    field(QSysInfo::machineHostName().toLatin1());
+    field("0");
+    field("MIT-MAGIC-COOKIE-1");
+    field(QByteArray::fromHex("00112233445566778899aabbccddeeff"));
+    return file.flush();
 }
 
 } // namespace
@@ -592,16 +699,48 @@ private slots:
 
     // The launcher killed for good (KILL, no stop passed on): its virtual display goes with it,
     // and the client ends too, in order (no crash, its settings written), leaving its folders free.
+    // Its HUP and its display's loss come at once: one end, never "cut short by a second stop",
+    // and the log says what happened. A few runs: the two come in either order.
+    void endsWithItsLauncherKilled_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        for (int i = 1; i <= 3; ++i)
+            QTest::addRow("run %d", i) << false;
+        QTest::newRow("logged in") << true;
+    }
     void endsWithItsLauncherKilled()
     {
+        QFETCH(bool, loggedIn);
         Run run;
         QVERIFY(run.dir.isValid());
         QVERIFY2(start(run), run.out + run.err);
+        if (loggedIn)
+            QVERIFY(logIn(run));
+        const QString settings = run.dataDir() + QStringLiteral("/program/LocalConfig.ini");
+        QFile::remove(settings);
         ::kill(pid_t(run.launcher.processId()), SIGKILL);
         QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.displayPid); }, 30000), "the virtual display did not end");
         QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.clientPid); }, 30000), "the client did not end");
+        // The client's standard error is the launcher's: read once the client is gone.
+        QVERIFY(finish(run));
         QVERIFY2(crashReports(run.dataDir()).isEmpty(), qPrintable(crashReports(run.dataDir()).join(' ')));
-        QVERIFY(!QDir(run.dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        // Its settings were written as it ended.
+        QVERIFY2(QFileInfo(settings).size() > 0, qPrintable(settings));
+        // Nobody gave a second stop, and the end was not cut short.
+        QVERIFY2(!run.err.contains(kSecondStopLine) && !run.err.contains(kTimeRanOutLine), run.err.constData());
+        QFile log(run.dataDir() + QStringLiteral("/user/Log/QX-Kavrin.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(!logged.contains("the end was cut short"), logged.right(2000).constData());
+        // The display's loss, when the terminal heard of it, is in the log too.
+        if (run.err.contains("went away"))
+            QVERIFY2(logged.contains("the display went away"), logged.right(2000).constData());
+        // Its folders are free: the locks a next start takes are to be had.
+        for (const QString& folder : {run.dataDir() + QStringLiteral("/program"), run.dataDir() + QStringLiteral("/user")}) {
+            QFile lock(folder + QStringLiteral("/.in-use"));
+            QVERIFY2(lock.open(QIODevice::ReadWrite), qPrintable(lock.fileName()));
+            QVERIFY2(::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0, qPrintable(lock.fileName()));
+        }
     }
 
     // DISPLAY names a display no server answers on: the client says so and ends with a lost
@@ -634,6 +773,140 @@ private slots:
         QCOMPARE(err.trimmed(), QStringLiteral("QX-Kavrin: the display :%1 cannot be opened (no X server answers there).")
                                     .arg(number)
                                     .toLatin1());
+    }
+
+    // A server that answers but refuses the client (it lacks the server's cookie) is said as
+    // such, with the server's reason, not as a display nobody answers on.
+    void saysADisplayRefusesTheClient()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString cookies = dir.filePath(QStringLiteral("server-auth"));
+        QVERIFY(writeServerCookie(cookies));
+        OwnDisplay display;
+        QVERIFY2(display.start({QStringLiteral("-auth"), cookies}), "Xvfb started");
+        QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), display.name);
+        // No cookie of the client's own.
+        env.insert(QStringLiteral("XAUTHORITY"), dir.filePath(QStringLiteral("no-cookies")));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("QXK_DATA_DIR"), dir.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("YDSIM_DATA"), dir.path() + QStringLiteral("/sim"));
+        launcher.setProcessEnvironment(env);
+        launcher.start(launcherPath(), QStringList());
+        QVERIFY(launcher.waitForFinished(60000));
+        const QByteArray err = launcher.readAllStandardError();
+        QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launcher.exitCode(), 1);
+        const QRegularExpression said(QStringLiteral("^QX-Kavrin: the display %1 cannot be opened: its X server refused "
+                                                     "the connection \\(.+\\)\\.$")
+                                          .arg(QRegularExpression::escape(display.name)));
+        QVERIFY2(said.match(QString::fromLocal8Bit(err.trimmed())).hasMatch(), err.constData());
+    }
+
+    // "-display :N" with DISPLAY unset: the client goes to :N, and the launcher brings up no
+    // virtual display of its own nor tells the user to look at one.
+    void goesToTheDisplayNamedOnItsCommandLine()
+    {
+        OwnDisplay display;
+        QVERIFY2(display.start(), "Xvfb started");
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("TMPDIR"), run.dir.path());
+        env.insert(QStringLiteral("HOME"), run.dir.path() + QStringLiteral("/home"));
+        env.insert(QStringLiteral("QXK_DATA_DIR"), run.dataDir());
+        env.insert(QStringLiteral("YDSIM_DATA"), run.dir.path() + QStringLiteral("/sim"));
+        QDir().mkpath(run.dir.path() + QStringLiteral("/home"));
+        run.launcher.setProcessEnvironment(env);
+        run.launcher.start(launcherPath(), {QStringLiteral("-display"), display.name});
+        QVERIFY(run.launcher.waitForStarted(30000));
+        run.display = display.name;
+        // Its windows come up on :N.
+        auto shown = [&run] {
+            QByteArray ids;
+            return xdo(run, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                             QStringLiteral("QX-Kavrin")},
+                       &ids)
+                && !ids.trimmed().isEmpty();
+        };
+        QVERIFY2(QTest::qWaitFor(shown, 120000), "no window of the client on the display named");
+        // The launcher made way for the client: it is the client's process.
+        run.clientPid = run.launcher.processId();
+        QCOMPARE(childNamed(run.clientPid, "Xvfb"), qint64(0));
+        ::kill(pid_t(run.clientPid), SIGTERM);
+        QVERIFY(finish(run));
+        QCOMPARE(run.launcher.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.launcher.exitCode(), 0);
+        QVERIFY2(!run.out.contains("virtual display") && !run.out.contains("No display found"), run.out.constData());
+    }
+
+    // The display lost at any moment of the start ends the client with its own line and a lost
+    // display's status, never Qt's abort ("could not connect to display ... Reinstalling the
+    // application may fix this problem") or a crash: right after the client's first look at it
+    // (before Qt connects), and at times during the start (ms after the launch).
+    void endsWithItsOwnLineWhenTheDisplayGoesDuringTheStart_data()
+    {
+        QTest::addColumn<int>("afterMs");   // -1: right after the client's first look
+        QTest::newRow("right after the client's look, before Qt connects") << -1;
+        for (int ms : {300, 700, 1000, 1250, 1500})
+            QTest::addRow("%d ms after the launch", ms) << ms;
+    }
+    void endsWithItsOwnLineWhenTheDisplayGoesDuringTheStart()
+    {
+        QFETCH(int, afterMs);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        OwnDisplay display;
+        QVERIFY2(display.start(), "Xvfb started");
+        GoneAfterOneLook gone;
+        QString name = display.name;
+        if (afterMs < 0) {
+            const int number = freeDisplayNumber();
+            QVERIFY(number > 0);
+            QVERIFY2(gone.listen(number, display.name), qPrintable(gone.server.errorString()));
+            name = QStringLiteral(":%1").arg(number);
+        }
+        QProcess client;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("DISPLAY"), name);
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.path());
+        env.insert(QStringLiteral("QXK_DATA_DIR"), dir.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("YDSIM_DATA"), dir.path() + QStringLiteral("/sim"));
+        client.setProcessEnvironment(env);
+        // No core file of an abort left in the build folder.
+        client.setWorkingDirectory(dir.path());
+        client.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -c 0; exec \"$0\""),
+                                            QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin")});
+        QVERIFY(client.waitForStarted(30000));
+        if (afterMs >= 0) {
+            QTest::qWait(afterMs);   // the moment is what the row is about
+            display.stop();
+        }
+        QVERIFY2(QTest::qWaitFor([&client] { return client.state() == QProcess::NotRunning; }, 60000),
+                 "the client did not end");
+        const QByteArray err = client.readAllStandardError();
+        QVERIFY2(client.exitStatus() == QProcess::NormalExit, err.constData());
+        QVERIFY2(client.exitCode() == 1, qPrintable(QString::number(client.exitCode()) + QLatin1Char(' ') + err));
+        if (afterMs < 0)
+            QVERIFY2(gone.connections() >= 2, "Qt's connection came after the client's look");
+        const QStringList lines = QString::fromLocal8Bit(err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList ownLines = {
+            QStringLiteral("QX-Kavrin: the display %1 went away; the client writes its settings and ends.").arg(name),
+            QStringLiteral("QX-Kavrin: the display %1 cannot be opened (no X server answers there).").arg(name)};
+        QVERIFY2(lines.size() == 1 && ownLines.contains(lines.first()), err.constData());
+        QVERIFY2(crashReports(dir.path() + QStringLiteral("/data")).isEmpty(),
+                 qPrintable(crashReports(dir.path() + QStringLiteral("/data")).join(' ')));
     }
 
     // How to look at the virtual display: the command, and where the tools for it come from

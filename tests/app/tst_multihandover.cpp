@@ -304,8 +304,10 @@ private slots:
         QCOMPARE(code, 7);
     }
 
-    // No camera logged in: the title bar's Camera Monitoring opens the monitor all the same (its
-    // Camera Management logs cameras in), after every way of having none.
+    // No camera logged in: the title bar's Camera Monitoring opens the monitor all the same, and
+    // its Camera Management logs a camera in there, after every way of having none, each as a
+    // user gets there (the first start's login dialog closed, Log Out, an Operator's monitor
+    // closed by its title bar).
     void monitorOpensWithoutACamera_data()
     {
         QTest::addColumn<QString>("before");
@@ -325,10 +327,20 @@ private slots:
             return YdControlManager::Instance()->GetDeviceIndexList().isEmpty() && w.isVisible() && !monitor->isVisible()
                    && !TVNCustomLoadingDialog::isLoading(0);
         };
-        if (before == QLatin1String("logout")) {
+        if (before == QLatin1String("none")) {
+            // The login dialog of the start, closed by its x.
+            bool shown = false;
+            TVNCustomTest::PushExecAnswer([&shown](TVNCustomMainWindow* dialog) {
+                shown = dialog->isVisible();
+                return 0;
+            });
+            w.ShowLoginWindow();
+            QVERIFY2(shown, "the login dialog of the start");
+        } else if (before == QLatin1String("logout")) {
             QVERIFY(SimCameras::Login(1, QStringLiteral("Admin")));
             w.OnSigLogin(1);
-            w.OnSigLogOutCamera();
+            // The run page's Log Out, as it asks the main window.
+            YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
         } else if (before == QLatin1String("operator")) {
             QVERIFY(SimCameras::Login(1, QStringLiteral("Operator")));
             w.OnSigLogin(1);
@@ -339,6 +351,10 @@ private slots:
         QVERIFY(w.ToolButton(VextraClient::BtnMonitoring)->isEnabled());
         QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
         QTRY_VERIFY2_WITH_TIMEOUT(monitor->isVisible() && !w.isVisible(), "the monitor", 20000);
+        QCOMPARE(GridCells(monitor), (QMap<CeilIndex, int>{}));
+        // Its Camera Management logs a camera in: the monitor is of use without one before.
+        QVERIFY2(LogInOrOutFromTheList(monitor->CameraManager(), 2), "a login in the monitor's Camera Management");
+        QVERIFY(YdControlManager::Instance()->GetDevice(2) != nullptr);
         QVERIFY(monitor->close());
         QTRY_VERIFY2_WITH_TIMEOUT(w.isVisible(), "the main window back", 20000);
     }

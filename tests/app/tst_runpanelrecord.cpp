@@ -6,6 +6,7 @@
 #include "helpers/MainWindowLogin.h"
 #include "IYdListen.h"
 #include "RunInfoWidget.h"
+#include "YdMultiClient.h"
 #include "YfRenderWidget.h"
 
 using namespace MainWindowLogin;
@@ -139,6 +140,8 @@ private slots:
         QTest::newRow("login window, the same camera again") << "relogin";
         QTest::newRow("Switch Role") << "switch role";
         QTest::newRow("camera box") << "camera box";
+        // Back from Camera Monitoring, where the camera counted on.
+        QTest::newRow("back from the monitor") << "monitor";
     }
     void cameraBecomingCurrentShowsItsRecord()
     {
@@ -196,6 +199,18 @@ private slots:
             QVERIFY(withLoginPanel(w, [](YdLoginOptWidget* panel) { logIn(panel, QStringLiteral("admin123")); }, first)
                     == first);
             QVERIFY(QXK_WAIT_FOR(YdUtilInteface::GetCurrentCameraIndex() == first, "the camera current again", 20000));
+        } else if (way == "monitor") {
+            QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+            YdMultiClient* monitor = w.MultiClient();
+            QVERIFY(QXK_WAIT_FOR(monitor->isVisible() && !w.isVisible(), "the monitor", 20000));
+            // The camera counts on meanwhile, as a cell's Run Once makes it.
+            const qint64 counted = qint64(recordOf(first).nTotalNum);
+            IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(first);
+            QVERIFY(camera != nullptr && camera->RunOnce());
+            QVERIFY(QXK_WAIT_FOR(qint64(recordOf(first).nTotalNum) > counted, "the frame counted in the monitor", 20000));
+            QVERIFY(monitor->close());
+            QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back", 20000));
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), first);
         } else {
             QVERIFY(switchRoleTo(w, QStringLiteral("Technician"), QStringLiteral("tech1234"), USER_ROLE_TECHNICIAN));
         }

@@ -12,6 +12,7 @@
 #include "SysPortTest.h"
 #include "TVNCustom.h"
 #include "TVNCustomComboBox.h"
+#include "TVNCustomLoginButton.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -19,7 +20,11 @@
 #include "VextraClient.h"
 #include "VextraClientRules.h"
 #include "YdCentralWindow.h"
+#include "YdControlManager.h"
+#include "YdDeviceOptWidget.h"
 #include "YdListenManager.h"
+#include "YdLoginOptWidget.h"
+#include "YdLoginWindow.h"
 #include "YdMessageDefine.h"
 #include "YdMultiClient.h"
 #include "ZRNInterface.h"
@@ -71,6 +76,48 @@ private slots:
         AppFixture::Reset();
     }
     void cleanup() { AppFixture::Reset(); }
+
+    // Runs before the plug-in is loaded: without the cameras' plug-in the start says so over the
+    // login dialog (which file, and why), and Log In and Add Camera say it again instead of doing
+    // nothing.
+    void saysTheCamerasPluginIsMissing()
+    {
+        QVERIFY(YdControlManager::Instance()->GetPlugin() == nullptr);
+        const QString said = YdControlManager::LoadFailureText();
+        QVERIFY2(said.contains(QStringLiteral("NoSuchPlugin")) && said.contains(QStringLiteral("the file is missing")),
+                 qPrintable(said));
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QStringList atStart;
+        QStringList onLogIn;
+        QStringList onAdd;
+        auto texts = [] {
+            QStringList all;
+            for (const TVNCustomTest::MessageRecord& record : TVNCustomTest::Messages())
+                all << record.text + record.text2;
+            TVNCustomTest::ClearMessages();
+            return all;
+        };
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
+            if (!QTest::qWaitFor([] { return !TVNCustomTest::Messages().isEmpty(); }, 20000))
+                QTest::qFail("the start's notice over the login dialog", __FILE__, __LINE__);
+            atStart = texts();
+            YdLoginWindow* login = w.LoginWindow();
+            // No camera to choose, but Log In is there to say why.
+            if (!login->LoginOptWidget()->LoginButton()->isEnabled())
+                QTest::qFail("Log In offered without the plug-in", __FILE__, __LINE__);
+            QTest::mouseClick(login->LoginOptWidget()->LoginButton(), Qt::LeftButton);
+            onLogIn = texts();
+            QTest::mouseClick(login->DeviceOptWidget()->AddButton(), Qt::LeftButton);
+            onAdd = texts();
+            return 0;
+        });
+        w.ShowLoginWindow();
+        QCOMPARE(atStart, QStringList{said});
+        QCOMPARE(onLogIn, QStringList{said});
+        QCOMPARE(onAdd, QStringList{said});
+    }
 
     // Runs before the plug-in is loaded: the monitor, opened and closed without the cameras'
     // plug-in, hands back to the main window (the client ends only by the main window's close:

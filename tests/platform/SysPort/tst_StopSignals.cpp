@@ -9,6 +9,7 @@
 #include <csignal>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +176,55 @@ private slots:
         }
     }
 
+    // The watch's note of an end cut short never waits on what stands at the log's place, and
+    // follows no link there: the end comes within the limit all the same, nothing is written
+    // through the link, and a regular file of the user's still takes the note.
+    void noteWaitsOnNoFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a named pipe") << "fifo";
+        QTest::newRow("a link to a file elsewhere") << "link";
+        QTest::newRow("a file written by others") << "shared";
+    }
+    void noteWaitsOnNoFile()
+    {
+        QFETCH(QString, what);
+        Probe probe;
+        QVERIFY(probe.dir.isValid());
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString target = elsewhere.filePath(QStringLiteral("other.log"));
+        if (what == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(probe.path("log")).constData(), 0600), 0);
+        } else if (what == QLatin1String("link")) {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("kept\n");
+            other.close();
+            QVERIFY(QFile::link(target, probe.path("log")));
+        } else {
+            QFile shared(probe.path("log"));
+            QVERIFY(shared.open(QIODevice::WriteOnly));
+            shared.close();
+            QCOMPARE(::chmod(QFile::encodeName(probe.path("log")).constData(), 0666), 0);
+        }
+        QVERIFY2(probe.start(3000, QStringLiteral("stuck")), "the probe is up");
+        QElapsedTimer clock;
+        clock.start();
+        probe.signal(SIGTERM);
+        QVERIFY2(probe.process.waitForFinished(3000 + 30000), "the probe did not end: its note waits on the log");
+        QCOMPARE(probe.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.process.exitCode(), kCutShort);
+        QVERIFY2(clock.elapsed() <= 3000 + 2000, qPrintable(QString::number(clock.elapsed())));
+        if (what == QLatin1String("link")) {
+            QFile other(target);
+            QVERIFY(other.open(QIODevice::ReadOnly));
+            QCOMPARE(other.readAll(), QByteArray("kept\n"));
+        } else if (what == QLatin1String("shared")) {
+            QCOMPARE(QFileInfo(probe.path("log")).size(), qint64(0));
+        }
+    }
+
     // The same stop passed on twice at once by one sender (`script` passes a TERM on twice,
     // 22 ms apart) is one stop; another signal, another sender, or the same one said again once
     // a person could have seen the first (a second Ctrl+C) is a second one. Steps: a signal this
@@ -254,50 +304,69 @@ private slots:
     // second ends the program at once, however soon after the first, and the terminal says so.
     void typedCtrlCTwiceIsASecondStop()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QByteArray probe = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/sysport_endprobe"));
-        const QByteArray folder = QFile::encodeName(dir.path());
-        int terminal = -1;
-        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            ::execl(probe.constData(), probe.constData(), "120000", folder.constData(), "answers", nullptr);
-            ::_exit(127);
+        // The second key press within the repeat time of the first: the same signal from the same
+        // sender then, which only its coming from the terminal makes a stop of its own. A try
+        // whose second key came later (a loaded machine) shows nothing, and is made again.
+        for (int attempt = 1;; ++attempt) {
+            qint64 apartMs = 0;
+            typeCtrlCTwice(&apartMs);
+            if (QTest::currentTestFailed() || apartMs < SysPort::StopSignals::kRepeatMs - 50)
+                return;
+            if (attempt == 10)
+                QFAIL(qPrintable(QStringLiteral("the second Ctrl+C never came within %1 ms of the first (last %2 ms)")
+                                     .arg(SysPort::StopSignals::kRepeatMs - 50)
+                                     .arg(apartMs)));
         }
-        QByteArray said;
-        auto saidLine = [&](const QByteArray& line) {
-            pollfd readable = {terminal, POLLIN, 0};
-            while (!said.contains(line) && ::poll(&readable, 1, 50) > 0) {
-                char bytes[512];
-                const ssize_t count = ::read(terminal, bytes, sizeof bytes);
-                if (count <= 0)
-                    break;
-                said.append(bytes, int(count));
-            }
-            return said.contains(line);
-        };
-        int status = -1;
-        auto ended = [&] { return ::waitpid(child, &status, WNOHANG) == child; };
-        const auto cleanUp = qScopeGuard([&] {
-            if (status == -1) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-            }
-            ::close(terminal);
-        });
-        QVERIFY2(QTest::qWaitFor([&] { return saidLine("ready"); }, 30000), said.constData());
-        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
-        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: ending"); }, 30000), said.constData());
-        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
-        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: cut short, second stop") && ended(); }, 30000),
-                 qPrintable(QStringLiteral("the second Ctrl+C did not end the program; the terminal: ") + said));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), kCutShort);
     }
 
     // The display goes away while the GUI thread is stuck and cannot learn of it: the watch's own
     // connection does, and the process ends within the limit.
+    // The display gone begins the end, but nobody gave a stop: the stop signal that follows (the
+    // HUP of a launcher killed together with its display) is a first stop, the one after it a
+    // second stop.
+    void aStopAfterTheDisplayIsAFirstStop_data()
+    {
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("one HUP: the limit ends it") << 3000 << 1;
+        QTest::newRow("HUP, then TERM: the second stop ends it") << 120000 << 2;
+    }
+    void aStopAfterTheDisplayIsAFirstStop()
+    {
+        QFETCH(int, limitMs);
+        QFETCH(int, stops);
+        Display display;
+        QVERIFY2(display.start(), "Xvfb started (scripts/install-deps.sh installs it)");
+        Probe probe;
+        QVERIFY2(probe.start(limitMs, QStringLiteral("display"), display.name), "the probe is up");
+        QElapsedTimer clock;
+        clock.start();
+        display.server.terminate();
+        QByteArray said;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         probe.process.waitForReadyRead(20);
+                         said += probe.process.readAllStandardError();
+                         return said.contains("probe: display gone\n");
+                     },
+                     30000),
+                 said.constData());
+        probe.signal(SIGHUP);
+        if (stops == 2) {
+            // Still running: the first stop alone does not end it before its limit.
+            QVERIFY(!probe.process.waitForFinished(500));
+            probe.signal(SIGTERM);
+        }
+        QVERIFY2(probe.process.waitForFinished(30000), "the probe did not end");
+        said += probe.process.readAllStandardError();
+        QCOMPARE(probe.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.process.exitCode(), kCutShort);
+        QCOMPARE(said, stops == 1 ? QByteArray("probe: display gone\nprobe: cut short, time ran out\n")
+                                  : QByteArray("probe: display gone\nprobe: cut short, second stop\n"));
+        if (stops == 1)
+            QVERIFY2(clock.elapsed() >= limitMs - 2000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void endsWithinItsLimitAfterTheDisplay()
     {
         Display display;
@@ -335,6 +404,55 @@ private slots:
     }
 
 private:
+    // Ctrl+C typed in the probe's terminal, and again as soon as it said that it ends; apartMs is
+    // the time between the two key presses.
+    void typeCtrlCTwice(qint64* apartMs)
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray probe = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/sysport_endprobe"));
+        const QByteArray folder = QFile::encodeName(dir.path());
+        int terminal = -1;
+        const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::execl(probe.constData(), probe.constData(), "120000", folder.constData(), "answers", nullptr);
+            ::_exit(127);
+        }
+        QByteArray said;
+        auto saidLine = [&](const QByteArray& line) {
+            pollfd readable = {terminal, POLLIN, 0};
+            while (!said.contains(line) && ::poll(&readable, 1, 50) > 0) {
+                char bytes[512];
+                const ssize_t count = ::read(terminal, bytes, sizeof bytes);
+                if (count <= 0)
+                    break;
+                said.append(bytes, int(count));
+            }
+            return said.contains(line);
+        };
+        int status = -1;
+        auto ended = [&] { return ::waitpid(child, &status, WNOHANG) == child; };
+        const auto cleanUp = qScopeGuard([&] {
+            if (status == -1) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
+            ::close(terminal);
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("ready"); }, 30000), said.constData());
+        QElapsedTimer apart;
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+        apart.start();
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: ending"); }, 30000), said.constData());
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+        *apartMs = apart.elapsed();
+        QVERIFY2(QTest::qWaitFor([&] { return saidLine("probe: cut short, second stop") && ended(); }, 30000),
+                 qPrintable(QStringLiteral("the second Ctrl+C did not end the program; the terminal: ") + said));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), kCutShort);
+    }
+
     QElapsedTimer m_lastSignal;   // since this process last raised or was sent a stop signal
 };
 

@@ -213,6 +213,14 @@ void TstControls::readOnlyLineEditLooksReadOnly()
     const auto ground = [](TVNCustomLineEdit* e) { return e->grab().toImage().pixelColor(e->width() - 6, e->height() / 2); };
     const auto frame = [](TVNCustomLineEdit* e) { return e->grab().toImage().pixelColor(e->width() / 2, 0); };
     QVERIFY2(ground(typed) != ground(shown), qPrintable(ground(shown).name()));
+    // The control: a field to type in takes the accent frame with the keyboard, so an unchanged
+    // frame below is the read-only look, not a frame this test cannot see change.
+    shown->setFocus();
+    QTRY_VERIFY(shown->hasFocus());
+    const QColor typedResting = frame(typed);
+    typed->setFocus();
+    QTRY_VERIFY(typed->hasFocus());
+    QTRY_VERIFY2(frame(typed).name() != typedResting.name(), qPrintable(typedResting.name()));
     const QColor restingFrame = frame(shown);
     shown->setFocus();
     QTRY_VERIFY(shown->hasFocus());
