@@ -44,6 +44,7 @@
 #include "ResultDisplayChoice.h"
 #include "Screen.h"
 #include "VextraClientRules.h"
+#include "YdWriteTicket.h"
 
 void VextraClient::SayWhenLoginGone(std::function<void()> prompt)
 {
@@ -367,10 +368,10 @@ void VextraClient::OnMultiClientCloseDone()
         return;
     m_monitorAfterClose = false;
     // Not inside the monitor's own hiding; and not once the client ends.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, YdWriteTicket::Carried([this] {
         if (!m_closing && !m_stopRequested && !TVNCustom::isEnding())
             OnMultiCameraClicked();
-    });
+    }));
 }
 
 void VextraClient::OnMultiClientClosed()

@@ -1,5 +1,9 @@
 #include "YdWriteTicket.h"
 
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+#include <mutex>
+
 namespace {
 thread_local std::shared_ptr<YdWriteTicket> t_current;
 thread_local bool t_heldBack = false;
@@ -16,6 +20,17 @@ bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QSt
     return true;
 }
 std::atomic<YdWriteTicket::Teller> g_teller{nullptr};
+
+const char kThreadTicket[] = "ydWriteTicket";
+
+// The ticket a worker thread's next run carries, owned by the thread object.
+class ThreadTicket : public QObject
+{
+public:
+    explicit ThreadTicket(QThread* thread) : QObject(thread) {}
+    std::mutex mutex;
+    std::shared_ptr<YdWriteTicket> ticket;
+};
 std::atomic<YdWriteTicket::LoadListener> g_loadListener{nullptr};
 } // namespace
 
@@ -37,6 +52,17 @@ void YdWriteTicket::Renew(const QString& key)
 }
 
 void YdWriteTicket::RenewAll() { Take(YdAnswerTarget::AllCounts()); }
+
+void YdWriteTicket::KeepFrom(const YdWriteTicket& from)
+{
+    QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const auto given = from.m_counts.constFind(it.key());
+        if (given != from.m_counts.constEnd())
+            it.value() = given.value();
+    }
+    Take(counts);
+}
 
 void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts)
 {
@@ -62,6 +88,43 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 }
 
 std::shared_ptr<YdWriteTicket> YdWriteTicket::Current() { return t_current; }
+
+std::shared_ptr<YdWriteTicket> YdWriteTicket::Held()
+{
+    if (!t_current)
+        return nullptr;
+    auto held = std::make_shared<YdWriteTicket>(*t_current);
+    return held;
+}
+
+void YdWriteTicket::Adopt(std::shared_ptr<YdWriteTicket> ticket)
+{
+    t_current = std::move(ticket);
+    t_heldBack = false;
+}
+
+void YdWriteTicket::CarryInto(QThread* thread)
+{
+    if (thread == nullptr)
+        return;
+    auto* holder = dynamic_cast<ThreadTicket*>(thread->property(kThreadTicket).value<QObject*>());
+    if (holder == nullptr) {
+        holder = new ThreadTicket(thread);
+        thread->setProperty(kThreadTicket, QVariant::fromValue<QObject*>(holder));
+        // started and finished come on the worker's own thread, around its run
+        QObject::connect(
+            thread, &QThread::started, holder,
+            [holder] {
+                std::lock_guard<std::mutex> lock(holder->mutex);
+                Adopt(holder->ticket);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, holder, [] { Adopt(nullptr); }, Qt::DirectConnection);
+    }
+    std::lock_guard<std::mutex> lock(holder->mutex);
+    holder->ticket = Held();
+}
 
 void YdWriteTicket::RenewCurrent(const QString& key)
 {

@@ -6,6 +6,9 @@
 #include <QtCore/QString>
 #include <atomic>
 #include <memory>
+#include <utility>
+
+class QThread;
 
 #include "YdAnswerTarget.h"
 #include "YdInterfacesExport.h"
@@ -27,11 +30,16 @@ public:
 
     // For the camera with this key, or (empty key) for every camera logged in now.
     explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
+    // The same window and counts, not yet told.
+    YdWriteTicket(const YdWriteTicket& other) : m_window(other.m_window), m_counts(other.m_counts) {}
+    YdWriteTicket& operator=(const YdWriteTicket&) = delete;
 
     // This camera's counts as they are now: the ticket's window loaded a scheme itself.
     void Renew(const QString& key);
     // Every camera's counts as they are now (a window that follows what is loaded).
     void RenewAll();
+    // The counts of the cameras both tickets are for, as `from` has them.
+    void KeepFrom(const YdWriteTicket& from);
     bool Covers(const QString& key) const { return m_counts.contains(key); }
     // Why a write of this scope to the camera with this key may not go; empty when it may. A
     // camera the ticket is not for (another camera, one logged in later) is not checked.
@@ -48,6 +56,21 @@ public:
     static void NoteHeldBack();
     static bool HeldBackInThisEvent();
     static void RenewCurrent(const QString& key);
+
+    // A copy of the calling thread's current ticket that nothing renews (none when there is
+    // none): what work started now carries to its end, whatever the window does meanwhile.
+    static std::shared_ptr<YdWriteTicket> Held();
+    // Work an action starts (a delayed or queued call, a pool task): it runs with the ticket
+    // current when it was wrapped, on whichever thread and in whatever event it runs.
+    template <class F> static auto Carried(F fn)
+    {
+        return [ticket = Held(), fn = std::move(fn)]() mutable {
+            const Carry carry(ticket);
+            return fn();
+        };
+    }
+    // Called just before the thread starts: its run carries the ticket current now, to its end.
+    static void CarryInto(QThread* thread);
 
     // Makes a ticket (or none: an event of a window that carries none) the thread's current one
     // while it lives.
@@ -75,6 +98,8 @@ public:
 
 private:
     void Take(const QHash<QString, YdAnswerTarget::Counts>& counts);
+    // Makes the ticket the calling thread's current one until replaced (a worker's whole run).
+    static void Adopt(std::shared_ptr<YdWriteTicket> ticket);
 
     QPointer<QObject> m_window;
     QHash<QString, YdAnswerTarget::Counts> m_counts;

@@ -40,6 +40,7 @@
 #include "YfRenderWidget.h"
 #include "ZRNInterface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -548,10 +549,10 @@ void YdMultiOneRender::StartRunWorker(bool bOnce)
     if (m_runWorker.joinable())
         m_runWorker.join();
     m_runWorkerBusy = true;
-    m_runWorker = std::thread([this, bOnce] {
+    m_runWorker = std::thread(YdWriteTicket::Carried([this, bOnce] {
         ExecRunOpt(bOnce, true);
         m_runWorkerBusy = false;
-    });
+    }));
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
@@ -777,6 +778,7 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     }
     const int type = bUpdateShemeList ? ASYNC_OP_SAVE_SCHEME : ASYNC_OP_SAVE_SCHEME_NO_REFRESH;
     m_asyncThread->SetThreadType(type);
+    YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start(QThread::InheritPriority);
     m_progress->SetType(type);
     m_progress->exec();

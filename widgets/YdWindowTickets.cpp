@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 
@@ -82,9 +83,20 @@ void StampShown(QWidget* window)
     const bool popup = kind == Qt::Popup;
     if (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet && kind != Qt::Tool && !popup)
         return;
-    if (popup && window->parentWidget() != nullptr)
-        return; // speaks for its owner's window
     Stamp* own = Stamps().value(window);
+    if (popup && window->parentWidget() != nullptr) {
+        // A menu or list of a window that follows what is loaded speaks for what that window
+        // showed when it opened: a load while it is open leaves it nothing to write to.
+        Stamp* owner = NearestStamp(window->parentWidget());
+        if (owner == nullptr || !owner->follows || owner == own) {
+            delete own;
+            return;
+        }
+        if (own == nullptr)
+            own = new Stamp(window, false, QString());
+        own->ticket = std::make_shared<YdWriteTicket>(*owner->ticket);
+        return;
+    }
     if (window->property(kFollows).toBool()) {
         if (own == nullptr)
             new Stamp(window, true, QString());
@@ -108,10 +120,13 @@ void StampShown(QWidget* window)
         delete own;
         return;
     }
-    if (own != nullptr)
-        own->ticket = std::make_shared<YdWriteTicket>(window, key);
+    if (own == nullptr)
+        own = new Stamp(window, false, key);
     else
-        new Stamp(window, false, key);
+        own->ticket = std::make_shared<YdWriteTicket>(window, key);
+    // Opened by a handler's work: for the scheme that work is for, not whatever is loaded now.
+    if (current)
+        own->ticket->KeepFrom(*current);
 }
 
 // What the user does in a following window, and what it ends (a field left): these act on what
@@ -165,6 +180,14 @@ int Depth(const QWidget* window)
 
 void TellOnce(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)
 {
+    // A worker's write held back: told by the GUI thread, which owns the windows.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return;
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [ticket, text] { TellOnce(ticket, text); }, Qt::QueuedConnection);
+        return;
+    }
     // Outside the handling whose write was held back: this box is the one that says why.
     const YdWriteTicket::Carry apart(nullptr);
     auto* window = qobject_cast<QWidget*>(ticket->Window());
@@ -198,8 +221,10 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
         return stamp->ticket;
     if (!IsUserEvent(type))
         return nullptr;
+    // A new ticket, not the old one renewed: work still under way (a handler in a nested loop)
+    // keeps the ticket it started with.
     if (StartsUserAction(type))
-        stamp->ticket->RenewAll();
+        stamp->ticket = std::make_shared<YdWriteTicket>(stamp->ticket->Window(), QString());
     return stamp->ticket;
 }
 

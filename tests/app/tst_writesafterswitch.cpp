@@ -8,8 +8,10 @@
 
 #include <QDoubleSpinBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 
 #include "BranchCtrConditionEditWindow.h"
 #include "CStepPushButton.h"
@@ -35,6 +37,7 @@
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
@@ -288,6 +291,126 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY2(Boxes().size() == 1, qPrintable(to.second + QLatin1Char('\n') + Boxes().join(QLatin1Char('\n'))));
         }
+    }
+
+    // Work a click in the main window starts, run after the camera switched: a delayed call, a
+    // worker thread, a handler waiting in a nested loop while the user clicks elsewhere in the
+    // window, a menu of the window left open across the switch. Each was made for Bottle_Cap and
+    // writes nothing into Count_Parts.
+    void workStartedBeforeTheSwitch_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("delayed call") << "delayed call";
+        QTest::newRow("worker thread") << "worker thread";
+        QTest::newRow("nested loop, a click elsewhere") << "nested loop";
+        QTest::newRow("menu left open") << "menu";
+    }
+    void workStartedBeforeTheSwitch()
+    {
+        QFETCH(QString, work);
+        QVERIFY(Open());
+        IYdDeviceControl* camera = m_camera;
+        const auto Write = [camera] { return camera->SetNGOutputConfig(true, QStringLiteral("NG!")); };
+        auto* start = new QPushButton(QStringLiteral("Start"), m_window);
+        auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"), m_window);
+        start->setGeometry(600, 300, 80, 30);
+        elsewhere->setGeometry(700, 300, 80, 30);
+        start->show();
+        elsewhere->show();
+        std::function<void()> later;
+        std::unique_ptr<QThread> worker;
+        std::atomic<bool> written{false};
+        std::atomic<bool> ran{false};
+        QPointer<QMenu> menu;
+        if (work == QLatin1String("delayed call")) {
+            connect(start, &QPushButton::clicked, this, [&] {
+                later = YdWriteTicket::Carried([&] {
+                    written = Write();
+                    ran = true;
+                });
+            });
+        } else if (work == QLatin1String("worker thread")) {
+            connect(start, &QPushButton::clicked, this, [&] {
+                worker.reset(QThread::create([&] {
+                    written = Write();
+                    ran = true;
+                }));
+                YdWriteTicket::CarryInto(worker.get());
+            });
+        } else if (work == QLatin1String("nested loop")) {
+            connect(start, &QPushButton::clicked, this, [&] {
+                // the handler waits (a question, a worker) while the camera switches and the
+                // user clicks elsewhere in the window
+                if (SwitchByInputs()) {
+                    QTest::mouseClick(elsewhere, Qt::LeftButton);
+                    written = Write();
+                    ran = true;
+                }
+            });
+        } else {
+            menu = new QMenu(m_window);
+            QAction* action = menu->addAction(QStringLiteral("Prompt NG"));
+            connect(action, &QAction::triggered, this, [&] {
+                written = Write();
+                ran = true;
+            });
+            menu->popup(m_window->mapToGlobal(QPoint(600, 300)));
+            QVERIFY(QXK_WAIT_FOR(menu->isVisible(), "the menu open", 30000));
+        }
+        if (work != QLatin1String("menu"))
+            QTest::mouseClick(start, Qt::LeftButton);
+        if (work != QLatin1String("nested loop"))
+            QVERIFY(SwitchByInputs());
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        if (work == QLatin1String("delayed call")) {
+            QVERIFY(later);
+            QTimer::singleShot(0, m_window, later);
+        } else if (work == QLatin1String("worker thread")) {
+            QVERIFY(worker != nullptr);
+            worker->start();
+        } else if (work == QLatin1String("menu") && menu != nullptr && menu->isVisible()) {
+            QAction* action = menu->actions().first();
+            QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        }
+        if (work != QLatin1String("menu") || ran)
+            QVERIFY(QXK_WAIT_FOR(ran.load(), "the work done", 30000));
+        if (worker != nullptr)
+            QVERIFY(worker->wait(30000));
+        QVERIFY2(!written.load() && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                 "SetNGOutputConfig reached Count_Parts");
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        delete menu.data();
+        delete start;
+        delete elsewhere;
+    }
+
+    // A second logged-in camera no window listens to switches by its inputs: the switch is
+    // counted, so what was made for its old scheme writes nothing.
+    void switchOfACameraNoWindowListensTo()
+    {
+        QVERIFY(Open());
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        IYdDeviceControl* other = YdControlManager::Instance()->GetDevice(2);
+        QVERIFY(other != nullptr && !SimCameras::ClientListens(2));
+        const QString serial = QStringLiteral("SIM0000002");
+        QString target;
+        for (const QString& name : StoredSchemes(serial))
+            if (target.isEmpty() && name != LoadedScheme(serial))
+                target = name;
+        QVERIFY(!target.isEmpty());
+        QVERIFY(other->SetSwitchConfig(QStringLiteral(R"({"data":[{"Name":"%1","SwitchLineCfg":"*10"}]})").arg(target)));
+        const QString key = other->GetDeviceKey();
+        const auto ticket = std::make_shared<YdWriteTicket>(nullptr, key);
+        const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+        YdSimWorld::Instance().SetInputLevels(serial, 0x2);
+        QVERIFY(QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "camera 2's switch by its inputs counted", 30000));
+        YdSimWorld::Instance().ClearCallLog(serial);
+        {
+            const YdWriteTicket::Carry carried(ticket);
+            QVERIFY(!other->SetNGOutputConfig(true, QStringLiteral("NG!")));
+        }
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
+            QVERIFY2(r.operation != QLatin1String("SetNGOutputConfig"), "SetNGOutputConfig reached camera 2");
     }
 
     // A window opened without any change still writes, and is not closed by another camera.
