@@ -75,6 +75,9 @@ void VextraClient::ShowLoginWindow()
 
 void VextraClient::OnSigLogin(int lDevID)
 {
+    // What the window does for the login it was just told of is for that login, not an answer
+    // given before it (the login window may have logged the camera out and in again).
+    const YdWriteTicket::ClientOwn own;
     SetCentralVisible(true);
     YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
     YdUtilInteface::SaveRenderMode();

@@ -78,13 +78,16 @@ bool YdGatedDeviceControl::Pass(Entry entry, const char* feature)
     if (!ticket)
         return true;
     const QString why = ticket->Refusal(m_key, scope);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
+        YdWriteTicket::NoteWritten();
         return true;
+    }
     YD_CORE_LOG(3, "YdGatedDeviceControl", "%s%s%s to %s held back: %s", NameOf(entry), feature != nullptr ? " " : "",
                 feature != nullptr ? feature : "", m_key.toUtf8().constData(), why.toUtf8().constData());
     t_refusedBy = this;
     t_refusal = why;
-    YdWriteTicket::Tell(ticket, why);
+    // The box says so when earlier writes of the same action went through.
+    YdWriteTicket::Tell(ticket, YdWriteTicket::WrittenInThisEvent() ? ticket->PartRefusal(m_key, scope) : why);
     // After the telling: the gate's own box is not the handler's failure box, which says no more.
     YdWriteTicket::NoteHeldBack();
     return false;

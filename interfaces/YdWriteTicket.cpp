@@ -6,7 +6,8 @@
 
 namespace {
 thread_local std::shared_ptr<YdWriteTicket> t_current;
-thread_local bool t_heldBack = false;
+thread_local int t_heldBack = 0;
+thread_local bool t_written = false;
 
 bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QString, YdAnswerTarget::Counts>& b)
 {
@@ -73,6 +74,21 @@ void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts)
     m_counts = counts;
 }
 
+QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
+{
+    const auto taken = m_counts.constFind(key);
+    if (taken == m_counts.constEnd())
+        return QString();
+    const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
+    if (now.login != taken->login)
+        return tr("Only part of this change was written to the camera; the rest was not: its login changed while this "
+                  "window was open.");
+    if (scope == SchemeContent && now.load != taken->load)
+        return tr("Only part of this change was written to the camera; the rest was not: it loaded another project (or "
+                  "the same one again) while this window was open.");
+    return QString();
+}
+
 QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 {
     const auto taken = m_counts.constFind(key);
@@ -100,7 +116,8 @@ std::shared_ptr<YdWriteTicket> YdWriteTicket::Held()
 void YdWriteTicket::Adopt(std::shared_ptr<YdWriteTicket> ticket)
 {
     t_current = std::move(ticket);
-    t_heldBack = false;
+    t_heldBack = 0;
+    t_written = false;
 }
 
 void YdWriteTicket::CarryInto(QThread* thread)
@@ -132,23 +149,48 @@ void YdWriteTicket::RenewCurrent(const QString& key)
         t_current->Renew(key);
 }
 
-void YdWriteTicket::NoteHeldBack() { t_heldBack = true; }
+void YdWriteTicket::NoteHeldBack() { ++t_heldBack; }
 
-bool YdWriteTicket::HeldBackInThisEvent() { return t_heldBack; }
+bool YdWriteTicket::HeldBackInThisEvent() { return t_heldBack > 0; }
+
+bool YdWriteTicket::TakeHeldBack()
+{
+    if (t_heldBack <= 0)
+        return false;
+    --t_heldBack;
+    return true;
+}
+
+void YdWriteTicket::NoteWritten() { t_written = true; }
+
+bool YdWriteTicket::WrittenInThisEvent() { return t_written; }
 
 // An event handled inside another's handling (a modal loop) has a held-back write of its own.
 YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket)
-    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack)
+    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack), m_previousWritten(t_written)
 {
     t_current = std::move(ticket);
-    t_heldBack = false;
+    t_heldBack = 0;
+    t_written = false;
 }
 
 YdWriteTicket::Carry::~Carry()
 {
     t_current = std::move(m_previous);
     t_heldBack = m_previousHeldBack;
+    t_written = m_previousWritten;
 }
+
+YdWriteTicket::ClientOwn::ClientOwn() : m_carry(MakeClientOwn()) {}
+
+std::shared_ptr<YdWriteTicket> YdWriteTicket::MakeClientOwn()
+{
+    auto ticket = std::make_shared<YdWriteTicket>();
+    ticket->m_clientOwn = true;
+    return ticket;
+}
+
+bool YdWriteTicket::InClientOwn() { return t_current && t_current->m_clientOwn; }
 
 void YdWriteTicket::SetTeller(Teller teller) { g_teller.store(teller); }
 

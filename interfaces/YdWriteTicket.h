@@ -31,7 +31,10 @@ public:
     // For the camera with this key, or (empty key) for every camera logged in now.
     explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
     // The same window and counts, not yet told.
-    YdWriteTicket(const YdWriteTicket& other) : m_window(other.m_window), m_counts(other.m_counts) {}
+    YdWriteTicket(const YdWriteTicket& other)
+        : m_window(other.m_window), m_counts(other.m_counts), m_clientOwn(other.m_clientOwn)
+    {
+    }
     YdWriteTicket& operator=(const YdWriteTicket&) = delete;
 
     // This camera's counts as they are now: the ticket's window loaded a scheme itself.
@@ -44,6 +47,8 @@ public:
     // Why a write of this scope to the camera with this key may not go; empty when it may. A
     // camera the ticket is not for (another camera, one logged in later) is not checked.
     QString Refusal(const QString& key, Scope scope) const;
+    // The same reason for the user when writes of the same action went through before this one.
+    QString PartRefusal(const QString& key, Scope scope) const;
     QObject* Window() const { return m_window.data(); }
     // True the first time only: the window is told once why its writes go nowhere (once again
     // after its counts were taken anew).
@@ -52,9 +57,14 @@ public:
     // The ticket of the event the calling thread handles now, if any.
     static std::shared_ptr<YdWriteTicket> Current();
     // A write made while handling the calling thread's current event was held back and the user
-    // told why: the handler's own failure box for it would say nothing more.
+    // told why: the handler's own failure box for it would say nothing more. Each held-back write
+    // silences one failure box, the next one asked for in the same event (TakeHeldBack).
     static void NoteHeldBack();
     static bool HeldBackInThisEvent();
+    static bool TakeHeldBack();
+    // A write of the calling thread's current event went through (for telling what was written).
+    static void NoteWritten();
+    static bool WrittenInThisEvent();
     static void RenewCurrent(const QString& key);
 
     // A copy of the calling thread's current ticket that nothing renews (none when there is
@@ -84,8 +94,25 @@ public:
 
     private:
         std::shared_ptr<YdWriteTicket> m_previous;
-        bool m_previousHeldBack = false;
+        int m_previousHeldBack = 0;
+        bool m_previousWritten = false;
     };
+
+    // The client's own handling of a login or of a scheme the camera loaded (not an answer the
+    // user gave before it): its writes are for what the cameras have now, whatever window's
+    // event runs it. The one place that marks such handling.
+    class ClientOwn
+    {
+    public:
+        ClientOwn();
+        ClientOwn(const ClientOwn&) = delete;
+        ClientOwn& operator=(const ClientOwn&) = delete;
+
+    private:
+        Carry m_carry;
+    };
+    // True while the calling thread runs the client's own handling (ClientOwn).
+    static bool InClientOwn();
 
     // How a refused write is told to the user (a box over the window); set by the client.
     using Teller = void (*)(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text);
@@ -98,10 +125,12 @@ public:
 
 private:
     void Take(const QHash<QString, YdAnswerTarget::Counts>& counts);
+    static std::shared_ptr<YdWriteTicket> MakeClientOwn();
     // Makes the ticket the calling thread's current one until replaced (a worker's whole run).
     static void Adopt(std::shared_ptr<YdWriteTicket> ticket);
 
     QPointer<QObject> m_window;
     QHash<QString, YdAnswerTarget::Counts> m_counts;
     std::atomic<bool> m_told{false};
+    bool m_clientOwn = false;
 };

@@ -262,5 +262,5 @@ void YdWindowTickets::Install()
     YdWriteTicket::SetTeller(&TellOnce);
     YdWriteTicket::SetLoadListener(&LoadNoted);
     // A handler's own failure box for a write held back says nothing the gate's box did not.
-    TVNCustomMessageBox::setFailureHush(&YdWriteTicket::HeldBackInThisEvent);
+    TVNCustomMessageBox::setFailureHush(&YdWriteTicket::TakeHeldBack);
 }

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include "SchemeEditWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
 #include "ToolApplicateWidget.h"
@@ -384,6 +386,65 @@ private slots:
         delete elsewhere;
     }
 
+    // The main window's own handling of a login, run from an event of a window opened before
+    // the camera was logged out and in again (the login window does both in one opening): its
+    // writes (Communication's protocol states, read and written back) are for the new login.
+    // Nothing is held back and no box says so.
+    void loginHandledFromAWindowOfTheOldLogin()
+    {
+        QVERIFY(Open());
+        QCOMPARE(m_camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+        QVERIFY(m_camera->SetSchemeModified(false));
+        auto* dialog = new QDialog(m_window);
+        std::unique_ptr<QDialog> owned(dialog);
+        auto* logIn = new QPushButton(QStringLiteral("Log In"), dialog);
+        connect(logIn, &QPushButton::clicked, this, [this] { m_window->OnSigLogin(1); });
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(m_camera->Logout());
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(logIn, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY2(Calls().contains(QStringLiteral("SetCommProtocolEnable")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // One event of a window of Bottle_Cap, after the camera switched: a write of the camera as a
+    // whole goes through, a write of the scheme is held back, the handler says its write failed,
+    // then says something else failed. The gate's box says what was written and what was not; it
+    // silences the handler's box for the held-back write only.
+    void boxesOfAnEventWithAHeldBackWrite()
+    {
+        QVERIFY(Open());
+        auto* dialog = new QDialog(m_window);
+        std::unique_ptr<QDialog> owned(dialog);
+        auto* apply = new QPushButton(QStringLiteral("Apply"), dialog);
+        IYdDeviceControl* camera = m_camera;
+        connect(apply, &QPushButton::clicked, dialog, [camera, dialog] {
+            camera->SetIntValue("LineBackTime", 20);
+            if (!camera->SetNGOutputConfig(true, QStringLiteral("NG!")))
+                TVNCustomMessageBox::warning(dialog, QStringLiteral("Saving the failure prompt failed."));
+            TVNCustomMessageBox::warning(dialog, QStringLiteral("The printer is not ready."));
+        });
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(SwitchByInputs());
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(Warnings().size() >= 2, "the boxes of the click", 30000));
+        QCoreApplication::processEvents();
+        QVERIFY(Calls().contains(QStringLiteral("SetIntValue")));
+        QVERIFY(!Calls().contains(QStringLiteral("SetNGOutputConfig")));
+        const QStringList boxes = Warnings();
+        QVERIFY2(boxes.size() == 2, qPrintable(boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(boxes.contains(QStringLiteral("The printer is not ready.")), qPrintable(boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(boxes.filter(QStringLiteral("Only part of this change was written to the camera")).size() == 1,
+                 qPrintable(boxes.join(QLatin1Char('\n'))));
+    }
+
     // A second logged-in camera no window listens to switches by its inputs: the switch is
     // counted, so what was made for its old scheme writes nothing.
     void switchOfACameraNoWindowListensTo()
@@ -411,6 +472,7 @@ private slots:
         }
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
             QVERIFY2(r.operation != QLatin1String("SetNGOutputConfig"), "SetNGOutputConfig reached camera 2");
+        QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written", 30000));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.
