@@ -145,8 +145,10 @@ void YdGatedDeviceControl::TapMessage(const char* message, int deviceIndex, void
     auto* self = static_cast<YdGatedDeviceControl*>(user);
     // The camera starts loading another scheme by its inputs: from now on nothing made for the
     // old one is written, whenever the client hears of the switch.
-    if (message != nullptr && qstrcmp(message, "DISwitch") == 0)
+    if (message != nullptr && qstrcmp(message, "DISwitch") == 0) {
+        YdWriteTicket::NoteSwitchUnshown(self->m_key);
         YdAnswerTarget::NoteSchemeLoad(self->m_key);
+    }
     YdMessageCallback fn = nullptr;
     void* fnUser = nullptr;
     {
@@ -479,8 +481,9 @@ bool YdGatedDeviceControl::CreateScheme()
         return false;
     YdAnswerTarget::NoteSchemeLoad(m_key);
     const bool done = m_inner->CreateScheme();
-    // the window that loads goes on with the scheme it loaded
+    // the window that loads goes on with the scheme it loaded, which the client shows next
     YdWriteTicket::RenewCurrent(m_key);
+    YdWriteTicket::NoteShown(m_key);
     return done;
 }
 
@@ -525,8 +528,9 @@ bool YdGatedDeviceControl::SwitchScheme(const char* name59)
         return false;
     YdAnswerTarget::NoteSchemeLoad(m_key);
     const bool done = m_inner->SwitchScheme(name59);
-    // the window that loads goes on with the scheme it loaded
+    // the window that loads goes on with the scheme it loaded, which the client shows next
     YdWriteTicket::RenewCurrent(m_key);
+    YdWriteTicket::NoteShown(m_key);
     return done;
 }
 

@@ -181,7 +181,47 @@ YdWriteTicket::Carry::~Carry()
     t_written = m_previousWritten;
 }
 
-YdWriteTicket::ClientOwn::ClientOwn() : m_carry(MakeClientOwn()) {}
+YdWriteTicket::ClientOwn::ClientOwn(const QString& key) : m_carry(MakeClientOwn()), m_key(key) {}
+
+YdWriteTicket::ClientOwn::~ClientOwn()
+{
+    if (!m_key.isEmpty())
+        NoteShown(m_key);
+}
+
+namespace {
+std::mutex g_unshownMutex;
+QHash<QString, YdAnswerTarget::Counts> g_unshown; // the counts the client still shows
+} // namespace
+
+void YdWriteTicket::NoteSwitchUnshown(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    const YdAnswerTarget::Counts shown = YdAnswerTarget::CountsOf(key);
+    std::lock_guard<std::mutex> lock(g_unshownMutex);
+    if (!g_unshown.contains(key))
+        g_unshown.insert(key, shown);
+}
+
+void YdWriteTicket::NoteShown(const QString& key)
+{
+    std::lock_guard<std::mutex> lock(g_unshownMutex);
+    g_unshown.remove(key);
+}
+
+std::shared_ptr<YdWriteTicket> YdWriteTicket::ForFollower(QObject* window)
+{
+    auto ticket = std::make_shared<YdWriteTicket>(window);
+    std::lock_guard<std::mutex> lock(g_unshownMutex);
+    for (auto it = g_unshown.constBegin(); it != g_unshown.constEnd(); ++it) {
+        auto counted = ticket->m_counts.find(it.key());
+        // Only while the camera is still logged in as it was (a new login is shown anew).
+        if (counted != ticket->m_counts.end() && counted->login == it->login)
+            counted->load = it->load;
+    }
+    return ticket;
+}
 
 std::shared_ptr<YdWriteTicket> YdWriteTicket::MakeClientOwn()
 {

@@ -101,16 +101,31 @@ public:
     // The client's own handling of a login or of a scheme the camera loaded (not an answer the
     // user gave before it): its writes are for what the cameras have now, whatever window's
     // event runs it. The one place that marks such handling.
+    // Given a camera's key, the handling shows what that camera has loaded (NoteShown when it
+    // ends).
     class ClientOwn
     {
     public:
-        ClientOwn();
+        explicit ClientOwn(const QString& key = QString());
+        ~ClientOwn();
         ClientOwn(const ClientOwn&) = delete;
         ClientOwn& operator=(const ClientOwn&) = delete;
 
     private:
         Carry m_carry;
+        QString m_key;
     };
+    static std::shared_ptr<YdWriteTicket> MakeClientOwn();
+
+    // A camera started loading another scheme by its inputs: until the client shows it, a window
+    // that follows what is loaded still shows the old one, and what the user does there is for
+    // that. Any thread; called before the load is counted.
+    static void NoteSwitchUnshown(const QString& key);
+    // The client shows what the camera has loaded now (its handling of the switch or login ended).
+    static void NoteShown(const QString& key);
+    // The ticket of a user's action in a window that follows what is loaded: every camera as the
+    // client shows it.
+    static std::shared_ptr<YdWriteTicket> ForFollower(QObject* window);
     // True while the calling thread runs the client's own handling (ClientOwn).
     static bool InClientOwn();
 
@@ -125,7 +140,6 @@ public:
 
 private:
     void Take(const QHash<QString, YdAnswerTarget::Counts>& counts);
-    static std::shared_ptr<YdWriteTicket> MakeClientOwn();
     // Makes the ticket the calling thread's current one until replaced (a worker's whole run).
     static void Adopt(std::shared_ptr<YdWriteTicket> ticket);
 

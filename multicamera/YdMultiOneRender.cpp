@@ -735,6 +735,9 @@ void YdMultiOneRender::OnBeginEventSwitch()
 void YdMultiOneRender::OnEndEventSwitch(bool bOK)
 {
     const HandlerScope handler(this);
+    // The cell shows what its camera switched to once this is done.
+    IYdDeviceControl* const shown = Device();
+    const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());
     TVNCustomLoadingDialog::hideLoading(0);
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;

@@ -224,7 +224,7 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
     // A new ticket, not the old one renewed: work still under way (a handler in a nested loop)
     // keeps the ticket it started with.
     if (StartsUserAction(type))
-        stamp->ticket = std::make_shared<YdWriteTicket>(stamp->ticket->Window(), QString());
+        stamp->ticket = YdWriteTicket::ForFollower(stamp->ticket->Window());
     return stamp->ticket;
 }
 

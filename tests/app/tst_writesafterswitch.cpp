@@ -386,6 +386,32 @@ private slots:
         delete elsewhere;
     }
 
+    // The camera has announced a switch by its inputs and the main window has not shown it yet:
+    // the user still sees Bottle_Cap, and a click in the window writes nothing.
+    void clickBeforeTheSwitchIsShown()
+    {
+        QVERIFY(Open());
+        auto* button = new QPushButton(QStringLiteral("Prompt NG"), m_window);
+        std::unique_ptr<QPushButton> owned(button);
+        button->setGeometry(600, 300, 80, 30);
+        button->show();
+        IYdDeviceControl* camera = m_camera;
+        bool clicked = false;
+        bool written = false;
+        connect(button, &QPushButton::clicked, this, [&] {
+            clicked = true;
+            written = camera->SetNGOutputConfig(true, QStringLiteral("NG!"));
+        });
+        const bool switched = SwitchByInputs([&] {
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QVERIFY(switched);
+        QVERIFY(clicked);
+        QVERIFY2(!written && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                 "SetNGOutputConfig reached the camera before the window showed its switch");
+    }
+
     // The main window's own handling of a login, run from an event of a window opened before
     // the camera was logged out and in again (the login window does both in one opening): its
     // writes (Communication's protocol states, read and written back) are for the new login.
