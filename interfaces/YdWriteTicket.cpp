@@ -8,6 +8,7 @@ namespace {
 thread_local std::shared_ptr<YdWriteTicket> t_current;
 thread_local int t_heldBack = 0;
 thread_local bool t_written = false;
+thread_local bool t_byTheProgram = false;
 
 bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QString, YdAnswerTarget::Counts>& b)
 {
@@ -83,7 +84,7 @@ QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
     if (now.login != taken->login)
         return tr("Only part of this change was written to the camera; the rest was not: its login changed while this "
                   "window was open.");
-    if (scope == SchemeContent && now.load != taken->load)
+    if ((scope == SchemeContent || t_byTheProgram) && now.load != taken->load)
         return tr("Only part of this change was written to the camera; the rest was not: it loaded another project (or "
                   "the same one again) while this window was open.");
     return QString();
@@ -97,7 +98,8 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)
         return tr("Nothing was written to the camera: its login changed while this window was open.");
-    if (scope == SchemeContent && now.load != taken->load)
+    // A value the switch ended (not the user) is not the user's answer, whatever it changes.
+    if ((scope == SchemeContent || t_byTheProgram) && now.load != taken->load)
         return tr("Nothing was written to the camera: it loaded another project (or the same one again) while this "
                   "window was open.");
     return QString();
@@ -118,6 +120,7 @@ void YdWriteTicket::Adopt(std::shared_ptr<YdWriteTicket> ticket)
     t_current = std::move(ticket);
     t_heldBack = 0;
     t_written = false;
+    t_byTheProgram = false;
 }
 
 void YdWriteTicket::CarryInto(QThread* thread)
@@ -166,12 +169,14 @@ void YdWriteTicket::NoteWritten() { t_written = true; }
 bool YdWriteTicket::WrittenInThisEvent() { return t_written; }
 
 // An event handled inside another's handling (a modal loop) has a held-back write of its own.
-YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket)
-    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack), m_previousWritten(t_written)
+YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket, bool byTheProgram)
+    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack), m_previousWritten(t_written),
+      m_previousByTheProgram(t_byTheProgram)
 {
     t_current = std::move(ticket);
     t_heldBack = 0;
     t_written = false;
+    t_byTheProgram = byTheProgram;
 }
 
 YdWriteTicket::Carry::~Carry()
@@ -179,6 +184,7 @@ YdWriteTicket::Carry::~Carry()
     t_current = std::move(m_previous);
     t_heldBack = m_previousHeldBack;
     t_written = m_previousWritten;
+    t_byTheProgram = m_previousByTheProgram;
 }
 
 YdWriteTicket::ClientOwn::ClientOwn(const QString& key) : m_carry(MakeClientOwn()), m_key(key) {}

@@ -87,7 +87,9 @@ public:
     class Carry
     {
     public:
-        explicit Carry(std::shared_ptr<YdWriteTicket> ticket);
+        // `byTheProgram`: the event ends what the user did without the user (a field left as
+        // another window takes the keyboard, a window hidden or closed, input to a hidden one).
+        explicit Carry(std::shared_ptr<YdWriteTicket> ticket, bool byTheProgram = false);
         ~Carry();
         Carry(const Carry&) = delete;
         Carry& operator=(const Carry&) = delete;
@@ -96,6 +98,7 @@ public:
         std::shared_ptr<YdWriteTicket> m_previous;
         int m_previousHeldBack = 0;
         bool m_previousWritten = false;
+        bool m_previousByTheProgram = false;
     };
 
     // The client's own handling of a login or of a scheme the camera loaded (not an answer the

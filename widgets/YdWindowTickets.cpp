@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QPointer>
 #include <QThread>
@@ -226,6 +227,33 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
     if (StartsUserAction(type))
         stamp->ticket = YdWriteTicket::ForFollower(stamp->ticket->Window());
     return stamp->ticket;
+}
+
+bool YdWindowTickets::ByTheProgram(QObject* receiver, QEvent* event)
+{
+    if (receiver == nullptr || !receiver->isWidgetType())
+        return false;
+    const auto* widget = static_cast<QWidget*>(receiver);
+    switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::OtherFocusReason
+               || !widget->window()->isVisible();
+    }
+    case QEvent::Hide:
+    case QEvent::Close:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::InputMethod:
+        return !widget->window()->isVisible();
+    default:
+        return false;
+    }
 }
 
 void YdWindowTickets::MarkFollower(QWidget* window) { window->setProperty(kFollows, true); }

@@ -12,17 +12,20 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QThread>
 
 #include "BranchCtrConditionEditWindow.h"
 #include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
 #include "IYdDeviceControl.h"
+#include "IOSettings.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
 #include "SchemeEditWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
@@ -386,6 +389,44 @@ private slots:
         delete elsewhere;
     }
 
+    // IO Settings' Project Switch sync time (the camera's, not the project's) typed and never
+    // confirmed: the switch takes the keyboard and closes the window, a Return reaches the closed
+    // window. The value the user never confirmed is not written.
+    void cameraValueTypedWhenTheCameraSwitched()
+    {
+        QVERIFY(Open());
+        IntValueInfo before;
+        QVERIFY(m_camera->GetIntValue("LineBackTime", &before, true));
+        QStringList syncWrites;
+        bool answered = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (io == nullptr)
+                return 0;
+            QListWidget* list = io->PageList();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(io->PageItem(IOSettings::PageProjectSwitch)).center());
+            QSpinBox* spin = io->SyncTimeControl()->spinBox();
+            QTest::mouseClick(spin, Qt::LeftButton);
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(before.nCurValue == 300 ? 400 : 300));
+            const bool switched = SwitchByInputs([spin] { Leave(spin); });
+            QTest::keyClick(spin, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
+                if (r.operation == QLatin1String("SetIntValue") && r.arguments.contains(QLatin1String("LineBackTime")))
+                    syncWrites.append(r.arguments);
+            answered = switched;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QVERIFY(answered);
+        QVERIFY2(syncWrites.isEmpty(), qPrintable(syncWrites.join(QLatin1Char(' '))));
+        IntValueInfo after;
+        QVERIFY(m_camera->GetIntValue("LineBackTime", &after, true));
+        QCOMPARE(after.nCurValue, before.nCurValue);
+    }
+
     // The camera has announced a switch by its inputs and the main window has not shown it yet:
     // the user still sees Bottle_Cap, and a click in the window writes nothing.
     void clickBeforeTheSwitchIsShown()
@@ -437,7 +478,7 @@ private slots:
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
-    // One event of a window of Bottle_Cap, after the camera switched: a write of the camera as a
+    // One event of a window of Bottle_Cap, after the camera loaded it again: a write of the camera as a
     // whole goes through, a write of the scheme is held back, the handler says its write failed,
     // then says something else failed. The gate's box says what was written and what was not; it
     // silences the handler's box for the held-back write only.
@@ -456,9 +497,10 @@ private slots:
         });
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QVERIFY(SwitchByInputs());
         TVNCustomTest::ClearMessages();
         YdSimWorld::Instance().ClearCallLog(kSerial);
+        // the camera loads its project again; the user clicks before the window is closed for it
+        YdAnswerTarget::NoteSchemeLoad(m_camera->GetDeviceKey());
         QTest::mouseClick(apply, Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(Warnings().size() >= 2, "the boxes of the click", 30000));
         QCoreApplication::processEvents();
