@@ -12,6 +12,7 @@
 #include "YdCentralWindow.h"
 #include "YdListenManager.h"
 #include "YdUtilDefine.h"
+#include "YdWriteTicket.h"
 
 void VextraClient::OnDataExportFailure(const QString& key, const QString& error)
 {
@@ -39,6 +40,9 @@ void VextraClient::OnSchemeSwitching()
 
 void VextraClient::OnSchemeSwitched(bool bOK)
 {
+    // Showing the scheme the camera loaded is for that scheme; once done, the window shows it.
+    IYdDeviceControl* const shown = CurrentDevice();
+    const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());
     YdAnswerTarget::NoteSchemeLoad(CurrentDevice());
     if (!m_diSwitching)
         return;

@@ -44,6 +44,7 @@
 #include "ResultDisplayChoice.h"
 #include "Screen.h"
 #include "VextraClientRules.h"
+#include "YdWriteTicket.h"
 
 void VextraClient::SayWhenLoginGone(std::function<void()> prompt)
 {
@@ -74,6 +75,12 @@ void VextraClient::ShowLoginWindow()
 
 void VextraClient::OnSigLogin(int lDevID)
 {
+    // What the window does for the login it was just told of is for that login, not an answer
+    // given before it (the login window may have logged the camera out and in again); once done,
+    // the window shows what the camera has.
+    YdControlManager* const cameras = YdControlManager::Instance();
+    IYdDeviceControl* const shown = cameras != nullptr ? cameras->GetDevice(lDevID) : nullptr;
+    const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());
     SetCentralVisible(true);
     YdUtilInteface::SetRenderMode(RENDER_MODE_CAMERA, false);
     YdUtilInteface::SaveRenderMode();
@@ -367,10 +374,10 @@ void VextraClient::OnMultiClientCloseDone()
         return;
     m_monitorAfterClose = false;
     // Not inside the monitor's own hiding; and not once the client ends.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, YdWriteTicket::Carried([this] {
         if (!m_closing && !m_stopRequested && !TVNCustom::isEnding())
             OnMultiCameraClicked();
-    });
+    }));
 }
 
 void VextraClient::OnMultiClientClosed()
@@ -404,6 +411,8 @@ void VextraClient::OnMultiClientClosed()
         device->RegisterMessageCallback(&VextraClient::OnCameraMessageCallBack, this);
         if (index == camera)
             schemeName = device->GetCurrentSchemeName();
+        // The monitor showed what its cameras switched to; this window shows it from here on.
+        YdWriteTicket::NoteShown(device->GetDeviceKey());
     }
     RefreshCameraCombo();
     // -1: every camera left while monitoring; there is nothing to make current.

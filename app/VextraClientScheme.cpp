@@ -29,6 +29,7 @@
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 const QString kUntitled = UntitledScheme::CameraName();
@@ -284,6 +285,7 @@ bool VextraClient::RunAsyncOperation(int type)
     if (m_asyncThread == nullptr)
         return true;
     m_asyncThread->SetThreadType(type);
+    YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start(QThread::InheritPriority);
     if (m_progress == nullptr)
         return true;

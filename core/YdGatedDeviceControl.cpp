@@ -9,9 +9,22 @@ namespace {
 // The refusal of the calling thread's last call, for GetLastErrorCode / GetLastErrorText.
 thread_local const YdGatedDeviceControl* t_refusedBy = nullptr;
 thread_local QString t_refusal;
+
+struct EntryRow
+{
+    const char* name;
+    YdGatedDeviceControl::Kind kind;
+};
+#define YD_GATED_ENTRY_ROW(name, kind) {#name, YdGatedDeviceControl::kind},
+constexpr EntryRow kEntries[] = {YD_GATED_ENTRIES(YD_GATED_ENTRY_ROW)};
+#undef YD_GATED_ENTRY_ROW
 } // namespace
 
-YdGatedDeviceControl::YdGatedDeviceControl(IYdDeviceControl* inner) : m_inner(inner), m_key(inner->GetDeviceKey()) {}
+YdGatedDeviceControl::YdGatedDeviceControl(IYdDeviceControl* inner) : m_inner(inner), m_key(inner->GetDeviceKey())
+{
+    // Every camera's switches by its inputs are counted, whether or not a window listens to it.
+    m_inner->RegisterMessageCallback(&YdGatedDeviceControl::TapMessage, this);
+}
 
 YdGatedDeviceControl::~YdGatedDeviceControl()
 {
@@ -19,29 +32,62 @@ YdGatedDeviceControl::~YdGatedDeviceControl()
         delete m_inner;
 }
 
+YdGatedDeviceControl::Kind YdGatedDeviceControl::KindOf(Entry entry) { return kEntries[static_cast<int>(entry)].kind; }
+
+const char* YdGatedDeviceControl::NameOf(Entry entry) { return kEntries[static_cast<int>(entry)].name; }
+
+QList<QPair<QString, YdGatedDeviceControl::Kind>> YdGatedDeviceControl::Entries()
+{
+    QList<QPair<QString, Kind>> out;
+    for (const EntryRow& row : kEntries)
+        out.append(qMakePair(QString::fromLatin1(row.name), row.kind));
+    return out;
+}
+
 YdWriteTicket::Scope YdGatedDeviceControl::ScopeOfFeature(const char* feature)
 {
     static const QRegularExpression camera(QStringLiteral(
         "^(OtDevice|Device|Line\\d|LineBackTime|LineTotalNum|IOPolarity|UpgradeTime|CommandSetRoleManagement|"
-        "SaveImage|TestImage|LogPage)"));
+        "SaveImage|TestImage|LogPage|LogType$|Solution|DstOperateSolutionName$|CommandTriConfirm$)"));
     return feature != nullptr && camera.match(QLatin1String(feature)).hasMatch() ? YdWriteTicket::WholeCamera
                                                                                  : YdWriteTicket::SchemeContent;
 }
 
-bool YdGatedDeviceControl::Admit(const char* operation, YdWriteTicket::Scope scope)
+bool YdGatedDeviceControl::Pass(Entry entry, const char* feature)
 {
+    YdWriteTicket::Scope scope = YdWriteTicket::SchemeContent;
+    switch (KindOf(entry)) {
+    case Reply:
+        return true;
+    case Read:
+    case Session:
+    case Load:
+        Forwarded();
+        return true;
+    case SchemeContent:
+        break;
+    case WholeCamera:
+        scope = YdWriteTicket::WholeCamera;
+        break;
+    case ByFeature:
+        scope = ScopeOfFeature(feature);
+        break;
+    }
     Forwarded();
     const std::shared_ptr<YdWriteTicket> ticket = YdWriteTicket::Current();
     if (!ticket)
         return true;
     const QString why = ticket->Refusal(m_key, scope);
-    if (why.isEmpty())
+    if (why.isEmpty()) {
+        YdWriteTicket::NoteWritten();
         return true;
-    YD_CORE_LOG(3, "YdGatedDeviceControl", "%s to %s held back: %s", operation, m_key.toUtf8().constData(),
-                why.toUtf8().constData());
+    }
+    YD_CORE_LOG(3, "YdGatedDeviceControl", "%s%s%s to %s held back: %s", NameOf(entry), feature != nullptr ? " " : "",
+                feature != nullptr ? feature : "", m_key.toUtf8().constData(), why.toUtf8().constData());
     t_refusedBy = this;
     t_refusal = why;
-    YdWriteTicket::Tell(ticket, why);
+    // The box says so when earlier writes of the same action went through.
+    YdWriteTicket::Tell(ticket, YdWriteTicket::WrittenInThisEvent() ? ticket->PartRefusal(m_key, scope) : why);
     // After the telling: the gate's own box is not the handler's failure box, which says no more.
     YdWriteTicket::NoteHeldBack();
     return false;
@@ -53,23 +99,45 @@ void YdGatedDeviceControl::Forwarded()
         t_refusedBy = nullptr;
 }
 
-int YdGatedDeviceControl::GetDeviceIndex() { return m_inner->GetDeviceIndex(); }
+int YdGatedDeviceControl::GetDeviceIndex()
+{
+    if (!Pass(Entry::GetDeviceIndex))
+        return -1;
+    return m_inner->GetDeviceIndex();
+}
 
-int YdGatedDeviceControl::GetLastErrorCode() { return t_refusedBy == this ? kRefusedCode : m_inner->GetLastErrorCode(); }
+int YdGatedDeviceControl::GetLastErrorCode()
+{
+    if (!Pass(Entry::GetLastErrorCode))
+        return kRefusedCode;
+    return t_refusedBy == this ? kRefusedCode : m_inner->GetLastErrorCode();
+}
 
-QString YdGatedDeviceControl::GetLastErrorText() { return t_refusedBy == this ? t_refusal : m_inner->GetLastErrorText(); }
+QString YdGatedDeviceControl::GetLastErrorText()
+{
+    if (!Pass(Entry::GetLastErrorText))
+        return QString();
+    return t_refusedBy == this ? t_refusal : m_inner->GetLastErrorText();
+}
 
 void YdGatedDeviceControl::RegisterMessageCallback(YdMessageCallback fn, void* user)
 {
-    Forwarded();
+    if (!Pass(Entry::RegisterMessageCallback))
+        return;
     {
         std::lock_guard<std::mutex> lock(m_messageMutex);
         m_messageFn = fn;
         m_messageUser = user;
     }
-    // The object's own registration waits for a running callback, as the contract says.
-    m_inner->RegisterMessageCallback(fn != nullptr ? &YdGatedDeviceControl::TapMessage : nullptr,
-                                     fn != nullptr ? this : nullptr);
+    // The gate stays registered; registering again waits for a running callback, as the contract
+    // says, so the client's old callback is not called once this returns.
+    m_inner->RegisterMessageCallback(&YdGatedDeviceControl::TapMessage, this);
+}
+
+bool YdGatedDeviceControl::ClientListens()
+{
+    std::lock_guard<std::mutex> lock(m_messageMutex);
+    return m_messageFn != nullptr;
 }
 
 void YdGatedDeviceControl::TapMessage(const char* message, int deviceIndex, void* user)
@@ -77,8 +145,10 @@ void YdGatedDeviceControl::TapMessage(const char* message, int deviceIndex, void
     auto* self = static_cast<YdGatedDeviceControl*>(user);
     // The camera starts loading another scheme by its inputs: from now on nothing made for the
     // old one is written, whenever the client hears of the switch.
-    if (message != nullptr && qstrcmp(message, "DISwitch") == 0)
+    if (message != nullptr && qstrcmp(message, "DISwitch") == 0) {
+        YdWriteTicket::NoteSwitchUnshown(self->m_key);
         YdAnswerTarget::NoteSchemeLoad(self->m_key);
+    }
     YdMessageCallback fn = nullptr;
     void* fnUser = nullptr;
     {
@@ -92,387 +162,430 @@ void YdGatedDeviceControl::TapMessage(const char* message, int deviceIndex, void
 
 bool YdGatedDeviceControl::Init(const QEB_STRUCT_DEVICE_INFO* record)
 {
-    Forwarded();
+    if (!Pass(Entry::Init))
+        return false;
     return m_inner->Init(record);
 }
 
 QString YdGatedDeviceControl::GetDeviceKey()
 {
-    Forwarded();
+    if (!Pass(Entry::GetDeviceKey))
+        return QString();
     return m_inner->GetDeviceKey();
 }
 
 QString YdGatedDeviceControl::GetDisplayName()
 {
-    Forwarded();
+    if (!Pass(Entry::GetDisplayName))
+        return QString();
     return m_inner->GetDisplayName();
 }
 
 int YdGatedDeviceControl::GetDeviceModelType()
 {
-    Forwarded();
+    if (!Pass(Entry::GetDeviceModelType))
+        return kRefusedCode;
     return m_inner->GetDeviceModelType();
 }
 
 bool YdGatedDeviceControl::IsVirtualDevice()
 {
-    Forwarded();
+    if (!Pass(Entry::IsVirtualDevice))
+        return false;
     return m_inner->IsVirtualDevice();
 }
 
 bool YdGatedDeviceControl::GetDeviceInfo(QEB_STRUCT_DEVICE_INFO* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetDeviceInfo))
+        return false;
     return m_inner->GetDeviceInfo(out);
 }
 
 bool YdGatedDeviceControl::Login(const char* userName16, const char* password, bool encrypted)
 {
-    Forwarded();
+    if (!Pass(Entry::Login))
+        return false;
     return m_inner->Login(userName16, password, encrypted);
 }
 
 bool YdGatedDeviceControl::Logout()
 {
-    Forwarded();
+    if (!Pass(Entry::Logout))
+        return false;
     return m_inner->Logout();
 }
 
 QString YdGatedDeviceControl::GetLoginRoleName()
 {
-    Forwarded();
+    if (!Pass(Entry::GetLoginRoleName))
+        return QString();
     return m_inner->GetLoginRoleName();
 }
 
 QString YdGatedDeviceControl::GetPermissionList()
 {
-    Forwarded();
+    if (!Pass(Entry::GetPermissionList))
+        return QString();
     return m_inner->GetPermissionList();
 }
 
 bool YdGatedDeviceControl::IsAdminSession()
 {
-    Forwarded();
+    if (!Pass(Entry::IsAdminSession))
+        return false;
     return m_inner->IsAdminSession();
 }
 
 QString YdGatedDeviceControl::GetLoginPassword()
 {
-    Forwarded();
+    if (!Pass(Entry::GetLoginPassword))
+        return QString();
     return m_inner->GetLoginPassword();
 }
 
 bool YdGatedDeviceControl::SetIpConfigType(int type)
 {
-    Forwarded();
+    if (!Pass(Entry::SetIpConfigType))
+        return false;
     return m_inner->SetIpConfigType(type);
 }
 
 bool YdGatedDeviceControl::SetStaticIp(quint32 ip, quint32 mask, quint32 gateway)
 {
-    Forwarded();
+    if (!Pass(Entry::SetStaticIp))
+        return false;
     return m_inner->SetStaticIp(ip, mask, gateway);
 }
 
 bool YdGatedDeviceControl::ResetPasswordByKeyFile(const char* keyFilePath)
 {
-    Forwarded();
+    if (!Pass(Entry::ResetPasswordByKeyFile))
+        return false;
     return m_inner->ResetPasswordByKeyFile(keyFilePath);
 }
 
 bool YdGatedDeviceControl::GetIntValue(const char* feature, IntValueInfo* out, bool bFromDevice)
 {
-    Forwarded();
+    if (!Pass(Entry::GetIntValue))
+        return false;
     return m_inner->GetIntValue(feature, out, bFromDevice);
 }
 
 bool YdGatedDeviceControl::SetIntValue(const char* feature, qint64 value)
 {
-    if (!Admit("SetIntValue", ScopeOfFeature(feature)))
+    if (!Pass(Entry::SetIntValue, feature))
         return false;
     return m_inner->SetIntValue(feature, value);
 }
 
 bool YdGatedDeviceControl::GetFloatValue(const char* feature, FloatValueInfo* out, bool bFromDevice)
 {
-    Forwarded();
+    if (!Pass(Entry::GetFloatValue))
+        return false;
     return m_inner->GetFloatValue(feature, out, bFromDevice);
 }
 
 bool YdGatedDeviceControl::SetFloatValue(const char* feature, float value)
 {
-    if (!Admit("SetFloatValue", ScopeOfFeature(feature)))
+    if (!Pass(Entry::SetFloatValue, feature))
         return false;
     return m_inner->SetFloatValue(feature, value);
 }
 
 bool YdGatedDeviceControl::GetEnumValue(const char* feature, EnumValueInfo* out, bool bFromDevice)
 {
-    Forwarded();
+    if (!Pass(Entry::GetEnumValue))
+        return false;
     return m_inner->GetEnumValue(feature, out, bFromDevice);
 }
 
 bool YdGatedDeviceControl::SetEnumValue(const char* feature, quint32 value)
 {
-    if (!Admit("SetEnumValue", ScopeOfFeature(feature)))
+    if (!Pass(Entry::SetEnumValue, feature))
         return false;
     return m_inner->SetEnumValue(feature, value);
 }
 
 bool YdGatedDeviceControl::GetEnumEntries(const char* feature, EnumEntryList* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetEnumEntries))
+        return false;
     return m_inner->GetEnumEntries(feature, out);
 }
 
 bool YdGatedDeviceControl::GetBoolValue(const char* feature, bool* out, bool bFromDevice)
 {
-    Forwarded();
+    if (!Pass(Entry::GetBoolValue))
+        return false;
     return m_inner->GetBoolValue(feature, out, bFromDevice);
 }
 
 bool YdGatedDeviceControl::SetBoolValue(const char* feature, bool value)
 {
-    if (!Admit("SetBoolValue", ScopeOfFeature(feature)))
+    if (!Pass(Entry::SetBoolValue, feature))
         return false;
     return m_inner->SetBoolValue(feature, value);
 }
 
 bool YdGatedDeviceControl::GetStringValue(const char* feature, QString* out, int* maxLength, bool bFromDevice)
 {
-    Forwarded();
+    if (!Pass(Entry::GetStringValue))
+        return false;
     return m_inner->GetStringValue(feature, out, maxLength, bFromDevice);
 }
 
 bool YdGatedDeviceControl::SetStringValue(const char* feature, const QString& value)
 {
-    if (!Admit("SetStringValue", ScopeOfFeature(feature)))
+    if (!Pass(Entry::SetStringValue, feature))
         return false;
     return m_inner->SetStringValue(feature, value);
 }
 
 bool YdGatedDeviceControl::SetStringValueRaw(const char* feature, const char* value)
 {
-    if (!Admit("SetStringValueRaw", ScopeOfFeature(feature)))
+    if (!Pass(Entry::SetStringValueRaw, feature))
         return false;
     return m_inner->SetStringValueRaw(feature, value);
 }
 
 bool YdGatedDeviceControl::ExecuteCommand(const char* command)
 {
-    if (!Admit("ExecuteCommand", ScopeOfFeature(command)))
+    if (!Pass(Entry::ExecuteCommand, command))
         return false;
     return m_inner->ExecuteCommand(command);
 }
 
 bool YdGatedDeviceControl::SetCurrentModule(int moduleId)
 {
-    Forwarded();
+    if (!Pass(Entry::SetCurrentModule))
+        return false;
     return m_inner->SetCurrentModule(moduleId);
 }
 
 int YdGatedDeviceControl::GetCurrentModule()
 {
-    Forwarded();
+    if (!Pass(Entry::GetCurrentModule))
+        return kRefusedCode;
     return m_inner->GetCurrentModule();
 }
 
 MODULE_INFO YdGatedDeviceControl::GetModuleInfo(int moduleId)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleInfo))
+        return MODULE_INFO();
     return m_inner->GetModuleInfo(moduleId);
 }
 
 MODULE_INFO YdGatedDeviceControl::GetModuleIdByName(const QString& typeName)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleIdByName))
+        return MODULE_INFO();
     return m_inner->GetModuleIdByName(typeName);
 }
 
 int YdGatedDeviceControl::FindModuleByType(const char* typeName)
 {
-    Forwarded();
+    if (!Pass(Entry::FindModuleByType))
+        return kRefusedCode;
     return m_inner->FindModuleByType(typeName);
 }
 
 bool YdGatedDeviceControl::ModuleExists(const MODULE_INFO& module)
 {
-    Forwarded();
+    if (!Pass(Entry::ModuleExists))
+        return false;
     return m_inner->ModuleExists(module);
 }
 
 MODULE_INFO YdGatedDeviceControl::CreateModule(const QString& typeName, int position)
 {
-    if (!Admit("CreateModule", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::CreateModule))
         return MODULE_INFO();
     return m_inner->CreateModule(typeName, position);
 }
 
 bool YdGatedDeviceControl::DeleteModule(int moduleId)
 {
-    if (!Admit("DeleteModule", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::DeleteModule))
         return false;
     return m_inner->DeleteModule(moduleId);
 }
 
 bool YdGatedDeviceControl::RefreshModules()
 {
-    Forwarded();
+    if (!Pass(Entry::RefreshModules))
+        return false;
     return m_inner->RefreshModules();
 }
 
 bool YdGatedDeviceControl::GetModuleNameMap(QMap<QString, QStringList>* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleNameMap))
+        return false;
     return m_inner->GetModuleNameMap(out);
 }
 
 bool YdGatedDeviceControl::GetModuleParamJson(const QString& filter, int number, int moduleId, QJsonObject* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleParamJson))
+        return false;
     return m_inner->GetModuleParamJson(filter, number, moduleId, out);
 }
 
 bool YdGatedDeviceControl::GetSubStatusJson(int moduleId, const char* feature, int number, QJsonObject* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetSubStatusJson))
+        return false;
     return m_inner->GetSubStatusJson(moduleId, feature, number, out);
 }
 
 bool YdGatedDeviceControl::SetSubParam(int number, int moduleId, const char* feature, int sourceModuleId, const char* sourcePath)
 {
-    if (!Admit("SetSubParam", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetSubParam))
         return false;
     return m_inner->SetSubParam(number, moduleId, feature, sourceModuleId, sourcePath);
 }
 
 bool YdGatedDeviceControl::SetModuleCustomName(int moduleId, char* name64)
 {
-    if (!Admit("SetModuleCustomName", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetModuleCustomName))
         return false;
     return m_inner->SetModuleCustomName(moduleId, name64);
 }
 
 bool YdGatedDeviceControl::GetModuleEditInfo(QString* out, const QString& toolType)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleEditInfo))
+        return false;
     return m_inner->GetModuleEditInfo(out, toolType);
 }
 
 bool YdGatedDeviceControl::GetSchemeList(char** text, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::GetSchemeList))
+        return false;
     return m_inner->GetSchemeList(text, length);
 }
 
 QString YdGatedDeviceControl::GetCurrentSchemeName()
 {
-    Forwarded();
+    if (!Pass(Entry::GetCurrentSchemeName))
+        return QString();
     return m_inner->GetCurrentSchemeName();
 }
 
 bool YdGatedDeviceControl::CreateScheme()
 {
-    Forwarded();
+    if (!Pass(Entry::CreateScheme))
+        return false;
     YdAnswerTarget::NoteSchemeLoad(m_key);
     const bool done = m_inner->CreateScheme();
-    // the window that loads goes on with the scheme it loaded
+    // the window that loads goes on with the scheme it loaded, which the client shows next
     YdWriteTicket::RenewCurrent(m_key);
+    YdWriteTicket::NoteShown(m_key);
     return done;
 }
 
 bool YdGatedDeviceControl::CopyScheme(const char* source59, const char* target59)
 {
-    if (!Admit("CopyScheme", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::CopyScheme))
         return false;
     return m_inner->CopyScheme(source59, target59);
 }
 
 bool YdGatedDeviceControl::RenameScheme(const char* oldName59, const char* newName59)
 {
-    if (!Admit("RenameScheme", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::RenameScheme))
         return false;
     return m_inner->RenameScheme(oldName59, newName59);
 }
 
 bool YdGatedDeviceControl::SaveScheme(const char* name59, int* reserved)
 {
-    if (!Admit("SaveScheme", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SaveScheme))
         return false;
     return m_inner->SaveScheme(name59, reserved);
 }
 
 bool YdGatedDeviceControl::SaveSchemeAs(const char* name59)
 {
-    if (!Admit("SaveSchemeAs", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SaveSchemeAs))
         return false;
     return m_inner->SaveSchemeAs(name59);
 }
 
 bool YdGatedDeviceControl::DeleteScheme(const char* name59)
 {
-    if (!Admit("DeleteScheme", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::DeleteScheme))
         return false;
     return m_inner->DeleteScheme(name59);
 }
 
 bool YdGatedDeviceControl::SwitchScheme(const char* name59)
 {
-    Forwarded();
+    if (!Pass(Entry::SwitchScheme))
+        return false;
     YdAnswerTarget::NoteSchemeLoad(m_key);
     const bool done = m_inner->SwitchScheme(name59);
-    // the window that loads goes on with the scheme it loaded
+    // the window that loads goes on with the scheme it loaded, which the client shows next
     YdWriteTicket::RenewCurrent(m_key);
+    YdWriteTicket::NoteShown(m_key);
     return done;
 }
 
 bool YdGatedDeviceControl::IsSchemeModified()
 {
-    Forwarded();
+    if (!Pass(Entry::IsSchemeModified))
+        return false;
     return m_inner->IsSchemeModified();
 }
 
 bool YdGatedDeviceControl::SetSchemeModified(bool modified)
 {
-    if (!Admit("SetSchemeModified", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetSchemeModified))
         return false;
     return m_inner->SetSchemeModified(modified);
 }
 
 bool YdGatedDeviceControl::GetAsyncProgress(int* operationType, int* failed, qint64* progress)
 {
-    Forwarded();
+    if (!Pass(Entry::GetAsyncProgress))
+        return false;
     return m_inner->GetAsyncProgress(operationType, failed, progress);
 }
 
 QString YdGatedDeviceControl::GetErrorCodeText(quint32 code)
 {
-    Forwarded();
+    if (!Pass(Entry::GetErrorCodeText))
+        return QString();
     return m_inner->GetErrorCodeText(code);
 }
 
 bool YdGatedDeviceControl::SetSolutionSwitchConfig(const char* name59)
 {
-    if (!Admit("SetSolutionSwitchConfig", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::SetSolutionSwitchConfig))
         return false;
     return m_inner->SetSolutionSwitchConfig(name59);
 }
 
 bool YdGatedDeviceControl::GetSwitchLineList(char** text, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::GetSwitchLineList))
+        return false;
     return m_inner->GetSwitchLineList(text, length);
 }
 
 bool YdGatedDeviceControl::GetSwitchConfigJson(QJsonObject* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetSwitchConfigJson))
+        return false;
     return m_inner->GetSwitchConfigJson(out);
 }
 
 bool YdGatedDeviceControl::SetSwitchConfig(const QString& json)
 {
-    if (!Admit("SetSwitchConfig", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::SetSwitchConfig))
         return false;
     return m_inner->SetSwitchConfig(json);
 }
@@ -481,494 +594,553 @@ bool YdGatedDeviceControl::ImportSchemeFile(const QString& path)
 {
     // An import stores one more project beside the others and loads none: the loaded scheme and
     // the windows that show it stay as they are.
-    if (!Admit("ImportSchemeFile", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::ImportSchemeFile))
         return false;
     return m_inner->ImportSchemeFile(path);
 }
 
 quint32 YdGatedDeviceControl::GetExportSchemeSize(const char* name59)
 {
-    Forwarded();
+    if (!Pass(Entry::GetExportSchemeSize))
+        return 0;
     return m_inner->GetExportSchemeSize(name59);
 }
 
 bool YdGatedDeviceControl::ExportSchemeFile(const char* name59, const QString& path, quint32 size)
 {
-    Forwarded();
+    if (!Pass(Entry::ExportSchemeFile))
+        return false;
     return m_inner->ExportSchemeFile(name59, path, size);
 }
 
 bool YdGatedDeviceControl::ImportSettingsFile(const QString& path)
 {
-    if (!Admit("ImportSettingsFile", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::ImportSettingsFile))
         return false;
     return m_inner->ImportSettingsFile(path);
 }
 
 bool YdGatedDeviceControl::ExportSettingsFile(const char* name59, const QString& path)
 {
-    Forwarded();
+    if (!Pass(Entry::ExportSettingsFile))
+        return false;
     return m_inner->ExportSettingsFile(name59, path);
 }
 
 bool YdGatedDeviceControl::GetFileAccessProgress(qint64* total, qint64* current)
 {
-    Forwarded();
+    if (!Pass(Entry::GetFileAccessProgress))
+        return false;
     return m_inner->GetFileAccessProgress(total, current);
 }
 
 bool YdGatedDeviceControl::GetImageSize(int* width, int* height, bool bFromDevice)
 {
-    Forwarded();
+    if (!Pass(Entry::GetImageSize))
+        return false;
     return m_inner->GetImageSize(width, height, bFromDevice);
 }
 
 bool YdGatedDeviceControl::SetPCBaseImage(const char* name128, const unsigned char* data, quint32 size)
 {
-    if (!Admit("SetPCBaseImage", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetPCBaseImage))
         return false;
     return m_inner->SetPCBaseImage(name128, data, size);
 }
 
 bool YdGatedDeviceControl::SetBaseImageFromCurrent()
 {
-    if (!Admit("SetBaseImageFromCurrent", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetBaseImageFromCurrent))
         return false;
     return m_inner->SetBaseImageFromCurrent();
 }
 
 bool YdGatedDeviceControl::SetBaseImageFromAcquired(const char* name)
 {
-    if (!Admit("SetBaseImageFromAcquired", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetBaseImageFromAcquired))
         return false;
     return m_inner->SetBaseImageFromAcquired(name);
 }
 
 quint32 YdGatedDeviceControl::GetBaseImageSize(const char* name128)
 {
-    Forwarded();
+    if (!Pass(Entry::GetBaseImageSize))
+        return 0;
     return m_inner->GetBaseImageSize(name128);
 }
 
 bool YdGatedDeviceControl::GetBaseImage(const char* name128, char* buffer, quint32 capacity)
 {
-    Forwarded();
+    if (!Pass(Entry::GetBaseImage))
+        return false;
     return m_inner->GetBaseImage(name128, buffer, capacity);
 }
 
 void YdGatedDeviceControl::RegisterResultCallback(YdResultCallback fn, void* user)
 {
-    Forwarded();
+    if (!Pass(Entry::RegisterResultCallback))
+        return;
     m_inner->RegisterResultCallback(fn, user);
 }
 
 void YdGatedDeviceControl::RegisterExceptionCallback(YdExceptionCallback fn, void* user)
 {
-    Forwarded();
+    if (!Pass(Entry::RegisterExceptionCallback))
+        return;
     m_inner->RegisterExceptionCallback(fn, user);
 }
 
 bool YdGatedDeviceControl::StartRun(bool bUserRun)
 {
-    Forwarded();
+    if (!Pass(Entry::StartRun))
+        return false;
     return m_inner->StartRun(bUserRun);
 }
 
 void YdGatedDeviceControl::StopRunMode()
 {
-    Forwarded();
+    if (!Pass(Entry::StopRunMode))
+        return;
     m_inner->StopRunMode();
 }
 
 bool YdGatedDeviceControl::RunOnce()
 {
-    Forwarded();
+    if (!Pass(Entry::RunOnce))
+        return false;
     return m_inner->RunOnce();
 }
 
 bool YdGatedDeviceControl::RunSingleModule()
 {
-    Forwarded();
+    if (!Pass(Entry::RunSingleModule))
+        return false;
     return m_inner->RunSingleModule();
 }
 
 bool YdGatedDeviceControl::RunBaseImageMode()
 {
-    Forwarded();
+    if (!Pass(Entry::RunBaseImageMode))
+        return false;
     return m_inner->RunBaseImageMode();
 }
 
 bool YdGatedDeviceControl::StartRunAll()
 {
-    Forwarded();
+    if (!Pass(Entry::StartRunAll))
+        return false;
     return m_inner->StartRunAll();
 }
 
 void YdGatedDeviceControl::StopRun()
 {
-    Forwarded();
+    if (!Pass(Entry::StopRun))
+        return;
     m_inner->StopRun();
 }
 
 bool YdGatedDeviceControl::RunAllTestImages()
 {
-    Forwarded();
+    if (!Pass(Entry::RunAllTestImages))
+        return false;
     return m_inner->RunAllTestImages();
 }
 
 void YdGatedDeviceControl::StopGrabbing()
 {
-    Forwarded();
+    if (!Pass(Entry::StopGrabbing))
+        return;
     m_inner->StopGrabbing();
 }
 
 void YdGatedDeviceControl::StartStream()
 {
-    Forwarded();
+    if (!Pass(Entry::StartStream))
+        return;
     m_inner->StartStream();
 }
 
 bool YdGatedDeviceControl::IsRunning()
 {
-    Forwarded();
+    if (!Pass(Entry::IsRunning))
+        return false;
     return m_inner->IsRunning();
 }
 
 bool YdGatedDeviceControl::GetRunStatus(CAMERA_RUN_STATE* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetRunStatus))
+        return false;
     return m_inner->GetRunStatus(out);
 }
 
 bool YdGatedDeviceControl::GetRuntimeInfo(DEVICE_RUNTIME_INFO* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetRuntimeInfo))
+        return false;
     return m_inner->GetRuntimeInfo(out);
 }
 
 bool YdGatedDeviceControl::ResetRunCounters()
 {
-    Forwarded();
+    if (!Pass(Entry::ResetRunCounters))
+        return false;
     return m_inner->ResetRunCounters();
 }
 
 bool YdGatedDeviceControl::GetLastSolutionResult(SOLUTION_RESULT* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetLastSolutionResult))
+        return false;
     return m_inner->GetLastSolutionResult(out);
 }
 
 void YdGatedDeviceControl::SetReduceImage(bool reduce)
 {
-    Forwarded();
+    if (!Pass(Entry::SetReduceImage))
+        return;
     m_inner->SetReduceImage(reduce);
 }
 
 void YdGatedDeviceControl::SetFrameRateLimit(float fps)
 {
-    Forwarded();
+    if (!Pass(Entry::SetFrameRateLimit))
+        return;
     m_inner->SetFrameRateLimit(fps);
 }
 
 void YdGatedDeviceControl::SetShowResult(bool show)
 {
-    Forwarded();
+    if (!Pass(Entry::SetShowResult))
+        return;
     m_inner->SetShowResult(show);
 }
 
 bool YdGatedDeviceControl::SetTestImageMode(bool on)
 {
-    Forwarded();
+    if (!Pass(Entry::SetTestImageMode))
+        return false;
     return m_inner->SetTestImageMode(on);
 }
 
 bool YdGatedDeviceControl::GetTestImgCurrentRunPos(int* position)
 {
-    Forwarded();
+    if (!Pass(Entry::GetTestImgCurrentRunPos))
+        return false;
     return m_inner->GetTestImgCurrentRunPos(position);
 }
 
 bool YdGatedDeviceControl::SetTestImgCurrentRunPos(int position)
 {
-    Forwarded();
+    if (!Pass(Entry::SetTestImgCurrentRunPos))
+        return false;
     return m_inner->SetTestImgCurrentRunPos(position);
 }
 
 bool YdGatedDeviceControl::GetTestImageListJson(char** text, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::GetTestImageListJson))
+        return false;
     return m_inner->GetTestImageListJson(text, length);
 }
 
 bool YdGatedDeviceControl::QueryTestImageListJson(const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::QueryTestImageListJson))
+        return false;
     return m_inner->QueryTestImageListJson(query, text, length);
 }
 
 bool YdGatedDeviceControl::GetDeviceTestImg(const char* name, void* buffer, quint32 capacity, quint32* size)
 {
-    Forwarded();
+    if (!Pass(Entry::GetDeviceTestImg))
+        return false;
     return m_inner->GetDeviceTestImg(name, buffer, capacity, size);
 }
 
 bool YdGatedDeviceControl::UploadTestImage(const char* name, const char* data, quint32 size)
 {
-    if (!Admit("UploadTestImage", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::UploadTestImage))
         return false;
     return m_inner->UploadTestImage(name, data, size);
 }
 
 bool YdGatedDeviceControl::PrepareTestImage(const char* name)
 {
-    Forwarded();
+    if (!Pass(Entry::PrepareTestImage))
+        return false;
     return m_inner->PrepareTestImage(name);
 }
 
 bool YdGatedDeviceControl::DeleteTestImage(const char* name)
 {
-    if (!Admit("DeleteTestImage", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::DeleteTestImage))
         return false;
     return m_inner->DeleteTestImage(name);
 }
 
 bool YdGatedDeviceControl::ClearTestImages()
 {
-    if (!Admit("ClearTestImages", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::ClearTestImages))
         return false;
     return m_inner->ClearTestImages();
 }
 
 bool YdGatedDeviceControl::MoveTestImage(int from, int to)
 {
-    if (!Admit("MoveTestImage", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::MoveTestImage))
         return false;
     return m_inner->MoveTestImage(from, to);
 }
 
 bool YdGatedDeviceControl::GetImageListJson(const IMAGE_SEARCH_PARAMS* query, char** text, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::GetImageListJson))
+        return false;
     return m_inner->GetImageListJson(query, text, length);
 }
 
 bool YdGatedDeviceControl::GetDeviceImg(const char* name, void* buffer, quint32 capacity, quint32* size)
 {
-    Forwarded();
+    if (!Pass(Entry::GetDeviceImg))
+        return false;
     return m_inner->GetDeviceImg(name, buffer, capacity, size);
 }
 
 bool YdGatedDeviceControl::DeleteDeviceImg(const char* name)
 {
-    if (!Admit("DeleteDeviceImg", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::DeleteDeviceImg))
         return false;
     return m_inner->DeleteDeviceImg(name);
 }
 
 bool YdGatedDeviceControl::GetDeviceLogJson(const LOG_SEARCH_PARAMS* query, char** text, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::GetDeviceLogJson))
+        return false;
     return m_inner->GetDeviceLogJson(query, text, length);
 }
 
 bool YdGatedDeviceControl::PrepareDeviceLogExport(const QDateTime* period)
 {
-    Forwarded();
+    if (!Pass(Entry::PrepareDeviceLogExport))
+        return false;
     return m_inner->PrepareDeviceLogExport(period);
 }
 
 bool YdGatedDeviceControl::ExportDeviceLog(char** data, quint32* length)
 {
-    Forwarded();
+    if (!Pass(Entry::ExportDeviceLog))
+        return false;
     return m_inner->ExportDeviceLog(data, length);
 }
 
 bool YdGatedDeviceControl::SetUserId(const char* userId)
 {
-    if (!Admit("SetUserId", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::SetUserId))
         return false;
     return m_inner->SetUserId(userId);
 }
 
 bool YdGatedDeviceControl::ReloadParams()
 {
-    Forwarded();
+    if (!Pass(Entry::ReloadParams))
+        return false;
     return m_inner->ReloadParams();
 }
 
 bool YdGatedDeviceControl::Reboot()
 {
-    Forwarded();
+    if (!Pass(Entry::Reboot))
+        return false;
     return m_inner->Reboot();
 }
 
 bool YdGatedDeviceControl::CheckPassword(const char* password)
 {
-    Forwarded();
+    if (!Pass(Entry::CheckPassword))
+        return false;
     return m_inner->CheckPassword(password);
 }
 
 bool YdGatedDeviceControl::ModifyPassword(const char* oldPassword, const char* newPassword)
 {
-    if (!Admit("ModifyPassword", YdWriteTicket::WholeCamera))
+    if (!Pass(Entry::ModifyPassword))
         return false;
     return m_inner->ModifyPassword(oldPassword, newPassword);
 }
 
 bool YdGatedDeviceControl::FactoryReset(const char* password)
 {
-    Forwarded();
+    if (!Pass(Entry::FactoryReset))
+        return false;
     return m_inner->FactoryReset(password);
 }
 
 int YdGatedDeviceControl::StartUpgrade(const char* packagePath)
 {
-    Forwarded();
+    if (!Pass(Entry::StartUpgrade))
+        return kRefusedCode;
     return m_inner->StartUpgrade(packagePath);
 }
 
 int YdGatedDeviceControl::GetUpgradeProgress(int* percent)
 {
-    Forwarded();
+    if (!Pass(Entry::GetUpgradeProgress))
+        return kRefusedCode;
     return m_inner->GetUpgradeProgress(percent);
 }
 
 bool YdGatedDeviceControl::GetLogicParam(const QString& module, const QString& key, EnumValueInfo* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetLogicParam))
+        return false;
     return m_inner->GetLogicParam(module, key, out);
 }
 
 bool YdGatedDeviceControl::SetLogicParam(const QString& module, const QString& key, int value)
 {
-    if (!Admit("SetLogicParam", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetLogicParam))
         return false;
     return m_inner->SetLogicParam(module, key, value);
 }
 
 bool YdGatedDeviceControl::GetModuleBoolParam(const QString& module, const QString& key, bool* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleBoolParam))
+        return false;
     return m_inner->GetModuleBoolParam(module, key, out);
 }
 
 bool YdGatedDeviceControl::SetModuleBoolParam(const QString& module, const QString& key, bool* value)
 {
-    if (!Admit("SetModuleBoolParam", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetModuleBoolParam))
         return false;
     return m_inner->SetModuleBoolParam(module, key, value);
 }
 
 bool YdGatedDeviceControl::IsModuleFinished(const QString& module, bool* finished)
 {
-    Forwarded();
+    if (!Pass(Entry::IsModuleFinished))
+        return false;
     return m_inner->IsModuleFinished(module, finished);
 }
 
 bool YdGatedDeviceControl::GetNGOutputConfig(bool* enable, QString* text)
 {
-    Forwarded();
+    if (!Pass(Entry::GetNGOutputConfig))
+        return false;
     return m_inner->GetNGOutputConfig(enable, text);
 }
 
 bool YdGatedDeviceControl::SetNGOutputConfig(bool enable, const QString& text)
 {
-    if (!Admit("SetNGOutputConfig", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetNGOutputConfig))
         return false;
     return m_inner->SetNGOutputConfig(enable, text);
 }
 
 bool YdGatedDeviceControl::GetOutputEditConfig(FormatOutputData* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetOutputEditConfig))
+        return false;
     return m_inner->GetOutputEditConfig(out);
 }
 
 bool YdGatedDeviceControl::SetOutputEditConfig(const FormatOutputData* data)
 {
-    if (!Admit("SetOutputEditConfig", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetOutputEditConfig))
         return false;
     return m_inner->SetOutputEditConfig(data);
 }
 
 bool YdGatedDeviceControl::GetCustomLogicConfig(int moduleId, int* logicType, QVector<QStringList>* items)
 {
-    Forwarded();
+    if (!Pass(Entry::GetCustomLogicConfig))
+        return false;
     return m_inner->GetCustomLogicConfig(moduleId, logicType, items);
 }
 
 bool YdGatedDeviceControl::SetCustomLogicConfig(int moduleId, int* logicType, QVector<QStringList>* items)
 {
-    if (!Admit("SetCustomLogicConfig", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetCustomLogicConfig))
         return false;
     return m_inner->SetCustomLogicConfig(moduleId, logicType, items);
 }
 
 bool YdGatedDeviceControl::GetOutputParamJson(const QString& typeFilter, int number, const QString& moduleName, QJsonObject* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetOutputParamJson))
+        return false;
     return m_inner->GetOutputParamJson(typeFilter, number, moduleName, out);
 }
 
 QList<MODULE_INFO> YdGatedDeviceControl::GetCommModuleList()
 {
-    Forwarded();
+    if (!Pass(Entry::GetCommModuleList))
+        return QList<MODULE_INFO>();
     return m_inner->GetCommModuleList();
 }
 
 QList<COMM_MODULE_TYPE_INFO> YdGatedDeviceControl::GetSupportedCommModules()
 {
-    Forwarded();
+    if (!Pass(Entry::GetSupportedCommModules))
+        return QList<COMM_MODULE_TYPE_INFO>();
     return m_inner->GetSupportedCommModules();
 }
 
 bool YdGatedDeviceControl::GetCommProtocolEnable(int moduleId, const char* feature, bool* enabled)
 {
-    Forwarded();
+    if (!Pass(Entry::GetCommProtocolEnable))
+        return false;
     return m_inner->GetCommProtocolEnable(moduleId, feature, enabled);
 }
 
 bool YdGatedDeviceControl::SetCommProtocolEnable(int moduleId, const char* feature, bool enabled)
 {
-    if (!Admit("SetCommProtocolEnable", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::SetCommProtocolEnable))
         return false;
     return m_inner->SetCommProtocolEnable(moduleId, feature, enabled);
 }
 
 bool YdGatedDeviceControl::CheckSavePath()
 {
-    Forwarded();
+    if (!Pass(Entry::CheckSavePath))
+        return false;
     return m_inner->CheckSavePath();
 }
 
 QList<MODULE_INFO> YdGatedDeviceControl::GetModuleTree()
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleTree))
+        return QList<MODULE_INFO>();
     return m_inner->GetModuleTree();
 }
 
 QList<COMM_MODULE_TYPE_INFO> YdGatedDeviceControl::GetSupportedToolModules()
 {
-    Forwarded();
+    if (!Pass(Entry::GetSupportedToolModules))
+        return QList<COMM_MODULE_TYPE_INFO>();
     return m_inner->GetSupportedToolModules();
 }
 
 MODULE_INFO YdGatedDeviceControl::CreateModuleIn(const QString& typeName, int parentId, int position)
 {
-    if (!Admit("CreateModuleIn", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::CreateModuleIn))
         return MODULE_INFO();
     return m_inner->CreateModuleIn(typeName, parentId, position);
 }
 
 MODULE_INFO YdGatedDeviceControl::CopyModule(int moduleId)
 {
-    if (!Admit("CopyModule", YdWriteTicket::SchemeContent))
+    if (!Pass(Entry::CopyModule))
         return MODULE_INFO();
     return m_inner->CopyModule(moduleId);
 }
 
 bool YdGatedDeviceControl::GetModuleParamDesc(int moduleId, QJsonObject* out)
 {
-    Forwarded();
+    if (!Pass(Entry::GetModuleParamDesc))
+        return false;
     return m_inner->GetModuleParamDesc(moduleId, out);
 }

@@ -1,10 +1,164 @@
 #pragma once
 
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <mutex>
 
 #include "IYdDeviceControl.h"
 #include "YdWriteTicket.h"
+
+// Every entry point of the control object and what it does to the camera: the one place that
+// decides which calls the gate checks. A call missing here does not compile.
+// Reply: reads what the calling thread's last call left (a refusal stays readable).
+// Read: reads, or drives the camera (runs, views, pages) without storing anything.
+// Session: identity, login and callbacks. Load: loads a scheme (counted).
+// SchemeContent / WholeCamera: writes, checked against the ticket's load and login counts
+// (the camera as a whole only against its login). ByFeature: a write whose feature decides.
+#define YD_GATED_ENTRIES(X) \
+    X(Init, Session) \
+    X(GetDeviceIndex, Reply) \
+    X(GetDeviceKey, Read) \
+    X(GetDisplayName, Read) \
+    X(GetDeviceModelType, Read) \
+    X(IsVirtualDevice, Read) \
+    X(GetDeviceInfo, Read) \
+    X(GetLastErrorCode, Reply) \
+    X(GetLastErrorText, Reply) \
+    X(Login, Session) \
+    X(Logout, Session) \
+    X(GetLoginRoleName, Read) \
+    X(GetPermissionList, Read) \
+    X(IsAdminSession, Read) \
+    X(GetLoginPassword, Read) \
+    X(SetIpConfigType, WholeCamera) \
+    X(SetStaticIp, WholeCamera) \
+    X(ResetPasswordByKeyFile, WholeCamera) \
+    X(GetIntValue, Read) \
+    X(SetIntValue, ByFeature) \
+    X(GetFloatValue, Read) \
+    X(SetFloatValue, ByFeature) \
+    X(GetEnumValue, Read) \
+    X(SetEnumValue, ByFeature) \
+    X(GetEnumEntries, Read) \
+    X(GetBoolValue, Read) \
+    X(SetBoolValue, ByFeature) \
+    X(GetStringValue, Read) \
+    X(SetStringValue, ByFeature) \
+    X(SetStringValueRaw, ByFeature) \
+    X(ExecuteCommand, ByFeature) \
+    X(SetCurrentModule, Read) \
+    X(GetCurrentModule, Read) \
+    X(GetModuleInfo, Read) \
+    X(GetModuleIdByName, Read) \
+    X(FindModuleByType, Read) \
+    X(ModuleExists, Read) \
+    X(CreateModule, SchemeContent) \
+    X(DeleteModule, SchemeContent) \
+    X(RefreshModules, Read) \
+    X(GetModuleNameMap, Read) \
+    X(GetModuleParamJson, Read) \
+    X(GetSubStatusJson, Read) \
+    X(SetSubParam, SchemeContent) \
+    X(SetModuleCustomName, SchemeContent) \
+    X(GetModuleEditInfo, Read) \
+    X(GetSchemeList, Read) \
+    X(GetCurrentSchemeName, Read) \
+    X(CreateScheme, Load) \
+    X(CopyScheme, WholeCamera) \
+    X(RenameScheme, SchemeContent) \
+    X(SaveScheme, SchemeContent) \
+    X(SaveSchemeAs, SchemeContent) \
+    X(DeleteScheme, WholeCamera) \
+    X(SwitchScheme, Load) \
+    X(IsSchemeModified, Read) \
+    X(SetSchemeModified, SchemeContent) \
+    X(GetAsyncProgress, Read) \
+    X(GetErrorCodeText, Read) \
+    X(SetSolutionSwitchConfig, WholeCamera) \
+    X(GetSwitchLineList, Read) \
+    X(GetSwitchConfigJson, Read) \
+    X(SetSwitchConfig, WholeCamera) \
+    X(ImportSchemeFile, WholeCamera) \
+    X(GetExportSchemeSize, Read) \
+    X(ExportSchemeFile, Read) \
+    X(ImportSettingsFile, WholeCamera) \
+    X(ExportSettingsFile, Read) \
+    X(GetFileAccessProgress, Read) \
+    X(GetImageSize, Read) \
+    X(SetPCBaseImage, SchemeContent) \
+    X(SetBaseImageFromCurrent, SchemeContent) \
+    X(SetBaseImageFromAcquired, SchemeContent) \
+    X(GetBaseImageSize, Read) \
+    X(GetBaseImage, Read) \
+    X(RegisterResultCallback, Session) \
+    X(RegisterMessageCallback, Session) \
+    X(RegisterExceptionCallback, Session) \
+    X(StartRun, Read) \
+    X(StopRunMode, Read) \
+    X(RunOnce, Read) \
+    X(RunSingleModule, Read) \
+    X(RunBaseImageMode, Read) \
+    X(StartRunAll, Read) \
+    X(StopRun, Read) \
+    X(RunAllTestImages, Read) \
+    X(StopGrabbing, Read) \
+    X(StartStream, Read) \
+    X(IsRunning, Read) \
+    X(GetRunStatus, Read) \
+    X(GetRuntimeInfo, Read) \
+    X(ResetRunCounters, WholeCamera) \
+    X(GetLastSolutionResult, Read) \
+    X(SetReduceImage, Read) \
+    X(SetFrameRateLimit, Read) \
+    X(SetShowResult, Read) \
+    X(SetTestImageMode, Read) \
+    X(GetTestImgCurrentRunPos, Read) \
+    X(SetTestImgCurrentRunPos, Read) \
+    X(GetTestImageListJson, Read) \
+    X(QueryTestImageListJson, Read) \
+    X(GetDeviceTestImg, Read) \
+    X(UploadTestImage, WholeCamera) \
+    X(PrepareTestImage, Read) \
+    X(DeleteTestImage, WholeCamera) \
+    X(ClearTestImages, WholeCamera) \
+    X(MoveTestImage, WholeCamera) \
+    X(GetImageListJson, Read) \
+    X(GetDeviceImg, Read) \
+    X(DeleteDeviceImg, WholeCamera) \
+    X(GetDeviceLogJson, Read) \
+    X(PrepareDeviceLogExport, Read) \
+    X(ExportDeviceLog, Read) \
+    X(SetUserId, WholeCamera) \
+    X(ReloadParams, Read) \
+    X(Reboot, WholeCamera) \
+    X(CheckPassword, Read) \
+    X(ModifyPassword, WholeCamera) \
+    X(FactoryReset, WholeCamera) \
+    X(StartUpgrade, WholeCamera) \
+    X(GetUpgradeProgress, Read) \
+    X(GetLogicParam, Read) \
+    X(SetLogicParam, SchemeContent) \
+    X(GetModuleBoolParam, Read) \
+    X(SetModuleBoolParam, SchemeContent) \
+    X(IsModuleFinished, Read) \
+    X(GetNGOutputConfig, Read) \
+    X(SetNGOutputConfig, SchemeContent) \
+    X(GetOutputEditConfig, Read) \
+    X(SetOutputEditConfig, SchemeContent) \
+    X(GetCustomLogicConfig, Read) \
+    X(SetCustomLogicConfig, SchemeContent) \
+    X(GetOutputParamJson, Read) \
+    X(GetCommModuleList, Read) \
+    X(GetSupportedCommModules, Read) \
+    X(GetCommProtocolEnable, Read) \
+    X(SetCommProtocolEnable, SchemeContent) \
+    X(CheckSavePath, Read) \
+    X(GetModuleTree, Read) \
+    X(GetSupportedToolModules, Read) \
+    X(CreateModuleIn, SchemeContent) \
+    X(CopyModule, SchemeContent) \
+    X(GetModuleParamDesc, Read)
 
 // The client's side of a camera's control object: every call goes to the plug-in's object, and
 // every write of scheme content or of the camera as a whole first passes one gate. A write made
@@ -28,8 +182,20 @@ public:
     // The plug-in destroyed the object itself: it stays a closed shell the wrapper does not free.
     void Release() { m_owned = false; }
 
-    // Features of the camera as a whole (roles, clock, lines, pages); the rest are the scheme's.
+    enum Kind { Reply, Read, Session, Load, SchemeContent, WholeCamera, ByFeature };
+#define YD_GATED_ENTRY_ID(name, kind) name,
+    enum class Entry { YD_GATED_ENTRIES(YD_GATED_ENTRY_ID) };
+#undef YD_GATED_ENTRY_ID
+    static Kind KindOf(Entry entry);
+    static const char* NameOf(Entry entry);
+    // The whole table, in order (name, kind).
+    static QList<QPair<QString, Kind>> Entries();
+
+    // Features of the camera as a whole (roles, clock, lines, pages, log and switch settings);
+    // the rest are the scheme's.
     static YdWriteTicket::Scope ScopeOfFeature(const char* feature);
+    // Whether the client listens to this camera's messages (the gate itself always does).
+    bool ClientListens();
 
     int GetDeviceIndex() override;
     int GetLastErrorCode() override;
@@ -177,7 +343,8 @@ public:
     bool GetModuleParamDesc(int moduleId, QJsonObject* out) override;
 
 private:
-    bool Admit(const char* operation, YdWriteTicket::Scope scope);
+    // Lets the call through, or refuses it (a stale write); `feature` for a ByFeature entry.
+    bool Pass(Entry entry, const char* feature = nullptr);
     void Forwarded();
     static void TapMessage(const char* message, int deviceIndex, void* user);
 

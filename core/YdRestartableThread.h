@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "YdThreadHandOver.h"
+#include "YdWriteTicket.h"
 
 // A worker that runs one pass per start and is started again for every new query: a new start
 // first asks the running pass to end (it looks at IsStopped() between its steps) and waits for
@@ -47,6 +48,8 @@ public:
             SetStopFlag(true);
         SetStopFlag(false);
         ++m_pass;
+        // the pass carries the ticket of what started it
+        YdWriteTicket::CarryInto(this);
         start(QThread::InheritPriority);
     }
     // Number of the pass the last Restart started (0 before the first): what a pass reports

@@ -30,6 +30,7 @@
 #include "YdMessageDefine.h"
 #include "YdParamMenuBuilder.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -683,12 +684,12 @@ void BranchCtrConditionEditWindow::notify(int messageId, void*)
     if (BranchBaseImgInstance* instance = BranchBaseImgInstance::GetInstance())
         instance->ClosePosCorrection();
     QPointer<BranchCtrConditionEditWindow> self(this);
-    QTimer::singleShot(100, this, [self]() {
+    QTimer::singleShot(100, this, YdWriteTicket::Carried([self]() {
         if (self.isNull())
             return;
         self->m_bShowAgain = false;
         self->close();
-    });
+    }));
 }
 
 void BranchCtrConditionEditWindow::UpdateFixtureRows()

@@ -1,8 +1,14 @@
 #include "YdWriteTicket.h"
 
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+#include <mutex>
+
 namespace {
 thread_local std::shared_ptr<YdWriteTicket> t_current;
-thread_local bool t_heldBack = false;
+thread_local int t_heldBack = 0;
+thread_local bool t_written = false;
+thread_local bool t_byTheProgram = false;
 
 bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QString, YdAnswerTarget::Counts>& b)
 {
@@ -16,6 +22,17 @@ bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QSt
     return true;
 }
 std::atomic<YdWriteTicket::Teller> g_teller{nullptr};
+
+const char kThreadTicket[] = "ydWriteTicket";
+
+// The ticket a worker thread's next run carries, owned by the thread object.
+class ThreadTicket : public QObject
+{
+public:
+    explicit ThreadTicket(QThread* thread) : QObject(thread) {}
+    std::mutex mutex;
+    std::shared_ptr<YdWriteTicket> ticket;
+};
 std::atomic<YdWriteTicket::LoadListener> g_loadListener{nullptr};
 } // namespace
 
@@ -38,6 +55,17 @@ void YdWriteTicket::Renew(const QString& key)
 
 void YdWriteTicket::RenewAll() { Take(YdAnswerTarget::AllCounts()); }
 
+void YdWriteTicket::KeepFrom(const YdWriteTicket& from)
+{
+    QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
+    for (auto it = counts.begin(); it != counts.end(); ++it) {
+        const auto given = from.m_counts.constFind(it.key());
+        if (given != from.m_counts.constEnd())
+            it.value() = given.value();
+    }
+    Take(counts);
+}
+
 void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts)
 {
     // A window whose counts moved on may be held back anew (a window that follows what is
@@ -45,6 +73,21 @@ void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts)
     if (!SameCounts(counts, m_counts))
         m_told = false;
     m_counts = counts;
+}
+
+QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
+{
+    const auto taken = m_counts.constFind(key);
+    if (taken == m_counts.constEnd())
+        return QString();
+    const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
+    if (now.login != taken->login)
+        return tr("Only part of this change was written to the camera; the rest was not: its login changed while this "
+                  "window was open.");
+    if ((scope == SchemeContent || t_byTheProgram) && now.load != taken->load)
+        return tr("Only part of this change was written to the camera; the rest was not: it loaded another project (or "
+                  "the same one again) while this window was open.");
+    return QString();
 }
 
 QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
@@ -55,7 +98,8 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)
         return tr("Nothing was written to the camera: its login changed while this window was open.");
-    if (scope == SchemeContent && now.load != taken->load)
+    // A value the switch ended (not the user) is not the user's answer, whatever it changes.
+    if ((scope == SchemeContent || t_byTheProgram) && now.load != taken->load)
         return tr("Nothing was written to the camera: it loaded another project (or the same one again) while this "
                   "window was open.");
     return QString();
@@ -63,29 +107,136 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 
 std::shared_ptr<YdWriteTicket> YdWriteTicket::Current() { return t_current; }
 
+std::shared_ptr<YdWriteTicket> YdWriteTicket::Held()
+{
+    if (!t_current)
+        return nullptr;
+    auto held = std::make_shared<YdWriteTicket>(*t_current);
+    return held;
+}
+
+void YdWriteTicket::Adopt(std::shared_ptr<YdWriteTicket> ticket)
+{
+    t_current = std::move(ticket);
+    t_heldBack = 0;
+    t_written = false;
+    t_byTheProgram = false;
+}
+
+void YdWriteTicket::CarryInto(QThread* thread)
+{
+    if (thread == nullptr)
+        return;
+    auto* holder = dynamic_cast<ThreadTicket*>(thread->property(kThreadTicket).value<QObject*>());
+    if (holder == nullptr) {
+        holder = new ThreadTicket(thread);
+        thread->setProperty(kThreadTicket, QVariant::fromValue<QObject*>(holder));
+        // started and finished come on the worker's own thread, around its run
+        QObject::connect(
+            thread, &QThread::started, holder,
+            [holder] {
+                std::lock_guard<std::mutex> lock(holder->mutex);
+                Adopt(holder->ticket);
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, holder, [] { Adopt(nullptr); }, Qt::DirectConnection);
+    }
+    std::lock_guard<std::mutex> lock(holder->mutex);
+    holder->ticket = Held();
+}
+
 void YdWriteTicket::RenewCurrent(const QString& key)
 {
     if (t_current)
         t_current->Renew(key);
 }
 
-void YdWriteTicket::NoteHeldBack() { t_heldBack = true; }
+void YdWriteTicket::NoteHeldBack() { ++t_heldBack; }
 
-bool YdWriteTicket::HeldBackInThisEvent() { return t_heldBack; }
+bool YdWriteTicket::HeldBackInThisEvent() { return t_heldBack > 0; }
+
+bool YdWriteTicket::TakeHeldBack()
+{
+    if (t_heldBack <= 0)
+        return false;
+    --t_heldBack;
+    return true;
+}
+
+void YdWriteTicket::NoteWritten() { t_written = true; }
+
+bool YdWriteTicket::WrittenInThisEvent() { return t_written; }
 
 // An event handled inside another's handling (a modal loop) has a held-back write of its own.
-YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket)
-    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack)
+YdWriteTicket::Carry::Carry(std::shared_ptr<YdWriteTicket> ticket, bool byTheProgram)
+    : m_previous(std::move(t_current)), m_previousHeldBack(t_heldBack), m_previousWritten(t_written),
+      m_previousByTheProgram(t_byTheProgram)
 {
     t_current = std::move(ticket);
-    t_heldBack = false;
+    t_heldBack = 0;
+    t_written = false;
+    t_byTheProgram = byTheProgram;
 }
 
 YdWriteTicket::Carry::~Carry()
 {
     t_current = std::move(m_previous);
     t_heldBack = m_previousHeldBack;
+    t_written = m_previousWritten;
+    t_byTheProgram = m_previousByTheProgram;
 }
+
+YdWriteTicket::ClientOwn::ClientOwn(const QString& key) : m_carry(MakeClientOwn()), m_key(key) {}
+
+YdWriteTicket::ClientOwn::~ClientOwn()
+{
+    if (!m_key.isEmpty())
+        NoteShown(m_key);
+}
+
+namespace {
+std::mutex g_unshownMutex;
+QHash<QString, YdAnswerTarget::Counts> g_unshown; // the counts the client still shows
+} // namespace
+
+void YdWriteTicket::NoteSwitchUnshown(const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    const YdAnswerTarget::Counts shown = YdAnswerTarget::CountsOf(key);
+    std::lock_guard<std::mutex> lock(g_unshownMutex);
+    if (!g_unshown.contains(key))
+        g_unshown.insert(key, shown);
+}
+
+void YdWriteTicket::NoteShown(const QString& key)
+{
+    std::lock_guard<std::mutex> lock(g_unshownMutex);
+    g_unshown.remove(key);
+}
+
+std::shared_ptr<YdWriteTicket> YdWriteTicket::ForFollower(QObject* window)
+{
+    auto ticket = std::make_shared<YdWriteTicket>(window);
+    std::lock_guard<std::mutex> lock(g_unshownMutex);
+    for (auto it = g_unshown.constBegin(); it != g_unshown.constEnd(); ++it) {
+        auto counted = ticket->m_counts.find(it.key());
+        // Only while the camera is still logged in as it was (a new login is shown anew).
+        if (counted != ticket->m_counts.end() && counted->login == it->login)
+            counted->load = it->load;
+    }
+    return ticket;
+}
+
+std::shared_ptr<YdWriteTicket> YdWriteTicket::MakeClientOwn()
+{
+    auto ticket = std::make_shared<YdWriteTicket>();
+    ticket->m_clientOwn = true;
+    return ticket;
+}
+
+bool YdWriteTicket::InClientOwn() { return t_current && t_current->m_clientOwn; }
 
 void YdWriteTicket::SetTeller(Teller teller) { g_teller.store(teller); }
 

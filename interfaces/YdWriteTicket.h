@@ -6,6 +6,9 @@
 #include <QtCore/QString>
 #include <atomic>
 #include <memory>
+#include <utility>
+
+class QThread;
 
 #include "YdAnswerTarget.h"
 #include "YdInterfacesExport.h"
@@ -27,15 +30,25 @@ public:
 
     // For the camera with this key, or (empty key) for every camera logged in now.
     explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
+    // The same window and counts, not yet told.
+    YdWriteTicket(const YdWriteTicket& other)
+        : m_window(other.m_window), m_counts(other.m_counts), m_clientOwn(other.m_clientOwn)
+    {
+    }
+    YdWriteTicket& operator=(const YdWriteTicket&) = delete;
 
     // This camera's counts as they are now: the ticket's window loaded a scheme itself.
     void Renew(const QString& key);
     // Every camera's counts as they are now (a window that follows what is loaded).
     void RenewAll();
+    // The counts of the cameras both tickets are for, as `from` has them.
+    void KeepFrom(const YdWriteTicket& from);
     bool Covers(const QString& key) const { return m_counts.contains(key); }
     // Why a write of this scope to the camera with this key may not go; empty when it may. A
     // camera the ticket is not for (another camera, one logged in later) is not checked.
     QString Refusal(const QString& key, Scope scope) const;
+    // The same reason for the user when writes of the same action went through before this one.
+    QString PartRefusal(const QString& key, Scope scope) const;
     QObject* Window() const { return m_window.data(); }
     // True the first time only: the window is told once why its writes go nowhere (once again
     // after its counts were taken anew).
@@ -44,25 +57,80 @@ public:
     // The ticket of the event the calling thread handles now, if any.
     static std::shared_ptr<YdWriteTicket> Current();
     // A write made while handling the calling thread's current event was held back and the user
-    // told why: the handler's own failure box for it would say nothing more.
+    // told why: the handler's own failure box for it would say nothing more. Each held-back write
+    // silences one failure box, the next one asked for in the same event (TakeHeldBack).
     static void NoteHeldBack();
     static bool HeldBackInThisEvent();
+    static bool TakeHeldBack();
+    // A write of the calling thread's current event went through (for telling what was written).
+    static void NoteWritten();
+    static bool WrittenInThisEvent();
     static void RenewCurrent(const QString& key);
+
+    // A copy of the calling thread's current ticket that nothing renews (none when there is
+    // none): what work started now carries to its end, whatever the window does meanwhile.
+    static std::shared_ptr<YdWriteTicket> Held();
+    // Work an action starts (a delayed or queued call, a pool task): it runs with the ticket
+    // current when it was wrapped, on whichever thread and in whatever event it runs.
+    template <class F> static auto Carried(F fn)
+    {
+        return [ticket = Held(), fn = std::move(fn)]() mutable {
+            const Carry carry(ticket);
+            return fn();
+        };
+    }
+    // Called just before the thread starts: its run carries the ticket current now, to its end.
+    static void CarryInto(QThread* thread);
 
     // Makes a ticket (or none: an event of a window that carries none) the thread's current one
     // while it lives.
     class Carry
     {
     public:
-        explicit Carry(std::shared_ptr<YdWriteTicket> ticket);
+        // `byTheProgram`: the event ends what the user did without the user (a field left as
+        // another window takes the keyboard, a window hidden or closed, input to a hidden one).
+        explicit Carry(std::shared_ptr<YdWriteTicket> ticket, bool byTheProgram = false);
         ~Carry();
         Carry(const Carry&) = delete;
         Carry& operator=(const Carry&) = delete;
 
     private:
         std::shared_ptr<YdWriteTicket> m_previous;
-        bool m_previousHeldBack = false;
+        int m_previousHeldBack = 0;
+        bool m_previousWritten = false;
+        bool m_previousByTheProgram = false;
     };
+
+    // The client's own handling of a login or of a scheme the camera loaded (not an answer the
+    // user gave before it): its writes are for what the cameras have now, whatever window's
+    // event runs it. The one place that marks such handling.
+    // Given a camera's key, the handling shows what that camera has loaded (NoteShown when it
+    // ends).
+    class ClientOwn
+    {
+    public:
+        explicit ClientOwn(const QString& key = QString());
+        ~ClientOwn();
+        ClientOwn(const ClientOwn&) = delete;
+        ClientOwn& operator=(const ClientOwn&) = delete;
+
+    private:
+        Carry m_carry;
+        QString m_key;
+    };
+    static std::shared_ptr<YdWriteTicket> MakeClientOwn();
+
+    // A camera started loading another scheme by its inputs: until the client shows it, a window
+    // that follows what is loaded still shows the old one, and what the user does there is for
+    // that. Any thread; called before the load is counted.
+    static void NoteSwitchUnshown(const QString& key);
+    // The client shows what the camera has loaded now (its handling of the switch or login ended).
+    static void NoteShown(const QString& key);
+    // The ticket of a user's action in a window that follows what is loaded: every camera as the
+    // client shows it.
+    static std::shared_ptr<YdWriteTicket> ForFollower(QObject* window);
+    // True while the calling thread runs the client's own handling (ClientOwn).
+    static bool InClientOwn();
 
     // How a refused write is told to the user (a box over the window); set by the client.
     using Teller = void (*)(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text);
@@ -75,8 +143,11 @@ public:
 
 private:
     void Take(const QHash<QString, YdAnswerTarget::Counts>& counts);
+    // Makes the ticket the calling thread's current one until replaced (a worker's whole run).
+    static void Adopt(std::shared_ptr<YdWriteTicket> ticket);
 
     QPointer<QObject> m_window;
     QHash<QString, YdAnswerTarget::Counts> m_counts;
     std::atomic<bool> m_told{false};
+    bool m_clientOwn = false;
 };

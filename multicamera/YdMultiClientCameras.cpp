@@ -34,6 +34,7 @@
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 // Consumed by the first showing of the window in this process.
@@ -331,10 +332,10 @@ QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& show
     QFutureInterface<void> done;
     done.reportStarted();
     m_runStateFuture = done.future();
-    m_runStateThread = std::thread([this, shown, done]() mutable {
+    m_runStateThread = std::thread(YdWriteTicket::Carried([this, shown, done]() mutable {
         ExecCameraRunStateProc(shown);
         done.reportFinished();
-    });
+    }));
     return m_runStateFuture;
 }
 

@@ -40,6 +40,7 @@
 #include "YfRenderWidget.h"
 #include "ZRNInterface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -550,10 +551,10 @@ void YdMultiOneRender::StartRunWorker(bool bOnce)
     if (m_runWorker.joinable())
         m_runWorker.join();
     m_runWorkerBusy = true;
-    m_runWorker = std::thread([this, bOnce] {
+    m_runWorker = std::thread(YdWriteTicket::Carried([this, bOnce] {
         ExecRunOpt(bOnce, true);
         m_runWorkerBusy = false;
-    });
+    }));
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
@@ -736,6 +737,9 @@ void YdMultiOneRender::OnBeginEventSwitch()
 void YdMultiOneRender::OnEndEventSwitch(bool bOK)
 {
     const HandlerScope handler(this);
+    // The cell shows what its camera switched to once this is done.
+    IYdDeviceControl* const shown = Device();
+    const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());
     TVNCustomLoadingDialog::hideLoading(0);
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;
@@ -779,6 +783,7 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     }
     const int type = bUpdateShemeList ? ASYNC_OP_SAVE_SCHEME : ASYNC_OP_SAVE_SCHEME_NO_REFRESH;
     m_asyncThread->SetThreadType(type);
+    YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start(QThread::InheritPriority);
     m_progress->SetType(type);
     m_progress->exec();

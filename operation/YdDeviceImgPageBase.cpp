@@ -33,6 +33,7 @@
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 const char* const kArrowDown = ":/Client/VextraClient/icon_arrow_down_normal.png";
@@ -607,6 +608,7 @@ void YdDeviceImgPageBase::OnDeleteBtnClicked()
     m_pImgOperateThread->SetOperateType(m_nKind == Imported ? 3 : 1);
     m_pImgOperateThread->SetImageNames(names);
     m_deletingNames = names;
+    YdWriteTicket::CarryInto(m_pImgOperateThread);
     m_pImgOperateThread->start(QThread::InheritPriority);
 }
 
@@ -627,6 +629,7 @@ void YdDeviceImgPageBase::OnExportBtnClicked()
     m_pImgOperateThread->SetOperateType(m_nKind == Imported ? 4 : 2);
     m_pImgOperateThread->SetImageNames(GetSelectedImages());
     m_pImgOperateThread->SetExportFolder(folder);
+    YdWriteTicket::CarryInto(m_pImgOperateThread);
     m_pImgOperateThread->start(QThread::InheritPriority);
     m_strLastExportDir = folder;
 }

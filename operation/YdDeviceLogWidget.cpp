@@ -15,6 +15,7 @@
 #include "YdCoreLog.h"
 #include "YdLogOperateThread.h"
 #include "YdProgressWidget.h"
+#include "YdWriteTicket.h"
 
 namespace {
 IYdDeviceControl* Camera()
@@ -128,6 +129,7 @@ void YdDeviceLogWidget::OnExportBtnClicked()
         return;
     }
     m_asyncThread->SetThreadType(ASYNC_OP_EXPORT_DEVICE_LOG);
+    YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_EXPORT_CAMERA_LOG);
     m_progress->exec();
@@ -150,6 +152,7 @@ void YdDeviceLogWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo, b
     }
     m_operateThread->SetThreadType(LOG_OPERATE_EXPORT_DEVICE_LOG);
     m_operateThread->SetFilePath(m_exportPath);
+    YdWriteTicket::CarryInto(m_operateThread);
     m_operateThread->start(QThread::InheritPriority);
 }
 

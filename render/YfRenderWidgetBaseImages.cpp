@@ -15,6 +15,7 @@
 #include "YdMessageDefine.h"
 #include "YdPageWatch.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -138,6 +139,7 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
     if (m_fileAccess->isRunning())
         return;
     m_fileAccess->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE, path, name);
+    YdWriteTicket::CarryInto(m_fileAccess);
     m_fileAccess->start();
     while (!m_fileAccess->isFinished()) {
         QThread::msleep(10);

@@ -7,6 +7,7 @@
 #include "QImageManagerWidget.h"
 #include "TVNCustomMessageBox.h"
 #include "YdCoreLog.h"
+#include "YdWriteTicket.h"
 
 #include <QThread>
 
@@ -71,6 +72,7 @@ bool YfRenderWidget::StartImport(int mode, const QString& path, const QStringLis
         m_import->SetLocalPaths(list);
     else
         m_import->SetCameraImageNames(list);
+    YdWriteTicket::CarryInto(m_import);
     m_import->start(QThread::InheritPriority);
     return true;
 }

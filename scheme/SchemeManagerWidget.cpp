@@ -37,6 +37,7 @@
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -217,6 +218,7 @@ void SchemeManagerWidget::ShowError(const QString& text, const QString& detail)
 void SchemeManagerWidget::RunAsync(int type)
 {
     m_asyncThread->SetThreadType(type);
+    YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start();
     m_progress->SetType(type);
     m_progress->exec();
@@ -302,6 +304,7 @@ void SchemeManagerWidget::OnCreateScheme()
 
 void SchemeManagerWidget::StartFileTransfer(bool importing)
 {
+    YdWriteTicket::CarryInto(m_fileThread);
     m_fileThread->start();
     if (m_fileProgress == nullptr)
         m_fileProgress = new YdFileAccessProgressWidget(importing, this);

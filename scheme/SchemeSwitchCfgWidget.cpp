@@ -30,6 +30,7 @@
 #include "YdControlTypes.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)
 
     UpdateRows(m_mode);
     LoadModeList();
+    YdWriteTicket::CarryInto(m_refreshThread);
     m_refreshThread->start(QThread::InheritPriority);
     SelectInitialMode();
     m_commEdit->setText(m_params.strSwitchString);
@@ -275,10 +277,11 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     m_okRunning = true;
     OkOutcome outcome;
     std::atomic<bool> done{false};
-    std::thread worker([&input, &outcome, &done]() {
+    // It writes for the scheme this window was opened for, whatever loads meanwhile.
+    std::thread worker(YdWriteTicket::Carried([&input, &outcome, &done]() {
         outcome = OnOKProc(input);
         done = true;
-    });
+    }));
     // It writes the camera: an ending client waits for it before the cameras go (also from
     // inside this loop, where a lost display ends the process).
     YdWorkerStop::Add(this, nullptr, [&done] { return !done.load(); });

@@ -41,6 +41,7 @@
 #include "YdUtilInteface.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -710,6 +711,7 @@ bool CameraSettings::SaveTimeSettings()
         || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
         return failed();
     m_async->SetThreadType(ASYNC_OP_SET_TIME);
+    YdWriteTicket::CarryInto(m_async);
     m_async->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_SET_TIME);
     m_progress->exec();
@@ -744,8 +746,10 @@ void CameraSettings::OnInputQuickSetting()
         return;
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
     m_fileWorker->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_SETTINGS, path, QString());
+    YdWriteTicket::CarryInto(m_fileWorker);
     m_fileWorker->start(QThread::InheritPriority);
     m_async->SetThreadType(ASYNC_OP_IMPORT_QUICK_SETTING);
+    YdWriteTicket::CarryInto(m_async);
     m_async->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_IMPORT_QUICK_SETTING);
     m_progress->exec();
@@ -760,6 +764,7 @@ void CameraSettings::OnOutputQuickSetting()
     m_exportPath = path;
     m_fileWorker->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_EXPORT_SETTINGS, path, QString());
     m_fileWorker->GetExportSchemeSize();
+    YdWriteTicket::CarryInto(m_fileWorker);
     m_fileWorker->start(QThread::InheritPriority);
 }
 

@@ -34,6 +34,7 @@
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "ZeFtpServerWidget.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -483,8 +484,8 @@ void CommunicationSettingDlg::onFtpCheckBoxStateChanged(int nState)
     m_ftpFailureReason = reason;
     // Opened by the user: said once the dialog is on screen. (After a login the main window
     // builds the dialog hidden and says it itself; this timer goes with the dialog.)
-    QTimer::singleShot(0, this, [this, message, reason] {
+    QTimer::singleShot(0, this, YdWriteTicket::Carried([this, message, reason] {
         if (isVisible())
             TVNCustomMessageBox::simple(this, message, reason, QString(), TVNCustomMessageBox::IconError);
-    });
+    }));
 }

@@ -18,6 +18,7 @@
 #include "YdMessageDefine.h"
 #include "YdProgressWidget.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 
 RecoverWidget::RecoverWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -102,6 +103,7 @@ void RecoverWidget::cOnOKClicked()
         return;
     }
     m_worker->SetThreadType(ASYNC_OP_RECOVER_DEVICE);
+    YdWriteTicket::CarryInto(m_worker);
     m_worker->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_RECOVER_DEVICE);
     m_progress->exec();

@@ -16,6 +16,7 @@
 #include "ZRNFirmwareUpdateProgressDialog.h"
 #include "ZRNFirmwareUpdateThread.h"
 #include "ZRNInterface.h"
+#include "YdWriteTicket.h"
 
 ZRNFirmwareUpdateWidget::ZRNFirmwareUpdateWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -140,6 +141,7 @@ void ZRNFirmwareUpdateWidget::OnBtnUpdate()
         return;
     m_file->setEnabled(false);
     m_worker->SetPackagePath(m_file->text());
+    YdWriteTicket::CarryInto(m_worker);
     m_worker->start(QThread::InheritPriority);
     if (m_progress == nullptr) {
         m_progress = new ZRNFirmwareUpdateProgressDialog(this);

@@ -1327,6 +1327,14 @@ A password remembered or forgotten now counts only until the client is closed.</
         <source>Nothing was written to the camera: it loaded another project (or the same one again) while this window was open.</source>
         <translation>未向相机写入任何内容：此窗口打开期间相机已加载另一个方案（或重新加载了同一方案）。</translation>
     </message>
+    <message>
+        <source>Only part of this change was written to the camera; the rest was not: its login changed while this window was open.</source>
+        <translation>此更改只有一部分已写入相机，其余部分未写入：此窗口打开期间相机的登录已改变。</translation>
+    </message>
+    <message>
+        <source>Only part of this change was written to the camera; the rest was not: it loaded another project (or the same one again) while this window was open.</source>
+        <translation>此更改只有一部分已写入相机，其余部分未写入：此窗口打开期间相机已加载另一个方案（或重新加载了同一方案）。</translation>
+    </message>
 </context>
 <context>
     <name>YdAnswerGuard</name>

@@ -10,6 +10,7 @@ bool YdApplication::notify(QObject* receiver, QEvent* event)
 {
     if (receiver == nullptr || event == nullptr || QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
-    const YdWriteTicket::Carry carry(YdWindowTickets::ForEvent(receiver, event));
+    const YdWriteTicket::Carry carry(YdWindowTickets::ForEvent(receiver, event),
+                                     YdWindowTickets::ByTheProgram(receiver, event));
     return QApplication::notify(receiver, event);
 }

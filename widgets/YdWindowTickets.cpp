@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 
@@ -82,9 +84,20 @@ void StampShown(QWidget* window)
     const bool popup = kind == Qt::Popup;
     if (kind != Qt::Window && kind != Qt::Dialog && kind != Qt::Sheet && kind != Qt::Tool && !popup)
         return;
-    if (popup && window->parentWidget() != nullptr)
-        return; // speaks for its owner's window
     Stamp* own = Stamps().value(window);
+    if (popup && window->parentWidget() != nullptr) {
+        // A menu or list of a window that follows what is loaded speaks for what that window
+        // showed when it opened: a load while it is open leaves it nothing to write to.
+        Stamp* owner = NearestStamp(window->parentWidget());
+        if (owner == nullptr || !owner->follows || owner == own) {
+            delete own;
+            return;
+        }
+        if (own == nullptr)
+            own = new Stamp(window, false, QString());
+        own->ticket = std::make_shared<YdWriteTicket>(*owner->ticket);
+        return;
+    }
     if (window->property(kFollows).toBool()) {
         if (own == nullptr)
             new Stamp(window, true, QString());
@@ -108,10 +121,13 @@ void StampShown(QWidget* window)
         delete own;
         return;
     }
-    if (own != nullptr)
-        own->ticket = std::make_shared<YdWriteTicket>(window, key);
+    if (own == nullptr)
+        own = new Stamp(window, false, key);
     else
-        new Stamp(window, false, key);
+        own->ticket = std::make_shared<YdWriteTicket>(window, key);
+    // Opened by a handler's work: for the scheme that work is for, not whatever is loaded now.
+    if (current)
+        own->ticket->KeepFrom(*current);
 }
 
 // What the user does in a following window, and what it ends (a field left): these act on what
@@ -201,6 +217,14 @@ int Depth(const QWidget* window)
 
 void TellOnce(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)
 {
+    // A worker's write held back: told by the GUI thread, which owns the windows.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return;
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [ticket, text] { TellOnce(ticket, text); }, Qt::QueuedConnection);
+        return;
+    }
     // Outside the handling whose write was held back: this box is the one that says why.
     const YdWriteTicket::Carry apart(nullptr);
     auto* window = qobject_cast<QWidget*>(ticket->Window());
@@ -234,9 +258,38 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
         return stamp->ticket;
     if (!IsUserEvent(type))
         return nullptr;
+    // A new ticket, not the old one renewed: work still under way (a handler in a nested loop)
+    // keeps the ticket it started with.
     if (StartsUserAction(type))
-        stamp->ticket->RenewAll();
+        stamp->ticket = YdWriteTicket::ForFollower(stamp->ticket->Window());
     return stamp->ticket;
+}
+
+bool YdWindowTickets::ByTheProgram(QObject* receiver, QEvent* event)
+{
+    if (receiver == nullptr || !receiver->isWidgetType())
+        return false;
+    const auto* widget = static_cast<QWidget*>(receiver);
+    switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::OtherFocusReason
+               || !widget->window()->isVisible();
+    }
+    case QEvent::Hide:
+    case QEvent::Close:
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::InputMethod:
+        return !widget->window()->isVisible();
+    default:
+        return false;
+    }
 }
 
 void YdWindowTickets::MarkFollower(QWidget* window) { window->setProperty(kFollows, true); }
@@ -277,5 +330,5 @@ void YdWindowTickets::Install()
     YdWriteTicket::SetTeller(&TellOnce);
     YdWriteTicket::SetLoadListener(&LoadNoted);
     // A handler's own failure box for a write held back says nothing the gate's box did not.
-    TVNCustomMessageBox::setFailureHush(&YdWriteTicket::HeldBackInThisEvent);
+    TVNCustomMessageBox::setFailureHush(&YdWriteTicket::TakeHeldBack);
 }

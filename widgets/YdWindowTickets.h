@@ -27,6 +27,9 @@ class YdWindowTickets
 public:
     // The ticket an event carries; stamps a window the program shows.
     static std::shared_ptr<YdWriteTicket> ForEvent(QObject* receiver, QEvent* event);
+    // The event ends what the user did without the user: a field left because another window
+    // took the keyboard, a window hidden or closed, input that reaches a hidden window.
+    static bool ByTheProgram(QObject* receiver, QEvent* event);
     // A window that shows whatever its cameras have loaded (the main window, the monitor).
     static void MarkFollower(QWidget* window);
     // A part of the client that stands for one camera (a monitor cell): windows opened from it

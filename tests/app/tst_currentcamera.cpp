@@ -100,16 +100,16 @@ private slots:
         QCOMPARE(combo->itemData(1).toInt(), 2);
         QCOMPARE(combo->currentIndex(), 1);
 
-        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("null"));
+        QVERIFY(!SimCameras::ClientListens(1));
         QCOMPARE(LastRegistration(Serial(1), "RegisterResultCallback"), QString("null"));
-        QCOMPARE(LastRegistration(Serial(2), "RegisterMessageCallback"), QString("set"));
+        QVERIFY(SimCameras::ClientListens(2));
         QCOMPARE(LastRegistration(Serial(2), "RegisterExceptionCallback"), QString("set"));
 
         // Choosing the first camera in the combo makes it current again.
         combo->setCurrentIndex(0);
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
-        QCOMPARE(LastRegistration(Serial(2), "RegisterMessageCallback"), QString("null"));
-        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
+        QVERIFY(!SimCameras::ClientListens(2));
+        QVERIFY(SimCameras::ClientListens(1));
     }
 
     void branchConditionsOfTheLoadedScheme()
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(w.CameraCombo()->count(), 1);
         QCOMPARE(w.CameraCombo()->currentIndex(), 0);
         QCOMPARE(w.CurrentSchemeName(), QString("Bottle_Cap"));
-        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
+        QVERIFY(SimCameras::ClientListens(1));
         QVERIFY(w.ToolButton(VextraClient::BtnProject)->isEnabled());
     }
 
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(w.isVisible());
         QVERIFY(bus.ids.contains(YD_MSG_MULTI_CLIENT_CLOSED));
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
-        QCOMPARE(LastRegistration(Serial(1), "RegisterMessageCallback"), QString("set"));
+        QVERIFY(SimCameras::ClientListens(1));
         QCOMPARE(LastRegistration(Serial(1), "RegisterExceptionCallback"), QString("set"));
         QCOMPARE(w.CameraCombo()->count(), 2);
         QVERIFY(!TVNCustomLoadingDialog::isLoading(0));

@@ -22,6 +22,7 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
+#include "YdGatedDeviceControl.h"
 #include "YdListenManager.h"
 #include "YdLoginOptWidget.h"
 #include "YdLoginWindow.h"
@@ -566,8 +567,10 @@ private slots:
         QCOMPARE(w.CameraCombo()->count(), 2);
         QCOMPARE(w.CameraCombo()->currentText(), QString("Line B"));
         QCOMPARE(w.CameraCombo()->cCustomDisplayText(), QString());
-        // The first camera's message and result callbacks were taken back.
-        QVERIFY(AppFixture::Calls().contains("1:MessageCallback null"));
+        // The first camera's messages go to no window any more (the client's side of its
+        // control object still hears them, to count its switches).
+        auto* first = dynamic_cast<YdGatedDeviceControl*>(YdControlManager::Instance()->GetDevice(1));
+        QVERIFY(first != nullptr && !first->ClientListens());
 
         // Logging out a camera that is not current keeps the current one.
         w.OnSigLogout(1);

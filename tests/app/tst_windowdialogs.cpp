@@ -157,9 +157,10 @@ private slots:
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
             if (r.operation.endsWith(QLatin1String("Callback")))
                 last.insert(r.operation, r.arguments);
-        for (const char* callback : {"RegisterMessageCallback", "RegisterExceptionCallback"})
-            QVERIFY2(last.value(QLatin1String(callback)) == QLatin1String("null"),
-                     qPrintable(QStringLiteral("%1 last: \"%2\"").arg(QLatin1String(callback), last.value(QLatin1String(callback)))));
+        QVERIFY2(last.value(QStringLiteral("RegisterExceptionCallback")) == QLatin1String("null"),
+                 qPrintable(QStringLiteral("RegisterExceptionCallback last: \"%1\"").arg(last.value(QStringLiteral("RegisterExceptionCallback")))));
+        // the messages go to the client's side of the control object, which passes them to no window
+        QVERIFY(!SimCameras::ClientListens(1));
     }
 
     void openingListTakesTheKeys_data()

@@ -6,20 +6,27 @@
 
 #include <QtTest>
 
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
 
 #include "BranchCtrConditionEditWindow.h"
 #include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
 #include "IYdDeviceControl.h"
+#include "IOSettings.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
 #include "SchemeEditWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomSliderSpinBox.h"
+#include "TVNCustomMessageBox.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
 #include "ToolApplicateWidget.h"
@@ -35,6 +42,7 @@
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
@@ -288,6 +296,251 @@ private slots:
             QCoreApplication::processEvents();
             QVERIFY2(Boxes().size() == 1, qPrintable(to.second + QLatin1Char('\n') + Boxes().join(QLatin1Char('\n'))));
         }
+    }
+
+    // Work a click in the main window starts, run after the camera switched: a delayed call, a
+    // worker thread, a handler waiting in a nested loop while the user clicks elsewhere in the
+    // window, a menu of the window left open across the switch. Each was made for Bottle_Cap and
+    // writes nothing into Count_Parts.
+    void workStartedBeforeTheSwitch_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::newRow("delayed call") << "delayed call";
+        QTest::newRow("worker thread") << "worker thread";
+        QTest::newRow("nested loop, a click elsewhere") << "nested loop";
+        QTest::newRow("menu left open") << "menu";
+    }
+    void workStartedBeforeTheSwitch()
+    {
+        QFETCH(QString, work);
+        QVERIFY(Open());
+        IYdDeviceControl* camera = m_camera;
+        const auto Write = [camera] { return camera->SetNGOutputConfig(true, QStringLiteral("NG!")); };
+        auto* start = new QPushButton(QStringLiteral("Start"), m_window);
+        auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"), m_window);
+        start->setGeometry(600, 300, 80, 30);
+        elsewhere->setGeometry(700, 300, 80, 30);
+        start->show();
+        elsewhere->show();
+        std::function<void()> later;
+        std::unique_ptr<QThread> worker;
+        std::atomic<bool> written{false};
+        std::atomic<bool> ran{false};
+        QPointer<QMenu> menu;
+        if (work == QLatin1String("delayed call")) {
+            connect(start, &QPushButton::clicked, this, [&] {
+                later = YdWriteTicket::Carried([&] {
+                    written = Write();
+                    ran = true;
+                });
+            });
+        } else if (work == QLatin1String("worker thread")) {
+            connect(start, &QPushButton::clicked, this, [&] {
+                worker.reset(QThread::create([&] {
+                    written = Write();
+                    ran = true;
+                }));
+                YdWriteTicket::CarryInto(worker.get());
+            });
+        } else if (work == QLatin1String("nested loop")) {
+            connect(start, &QPushButton::clicked, this, [&] {
+                // the handler waits (a question, a worker) while the camera switches and the
+                // user clicks elsewhere in the window
+                if (SwitchByInputs()) {
+                    QTest::mouseClick(elsewhere, Qt::LeftButton);
+                    written = Write();
+                    ran = true;
+                }
+            });
+        } else {
+            menu = new QMenu(m_window);
+            QAction* action = menu->addAction(QStringLiteral("Prompt NG"));
+            connect(action, &QAction::triggered, this, [&] {
+                written = Write();
+                ran = true;
+            });
+            menu->popup(m_window->mapToGlobal(QPoint(600, 300)));
+            QVERIFY(QXK_WAIT_FOR(menu->isVisible(), "the menu open", 30000));
+        }
+        if (work != QLatin1String("menu"))
+            QTest::mouseClick(start, Qt::LeftButton);
+        if (work != QLatin1String("nested loop"))
+            QVERIFY(SwitchByInputs());
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        if (work == QLatin1String("delayed call")) {
+            QVERIFY(later);
+            QTimer::singleShot(0, m_window, later);
+        } else if (work == QLatin1String("worker thread")) {
+            QVERIFY(worker != nullptr);
+            worker->start();
+        } else if (work == QLatin1String("menu") && menu != nullptr && menu->isVisible()) {
+            QAction* action = menu->actions().first();
+            QTest::mouseClick(menu.data(), Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        }
+        if (work != QLatin1String("menu") || ran)
+            QVERIFY(QXK_WAIT_FOR(ran.load(), "the work done", 30000));
+        if (worker != nullptr)
+            QVERIFY(worker->wait(30000));
+        QVERIFY2(!written.load() && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                 "SetNGOutputConfig reached Count_Parts");
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        delete menu.data();
+        delete start;
+        delete elsewhere;
+    }
+
+    // IO Settings' Project Switch sync time (the camera's, not the project's) typed and never
+    // confirmed: the switch takes the keyboard and closes the window, a Return reaches the closed
+    // window. The value the user never confirmed is not written.
+    void cameraValueTypedWhenTheCameraSwitched()
+    {
+        QVERIFY(Open());
+        IntValueInfo before;
+        QVERIFY(m_camera->GetIntValue("LineBackTime", &before, true));
+        QStringList syncWrites;
+        bool answered = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* io = qobject_cast<IOSettings*>(dialog);
+            if (io == nullptr)
+                return 0;
+            QListWidget* list = io->PageList();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(io->PageItem(IOSettings::PageProjectSwitch)).center());
+            QSpinBox* spin = io->SyncTimeControl()->spinBox();
+            QTest::mouseClick(spin, Qt::LeftButton);
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(before.nCurValue == 300 ? 400 : 300));
+            const bool switched = SwitchByInputs([spin] { Leave(spin); });
+            QTest::keyClick(spin, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
+                if (r.operation == QLatin1String("SetIntValue") && r.arguments.contains(QLatin1String("LineBackTime")))
+                    syncWrites.append(r.arguments);
+            answered = switched;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        QVERIFY(answered);
+        QVERIFY2(syncWrites.isEmpty(), qPrintable(syncWrites.join(QLatin1Char(' '))));
+        IntValueInfo after;
+        QVERIFY(m_camera->GetIntValue("LineBackTime", &after, true));
+        QCOMPARE(after.nCurValue, before.nCurValue);
+    }
+
+    // The camera has announced a switch by its inputs and the main window has not shown it yet:
+    // the user still sees Bottle_Cap, and a click in the window writes nothing.
+    void clickBeforeTheSwitchIsShown()
+    {
+        QVERIFY(Open());
+        auto* button = new QPushButton(QStringLiteral("Prompt NG"), m_window);
+        std::unique_ptr<QPushButton> owned(button);
+        button->setGeometry(600, 300, 80, 30);
+        button->show();
+        IYdDeviceControl* camera = m_camera;
+        bool clicked = false;
+        bool written = false;
+        connect(button, &QPushButton::clicked, this, [&] {
+            clicked = true;
+            written = camera->SetNGOutputConfig(true, QStringLiteral("NG!"));
+        });
+        const bool switched = SwitchByInputs([&] {
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QVERIFY(switched);
+        QVERIFY(clicked);
+        QVERIFY2(!written && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                 "SetNGOutputConfig reached the camera before the window showed its switch");
+    }
+
+    // The main window's own handling of a login, run from an event of a window opened before
+    // the camera was logged out and in again (the login window does both in one opening): its
+    // writes (Communication's protocol states, read and written back) are for the new login.
+    // Nothing is held back and no box says so.
+    void loginHandledFromAWindowOfTheOldLogin()
+    {
+        QVERIFY(Open());
+        QCOMPARE(m_camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+        QVERIFY(m_camera->SetSchemeModified(false));
+        auto* dialog = new QDialog(m_window);
+        std::unique_ptr<QDialog> owned(dialog);
+        auto* logIn = new QPushButton(QStringLiteral("Log In"), dialog);
+        connect(logIn, &QPushButton::clicked, this, [this] { m_window->OnSigLogin(1); });
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(m_camera->Logout());
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(logIn, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY2(Calls().contains(QStringLiteral("SetCommProtocolEnable")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // One event of a window of Bottle_Cap, after the camera loaded it again: a write of the camera as a
+    // whole goes through, a write of the scheme is held back, the handler says its write failed,
+    // then says something else failed. The gate's box says what was written and what was not; it
+    // silences the handler's box for the held-back write only.
+    void boxesOfAnEventWithAHeldBackWrite()
+    {
+        QVERIFY(Open());
+        auto* dialog = new QDialog(m_window);
+        std::unique_ptr<QDialog> owned(dialog);
+        auto* apply = new QPushButton(QStringLiteral("Apply"), dialog);
+        IYdDeviceControl* camera = m_camera;
+        connect(apply, &QPushButton::clicked, dialog, [camera, dialog] {
+            camera->SetIntValue("LineBackTime", 20);
+            if (!camera->SetNGOutputConfig(true, QStringLiteral("NG!")))
+                TVNCustomMessageBox::warning(dialog, QStringLiteral("Saving the failure prompt failed."));
+            TVNCustomMessageBox::warning(dialog, QStringLiteral("The printer is not ready."));
+        });
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        // the camera loads its project again; the user clicks before the window is closed for it
+        YdAnswerTarget::NoteSchemeLoad(m_camera->GetDeviceKey());
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(Warnings().size() >= 2, "the boxes of the click", 30000));
+        QCoreApplication::processEvents();
+        QVERIFY(Calls().contains(QStringLiteral("SetIntValue")));
+        QVERIFY(!Calls().contains(QStringLiteral("SetNGOutputConfig")));
+        const QStringList boxes = Warnings();
+        QVERIFY2(boxes.size() == 2, qPrintable(boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(boxes.contains(QStringLiteral("The printer is not ready.")), qPrintable(boxes.join(QLatin1Char('\n'))));
+        QVERIFY2(boxes.filter(QStringLiteral("Only part of this change was written to the camera")).size() == 1,
+                 qPrintable(boxes.join(QLatin1Char('\n'))));
+    }
+
+    // A second logged-in camera no window listens to switches by its inputs: the switch is
+    // counted, so what was made for its old scheme writes nothing.
+    void switchOfACameraNoWindowListensTo()
+    {
+        QVERIFY(Open());
+        QVERIFY(SimCameras::Login(2, "Admin"));
+        IYdDeviceControl* other = YdControlManager::Instance()->GetDevice(2);
+        QVERIFY(other != nullptr && !SimCameras::ClientListens(2));
+        const QString serial = QStringLiteral("SIM0000002");
+        QString target;
+        for (const QString& name : StoredSchemes(serial))
+            if (target.isEmpty() && name != LoadedScheme(serial))
+                target = name;
+        QVERIFY(!target.isEmpty());
+        QVERIFY(other->SetSwitchConfig(QStringLiteral(R"({"data":[{"Name":"%1","SwitchLineCfg":"*10"}]})").arg(target)));
+        const QString key = other->GetDeviceKey();
+        const auto ticket = std::make_shared<YdWriteTicket>(nullptr, key);
+        const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+        YdSimWorld::Instance().SetInputLevels(serial, 0x2);
+        QVERIFY(QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "camera 2's switch by its inputs counted", 30000));
+        YdSimWorld::Instance().ClearCallLog(serial);
+        {
+            const YdWriteTicket::Carry carried(ticket);
+            QVERIFY(!other->SetNGOutputConfig(true, QStringLiteral("NG!")));
+        }
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
+            QVERIFY2(r.operation != QLatin1String("SetNGOutputConfig"), "SetNGOutputConfig reached camera 2");
+        QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written", 30000));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.

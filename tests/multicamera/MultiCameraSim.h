@@ -8,6 +8,7 @@
 #include "IYdDeviceControl.h"
 #include "TVNCustomTest.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdSimClock.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
@@ -46,11 +47,13 @@ inline IYdDeviceControl* Login(int index)
 {
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(index);
-    IYdDeviceControl* device = YdControlManager::Instance()->CreateDevice(&record);
+    // as the login worker does: a session once the camera took the login
+    IYdDeviceControl* device = YdControlManager::Instance()->CreateDevice(&record, false);
     char user[16] = "Admin";
     char password[17] = "admin123";
     if (device == nullptr || !device->Login(user, password, false))
         return nullptr;
+    YdControlManager::Instance()->ConfirmSession(index);
     return device;
 }
 
@@ -77,10 +80,17 @@ inline int CountCalls(int index, const QString& operation)
     return n;
 }
 
+// Whether the client listens to the camera's messages (the client's side of the control object
+// itself always does: it counts the camera's switches by its inputs).
+inline bool Listens(int index)
+{
+    auto* gated = dynamic_cast<YdGatedDeviceControl*>(YdControlManager::Instance()->GetDevice(index));
+    return gated != nullptr && gated->ClientListens();
+}
+
 inline bool Bound(int index)
 {
-    return LastCall(index, QStringLiteral("RegisterResultCallback")) == QLatin1String("set")
-           && LastCall(index, QStringLiteral("RegisterMessageCallback")) == QLatin1String("set");
+    return LastCall(index, QStringLiteral("RegisterResultCallback")) == QLatin1String("set") && Listens(index);
 }
 
 } // namespace MultiCameraSim

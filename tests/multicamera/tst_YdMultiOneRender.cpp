@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(m_cell->GetTitleBar()->RunState(), -1);
         m_cell->BindCamera(false);
         QCOMPARE(MultiCameraSim::LastCall(kCamera, "RegisterResultCallback"), QString("null"));
-        QCOMPARE(MultiCameraSim::LastCall(kCamera, "RegisterMessageCallback"), QString("null"));
+        QVERIFY(!MultiCameraSim::Listens(kCamera));
     }
 
     // What the result callback gets decides what reaches the view; bad frames change nothing.

@@ -9,6 +9,7 @@
 
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "TVNCustomTest.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -26,23 +27,39 @@ inline bool StartClientTest()
 }
 
 // Logs camera `index` in under `role` ("Admin", "Technician", "Maintain", "Operator") with its
-// factory password.
+// factory password. As the login worker does, the session counts once the camera took the login:
+// the windows' tickets know the camera from then on.
 inline bool Login(int index, const QString& role)
 {
     QEB_STRUCT_DEVICE_INFO record;
     record.setIndex(index);
-    IYdDeviceControl* camera = YdControlManager::Instance()->CreateDevice(&record);
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* camera = manager->CreateDevice(&record, false);
     if (camera == nullptr)
         return false;
     char user[16] = {};
     qstrncpy(user, role.toUtf8().constData(), sizeof user);
-    if (role == QLatin1String("Admin"))
-        return camera->Login(user, "admin123", false);
-    const QString password = role == QLatin1String("Maintain")   ? QStringLiteral("main1234")
-                             : role == QLatin1String("Operator") ? QStringLiteral("oper1234")
-                                                                 : QStringLiteral("tech1234");
-    const QByteArray hex = YdUtilInteface::EncryptString(password).toLatin1();
-    return camera->Login(user, hex.constData(), true);
+    bool done = false;
+    if (role == QLatin1String("Admin")) {
+        done = camera->Login(user, "admin123", false);
+    } else {
+        const QString password = role == QLatin1String("Maintain")   ? QStringLiteral("main1234")
+                                 : role == QLatin1String("Operator") ? QStringLiteral("oper1234")
+                                                                     : QStringLiteral("tech1234");
+        const QByteArray hex = YdUtilInteface::EncryptString(password).toLatin1();
+        done = camera->Login(user, hex.constData(), true);
+    }
+    if (done)
+        manager->ConfirmSession(index);
+    return done;
+}
+
+// Whether a window of the client listens to camera `index`'s messages (the client's side of the
+// control object itself always does: it counts the camera's switches by its inputs).
+inline bool ClientListens(int index)
+{
+    auto* gated = dynamic_cast<YdGatedDeviceControl*>(YdControlManager::Instance()->GetDevice(index));
+    return gated != nullptr && gated->ClientListens();
 }
 
 // Logs every camera out, forgets its control object and leaves no current camera.
