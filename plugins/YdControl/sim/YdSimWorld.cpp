@@ -394,7 +394,7 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, Q
     }
     // The camera's data is for the user only; an earlier version may have left it open.
     if (!shared && !state.linked && (state.mode & 077))
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SysPort::OwnFile::SetMode(path, 0600);
     QJsonParseError err{};
     QJsonDocument doc;
     QByteArray bytes;
