@@ -304,7 +304,11 @@ QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
     QStringList parts;
     for (const SysPort::OwnFile::Note& note : notes) {
         const QString file = QDir::toNativeSeparators(note.path);
-        if (note.subject == SysPort::OwnFile::KeptAside)
+        if (note.subject == SysPort::OwnFile::CrashReports)
+            parts << tr("Crash reports cannot be written to %1: %2.\nShould the client crash, its report goes to the "
+                        "terminal (standard error) instead.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::KeptAside)
             parts << tr("%1 was damaged: it is kept as %2, and what could be read from it is used.")
                          .arg(file, QDir::toNativeSeparators(note.reason));
         else if (note.subject == SysPort::OwnFile::Pictures)

@@ -930,6 +930,12 @@ The client will still start with the session.</source>
 <context>
     <name>VextraClient</name>
     <message>
+        <source>Crash reports cannot be written to %1: %2.
+Should the client crash, its report goes to the terminal (standard error) instead.</source>
+        <translation>无法将崩溃报告写入 %1：%2。
+如果客户端崩溃，其报告将改为输出到终端（标准错误）。</translation>
+    </message>
+    <message>
         <source>Pictures could not be saved in %1: %2.
 Saving Status counts the pictures not saved; more that fail for the same reason are not said again.</source>
         <translation>图片无法保存到 %1：%2。

@@ -126,9 +126,10 @@ public:
     // at the start (or as soon as the window can). Notes not taken yet hold one entry per path and
     // action, with the latest reason.
     // What a note is about: one of the client's own files, the user's pictures being saved
-    // (path: the folder they go to; said once for each cause, by the saver), or a damaged file
-    // of the client's kept aside (reason: the name it is kept under).
-    enum Subject { OwnFiles, Pictures, KeptAside };
+    // (path: the folder they go to; said once for each cause, by the saver), a damaged file of
+    // the client's kept aside (reason: the name it is kept under), or the folder crash reports
+    // cannot be written to.
+    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports };
     struct Note
     {
         QString path;

@@ -175,6 +175,43 @@ private slots:
         QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 21);
     }
 
+    // A settings file the user made read-only was read at start: OK says it is read-only and was
+    // not written, not that it could not be read.
+    void readOnlySettingsFileSaidAsReadOnly()
+    {
+        const QString file = QLocalCfg::CfgFilePath();
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetResultFontSize(30);
+        QVERIFY(cfg->SaveCfg());
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+        const auto tidy = qScopeGuard([file] {
+            QLocalCfg::DestroyInstance();
+            ::chmod(QFile::encodeName(file).constData(), 0600);
+            QFile::remove(file);
+        });
+        QLocalCfg::DestroyInstance();
+        QVERIFY(QLocalCfg::GetInstance());
+        QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 30);
+        const QByteArray before = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TVNCustomTest::ClearMessages();
+        RunDialog([](SystemSettingDlg* d) { d->FontSizeBox()->setValue(21); }, true);
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text,
+                 QString("The settings could not be saved: the settings file %1 is read-only, and was read at start but not "
+                         "written.\nThey apply until the client is closed.")
+                     .arg(QDir::toNativeSeparators(file)));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0444);
+    }
+
     void autostartAlreadyRightIsNotRewritten()
     {
         QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), SystemSettingDlg::AutoStartProgram()));
