@@ -24,6 +24,7 @@
 #include <cstring>
 #include <thread>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -743,6 +744,27 @@ private slots:
         }
         QCOMPARE(Paths::RemoveSaveLeftovers(here, {"LocalConfig.ini"}), QStringList{elsewhere + "/" + names.at(0)});
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), (QStringList{".other.ini.qxk-saving-AbCdEf", "kept.ini.backup"}));
+    }
+
+    // Without the seam the system answers whether a group holds another user: a group that is
+    // another user's primary group does, root's own group (root aside) does not.
+    void groupSharedAsTheSystemSays()
+    {
+        OwnFile::SetGroupSeam({});
+        const auto restore = qScopeGuard([] { OwnFile::SetGroupSeam([](unsigned group) { return sharedGroups().contains(group); }); });
+        QVERIFY(!OwnFile::GroupShared(0) || ::geteuid() != 0);
+        long theirs = -1;
+        ::setpwent();
+        while (struct passwd* pw = ::getpwent()) {
+            if (pw->pw_uid != ::geteuid() && pw->pw_uid != 0 && pw->pw_gid != 0) {
+                theirs = long(pw->pw_gid);
+                break;
+            }
+        }
+        ::endpwent();
+        if (theirs < 0)
+            QSKIP("no other user on this system");
+        QVERIFY(OwnFile::GroupShared(unsigned(theirs)));
     }
 
     void registryRoundTripAndFile()
