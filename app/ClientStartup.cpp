@@ -187,8 +187,13 @@ void ClientStartup::PrepareProcess()
     TVNCustom::setLanguage(ZRNInterface::language(false) == QLatin1String("CH") ? TVNCustom::LanguageChinese
                                                                                : TVNCustom::LanguageEnglish);
     QCoreApplication::setAttribute(Qt::AA_NativeWindows, false);
-    SysPort::CrashHandler::Install(ZRNInterface::userDataPath() + QStringLiteral("/Dump"), ZRNInterface::appName(),
-                                   ZRNInterface::softwareVersion());
+    // A Dump folder refused (another user's link in its place) takes no report: said at the start,
+    // and a crash then writes its report to standard error, naming where it could not go.
+    const QString dump = ZRNInterface::userDataPath() + QStringLiteral("/Dump");
+    QString dumpRefusal;
+    SysPort::CrashHandler::Install(dump, ZRNInterface::appName(), ZRNInterface::softwareVersion(), &dumpRefusal);
+    if (!dumpRefusal.isEmpty())
+        SysPort::OwnFile::Refused(dump, dumpRefusal, true, SysPort::OwnFile::CrashReports);
     // A crash in the window system's libraries once the display has gone is that display's loss.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::CrashHandler::EndQuietlyAfter(&crashFromLostDisplay, kDisplayLostStatus);

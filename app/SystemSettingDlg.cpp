@@ -64,7 +64,9 @@ SystemSettingDlg::SystemSettingDlg(QWidget* parent)
     m_lblAutoStart = MakeLabel(tr("Auto Launch"), false);
     m_chkAutoStart = new TVNCustomCheckBox(central, 3);
     m_chkAutoStart->setFixedHeight(28);
-    m_chkAutoStart->setChecked(cfg && cfg->GetAutoStart());
+    // What is true, not what was stored: an entry that could not be written, or that the user
+    // removed, starts nothing.
+    m_chkAutoStart->setChecked(AutoStartIsSet());
 
     m_lblStartMode = MakeLabel(tr("Camera Start Mode"), false);
     m_cmbStartMode = new TVNCustomComboBox(central, 2, false);
@@ -231,16 +233,22 @@ QString SystemSettingDlg::AutoStartProgram()
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
 }
 
-void SystemSettingDlg::ApplyAutoStart(bool enable)
+bool SystemSettingDlg::AutoStartIsSet()
+{
+    const QString program = SysPort::AutoStart::Entry(AutoStartName());
+    return !program.isEmpty()
+           && (program == AutoStartProgram() || program == QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+}
+
+bool SystemSettingDlg::ApplyAutoStart(bool enable, QString* reason)
 {
     const QString name = AutoStartName();
-    if (!enable) {
-        SysPort::AutoStart::RemoveEntry(name);
-        return;
-    }
+    if (!enable)
+        return SysPort::AutoStart::RemoveEntry(name, reason);
     const QString program = AutoStartProgram();
-    if (SysPort::AutoStart::Entry(name) != program)
-        SysPort::AutoStart::SetEntry(name, program);
+    if (SysPort::AutoStart::Entry(name) == program)
+        return true;
+    return SysPort::AutoStart::SetEntry(name, program, reason);
 }
 
 void SystemSettingDlg::cOnOKClicked()
@@ -248,11 +256,22 @@ void SystemSettingDlg::cOnOKClicked()
     if (!m_chkAutoStart)
         return;
     QLocalCfg* cfg = QLocalCfg::GetInstance();
-    if (cfg)
-        cfg->SetAutoStart(m_chkAutoStart->isChecked());
     // Beside another client the user's entry stays as that client keeps it (the start said so).
-    if (!ClientDataLock::HeldElsewhere())
-        ApplyAutoStart(m_chkAutoStart->isChecked());
+    const bool wanted = m_chkAutoStart->isChecked();
+    QString autoStartFailure;
+    if (!ClientDataLock::HeldElsewhere() && !ApplyAutoStart(wanted, &autoStartFailure)) {
+        const QString entry = QDir::toNativeSeparators(SysPort::AutoStart::EntryPath(AutoStartName()));
+        const QString text = wanted ? tr("Auto Launch could not be switched on: the entry %1 could not be written: %2.\n"
+                                         "The client will not start with the session.")
+                                          .arg(entry, FailureText::Reason(autoStartFailure))
+                                    : tr("Auto Launch could not be switched off: the entry %1 could not be removed: %2.\n"
+                                         "The client will still start with the session.")
+                                          .arg(entry, FailureText::Reason(autoStartFailure));
+        TVNCustomMessageBox::error(this, text, tr("Prompt"), 1);
+    }
+    // The setting keeps what is true, not what was asked for.
+    if (cfg)
+        cfg->SetAutoStart(ClientDataLock::HeldElsewhere() ? wanted : AutoStartIsSet());
     if (cfg) {
         cfg->SetCameraStartMode(m_cmbStartMode->currentData().toInt());
         // The image view draws with these colours; a typed name that is no colour keeps the stored one.
@@ -271,6 +290,10 @@ void SystemSettingDlg::cOnOKClicked()
             QString text;
             if (ClientDataLock::HeldElsewhere())
                 text = tr("The settings are not saved: another QX-Kavrin window is using the settings file %1.").arg(file);
+            else if (cfg->IsReadOnlyFile())
+                text = tr("The settings could not be saved: the settings file %1 is read-only, and was read at start but "
+                          "not written.")
+                           .arg(file);
             else if (!cfg->IsFileWritable() && !cfg->ReadFailure().isEmpty())
                 text = tr("The settings could not be saved: the settings file %1 could not be read at start (%2) and is "
                           "left as it is.")

@@ -21,7 +21,10 @@ public:
     static QString AutoStartName();
     static QString AutoStartProgram();
     // Creates or removes the autostart entry; an entry already naming the program is not rewritten.
-    static void ApplyAutoStart(bool enable);
+    // False with the reason when the entry could not be written or removed.
+    static bool ApplyAutoStart(bool enable, QString* reason = nullptr);
+    // The entry is there and starts this client (its launcher or the program itself).
+    static bool AutoStartIsSet();
 
     TVNCustomCheckBox* AutoStartBox() const { return m_chkAutoStart; }
     TVNCustomComboBox* StartModeBox() const { return m_cmbStartMode; }

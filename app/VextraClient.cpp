@@ -308,7 +308,18 @@ QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
     QStringList parts;
     for (const SysPort::OwnFile::Note& note : notes) {
         const QString file = QDir::toNativeSeparators(note.path);
-        if (!note.write && note.path == QLocalCfg::CfgFilePath())
+        if (note.subject == SysPort::OwnFile::CrashReports)
+            parts << tr("Crash reports cannot be written to %1: %2.\nShould the client crash, its report goes to the "
+                        "terminal (standard error) instead.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::KeptAside)
+            parts << tr("%1 was damaged: it is kept as %2, and what could be read from it is used.")
+                         .arg(file, QDir::toNativeSeparators(note.reason));
+        else if (note.subject == SysPort::OwnFile::Pictures)
+            parts << tr("Pictures could not be saved in %1: %2.\nSaving Status counts the pictures not saved; more that "
+                        "fail for the same reason are not said again.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else if (!note.write && note.path == QLocalCfg::CfgFilePath())
             parts << tr("The settings file %1 could not be read: %2.\nEvery setting is at its default, "
                         "and changed settings are not kept: the file is left as it is.")
                          .arg(file, FailureText::Reason(note.reason));

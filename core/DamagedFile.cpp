@@ -32,7 +32,7 @@ QString DamagedFile::Keep(const QString& path, bool move)
         const QString kept = KeptName(path);
         if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)
             return QString();
-        QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SysPort::OwnFile::SetMode(kept, 0600);
         return kept;
     }
     QByteArray bytes;

@@ -118,6 +118,7 @@ bool LocalLoginInfo::ReplaceBadSecret()
     }
     YD_CORE_LOG(4, kFunction, "%s has %lld bytes instead of %lld; it is kept as %s and a new key is made.",
                 qUtf8Printable(path), qint64(info.size()), kSecretSize, qUtf8Printable(kept));
+    SysPort::OwnFile::Refused(path, kept, false, SysPort::OwnFile::KeptAside);
     return true;
 }
 
@@ -133,6 +134,9 @@ void LocalLoginInfo::KeepDamagedLoginFile(const char* reason)
     }
     const QString kept = DamagedFile::Keep(path, false);
     m_damagedFileCopy = kept;
+    // Said at the start with the client's other damaged files.
+    if (!kept.isEmpty())
+        SysPort::OwnFile::Refused(path, kept, false, SysPort::OwnFile::KeptAside);
     if (kept.isEmpty())
         YD_CORE_LOG(5, "LocalLoginInfo::LoadLoginInfo", "%s (%s) could not be copied; it is replaced at the next save.",
                     qUtf8Printable(path), reason);
@@ -279,6 +283,7 @@ bool LocalLoginInfo::ReplaceUnusableSecret()
     }
     YD_CORE_LOG(4, kFunction, "%s opens none of the remembered passwords; it is kept as %s and a new key is made.",
                 qUtf8Printable(path), qUtf8Printable(kept));
+    SysPort::OwnFile::Refused(path, kept, false, SysPort::OwnFile::KeptAside);
     return true;
 }
 

@@ -523,6 +523,7 @@ bool QLocalCfg::LoadCfg()
     m_bLoaded = false;
     try {
         const QString path = CfgFilePath();
+        m_readOnlyFile = false;
         // Beside another client on the same folder this one reads the file and writes nothing:
         // a save of its own would put back the settings the other one changed.
         ClientDataLock::Acquire();
@@ -561,6 +562,7 @@ bool QLocalCfg::LoadCfg()
             m_readFailure.clear();
             // A file its owner made read-only is read and left as it is; the user is told.
             if (!(state.mode & S_IWUSR)) {
+                m_readOnlyFile = true;
                 const SysPort::OwnFile::State readOnly = SysPort::OwnFile::CheckWrite(path);
                 m_bFileWritable = false;
                 m_readFailure = SysPort::OwnFile::Reason(path, readOnly);

@@ -53,6 +53,8 @@ public:
     // Why the file could not be read at start: the system's words ("Is a directory"), or what it
     // is when it is no regular file (a named pipe, a link to a device); empty when it was read.
     QString ReadFailure() const { return m_readFailure; }
+    // The file was read but its owner made it read-only: it is left as it is, never written.
+    bool IsReadOnlyFile() const { return m_readOnlyFile; }
 
     // What the load found, for the user to be told once. For a damaged file: the name it was kept
     // under (empty when no copy could be made) and the keys ("Group/Name") reset to defaults, of
@@ -285,6 +287,7 @@ private:
 
     bool m_bLoaded = false;
     bool m_bFileWritable = true;
+    bool m_readOnlyFile = false;
     QString m_readFailure;
     Repair m_repair;
     bool m_bWriteFailed = false;

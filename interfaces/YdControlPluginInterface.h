@@ -21,6 +21,15 @@ public:
     virtual int  GetSavingDeviceIndex() = 0;                             // -1 none
     virtual bool IsSavingImage(int deviceIndex) = 0;                     // -1 any camera
     virtual bool GetSaveImageProgress(int deviceIndex, qint64* written, qint64* queued) = 0;
+    // Pictures of that saving that could not be written (beside the written ones: written +
+    // failed reaches queued once all are done); false for a camera that never saved.
+    virtual bool GetSaveImageFailures(int deviceIndex, qint64* failed)
+    {
+        Q_UNUSED(deviceIndex)
+        if (failed != nullptr)
+            *failed = 0;
+        return false;
+    }
 };
 #define YdControlPluginInterface_iid "org.torvane.otzrn.YdControlPluginInterface"
 Q_DECLARE_INTERFACE(YdControlPluginInterface, YdControlPluginInterface_iid)

@@ -7,11 +7,14 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QStringList>
+
+#include <climits>
 
 namespace {
-QString Tr(const char* text)
+QString Tr(const char* text, const char* comment = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("RenderTitleBar", text);
+    return QCoreApplication::translate("RenderTitleBar", text, comment, n);
 }
 } // namespace
 
@@ -37,12 +40,18 @@ CSaveImageInfoDlg::CSaveImageInfoDlg(int cameraIndex, QWidget* parent)
         label->cSetFontColor(QStringLiteral("#666666"));
     }
     m_progress->setFixedWidth(120);
+    // Pictures that could not be written: the count beside the written ones never claims them.
+    m_failed = new TVNCustomLabel(central);
+    m_failed->cSetFontSize(16);
+    m_failed->cSetFontColor(QStringLiteral("#E02020"));
+    m_failed->hide();
     row->addSpacing(71);
     row->addWidget(m_icon);
     row->addSpacing(12);
     row->addWidget(m_text);
     row->addSpacing(12);
     row->addWidget(m_progress);
+    row->addWidget(m_failed);
     row->addSpacing(12);
     cSetCentralWidget(central);
 
@@ -70,14 +79,27 @@ void CSaveImageInfoDlg::OnPoll()
     qint64 written = 0, queued = 0;
     if (!plugin->GetSaveImageProgress(m_cameraIndex, &written, &queued))
         return;
+    qint64 failed = 0;
+    plugin->GetSaveImageFailures(m_cameraIndex, &failed);
+    m_failedCount = failed;
+    // Written of those queued; the ones not written are counted apart.
     m_progress->setText(QStringLiteral("%1/%2").arg(written).arg(queued));
+    if (failed > 0) {
+        m_failed->setText(Tr("%n not saved", "", int(qMin<qint64>(failed, INT_MAX))));
+        m_progress->setFixedWidth(m_progress->sizeHint().width() + 12);
+        m_failed->show();
+    }
     const int saving = plugin->GetSavingDeviceIndex();
     const bool stillSaving = m_cameraIndex < 0 ? saving >= 0 : saving == m_cameraIndex;
-    if (!stillSaving && written == queued) {
+    if (!stillSaving && written + failed >= queued) {
         if (!cCustomButtons().isEmpty())
             cCustomButtons().first()->setEnabled(false);
         m_pollTimer.stop();
-        m_closeTimer.start();
+        // Pictures not saved stay on view until the user closes the window.
+        if (failed > 0)
+            m_text->setText(Tr("Not All Images Saved"));
+        else
+            m_closeTimer.start();
     }
 }
 
@@ -97,6 +119,14 @@ void CSaveImageInfoDlg::OnButtonClicked(int index)
 QString CSaveImageInfoDlg::ProgressText() const
 {
     return m_progress->text();
+}
+
+QString CSaveImageInfoDlg::StatusText() const
+{
+    QStringList parts{m_text->text(), m_progress->text()};
+    if (m_failed->isVisible())
+        parts << m_failed->text();
+    return parts.join(QLatin1Char(' '));
 }
 
 bool CSaveImageInfoDlg::IsCancelEnabled() const

@@ -6,8 +6,9 @@
 class TVNCustomLabel;
 class YdControlPluginInterface;
 
-// Progress of the device-control plug-in's local image saving ("written/queued"); closes itself
-// 2 s after the camera stopped saving and the queue is written. Camera -1 = every camera.
+// Progress of the device-control plug-in's local image saving ("written/queued", and how many
+// could not be written); closes itself 2 s after the camera stopped saving and every picture of
+// the queue is written, and stays while any could not be. Camera -1 = every camera.
 class CSaveImageInfoDlg : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
     explicit CSaveImageInfoDlg(int cameraIndex, QWidget* parent = nullptr);
 
     QString ProgressText() const;
+    // The whole line as the user reads it: "Saving Images 3/4 1 not saved".
+    QString StatusText() const;
+    qint64 FailedCount() const { return m_failedCount; }
     bool IsCancelEnabled() const;
     bool IsClosing() const { return m_closeTimer.isActive(); }
 
@@ -36,4 +40,6 @@ private:
     TVNCustomLabel* m_icon = nullptr;
     TVNCustomLabel* m_text = nullptr;
     TVNCustomLabel* m_progress = nullptr;
+    TVNCustomLabel* m_failed = nullptr;
+    qint64 m_failedCount = 0;
 };

@@ -6,6 +6,7 @@
 #include "CRunStateWidget.h"
 #include "CSaveImageInfoDlg.h"
 #include "CSaveSettingButton.h"
+#include "FailureText.h"
 #include "TVNCustomMenu.h"
 #include "IYdDeviceControl.h"
 #include "TVNCustomControlSupport.h"
@@ -351,7 +352,8 @@ void QPrevTitleBar::OnSaveBtnClicked()
     YdControlManager* manager = YdControlManager::Instance();
     if (IYdDeviceControl* camera = manager ? manager->GetDevice(current) : nullptr) {
         if (!camera->CheckSavePath())
-            TVNCustomMessageBox::information(window(), tr("Failed To Create The Save Path."), tr("Prompt"), 1);
+            TVNCustomMessageBox::information(
+                window(), FailureText::Joined(tr("Failed To Create The Save Path."), camera->GetLastErrorText()), tr("Prompt"), 1);
     }
     UpdateSaveButton();
 }

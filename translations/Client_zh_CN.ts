@@ -779,6 +779,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 <context>
     <name>SystemSettingDlg</name>
     <message>
+        <source>Auto Launch could not be switched on: the entry %1 could not be written: %2.
+The client will not start with the session.</source>
+        <translation>无法开启开机自启动：无法写入启动项 %1：%2。
+客户端不会随会话启动。</translation>
+    </message>
+    <message>
+        <source>Auto Launch could not be switched off: the entry %1 could not be removed: %2.
+The client will still start with the session.</source>
+        <translation>无法关闭开机自启动：无法删除启动项 %1：%2。
+客户端仍会随会话启动。</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: the settings file %1 is read-only, and was read at start but not written.</source>
+        <translation>设置无法保存：设置文件 %1 为只读，启动时已读取，但未写入。</translation>
+    </message>
+    <message>
         <source>The settings are not saved: another QX-Kavrin window is using the settings file %1.</source>
         <translation>设置未保存：另一个 QX-Kavrin 窗口正在使用设置文件 %1。</translation>
     </message>
@@ -913,6 +929,22 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
 </context>
 <context>
     <name>VextraClient</name>
+    <message>
+        <source>Crash reports cannot be written to %1: %2.
+Should the client crash, its report goes to the terminal (standard error) instead.</source>
+        <translation>无法将崩溃报告写入 %1：%2。
+如果客户端崩溃，其报告将改为输出到终端（标准错误）。</translation>
+    </message>
+    <message>
+        <source>Pictures could not be saved in %1: %2.
+Saving Status counts the pictures not saved; more that fail for the same reason are not said again.</source>
+        <translation>图片无法保存到 %1：%2。
+保存状态中会统计未保存的图片；因同一原因失败的其他图片不再提示。</translation>
+    </message>
+    <message>
+        <source>%1 was damaged: it is kept as %2, and what could be read from it is used.</source>
+        <translation>%1 已损坏：已另存为 %2，其中可读取的内容继续使用。</translation>
+    </message>
     <message>
         <source>%1 could not be written: %2.
 What was changed there counts only until the client is closed.</source>
@@ -2804,6 +2836,16 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
 </context>
 <context>
     <name>RenderTitleBar</name>
+    <message numerus="yes">
+        <source>%n not saved</source>
+        <translation>
+            <numerusform>%n 张未保存</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not All Images Saved</source>
+        <translation>部分图片未保存</translation>
+    </message>
     <message>
         <source>Save Image Status</source>
         <translation>保存图片状态</translation>

@@ -1,15 +1,16 @@
 #include "AutoStart.h"
 
 #include "OwnFile.h"
-#include "Paths.h"
-
-#include "Paths.h"
+#include "SaveFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace SysPort {
 
@@ -141,34 +142,65 @@ QString AutoStart::Entry(const QString& name)
     return {};
 }
 
-bool AutoStart::SetEntry(const QString& name, const QString& programPath)
+bool AutoStart::SetEntry(const QString& name, const QString& programPath, QString* reason)
 {
-    if (name.isEmpty() || programPath.isEmpty())
+    const auto fail = [reason](const QString& why) {
+        if (reason != nullptr)
+            *reason = why;
         return false;
+    };
+    if (name.isEmpty() || programPath.isEmpty())
+        return fail(QString::fromLocal8Bit(std::strerror(EINVAL)));
     // Made and written through trusted folders only (OwnFile): another user's link on the way,
     // or a pipe in the entry's place, is left as it is.
-    if (!Paths::MakePrivateDir(autostartDir()) || !OwnFile::Usable(OwnFile::CheckWrite(EntryPath(name))))
-        return false;
-    QSaveFile f(EntryPath(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
+    QString why;
+    const int folder = OwnFile::OpenFolder(autostartDir(), true, &why);
+    if (folder < 0)
+        return fail(why);
+    ::close(folder);
+    const QString path = EntryPath(name);
+    const OwnFile::State state = OwnFile::CheckWrite(path);
+    if (!OwnFile::Usable(state))
+        return fail(OwnFile::Reason(path, state));
+    SaveFile f(path);
+    if (!f.open())
+        return fail(f.errorString());
     QByteArray text;
     text += "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Name=" + escapeString(name).toUtf8() + "\n";
     text += "Exec=" + QuoteExec(programPath).toUtf8() + "\n";
     text += "X-GNOME-Autostart-enabled=true\n";
-    if (f.write(text) != text.size())
-        return false;
-    return f.commit();
+    if (f.write(text) != text.size()) {
+        why = f.errorString();
+        f.Cancel();
+        return fail(why);
+    }
+    if (!f.Commit())
+        return fail(f.errorString());
+    return true;
 }
 
-bool AutoStart::RemoveEntry(const QString& name)
+bool AutoStart::RemoveEntry(const QString& name, QString* reason)
 {
     const QString path = EntryPath(name);
-    if (!QFile::exists(path))
+    const OwnFile::State state = OwnFile::Check(path);
+    if (state.kind == OwnFile::Missing)
         return true;
-    return QFile::remove(path);
+    // Only an entry in trusted folders is removed (the entry itself, a link of the user's too);
+    // another user's link or folder on the way is left as it is.
+    if (state.kind == OwnFile::ForeignLink || state.kind == OwnFile::Untrusted || state.kind == OwnFile::Unreachable
+        || state.kind == OwnFile::LinkLoop) {
+        if (reason != nullptr)
+            *reason = OwnFile::Reason(path, state);
+        return false;
+    }
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        if (reason != nullptr)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 } // namespace SysPort

@@ -13,9 +13,12 @@ public:
     static QString EntryPath(const QString& name);
     // The program path of the entry, empty when there is none.
     static QString Entry(const QString& name);
-    static bool SetEntry(const QString& name, const QString& programPath);
-    // Removes the entry whatever program it names; true when none is left.
-    static bool RemoveEntry(const QString& name);
+    // Writes the entry through trusted folders; false with the reason (OwnFile's words or the
+    // system's) when it could not be written, whatever stood there left as it was.
+    static bool SetEntry(const QString& name, const QString& programPath, QString* reason = nullptr);
+    // Removes the entry whatever program it names; true when none is left, else false with the
+    // reason.
+    static bool RemoveEntry(const QString& name, QString* reason = nullptr);
 
     // Exec= value for one program path, quoted and escaped; and back.
     static QString QuoteExec(const QString& programPath);

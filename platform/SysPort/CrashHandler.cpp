@@ -1,6 +1,6 @@
 #include "CrashHandler.h"
 
-#include "Paths.h"
+#include "OwnFile.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -25,7 +25,9 @@ constexpr int kAltStackSize = 64 * 1024;
 const int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Everything the handler needs is prepared before a crash: no allocation inside it.
-char g_prefix[kPrefixMax];
+char g_prefix[kPrefixMax];   // the report's path up to its time stamp
+char g_name[kPrefixMax];     // the report's name up to its time stamp
+std::atomic<int> g_dumpDir{-1};   // the trusted folder (O_PATH), -1 without one
 std::atomic<long> g_utcOffset{0};
 std::atomic<bool> g_installed{false};
 std::atomic<int> g_inHandler{0};
@@ -143,13 +145,22 @@ void onFatalSignal(int sig, siginfo_t* info, void*)
     if (g_inHandler.fetch_add(1) == 0) {
         char st[16];
         stamp(st);
-        char path[kPrefixMax + 32];
-        size_t n = cstrlen(g_prefix);
-        std::memcpy(path, g_prefix, n);
-        std::memcpy(path + n, st, cstrlen(st));
+        char name[kPrefixMax + 32];
+        size_t n = cstrlen(g_name);
+        std::memcpy(name, g_name, n);
+        std::memcpy(name + n, st, cstrlen(st));
         n += cstrlen(st);
-        std::memcpy(path + n, ".DMP", 5);
-        const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        std::memcpy(name + n, ".DMP", 5);
+        // Made in the folder checked at the start, never through a link put in its place since.
+        const int dir = g_dumpDir.load();
+        int fd = dir >= 0 ? ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
+        if (fd < 0) {
+            fd = STDERR_FILENO;
+            putStr(fd, "QX-Kavrin: the crash report could not be written to ");
+            putStr(fd, g_prefix);
+            putStr(fd, st);
+            putStr(fd, ".DMP; it follows here.\n");
+        }
         if (fd >= 0) {
             char num[24];
             putStr(fd, "Crash report\nsignal: ");
@@ -180,8 +191,10 @@ void onFatalSignal(int sig, siginfo_t* info, void*)
             void* frames[128];
             const int count = ::backtrace(frames, 128);
             ::backtrace_symbols_fd(frames, count, fd);
-            ::fsync(fd);
-            ::close(fd);
+            if (fd != STDERR_FILENO) {
+                ::fsync(fd);
+                ::close(fd);
+            }
         }
     }
     // SA_RESETHAND restored the default action; end the process by the same signal.
@@ -203,16 +216,27 @@ void onFatalSignal(int sig, siginfo_t* info, void*)
 }
 } // namespace
 
-bool CrashHandler::Install(const QString& dumpDir, const QString& appName, const QString& version)
+bool CrashHandler::Install(const QString& dumpDir, const QString& appName, const QString& version, QString* refusal)
 {
-    if (dumpDir.isEmpty() || !Paths::MakePrivateDir(dumpDir))
+    if (dumpDir.isEmpty())
         return false;
-    const QByteArray prefix =
-        QDir::cleanPath(dumpDir).toUtf8() + "/" + appName.toUtf8() + "_" + version.toUtf8() + "_";
+    const QByteArray name = appName.toUtf8() + "_" + version.toUtf8() + "_";
+    const QByteArray prefix = QDir::cleanPath(dumpDir).toUtf8() + "/" + name;
     if (prefix.size() >= kPrefixMax - 32)
         return false;
+    // The folder is trusted now, from the top, and made the owner's only when it is made; one
+    // refused (another user's link in a shared folder) takes no report.
+    QString why;
+    const int dir = OwnFile::OpenFolder(dumpDir, true, &why);
+    if (refusal != nullptr)
+        *refusal = dir < 0 ? why : QString();
+    const int old = g_dumpDir.exchange(dir);
+    if (old >= 0)
+        ::close(old);
     std::memset(g_prefix, 0, sizeof g_prefix);
     std::memcpy(g_prefix, prefix.constData(), static_cast<size_t>(prefix.size()));
+    std::memset(g_name, 0, sizeof g_name);
+    std::memcpy(g_name, name.constData(), static_cast<size_t>(name.size()));
     g_utcOffset = QDateTime::currentDateTime().offsetFromUtc();
 
     // Load the unwinder now; it may allocate on first use.

@@ -8,11 +8,16 @@ namespace SysPort {
 
 // On a fatal signal writes a text report "<dir>/<app>_<version>_<yyyyMMddhhmmss>.DMP" (local
 // time) with the signal, process, thread and a backtrace, then lets the process die by the
-// same signal.
+// same signal. The folder is trusted as the client's own (OwnFile) when the handler is installed
+// and the report made in that folder only (never through a link put there later); when it is
+// refused or the report cannot be made there, the report goes to standard error, saying where
+// it could not be written.
 class SYSPORT_EXPORT CrashHandler
 {
 public:
-    static bool Install(const QString& dumpDir, const QString& appName, const QString& version);
+    // True when the handler is installed; refusal: why the folder cannot take reports (empty
+    // when it can).
+    static bool Install(const QString& dumpDir, const QString& appName, const QString& version, QString* refusal = nullptr);
     static bool IsInstalled();
     // "<dir>/<app>_<version>_" as prepared by Install (empty before).
     static QString PathPrefix();

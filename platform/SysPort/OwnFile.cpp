@@ -7,12 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QMap>
 #include <QMutexLocker>
 
 #include <cerrno>
 #include <deque>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +53,47 @@ namespace {
 QMutex& g_rulesLock = *new QMutex;
 QStringList& g_tops = *new QStringList;                           // guarded by g_rulesLock
 OwnFile::OwnerSeam& g_ownerSeam = *new OwnFile::OwnerSeam;        // guarded by g_rulesLock
+OwnFile::GroupSeam& g_groupSeam = *new OwnFile::GroupSeam;        // guarded by g_rulesLock
+OwnFile::LookedSeam& g_lookedSeam = *new OwnFile::LookedSeam;     // guarded by g_rulesLock
+QMutex& g_groupsLock = *new QMutex;
+QMap<unsigned, bool>& g_groups = *new QMap<unsigned, bool>;       // guarded by g_groupsLock
+
+// Whether the group holds a user other than me and root: a member named in the group, or a user
+// whose primary group it is. Looked up once a group (the user database does not change under a
+// running client in a way that matters here).
+bool groupHoldsOthers(gid_t group, uid_t me)
+{
+    QMutexLocker lock(&g_groupsLock);
+    const auto known = g_groups.constFind(unsigned(group));
+    if (known != g_groups.constEnd())
+        return known.value();
+    std::vector<char> buffer(16384);
+    QByteArray myName;
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(me, &pw, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        myName = found->pw_name;
+    bool others = false;
+    struct group gr {};
+    struct group* grFound = nullptr;
+    std::vector<char> grBuffer(65536);
+    if (::getgrgid_r(group, &gr, grBuffer.data(), grBuffer.size(), &grFound) == 0 && grFound != nullptr) {
+        for (char** member = grFound->gr_mem; member != nullptr && *member != nullptr && !others; ++member) {
+            const QByteArray name(*member);
+            others = name != myName && name != "root";
+        }
+    }
+    if (!others) {
+        ::setpwent();
+        struct passwd entry {};
+        struct passwd* next = nullptr;
+        while (!others && ::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next != nullptr)
+            others = next->pw_gid == group && next->pw_uid != me && next->pw_uid != 0;
+        ::endpwent();
+    }
+    g_groups.insert(unsigned(group), others);
+    return others;
+}
 
 const int kMaxLinks = 40;
 
@@ -118,6 +163,20 @@ struct Rule
 {
     uid_t me = ::geteuid();
     OwnFile::OwnerSeam seam;
+    OwnFile::GroupSeam groupSeam;
+    OwnFile::LookedSeam looked;
+    // A folder open to others: they may write it, or a group holding another user may, and it is
+    // not sticky (where nobody can move another's entry).
+    bool openToOthers(const struct stat& info) const
+    {
+        if (!S_ISDIR(info.st_mode) || (info.st_mode & S_ISVTX))
+            return false;
+        if (info.st_mode & S_IWOTH)
+            return true;
+        if (!(info.st_mode & S_IWGRP))
+            return false;
+        return groupSeam ? groupSeam(unsigned(info.st_gid)) : groupHoldsOthers(info.st_gid, me);
+    }
     unsigned owner(const QString& path, const struct stat& info) const
     {
         return seam ? seam(path, unsigned(info.st_uid)) : unsigned(info.st_uid);
@@ -151,6 +210,8 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
     {
         QMutexLocker lock(&g_rulesLock);
         rule.seam = g_ownerSeam;
+        rule.groupSeam = g_groupSeam;
+        rule.looked = g_lookedSeam;
         tops = g_tops;
     }
     const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
@@ -204,6 +265,8 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
                 out->checked = part.checked;
                 state->at = at;
                 state->kind = OwnFile::Missing;
+                if (rule.looked)
+                    rule.looked(at);
                 return true;
             }
             if (!make) {
@@ -255,7 +318,7 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
             if (!rule.trusted(owner))
                 return untrusted(state, at, S_ISDIR(info.st_mode) ? QStringLiteral("The folder %1 is another user's").arg(at)
                                                                  : QStringLiteral("The file is another user's"));
-            if (S_ISDIR(info.st_mode) && (info.st_mode & S_IWOTH) && !(info.st_mode & S_ISVTX))
+            if (rule.openToOthers(info))
                 return untrusted(state, at, QStringLiteral("Others may write the folder %1").arg(at));
         }
         if (part.last) {
@@ -267,6 +330,8 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
             state->at = at;
             state->kind = kindOf(info.st_mode);
             state->mode = unsigned(info.st_mode);
+            if (rule.looked)
+                rule.looked(at);
             return true;
         }
         if (!S_ISDIR(info.st_mode))
@@ -319,14 +384,24 @@ int OwnFile::Open(const QString& path, int flags, QString* reason, State* stateO
             *stateOut = at;
         return -1;
     };
-    // The folders a file is made in are made with it (the owner's only).
-    if (!walk(path, create, &walked, &state) || (!walked.exists && !create))
-        return refuse(state);
-    if (walked.exists && !S_ISREG(walked.info.st_mode))
-        return refuse(state);
     const bool truncate = flags & O_TRUNC;
-    const int fd = ::openat(walked.folder.get(), walked.name.constData(),
-                            (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        state = State();
+        // The folders a file is made in are made with it (the owner's only).
+        if (!walk(path, create, &walked, &state) || (!walked.exists && !create))
+            return refuse(state);
+        if (walked.exists && !S_ISREG(walked.info.st_mode))
+            return refuse(state);
+        // A file the walk found missing is made here and nowhere else: what another user put in
+        // its place meanwhile (in a folder others may write) is not opened but looked at again.
+        const int exclusive = walked.exists ? 0 : O_EXCL;
+        fd = ::openat(walked.folder.get(), walked.name.constData(),
+                      (flags & ~O_TRUNC) | exclusive | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && exclusive != 0 && errno == EEXIST && attempt < 3)
+            continue;
+        break;
+    }
     if (fd < 0) {
         state.kind = errno == ELOOP ? LinkLoop : Unreachable;
         state.errorNumber = errno;
@@ -426,6 +501,51 @@ int OwnFile::OpenFolder(const QString& path, bool make, QString* reason)
     return fd;
 }
 
+bool OwnFile::SetMode(const QString& path, unsigned mode, QString* reason)
+{
+    State state;
+    Walked walked;
+    const auto refuse = [&](const QString& why) {
+        if (reason != nullptr)
+            *reason = why;
+        return false;
+    };
+    if (!walk(path, false, &walked, &state) || !walked.exists)
+        return refuse(state.kind == Missing ? systemReason(ENOENT) : Reason(path, state));
+    // The path itself is never followed: a link is the user's way of keeping a file elsewhere.
+    if (state.linked)
+        return refuse(systemReason(ELOOP));
+    if (!S_ISREG(walked.info.st_mode) && !S_ISDIR(walked.info.st_mode))
+        return refuse(Reason(path, state));
+    Rule rule;
+    {
+        QMutexLocker lock(&g_rulesLock);
+        rule.seam = g_ownerSeam;
+    }
+    if (rule.owner(state.at, walked.info) != unsigned(rule.me))
+        return refuse(QStringLiteral("The file is another user's"));
+    // Opened for reading where the owner may read it (fchmod needs a real descriptor); else a
+    // descriptor of the entry itself, changed through its /proc name, which names that entry
+    // and nothing put in its place since.
+    Fd fd(::openat(walked.folder.get(), walked.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    bool pathOnly = false;
+    if (fd.get() < 0 && errno == EACCES) {
+        fd.reset(::openat(walked.folder.get(), walked.name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        pathOnly = true;
+    }
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0)
+        return refuse(systemReason(errno == ELOOP ? EAGAIN : errno));
+    if (info.st_dev != walked.info.st_dev || info.st_ino != walked.info.st_ino)
+        return refuse(systemReason(EAGAIN));
+    const mode_t bits = mode_t(mode) & 07777;
+    const int done = pathOnly ? ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(fd.get())).constData(), bits)
+                              : ::fchmod(fd.get(), bits);
+    if (done != 0)
+        return refuse(systemReason(errno));
+    return true;
+}
+
 void OwnFile::AddTop(const QString& top)
 {
     if (top.isEmpty())
@@ -448,6 +568,28 @@ void OwnFile::SetOwnerSeam(const OwnerSeam& seam)
 {
     QMutexLocker lock(&g_rulesLock);
     g_ownerSeam = seam;
+}
+
+void OwnFile::SetLookedSeam(const LookedSeam& seam)
+{
+    QMutexLocker lock(&g_rulesLock);
+    g_lookedSeam = seam;
+}
+
+void OwnFile::SetGroupSeam(const GroupSeam& seam)
+{
+    QMutexLocker lock(&g_rulesLock);
+    g_groupSeam = seam;
+}
+
+bool OwnFile::GroupShared(unsigned group)
+{
+    GroupSeam seam;
+    {
+        QMutexLocker lock(&g_rulesLock);
+        seam = g_groupSeam;
+    }
+    return seam ? seam(group) : groupHoldsOthers(gid_t(group), ::geteuid());
 }
 
 QString OwnFile::Reason(const QString& path, const State& state)
@@ -533,23 +675,28 @@ QString OwnFile::KeepAside(const QString& path, const QByteArray& bytes)
     return kept;
 }
 
-void OwnFile::Refused(const QString& path, const QString& reason, bool write)
+void OwnFile::Refused(const QString& path, const QString& reason, bool write, Subject subject)
 {
     void (*listener)() = nullptr;
     {
         QMutexLocker lock(&g_notesLock);
         bool known = false;
         for (Note& note : g_notes) {
-            if (note.path == path && note.write == write) {
+            if (note.path == path && note.write == write && note.subject == subject) {
                 note.reason = reason;
                 known = true;
             }
         }
         if (!known)
-            g_notes.append(Note{path, reason, write});
+            g_notes.append(Note{path, reason, write, subject});
         listener = g_listener;
     }
-    qWarning("%s %s: %s", write ? "Could not write" : "Did not read", qUtf8Printable(path), qUtf8Printable(reason));
+    qWarning("%s %s: %s",
+             subject == Pictures    ? "Could not save pictures in"
+             : subject == KeptAside ? "Kept aside the damaged"
+             : write                ? "Could not write"
+                                    : "Did not read",
+             qUtf8Printable(path), qUtf8Printable(reason));
     if (listener != nullptr)
         listener();
 }

@@ -22,7 +22,8 @@ namespace SysPort {
 // key folder: from the top the client was given (a data root's base, the simulated cameras'
 // folder; AddTop) down to the file, every folder, link and the file itself must be the user's
 // own or root's, and no folder may be written by others unless it is sticky (as /tmp: nobody can
-// take another's entry there). Anything below a top reached through a link is held to the same.
+// take another's entry there); a folder its group may write counts as open to others unless the
+// group holds this user alone. Anything below a top reached through a link is held to the same.
 // The path is walked one part at a time from the folder's descriptor, links read as the kernel
 // resolves them (a relative one from its own folder, ".." from where it really is), so that what
 // is checked is what is opened.
@@ -77,6 +78,12 @@ public:
     // 0700) when make. A descriptor of the folder (O_PATH), -1 with the reason.
     static int OpenFolder(const QString& path, bool make, QString* reason);
 
+    // Gives this user's own folder or regular file at path the mode (its permission bits),
+    // through a descriptor of what the walk checked, never by name: a link in its place, or
+    // anything swapped in meanwhile, is left as it is. False with the reason (Reason's words or
+    // the system's) when refused or impossible.
+    static bool SetMode(const QString& path, unsigned mode, QString* reason = nullptr);
+
     // A folder the client was given (by the environment, a setting): what lies below it is held
     // to the rule above. The folders above it are the system's or the user's and only their links
     // are looked at.
@@ -86,6 +93,17 @@ public:
     // to check the refusal whoever runs them. Empty: the system's answer.
     using OwnerSeam = std::function<unsigned(const QString& path, unsigned owner)>;
     static void SetOwnerSeam(const OwnerSeam& seam);
+    // Whether a group holds a user besides this one (root aside), as the rule sees it: a folder
+    // that group may write is open to others. Tests name a group shared, whoever runs them.
+    // Empty: the system's answer (the group's members, and who has it as primary group).
+    using GroupSeam = std::function<bool(unsigned group)>;
+    static void SetGroupSeam(const GroupSeam& seam);
+    static bool GroupShared(unsigned group);
+    // Called with the path a walk has just looked at, before anything is opened or changed
+    // there: tests put something else in its place, to check that what is acted on is what was
+    // looked at. Empty: nothing.
+    using LookedSeam = std::function<void(const QString& path)>;
+    static void SetLookedSeam(const LookedSeam& seam);
     // Missing or a regular file: something the client may read, write or make.
     static bool Usable(const State& state) { return state.kind == Missing || state.kind == Regular; }
     // Why a path that is not Usable is not read or written, in English words the user's language
@@ -107,13 +125,19 @@ public:
     // A file the client did not read or could not write: said in the log at once and to the user
     // at the start (or as soon as the window can). Notes not taken yet hold one entry per path and
     // action, with the latest reason.
+    // What a note is about: one of the client's own files, the user's pictures being saved
+    // (path: the folder they go to; said once for each cause, by the saver), a damaged file of
+    // the client's kept aside (reason: the name it is kept under), or the folder crash reports
+    // cannot be written to.
+    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports };
     struct Note
     {
         QString path;
         QString reason;  // English; translated as it is shown
         bool write = false;
+        Subject subject = OwnFiles;
     };
-    static void Refused(const QString& path, const QString& reason, bool write);
+    static void Refused(const QString& path, const QString& reason, bool write, Subject subject = OwnFiles);
     // The notes made since the last call, in their order.
     static QList<Note> TakeNotes();
     // Called (from any thread) when a note is made; one listener, set by the window.

@@ -101,9 +101,8 @@ int Paths::MakePrivate(const QStringList& roots, bool recursive)
             continue;
         if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode))
             continue;
-        if (path != paths.first() && !ownAndTrusted(path))
-            continue;
-        if (::chmod(name.constData(), info.st_mode & 07700) == 0)
+        // Changed through a descriptor of what the walk checked: nothing put in its place since.
+        if (OwnFile::SetMode(path, unsigned(info.st_mode & 07700)))
             ++changed;
     }
     return changed;

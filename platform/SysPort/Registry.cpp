@@ -22,6 +22,15 @@ namespace {
 QMutex g_lock;
 bool g_writable = true;   // guarded by g_lock
 QString g_refusedRead;    // guarded by g_lock: the last refused read that was said
+QByteArray g_keptBytes;   // guarded by g_lock: the damaged text last kept aside (kept once)
+
+// Values the client writes, by the key's last part: a value cut short is read as the one it
+// begins when only one begins so.
+const struct KnownValues
+{
+    const char* name;
+    const char* values[2];
+} kKnownValues[] = {{"Language", {"English", "Chinese"}}};
 
 QString settingKey(const QString& keyPath, const QString& name)
 {
@@ -68,9 +77,83 @@ private:
     QString m_reason;
 };
 
-// The values are changed in a private copy of the file, which replaces it in one rename. A file
-// with no INI text in it is kept aside first (as the settings file is) and the values start
-// afresh: the language chosen is kept from then on.
+// A line of INI text: a group, a comment, a key with its value, or nothing.
+bool wholeLine(const QByteArray& line)
+{
+    const QByteArray t = line.trimmed();
+    return t.isEmpty() || t.startsWith(';') || t.startsWith('#') || (t.startsWith('[') && t.endsWith(']'))
+           || (t.indexOf('=') > 0);
+}
+
+// The text is damaged: no INI text QSettings can read, a line that is none, or cut short (the
+// client ends every line it writes, so a last line without its end was cut).
+bool isDamaged(const QByteArray& bytes, Parsed* parsed)
+{
+    if (bytes.isEmpty())
+        return false;
+    if (parsed->damaged() || !bytes.endsWith('\n'))
+        return true;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (!wholeLine(line))
+            return true;
+    }
+    return false;
+}
+
+// What can still be read of a damaged text: its whole lines, and a last line cut short in its
+// value when that value begins only one the client writes ("Language=Chin": Chinese). Nothing
+// when the whole lines are no INI text.
+QByteArray salvaged(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    const QByteArray cut = bytes.endsWith('\n') ? QByteArray() : lines.takeLast();
+    QByteArray text;
+    for (const QByteArray& line : qAsConst(lines)) {
+        if (wholeLine(line))
+            text += line + '\n';
+    }
+    const int equals = cut.indexOf('=');
+    if (equals > 0) {
+        const QByteArray key = cut.left(equals).trimmed();
+        const QByteArray value = cut.mid(equals + 1).trimmed();
+        for (const KnownValues& known : kKnownValues) {
+            if (!key.endsWith(known.name) || value.isEmpty())
+                continue;
+            QByteArray only;
+            int matches = 0;
+            for (const char* candidate : known.values) {
+                if (QByteArray(candidate).startsWith(value)) {
+                    only = candidate;
+                    ++matches;
+                }
+            }
+            if (matches == 1)
+                text += key + '=' + only + '\n';
+        }
+    }
+    Parsed check(text);
+    return check.damaged() ? QByteArray() : text;
+}
+
+// A damaged text is kept aside once (as the settings file is) and said; the values read from
+// then on are what could be salvaged. False when no copy could be kept: the file is then never
+// replaced.
+bool keepDamaged(const QString& path, const QByteArray& bytes)
+{
+    if (bytes == g_keptBytes)
+        return true;
+    const QString kept = OwnFile::KeepAside(path, bytes);
+    if (kept.isEmpty())
+        return false;
+    g_keptBytes = bytes;
+    qWarning("%s was damaged; it is kept as %s.", qUtf8Printable(path), qUtf8Printable(kept));
+    OwnFile::Refused(path, kept, false, OwnFile::KeptAside);
+    return true;
+}
+
+// The values are changed in a private copy of the file, which replaces it in one rename. A
+// damaged file is kept aside first (as the settings file is) and what could be read of it is
+// kept: the language chosen is kept from then on.
 bool changeFile(const QString& path, const std::function<void(QSettings&)>& edit, QString* reason)
 {
     // What is no regular file (a named pipe would hold the read for good) is neither read nor
@@ -84,14 +167,12 @@ bool changeFile(const QString& path, const std::function<void(QSettings&)>& edit
     if (!OwnFile::Read(path, &current, reason))
         return false;
     QScopedPointer<Parsed> parsed(new Parsed(current));
-    if (parsed->damaged()) {
-        const QString kept = OwnFile::KeepAside(path, current);
-        if (kept.isEmpty()) {
+    if (isDamaged(current, parsed.data())) {
+        if (!keepDamaged(path, current)) {
             *reason = QString::fromLocal8Bit(std::strerror(EIO));
             return false;
         }
-        qWarning("%s held no values that could be read; it is kept as %s.", qUtf8Printable(path), qUtf8Printable(kept));
-        parsed.reset(new Parsed(QByteArray()));
+        parsed.reset(new Parsed(salvaged(current)));
     }
     if (parsed->settings() == nullptr) {
         *reason = parsed->reason();
@@ -148,10 +229,17 @@ QVariant Registry::Value(const QString& keyPath, const QString& name, const QVar
     g_refusedRead.clear();
     if (bytes.isEmpty())
         return def;
-    Parsed parsed(bytes);
-    if (parsed.settings() == nullptr)
+    QScopedPointer<Parsed> parsed(new Parsed(bytes));
+    if (isDamaged(bytes, parsed.data())) {
+        // Said at once, with the copy kept, so that the start says it; beside another client the
+        // file is that client's to keep. What could be read counts, the language too.
+        if (g_writable)
+            keepDamaged(path, bytes);
+        parsed.reset(new Parsed(salvaged(bytes)));
+    }
+    if (parsed->settings() == nullptr)
         return def;
-    return parsed.settings()->value(settingKey(keyPath, name), def);
+    return parsed->settings()->value(settingKey(keyPath, name), def);
 }
 
 bool Registry::SetValue(const QString& keyPath, const QString& name, const QVariant& v)

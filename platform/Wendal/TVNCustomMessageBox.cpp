@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -71,14 +72,21 @@ TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QStrin
     m_text->setObjectName(QStringLiteral("cMessageText"));
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_text->setMinimumWidth(280);
-    m_text->setMaximumWidth(480);
     // A text taller than most of the screen (many files refused at a start) scrolls in its place,
-    // so the buttons stay on the screen and the whole of it can be read.
+    // so the buttons stay on the screen and the whole of it can be read. Its height is measured
+    // in the font and at the width it is shown with: the widest paragraph, 280 to 480 pixels (a
+    // wrapped label would otherwise take a narrower width of its own, and more lines than measured).
     m_text->ensurePolished();
+    const QFontMetrics metrics(m_text->font());
+    int widest = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, metrics.horizontalAdvance(paragraph));
+    const QMargins margins = m_text->contentsMargins();
+    const int width = qBound(280, widest + 2 * m_text->margin() + margins.left() + margins.right() + 1, 480);
+    m_text->setFixedWidth(width);
     const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
     const int room = screen != nullptr ? screen->availableGeometry().height() / 2 : 360;
-    if (m_text->heightForWidth(480) > room) {
+    if (m_text->heightForWidth(width) > room) {
         auto* scroll = new QScrollArea(body);
         scroll->setObjectName(QStringLiteral("cMessageScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
@@ -89,7 +97,7 @@ TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QStrin
         m_text->setAutoFillBackground(false);
         scroll->setWidget(m_text);
         scroll->setFixedHeight(room);
-        scroll->setMinimumWidth(480 + scroll->verticalScrollBar()->sizeHint().width());
+        scroll->setMinimumWidth(width + scroll->verticalScrollBar()->sizeHint().width());
         grid->addWidget(scroll, 0, 1);
     } else {
         grid->addWidget(m_text, 0, 1);

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include "CSaveImageInfoDlg.h"
 #include "CfgResultShowDialog.h"
 #include "CfgSelectItemWidget.h"
 #include "DrawMaskEraserImageWidget.h"
@@ -473,6 +476,56 @@ private slots:
         QVERIFY2(qAbs(want.red() - got.red()) < 50 && qAbs(want.green() - got.green()) < 50
                      && qAbs(want.blue() - got.blue()) < 50,
                  qPrintable(QStringLiteral("badge %1, picture %2").arg(want.name(), got.name())));
+    }
+
+    // Pictures that cannot be saved (the day's folder a named pipe) are said once, not once a
+    // frame, in a box over the window, and Saving Status counts them apart from the saved ones:
+    // it never claims them written.
+    void picturesNotSavedAreSaidAndCounted()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
+        plugin->SetSaveImagePath(folder.path());
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(View()->GetTitleBar()->SaveButton(), Qt::LeftButton);
+        QTRY_COMPARE(plugin->GetSavingDeviceIndex(), 1);
+        const QStringList cameras = QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(cameras.size(), 1);
+        const QString day = folder.filePath(cameras.first() + "/" + QDate::currentDate().toString("yyyyMMdd"));
+        QCOMPARE(::mkfifo(QFile::encodeName(day).constData(), 0600), 0);
+        RunOnce();
+        RunOnce();
+        qint64 written = -1, queued = -1, failed = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && plugin->GetSaveImageFailures(1, &failed)
+                                     && queued >= 2 && written + failed == queued,
+                                 20000);
+        QCOMPARE(written, 0);
+        const QString said = QString("Pictures could not be saved in %1: Not a directory.\nSaving Status counts the pictures "
+                                     "not saved; more that fail for the same reason are not said again.")
+                                 .arg(day);
+        const auto saidTimes = [&said] {
+            int n = 0;
+            for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+                n += m.kind == QLatin1String("warning") && m.text == said ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(saidTimes(), 1, 10000);
+        // Saving stopped from the image bar: its status window says what was not saved.
+        QString status;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* dialog = qobject_cast<CSaveImageInfoDlg*>(w);
+            const bool done = dialog != nullptr
+                              && QTest::qWaitFor([&] { return dialog->StatusText().startsWith(QLatin1String("Not All")); }, 15000);
+            Q_UNUSED(done)
+            status = dialog != nullptr ? dialog->StatusText() : QString("no status window");
+            return 0;
+        });
+        QTest::mouseClick(View()->GetTitleBar()->SaveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!status.isEmpty());
+        QCOMPARE(status, QString("Not All Images Saved 0/%1 %1 not saved").arg(failed));
+        QCOMPARE(saidTimes(), 1);
+        QVERIFY(QFileInfo(day).exists() && !QFileInfo(day).isDir());
     }
 
     // Frame by frame the image's badge, the run panel and the saved picture give the scheme's

@@ -2,10 +2,14 @@
 // before any login.
 
 #include <QtTest>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 
+#include "ClientLanguage.h"
 #include "QLocalCfg.h"
+#include "Registry.h"
+#include "ZRNInterface.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
@@ -67,6 +71,54 @@ private slots:
         for (const QString& name : QDir(QFileInfo(QLocalCfg::CfgFilePath()).absolutePath())
                                        .entryList({"LocalConfig.ini.damaged-*"}, QDir::Files))
             QFile::remove(QFileInfo(QLocalCfg::CfgFilePath()).absoluteDir().filePath(name));
+    }
+
+    // A registry file cut short in its language ("Language=Chin", no line end) is kept aside, said
+    // in the start's box in the language it held, and the language is kept: never replaced
+    // without its copy.
+    void cutShortRegistrySaidInItsLanguage()
+    {
+        const QString path = SysPort::Registry::FilePath();
+        QVERIFY(ZRNInterface::setLanguage(QStringLiteral("CH")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        const int at = whole.indexOf("Language=Chinese");
+        QVERIFY2(at > 0, whole.constData());
+        const QByteArray cut = whole.left(at + int(strlen("Language=Chin")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(cut), qint64(cut.size()));
+        file.close();
+        const QDir folder = QFileInfo(path).absoluteDir();
+        const auto tidy = qScopeGuard([folder] {
+            ZRNInterface::setLanguage(QStringLiteral("ENG"));
+            ClientLanguage::ApplyTranslators();
+            for (const QString& name : folder.entryList({"Registry.ini.damaged-*"}, QDir::Files))
+                QFile::remove(folder.filePath(name));
+        });
+
+        // As a start reads it.
+        QCOMPARE(ZRNInterface::language(true), QStringLiteral("CH"));
+        TVNCustomTest::Reset();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.ShowAtStart();
+        const QStringList kept = folder.entryList({"Registry.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QFile copy(folder.filePath(kept.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), cut);
+        const QString said = QString::fromUtf8("%1 已损坏：已另存为 %2，其中可读取的内容继续使用。")
+                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder.filePath(kept.first())));
+        QTRY_VERIFY2(!TVNCustomTest::Messages().isEmpty(), "the start's box");
+        QStringList texts;
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            texts << m.text;
+        QVERIFY2(texts.join("\n\n").contains(said), qPrintable(texts.join("\n\n")));
+        // The language stays, written whole.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains("Language=Chinese\n"), "the language written back whole");
     }
 };
 

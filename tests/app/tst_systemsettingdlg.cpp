@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 
 #include "AutoStart.h"
+#include "OwnFile.h"
 #include "QLocalCfg.h"
 #include "SystemSettingDlg.h"
 #include "TVNCustomCheckBox.h"
@@ -62,6 +64,7 @@ private slots:
     void opensWithStoredValues()
     {
         QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), SystemSettingDlg::AutoStartProgram()));
         cfg->SetAutoStart(true);
         cfg->SetCameraStartMode(1);
         cfg->SetResultOKColor("#112233");
@@ -172,6 +175,43 @@ private slots:
         QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 21);
     }
 
+    // A settings file the user made read-only was read at start: OK says it is read-only and was
+    // not written, not that it could not be read.
+    void readOnlySettingsFileSaidAsReadOnly()
+    {
+        const QString file = QLocalCfg::CfgFilePath();
+        QLocalCfg* cfg = QLocalCfg::GetInstance();
+        cfg->SetResultFontSize(30);
+        QVERIFY(cfg->SaveCfg());
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+        const auto tidy = qScopeGuard([file] {
+            QLocalCfg::DestroyInstance();
+            ::chmod(QFile::encodeName(file).constData(), 0600);
+            QFile::remove(file);
+        });
+        QLocalCfg::DestroyInstance();
+        QVERIFY(QLocalCfg::GetInstance());
+        QCOMPARE(QLocalCfg::GetInstance()->GetResultFontSize(), 30);
+        const QByteArray before = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        TVNCustomTest::ClearMessages();
+        RunDialog([](SystemSettingDlg* d) { d->FontSizeBox()->setValue(21); }, true);
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text,
+                 QString("The settings could not be saved: the settings file %1 is read-only, and was read at start but not "
+                         "written.\nThey apply until the client is closed.")
+                     .arg(QDir::toNativeSeparators(file)));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), 0444);
+    }
+
     void autostartAlreadyRightIsNotRewritten()
     {
         QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), SystemSettingDlg::AutoStartProgram()));
@@ -184,6 +224,82 @@ private slots:
         QCOMPARE(RunDialog(nullptr, true), 1);
         QVERIFY(entry.open(QIODevice::ReadOnly));
         QVERIFY(entry.readAll().contains("X-Marker=kept"));
+    }
+
+    // Auto Launch shows what is true at every opening: the entry there and the client's, not
+    // what was stored. An entry that cannot be written is said, and nothing claims it is on.
+    void autoLaunchShowsWhatIsTrue_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");   // empty: switched on
+        QTest::newRow("written") << "" << "";
+        QTest::newRow("another user's link for the autostart folder in a shared folder")
+            << "their link" << "A link of another user in a folder others may write, which is not followed";
+        QTest::newRow("a named pipe in the entry's place") << "pipe" << "Not a regular file but a named pipe";
+        QTest::newRow("the autostart folder read-only") << "read-only" << "Permission denied";
+        QTest::newRow("stored on, no entry") << "stored" << "";
+        QTest::newRow("stored on, another program's entry") << "other program" << "";
+    }
+    void autoLaunchShowsWhatIsTrue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == "read-only" && ::geteuid() == 0)
+            QSKIP("root writes in a read-only folder");
+        const QString folder = QFileInfo(EntryPath()).absolutePath();
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const auto tidy = qScopeGuard([this, folder] {
+            SysPort::OwnFile::SetOwnerSeam({});
+            ::chmod(QFile::encodeName(m_xdg.path()).constData(), 0700);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (QFileInfo(folder).isSymLink())
+                QFile::remove(folder);
+            QFile::remove(EntryPath());
+        });
+        QDir().mkpath(folder);
+        if (kind == "their link") {
+            QVERIFY(QDir(folder).removeRecursively());
+            QCOMPARE(::chmod(QFile::encodeName(m_xdg.path()).constData(), 01777), 0);
+            QVERIFY(QFile::link(elsewhere.path(), folder));
+            SysPort::OwnFile::SetOwnerSeam([folder](const QString& path, unsigned owner) { return path == folder ? 4242u : owner; });
+        } else if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(EntryPath()).constData(), 0600), 0);
+        } else if (kind == "read-only") {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (kind == "stored" || kind == "other program") {
+            if (kind == "other program")
+                QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), "/opt/other/program"));
+            QLocalCfg::GetInstance()->SetAutoStart(true);
+            SystemSettingDlg dialog;
+            QVERIFY(!dialog.AutoStartBox()->isChecked());
+            return;
+        }
+        QCOMPARE(RunDialog([](SystemSettingDlg* d) {
+                     QVERIFY(!d->AutoStartBox()->isChecked());
+                     QTest::mouseClick(d->AutoStartBox(), Qt::LeftButton, Qt::NoModifier, d->AutoStartBox()->rect().center());
+                 }, true),
+                 1);
+        const QList<TVNCustomTest::MessageRecord> messages = TVNCustomTest::Messages();
+        QScopedPointer<QSettings> file(File());
+        if (reason.isEmpty()) {
+            QCOMPARE(messages.size(), 0);
+            QVERIFY(QLocalCfg::GetInstance()->GetAutoStart());
+            QCOMPARE(file->value("SystemSettings/AutoStart").toBool(), true);
+        } else {
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first().kind, QString("error"));
+            QCOMPARE(messages.first().text,
+                     QString("Auto Launch could not be switched on: the entry %1 could not be written: %2.\n"
+                             "The client will not start with the session.")
+                         .arg(QDir::toNativeSeparators(EntryPath()), reason));
+            QVERIFY(!QLocalCfg::GetInstance()->GetAutoStart());
+            QCOMPARE(file->value("SystemSettings/AutoStart").toBool(), false);
+            QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+        // Opened again, the switch shows what is true.
+        SystemSettingDlg again;
+        QCOMPARE(again.AutoStartBox()->isChecked(), reason.isEmpty());
     }
 
     void uncheckingRemovesAnyEntryUnderTheName()
@@ -211,6 +327,7 @@ private slots:
     void resetTouchesOnlyResultDisplay()
     {
         QLocalCfg* cfg = QLocalCfg::GetInstance();
+        QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), SystemSettingDlg::AutoStartProgram()));
         cfg->SetAutoStart(true);
         cfg->SetCameraStartMode(2);
         cfg->SetResultOKColor("#010203");

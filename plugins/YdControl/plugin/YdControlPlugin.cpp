@@ -55,6 +55,11 @@ bool YdControlPlugin::GetSaveImageProgress(int deviceIndex, qint64* written, qin
     return YdSimWorld::Instance().Saving().GetSaveImageProgress(deviceIndex, written, queued);
 }
 
+bool YdControlPlugin::GetSaveImageFailures(int deviceIndex, qint64* failed)
+{
+    return YdSimWorld::Instance().Saving().GetSaveImageFailures(deviceIndex, failed);
+}
+
 bool YdControlPlugin::EnumNetworks(QList<QEB_NETWORK>* out) { return YdSimWorld::Instance().EnumNetworks(out); }
 
 bool YdControlPlugin::EnumDevices(quint32 deviceType, QList<QEB_STRUCT_DEVICE_INFO>* out)

@@ -30,6 +30,7 @@ public:
     int GetSavingDeviceIndex() override;
     bool IsSavingImage(int deviceIndex) override;
     bool GetSaveImageProgress(int deviceIndex, qint64* written, qint64* queued) override;
+    bool GetSaveImageFailures(int deviceIndex, qint64* failed) override;
 
     bool EnumNetworks(QList<QEB_NETWORK>* out) override;
     bool EnumDevices(quint32 deviceType, QList<QEB_STRUCT_DEVICE_INFO>* out) override;

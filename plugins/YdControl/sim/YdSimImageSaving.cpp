@@ -1,7 +1,7 @@
 #include "YdSimImageSaving.h"
 
 #include "OwnFile.h"
-#include "Paths.h"
+#include "SaveFile.h"
 
 #include "ops/YdSimLazyJpeg.h"
 
@@ -9,9 +9,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QImage>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include "YdSimErrors.h"
 
@@ -45,7 +48,7 @@ QString YdSimImageSaving::Root() const
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/SaveImage");
 }
 
-quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial)
+quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial, QString* why)
 {
     QString root, dir;
     {
@@ -57,13 +60,25 @@ quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial)
         root = Root();
         dir = QDir(root).filePath(serial);
     }
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isWritable())
+    // Through trusted folders only: another user's link or folder on the way is not written in.
+    QString reason;
+    const int fd = SysPort::OwnFile::OpenFolder(dir, true, &reason);
+    if (fd >= 0)
+        ::close(fd);
+    else if (why != nullptr)
+        *why = reason;
+    if (fd < 0 || !QFileInfo(dir).isWritable()) {
+        if (fd >= 0 && why != nullptr)
+            *why = QString::fromLocal8Bit(std::strerror(EACCES));
         return YdSimError::FILE_ERROR;
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_savingIndex >= 0 && m_savingIndex != deviceIndex)
         return YdSimError::BUSY;
-    if (m_savingIndex != deviceIndex)
+    if (m_savingIndex != deviceIndex) {
         m_progress[deviceIndex] = Progress();
+        m_said.clear();
+    }
     m_savingIndex = deviceIndex;
     m_savingSerial = serial;
     m_savingRoot = root;
@@ -92,7 +107,7 @@ void YdSimImageSaving::Offer(int deviceIndex, const std::shared_ptr<YdSimLazyJpe
     if (m_queue.size() >= size_t(kMaxQueue)) {
         // the oldest waiting picture gives way; it no longer counts as queued
         Progress& old = m_progress[m_queue.front().deviceIndex];
-        old.queued = qMax(old.written, old.queued - 1);
+        old.queued = qMax(old.Done(), old.queued - 1);
         m_queue.pop_front();
     }
     m_queue.push_back(std::move(item));
@@ -113,7 +128,7 @@ void YdSimImageSaving::StopSaveImage(int deviceIndex, bool finishQueue)
         if (deviceIndex >= 0 && p.first != deviceIndex)
             continue;
         // a picture being written now still counts once it is done
-        p.second.queued = p.second.written + (p.first == m_busyIndex ? 1 : 0);
+        p.second.queued = p.second.Done() + (p.first == m_busyIndex ? 1 : 0);
     }
     // Once saving is cancelled nothing more lands in the folder: the picture being written is
     // finished before this returns (unless called from the image callback itself).
@@ -162,6 +177,71 @@ bool YdSimImageSaving::GetSaveImageProgress(int deviceIndex, qint64* written, qi
     return any;
 }
 
+bool YdSimImageSaving::GetSaveImageFailures(int deviceIndex, qint64* failed)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    qint64 f = 0;
+    bool any = false;
+    for (const auto& p : m_progress) {
+        if (deviceIndex >= 0 && p.first != deviceIndex)
+            continue;
+        any = true;
+        f += p.second.failed;
+    }
+    if (failed != nullptr)
+        *failed = f;
+    return any;
+}
+
+bool YdSimImageSaving::Write(const Item& item, YdImageCallback fn, QString* folder, QString* why)
+{
+    *folder = QFileInfo(item.path).absolutePath();
+    // The day's folder is made through trusted folders; what stands in its place (a file, a
+    // pipe, another user's link) is left as it is.
+    const int fd = SysPort::OwnFile::OpenFolder(*folder, true, why);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    QImage image = QImage::fromData(item.jpeg, "JPG");
+    if (fn != nullptr)
+        fn(&item.path, &image, &item.result, 1);   // draws the results and writes the file
+    const SysPort::OwnFile::State state = SysPort::OwnFile::Check(item.path);
+    if (state.kind == SysPort::OwnFile::Regular)
+        return true;
+    if (!SysPort::OwnFile::Usable(state)) {
+        *why = SysPort::OwnFile::Reason(item.path, state);
+        return false;
+    }
+    // Not written by the callback (none, or it failed): the frame as it is, which also tells why
+    // a write there fails.
+    SysPort::SaveFile file(item.path);
+    if (!file.open()) {
+        *why = file.errorString();
+        return false;
+    }
+    // Written by the descriptor: a write cut short (a full disk) gives the system's reason,
+    // which a buffered write loses.
+    const char* at = item.jpeg.constData();
+    size_t left = size_t(item.jpeg.size());
+    while (left > 0) {
+        const ssize_t n = ::write(file.handle(), at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *why = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+            file.Cancel();
+            return false;
+        }
+        at += n;
+        left -= size_t(n);
+    }
+    if (!file.Commit()) {
+        *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 void YdSimImageSaving::Loop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -178,17 +258,20 @@ void YdSimImageSaving::Loop()
             ++m_callsStarted;
         lock.unlock();
 
-        SysPort::Paths::MakePrivateDir(QFileInfo(item.path).absolutePath());
-        QImage image = QImage::fromData(item.jpeg, "JPG");
-        if (fn != nullptr)
-            fn(&item.path, &image, &item.result, 1);   // draws the results and writes the file
-        if (!QFile::exists(item.path) && SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(item.path))) {
-            QSaveFile f(item.path);
-            if (f.open(QIODevice::WriteOnly)) {
-                f.write(item.jpeg);
-                f.commit();
-            }
+        QString folder, why;
+        const bool saved = Write(item, fn, &folder, &why);
+        bool say = false;
+        if (!saved) {
+            // Said once for each cause (a folder and why), not for every frame that meets it.
+            const QString cause = folder + QLatin1Char('\n') + why;
+            lock.lock();
+            say = !m_said.contains(cause);
+            if (say)
+                m_said.append(cause);
+            lock.unlock();
         }
+        if (say)
+            SysPort::OwnFile::Refused(folder, why, true, SysPort::OwnFile::Pictures);
 
         lock.lock();
         if (fn != nullptr)
@@ -196,8 +279,11 @@ void YdSimImageSaving::Loop()
         ++m_itemsDone;
         m_busyIndex = -1;
         Progress& p = m_progress[item.deviceIndex];
-        ++p.written;
-        p.queued = qMax(p.queued, p.written);
+        if (saved)
+            ++p.written;
+        else
+            ++p.failed;
+        p.queued = qMax(p.queued, p.Done());
         m_cv.notify_all();
     }
 }

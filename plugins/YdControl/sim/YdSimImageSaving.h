@@ -2,6 +2,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -31,11 +32,15 @@ public:
     int GetSavingDeviceIndex();
     bool IsSavingImage(int deviceIndex);
     bool GetSaveImageProgress(int deviceIndex, qint64* written, qint64* queued);
+    // Pictures of the camera's saving (-1: every camera's) that could not be written; false for
+    // a camera that never saved.
+    bool GetSaveImageFailures(int deviceIndex, qint64* failed);
     // Ends the saving thread (world shutdown).
     void Shutdown();
 
-    // Starts taking the frames of a camera into <folder>/<serial>; 0 or BUSY / FILE_ERROR.
-    quint32 Start(int deviceIndex, const QString& serial);
+    // Starts taking the frames of a camera into <folder>/<serial>; 0 or BUSY / FILE_ERROR (with
+    // why the folder cannot be used).
+    quint32 Start(int deviceIndex, const QString& serial, QString* why = nullptr);
     // An inspected frame of a camera (queued when that camera is saving).
     void Offer(int deviceIndex, const std::shared_ptr<YdSimLazyJpeg>& frame, const SOLUTION_RESULT& result);
 
@@ -50,9 +55,13 @@ private:
     struct Progress
     {
         qint64 written = 0;
+        qint64 failed = 0;
         qint64 queued = 0;
+        qint64 Done() const { return written + failed; }
     };
     void Loop();
+    // Writes one picture (the callback first, else the frame as it is); false with why.
+    bool Write(const Item& item, YdImageCallback fn, QString* folder, QString* why);
     QString Root() const;   // m_mutex held
 
     std::mutex m_mutex;
@@ -69,6 +78,9 @@ private:
     quint64 m_itemsTaken = 0;            // pictures the saving thread took from the queue
     quint64 m_itemsDone = 0;             // ... and finished writing; a cancel waits for its own
     std::map<int, Progress> m_progress;
+    // Why pictures of the saving under way were not written (folder and reason): each said once,
+    // not once a frame.
+    QStringList m_said;
     std::deque<Item> m_queue;
     std::thread m_thread;
     bool m_stop = false;

@@ -394,7 +394,7 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, Q
     }
     // The camera's data is for the user only; an earlier version may have left it open.
     if (!shared && !state.linked && (state.mode & 077))
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SysPort::OwnFile::SetMode(path, 0600);
     QJsonParseError err{};
     QJsonDocument doc;
     QByteArray bytes;
@@ -423,9 +423,12 @@ void YdSimWorld::LoadSaved(const QString& path, YdSimCamera* cam, bool shared, Q
         kept = SysPort::OwnFile::KeepAside(path, bytes);
     else if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)
         kept.clear();
-    if (!kept.isEmpty())
+    if (!kept.isEmpty()) {
         qCritical("Simulated cameras: the saved data %s is damaged (%s); it is kept as %s and the camera starts from the factory state.",
                  qPrintable(path), qPrintable(reason), qPrintable(kept));
+        // Said at the start with the client's other damaged files.
+        SysPort::OwnFile::Refused(path, kept, false, SysPort::OwnFile::KeptAside);
+    }
     else
         qCritical("Simulated cameras: the saved data %s is damaged (%s) and cannot be moved aside; the camera starts from the factory state.",
                  qPrintable(path), qPrintable(reason));

@@ -1,7 +1,11 @@
 // Crashes on purpose after installing the crash handler, so a test can check the report.
 // Usage: sysport_crashprobe segv|abort|terminate
+// QXK_PROBE_OTHERS: paths (":" between them) the trust rule takes as another user's.
 #include "CrashHandler.h"
+#include "OwnFile.h"
 #include "Paths.h"
+
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +25,16 @@ int main(int argc, char** argv)
         std::perror("setrlimit");
         return 2;
     }
-    if (!SysPort::CrashHandler::Install(SysPort::Paths::UserDataRoot() + "/Dump", "QX-Kavrin", "V7.2.4")) {
+    const QStringList others = QString::fromLocal8Bit(qgetenv("QXK_PROBE_OTHERS")).split(':', Qt::SkipEmptyParts);
+    if (!others.isEmpty())
+        SysPort::OwnFile::SetOwnerSeam([others](const QString& path, unsigned owner) { return others.contains(path) ? 4242u : owner; });
+    QString refusal;
+    if (!SysPort::CrashHandler::Install(SysPort::Paths::UserDataRoot() + "/Dump", "QX-Kavrin", "V7.2.4", &refusal)) {
         std::fprintf(stderr, "install failed\n");
         return 2;
     }
+    if (!refusal.isEmpty())
+        std::fprintf(stderr, "refused: %s\n", qPrintable(refusal));
     if (std::strcmp(mode, "abort") == 0)
         std::abort();
     if (std::strcmp(mode, "terminate") == 0)

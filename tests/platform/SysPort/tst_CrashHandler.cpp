@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 #include <sys/resource.h>
 
 class tst_CrashHandler : public QObject
@@ -79,6 +81,38 @@ private slots:
         QVERIFY(text.contains(QRegularExpression("\\npid: \\d+\\n")));
         const int frames = text.mid(text.indexOf("backtrace:")).count(QRegularExpression("\\[0x[0-9a-f]+\\]"));
         QVERIFY2(frames >= 1, qPrintable(text));
+    }
+
+    // A Dump folder that is another user's link in a shared folder is refused when the handler
+    // is installed, and a crash then says on standard error where its report could not be
+    // written, with the report; the folder the link names gets nothing.
+    void reportOfARefusedFolderGoesToStandardError()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(dir.isValid() && elsewhere.isValid());
+        const QString user = dir.filePath("user");
+        QVERIFY(QDir().mkpath(user));
+        QCOMPARE(::chmod(QFile::encodeName(user).constData(), 01777), 0);
+        const QString link = user + "/Dump";
+        QVERIFY(QFile::link(elsewhere.path(), link));
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QXK_DATA_DIR", dir.path());
+        env.insert("QXK_PROBE_OTHERS", link);
+        if (env.contains("ASAN_OPTIONS"))
+            env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":handle_segv=0");
+        probe.setProcessEnvironment(env);
+        probe.setWorkingDirectory(dir.path());
+        probe.start(QCoreApplication::applicationDirPath() + "/sysport_crashprobe", {"segv"});
+        QVERIFY2(probe.waitForFinished(20000), qPrintable(probe.errorString()));
+        QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+        const QString err = QString::fromUtf8(probe.readAllStandardError());
+        QVERIFY2(err.contains("refused: A link of another user in a folder others may write, which is not followed"), qPrintable(err));
+        QVERIFY2(err.contains("QX-Kavrin: the crash report could not be written to " + link + "/QX-Kavrin_V7.2.4_"), qPrintable(err));
+        QVERIFY2(err.contains(QString("signal: %1 (SIGSEGV)").arg(SIGSEGV)), qPrintable(err));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QProcess>
 #include <QSysInfo>
 #include <QSettings>
@@ -22,6 +23,8 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,17 +61,36 @@ private:
         const bool me = owner != 0 && owner == unsigned(::geteuid());
         owners().insert(QDir::cleanPath(QDir(path).absolutePath()), me ? owner + 1 : owner);
     }
+    // Groups that hold another user besides the one running the tests (the rule's group seam).
+    static QSet<unsigned>& sharedGroups()
+    {
+        static QSet<unsigned> shared;
+        return shared;
+    }
+    static void shareGroupOf(const QString& path)
+    {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        sharedGroups().insert(unsigned(info.st_gid));
+    }
 
 private slots:
     void initTestCase()
     {
         OwnFile::SetOwnerSeam([](const QString& path, unsigned owner) { return owners().value(path, owner); });
+        OwnFile::SetGroupSeam([](unsigned group) { return sharedGroups().contains(group); });
     }
-    void cleanupTestCase() { OwnFile::SetOwnerSeam({}); }
+    void cleanupTestCase()
+    {
+        OwnFile::SetOwnerSeam({});
+        OwnFile::SetGroupSeam({});
+    }
 
     void init()
     {
         owners().clear();
+        sharedGroups().clear();
+        OwnFile::SetLookedSeam({});
         m_dir.reset(new QTemporaryDir);
         QVERIFY(m_dir->isValid());
         qputenv("QXK_DATA_DIR", m_dir->filePath("data").toUtf8());
@@ -440,6 +462,11 @@ private slots:
         QTest::newRow("a top open to others, not sticky") << "open top" << "Others may write the folder %top";
         QTest::newRow("a folder on the way another user's") << "their folder" << "The folder %top/program is another user's";
         QTest::newRow("a folder on the way open to others") << "open folder" << "Others may write the folder %top/program";
+        QTest::newRow("a folder on the way its group may write, the group shared")
+            << "group folder, shared" << "Others may write the folder %top/program";
+        QTest::newRow("a top its group may write, the group shared") << "group top, shared" << "Others may write the folder %top";
+        QTest::newRow("a folder its group may write, the group the user's alone") << "group folder, alone" << "";
+        QTest::newRow("a sticky folder its group may write, the group shared") << "group folder, sticky" << "";
         QTest::newRow("another user's link for the folder, sticky top")
             << "their folder link" << "A link of another user in a folder others may write, which is not followed";
         QTest::newRow("another user's link for the folder, the user's top")
@@ -477,6 +504,11 @@ private slots:
             giveToAnotherUser(folder);
         } else if (kind == "open folder") {
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        } else if (kind.startsWith("group")) {
+            const QString at = kind.startsWith("group top") ? top : folder;
+            QCOMPARE(::chmod(QFile::encodeName(at).constData(), kind.endsWith("sticky") ? 01775 : 0775), 0);
+            if (!kind.endsWith("alone"))
+                shareGroupOf(at);
         } else if (kind.startsWith("their folder link") || kind == "own folder link") {
             QVERIFY(QFile::link(elsewhere, folder));
             if (kind != "own folder link")
@@ -549,6 +581,63 @@ private slots:
         }
         if (kind == "relative")
             QCOMPARE(readAll(top + "/shared/Registry.ini"), QString("the wrong one\n"));
+    }
+
+    // What is acted on is what was looked at: something put in a file's place after the look (a
+    // link for a file whose mode is changed, a pipe where a new file is made) is left as it is
+    // and said, never changed or opened in its stead.
+    void actsOnWhatWasLookedAt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a mode changed, the file swapped for a link") << "mode";
+        QTest::newRow("a new file, a named pipe put in its place") << "new file";
+    }
+    void actsOnWhatWasLookedAt()
+    {
+        QFETCH(QString, kind);
+        const QString top = m_dir->filePath("top");
+        const QString folder = top + "/program";
+        const QString path = folder + "/Registry.ini";
+        const QString victim = m_dir->filePath("victim.ini");
+        QVERIFY(QDir().mkpath(folder));
+        OwnFile::AddTop(top);
+        QVERIFY(writeFile(victim, "the user's\n"));
+        QCOMPARE(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+        if (kind == "mode") {
+            QVERIFY(writeFile(path, "open\n"));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        std::atomic<bool> armed{true};
+        OwnFile::SetLookedSeam([&](const QString& looked) {
+            if (looked != path || !armed.exchange(false))
+                return;
+            QFile::remove(looked);
+            if (kind == "mode")
+                QVERIFY(QFile::link(victim, looked));
+            else
+                QCOMPARE(::mkfifo(QFile::encodeName(looked).constData(), 0600), 0);
+        });
+        const auto unseam = qScopeGuard([] { OwnFile::SetLookedSeam({}); });
+        if (kind == "mode") {
+            Paths::MakePrivate({folder}, true);
+            QVERIFY(!armed);
+            QCOMPARE(int(QFileInfo(victim).permissions() & 0x0077), 0x0044);
+            QVERIFY(QFileInfo(path).isSymLink());
+            // The folder itself was changed, through its own descriptor.
+            QCOMPARE(int(QFileInfo(folder).permissions() & 0x0077), 0);
+        } else {
+            QString reason;
+            OwnFile::State state;
+            const int fd = OwnFile::Open(path, O_WRONLY | O_CREAT | O_TRUNC, &reason, &state);
+            if (fd >= 0)
+                ::close(fd);
+            QVERIFY(!armed);
+            QCOMPARE(fd, -1);
+            QCOMPARE(state.kind, OwnFile::NamedPipe);
+            QCOMPARE(reason, QString("Not a regular file but a named pipe"));
+            QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile());
+        }
+        QCOMPARE(readAll(victim), QString("the user's\n"));
     }
 
     // The lock of a data folder is opened through the trusted folder: another user's link in its
@@ -657,6 +746,27 @@ private slots:
         QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden), (QStringList{".other.ini.qxk-saving-AbCdEf", "kept.ini.backup"}));
     }
 
+    // Without the seam the system answers whether a group holds another user: a group that is
+    // another user's primary group does, root's own group (root aside) does not.
+    void groupSharedAsTheSystemSays()
+    {
+        OwnFile::SetGroupSeam({});
+        const auto restore = qScopeGuard([] { OwnFile::SetGroupSeam([](unsigned group) { return sharedGroups().contains(group); }); });
+        QVERIFY(!OwnFile::GroupShared(0) || ::geteuid() != 0);
+        long theirs = -1;
+        ::setpwent();
+        while (struct passwd* pw = ::getpwent()) {
+            if (pw->pw_uid != ::geteuid() && pw->pw_uid != 0 && pw->pw_gid != 0) {
+                theirs = long(pw->pw_gid);
+                break;
+            }
+        }
+        ::endpwent();
+        if (theirs < 0)
+            QSKIP("no other user on this system");
+        QVERIFY(OwnFile::GroupShared(unsigned(theirs)));
+    }
+
     void registryRoundTripAndFile()
     {
         QVERIFY(Registry::Value(kUninstallKey, "Language").isNull());
@@ -714,12 +824,17 @@ private slots:
         }
         QVERIFY(written);
         QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), QString("EN"));
-        QVERIFY(OwnFile::TakeNotes().isEmpty());
+        // Said once, with the name it is kept under.
+        const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().subject, OwnFile::KeptAside);
+        QCOMPARE(notes.first().path, path);
         // The damaged bytes kept beside it, the owner's only.
         QCOMPARE(names.size(), 2);
         QVERIFY(names.contains("Registry.ini"));
         const QString kept = QFileInfo(path).absolutePath() + "/" + names.value(names.indexOf("Registry.ini") == 0 ? 1 : 0);
         QVERIFY2(kept.contains("Registry.ini.damaged-"), qPrintable(kept));
+        QCOMPARE(notes.first().reason, kept);
         QFile keptFile(kept);
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QCOMPARE(keptFile.readAll(), bytes);
@@ -727,6 +842,44 @@ private slots:
         // The next change writes without another copy.
         QVERIFY(Registry::SetValue(kUninstallKey, "Language", "CH"));
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // A registry file cut short or damaged in part is kept aside when it is first read, said once,
+    // and what can be read of it counts: a value cut short in its last line ("Language=Chin")
+    // is the one it begins; a key cut short reads as unset. Never replaced without the copy.
+    void registryCutShortKeepsWhatCanBeRead_data()
+    {
+        QTest::addColumn<int>("cutAfter");     // bytes of the value "Chinese" left; -1: in the key
+        QTest::addColumn<QString>("language"); // what reads back; empty: unset
+        QTest::newRow("a value cut short") << 4 << "Chinese";
+        QTest::newRow("a value cut to its first letter") << 1 << "Chinese";
+        QTest::newRow("a whole value without its line's end") << 7 << "Chinese";
+        QTest::newRow("a key cut short") << -1 << "";
+    }
+    void registryCutShortKeepsWhatCanBeRead()
+    {
+        QFETCH(int, cutAfter);
+        QFETCH(QString, language);
+        const QString path = Registry::FilePath();
+        QVERIFY(Registry::SetValue(kUninstallKey, "Language", "Chinese"));
+        const QByteArray whole = readAll(path).toUtf8();
+        const int value = whole.indexOf("Language=Chinese") + int(strlen("Language="));
+        QVERIFY(value > 0);
+        const QByteArray bytes = cutAfter < 0 ? whole.left(value - 5) : whole.left(value + cutAfter);
+        QVERIFY(writeFile(path, bytes));
+        OwnFile::TakeNotes();
+
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
+        const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().subject, OwnFile::KeptAside);
+        QCOMPARE(readAll(notes.first().reason).toUtf8(), bytes);
+        // The next write starts from what could be read, without another copy.
+        QVERIFY(Registry::SetValue(kUninstallKey, "Other", "1"));
+        QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 2);
+        QVERIFY(OwnFile::TakeNotes().isEmpty());
     }
 
     void registryReportsAWriteFailure()

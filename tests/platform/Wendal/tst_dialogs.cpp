@@ -73,6 +73,8 @@ private slots:
     void realMessageBoxOkGivesOne();
     void realMessageBoxLayout();
     void longMessageScrollsOnTheScreen();
+    void everyLineShownOrScrolls_data();
+    void everyLineShownOrScrolls();
     void askWithCancelDefaultAnswersCancelOnReturn_data();
     void askWithCancelDefaultAnswersCancelOnReturn();
     void simpleAutoCloses();
@@ -222,6 +224,50 @@ void TstDialogs::longMessageScrollsOnTheScreen()
     // A short text stays as it was, without a scroll area.
     TVNCustomMessageBox shortBox(nullptr, TVNCustomMessageBox::IconWarning, QStringLiteral("Saved."), QString(), 1);
     QVERIFY(shortBox.findChild<QScrollArea*>(QStringLiteral("cMessageScroll")) == nullptr);
+}
+
+// The start's box with a few to many refusals, in either language: every line is shown, or the
+// text scrolls; the box with its OK button stays on the screen.
+void TstDialogs::everyLineShownOrScrolls_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString english = QStringLiteral(
+        "/home/user/.local/share/QX-Kavrin/Log/file-%1.ini was not read: Not a regular file but a named pipe.\n"
+        "The client goes on without what it holds, and leaves it as it is.");
+    const QString chinese = QString::fromUtf8("/home/user/.local/share/QX-Kavrin/Log/file-%1.ini 未读取：不是普通文件，而是命名管道。\n"
+                                              "客户端在没有其内容的情况下继续运行，并保持其原样。");
+    for (int n = 1; n <= 9; ++n) {
+        for (const QString& paragraph : {english, chinese}) {
+            QStringList parts;
+            for (int i = 0; i < n; ++i)
+                parts << paragraph.arg(i);
+            QTest::newRow(qPrintable(QStringLiteral("%1 refusals, %2").arg(n).arg(paragraph == english ? "English" : "Chinese")))
+                << parts.join(QStringLiteral("\n\n"));
+        }
+    }
+}
+
+void TstDialogs::everyLineShownOrScrolls()
+{
+    QFETCH(QString, text);
+    TVNCustomMessageBox box(nullptr, TVNCustomMessageBox::IconWarning, text, QString(), 1);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(box.frameGeometry().height() <= screen.height(),
+             qPrintable(QString("%1 > %2").arg(box.frameGeometry().height()).arg(screen.height())));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("cMessageText"));
+    QVERIFY(label != nullptr);
+    auto* scroll = box.findChild<QScrollArea*>(QStringLiteral("cMessageScroll"));
+    if (scroll != nullptr) {
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), label->height() - scroll->viewport()->height());
+    } else {
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QString("the text needs %1 pixels at %2, it has %3")
+                                .arg(label->heightForWidth(label->width())).arg(label->width()).arg(label->height())));
+    }
+    QVERIFY(box.cOKButton()->isVisible());
 }
 
 // The button Return picks is the one drawn as the default (in the accent colour), OK or Cancel.

@@ -16,6 +16,15 @@
 #include "YdSimWorld.h"
 #include "ops/YdSimCameraStore.h"
 
+#ifdef YDTEST_HAS_SYSPORT
+#include "OwnFile.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Every leaf of a parameter JSON as "<id> <name>.<path>" with its type.
@@ -550,6 +559,114 @@ private slots:
         QCOMPARE(SimFixture::Code(g.c), 0x9000600Cu);
         g_saved = nullptr;
     }
+
+#ifdef YDTEST_HAS_SYSPORT
+    // Every picture that cannot be written is counted apart from the written ones, and its cause
+    // is said once for the saving, not once a frame; nothing lands where it was refused. Another
+    // user is the owner seam's, so the refusal is checked whoever runs the test.
+    void unsavedPicturesCountedAndSaidOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the day's folder a named pipe") << "pipe" << "Not a directory";
+        QTest::newRow("the day's folder read-only") << "read-only" << "Permission denied";
+        QTest::newRow("another user's link for the day's folder in a shared folder")
+            << "their link" << "A link of another user in a folder others may write, which is not followed";
+        QTest::newRow("a write that fails (a file too large)") << "file size" << "File too large";
+    }
+    void unsavedPicturesCountedAndSaidOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == "read-only" && ::geteuid() == 0)
+            QSKIP("root writes in a read-only folder");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(dir.isValid() && elsewhere.isValid());
+        YdSimWorld::Instance().Saving().RegisterImageCallback(nullptr, nullptr);
+        YdControlPluginInterface* plugin = SimFixture::Plugin();
+        plugin->SetSaveImagePath(dir.path());
+        const QString camera = dir.filePath("SIM0000001");
+        const QString link = camera + "/" + QDate::currentDate().toString("yyyyMMdd");
+        SysPort::OwnFile::SetOwnerSeam(
+            [link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+        const auto restore = qScopeGuard([] {
+            SysPort::OwnFile::SetOwnerSeam({});
+            struct rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        });
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        QVERIFY(g.c->CheckSavePath());
+        const QString day = link;
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(day).constData(), 0600), 0);
+        } else if (kind == "read-only") {
+            QVERIFY(QDir().mkpath(day));
+            QVERIFY(QFile::setPermissions(day, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (kind == "their link") {
+            QCOMPARE(::chmod(QFile::encodeName(camera).constData(), 01777), 0);
+            QVERIFY(QFile::link(elsewhere.path(), day));
+        } else {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small {64, RLIM_INFINITY};
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        SysPort::OwnFile::TakeNotes();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(g.c->RunOnce());
+            QVERIFY(probe.WaitFrames(i + 1));
+        }
+        plugin->StopSaveImage(1, true);
+        qint64 written = -1, queued = -1, failed = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && plugin->GetSaveImageFailures(1, &failed)
+                                     && written + failed == 3,
+                                 20000);
+        QCOMPARE(written, 0);
+        QCOMPARE(failed, 3);
+        QCOMPARE(queued, 3);
+        QTRY_VERIFY(!plugin->IsSavingImage(1));
+        QStringList said;
+        for (const SysPort::OwnFile::Note& note : SysPort::OwnFile::TakeNotes()) {
+            if (note.subject == SysPort::OwnFile::Pictures)
+                said << note.path + ": " + note.reason;
+        }
+        QCOMPARE(said, QStringList{day + ": " + reason});
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QStringList pictures;
+        for (QDirIterator it(dir.path(), {"*.jpg", ".*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+            pictures << it.next();
+        QCOMPARE(pictures, QStringList());
+        if (kind == "read-only")
+            QFile::setPermissions(day, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // A save folder whose camera folder is another user's link in a shared folder is refused when
+    // saving starts, with the reason; the folder the link names gets nothing.
+    void saveFolderThroughAnotherUsersLinkRefused()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        QVERIFY(dir.isValid() && elsewhere.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        const QString link = dir.filePath("SIM0000001");
+        QVERIFY(QFile::link(elsewhere.path(), link));
+        SysPort::OwnFile::SetOwnerSeam(
+            [link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        SimFixture::Plugin()->SetSaveImagePath(dir.path());
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        QVERIFY(!g.c->CheckSavePath());
+        QCOMPARE(SimFixture::Code(g.c), 0x9000600Cu);
+        QCOMPARE(g.c->GetLastErrorText(),
+                 QStringLiteral("A link of another user in a folder others may write, which is not followed"));
+        QCOMPARE(SimFixture::Plugin()->GetSavingDeviceIndex(), -1);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+#endif
 
     // A frame the client receives is already queued for saving and kept on the camera: a client
     // that stops saving or lists the images as soon as it sees a frame finds that frame there.

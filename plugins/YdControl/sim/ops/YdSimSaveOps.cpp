@@ -21,7 +21,11 @@ bool YdSimSaveOps::CheckSavePath()
         index = cam->index;
         serial = cam->serial;
     }
-    const quint32 code = YdSimWorld::Instance().Saving().Start(index, serial);
+    QString why;
+    const quint32 code = YdSimWorld::Instance().Saving().Start(index, serial, &why);
+    // The system's reason as it is, for the client to say in the user's language.
+    if (code == YdSimError::FILE_ERROR && !why.isEmpty())
+        return YdSimOps::FailText(m_session, code, why);
     if (code == YdSimError::FILE_ERROR)
         return YdSimOps::Fail(m_session, code, QStringLiteral("the save folder cannot be created"));
     if (code != 0)
