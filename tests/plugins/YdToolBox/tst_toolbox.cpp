@@ -577,13 +577,15 @@ private slots:
         QVERIFY(!pages->ApplyParamValue(handle, roi));
     }
 
+    // A reset closes the editor without its Close's actions (no ROI hidden, no run ended): the
+    // view is told only that the editor went (26), so it shows the run view again.
     void resetClosesWithoutActions()
     {
         QVERIFY(Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), false, false, nullptr));
         g_actions.list.clear();
         Box()->Reset();
         QCOMPARE(Box()->GetCurrentTool(), -1);
-        QVERIFY(g_actions.list.isEmpty());
+        QCOMPARE(g_actions.Numbers(), QList<unsigned>{26});
     }
 };
 
