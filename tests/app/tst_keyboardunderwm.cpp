@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
@@ -45,6 +44,7 @@
 #include "helpers/MainWindowSim.h"
 #include "helpers/OtherProgram.h"
 #include "helpers/WindowManagerDisplay.h"
+#include "helpers/WindowManagerTestMain.h"
 
 namespace {
 
@@ -729,44 +729,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The display and its window manager are up before the application object opens its
-    // connection, and go after it has closed it.
-    WindowManagerDisplay desktop;
-    QString notReady;
-    const QStringList missing =
-        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    QString failed;
-    if (!missing.isEmpty()) {
-        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
-                       .arg(missing.join(QStringLiteral(", ")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        failed = desktop.Start(700, 749);
-        if (!failed.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The client started with -display, as one may start it from another display: what it asks
-    // of the window manager goes to the display its windows are on, not to the one DISPLAY names
-    // (here none). The tools the steps run are told the display themselves.
-    std::vector<char*> arguments(argv, argv + argc);
-    QByteArray displayOption = "-display";
-    QByteArray displayName = desktop.Display().toLocal8Bit();
-    if (notReady.isEmpty() && failed.isEmpty()) {
-        arguments.insert(arguments.begin() + 1, {displayOption.data(), displayName.data()});
-        qunsetenv("DISPLAY");
-    }
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    int code = 0;
-    {
-        QApplication app(count, arguments.data());
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_KeyboardUnderWm test(desktop.Display(), notReady, failed);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, count, arguments.data());
-    }
-    desktop.Stop();
-    return code;
+    return WindowManagerTestMain<tst_KeyboardUnderWm>(argc, argv, {700, 749, true});
 }
 
 #include "tst_keyboardunderwm.moc"

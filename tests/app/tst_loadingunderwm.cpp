@@ -33,6 +33,7 @@
 #include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/WindowManagerDisplay.h"
+#include "helpers/WindowManagerTestMain.h"
 
 namespace {
 
@@ -375,32 +376,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // The display and its window manager are up before the application object opens its
-    // connection, and go after it has closed it.
-    WindowManagerDisplay desktop;
-    QString notReady;
-    const QStringList missing =
-        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    QString failed;
-    if (!missing.isEmpty()) {
-        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
-                       .arg(missing.join(QStringLiteral(", ")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        failed = desktop.Start(800, 849);
-        if (!failed.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_LoadingUnderWm test(desktop.Display(), notReady, failed);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
-    }
-    desktop.Stop();
-    return code;
+    return WindowManagerTestMain<tst_LoadingUnderWm>(argc, argv, {800, 849, false});
 }
 
 #include "tst_loadingunderwm.moc"
