@@ -168,7 +168,9 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show && widget->isWindow() && widget->isModal()
+        // Shown by the client, not restored by the window manager (which shows again what it
+        // minimized along with a window, the window held among them).
+        if (type == QEvent::Show && !event->spontaneous() && widget->isWindow() && widget->isModal()
             && qobject_cast<TVNCustomLoadingDialog*>(widget) == nullptr)
             m_free.insert(widget);
         const bool closing = type == QEvent::Close && widget->isWindow();
@@ -211,11 +213,30 @@ private:
         const Qt::WindowType kind = top->windowType();
         if (kind == Qt::Popup || kind == Qt::ToolTip)
             return false;
+        // The window a loading window stands over is held, though shown after it (Project
+        // Management, whose list's refresh starts as it opens), and so are those under it.
+        if (UnderALoading(top))
+            return true;
         for (QWidget* w = top; w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
             if (m_free.contains(w))
                 return false;
         }
         return true;
+    }
+
+    bool UnderALoading(const QWidget* top) const
+    {
+        const QWindow* handle = top->windowHandle();
+        for (QWidget* loading : m_loadings) {
+            const QWidget* owner = TVNCustomStanding::Owner(loading);
+            int steps = 0;
+            for (const QWindow* o = owner != nullptr ? owner->windowHandle() : nullptr; o != nullptr && steps < 32;
+                 o = o->transientParent(), ++steps) {
+                if (o == handle)
+                    return true;
+            }
+        }
+        return false;
     }
 
     // A close from the window manager (Alt+F4, a taskbar's close) is held as the window's own
