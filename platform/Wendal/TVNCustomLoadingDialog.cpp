@@ -25,6 +25,7 @@
 
 #ifdef WENDAL_HAVE_SYSPORT
 #include "BlockedWindowInput.h"
+#include "ServerTime.h"
 #endif
 
 namespace {
@@ -142,8 +143,12 @@ public:
 
     void Begin(QWidget* loading)
     {
-        if (m_loadings.isEmpty())
+        if (m_loadings.isEmpty()) {
             m_free.clear();
+#ifdef WENDAL_HAVE_SYSPORT
+            m_since = SysPort::ServerTime::Now();
+#endif
+        }
         m_loadings.insert(loading);
     }
 
@@ -181,6 +186,12 @@ protected:
             return HoldClose(top, event);
         if (!Held(top))
             return false;
+        // Typed or clicked before the loading window came (read late on a busy machine): it goes
+        // where it was meant to.
+#ifdef WENDAL_HAVE_SYSPORT
+        if (SysPort::ServerTime::Before(static_cast<QInputEvent*>(event)->timestamp(), m_since))
+            return false;
+#endif
         // Past the bound a close button's click is the way out.
         if (TVNCustomLoadingDialog::AnyPastBound() && type == QEvent::MouseButtonRelease && ClosesWindow(widget)
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
@@ -311,6 +322,7 @@ private:
     }
 
     QSet<QWidget*> m_loadings;
+    unsigned long m_since = 0; // the display's time as the first loading window of a hold showed
     QSet<QWidget*> m_free; // compared only, never used: a gone window just stays in the set
 };
 

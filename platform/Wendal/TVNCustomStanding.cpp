@@ -167,8 +167,12 @@ protected:
         // The window manager raises a window the user clicks or comes back to (Alt+Tab, a taskbar),
         // and maps one shown over the others: a window that stands over it without being modal
         // stays where it lay, under it. Raised again once the window manager is done.
+        // So is the window itself once on the screen: told its owner before the window manager
+        // had mapped it (shown, then the dialog its work is for), it may lie where it was mapped,
+        // under that dialog, on a machine slow to draw it.
         else if ((type == QEvent::MouseButtonPress && event->spontaneous()) || type == QEvent::WindowActivate
-                 || (type == QEvent::Expose && m_owner != nullptr && watched == m_owner->windowHandle()))
+                 || (type == QEvent::Expose && m_owner != nullptr && watched == m_owner->windowHandle())
+                 || (type == QEvent::Expose && watched == m_window->windowHandle()))
             RaiseDue();
         return false;
     }

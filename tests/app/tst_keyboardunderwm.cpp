@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -289,6 +290,54 @@ private slots:
                                         w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
                                 });
         });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A key typed while the client is busy, just before a loading window comes (a slow machine
+    // reads it late): it was typed before the loading window held anything and reaches its field.
+    void keyTypedJustBeforeALoadingWindow()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
+                                 QStringLiteral("the edit page"))
+                || !hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
+                               QStringLiteral("the rename pencil"))
+                || !hand.WaitFor([w, field] { return w->SchemeNameEdit()->IsEditing() && field->hasFocus(); },
+                                 QStringLiteral("the name field open with the keyboard"))
+                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+                return false;
+            // The client busy while the key is typed, then a loading window.
+            auto typed = std::make_shared<std::atomic<bool>>(false);
+            QMetaObject::invokeMethod(
+                qApp,
+                [typed] {
+                    QElapsedTimer busy;
+                    busy.start();
+                    while (!typed->load() && !busy.hasExpired(20000))
+                        QThread::msleep(10);
+                    TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading..."));
+                },
+                Qt::QueuedConnection);
+            const bool sent = hand.Type(QStringLiteral("A"));
+            typed->store(true);
+            if (!sent || !hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+                                       QStringLiteral("the loading window on the screen")))
+                return false;
+            Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+            return hand.WaitFor([field] { return field->text() == QLatin1String("A"); },
+                                QStringLiteral("\"A\" typed into the name field"), 10000,
+                                [w, field] {
+                                    return QStringLiteral("it reads \"%1\"%2").arg(field->text(),
+                                        w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
+                                });
+        });
+        TVNCustomLoadingDialog::hideLoading();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
