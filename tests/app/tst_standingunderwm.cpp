@@ -567,6 +567,49 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // The start-up monitoring's notice of a camera not logged in (SIM0000004 bound, not found),
+    // left unanswered while the user closes the monitor: it goes over the main window shown then,
+    // in reach, not left owned by the hidden monitor under the main window; OK answers it.
+    void startupNoticeGoesOverTheMainWindow()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(150, 90, 1000, 620));
+        QVERIFY(m_window != nullptr);
+        auto notice = [] {
+            return static_cast<TVNCustomMessageBox*>(ShownTopLevel([](QWidget* w) {
+                return w->objectName() == QLatin1String("LoginFailureNotice");
+            }));
+        };
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdMultiClient* monitor = w->MultiClient();
+            Hand::Do([w] { w->OnMultiCameraClicked(); });
+            if (!hand.WaitFor([monitor] { return Active(monitor) && Loading() == nullptr; }, QStringLiteral("the monitor active")))
+                return false;
+            Hand::Do([monitor] {
+                AUTO_LOGIN_FAILURE failed;
+                failed.strSerialNumber = QStringLiteral("SIM0000004");
+                failed.nReason = AUTO_LOGIN_FAILURE::NotFound;
+                monitor->OnAutoLoginFailed(failed);
+            });
+            if (!hand.WaitFor([notice] { return notice() != nullptr && Hand::Exposed(notice()); }, QStringLiteral("the notice on the screen"))
+                || !StandsOver(hand, Hand::OnGui([notice] { return static_cast<QWidget*>(notice()); }), monitor,
+                               QStringLiteral("the notice over the monitor"))
+                || !hand.Click([monitor] { return monitor->cTitleBar()->cCloseButton(); }, QStringLiteral("the monitor's close"))
+                || !hand.WaitFor([w, monitor] { return Hand::Exposed(w) && !monitor->isVisible(); },
+                                 QStringLiteral("the main window back, the monitor closed")))
+                return false;
+            QWidget* box = Hand::OnGui([notice] { return static_cast<QWidget*>(notice()); });
+            if (box == nullptr) {
+                hand.Fail(QStringLiteral("the notice went with the monitor"));
+                return false;
+            }
+            return StandsOver(hand, box, w, QStringLiteral("the notice over the main window"))
+                   && hand.Click([box] { return static_cast<TVNCustomMessageBox*>(box)->cOKButton(); }, QStringLiteral("the notice's OK"))
+                   && hand.WaitFor([notice] { return notice() == nullptr; }, QStringLiteral("the notice answered"));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // Work ends while another program is in front, over the client: its box shows aside, under
     // that program, and nothing of the client comes over it (the box's owners raised with it hid
     // that program, which kept the keyboard: the user typed blind). The user comes to the box and
