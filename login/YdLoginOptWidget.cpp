@@ -254,7 +254,6 @@ bool YdLoginOptWidget::InitConnections()
                     m_loginThread->ReceiveLoginReport();
                 OnSigOneCameraLogin(info, error, code);
             });
-    connect(m_loginThread, &YdLoginThread::SigThreadEnd, this, &YdLoginOptWidget::OnSigThreadEnd);
     connect(m_roleCombo, &TVNCustomComboBoxWithIcon::SigSelectItemChanged, this, &YdLoginOptWidget::OnUserRoleChanged,
             Qt::UniqueConnection);
     return true;
@@ -474,27 +473,8 @@ void YdLoginOptWidget::OnLoginBtnClicked()
     request.strPassword = m_password->text();
     QMap<int, CAMERA_LOGIN_PARAMS> requests;
     requests.insert(m_deviceInfo.index(), request);
-    if (m_mode == ModeMultiLogin) {
-        ShowLoadingDialog(tr("Logging In..."));
-        m_loginThread->StartLogin(requests, QString());
-    } else {
-        m_loginThread->StartLogin(requests, tr("Logging In..."));
-    }
-}
-
-void YdLoginOptWidget::ShowLoadingDialog(const QString& text)
-{
-    if (!m_loadingDialog)
-        m_loadingDialog = new TVNCustomLoadingDialog(this);
-    m_loadingDialog->SetLabelText(text);
-    m_loadingDialog->show();
-}
-
-void YdLoginOptWidget::OnSigThreadEnd()
-{
-    // A run started after this end signal was sent keeps the dialog.
-    if (m_loadingDialog && !m_loginThread->IsBusy())
-        m_loadingDialog->hide();
+    // The kit's loading window in both dialogs: with its bound, the words past it and the way out.
+    m_loginThread->StartLogin(requests, tr("Logging In..."));
 }
 
 void YdLoginOptWidget::SetLoginSucceededHook(LoginSucceededHook hook)

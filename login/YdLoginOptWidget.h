@@ -14,7 +14,6 @@ class TVNCustomCheckBox;
 class TVNCustomComboBoxWithIcon;
 class TVNCustomLabel;
 class TVNCustomLineEditWithIcon;
-class TVNCustomLoadingDialog;
 class TVNCustomLoginButton;
 class TVNCustomPushButton;
 class YdLoginThread;
@@ -103,7 +102,6 @@ public slots:
     void OnSigLineEditPwdRightBtnClicked();
     void OnSigLineEditPwdTextChanged(const QString& strNewText);
     void OnSigOneCameraLogin(CAMERA_LOGIN_INFO stCameraLoginInfo, QString strError, uint nErrorCode);
-    void OnSigThreadEnd();
     void OnUserRoleChanged(QString strNewRole);
 
 protected:
@@ -118,7 +116,6 @@ private:
     void SetPasswordShown(bool shown);
     void FillStoredPassword(const QString& password);
     void SetPasswordErrorStyle(bool error);
-    void ShowLoadingDialog(const QString& text);
     void ConnectFillSignals(bool on);
     bool IsShownCamera(int cameraIndex) const;
     QByteArray SerialKey() const;
@@ -142,5 +139,4 @@ private:
     bool m_passwordShown = false;
     // The field holds a password read from the login store: it is never shown in clear.
     bool m_passwordFromStore = false;
-    QPointer<TVNCustomLoadingDialog> m_loadingDialog;
 };

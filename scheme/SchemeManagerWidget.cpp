@@ -248,7 +248,9 @@ void SchemeManagerWidget::showEvent(QShowEvent* event)
 void SchemeManagerWidget::hideEvent(QHideEvent* event)
 {
     emit SigWidgetVisible(false);
-    if (TVNCustomLoadingDialog::isLoading(0))
+    // Closed, not minimized along with its owner: the refresh's loading window holds the window
+    // again once it is restored, and goes only with its work or with the window.
+    if (!event->spontaneous() && TVNCustomLoadingDialog::isLoading(0))
         TVNCustomLoadingDialog::hideLoading(0);
     TVNCustomMainWindow::hideEvent(event);
 }

@@ -23,6 +23,11 @@
 
 #include <mutex>
 
+#ifdef WENDAL_HAVE_SYSPORT
+#include "BlockedWindowInput.h"
+#include "ServerTime.h"
+#endif
+
 namespace {
 
 // Shown state per id, readable from any thread (a standard mutex, which race checkers follow).
@@ -116,6 +121,16 @@ public:
         if (hold.isNull() && qApp != nullptr) {
             hold = new InputHold(qApp);
             qApp->installEventFilter(hold);
+#ifdef WENDAL_HAVE_SYSPORT
+            // Closes Qt drops for a window under a modal one (the main window under the login
+            // dialog): past the bound they are the way out too.
+            QPointer<InputHold> self = hold;
+            SysPort::BlockedWindowInput::SetListener(
+                [self](QWindow* window, SysPort::BlockedWindowInput::Kind kind, QPoint at) {
+                    if (self != nullptr)
+                        self->OnBlocked(window, kind == SysPort::BlockedWindowInput::Kind::Close, at);
+                });
+#endif
         }
         return hold.data();
     }
@@ -128,8 +143,12 @@ public:
 
     void Begin(QWidget* loading)
     {
-        if (m_loadings.isEmpty())
+        if (m_loadings.isEmpty()) {
             m_free.clear();
+#ifdef WENDAL_HAVE_SYSPORT
+            m_since = SysPort::ServerTime::Now();
+#endif
+        }
         m_loadings.insert(loading);
     }
 
@@ -143,43 +162,40 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_loadings.isEmpty() || !watched->isWidgetType())
+        if (m_loadings.isEmpty())
+            return false;
+        // The window manager's close, taken at the native window before Qt hands it to the widget:
+        // a window in the middle of its own close (the monitor logging its camera out) would take
+        // it for done and lose its native window, with no event to hold.
+        if (event->type() == QEvent::Close && watched->isWindowType() && event->spontaneous())
+            return HoldClose(WidgetOf(static_cast<QWindow*>(watched)), event);
+        if (!watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show && widget->isWindow() && widget->isModal()
+        // Shown by the client, not restored by the window manager (which shows again what it
+        // minimized along with a window, the window held among them).
+        if (type == QEvent::Show && !event->spontaneous() && widget->isWindow() && widget->isModal()
             && qobject_cast<TVNCustomLoadingDialog*>(widget) == nullptr)
             m_free.insert(widget);
-        // A close from the window manager (Alt+F4, a taskbar's close) is held as the window's own
-        // close button is: it would ask "Exit now?" over the work under way, or end a dialog whose
-        // work it is. The loading window itself stays while its work goes on.
         const bool closing = type == QEvent::Close && widget->isWindow();
         if (!event->spontaneous() || !(closing || Input(type)))
             return false;
         QWidget* top = widget->window();
-        const Qt::WindowType kind = top->windowType();
-        if (closing && qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
-            event->ignore();
-            // Its own close, past the bound: the way out, for the window it stands over.
-            if (TVNCustomLoadingDialog::AnyPastBound())
-                AskWayOut(top->parentWidget());
-            return true;
-        }
-        if (kind == Qt::Popup || kind == Qt::ToolTip || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
-            return false;
-        for (QWidget* w = top; w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
-            if (m_free.contains(w))
-                return false;
-        }
-        // The window closes unless its close event comes back refused, whatever the filter says.
         if (closing)
-            event->ignore();
-        // Past the bound a close, by the window manager or a close button's click, is the way out.
-        if (TVNCustomLoadingDialog::AnyPastBound()
-            && (closing
-                || (type == QEvent::MouseButtonRelease && ClosesWindow(widget)
-                    && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-                    && widget->rect().contains(static_cast<QMouseEvent*>(event)->pos()))))
+            return HoldClose(top, event);
+        if (!Held(top))
+            return false;
+        // Typed or clicked before the loading window came (read late on a busy machine): it goes
+        // where it was meant to.
+#ifdef WENDAL_HAVE_SYSPORT
+        if (SysPort::ServerTime::Before(static_cast<QInputEvent*>(event)->timestamp(), m_since))
+            return false;
+#endif
+        // Past the bound a close button's click is the way out.
+        if (TVNCustomLoadingDialog::AnyPastBound() && type == QEvent::MouseButtonRelease && ClosesWindow(widget)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+            && widget->rect().contains(static_cast<QMouseEvent*>(event)->pos()))
             AskWayOut(top);
         // Taken, so that no shortcut answers for the key either.
         if (type == QEvent::ShortcutOverride)
@@ -189,6 +205,98 @@ protected:
 
 private:
     using QObject::QObject;
+
+    static QWidget* WidgetOf(const QWindow* handle)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == handle)
+                return top;
+        }
+        return nullptr;
+    }
+
+    // The loading windows hold `top`'s input: a window of the client shown before them, no menu
+    // or tip, no loading window, and none shown modal for their work (nor one over such a one).
+    bool Held(QWidget* top) const
+    {
+        if (top == nullptr || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
+            return false;
+        const Qt::WindowType kind = top->windowType();
+        if (kind == Qt::Popup || kind == Qt::ToolTip)
+            return false;
+        // The window a loading window stands over is held, though shown after it (Project
+        // Management, whose list's refresh starts as it opens), and so are those under it.
+        if (UnderALoading(top))
+            return true;
+        for (QWidget* w = top; w != nullptr; w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
+            if (m_free.contains(w))
+                return false;
+        }
+        return true;
+    }
+
+    bool UnderALoading(const QWidget* top) const
+    {
+        const QWindow* handle = top->windowHandle();
+        for (QWidget* loading : m_loadings) {
+            const QWidget* owner = TVNCustomStanding::Owner(loading);
+            int steps = 0;
+            for (const QWindow* o = owner != nullptr ? owner->windowHandle() : nullptr; o != nullptr && steps < 32;
+                 o = o->transientParent(), ++steps) {
+                if (o == handle)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // A close from the window manager (Alt+F4, a taskbar's close) is held as the window's own
+    // close button is: it would ask "Exit now?" over the work under way, or end a dialog whose
+    // work it is. The loading window itself stays while its work goes on. Past the bound it is
+    // the way out.
+    bool HoldClose(QWidget* top, QEvent* event)
+    {
+        if (top == nullptr)
+            return false;
+        if (qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
+            event->ignore();
+            // Its own close: the way out, for the window it stands over.
+            if (TVNCustomLoadingDialog::AnyPastBound()) {
+                QWidget* over = TVNCustomStanding::Owner(top);
+                AskWayOut(over != nullptr ? over : top->parentWidget());
+            }
+            return true;
+        }
+        if (!Held(top))
+            return false;
+        // The window closes unless its close event comes back refused, whatever the filter says.
+        event->ignore();
+        if (TVNCustomLoadingDialog::AnyPastBound())
+            AskWayOut(top);
+        return true;
+    }
+
+    // A close or a click Qt drops for a window under a modal one: past the bound, a close (the
+    // window manager's, or its close button's) is the way out there too.
+    void OnBlocked(QWindow* handle, bool close, QPoint at)
+    {
+        if (m_loadings.isEmpty() || !TVNCustomLoadingDialog::AnyPastBound())
+            return;
+        QWidget* top = WidgetOf(handle);
+        if (!Held(top))
+            return;
+        if (close) {
+            AskWayOut(top);
+            return;
+        }
+        QWidget* child = top->childAt(at);
+        for (QWidget* w = child; w != nullptr && w != top; w = w->parentWidget()) {
+            if (ClosesWindow(w)) {
+                AskWayOut(top);
+                return;
+            }
+        }
+    }
 
     static bool Input(QEvent::Type type)
     {
@@ -214,6 +322,7 @@ private:
     }
 
     QSet<QWidget*> m_loadings;
+    unsigned long m_since = 0; // the display's time as the first loading window of a hold showed
     QSet<QWidget*> m_free; // compared only, never used: a gone window just stays in the set
 };
 
@@ -412,10 +521,12 @@ void TVNCustomLoadingDialog::showEvent(QShowEvent* event)
 
 void TVNCustomLoadingDialog::hideEvent(QHideEvent* event)
 {
-    if (InputHold* hold = InputHold::Existing())
-        hold->End(this);
     m_timer->stop();
+    // Minimized along with the window it holds, it still holds it: restored, that window comes
+    // back held, and a window shown for its work meanwhile stays free.
     if (!event->spontaneous()) {
+        if (InputHold* hold = InputHold::Existing())
+            hold->End(this);
         if (m_owner)
             m_owner->removeEventFilter(this);
         m_owner = nullptr;

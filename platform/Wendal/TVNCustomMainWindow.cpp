@@ -406,10 +406,28 @@ void TVNCustomMainWindow::showEvent(QShowEvent* event)
 {
     // A box, a question or a dialog of work (modal, or a progress kept over its owner) stands over
     // the window it speaks for, by the kit's one rule; told before the native window maps.
+    // A box is one also where it is no modal one (a notice nobody may be there to answer).
+    const bool box = inherits("TVNCustomMessageBox");
     QWidget* standing = nullptr;
     if (!event->spontaneous() && isWindow() && (parentWidget() != nullptr || !m_placedOver.isNull())
-        && (windowModality() != Qt::NonModal || m_keptOverOwner))
+        && (windowModality() != Qt::NonModal || m_keptOverOwner || box))
         standing = TVNCustomStanding::Apply(this, !m_placedOver.isNull() ? m_placedOver.data() : parentWidget());
+    // A box whose window goes while it waits (a notice over the monitor as that closes) stands
+    // over the next one by the rule, and is centred there where the user has not moved it: in
+    // reach, not left where the window it spoke for was.
+    if (standing != nullptr && box && !m_followsNewOwner && windowHandle() != nullptr) {
+        m_followsNewOwner = true;
+        connect(windowHandle(), &QWindow::transientParentChanged, this, [this] {
+            QWidget* owner = TVNCustomStanding::Owner(this);
+            if (!isVisible() || owner == nullptr || owner == m_followed || !m_centred || m_touched
+                || pos() != m_centredAt || !placesItself())
+                return;
+            m_centred = false;
+            followOwner(placeOverOwner(owner));
+            m_centred = true;
+            m_centredAt = pos();
+        });
+    }
     if (!event->spontaneous())
         fitToScreen();
     // Before the native window maps: it opens where it is put here, over the window it belongs

@@ -134,6 +134,7 @@ private:
     int m_keptCorrections = 0; // put back since the last show
     QElapsedTimer m_shownAt;
     bool m_touched = false;   // pressed on since the last show
+    bool m_followsNewOwner = false; // a box: placed over the window it stands over next
     bool m_settled = true;    // mapped by the window manager since the last show
     int m_shows = 0;
     QPointer<QWidget> m_placedOver;

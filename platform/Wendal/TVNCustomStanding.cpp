@@ -3,6 +3,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomAttention.h"
 #include "TVNCustomLoadingDialog.h"
+#include "TVNCustomMessageBox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -69,6 +70,33 @@ bool Fits(const QWidget* window, const QWidget* w)
            && qobject_cast<const TVNCustomLoadingDialog*>(w) == nullptr && !StandsOver(w, window);
 }
 
+// The first window from `w` down the windows it stands over that `window` may stand over: a box
+// over a loading window (the question about it) gives the window under that loading window.
+QWidget* FirstFit(const QWidget* window, QWidget* w)
+{
+    if (w == window)
+        return nullptr;
+    int steps = 0;
+    while (w != nullptr && !Fits(window, w) && steps++ < 32)
+        w = Above(w);
+    return w;
+}
+
+// A box or question stands over the loading window that holds the window it speaks for: under it,
+// the loading window would cover its text and buttons, and Return would answer it unread.
+QWidget* OverLoading(const QWidget* window, QWidget* owner)
+{
+    if (owner == nullptr || qobject_cast<const TVNCustomMessageBox*>(window) == nullptr)
+        return owner;
+    QWidget* loading = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != window && w->isVisible() && qobject_cast<TVNCustomLoadingDialog*>(w) != nullptr
+            && TVNCustomStanding::Owner(w) == owner && !StandsOver(w, window))
+            loading = w;
+    }
+    return loading != nullptr ? loading : owner;
+}
+
 void TellOwner(QWidget* window, QWidget* owner)
 {
     QWindow* handle = window->windowHandle();
@@ -104,10 +132,11 @@ public:
             m_followShows = followShows;
             if (followShows)
                 qApp->installEventFilter(this);
-            else
+            else if (!m_waitShows)
                 qApp->removeEventFilter(this);
         }
         SetOwner(TVNCustomStanding::OwnerFor(m_window, named));
+        WaitForShows(m_owner == nullptr);
         return m_owner;
     }
 
@@ -128,16 +157,22 @@ protected:
             Due();
             return false;
         }
-        if (!m_followShows)
+        if (!m_followShows && !m_waitShows)
             return false;
         if (type == QEvent::Show && !event->spontaneous() && watched != m_window.data() && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->isWindow())
             Due();
+        else if (!m_followShows)
+            return false;
         // The window manager raises a window the user clicks or comes back to (Alt+Tab, a taskbar),
         // and maps one shown over the others: a window that stands over it without being modal
         // stays where it lay, under it. Raised again once the window manager is done.
+        // So is the window itself once on the screen: told its owner before the window manager
+        // had mapped it (shown, then the dialog its work is for), it may lie where it was mapped,
+        // under that dialog, on a machine slow to draw it.
         else if ((type == QEvent::MouseButtonPress && event->spontaneous()) || type == QEvent::WindowActivate
-                 || (type == QEvent::Expose && m_owner != nullptr && watched == m_owner->windowHandle()))
+                 || (type == QEvent::Expose && m_owner != nullptr && watched == m_owner->windowHandle())
+                 || (type == QEvent::Expose && watched == m_window->windowHandle()))
             RaiseDue();
         return false;
     }
@@ -164,6 +199,19 @@ private:
         if (handle != nullptr && handle->transientParent() != before && owner != nullptr && handle->isExposed()
             && TVNCustomAttention::ClientInUse())
             m_window->raise();
+    }
+
+    void WaitForShows(bool wait)
+    {
+        if (wait == m_waitShows)
+            return;
+        m_waitShows = wait;
+        if (m_followShows)
+            return; // watched already
+        if (wait)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
     }
 
     void RaiseDue()
@@ -204,9 +252,11 @@ private:
                     owner = o;
             }
         }
-        if (owner == nullptr)
-            owner = TVNCustomStanding::OwnerFor(m_window, m_named);
+        owner = owner != nullptr ? OverLoading(m_window, owner) : TVNCustomStanding::OwnerFor(m_window, m_named);
         SetOwner(owner);
+        // None shown (the monitor closed, the main window not back yet): it goes over the next
+        // window of the client that shows, rather than stay over a hidden one, out of reach.
+        WaitForShows(owner == nullptr);
     }
 
     void Stop()
@@ -215,9 +265,10 @@ private:
             m_owner->removeEventFilter(this);
         disconnect(m_ownerGone);
         m_owner = nullptr;
-        if (m_followShows)
+        if (m_followShows || m_waitShows)
             qApp->removeEventFilter(this);
         m_followShows = false;
+        m_waitShows = false;
     }
 
     QPointer<QWidget> m_window;
@@ -225,6 +276,7 @@ private:
     QPointer<QWidget> m_owner;
     QMetaObject::Connection m_ownerGone;
     bool m_followShows = false;
+    bool m_waitShows = false;   // left without a window to stand over: the next one shown
     bool m_due = false;
     bool m_raiseDue = false;
 };
@@ -233,27 +285,26 @@ private:
 
 QWidget* TVNCustomStanding::OwnerFor(const QWidget* window, QWidget* named)
 {
-    // The named window, or the nearest shown one it stands over (a dialog closed meanwhile).
-    QWidget* asked = named != nullptr ? named->window() : nullptr;
-    int steps = 0;
-    while (asked != nullptr && !Fits(window, asked) && steps++ < 32)
-        asked = Above(asked);
-    QWidget* modal = QApplication::activeModalWidget();
-    if (Fits(window, modal))
-        return asked != nullptr && (asked == modal || StandsOver(asked, modal)) ? asked : modal;
-    if (asked != nullptr)
-        return asked;
-    QWidget* active = QApplication::activeWindow();
-    if (Fits(window, active))
-        return active;
-    QWidget* main = TVNCustom::mainDialog() != nullptr ? TVNCustom::mainDialog()->window() : nullptr;
-    if (Fits(window, main))
-        return main;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowType() == Qt::Window && Fits(window, w))
-            return w;
-    }
-    return nullptr;
+    return OverLoading(window, [window, named]() -> QWidget* {
+        // The named window, or the nearest shown one it stands over (a dialog closed meanwhile).
+        QWidget* asked = FirstFit(window, named != nullptr ? named->window() : nullptr);
+        // The topmost modal window, or the one under it where that one is a box over `window`.
+        QWidget* modal = FirstFit(window, QApplication::activeModalWidget());
+        if (modal != nullptr)
+            return asked != nullptr && (asked == modal || StandsOver(asked, modal)) ? asked : modal;
+        if (asked != nullptr)
+            return asked;
+        if (QWidget* active = FirstFit(window, QApplication::activeWindow()))
+            return active;
+        QWidget* main = TVNCustom::mainDialog() != nullptr ? TVNCustom::mainDialog()->window() : nullptr;
+        if (Fits(window, main))
+            return main;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowType() == Qt::Window && Fits(window, w))
+                return w;
+        }
+        return nullptr;
+    }());
 }
 
 QWidget* TVNCustomStanding::Apply(QWidget* window, QWidget* named, bool followShows)

@@ -12,6 +12,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomMainWindow.h"
 #include "helpers/WindowManagerDisplay.h"
+#include "helpers/WindowManagerTestMain.h"
 
 namespace {
 
@@ -33,14 +34,15 @@ class tst_DialogMoveUnderWm : public QObject
     Q_OBJECT
 
 public:
-    tst_DialogMoveUnderWm(QString display, QString notReady)
-        : m_display(std::move(display)), m_notReady(std::move(notReady))
+    tst_DialogMoveUnderWm(QString display, QString notReady, QString failed)
+        : m_display(std::move(display)), m_notReady(std::move(notReady)), m_failed(std::move(failed))
     {
     }
 
 private:
     QString m_display;
     QString m_notReady;
+    QString m_failed;
 
     // xdotool on the test's display; false, and the test failed, when it did not run through.
     bool Xdo(const QStringList& arguments, QByteArray* output = nullptr)
@@ -97,7 +99,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(m_notReady.isEmpty(), qPrintable(m_notReady)); }
+    void initTestCase()
+    {
+        QVERIFY2(m_notReady.isEmpty(), qPrintable(m_notReady));
+        QVERIFY2(m_failed.isEmpty(), qPrintable(m_failed));
+    }
 
     void keptWhereTheUserPutIt_data()
     {
@@ -170,31 +176,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // The display and its window manager are up before the application object opens its
-    // connection, and go after it has closed it.
-    WindowManagerDisplay desktop;
-    QString notReady;
-    const QStringList missing =
-        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    if (!missing.isEmpty()) {
-        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
-                       .arg(missing.join(QStringLiteral(", ")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        notReady = desktop.Start(850, 899);
-        if (!notReady.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_DialogMoveUnderWm test(desktop.Display(), notReady);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
-    }
-    desktop.Stop();
-    return code;
+    return WindowManagerTestMain<tst_DialogMoveUnderWm>(argc, argv, {850, 899, false});
 }
 
 #include "tst_dialogmoveunderwm.moc"

@@ -14,9 +14,9 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "TVNCustom.h"
 #include "TVNCustomLineEdit.h"
@@ -45,6 +45,7 @@
 #include "helpers/MainWindowSim.h"
 #include "helpers/OtherProgram.h"
 #include "helpers/WindowManagerDisplay.h"
+#include "helpers/WindowManagerTestMain.h"
 
 namespace {
 
@@ -289,6 +290,54 @@ private slots:
                                         w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
                                 });
         });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // A key typed while the client is busy, just before a loading window comes (a slow machine
+    // reads it late): it was typed before the loading window held anything and reaches its field.
+    void keyTypedJustBeforeALoadingWindow()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"));
+        QVERIFY(m_window != nullptr);
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
+                                 QStringLiteral("the edit page"))
+                || !hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
+                               QStringLiteral("the rename pencil"))
+                || !hand.WaitFor([w, field] { return w->SchemeNameEdit()->IsEditing() && field->hasFocus(); },
+                                 QStringLiteral("the name field open with the keyboard"))
+                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+                return false;
+            // The client busy while the key is typed, then a loading window.
+            auto typed = std::make_shared<std::atomic<bool>>(false);
+            QMetaObject::invokeMethod(
+                qApp,
+                [typed] {
+                    QElapsedTimer busy;
+                    busy.start();
+                    while (!typed->load() && !busy.hasExpired(20000))
+                        QThread::msleep(10);
+                    TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading..."));
+                },
+                Qt::QueuedConnection);
+            const bool sent = hand.Type(QStringLiteral("A"));
+            typed->store(true);
+            if (!sent || !hand.WaitFor([] { return Loading() && Hand::Exposed(TVNCustomLoadingDialog::instance()); },
+                                       QStringLiteral("the loading window on the screen")))
+                return false;
+            Hand::Do([] { TVNCustomLoadingDialog::hideLoading(); });
+            return hand.WaitFor([field] { return field->text() == QLatin1String("A"); },
+                                QStringLiteral("\"A\" typed into the name field"), 10000,
+                                [w, field] {
+                                    return QStringLiteral("it reads \"%1\"%2").arg(field->text(),
+                                        w->SchemeNameEdit()->IsEditing() ? QString() : QStringLiteral(", closed"));
+                                });
+        });
+        TVNCustomLoadingDialog::hideLoading();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -729,44 +778,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The display and its window manager are up before the application object opens its
-    // connection, and go after it has closed it.
-    WindowManagerDisplay desktop;
-    QString notReady;
-    const QStringList missing =
-        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    QString failed;
-    if (!missing.isEmpty()) {
-        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
-                       .arg(missing.join(QStringLiteral(", ")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        failed = desktop.Start(700, 749);
-        if (!failed.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    // The client started with -display, as one may start it from another display: what it asks
-    // of the window manager goes to the display its windows are on, not to the one DISPLAY names
-    // (here none). The tools the steps run are told the display themselves.
-    std::vector<char*> arguments(argv, argv + argc);
-    QByteArray displayOption = "-display";
-    QByteArray displayName = desktop.Display().toLocal8Bit();
-    if (notReady.isEmpty() && failed.isEmpty()) {
-        arguments.insert(arguments.begin() + 1, {displayOption.data(), displayName.data()});
-        qunsetenv("DISPLAY");
-    }
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-    int code = 0;
-    {
-        QApplication app(count, arguments.data());
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_KeyboardUnderWm test(desktop.Display(), notReady, failed);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, count, arguments.data());
-    }
-    desktop.Stop();
-    return code;
+    return WindowManagerTestMain<tst_KeyboardUnderWm>(argc, argv, {700, 749, true});
 }
 
 #include "tst_keyboardunderwm.moc"

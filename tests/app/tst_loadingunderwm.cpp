@@ -26,13 +26,22 @@
 #include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
+#include "SchemeManagerWidget.h"
+#include "TVNCustomLineEditWithIcon.h"
+#include "TVNCustomStanding.h"
+#include "YdDeviceOptWidget.h"
+#include "YdDeviceTree.h"
+#include "YdLoginOptWidget.h"
 #include "YdLoginWindow.h"
+#include "YdMultiCameraManger.h"
+#include "YdMultiLoginDlg.h"
 #include "YdMultiClient.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
 #include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/WindowManagerDisplay.h"
+#include "helpers/WindowManagerTestMain.h"
 
 namespace {
 
@@ -126,6 +135,7 @@ private:
         QObject::connect(&unwind, &QTimer::timeout, [&] {
             if (!thread->isFinished())
                 return;
+            ReleaseHeldCalls();
             TVNCustomLoadingDialog::hideLoading();
             if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 modal->reject();
@@ -137,6 +147,26 @@ private:
         thread->wait();
         TVNCustomLoadingDialog::hideLoading();
         return hand.Failure();
+    }
+
+    static void ReleaseHeldCalls()
+    {
+        for (const char* call : {"Login", "Logout", "GetSchemeList"})
+            YdSimWorld::Instance().HoldCalls(QLatin1String(call), false);
+    }
+
+    // "Exit now?" is up, asked past the bound.
+    static bool Asked()
+    {
+        auto* box = qobject_cast<TVNCustomMessageBox*>(ShownBox());
+        return box != nullptr && box->cText() == QStringLiteral("Exit now?");
+    }
+
+    static bool PastBound()
+    {
+        TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance();
+        return Shown(loading) && loading->IsPastBound()
+               && loading->labelText().contains(QStringLiteral("The camera does not answer."));
     }
 
     // The window of the row, shown and with the display's keyboard.
@@ -172,6 +202,8 @@ private slots:
 
     void cleanup()
     {
+        ReleaseHeldCalls();
+        TVNCustomLoadingDialog::hideLoading();
         if (m_window != nullptr)
             m_window->hide();
         delete m_window.data();
@@ -306,6 +338,15 @@ private slots:
                 << QStringLiteral("main") << QString::fromLatin1(way);
         QTest::newRow("monitor, close button") << QStringLiteral("monitor") << QStringLiteral("close button");
         QTest::newRow("dialog, close button") << QStringLiteral("dialog") << QStringLiteral("close button");
+        // Under the login dialog (modal) the main window's closes reach no event of the client.
+        QTest::newRow("main window under the login dialog, close button") << QStringLiteral("main under dialog")
+                                                                          << QStringLiteral("close button");
+        QTest::newRow("main window under the login dialog, a taskbar's close") << QStringLiteral("main under dialog")
+                                                                               << QStringLiteral("a taskbar's close");
+        // The monitor in the middle of its own close, logging an Operator's camera out.
+        for (const char* way : {"Alt+F4", "a taskbar's close", "close button"})
+            QTest::newRow(qPrintable(QStringLiteral("monitor logging out, %1").arg(QLatin1String(way))))
+                << QStringLiteral("monitor logging out") << QString::fromLatin1(way);
     }
     void letsACloseOutPastTheBound()
     {
@@ -315,31 +356,38 @@ private slots:
         const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
         // The whole window on the display (it is never smaller than 1366 x 768 here), its close
         // button with it.
-        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+        const bool loggingOut = window == QLatin1String("monitor logging out");
+        m_window = MainWindowSim::OpenLoggedIn(1, loggingOut ? QStringLiteral("Operator") : QStringLiteral("Admin"),
+                                               QRect(0, 0, 1366, 768));
         QVERIFY(m_window != nullptr);
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
-            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; },
-                              QStringLiteral("the main window")))
+            if (!hand.WaitFor([w] { return (Shown(w) || Shown(w->MultiClient())) && TVNCustomLoadingDialog::instance() == nullptr; },
+                              QStringLiteral("the main window or the monitor")))
                 return false;
             if (window == QLatin1String("monitor"))
                 Hand::Do([w] { w->OnMultiCameraClicked(); });
-            else if (window == QLatin1String("dialog")
+            else if ((window == QLatin1String("dialog") || window == QLatin1String("main under dialog"))
                      && !hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); },
                                     QStringLiteral("Camera Management")))
                 return false;
-            QWidget* owner = Hand::OnGui([&] { return Owner(w, window); });
-            if (!hand.WaitFor([owner] { return Shown(owner) && TVNCustomLoadingDialog::instance() == nullptr; },
+            // The window closed; under the login dialog the main window, which cannot have the keyboard.
+            QWidget* owner = Hand::OnGui([&] { return Owner(w, loggingOut ? QStringLiteral("monitor") : window); });
+            QWidget* front = window == QLatin1String("main under dialog") ? Hand::OnGui([w] { return static_cast<QWidget*>(w->LoginWindow()); }) : owner;
+            if (!hand.WaitFor([front] { return Shown(front) && TVNCustomLoadingDialog::instance() == nullptr; },
                               QStringLiteral("the %1 window").arg(window))
-                || !KeyboardOn(hand, owner, QStringLiteral("the %1 window").arg(window)))
+                || !KeyboardOn(hand, front, QStringLiteral("the %1 window").arg(window)))
                 return false;
-            Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list...")); });
-            if (!hand.WaitFor(
-                    [] {
-                        TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance();
-                        return Shown(loading) && loading->labelText().contains(QStringLiteral("The camera does not answer."));
-                    },
-                    QStringLiteral("the loading window saying that the camera does not answer")))
+            if (loggingOut) {
+                // Its close logs the camera out first, which does not end.
+                Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Logout"), true); });
+                if (!hand.Click([owner] { return static_cast<TVNCustomMainWindow*>(owner)->cTitleBar()->cCloseButton(); },
+                                QStringLiteral("the monitor's close")))
+                    return false;
+            } else {
+                Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list...")); });
+            }
+            if (!hand.WaitFor(&PastBound, QStringLiteral("the loading window saying that the camera does not answer")))
                 return false;
             if (way == QLatin1String("close button")) {
                 if (!hand.Click([owner]() -> QWidget* {
@@ -360,47 +408,210 @@ private slots:
                 if (id == 0 || !hand.AskWindowManager(id, "_NET_CLOSE_WINDOW", {0, 2}))
                     return false;
             }
-            return hand.WaitFor(
-                [] {
-                    auto* box = qobject_cast<TVNCustomMessageBox*>(ShownBox());
-                    return box != nullptr && box->cText() == QStringLiteral("Exit now?");
-                },
-                QStringLiteral("\"Exit now?\" after the %1").arg(way));
+            // Asked, with the window closed still there (its native window too).
+            return hand.WaitFor(&Asked, QStringLiteral("\"Exit now?\" after the %1").arg(way))
+                   && hand.WaitFor([owner] { return Shown(owner) && owner->windowHandle()->handle() != nullptr; },
+                                   QStringLiteral("the %1 window still shown under the question").arg(window));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        // No: the client goes on.
-        QVERIFY(m_window != nullptr && m_window->isVisible() != (window == QLatin1String("monitor")));
+        // No: the client goes on (the monitor's close, once the logout came back, shows the main window).
+        QVERIFY(m_window != nullptr);
+        QTRY_VERIFY(m_window->isVisible() != (window == QLatin1String("monitor")));
+    }
+
+    // The window that closes as an Operator leaves the monitor, while its camera's logout does not
+    // end: the window manager's closes of it (Alt+F4, a taskbar's) are held before the bound as
+    // every close is, and the monitor stays, on the screen; nothing is left but it and the loading
+    // window over it.
+    void monitorLoggingOutHoldsItsCloses_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Alt+F4") << QStringLiteral("Alt+F4");
+        QTest::newRow("a taskbar's close") << QStringLiteral("a taskbar's close");
+    }
+    void monitorLoggingOutHoldsItsCloses()
+    {
+        QFETCH(QString, way);
+        // Far off: held, not asked, however slow the machine.
+        TVNCustomLoadingDialog::SetAnswerBoundMs(600000);
+        const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Operator"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        const QString failure = Drive([&](Hand& hand) {
+            YdMultiClient* monitor = m_window->MultiClient();
+            if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::instance() == nullptr; },
+                              QStringLiteral("the monitor"))
+                || !KeyboardOn(hand, monitor, QStringLiteral("the monitor")))
+                return false;
+            Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Logout"), true); });
+            if (!hand.Click([monitor] { return monitor->cTitleBar()->cCloseButton(); }, QStringLiteral("the monitor's close"))
+                || !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::instance()); }, QStringLiteral("Logging Out...")))
+                return false;
+            const bool sent = way == QLatin1String("Alt+F4")
+                                  ? hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")})
+                                  : hand.AskWindowManager(Hand::OnGui([monitor] { return monitor->effectiveWinId(); }),
+                                                          "_NET_CLOSE_WINDOW", {0, 2});
+            if (!sent || !hand.WindowManagerRoundTrip(way) || !hand.Settled(QStringLiteral("after the %1").arg(way)))
+                return false;
+            const bool kept = Hand::OnGui([monitor] {
+                return Shown(monitor) && monitor->windowHandle()->handle() != nullptr && Shown(TVNCustomLoadingDialog::instance())
+                       && ShownBox() == nullptr;
+            });
+            if (!kept)
+                hand.Fail(QStringLiteral("after the %1: the monitor %2, the loading window %3%4")
+                              .arg(way, Hand::OnGui([monitor] { return Shown(monitor) ? QStringLiteral("shown") : QStringLiteral("gone"); }),
+                                   Hand::OnGui([] { return Shown(TVNCustomLoadingDialog::instance()) ? QStringLiteral("shown") : QStringLiteral("gone"); }),
+                                   Hand::OnGui(&ShownBox) != nullptr ? QStringLiteral(", a box up") : QString()));
+            return kept;
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // Project Management's list refreshed with the camera not answering, from the main window or a
+    // monitor cell: the window under it minimized and restored (by the window manager, as a
+    // taskbar does) leaves the loading window over Project Management, holding it (Import opens no
+    // file dialog), and past the bound its close asks "Exit now?".
+    void minimizedAndRestoredStillHeld_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("from the main window") << QStringLiteral("main");
+        QTest::newRow("from a monitor cell") << QStringLiteral("cell");
+    }
+    void minimizedAndRestoredStillHeld()
+    {
+        QFETCH(QString, from);
+        TVNCustomLoadingDialog::SetAnswerBoundMs(1500);
+        const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(100, 60, 1100, 660));
+        QVERIFY(m_window != nullptr);
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            QWidget* under = w;
+            std::function<QWidget*()> button = [w] { return static_cast<QWidget*>(w->ToolButton(VextraClient::BtnProject)); };
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the main window")))
+                return false;
+            if (from == QLatin1String("cell")) {
+                YdMultiClient* monitor = w->MultiClient();
+                under = monitor;
+                Hand::Do([w] { w->OnMultiCameraClicked(); });
+                button = [monitor]() -> QWidget* {
+                    for (QWidget* b : monitor->findChildren<QWidget*>(QStringLiteral("CellSwitchProject")))
+                        if (b->isVisible())
+                            return b;
+                    return nullptr;
+                };
+                if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::instance() == nullptr; },
+                                  QStringLiteral("the monitor")))
+                    return false;
+            }
+            Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSchemeList"), true); });
+            auto projects = []() -> SchemeManagerWidget* {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<SchemeManagerWidget*>(top); p != nullptr && p->isVisible())
+                        return p;
+                return nullptr;
+            };
+            if (!hand.Click(button, QStringLiteral("Project Management"))
+                || !hand.WaitFor([projects] { return projects() != nullptr && Shown(projects()) && Shown(TVNCustomLoadingDialog::instance()); },
+                                 QStringLiteral("Project Management under its list's loading window"))
+                || !hand.Settled(QStringLiteral("after Project Management showed")))
+                return false;
+            QWidget* dialog = Hand::OnGui([projects] { return static_cast<QWidget*>(projects()); });
+            const QString id = QString::number(Hand::OnGui([under] { return under->effectiveWinId(); }));
+            if (!hand.Xdo({QStringLiteral("windowminimize"), id})
+                || !hand.WaitFor([under] { return under->isMinimized(); }, QStringLiteral("the window minimized"))
+                || !hand.Settled(QStringLiteral("after the minimize"))
+                || !hand.Xdo({QStringLiteral("windowactivate"), id})
+                || !hand.WaitFor([under, dialog] { return !under->isMinimized() && Shown(dialog); },
+                                 QStringLiteral("the window and Project Management restored"))
+                || !hand.WaitFor([dialog] {
+                       return Shown(TVNCustomLoadingDialog::instance()) && TVNCustomStanding::Owner(TVNCustomLoadingDialog::instance()) == dialog;
+                   },
+                                 QStringLiteral("the loading window back over Project Management"), 30000, [] {
+                                     return TVNCustomLoadingDialog::instance() == nullptr ? QStringLiteral("it is gone")
+                                                                                          : QStringLiteral("it is there, not over it");
+                                 }))
+                return false;
+            // Held still: Escape, which would close it, does nothing.
+            if (!KeyboardOn(hand, dialog, QStringLiteral("Project Management")) || !hand.Key(QStringLiteral("Escape"))
+                || !hand.Settled(QStringLiteral("after Escape")))
+                return false;
+            if (Hand::OnGui([dialog] { return QApplication::activeModalWidget() != dialog || !Shown(dialog); })) {
+                hand.Fail(QStringLiteral("Escape went through: %1 is the modal window").arg(Hand::OnGui([] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    return modal != nullptr ? QLatin1String(modal->metaObject()->className()) : QStringLiteral("none");
+                })));
+                return false;
+            }
+            return hand.WaitFor(&PastBound, QStringLiteral("the loading window past its bound"))
+                   && hand.Click([projects] { return projects() != nullptr ? projects()->cTitleBar()->cCloseButton() : nullptr; },
+                                 QStringLiteral("Project Management's close"))
+                   && hand.WaitFor(&Asked, QStringLiteral("\"Exit now?\" after Project Management's close"));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The monitor's Camera Management logs a camera in through the kit's loading window: with the
+    // camera not answering, the words past the bound, and every close asks "Exit now?" (the Log
+    // In dialog's close button and Alt+F4, a taskbar's close of the monitor under it).
+    void monitorLogInHasTheWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the Log In dialog's close") << QStringLiteral("close button");
+        QTest::newRow("Alt+F4 on the Log In dialog") << QStringLiteral("Alt+F4");
+        QTest::newRow("a taskbar's close of the monitor") << QStringLiteral("a taskbar's close");
+    }
+    void monitorLogInHasTheWayOut()
+    {
+        QFETCH(QString, way);
+        TVNCustomLoadingDialog::SetAnswerBoundMs(1500);
+        const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        auto loginDialog = []() -> YdMultiLoginDlg* {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<YdMultiLoginDlg*>(top); d != nullptr && d->isVisible())
+                    return d;
+            return nullptr;
+        };
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdMultiClient* monitor = w->MultiClient();
+            Hand::Do([w] { w->OnMultiCameraClicked(); });
+            if (!hand.WaitFor([monitor] { return Shown(monitor) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the monitor"))
+                || !hand.Click([monitor] { return monitor->CameraManagementButton(); }, QStringLiteral("Camera Management"))
+                || !hand.WaitFor([monitor] { return Shown(monitor->CameraManager()); }, QStringLiteral("the monitor's Camera Management")))
+                return false;
+            // Log In of the camera SIM0000003 from its list.
+            Hand::Do([monitor] {
+                YdDeviceOptWidget* list = monitor->CameraManager()->CameraList();
+                QTimer::singleShot(0, list, [list] { list->OnLoginBtnClicked(list->DeviceTree()->findCameraItem(3)); });
+            });
+            if (!hand.WaitFor([loginDialog] { return loginDialog() != nullptr && Shown(loginDialog()); }, QStringLiteral("the Log In dialog"))
+                || !hand.Click([loginDialog]() -> QWidget* { return loginDialog() != nullptr ? loginDialog()->LoginPanel()->PasswordEdit() : nullptr; },
+                               QStringLiteral("the password field")))
+                return false;
+            Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), true); });
+            if (!hand.Type(QStringLiteral("admin123")) || !hand.Key(QStringLiteral("Return"))
+                || !hand.WaitFor(&PastBound, QStringLiteral("the kit's loading window past its bound")))
+                return false;
+            bool sent = false;
+            if (way == QLatin1String("close button"))
+                sent = hand.Click([loginDialog]() -> QWidget* { return loginDialog() != nullptr ? loginDialog()->findChild<QWidget*>(QStringLiteral("MultiLoginClose")) : nullptr; },
+                                  QStringLiteral("the Log In dialog's close"));
+            else if (way == QLatin1String("Alt+F4"))
+                sent = KeyboardOn(hand, Hand::OnGui(loginDialog), QStringLiteral("the Log In dialog")) && hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            else
+                sent = hand.AskWindowManager(Hand::OnGui([monitor] { return monitor->effectiveWinId(); }), "_NET_CLOSE_WINDOW", {0, 2});
+            return sent && hand.WaitFor(&Asked, QStringLiteral("\"Exit now?\" after the %1").arg(way));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
 int main(int argc, char** argv)
 {
-    // The display and its window manager are up before the application object opens its
-    // connection, and go after it has closed it.
-    WindowManagerDisplay desktop;
-    QString notReady;
-    const QStringList missing =
-        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    QString failed;
-    if (!missing.isEmpty()) {
-        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
-                       .arg(missing.join(QStringLiteral(", ")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        failed = desktop.Start(800, 849);
-        if (!failed.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_LoadingUnderWm test(desktop.Display(), notReady, failed);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
-    }
-    desktop.Stop();
-    return code;
+    return WindowManagerTestMain<tst_LoadingUnderWm>(argc, argv, {800, 849, false});
 }
 
 #include "tst_loadingunderwm.moc"

@@ -25,6 +25,7 @@
 #include "SchemeRunWidget.h"
 #include "TVNCustom.h"
 #include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomLineEditWithIcon.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomMessageBox.h"
@@ -35,7 +36,9 @@
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdDeviceOptWidget.h"
+#include "TVNCustomLoginButton.h"
 #include "YdDeviceTree.h"
+#include "YdLoginOptWidget.h"
 #include "YdLoginWindow.h"
 #include "YdMultiClient.h"
 #include "YdProgressWidget.h"
@@ -46,6 +49,7 @@
 #include "helpers/MainWindowSim.h"
 #include "helpers/OtherProgram.h"
 #include "helpers/WindowManagerDisplay.h"
+#include "helpers/WindowManagerTestMain.h"
 
 namespace {
 
@@ -442,6 +446,170 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // Past the bound a close asks "Exit now?", and the question stands over the loading window it
+    // asks about: over it in the window manager's order (its text and buttons whole), told to stand
+    // over it, and moved alone (the loading window stays over the window it holds). A hung login
+    // from the login dialog, a hung logout as an Operator closes the monitor, the automatic login
+    // at the start of the monitoring; in English and in Chinese.
+    void exitQuestionStandsOverTheLoadingWindow_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<bool>("chinese");
+        for (const bool chinese : {false, true}) {
+            const QString language = chinese ? QStringLiteral(", Chinese") : QString();
+            QTest::newRow(qPrintable(QStringLiteral("a hung login from the login dialog%1").arg(language)))
+                << QStringLiteral("login") << chinese;
+            QTest::newRow(qPrintable(QStringLiteral("a hung logout as an Operator closes the monitor%1").arg(language)))
+                << QStringLiteral("logout") << chinese;
+            QTest::newRow(qPrintable(QStringLiteral("the automatic login over the monitor%1").arg(language)))
+                << QStringLiteral("auto login") << chinese;
+        }
+    }
+    void exitQuestionStandsOverTheLoadingWindow()
+    {
+        QFETCH(QString, work);
+        QFETCH(bool, chinese);
+        TVNCustomLoadingDialog::SetAnswerBoundMs(1500);
+        const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
+        m_window = MainWindowSim::OpenLoggedIn(1, work == QLatin1String("logout") ? QStringLiteral("Operator") : QStringLiteral("Admin"),
+                                               QRect(150, 90, 1000, 620));
+        QVERIFY(m_window != nullptr);
+        const auto english = qScopeGuard([this] {
+            if (m_window != nullptr)
+                MainWindowSim::SwitchLanguage(m_window, false);
+        });
+        QVERIFY(!chinese || MainWindowSim::SwitchLanguage(m_window, true));
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return (Active(w) || Active(w->MultiClient())) && Loading() == nullptr; },
+                              QStringLiteral("the main window or the monitor active")))
+                return false;
+            QWidget* holder = nullptr;
+            std::function<QWidget*()> close;
+            if (work == QLatin1String("login")) {
+                YdLoginWindow* login = w->LoginWindow();
+                holder = login;
+                close = [login] { return login->findChild<QWidget*>(QStringLiteral("LoginWindowClose")); };
+                YdDeviceTree* tree = Hand::OnGui([login] { return login->DeviceOptWidget()->DeviceTree(); });
+                YdLoginOptWidget* panel = Hand::OnGui([login] { return login->LoginOptWidget(); });
+                if (!hand.Click([w] { return w->ToolButton(VextraClient::BtnCameraManagement); }, QStringLiteral("Camera Management"))
+                    || !hand.WaitFor([login] { return Active(login) && Loading() == nullptr; }, QStringLiteral("the login dialog active"))
+                    || !hand.ClickAt(
+                        [tree](QPoint* at) {
+                            QTreeWidgetItem* camera = tree->findCameraItem(3);
+                            if (camera == nullptr)
+                                return false;
+                            *at = tree->viewport()->mapToGlobal(tree->visualItemRect(camera).center());
+                            return true;
+                        },
+                        QStringLiteral("the camera SIM0000003"))
+                    || !hand.Click([panel]() -> QWidget* { return panel->PasswordEdit()->isEnabled() ? panel->PasswordEdit() : nullptr; },
+                                   QStringLiteral("the password field")))
+                    return false;
+                Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), true); });
+                if (!hand.Type(QStringLiteral("admin123")) || !hand.Key(QStringLiteral("Return")))
+                    return false;
+            } else {
+                YdMultiClient* monitor = w->MultiClient();
+                holder = monitor;
+                close = [monitor] { return static_cast<QWidget*>(monitor->cTitleBar()->cCloseButton()); };
+                if (work == QLatin1String("auto login"))
+                    Hand::Do([w] { w->OnMultiCameraClicked(); });
+                if (!hand.WaitFor([monitor] { return Active(monitor) && Loading() == nullptr; }, QStringLiteral("the monitor active")))
+                    return false;
+                if (work == QLatin1String("logout")) {
+                    Hand::Do([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Logout"), true); });
+                    if (!hand.Click(close, QStringLiteral("the monitor's close")))
+                        return false;
+                } else {
+                    Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Auto Logging In...")); });
+                }
+            }
+            if (!hand.WaitFor(
+                    [] {
+                        auto* loading = static_cast<TVNCustomLoadingDialog*>(Loading());
+                        return loading != nullptr && loading->IsPastBound();
+                    },
+                    QStringLiteral("the loading window past its bound"))
+                || !StandsOver(hand, Hand::OnGui(&Loading), holder, QStringLiteral("the loading window over the window it holds"))
+                || !hand.Click(close, QStringLiteral("the close button past the bound"))
+                || !hand.WaitFor([] { return Shown<TVNCustomMessageBox>() != nullptr && Hand::Exposed(Shown<TVNCustomMessageBox>()); },
+                                 QStringLiteral("\"Exit now?\" on the screen")))
+                return false;
+            QWidget* loading = Hand::OnGui(&Loading);
+            QWidget* box = Hand::OnGui([] { return static_cast<QWidget*>(Shown<TVNCustomMessageBox>()); });
+            const QString question = Hand::OnGui([] { return Shown<TVNCustomMessageBox>()->cText(); });
+            if (question != Hand::OnGui([] { return QCoreApplication::translate("VextraClient", "Exit now?"); })) {
+                hand.Fail(QStringLiteral("the box asks \"%1\"").arg(question));
+                return false;
+            }
+            if (!StandsOver(hand, box, loading, QStringLiteral("the question as it shows"))
+                || !ClickBeside(hand, holder, box, QStringLiteral("the window under the question"))
+                || !StandsOver(hand, box, loading, QStringLiteral("the question after a click on the window under it")))
+                return false;
+            // The question dragged aside: the loading window stays where it was.
+            const QRect loadingAt = Hand::OnGui([loading] { return loading->frameGeometry(); });
+            const QPoint to = Hand::OnGui([box] { return box->frameGeometry().topLeft() + QPoint(90, 70); });
+            if (!hand.Xdo({QStringLiteral("windowmove"), QString::number(Id(box)), QString::number(to.x()), QString::number(to.y())})
+                || !hand.WaitFor([box, to] { return box->frameGeometry().topLeft() == to; }, QStringLiteral("the question moved"))
+                || !hand.Settled(QStringLiteral("after the question moved")))
+                return false;
+            if (Hand::OnGui([loading] { return loading->frameGeometry(); }) != loadingAt) {
+                hand.Fail(QStringLiteral("the loading window moved along with the question"));
+                return false;
+            }
+            return StandsOver(hand, box, loading, QStringLiteral("the question after it moved"))
+                   && hand.Click([] { return Shown<TVNCustomMessageBox>() != nullptr ? Shown<TVNCustomMessageBox>()->cCancelButton() : nullptr; },
+                                 QStringLiteral("Cancel"))
+                   && hand.WaitFor([] { return Shown<TVNCustomMessageBox>() == nullptr && Loading() != nullptr; },
+                                   QStringLiteral("the question answered, the loading window still there"));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The start-up monitoring's notice of a camera not logged in (SIM0000004 bound, not found),
+    // left unanswered while the user closes the monitor: it goes over the main window shown then,
+    // in reach, not left owned by the hidden monitor under the main window; OK answers it.
+    void startupNoticeGoesOverTheMainWindow()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(150, 90, 1000, 620));
+        QVERIFY(m_window != nullptr);
+        auto notice = [] {
+            return static_cast<TVNCustomMessageBox*>(ShownTopLevel([](QWidget* w) {
+                return w->objectName() == QLatin1String("LoginFailureNotice");
+            }));
+        };
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            YdMultiClient* monitor = w->MultiClient();
+            Hand::Do([w] { w->OnMultiCameraClicked(); });
+            if (!hand.WaitFor([monitor] { return Active(monitor) && Loading() == nullptr; }, QStringLiteral("the monitor active")))
+                return false;
+            Hand::Do([monitor] {
+                AUTO_LOGIN_FAILURE failed;
+                failed.strSerialNumber = QStringLiteral("SIM0000004");
+                failed.nReason = AUTO_LOGIN_FAILURE::NotFound;
+                monitor->OnAutoLoginFailed(failed);
+            });
+            if (!hand.WaitFor([notice] { return notice() != nullptr && Hand::Exposed(notice()); }, QStringLiteral("the notice on the screen"))
+                || !StandsOver(hand, Hand::OnGui([notice] { return static_cast<QWidget*>(notice()); }), monitor,
+                               QStringLiteral("the notice over the monitor"))
+                || !hand.Click([monitor] { return monitor->cTitleBar()->cCloseButton(); }, QStringLiteral("the monitor's close"))
+                || !hand.WaitFor([w, monitor] { return Hand::Exposed(w) && !monitor->isVisible(); },
+                                 QStringLiteral("the main window back, the monitor closed")))
+                return false;
+            QWidget* box = Hand::OnGui([notice] { return static_cast<QWidget*>(notice()); });
+            if (box == nullptr) {
+                hand.Fail(QStringLiteral("the notice went with the monitor"));
+                return false;
+            }
+            return StandsOver(hand, box, w, QStringLiteral("the notice over the main window"))
+                   && hand.Click([box] { return static_cast<TVNCustomMessageBox*>(box)->cOKButton(); }, QStringLiteral("the notice's OK"))
+                   && hand.WaitFor([notice] { return notice() == nullptr; }, QStringLiteral("the notice answered"));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // Work ends while another program is in front, over the client: its box shows aside, under
     // that program, and nothing of the client comes over it (the box's owners raised with it hid
     // that program, which kept the keyboard: the user typed blind). The user comes to the box and
@@ -532,32 +700,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // The display and its window manager are up before the application object opens its
-    // connection, and go after it has closed it.
-    WindowManagerDisplay desktop;
-    QString notReady;
-    const QStringList missing =
-        WindowManagerDisplay::Missing({QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool")});
-    QString failed;
-    if (!missing.isEmpty()) {
-        notReady = QStringLiteral("Needs %1 (scripts/install-deps.sh installs them): not installed here.")
-                       .arg(missing.join(QStringLiteral(", ")));
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        failed = desktop.Start(900, 949);
-        if (!failed.isEmpty())
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    int code = 0;
-    {
-        QApplication app(argc, argv);
-        app.setAttribute(Qt::AA_Use96Dpi, true);
-        tst_StandingUnderWm test(desktop.Display(), notReady, failed);
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
-    }
-    desktop.Stop();
-    return code;
+    return WindowManagerTestMain<tst_StandingUnderWm>(argc, argv, {900, 949, false});
 }
 
 #include "tst_standingunderwm.moc"

@@ -335,8 +335,9 @@ private slots:
         QCOMPARE(TVNCustomTest::LoadingEvents().first().text, QStringLiteral("Logging In..."));
     }
 
-    // In the multi-camera login dialog the panel shows a loading dialog of its own.
-    void multiLoginModeHasItsOwnLoadingDialog()
+    // In the monitor's login dialog too the login holds the user with the kit's loading window
+    // (its bound, its words past it, its way out), not with one of the panel's own.
+    void multiLoginModeUsesTheKitsLoadingWindow()
     {
         YdLoginOptWidget panel(YdLoginOptWidget::ModeMultiLogin);
         panel.show();
@@ -344,13 +345,15 @@ private slots:
         panel.SetDeviceInfo(Record(1), true);
         Type(panel, "admin123");
         QTest::mouseClick(panel.LoginButton(), Qt::LeftButton);
-        TVNCustomLoadingDialog* own = panel.findChild<TVNCustomLoadingDialog*>();
-        QVERIFY(own != nullptr);
-        QCOMPARE(own->labelText(), QStringLiteral("Logging In..."));
+        QVERIFY(panel.findChild<TVNCustomLoadingDialog*>() == nullptr);
         QTRY_COMPARE(logins.count(), 1);
-        QTRY_VERIFY(own->isHidden());
         QVERIFY(panel.GetLoginResult());
-        QVERIFY(TVNCustomTest::LoadingEvents().isEmpty());
+        QTRY_VERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        const QList<TVNCustomTest::LoadingEvent> events = TVNCustomTest::LoadingEvents();
+        QVERIFY(events.size() >= 2);
+        QVERIFY(events.first().shown);
+        QCOMPARE(events.first().text, QStringLiteral("Logging In..."));
+        QVERIFY(!events.last().shown);
     }
 
     void passwordChangeAndDisabledButton()
