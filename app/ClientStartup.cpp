@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -334,6 +335,30 @@ void ClientStartup::NoteEndInLog()
 }
 
 
+namespace {
+struct _XDisplay;
+// Xlib's own handler of a broken connection prints its line and calls exit(1). Qt puts its own in
+// place once it has opened the display, but Xlib's first round trips inside XOpenDisplay run under
+// Xlib's: a display lost in that moment ends with the client's own line too.
+int OnXlibConnectionLost(_XDisplay*)
+{
+    SysPort::InnerExitGuard::EndNow(ClientStartup::kDisplayLostStatus);
+    return 0;
+}
+
+void CatchXlibConnectionLost()
+{
+    // The same library Qt's platform plug-in loads after this; never unloaded.
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (xlib == nullptr)
+        return;
+    using Handler = int (*)(_XDisplay*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler")))
+        set(&OnXlibConnectionLost);
+}
+} // namespace
+
 void ClientStartup::WatchDisplayAtStart(int argc, char* argv[])
 {
     using SysPort::DisplayProbe;
@@ -350,6 +375,7 @@ void ClientStartup::WatchDisplayAtStart(int argc, char* argv[])
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     ClientMessageLog::EndWhenDisplayLost(g_displayName, kDisplayLostStatus);
     SysPort::InnerExitGuard::ArmForStart(&ClientStartup::EndDisplayLostAtStart);
+    CatchXlibConnectionLost();
 }
 
 void ClientStartup::EndDisplayLostAtStart(int status)
