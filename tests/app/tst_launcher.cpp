@@ -544,30 +544,35 @@ private slots:
         QTest::addColumn<int>("way");
         QTest::addColumn<bool>("loggedIn");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0;
-        // The second Ctrl+C, at once: the end cut short.
-        QTest::newRow("Ctrl+C, Ctrl+C in the terminal") << int(Way::CtrlCTwice) << false << 3;
-        QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0;
-        QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0;
-        QTest::newRow("HUP to the client") << int(Way::HupClient) << false << 0;
-        QTest::newRow("HUP to the launcher") << int(Way::HupLauncher) << false << 0;
+        QTest::addColumn<QString>("hang"); // a camera call that never answers (YDSIM_HANG)
+        QTest::newRow("Ctrl+C in the terminal") << int(Way::CtrlC) << false << 0 << QString();
+        // The second Ctrl+C, at once: the end cut short. The camera's logout never answers, so
+        // the end is still under way when the second comes, however quick or slow the machine.
+        QTest::newRow("Ctrl+C, Ctrl+C in the terminal") << int(Way::CtrlCTwice) << true << 3 << QStringLiteral("Logout");
+        QTest::newRow("kill of the client") << int(Way::KillClient) << false << 0 << QString();
+        QTest::newRow("kill of the launcher") << int(Way::KillLauncher) << false << 0 << QString();
+        QTest::newRow("HUP to the client") << int(Way::HupClient) << false << 0 << QString();
+        QTest::newRow("HUP to the launcher") << int(Way::HupLauncher) << false << 0 << QString();
         // Qt ends the program with status 1 when its display breaks.
-        QTest::newRow("the display goes away") << int(Way::DisplayGone) << false << 1;
-        QTest::newRow("the window's close button") << int(Way::CloseWindow) << false << 0;
+        QTest::newRow("the display goes away") << int(Way::DisplayGone) << false << 1 << QString();
+        QTest::newRow("the window's close button") << int(Way::CloseWindow) << false << 0 << QString();
         // A camera's pages loaded (the editing-step plug-ins with their widgets).
-        QTest::newRow("Ctrl+C, logged in") << int(Way::CtrlC) << true << 0;
-        QTest::newRow("the display goes away, logged in") << int(Way::DisplayGone) << true << 1;
-        QTest::newRow("a broken pipe, then kill of the client") << int(Way::PipeClient) << true << 0;
-        QTest::newRow("a broken pipe, then kill of the launcher") << int(Way::PipeLauncher) << false << 0;
+        QTest::newRow("Ctrl+C, logged in") << int(Way::CtrlC) << true << 0 << QString();
+        QTest::newRow("the display goes away, logged in") << int(Way::DisplayGone) << true << 1 << QString();
+        QTest::newRow("a broken pipe, then kill of the client") << int(Way::PipeClient) << true << 0 << QString();
+        QTest::newRow("a broken pipe, then kill of the launcher") << int(Way::PipeLauncher) << false << 0 << QString();
     }
     void endsWithoutCrash()
     {
         QFETCH(int, way);
         QFETCH(bool, loggedIn);
         QFETCH(int, exitCode);
+        QFETCH(QString, hang);
         Run run;
         QVERIFY(run.dir.isValid());
-        QVERIFY2(start(run), run.out + run.err);
+        QVERIFY2(start(run, {}, QString(),
+                       hang.isEmpty() ? QStringList() : QStringList{QStringLiteral("YDSIM_HANG=") + hang}),
+                 run.out + run.err);
         QVERIFY(alive(run.clientPid));
         QVERIFY(alive(run.displayPid));
         if (loggedIn)
