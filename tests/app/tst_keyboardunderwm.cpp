@@ -252,6 +252,21 @@ private slots:
         }
     }
 
+    // The edit page's project name field open, with the keyboard in the main window.
+    static bool OpenNameField(Hand& hand, VextraClient* w)
+    {
+        YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
+        return hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
+               && hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+               && hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
+                               QStringLiteral("the edit page"))
+               && hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
+                             QStringLiteral("the rename pencil"))
+               && hand.WaitFor([w, field] { return w->SchemeNameEdit()->IsEditing() && field->hasFocus(); },
+                               QStringLiteral("the name field open with the keyboard"))
+               && hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window"));
+    }
+
     // A loading window shown for a moment while the user types (a camera logged in or out, a
     // scheme loaded) takes no key, and the keys typed the moment it is gone reach the field
     // that had them. The window system is asked to activate the loading window, as the modal
@@ -263,15 +278,7 @@ private slots:
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
             YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
-            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
-                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
-                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
-                                 QStringLiteral("the edit page"))
-                || !hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
-                               QStringLiteral("the rename pencil"))
-                || !hand.WaitFor([w, field] { return w->SchemeNameEdit()->IsEditing() && field->hasFocus(); },
-                                 QStringLiteral("the name field open with the keyboard"))
-                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+            if (!OpenNameField(hand, w))
                 return false;
             const QStringList typed = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
             for (const QString& key : typed) {
@@ -302,15 +309,7 @@ private slots:
         const QString failure = Drive([&](Hand& hand) {
             VextraClient* w = m_window;
             YdLineEditWithButton* field = w->SchemeNameEdit()->Editor();
-            if (!hand.WaitFor([w] { return Active(w) && !Loading(); }, QStringLiteral("the main window active"))
-                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
-                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !Loading(); },
-                                 QStringLiteral("the edit page"))
-                || !hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("RenameScheme")); },
-                               QStringLiteral("the rename pencil"))
-                || !hand.WaitFor([w, field] { return w->SchemeNameEdit()->IsEditing() && field->hasFocus(); },
-                                 QStringLiteral("the name field open with the keyboard"))
-                || !hand.DisplayKeyboardOn([w] { return w; }, QStringLiteral("the main window")))
+            if (!OpenNameField(hand, w))
                 return false;
             // The client busy while the key is typed, then a loading window.
             auto typed = std::make_shared<std::atomic<bool>>(false);
