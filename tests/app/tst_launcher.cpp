@@ -79,6 +79,20 @@ QString launcherPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/QX-Kavrin.sh");
 }
 
+// A client's environment of its own in `folder` (home, data, temporary files) on `display`.
+QProcessEnvironment clientEnvironment(const QString& folder, const QString& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("HOME"), folder);
+    env.insert(QStringLiteral("TMPDIR"), folder);
+    env.insert(QStringLiteral("QXK_DATA_DIR"), folder + QStringLiteral("/data"));
+    env.insert(QStringLiteral("YDSIM_DATA"), folder + QStringLiteral("/sim"));
+    return env;
+}
+
 bool alive(qint64 pid)
 {
     return pid > 0 && ::kill(pid_t(pid), 0) == 0;
@@ -761,14 +775,7 @@ private slots:
             ++number;
         QVERIFY(number < 1000);
         QProcess launcher;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(number));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("TMPDIR"), dir.path());
-        env.insert(QStringLiteral("QXK_DATA_DIR"), dir.path() + QStringLiteral("/data"));
-        env.insert(QStringLiteral("YDSIM_DATA"), dir.path() + QStringLiteral("/sim"));
+        QProcessEnvironment env = clientEnvironment(dir.path(), QStringLiteral(":%1").arg(number));
         launcher.setProcessEnvironment(env);
         launcher.start(launcherPath(), QStringList());
         QVERIFY(launcher.waitForFinished(60000));
@@ -791,16 +798,9 @@ private slots:
         OwnDisplay display;
         QVERIFY2(display.start({QStringLiteral("-auth"), cookies}), "Xvfb started");
         QProcess launcher;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("DISPLAY"), display.name);
+        QProcessEnvironment env = clientEnvironment(dir.path(), display.name);
         // No cookie of the client's own.
         env.insert(QStringLiteral("XAUTHORITY"), dir.filePath(QStringLiteral("no-cookies")));
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("TMPDIR"), dir.path());
-        env.insert(QStringLiteral("QXK_DATA_DIR"), dir.path() + QStringLiteral("/data"));
-        env.insert(QStringLiteral("YDSIM_DATA"), dir.path() + QStringLiteral("/sim"));
         launcher.setProcessEnvironment(env);
         launcher.start(launcherPath(), QStringList());
         QVERIFY(launcher.waitForFinished(60000));
@@ -879,15 +879,8 @@ private slots:
             name = QStringLiteral(":%1").arg(number);
         }
         QProcess client;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = clientEnvironment(dir.path(), name);
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        env.insert(QStringLiteral("DISPLAY"), name);
-        env.insert(QStringLiteral("HOME"), dir.path());
-        env.insert(QStringLiteral("TMPDIR"), dir.path());
-        env.insert(QStringLiteral("QXK_DATA_DIR"), dir.path() + QStringLiteral("/data"));
-        env.insert(QStringLiteral("YDSIM_DATA"), dir.path() + QStringLiteral("/sim"));
         client.setProcessEnvironment(env);
         // No core file of an abort left in the build folder.
         client.setWorkingDirectory(dir.path());
