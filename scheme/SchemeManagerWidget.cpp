@@ -37,6 +37,7 @@
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -195,6 +196,8 @@ bool SchemeManagerWidget::RefreshSchemeList()
 {
     if (m_refreshThread == nullptr)
         return false;
+    // Shown again, the window lists what the camera has now, whatever it loaded while hidden.
+    YdWindowTickets::Refilled(this);
     m_refreshThread->Refresh();
     return true;
 }

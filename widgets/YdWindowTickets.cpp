@@ -78,6 +78,9 @@ QString CameraKeyFor(const QWidget* window)
     return gated != nullptr ? gated->Key() : device->GetDeviceKey();
 }
 
+std::shared_ptr<YdWriteTicket> FreshTicket(QWidget* window, const QString& key);
+bool KeptWhenShownAgain(QWidget* window, const Stamp& own, const QString& key);
+
 void StampShown(QWidget* window)
 {
     const Qt::WindowType kind = window->windowType();
@@ -121,13 +124,11 @@ void StampShown(QWidget* window)
         delete own;
         return;
     }
+    if (own != nullptr && KeptWhenShownAgain(window, *own, key))
+        return;
     if (own == nullptr)
         own = new Stamp(window, false, key);
-    else
-        own->ticket = std::make_shared<YdWriteTicket>(window, key);
-    // Opened by a handler's work: for the scheme that work is for, not whatever is loaded now.
-    if (current)
-        own->ticket->KeepFrom(*current);
+    own->ticket = FreshTicket(window, key);
 }
 
 // What the user does in a following window, and what it ends (a field left): these act on what
@@ -213,6 +214,46 @@ int Depth(const QWidget* window)
     for (const QWidget* owner = window->parentWidget(); owner != nullptr; owner = owner->window()->parentWidget())
         ++depth;
     return depth;
+}
+
+void End(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+// What the camera has now; opened or filled by a handler's work: for the scheme that work is
+// for, not whatever is loaded now.
+std::shared_ptr<YdWriteTicket> FreshTicket(QWidget* window, const QString& key)
+{
+    auto ticket = std::make_shared<YdWriteTicket>(window, key);
+    if (const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current())
+        ticket->KeepFrom(*current);
+    return ticket;
+}
+
+// A window of a scheme the client shows again (hidden, not gone) shows what it showed for its
+// ticket, and keeps it: a fresh one would send that into whatever the camera loaded meanwhile.
+// Its scheme gone (a load, a new login, another camera current), it ends at once, as the load
+// ends a shown one; what it still writes before that is held back. The client's own refill
+// (Refilled) renews the ticket beforehand.
+bool KeptWhenShownAgain(QWidget* window, const Stamp& own, const QString& key)
+{
+    if (own.follows || ClosedByItsWork(window) || !ShowsScheme(window))
+        return false;
+    if (!own.ticket->Covers(key) || !own.ticket->Refusal(key, YdWriteTicket::SchemeContent).isEmpty()) {
+        const QPointer<QWidget> stale(window);
+        QMetaObject::invokeMethod(
+            window,
+            [stale] {
+                if (stale != nullptr && stale->isVisible())
+                    End(stale.data());
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void TellOnce(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)
@@ -323,6 +364,18 @@ void YdWindowTickets::CloseStale(const QString& key)
         else
             window->close();
     }
+}
+
+void YdWindowTickets::Refilled(QWidget* window)
+{
+    Stamp* own = window != nullptr && !window->isVisible() ? Stamps().value(window) : nullptr;
+    if (own == nullptr || own->follows)
+        return;
+    const QString key = CameraKeyFor(window);
+    if (key.isEmpty())
+        delete own; // for no camera now: its next show decides
+    else
+        own->ticket = FreshTicket(window, key);
 }
 
 void YdWindowTickets::Install()

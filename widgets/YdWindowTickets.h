@@ -10,8 +10,11 @@ class QObject;
 class QWidget;
 
 // Which scheme each window speaks for. A window stamps itself with a ticket of its camera's
-// login and load counts each time the program shows it; its dialogs, menus and boxes speak for
-// the same (a window under a stamped one takes no stamp of its own). The main window and the
+// login and load counts when the program shows it; its dialogs, menus and boxes speak for the
+// same (a window under a stamped one takes no stamp of its own). A window of a scheme the client
+// keeps and shows again still shows what it showed for its old ticket, and keeps that ticket
+// unless the client filled it anew meanwhile (Refilled); shown again after its scheme went, it is
+// closed as the load would have closed it. The main window and the
 // monitor follow whatever is loaded: their ticket is taken again whenever the user clicks or
 // types in them, and only their input and focus events carry it. Every event the GUI thread
 // hands to a window's widgets (a click, a key, a focus change, a timer, a queued call) carries
@@ -37,6 +40,9 @@ public:
     static void MarkCamera(QWidget* part, int cameraIndex);
     // Closes the shown windows of a scheme this camera no longer has loaded.
     static void CloseStale(const QString& key);
+    // The client filled a hidden window anew from what its camera has now (Project Management's
+    // list before it is shown again): shown, it speaks for that. A shown window keeps its ticket.
+    static void Refilled(QWidget* window);
     // Telling and closing go to the GUI thread from here on.
     static void Install();
 };

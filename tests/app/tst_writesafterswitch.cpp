@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include "BranchCtrConditionEditWindow.h"
+#include "BranchPosCorrectionWidget.h"
 #include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
 #include "IYdDeviceControl.h"
@@ -23,14 +24,22 @@
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
 #include "SchemeEditWidget.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
+#include "SchemeNameDialog.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
+#include "ToolBranchItemWidget.h"
+#include "ToolBranchRootWidget.h"
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdAnswerTarget.h"
@@ -42,10 +51,12 @@
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -134,6 +145,32 @@ class tst_WritesAfterSwitch : public QObject
             if (t.strToolType == QLatin1String("ifmodule"))
                 return t;
         return YdToolBox::BaseToolInfo();
+    }
+
+    // Presses Project in the title bar and runs `inside` once Project Management lists the
+    // camera's projects.
+    bool InManager(const std::function<void(SchemeManagerWidget*)>& inside)
+    {
+        bool ran = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+            if (manager == nullptr
+                || !QXK_WAIT_FOR(manager->GetSchemeNameList() == QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"})
+                                     && !manager->RefreshThread()->IsBusy(),
+                                 "Project Management listing the camera's three projects", 15000))
+                return 0;
+            QCoreApplication::processEvents();
+            inside(manager);
+            ran = true;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        return ran;
+    }
+    static TVNCustomPushButton* CardButton(SchemeManagerWidget* manager, const QString& scheme, const char* name)
+    {
+        SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
+        return card != nullptr ? card->findChild<TVNCustomPushButton*>(QLatin1String(name)) : nullptr;
     }
 
 private slots:
@@ -268,6 +305,191 @@ private slots:
         QVERIFY2(Boxes().size() <= 1 && Boxes().filter(kHeldBack).size() == Boxes().size(),
                  qPrintable(Boxes().join(QLatin1Char('\n'))));
         delete shown.data();
+    }
+
+    // A dialog of Bottle_Cap the client keeps: filled and confirmed, hidden, and shown again by a
+    // click in the main window. After the camera switched to Count_Parts it closes as it shows
+    // and its OK, given anyway, writes nothing; filled anew by its show path from what the camera
+    // has (as Project Management's list is), or with nothing loaded meanwhile, it writes.
+    void keptWindowShownAgain_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::addColumn<bool>("refilled");
+        QTest::newRow("shown again after the switch") << true << false;
+        QTest::newRow("filled anew as it is shown again after the switch") << true << true;
+        QTest::newRow("shown again, nothing loaded meanwhile") << false << false;
+    }
+    void keptWindowShownAgain()
+    {
+        QFETCH(bool, switched);
+        QFETCH(bool, refilled);
+        QVERIFY(Open());
+        auto* dialog = new NGSettingDlg(m_window);
+        std::unique_ptr<NGSettingDlg> owned(dialog);
+        auto* button = new QPushButton(QStringLiteral("Failure prompt"), m_window);
+        std::unique_ptr<QPushButton> ownedButton(button);
+        button->setGeometry(600, 300, 120, 30);
+        button->show();
+        bool showAgain = false;
+        connect(button, &QPushButton::clicked, dialog, [&] {
+            if (showAgain && refilled)
+                YdWindowTickets::Refilled(dialog);
+            dialog->show();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->PromptCheck()->setChecked(true);
+        QTest::keyClicks(dialog->PromptEdit(), QStringLiteral("NG!"));
+        ClickOK(dialog);
+        QVERIFY(QXK_WAIT_FOR(!dialog->isVisible(), "the failure prompt hidden by its OK", 30000));
+        QVERIFY(Calls().contains(QStringLiteral("SetNGOutputConfig")));
+        if (switched)
+            QVERIFY(SwitchByInputs());
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        TVNCustomTest::ClearMessages();
+        showAgain = true;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const bool stayed = dialog->isVisible();
+        ClickOK(dialog);
+        QCoreApplication::processEvents();
+        const bool writes = !switched || refilled;
+        QVERIFY2(Calls().contains(QStringLiteral("SetNGOutputConfig")) == writes,
+                 writes ? "SetNGOutputConfig held back" : "SetNGOutputConfig reached Count_Parts");
+        QVERIFY2(stayed == writes, writes ? "the failure prompt closed as it was shown again"
+                                          : "the failure prompt of Bottle_Cap came back over Count_Parts");
+        QCOMPARE(LoadedScheme(), switched ? QStringLiteral("Count_Parts") : QStringLiteral("Bottle_Cap"));
+        if (writes) {
+            QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY(!m_camera->IsSchemeModified());
+            QVERIFY2(Boxes().size() <= 1 && Boxes().filter(kHeldBack).size() == Boxes().size(),
+                     qPrintable(Boxes().join(QLatin1Char('\n'))));
+        }
+    }
+
+    // The branch condition hides itself for its position correction and comes back with what it
+    // showed once that ends. The camera switches to Count_Parts by its inputs meanwhile, which
+    // closes the position correction: the branch condition closes as it comes back, before the
+    // main window shows Count_Parts, and a name typed into it anyway reaches nothing.
+    void branchConditionBackAfterTheSwitch()
+    {
+        QVERIFY(Open());
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        const QList<ToolBranchItemWidget*> cards = wizard->ToolsPage()->List()->findChildren<ToolBranchItemWidget*>();
+        QVERIFY(cards.size() == 1 && cards.first()->RootWidget() != nullptr);
+        const int branch = cards.first()->GetToolID();
+        const int hints = TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg"));
+        bool correctionClosed = false;
+        int shown = 0;
+        bool stayed = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* dialog = qobject_cast<BranchCtrConditionEditWindow*>(w);
+            if (dialog == nullptr)
+                return 0;
+            ++shown;
+            if (!dialog->FixtureCheck()->isChecked())
+                QTest::mouseClick(dialog->FixtureCheck(), Qt::LeftButton);
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* correction) {
+                if (qobject_cast<BranchPosCorrectionWidget*>(correction) == nullptr)
+                    return 0;
+                YdSimWorld::Instance().ClearCallLog(kSerial);
+                YdSimWorld::Instance().SetInputLevels(kSerial, 0x2);
+                correctionClosed =
+                    QXK_WAIT_FOR(!correction->isVisible(), "the position correction of Bottle_Cap closed", 30000);
+                return 0;
+            });
+            // back once the position correction ended, as the branch card shows it
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* again) {
+                auto* d = qobject_cast<BranchCtrConditionEditWindow*>(again);
+                if (d == nullptr)
+                    return 0;
+                ++shown;
+                QCoreApplication::processEvents();
+                stayed = d->isVisible();
+                d->NameEdit()->setFocus();
+                QTest::keyClicks(d->NameEdit(), QStringLiteral("Cap branch"));
+                QTest::keyClick(d->NameEdit(), Qt::Key_Return);
+                QCoreApplication::processEvents();
+                return 0;
+            });
+            QTest::mouseClick(dialog->FixtureEditButton(), Qt::LeftButton);
+            return 0;
+        });
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(cards.first()->RootWidget()->EditButton(), Qt::LeftButton);
+        QVERIFY(correctionClosed);
+        QVERIFY(QXK_WAIT_FOR(TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg")) > hints
+                                 && m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
+                             "the camera's switch by its inputs shown by the window", 30000));
+        QCOMPARE(shown, 2);
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QVERIFY2(!stayed, "the branch condition of Bottle_Cap came back over Count_Parts");
+        QVERIFY2(!Calls().contains(QStringLiteral("SetModuleCustomName")), "SetModuleCustomName reached Count_Parts");
+        QVERIFY(m_camera->GetModuleInfo(branch).strReserved != QLatin1String("Cap branch"));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().filter(kHeldBack).size() == Boxes().size(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // Project Management, kept by the main window, lists the camera's projects anew each time it is
+    // shown: after a switch while it was hidden (by the camera's inputs, or the user's own in it)
+    // it writes as a window opened then does. The loaded project, changed, is saved before its
+    // copy.
+    void projectManagementShownAgainAfterTheSwitch_data()
+    {
+        QTest::addColumn<bool>("byInputs");
+        QTest::newRow("switch by the camera's inputs") << true;
+        QTest::newRow("the user's own switch in it") << false;
+    }
+    void projectManagementShownAgainAfterTheSwitch()
+    {
+        QFETCH(bool, byInputs);
+        QVERIFY(Open());
+        const QString loaded = QStringLiteral("Count_Parts");
+        QVERIFY(InManager([&](SchemeManagerWidget* manager) {
+            if (byInputs)
+                return;
+            // on without saving
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                QTest::mouseClick(w->cCustomButtons().at(1), Qt::LeftButton);
+                return -1;
+            });
+            ProgressAnswer::Push();
+            QTest::mouseClick(CardButton(manager, loaded, "switch"), Qt::LeftButton);
+            QXK_WAIT_FOR(!manager->isVisible() && m_window->CurrentSchemeName() == loaded,
+                         "Project Management's own switch shown", 30000);
+        }));
+        if (byInputs)
+            QVERIFY(SwitchByInputs());
+        QCOMPARE(m_window->CurrentSchemeName(), loaded);
+        QVERIFY(m_camera->SetSchemeModified(true));
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        TVNCustomTest::ClearMessages();
+        bool stayed = false;
+        QVERIFY(InManager([&](SchemeManagerWidget* manager) {
+            stayed = manager->isVisible();
+            // save first, then the proposed name for the copy
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                QTest::mouseClick(w->cCustomButtons().at(2), Qt::LeftButton);
+                return -1;
+            });
+            ProgressAnswer::Push();
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* w) {
+                if (auto* copy = qobject_cast<SchemeNameDialog*>(w))
+                    copy->cOnOKClicked();
+                return -1;
+            });
+            ProgressAnswer::Push();
+            QTest::mouseClick(CardButton(manager, loaded, "copy"), Qt::LeftButton);
+        }));
+        QVERIFY2(stayed, "Project Management closed as it was shown again");
+        QVERIFY2(Calls().contains(QStringLiteral("SaveScheme")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QVERIFY(StoredSchemes().contains(QStringLiteral("Count_Parts_Copy")));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // The edit page's rename field with a name typed: the switch ends the typing, which renames
