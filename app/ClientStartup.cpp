@@ -313,11 +313,12 @@ void ClientStartup::EndAfterDisplayLoss(int status)
 void ClientStartup::WatchEnding()
 {
     SysPort::StopSignals::Install();
-    // The launcher that started this client without a display passes each stop on once (it drops
-    // a program's repeats itself): each of its signals counts, a second Ctrl+C there too.
+    // The launcher that started this client without a display passes on each stop it receives,
+    // with its sender: the same stop said twice there is one stop here too, a second Ctrl+C there
+    // a second stop.
     const qint64 launcher = qEnvironmentVariableIntValue("QXK_LAUNCHER_PID");
     if (launcher > 0 && launcher == qint64(::getppid()))
-        SysPort::StopSignals::TrustSender(launcher);
+        SysPort::StopSignals::TakeRelayedFrom(launcher);
     SayEndOnTerminal();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::StopSignals::WatchDisplay();

@@ -14,7 +14,7 @@ export WKTAppPlugin="$BIN/wkt"
 # The cameras make it themselves, through trusted folders only (another user's link on the way
 # is not followed): nothing is made here.
 export YDSIM_DATA="${YDSIM_DATA:-$HOME/.local/share/QX-Kavrin/simulated-cameras}"
-# Set below for the client this script starts and waits for; never one from outside.
+# Set by the relay below for the client it starts and waits for; never one from outside.
 unset QXK_LAUNCHER_PID
 # A display named on the command line (-display :N, as Qt takes it) is the one the client goes to.
 namedDisplay=
@@ -27,21 +27,29 @@ fi
 
 # No display: the client runs on a virtual one of its own, which ends after it. Xvfb picks a
 # free display number and writes it to fd 3 once it accepts clients. It runs in a session of
-# its own: Ctrl+C in this terminal goes to the client and this script only, so the client ends
-# in order on a display that is still there.
+# its own: Ctrl+C in this terminal goes to the launcher only, which passes it on, so the client
+# ends in order on a display that is still there.
 if ! command -v Xvfb >/dev/null; then
   echo "No display found and Xvfb is missing (scripts/install-deps.sh installs it)." >&2
   exit 1
 fi
+# The waiting part, built with the client: it tells the client who sent each stop, which this
+# script cannot.
+relay="$BIN/QX-Kavrin-relay"
+if [ ! -x "$relay" ]; then
+  echo "No display found and $relay is missing (scripts/build.sh client builds it)." >&2
+  exit 1
+fi
 numberFile="$(mktemp)"
-# It ends with this script, however this script ends (a KILL included): the client then loses its
-# display and ends too, writing its settings and freeing its folders for the next start.
+# It ends with the launcher, however the launcher ends (a KILL included): the client then loses
+# its display and ends too, writing its settings and freeing its folders for the next start.
 setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
 xvfb=$!
 # Whether a process this script started still runs (or has ended and awaits its status): asked
 # without a kill, which for a process gone writes "No such process" (into /dev/null here, but
 # written all the same).
 running() { [ -e "/proc/$1" ]; }
+# Until the relay takes the display over.
 endDisplay() {
   rm -f "$numberFile"
   running "$xvfb" || return 0
@@ -54,18 +62,12 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 number="$(tr -dc 0-9 <"$numberFile")"
+rm -f "$numberFile"
 if [ -z "$number" ]; then
   echo "No display found, and Xvfb did not start." >&2
   exit 1
 fi
 export DISPLAY=":$number"
-# In a session of its own: Ctrl+C in this terminal reaches this script only, which passes each
-# stop on once as a TERM (the client takes each of this script's signals for a stop of its own: a
-# second one ends it at once). Started from this script's background, setsid and setpriv run in
-# place: $! is the client. A HUP ends it when this script is gone without passing a stop on (a
-# KILL).
-QXK_LAUNCHER_PID=$$ setsid setpriv --pdeathsig HUP "$BIN/QX-Kavrin" "$@" &
-client=$!
 if command -v import >/dev/null; then
   # The command alone on its line, so that the line pasted whole runs just that.
   seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png
@@ -90,40 +92,17 @@ else
            DISPLAY=$DISPLAY import -window root /tmp/screen.png
            (the first adds ImageMagick), or a VNC server on $DISPLAY"
 fi
-{ cat <<EOT
-No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
+# Said by the relay once the client runs, its process id between the two parts.
+noticeBefore="No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
   See it:  $seeIt
-  Stop it: Ctrl+C here, or kill $client (the client; the virtual display ends after it)
-EOT
-} || true
-# Ctrl+C, a TERM or a HUP (its terminal closed) to this script ends the client in order (it logs
-# the cameras out and writes its settings, and says on the terminal that it ends); the display
-# ends once the client has. A second stop ends the client at once. The client's exit status is
-# this script's: 3 when its end had to be cut short, 1 when its display went away (which it says).
-# A stop that comes once the client has ended (its terminal closed as it ends) has nothing to
-# pass on. The same TERM or HUP again within 0.3 s of its first is that stop passed on twice (as
-# `script` does), and passed on once; a Ctrl+C typed here is a key press of its own.
-lastStop=
-lastStopAt=0
-passStop() {
-  stopped=1
-  local now=${EPOCHREALTIME/[.,]/}
-  if [ "$1" != INT ] && [ "$1" = "$lastStop" ] && [ $((now - lastStopAt)) -lt 300000 ]; then
-    return 0
-  fi
-  lastStop=$1
-  lastStopAt=$now
-  if running "$client"; then kill "$client" 2>/dev/null || true; fi
-}
-trap 'passStop INT' INT
-trap 'passStop TERM' TERM
-trap 'passStop HUP' HUP
-status=0
-while :; do
-  stopped=0
-  if wait "$client"; then status=0; else status=$?; fi
-  # A stop signal ends the wait early, the client still ending: wait again. Once the client has
-  # ended, wait gives its status again at once.
-  [ "$stopped" -eq 1 ] || break
-done
-exit "$status"
+  Stop it: Ctrl+C here, or kill "
+noticeAfter=" (the client; the virtual display ends after it)
+"
+# The relay keeps this process: its id, its terminal, and the display as its child, which ends with
+# it (Xvfb's parent-death signal) and which it ends after the client. Ctrl+C, a TERM or a HUP (its
+# terminal closed) to it ends the client in order (it logs the cameras out and writes its settings,
+# and says on the terminal that it ends); a second stop ends the client at once. The client's exit
+# status is the launcher's: 3 when its end had to be cut short, 1 when its display went away (which
+# it says). A stop that comes once the client has ended has nothing to pass on. The client is in a
+# session of its own and ends by a HUP when the relay is gone without passing a stop on (a KILL).
+exec "$relay" "$xvfb" "$noticeBefore" "$noticeAfter" "$BIN/QX-Kavrin" "$@"

@@ -2,6 +2,7 @@
 
 #include "OwnFile.h"
 #include "PipeSignal.h"
+#include "StopSignalsRelay.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -108,42 +109,47 @@ std::atomic<int> g_lastNumber{0};
 std::atomic<int> g_lastCode{0};
 std::atomic<pid_t> g_lastSender{0};
 std::atomic<long long> g_lastAtMs{0};
-// A sender that drops repeats itself and passes each stop on once (the launcher): each of its
-// signals is a stop of its own.
-std::atomic<pid_t> g_trustedSender{0};
-
-long long monotonicMs()
-{
-    timespec now = {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
+// The launcher that started this process and passes each stop signal it receives on
+// (StopSignalsRelay): what its queued signals carry is what it received.
+std::atomic<pid_t> g_relay{0};
 
 // The same signal from the same sender as the first of the last burst, within
 // StopSignals::kRepeatMs of it: the same stop passed on again (as `script` passes its TERM on),
 // not a second one. A signal the kernel sends (a Ctrl+C typed in the terminal) is a key press of
 // its own, always.
-bool sameStopAgain(int signalNumber, const siginfo_t* info)
+bool sameStopAgain(int signalNumber, const StopSignalsRelay::Received& received)
 {
-    const long long now = monotonicMs();
-    const int code = info != nullptr ? info->si_code : 0;
-    const pid_t sender = info != nullptr ? info->si_pid : 0;
-    const bool own = code == SI_KERNEL || (code == SI_USER && sender != 0 && sender == g_trustedSender.load());
-    const bool again = !own && g_lastNumber.load() == signalNumber && g_lastCode.load() == code
-        && g_lastSender.load() == sender && now - g_lastAtMs.load() < StopSignals::kRepeatMs;
+    const bool again = received.code != SI_KERNEL && g_lastNumber.load() == signalNumber
+        && g_lastCode.load() == received.code && g_lastSender.load() == received.sender
+        && received.atMs - g_lastAtMs.load() < StopSignals::kRepeatMs;
     if (again)
         return true;
     g_lastNumber = signalNumber;
-    g_lastCode = code;
-    g_lastSender = sender;
-    g_lastAtMs = now;
+    g_lastCode = received.code;
+    g_lastSender = received.sender;
+    g_lastAtMs = received.atMs;
     return false;
+}
+
+// The signal as this process received it, or, passed on by the launcher, as the launcher did.
+StopSignalsRelay::Received receivedAs(const siginfo_t* info)
+{
+    StopSignalsRelay::Received received;
+    received.atMs = StopSignalsRelay::NowMs();
+    if (info == nullptr)
+        return received;
+    const pid_t relay = g_relay.load();
+    if (info->si_code == SI_QUEUE && relay != 0 && info->si_pid == relay)
+        return StopSignalsRelay::Unpack(info->si_value, received.atMs);
+    received.code = info->si_code;
+    received.sender = info->si_pid;
+    return received;
 }
 
 void onSignal(int signalNumber, siginfo_t* info, void*)
 {
     const int saved = errno;
-    if (sameStopAgain(signalNumber, info)) {
+    if (sameStopAgain(signalNumber, receivedAs(info))) {
         errno = saved;
         return;
     }
@@ -463,9 +469,9 @@ void StopSignals::NoteEndIn(const QString& path, const QByteArray& line)
     g_noteSet.store(true, std::memory_order_release);
 }
 
-void StopSignals::TrustSender(qint64 processId)
+void StopSignals::TakeRelayedFrom(qint64 processId)
 {
-    g_trustedSender = pid_t(processId);
+    g_relay = pid_t(processId);
 }
 
 void StopSignals::SetLine(Line line, const QByteArray& text)

@@ -53,9 +53,10 @@ public:
     enum Line { kEnding, kTimeRanOut, kSecondStop, kDisplayGone, kLineCount };
 
     static StopSignals* Install();
-    // Each signal of this process is a stop of its own: it drops repeats itself and passes each
-    // stop on once (the launcher the program runs under).
-    static void TrustSender(qint64 processId);
+    // The launcher the program runs under passes each stop signal it receives on, queued with
+    // what it received (StopSignalsRelay): such a signal from this process is judged as the
+    // signal the launcher received, its sender and its time, as if it had come here.
+    static void TakeRelayedFrom(qint64 processId);
     // The line's text (under 250 bytes, no newline); the first call for a line counts.
     static void SetLine(Line line, const QByteArray& text);
     // Says the line now, unless it was said before (any thread).

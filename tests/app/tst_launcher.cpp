@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@
 namespace {
 
 enum class Way { CtrlC, CtrlCTwice, KillClient, KillLauncher, HupClient, HupLauncher, DisplayGone, CloseWindow,
-                 PipeClient, PipeLauncher };
+                 PipeClient, PipeLauncher, IntTwiceOneSender, IntTwoSenders, TermTwiceOneSender };
 
 // The client's lines on the terminal about its end.
 const char kEndingLine[] = "QX-Kavrin is ending: it logs the cameras out and writes its settings, within 10 s. "
@@ -27,10 +28,34 @@ const char kEndingLine[] = "QX-Kavrin is ending: it logs the cameras out and wri
 const char kSecondStopLine[] = "QX-Kavrin: the end was cut short by a second stop (exit status 3).";
 const char kTimeRanOutLine[] = "QX-Kavrin: the end was cut short: its time ran out (exit status 3).";
 
+// The launcher as a terminal runs it: the leader of a session of its own, whose controlling
+// terminal (and standard input) is a pseudo-terminal of the test's, so that a Ctrl+C typed there
+// comes from the kernel to its foreground process group, the launcher.
+class InTerminal : public QProcess
+{
+public:
+    QByteArray terminalName;   // none: a process as QProcess starts it
+
+protected:
+    void setupChildProcess() override
+    {
+        if (terminalName.isEmpty())
+            return;
+        ::setsid();
+        // A session leader without a terminal takes the first it opens for its own.
+        const int fd = ::open(terminalName.constData(), O_RDWR);
+        if (fd > STDIN_FILENO) {
+            ::dup2(fd, STDIN_FILENO);
+            ::close(fd);
+        }
+    }
+};
+
 struct Run
 {
     QTemporaryDir dir;
-    QProcess launcher;
+    InTerminal launcher;
+    int terminal = -1;   // the pseudo-terminal's side the test types into
     QByteArray out;
     QByteArray err;
     qint64 clientPid = 0;
@@ -52,7 +77,22 @@ struct Run
                 ::kill(pid_t(pid), SIGKILL);
         if (launcher.state() != QProcess::NotRunning)
             launcher.waitForFinished(10000);
+        if (terminal >= 0)
+            ::close(terminal);
     }
+
+    // The launcher's terminal, opened for it; false when there is none to be had.
+    bool openTerminal()
+    {
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+            return false;
+        const char* name = ::ptsname(terminal);
+        launcher.terminalName = name != nullptr ? QByteArray(name) : QByteArray();
+        return !launcher.terminalName.isEmpty();
+    }
+    // A key typed in the launcher's terminal.
+    bool type(const char* key) { return ::write(terminal, key, ::strlen(key)) == ssize_t(::strlen(key)); }
 
     QString dataDir() const { return dir.path() + QStringLiteral("/data"); }
     QString readyShot() const { return dir.path() + QStringLiteral("/up.png"); }
@@ -267,7 +307,7 @@ class tst_Launcher : public QObject
     Q_OBJECT
 
 private:
-    // Starts the launcher in a process group of its own (as a terminal runs a command) with
+    // Starts the launcher in a terminal of its own (as a user runs it from one) with
     // its own home and data, and waits until the client shows its first window.
     static bool start(Run& run, const QStringList& missingTools = {}, const QString& extraTools = QString(),
                       const QStringList& extraEnvironment = {})
@@ -292,7 +332,9 @@ private:
             env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         QDir().mkpath(run.dir.path() + QStringLiteral("/home"));
         run.launcher.setProcessEnvironment(env);
-        run.launcher.start(QStringLiteral("setsid"), {launcherPath()});
+        if (!run.openTerminal())
+            return false;
+        run.launcher.start(launcherPath(), QStringList());
         if (!run.launcher.waitForStarted(30000))
             return false;
         static const QRegularExpression stopLine(QStringLiteral("kill (\\d+) "));
@@ -485,21 +527,44 @@ private:
 
     static void end(Run& run, Way way)
     {
+        const pid_t launcher = pid_t(run.launcher.processId());
+        // Until the client has said that it ends: it has taken the first stop.
+        auto saidItEnds = [&run] {
+            return QTest::qWaitFor(
+                [&run] {
+                    run.launcher.waitForReadyRead(20);
+                    run.read();
+                    return run.err.contains(kEndingLine);
+                },
+                30000);
+        };
         switch (way) {
         case Way::CtrlC: // the terminal sends INT to its foreground process group
-            ::kill(-pid_t(run.launcher.processId()), SIGINT);
+            QVERIFY(run.type("\x03"));
             break;
         case Way::CtrlCTwice: // a second one as soon as the first has been answered
-            ::kill(-pid_t(run.launcher.processId()), SIGINT);
-            QVERIFY2(QTest::qWaitFor(
-                         [&run] {
-                             run.launcher.waitForReadyRead(20);
-                             run.read();
-                             return run.err.contains(kEndingLine);
-                         },
-                         30000),
-                     "the client said that it ends");
-            ::kill(-pid_t(run.launcher.processId()), SIGINT);
+            QVERIFY(run.type("\x03"));
+            QVERIFY2(saidItEnds(), "the client said that it ends");
+            QVERIFY(run.type("\x03"));
+            break;
+        // A program that passes a stop on twice (`script` passes its TERM on twice, 22 ms apart),
+        // or says an INT twice: one stop. The time between the two is what the rows are about.
+        case Way::IntTwiceOneSender:
+            ::kill(launcher, SIGINT);
+            QThread::msleep(100);
+            ::kill(launcher, SIGINT);
+            break;
+        case Way::TermTwiceOneSender:
+            ::kill(launcher, SIGTERM);
+            QThread::msleep(22);
+            ::kill(launcher, SIGTERM);
+            break;
+        case Way::IntTwoSenders: // this test, then another program
+            ::kill(launcher, SIGINT);
+            QVERIFY2(saidItEnds(), "the client said that it ends");
+            QCOMPARE(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -s INT \"$0\""),
+                                                              QString::number(launcher)}),
+                     0);
             break;
         case Way::KillClient:
             ::kill(pid_t(run.clientPid), SIGTERM);
@@ -575,6 +640,11 @@ private slots:
         QTest::newRow("the display goes away, logged in") << int(Way::DisplayGone) << true << 1 << QString();
         QTest::newRow("a broken pipe, then kill of the client") << int(Way::PipeClient) << true << 0 << QString();
         QTest::newRow("a broken pipe, then kill of the launcher") << int(Way::PipeLauncher) << false << 0 << QString();
+        // The same stop from one program, said twice within 0.3 s: the client ends in order (its
+        // cameras logged out). From two programs, the second cuts the end short.
+        QTest::newRow("INT twice from one program, logged in") << int(Way::IntTwiceOneSender) << true << 0 << QString();
+        QTest::newRow("TERM passed on twice by one program") << int(Way::TermTwiceOneSender) << false << 0 << QString();
+        QTest::newRow("INT from two programs") << int(Way::IntTwoSenders) << true << 3 << QStringLiteral("Logout");
     }
     void endsWithoutCrash()
     {
@@ -622,6 +692,7 @@ private slots:
         case Way::CloseWindow:
             break;
         case Way::CtrlCTwice:
+        case Way::IntTwoSenders:
             expected << QString::fromLatin1(kEndingLine) << QString::fromLatin1(kSecondStopLine);
             break;
         default:

@@ -5,7 +5,7 @@ execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t commands client
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "ninja cannot list the commands of the client target")
 endif()
-foreach(_needed "bin/QX-Kavrin " "libYdControl.so" "libWKTPlugin.so" "Client.rcc" "Client_zh_CN.qm"
+foreach(_needed "bin/QX-Kavrin " "bin/QX-Kavrin-relay" "libYdControl.so" "libWKTPlugin.so" "Client.rcc" "Client_zh_CN.qm"
                 "ydparseuixml_zh.qm" "ydtoolbox_zh.qm" "ydcamsetting_zh.qm" "ydbaseimagesetting_zh.qm" "ydiosetting_zh.qm")
   string(FIND "${_commands}" "${_needed}" _at)
   if(_at EQUAL -1)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "StopSignals.h"
+#include "StopSignalsRelay.h"
 
 #include <csignal>
 #include <poll.h>
@@ -229,7 +230,10 @@ private slots:
     // 22 ms apart) is one stop; another signal, another sender, or the same one said again once
     // a person could have seen the first (a second Ctrl+C) is a second one. Steps: a signal this
     // process raises (its handler runs before raise returns), "other:" a signal sent by another
-    // process, "later" a wait until a repeat no longer counts as the same stop.
+    // process, "later" a wait until a repeat no longer counts as the same stop. The launcher (this
+    // process stands in for it) passes on what it received, judged as if it had come here:
+    // "via:<signal>:<sender>[:<ms>]" from program A or B, or typed in its terminal (from the
+    // kernel), received by the launcher now or <ms> after a moment a second before the row began.
     void takesAStopSaidAgainOnce_data()
     {
         QTest::addColumn<QStringList>("steps");
@@ -250,6 +254,24 @@ private slots:
         // does not stretch, the last is a second stop.
         QTest::newRow("INT every two thirds of the repeat time")
             << QStringList{"INT", "soon", "INT", "soon", "INT"} << QList<int>{SIGINT, SIGINT};
+        // Passed on by the launcher: the same rules for what it received.
+        QTest::newRow("INT twice from one program, passed on")
+            << QStringList{"via:INT:A", "via:INT:A"} << QList<int>{SIGINT};
+        QTest::newRow("TERM passed on twice by one program, passed on")
+            << QStringList{"via:TERM:A", "via:TERM:A"} << QList<int>{SIGTERM};
+        QTest::newRow("INT from two programs, passed on")
+            << QStringList{"via:INT:A", "via:INT:B"} << QList<int>{SIGINT, SIGINT};
+        QTest::newRow("Ctrl+C typed twice, passed on")
+            << QStringList{"via:INT:typed", "via:INT:typed"} << QList<int>{SIGINT, SIGINT};
+        QTest::newRow("INT, then HUP from one program, passed on")
+            << QStringList{"via:INT:A", "via:HUP:A"} << QList<int>{SIGINT, SIGHUP};
+        QTest::newRow("INT from one program, passed on again later")
+            << QStringList{"via:INT:A", "later", "via:INT:A"} << QList<int>{SIGINT, SIGINT};
+        // When the launcher received them counts, not when they came here.
+        QTest::newRow("INT twice from one program 0.1 s apart, the second passed on late")
+            << QStringList{"via:INT:A:0", "later", "via:INT:A:100"} << QList<int>{SIGINT};
+        QTest::newRow("INT twice from one program 0.5 s apart, passed on at once")
+            << QStringList{"via:INT:A:0", "via:INT:A:500"} << QList<int>{SIGINT, SIGINT};
     }
     void takesAStopSaidAgainOnce()
     {
@@ -257,7 +279,10 @@ private slots:
         QFETCH(QList<int>, stops);
         SysPort::StopSignals* stop = SysPort::StopSignals::Install();
         QVERIFY(stop != nullptr);
+        SysPort::StopSignals::TakeRelayedFrom(::getpid());
         QSignalSpy spy(stop, &SysPort::StopSignals::SigStop);
+        // The moment the launcher's times count from: past, as every time it passes on.
+        const long long viaFromMs = StopSignalsRelay::NowMs() - 1000;
         auto waitPastRepeat = [this] {
             while (m_lastSignal.isValid() && !m_lastSignal.hasExpired(SysPort::StopSignals::kRepeatMs + 50))
                 QTest::qWait(20);
@@ -275,7 +300,18 @@ private slots:
                 QThread::msleep(SysPort::StopSignals::kRepeatMs * 2 / 3);
                 continue;
             }
-            if (step.startsWith(QLatin1String("other:"))) {
+            if (step.startsWith(QLatin1String("via:"))) {
+                const QStringList parts = step.split(QLatin1Char(':'));
+                last = parts.at(1);
+                StopSignalsRelay::Received received;
+                received.code = parts.at(2) == QLatin1String("typed") ? SI_KERNEL : SI_USER;
+                // Ids no process here has.
+                received.sender = parts.at(2) == QLatin1String("typed") ? 0 : parts.at(2) == QLatin1String("A") ? 4000001 : 4000002;
+                received.atMs = parts.size() > 3 ? viaFromMs + parts.at(3).toInt() : StopSignalsRelay::NowMs();
+                // Sent by the main thread to its own process: the main thread takes it before
+                // sigqueue returns.
+                QCOMPARE(::sigqueue(::getpid(), SignalNamed(last), StopSignalsRelay::Pack(received)), 0);
+            } else if (step.startsWith(QLatin1String("other:"))) {
                 last = step.mid(6);
                 const int before = spy.count();
                 QCOMPARE(QProcess::execute(QStringLiteral("sh"),
