@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QListWidget>
@@ -13,20 +14,26 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QThread>
 
 #include "BranchCtrConditionEditWindow.h"
 #include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
+#include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "IOSettings.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
+#include "OutputBaseWidget.h"
+#include "OutputMainWidget.h"
+#include "OutputParamWidget.h"
 #include "SchemeEditWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomMessageBox.h"
+#include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
 #include "ToolApplicateWidget.h"
@@ -127,6 +134,38 @@ class tst_WritesAfterSwitch : public QObject
             if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
                 return w;
         return nullptr;
+    }
+    // The edit page on its Output step, as read from the scheme loaded now, with the custom logic,
+    // Save Image and Tool Results on.
+    OutputMainWidget* OpenOutputStep()
+    {
+        bool on = true;
+        if (!m_camera->SetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), 3)
+            || !m_camera->SetModuleBoolParam(QStringLiteral("saveimage"), QStringLiteral("saveimage_enable"), &on)
+            || !m_camera->SetModuleBoolParam(QStringLiteral("format"), QStringLiteral("FormatEnable"), &on)
+            || !m_camera->SetSchemeModified(false))
+            return nullptr;
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
+        auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
+        return page != nullptr && wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
+    }
+    // The Save Image page's format list.
+    static QComboBox* FormatList(OutputBaseWidget* editor)
+    {
+        auto* saveImage = qobject_cast<OutputParamWidget*>(editor);
+        if (saveImage == nullptr || saveImage->ParamPage() == nullptr)
+            return nullptr;
+        for (QComboBox* list : saveImage->ParamPage()->findChildren<QComboBox*>())
+            if (list->findText(QStringLiteral("BMP")) >= 0 && list->findText(QStringLiteral("PNG")) >= 0)
+                return list;
+        return nullptr;
+    }
+    // A format other than the one shown, picked with the keyboard.
+    static void PickFormat(QComboBox* list)
+    {
+        QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
     }
     YdToolBox::BaseToolInfo Branch() const
     {
@@ -268,6 +307,131 @@ private slots:
         QVERIFY2(Boxes().size() <= 1 && Boxes().filter(kHeldBack).size() == Boxes().size(),
                  qPrintable(Boxes().join(QLatin1Char('\n'))));
         delete shown.data();
+    }
+
+    // The Output step and the editors it lays over the wizard inside the main window, filled for
+    // Bottle_Cap. What still reaches them once the camera switched to Count_Parts, before the
+    // window shows the switch or after showing it hid them (a format picked, an OK, an enable
+    // clicked), writes nothing into Count_Parts and leaves it unchanged; the gate's box alone says
+    // why.
+    void outputStepOfTheOldScheme_data()
+    {
+        QTest::addColumn<QString>("part");   // an editor's module, or "step" for the step's page
+        QTest::addColumn<bool>("shown");     // acted on once the window showed the switch
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("Save Image, a format picked before the switch is shown")
+            << "saveimage" << false << QStringList{"SetEnumValue"};
+        QTest::newRow("Save Image, a format picked after the switch hid it")
+            << "saveimage" << true << QStringList{"SetEnumValue"};
+        QTest::newRow("custom logic, a type and OK after the switch hid it")
+            << "logic" << true << QStringList{"SetCustomLogicConfig", "SetSchemeModified"};
+        QTest::newRow("the step's Tool Results switched off after the switch hid it")
+            << "step" << true << QStringList{"SetModuleBoolParam"};
+    }
+    void outputStepOfTheOldScheme()
+    {
+        QFETCH(QString, part);
+        QFETCH(bool, shown);
+        QFETCH(QStringList, writes);
+        QVERIFY(Open());
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        TVNCustomTest::ClearMessages();
+        std::function<void()> act;
+        QPointer<OutputBaseWidget> opened;
+        bool switched = false;
+        QStringList calls;
+        const auto SwitchAndAct = [&] {
+            if (shown) {
+                switched = SwitchByInputs();
+                YdSimWorld::Instance().ClearCallLog(kSerial);
+            } else {
+                switched = SwitchByInputs([&] {
+                    YdSimWorld::Instance().ClearCallLog(kSerial);
+                    act();
+                    calls = Calls();
+                });
+            }
+            if (shown && switched) {
+                QVERIFY(QXK_WAIT_FOR(opened.isNull() || !opened->isVisible(), "the editor of Bottle_Cap gone", 30000));
+                QVERIFY(!page->isVisible());
+                act();
+                calls = Calls();
+            }
+        };
+        if (part == QLatin1String("step")) {
+            act = [page] { QTest::mouseClick(page->ToolResultsCheck(), Qt::LeftButton); };
+            SwitchAndAct();
+        } else {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                opened = qobject_cast<OutputBaseWidget*>(w);
+                if (opened == nullptr)
+                    return 0;
+                QPointer<OutputBaseWidget> editor = opened;
+                if (part == QLatin1String("saveimage")) {
+                    QPointer<QComboBox> formats = FormatList(editor);
+                    if (formats == nullptr)
+                        return 0;
+                    act = [formats] {
+                        if (formats)
+                            PickFormat(formats);
+                    };
+                } else {
+                    act = [editor] {
+                        auto* logic = qobject_cast<CustomLogicSettingWidget*>(editor.data());
+                        if (logic == nullptr)
+                            return;
+                        QTest::mouseClick(logic->TypeButton(4), Qt::LeftButton);
+                        QTest::mouseClick(logic->OkButton(), Qt::LeftButton);
+                    };
+                }
+                SwitchAndAct();
+                return 0;
+            });
+            QTest::mouseClick(part == QLatin1String("logic") ? page->LogicEdit() : page->SaveImageEdit(), Qt::LeftButton);
+            QVERIFY2(opened != nullptr || !act, "the module's editor opened");
+            QVERIFY(act);
+        }
+        QVERIFY(switched);
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        for (const QString& write : writes)
+            QVERIFY2(!calls.contains(write), qPrintable(write + QStringLiteral(" reached Count_Parts: ") + calls.join(' ')));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().filter(kHeldBack).size() == Boxes().size(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        if (shown)
+            QVERIFY2(Boxes().size() == 1, qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // Once the window showed Count_Parts, the Output step and its editors opened again are filled
+    // for it and write into it.
+    void outputStepFilledAgainWrites()
+    {
+        QVERIFY(Open());
+        QVERIFY(OpenOutputStep() != nullptr);
+        QVERIFY(SwitchByInputs());
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        QTest::mouseClick(page->ToolResultsCheck(), Qt::LeftButton);
+        QVERIFY2(Calls().contains(QStringLiteral("SetModuleBoolParam")), qPrintable(Calls().join(' ')));
+        bool picked = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* editor = qobject_cast<OutputBaseWidget*>(w);
+            QComboBox* formats = editor != nullptr ? FormatList(editor) : nullptr;
+            if (formats == nullptr)
+                return 0;
+            PickFormat(formats);
+            picked = true;
+            QTest::mouseClick(editor->CloseButton(), Qt::LeftButton);
+            return 0;
+        });
+        QTest::mouseClick(page->SaveImageEdit(), Qt::LeftButton);
+        QVERIFY(picked);
+        QVERIFY2(Calls().contains(QStringLiteral("SetEnumValue")), qPrintable(Calls().join(' ')));
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // The edit page's rename field with a name typed: the switch ends the typing, which renames
