@@ -18,6 +18,7 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -211,6 +212,9 @@ void ToolItemListWidget::UpdateToolList(bool forceRunPageReset)
         return;
     const QList<YdToolBox::BaseToolInfo> tools = box->GetToolList(1);
     const int current = YdUtilInteface::GetCurrentModuleID();
+    // The cards are the scheme's loaded now: a drop or a card's action once the camera switched
+    // is for no other.
+    YdWindowTickets::MarkSchemePart(this);
     for (int r = 0; r < count(); ++r)
         DetachCard(item(r));
     clear();

@@ -179,6 +179,10 @@ bool IsUserEvent(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    // a drag the user ends (a card dropped) acts on what the window showed when it began
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
         return true;
     default:
         return false;

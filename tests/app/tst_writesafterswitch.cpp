@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -309,12 +310,12 @@ private slots:
         delete shown.data();
     }
 
-    // The Output step and the editors it lays over the wizard inside the main window, filled for
-    // Bottle_Cap. What still reaches them once the camera switched to Count_Parts, before the
-    // window shows the switch or after showing it hid them (a format picked, an OK, an enable
-    // clicked), writes nothing into Count_Parts and leaves it unchanged; the gate's box alone says
-    // why.
-    void outputStepOfTheOldScheme_data()
+    // The edit page's steps and the editors the Output step lays over the wizard inside the main
+    // window, filled for Bottle_Cap. What still reaches them once the camera switched to
+    // Count_Parts, before the window shows the switch or after showing it hid them (a format
+    // picked, an OK, an enable clicked, a tool card dropped), writes nothing into Count_Parts and
+    // leaves it unchanged; the gate's box alone says why.
+    void editPageOfTheOldScheme_data()
     {
         QTest::addColumn<QString>("part");   // an editor's module, or "step" for the step's page
         QTest::addColumn<bool>("shown");     // acted on once the window showed the switch
@@ -327,19 +328,34 @@ private slots:
             << "logic" << true << QStringList{"SetCustomLogicConfig", "SetSchemeModified"};
         QTest::newRow("the step's Tool Results switched off after the switch hid it")
             << "step" << true << QStringList{"SetModuleBoolParam"};
+        QTest::newRow("tools step, a card dropped before the switch is shown")
+            << "tools" << false << QStringList{"SetIntValue", "ExecuteCommand"};
+        QTest::newRow("tools step, a card dropped after the switch hid it")
+            << "tools" << true << QStringList{"SetIntValue", "ExecuteCommand"};
     }
-    void outputStepOfTheOldScheme()
+    void editPageOfTheOldScheme()
     {
         QFETCH(QString, part);
         QFETCH(bool, shown);
         QFETCH(QStringList, writes);
         QVERIFY(Open());
-        OutputMainWidget* page = OpenOutputStep();
-        QVERIFY(page != nullptr);
+        QVERIFY(m_camera->SetSchemeModified(false));
+        const bool tools = part == QLatin1String("tools");
+        OutputMainWidget* page = tools ? nullptr : OpenOutputStep();
+        QVERIFY(tools || page != nullptr);
+        QPointer<ToolItemListWidget> list;
+        if (tools) {
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+            list = wizard->ToolsPage()->List();
+            QVERIFY(list->isVisible() && list->count() >= 3);
+        }
         TVNCustomTest::ClearMessages();
         std::function<void()> act;
         QPointer<OutputBaseWidget> opened;
         bool switched = false;
+        QString showing; // what the window showed as the user acted before it showed the switch
         QStringList calls;
         const auto SwitchAndAct = [&] {
             if (shown) {
@@ -348,19 +364,35 @@ private slots:
             } else {
                 switched = SwitchByInputs([&] {
                     YdSimWorld::Instance().ClearCallLog(kSerial);
+                    showing = m_window->CurrentSchemeName();
                     act();
                     calls = Calls();
                 });
             }
             if (shown && switched) {
                 QVERIFY(QXK_WAIT_FOR(opened.isNull() || !opened->isVisible(), "the editor of Bottle_Cap gone", 30000));
-                QVERIFY(!page->isVisible());
+                QVERIFY(tools || !page->isVisible());
                 act();
                 calls = Calls();
             }
         };
         if (part == QLatin1String("step")) {
             act = [page] { QTest::mouseClick(page->ToolResultsCheck(), Qt::LeftButton); };
+            SwitchAndAct();
+        } else if (tools) {
+            // the first card dragged onto the third
+            act = [list] {
+                if (list == nullptr)
+                    return;
+                list->setCurrentRow(0);
+                const QPoint at = list->visualItemRect(list->item(2)).center();
+                QMimeData data;
+                data.setData(QLatin1String(ToolItemListWidget::kDragFormat), QByteArray(8, '\0'));
+                QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(list->viewport(), &enter);
+                QCoreApplication::sendEvent(list->viewport(), &drop);
+            };
             SwitchAndAct();
         } else {
             TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
@@ -393,6 +425,8 @@ private slots:
             QVERIFY(act);
         }
         QVERIFY(switched);
+        if (!shown)
+            QCOMPARE(showing, QStringLiteral("Bottle_Cap"));
         QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
         for (const QString& write : writes)
             QVERIFY2(!calls.contains(write), qPrintable(write + QStringLiteral(" reached Count_Parts: ") + calls.join(' ')));
