@@ -30,6 +30,10 @@
 #include "OutputMainWidget.h"
 #include "OutputParamWidget.h"
 #include "SchemeEditWidget.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeListWidget.h"
+#include "SchemeManagerWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
@@ -54,6 +58,7 @@
 #include "helpers/ClientTestMain.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
 
 namespace {
@@ -151,6 +156,18 @@ class tst_WritesAfterSwitch : public QObject
         QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
         auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
         return page != nullptr && wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
+    }
+    // The first tool card dragged onto the card in `row` of the tools step.
+    static void DropFirstCardOn(ToolItemListWidget* list, int row)
+    {
+        list->setCurrentRow(0);
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QMimeData data;
+        data.setData(QLatin1String(ToolItemListWidget::kDragFormat), QByteArray(8, '\0'));
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
     }
     // The Save Image page's format list.
     static QComboBox* FormatList(OutputBaseWidget* editor)
@@ -382,16 +399,8 @@ private slots:
         } else if (tools) {
             // the first card dragged onto the third
             act = [list] {
-                if (list == nullptr)
-                    return;
-                list->setCurrentRow(0);
-                const QPoint at = list->visualItemRect(list->item(2)).center();
-                QMimeData data;
-                data.setData(QLatin1String(ToolItemListWidget::kDragFormat), QByteArray(8, '\0'));
-                QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(list->viewport(), &enter);
-                QCoreApplication::sendEvent(list->viewport(), &drop);
+                if (list != nullptr)
+                    DropFirstCardOn(list, 2);
             };
             SwitchAndAct();
         } else {
@@ -437,13 +446,59 @@ private slots:
             QVERIFY2(Boxes().size() == 1, qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
-    // Once the window showed Count_Parts, the Output step and its editors opened again are filled
-    // for it and write into it.
-    void outputStepFilledAgainWrites()
+    // The Project button, a switch to `scheme` on its card, Switch Project in the question.
+    bool SwitchInManager(const QString& scheme)
     {
+        bool ran = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+            if (manager == nullptr
+                || !QXK_WAIT_FOR(manager->GetSchemeNameList().contains(scheme) && !manager->RefreshThread()->IsBusy(),
+                                 "the scheme manager listing " + scheme, 15000))
+                return 0;
+            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
+            auto* button = card != nullptr ? card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")) : nullptr;
+            if (button == nullptr)
+                return 0;
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
+                QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton); // Switch Project
+                return -1;
+            });
+            ProgressAnswer::Push();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ran = true;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        return ran && QXK_WAIT_FOR(m_window->CurrentSchemeName() == scheme, "the window on " + scheme, 20000);
+    }
+
+    // The edit page filled again once the window showed what the camera has now (a switch by its
+    // inputs, a project switched in Project Management, a login again) writes into it: the Output
+    // step's enables and editors, a tool card dropped on the tools step.
+    void editPageFilledAgainWrites_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a switch by the camera's inputs") << "inputs";
+        QTest::newRow("a project switched in Project Management") << "manager";
+        QTest::newRow("a login again") << "login";
+    }
+    void editPageFilledAgainWrites()
+    {
+        QFETCH(QString, change);
         QVERIFY(Open());
         QVERIFY(OpenOutputStep() != nullptr);
-        QVERIFY(SwitchByInputs());
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        if (change == QLatin1String("inputs")) {
+            QVERIFY(SwitchByInputs());
+        } else if (change == QLatin1String("manager")) {
+            QVERIFY(SwitchInManager(QStringLiteral("Count_Parts")));
+        } else {
+            QVERIFY(m_camera->Logout());
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            m_window->OnSigLogin(1);
+        }
         OutputMainWidget* page = OpenOutputStep();
         QVERIFY(page != nullptr);
         TVNCustomTest::ClearMessages();
@@ -464,7 +519,12 @@ private slots:
         QTest::mouseClick(page->SaveImageEdit(), Qt::LeftButton);
         QVERIFY(picked);
         QVERIFY2(Calls().contains(QStringLiteral("SetEnumValue")), qPrintable(Calls().join(' ')));
-        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        ToolItemListWidget* list = wizard->ToolsPage()->List();
+        QVERIFY(list->isVisible() && list->count() >= 2);
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        DropFirstCardOn(list, 1);
+        QVERIFY2(Calls().contains(QStringLiteral("ExecuteCommand")), qPrintable(Calls().join(' ')));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
