@@ -34,6 +34,10 @@
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
+#include "SchemeRunWidget.h"
+#include "QHistogramGraphic.h"
+#include "ToolExhibitWidget.h"
+#include "ToolListWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
@@ -526,6 +530,85 @@ private slots:
         DropFirstCardOn(list, 1);
         QVERIFY2(Calls().contains(QStringLiteral("ExecuteCommand")), qPrintable(Calls().join(' ')));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // The run page's count card of Bottle_Cap: its OK range dragged wider once the camera switched
+    // to Count_Parts, before the window showed it, writes nothing, and the user is told the gate's
+    // reason, never a camera's refusal of a feature Count_Parts' tool of that number lacks. The
+    // card built for Count_Parts once the window showed it writes into Count_Parts.
+    void runCardRangeDragged_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("Bottle_Cap's card, before the switch is shown") << false;
+        QTest::newRow("the card built for Count_Parts") << true;
+    }
+    void runCardRangeDragged()
+    {
+        QFETCH(bool, shown);
+        QVERIFY(Open());
+        SchemeRunWidget* run = m_window->CentralWindow()->RunPage();
+        QTest::mouseClick(run->PlotButton(), Qt::LeftButton);
+        const auto BlobCard = [run] {
+            for (ToolExhibitWidget* card : run->ToolList()->findChildren<ToolExhibitWidget*>())
+                if (card->GetToolType() == QLatin1String("blob") && card->isVisible())
+                    return card;
+            return static_cast<ToolExhibitWidget*>(nullptr);
+        };
+        // The count card once a run spread its counts over its plot, the run stopped.
+        const auto SpreadCard = [run, BlobCard](bool start) -> ToolExhibitWidget* {
+            if (start)
+                QTest::mouseClick(run->RunButton(), Qt::LeftButton);
+            const auto spread = [BlobCard] {
+                ToolExhibitWidget* blob = BlobCard();
+                return blob != nullptr && blob->Bins().size() >= 3 && blob->Histogram()->isVisible();
+            };
+            if (!QXK_WAIT_FOR(spread(), "the count card's plot spread by a run", 30000))
+                return nullptr;
+            QTest::mouseClick(run->RunButton(), Qt::LeftButton);
+            if (!QXK_WAIT_FOR(YdUtilInteface::GetRunMode() == RUN_MODE_STOP, "the run stopped", 30000))
+                return nullptr;
+            QCoreApplication::processEvents();
+            return BlobCard();
+        };
+        // the plot's upper end dragged one count higher
+        const auto Drag = [](ToolExhibitWidget* card) {
+            QHistogramGraphic* plot = card->Histogram();
+            const int high = card->IntLimitHigh();
+            const int y = plot->height() / 2;
+            const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(high + 1)), y);
+            QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
+            QMouseEvent move(QEvent::MouseMove, drop, plot->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(plot, &move);
+            QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, drop);
+        };
+        QStringList calls;
+        TVNCustomTest::ClearMessages();
+        if (shown) {
+            QVERIFY(SwitchByInputs());
+            // the switch started a run of Count_Parts
+            ToolExhibitWidget* card = SpreadCard(false);
+            QVERIFY(card != nullptr);
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            Drag(card);
+            calls = Calls();
+            QVERIFY2(calls.contains(QStringLiteral("SetIntValue")), qPrintable(calls.join(' ')));
+            QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+            return;
+        }
+        QPointer<ToolExhibitWidget> card = SpreadCard(true);
+        QVERIFY(card != nullptr);
+        QVERIFY(SwitchByInputs([&] {
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            if (card != nullptr)
+                Drag(card);
+            calls = Calls();
+        }));
+        QVERIFY2(!calls.contains(QStringLiteral("SetIntValue")), qPrintable(calls.join(' ')));
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().size() == 1 && Boxes().first().contains(kHeldBack), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // The edit page's rename field with a name typed: the switch ends the typing, which renames
