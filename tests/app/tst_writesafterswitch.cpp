@@ -392,7 +392,7 @@ private slots:
             }
             if (shown && switched) {
                 QVERIFY(QXK_WAIT_FOR(opened.isNull() || !opened->isVisible(), "the editor of Bottle_Cap gone", 30000));
-                QVERIFY(tools || !page->isVisible());
+                QVERIFY(tools ? list != nullptr && !list->isVisible() : !page->isVisible());
                 act();
                 calls = Calls();
             }
