@@ -19,6 +19,7 @@
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -456,6 +457,11 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
         return;
     SelectItem(item(newRow), false, false);
     const char* failed = nullptr;
+    if (YdWriteTicket::HoldsBackSchemeChange(camera->GetDeviceKey())) {
+        // the list's scheme is no longer loaded: told why; the list shows what the camera has
+        UpdateToolList(false);
+        return;
+    }
     if (!camera->SetCurrentModule(tool.nToolID))
         failed = "Set ModuleID Failed";
     else if (!camera->SetIntValue("OtAdjustModuleSeq", newRow - oldRow))

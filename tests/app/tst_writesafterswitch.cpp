@@ -58,6 +58,7 @@
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/SwitchChecks.h"
@@ -532,18 +533,23 @@ private slots:
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
-    // The run page's count card of Bottle_Cap: its OK range dragged wider once the camera switched
+    // A count card of Bottle_Cap's run page: its OK range dragged wider once the camera switched
     // to Count_Parts, before the window showed it, writes nothing, and the user is told the gate's
-    // reason, never a camera's refusal of a feature Count_Parts' tool of that number lacks. The
-    // card built for Count_Parts once the window showed it writes into Count_Parts.
+    // reason, never the camera's answer for a tool Count_Parts has of another kind under that
+    // number, or none at all. The card built for Count_Parts once the window showed it writes
+    // into Count_Parts.
     void runCardRangeDragged_data()
     {
+        QTest::addColumn<QString>("tool");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("Bottle_Cap's card, before the switch is shown") << false;
-        QTest::newRow("the card built for Count_Parts") << true;
+        QTest::newRow("Bottle_Cap's Blob 10, before the switch is shown") << "blob" << false;
+        QTest::newRow("Bottle_Cap's Intensity Measure 14 (none in Count_Parts), before the switch is shown")
+            << "intensitymeasure" << false;
+        QTest::newRow("the card built for Count_Parts") << "blob" << true;
     }
     void runCardRangeDragged()
     {
+        QFETCH(QString, tool);
         QFETCH(bool, shown);
         QVERIFY(Open());
         SchemeRunWidget* run = m_window->CentralWindow()->RunPage();
@@ -555,12 +561,20 @@ private slots:
             return static_cast<ToolExhibitWidget*>(nullptr);
         };
         // The count card once a run spread its counts over its plot, the run stopped.
-        const auto SpreadCard = [run, BlobCard](bool start) -> ToolExhibitWidget* {
+        const auto CardOf = [run](const QString& type) {
+            for (ToolExhibitWidget* card : run->ToolList()->findChildren<ToolExhibitWidget*>())
+                if (card->GetToolType() == type)
+                    return card;
+            return static_cast<ToolExhibitWidget*>(nullptr);
+        };
+        const auto SpreadCard = [run, BlobCard, CardOf, tool](bool start) -> ToolExhibitWidget* {
             if (start)
                 QTest::mouseClick(run->RunButton(), Qt::LeftButton);
-            const auto spread = [BlobCard] {
+            const auto spread = [BlobCard, CardOf, tool] {
                 ToolExhibitWidget* blob = BlobCard();
-                return blob != nullptr && blob->Bins().size() >= 3 && blob->Histogram()->isVisible();
+                ToolExhibitWidget* card = CardOf(tool);
+                return blob != nullptr && blob->Bins().size() >= 3 && blob->Histogram()->isVisible() && card != nullptr
+                       && card->Bins().size() >= 3 && card->Histogram()->isVisible();
             };
             if (!QXK_WAIT_FOR(spread(), "the count card's plot spread by a run", 30000))
                 return nullptr;
@@ -573,9 +587,13 @@ private slots:
         // the plot's upper end dragged one count higher
         const auto Drag = [](ToolExhibitWidget* card) {
             QHistogramGraphic* plot = card->Histogram();
-            const int high = card->IntLimitHigh();
+            const int high = card->JudgeType() == ToolExhibitWidget::JUDGE_TYPE_MEASURE ? qRound(card->FloatLimitHigh())
+                                                                                       : card->IntLimitHigh();
             const int y = plot->height() / 2;
-            const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(high + 1)), y);
+            int to = high + 1;
+            while (plot->KeyToX(to) - plot->KeyToX(high) < 10 && to < high + 1000)
+                ++to;
+            const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(to)), y);
             QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
             QMouseEvent move(QEvent::MouseMove, drop, plot->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton,
                              Qt::NoModifier);
@@ -596,15 +614,25 @@ private slots:
             QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
             return;
         }
-        QPointer<ToolExhibitWidget> card = SpreadCard(true);
-        QVERIFY(card != nullptr);
+        QVERIFY(SpreadCard(true) != nullptr);
+        QPointer<ToolExhibitWidget> card = CardOf(tool);
+        QVERIFY(card != nullptr && card->Histogram()->isVisible());
         QVERIFY(SwitchByInputs([&] {
             YdSimWorld::Instance().ClearCallLog(kSerial);
-            if (card != nullptr)
+            if (card != nullptr && tool == QLatin1String("blob")) {
                 Drag(card);
+            } else if (card != nullptr) {
+                // the plot at the end of a drag of its upper end, under the ticket the card's
+                // events carry
+                const YdWriteTicket::Carry carried(YdWindowTickets::HeldFor(card->Histogram()));
+                const int low = qRound(card->FloatLimitLow()), high = qRound(card->FloatLimitHigh()) + 5;
+                card->Histogram()->SetValidRange(low, high);
+                emit card->Histogram()->SigValidRangeChanged(low, high);
+            }
             calls = Calls();
         }));
-        QVERIFY2(!calls.contains(QStringLiteral("SetIntValue")), qPrintable(calls.join(' ')));
+        QVERIFY2(!calls.contains(QStringLiteral("SetIntValue")) && !calls.contains(QStringLiteral("SetFloatValue")),
+                 qPrintable(calls.join(' ')));
         QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
         QVERIFY(!m_camera->IsSchemeModified());
         QCoreApplication::processEvents();
