@@ -23,6 +23,7 @@
 
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 SchemeEditWidget::SchemeEditWidget(QWidget* parent)
     : TVNCustomWidget(parent)
@@ -202,8 +203,12 @@ void SchemeEditWidget::OnSigListChanged(int nIndex)
     if (nIndex >= SchemeEditRules::StepCamera && nIndex < SchemeEditRules::StepCount) {
         m_pBtnBack->setVisible(nIndex != SchemeEditRules::StepCamera);
         YdUtilInteface::SetCurrentModuleID(SchemeEditRules::ModuleOfStep(nIndex));
-        if (QWidget* page = PageOfStep(nIndex))
+        if (QWidget* page = PageOfStep(nIndex)) {
             m_pStack->setCurrentWidget(page);
+            // The step shows the scheme loaded now: what reaches its page once the camera
+            // switched (a field left on a page the switch hid) is for no other.
+            YdWindowTickets::MarkSchemePart(page);
+        }
         if (nIndex == SchemeEditRules::StepOutput && !m_pOutputPage.isNull() && m_fnOutputOpened)
             m_fnOutputOpened();
         m_pBtnNext->setText(nIndex == SchemeEditRules::StepOutput ? tr("Done") : tr("Next"));

@@ -18,6 +18,8 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -211,6 +213,9 @@ void ToolItemListWidget::UpdateToolList(bool forceRunPageReset)
         return;
     const QList<YdToolBox::BaseToolInfo> tools = box->GetToolList(1);
     const int current = YdUtilInteface::GetCurrentModuleID();
+    // The cards are the scheme's loaded now: a drop or a card's action once the camera switched
+    // is for no other.
+    YdWindowTickets::MarkSchemePart(this);
     for (int r = 0; r < count(); ++r)
         DetachCard(item(r));
     clear();
@@ -452,6 +457,11 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
         return;
     SelectItem(item(newRow), false, false);
     const char* failed = nullptr;
+    if (YdWriteTicket::HoldsBackSchemeChange(camera->GetDeviceKey())) {
+        // the list's scheme is no longer loaded: told why; the list shows what the camera has
+        UpdateToolList(false);
+        return;
+    }
     if (!camera->SetCurrentModule(tool.nToolID))
         failed = "Set ModuleID Failed";
     else if (!camera->SetIntValue("OtAdjustModuleSeq", newRow - oldRow))

@@ -238,6 +238,17 @@ std::shared_ptr<YdWriteTicket> YdWriteTicket::MakeClientOwn()
 
 bool YdWriteTicket::InClientOwn() { return t_current && t_current->m_clientOwn; }
 
+bool YdWriteTicket::HoldsBackSchemeChange(const QString& key)
+{
+    const std::shared_ptr<YdWriteTicket> ticket = t_current;
+    const QString why = ticket ? ticket->Refusal(key, SchemeContent) : QString();
+    if (why.isEmpty())
+        return false;
+    Tell(ticket, t_written ? ticket->PartRefusal(key, SchemeContent) : why);
+    NoteHeldBack();
+    return true;
+}
+
 void YdWriteTicket::SetTeller(Teller teller) { g_teller.store(teller); }
 
 void YdWriteTicket::Tell(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text)

@@ -131,6 +131,11 @@ public:
     static std::shared_ptr<YdWriteTicket> ForFollower(QObject* window);
     // True while the calling thread runs the client's own handling (ClientOwn).
     static bool InClientOwn();
+    // A change of the loaded scheme's content made now for the camera with this key would be held
+    // back: the user is told why, as by the control object, and true is returned. For a change
+    // that picks its tool first (the pick is no write), so that a tool the new scheme lacks is
+    // not given as the reason.
+    static bool HoldsBackSchemeChange(const QString& key);
 
     // How a refused write is told to the user (a box over the window); set by the client.
     using Teller = void (*)(const std::shared_ptr<YdWriteTicket>& ticket, const QString& text);

@@ -14,6 +14,7 @@
 #include "YdListenManager.h"
 #include "YdResultTypes.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ bool WritesOnOk(const QString& module)
 OutputBaseWidget::OutputBaseWidget(QWidget* parent, const QString& moduleName)
     : TVNCustomMainWindow(parent), m_moduleName(moduleName)
 {
+    // Filled for the scheme shown now: what reaches it after a switch (a field left, a Return, an
+    // OK) changes nothing in the scheme the camera has loaded since.
+    YdWindowTickets::MarkSchemePart(this);
     if (parent == nullptr)
         return;
     QWidget* host = parent->parentWidget();

@@ -22,6 +22,7 @@
 #include "YdListenManager.h"
 #include "YdResultTypes.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -293,6 +294,8 @@ void OutputMainWidget::LoadOutputParams()
     IYdDeviceControl* device = Camera();
     if (device == nullptr || m_logicCombo == nullptr)
         return;
+    // What the page shows from now on is this scheme's: a change made on it is for no other.
+    YdWindowTickets::MarkSchemePart(this);
     ConnectControls(false);
 
     EnumValueInfo logic;

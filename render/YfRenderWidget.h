@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSet>
 #include <functional>
+#include <memory>
 #include <QPointer>
 #include <QVariant>
 
@@ -25,6 +26,7 @@ class YdFileAccessThread;
 class YdHisrogramGrphic;
 class YdROIInfoWidget;
 class YdRoiOperateWidget;
+class YdWriteTicket;
 
 namespace YdParseUIXml {
 class ParamNode;
@@ -238,6 +240,8 @@ private:
     // The page that owns m_roiNode, when it had one: once it is gone the node is too.
     QPointer<QWidget> m_roiPage;
     bool m_roiPaged = false;
+    // The scheme the region's page was showing when its editing began: the shape drawn is for it.
+    std::shared_ptr<YdWriteTicket> m_roiTicket;
     QHash<QObject*, QSet<int>> m_pageLayers;
     TVNCustomWidget* m_schematic = nullptr;
     bool m_resultChoiceStale = true;

@@ -16,6 +16,8 @@
 #include "YdROIInfoWidget.h"
 #include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 #include "ZRNInterface.h"
 
 using YdParseUIXml::ParamNode;
@@ -182,6 +184,11 @@ void YfRenderWidget::SetRoiNode(int owner, ParamNode* node)
     m_roiNode = node;
     m_roiPage = OwnerHandle(owner);
     m_roiPaged = !m_roiPage.isNull();
+    // A shape finished after the camera switched (before the client showed it, or on a page the
+    // switch hid) writes nothing into the scheme loaded since.
+    m_roiTicket = m_roiPaged ? YdWindowTickets::HeldFor(m_roiPage.data()) : nullptr;
+    if (!m_roiTicket)
+        m_roiTicket = YdWriteTicket::Held();
 }
 
 bool YfRenderWidget::RoiNodeAlive() const
@@ -216,8 +223,10 @@ void YfRenderWidget::ApplyToOwner()
     // The handle is asked for afresh: a page that closed meanwhile answers none, which the
     // parameter plug-in refuses, so a released page is never written through.
     IYdParseUIXmlInterface* parseUi = YdUtilInteface::GetParseUIXmlInterface();
-    if (parseUi != nullptr && m_roiNode != nullptr)
-        parseUi->ApplyParamValue(OwnerHandle(m_roiOwner), m_roiNode);
+    if (parseUi == nullptr || m_roiNode == nullptr)
+        return;
+    const YdWriteTicket::Carry carried(m_roiTicket ? m_roiTicket : YdWriteTicket::Current());
+    parseUi->ApplyParamValue(OwnerHandle(m_roiOwner), m_roiNode);
 }
 
 void YfRenderWidget::RefreshImageRoiParam(ParamNode* node)

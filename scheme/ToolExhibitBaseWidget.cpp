@@ -8,11 +8,15 @@
 #include "YdMessageDefine.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 ToolExhibitBaseWidget::ToolExhibitBaseWidget(const YdToolBox::BaseToolInfo& tool, QWidget* parent)
     : TVNCustomWidget(parent), m_tool(tool)
 {
     YdListenManager::Instance()->AddListener(this, 1);
+    // A card is built for the scheme shown now: its range dragged or its Edit clicked once the
+    // camera switched changes nothing in the scheme loaded since.
+    YdWindowTickets::MarkSchemePart(this);
 }
 
 ToolExhibitBaseWidget::~ToolExhibitBaseWidget()

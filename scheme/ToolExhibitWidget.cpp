@@ -30,6 +30,7 @@
 #include "YdMessageDefine.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWriteTicket.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -524,6 +525,8 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
     bool accepted = false;
     if (camera == nullptr || !IsEditable()) {
         // nothing to write to, or a role that may not change the tools (the drag is off for it)
+    } else if (YdWriteTicket::HoldsBackSchemeChange(camera->GetDeviceKey())) {
+        // the card's scheme is no longer loaded: told why, its tool no longer asked for
     } else if (!camera->SetCurrentModule(m_tool.nToolID)) {
         NoteRefusal(camera);
     } else {

@@ -44,18 +44,38 @@ public:
 
     const QWidget* m_window;
     const bool follows;
+    bool part = false; // a part of a window (MarkSchemePart), not a window
     std::shared_ptr<YdWriteTicket> ticket;
 };
 
+// The stamp of the widget itself or of the nearest part or window holding it (a window's owner
+// holds it too).
 Stamp* NearestStamp(QWidget* widget)
 {
-    for (QWidget* window = widget != nullptr ? widget->window() : nullptr; window != nullptr;) {
-        if (Stamp* stamp = Stamps().value(window))
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget())
+        if (Stamp* stamp = Stamps().value(w))
             return stamp;
-        QWidget* owner = window->parentWidget();
-        window = owner != nullptr ? owner->window() : nullptr;
-    }
     return nullptr;
+}
+
+// A part carries its ticket for what the user does in it; anything else there (a timer, a queued
+// call) is for the window around it, as before.
+Stamp* StampForEvent(QWidget* widget, bool userEvent)
+{
+    Stamp* stamp = NearestStamp(widget);
+    while (stamp != nullptr && stamp->part && !userEvent)
+        stamp = NearestStamp(stamp->m_window->parentWidget());
+    return stamp;
+}
+
+// What a part filled now speaks for: the scheme the client shows (a switch it has not shown yet
+// is not it), or that of the work filling it.
+std::shared_ptr<YdWriteTicket> PartTicket(QWidget* part)
+{
+    auto ticket = YdWriteTicket::ForFollower(part);
+    if (const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current())
+        ticket->KeepFrom(*current);
+    return ticket;
 }
 
 // The camera a window is opened for: the one of the part of the client it opens from (a monitor
@@ -109,6 +129,14 @@ void StampShown(QWidget* window)
     // A dialog of a window opened for a scheme speaks for that window's scheme.
     QWidget* owner = window->parentWidget();
     Stamp* above = owner != nullptr ? NearestStamp(owner) : nullptr;
+    if (above != nullptr && above->part) {
+        // A dialog of a part speaks for the scheme the part was filled with.
+        if (own == nullptr)
+            own = new Stamp(window, false, QString());
+        own->ticket = std::make_shared<YdWriteTicket>(window);
+        own->ticket->KeepFrom(*above->ticket);
+        return;
+    }
     // So does a window without an owner (a menu, a box) shown while such a window handles an
     // event: it is that window's question.
     const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current();
@@ -152,6 +180,10 @@ bool IsUserEvent(QEvent::Type type)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    // a drag the user ends (a card dropped) acts on what the window showed when it began
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
         return true;
     default:
         return false;
@@ -292,7 +324,7 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
     const QEvent::Type type = event->type();
     if (type == QEvent::Show && object == receiver && widget->isWindow() && !event->spontaneous())
         StampShown(widget);
-    Stamp* stamp = NearestStamp(widget);
+    Stamp* stamp = StampForEvent(widget, IsUserEvent(type));
     if (stamp == nullptr)
         return nullptr;
     if (!stamp->follows)
@@ -336,6 +368,28 @@ bool YdWindowTickets::ByTheProgram(QObject* receiver, QEvent* event)
 void YdWindowTickets::MarkFollower(QWidget* window) { window->setProperty(kFollows, true); }
 
 void YdWindowTickets::MarkCamera(QWidget* part, int cameraIndex) { part->setProperty(kCamera, cameraIndex); }
+
+void YdWindowTickets::MarkSchemePart(QWidget* part)
+{
+    if (part == nullptr)
+        return;
+    Stamp* stamp = Stamps().value(part);
+    if (stamp == nullptr) {
+        stamp = new Stamp(part, false, QString());
+        stamp->part = true;
+    }
+    stamp->ticket = PartTicket(part);
+}
+
+std::shared_ptr<YdWriteTicket> YdWindowTickets::HeldFor(QWidget* widget)
+{
+    Stamp* stamp = NearestStamp(widget);
+    if (stamp == nullptr)
+        return nullptr;
+    if (stamp->follows)
+        return YdWriteTicket::ForFollower(stamp->ticket->Window());
+    return std::make_shared<YdWriteTicket>(*stamp->ticket);
+}
 
 void YdWindowTickets::CloseStale(const QString& key)
 {

@@ -38,6 +38,15 @@ public:
     // A part of the client that stands for one camera (a monitor cell): windows opened from it
     // are for that camera; others are for the current camera.
     static void MarkCamera(QWidget* part, int cameraIndex);
+    // A part of a window that shows what a camera's scheme holds (an editor, a card, a step's
+    // page): what the user does in it carries the ticket of the scheme it was filled with, which
+    // no click renews, whatever the window around it follows. Called again each time the part is
+    // filled anew for the scheme the client shows.
+    static void MarkSchemePart(QWidget* part);
+    // A copy of the ticket the user's action in this widget carries now, which nothing renews
+    // (none for a widget of no window that speaks for a scheme): work begun there (a region drawn
+    // on the image for a page) keeps it to its end.
+    static std::shared_ptr<YdWriteTicket> HeldFor(QWidget* widget);
     // Closes the shown windows of a scheme this camera no longer has loaded.
     static void CloseStale(const QString& key);
     // The client filled a hidden window anew from what its camera has now (Project Management's

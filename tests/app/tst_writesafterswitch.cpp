@@ -6,29 +6,40 @@
 
 #include <QtTest>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QThread>
 
 #include "BranchCtrConditionEditWindow.h"
 #include "BranchPosCorrectionWidget.h"
 #include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
+#include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "IOSettings.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
+#include "OutputBaseWidget.h"
+#include "OutputMainWidget.h"
+#include "OutputParamWidget.h"
 #include "SchemeEditWidget.h"
 #include "SchemeExhibitWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
+#include "SchemeRunWidget.h"
+#include "QHistogramGraphic.h"
+#include "ToolExhibitWidget.h"
+#include "ToolListWidget.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
@@ -138,6 +149,50 @@ class tst_WritesAfterSwitch : public QObject
             if (w->objectName() == QLatin1String("YdToolEditor") && w->isVisible())
                 return w;
         return nullptr;
+    }
+    // The edit page on its Output step, as read from the scheme loaded now, with the custom logic,
+    // Save Image and Tool Results on.
+    OutputMainWidget* OpenOutputStep()
+    {
+        bool on = true;
+        if (!m_camera->SetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), 3)
+            || !m_camera->SetModuleBoolParam(QStringLiteral("saveimage"), QStringLiteral("saveimage_enable"), &on)
+            || !m_camera->SetModuleBoolParam(QStringLiteral("format"), QStringLiteral("FormatEnable"), &on)
+            || !m_camera->SetSchemeModified(false))
+            return nullptr;
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
+        auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
+        return page != nullptr && wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
+    }
+    // The first tool card dragged onto the card in `row` of the tools step.
+    static void DropFirstCardOn(ToolItemListWidget* list, int row)
+    {
+        list->setCurrentRow(0);
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QMimeData data;
+        data.setData(QLatin1String(ToolItemListWidget::kDragFormat), QByteArray(8, '\0'));
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+    }
+    // The Save Image page's format list.
+    static QComboBox* FormatList(OutputBaseWidget* editor)
+    {
+        auto* saveImage = qobject_cast<OutputParamWidget*>(editor);
+        if (saveImage == nullptr || saveImage->ParamPage() == nullptr)
+            return nullptr;
+        for (QComboBox* list : saveImage->ParamPage()->findChildren<QComboBox*>())
+            if (list->findText(QStringLiteral("BMP")) >= 0 && list->findText(QStringLiteral("PNG")) >= 0)
+                return list;
+        return nullptr;
+    }
+    // A format other than the one shown, picked with the keyboard.
+    static void PickFormat(QComboBox* list)
+    {
+        QTest::keyClick(list, list->currentIndex() + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
     }
     YdToolBox::BaseToolInfo Branch() const
     {
@@ -490,6 +545,313 @@ private slots:
         QVERIFY(!m_camera->IsSchemeModified());
         QVERIFY(StoredSchemes().contains(QStringLiteral("Count_Parts_Copy")));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // The edit page's steps and the editors the Output step lays over the wizard inside the main
+    // window, filled for Bottle_Cap. What still reaches them once the camera switched to
+    // Count_Parts, before the window shows the switch or after showing it hid them (a format
+    // picked, an OK, an enable clicked, a tool card dropped), writes nothing into Count_Parts and
+    // leaves it unchanged; the gate's box alone says why.
+    void editPageOfTheOldScheme_data()
+    {
+        QTest::addColumn<QString>("part");   // an editor's module, or "step" for the step's page
+        QTest::addColumn<bool>("shown");     // acted on once the window showed the switch
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("Save Image, a format picked before the switch is shown")
+            << "saveimage" << false << QStringList{"SetEnumValue"};
+        QTest::newRow("Save Image, a format picked after the switch hid it")
+            << "saveimage" << true << QStringList{"SetEnumValue"};
+        QTest::newRow("custom logic, a type and OK after the switch hid it")
+            << "logic" << true << QStringList{"SetCustomLogicConfig", "SetSchemeModified"};
+        QTest::newRow("the step's Tool Results switched off after the switch hid it")
+            << "step" << true << QStringList{"SetModuleBoolParam"};
+        QTest::newRow("tools step, a card dropped before the switch is shown")
+            << "tools" << false << QStringList{"SetIntValue", "ExecuteCommand"};
+        QTest::newRow("tools step, a card dropped after the switch hid it")
+            << "tools" << true << QStringList{"SetIntValue", "ExecuteCommand"};
+    }
+    void editPageOfTheOldScheme()
+    {
+        QFETCH(QString, part);
+        QFETCH(bool, shown);
+        QFETCH(QStringList, writes);
+        QVERIFY(Open());
+        QVERIFY(m_camera->SetSchemeModified(false));
+        const bool tools = part == QLatin1String("tools");
+        OutputMainWidget* page = tools ? nullptr : OpenOutputStep();
+        QVERIFY(tools || page != nullptr);
+        QPointer<ToolItemListWidget> list;
+        if (tools) {
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+            list = wizard->ToolsPage()->List();
+            QVERIFY(list->isVisible() && list->count() >= 3);
+        }
+        TVNCustomTest::ClearMessages();
+        std::function<void()> act;
+        QPointer<OutputBaseWidget> opened;
+        bool switched = false;
+        QString showing; // what the window showed as the user acted before it showed the switch
+        QStringList calls;
+        const auto SwitchAndAct = [&] {
+            if (shown) {
+                switched = SwitchByInputs();
+                YdSimWorld::Instance().ClearCallLog(kSerial);
+            } else {
+                switched = SwitchByInputs([&] {
+                    YdSimWorld::Instance().ClearCallLog(kSerial);
+                    showing = m_window->CurrentSchemeName();
+                    act();
+                    calls = Calls();
+                });
+            }
+            if (shown && switched) {
+                QVERIFY(QXK_WAIT_FOR(opened.isNull() || !opened->isVisible(), "the editor of Bottle_Cap gone", 30000));
+                QVERIFY(tools ? list != nullptr && !list->isVisible() : !page->isVisible());
+                act();
+                calls = Calls();
+            }
+        };
+        if (part == QLatin1String("step")) {
+            act = [page] { QTest::mouseClick(page->ToolResultsCheck(), Qt::LeftButton); };
+            SwitchAndAct();
+        } else if (tools) {
+            // the first card dragged onto the third
+            act = [list] {
+                if (list != nullptr)
+                    DropFirstCardOn(list, 2);
+            };
+            SwitchAndAct();
+        } else {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                opened = qobject_cast<OutputBaseWidget*>(w);
+                if (opened == nullptr)
+                    return 0;
+                QPointer<OutputBaseWidget> editor = opened;
+                if (part == QLatin1String("saveimage")) {
+                    QPointer<QComboBox> formats = FormatList(editor);
+                    if (formats == nullptr)
+                        return 0;
+                    act = [formats] {
+                        if (formats)
+                            PickFormat(formats);
+                    };
+                } else {
+                    act = [editor] {
+                        auto* logic = qobject_cast<CustomLogicSettingWidget*>(editor.data());
+                        if (logic == nullptr)
+                            return;
+                        QTest::mouseClick(logic->TypeButton(4), Qt::LeftButton);
+                        QTest::mouseClick(logic->OkButton(), Qt::LeftButton);
+                    };
+                }
+                SwitchAndAct();
+                return 0;
+            });
+            QTest::mouseClick(part == QLatin1String("logic") ? page->LogicEdit() : page->SaveImageEdit(), Qt::LeftButton);
+            QVERIFY2(opened != nullptr || !act, "the module's editor opened");
+            QVERIFY(act);
+        }
+        QVERIFY(switched);
+        if (!shown)
+            QCOMPARE(showing, QStringLiteral("Bottle_Cap"));
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        for (const QString& write : writes)
+            QVERIFY2(!calls.contains(write), qPrintable(write + QStringLiteral(" reached Count_Parts: ") + calls.join(' ')));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().filter(kHeldBack).size() == Boxes().size(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        if (shown)
+            QVERIFY2(Boxes().size() == 1, qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // The Project button, a switch to `scheme` on its card, Switch Project in the question.
+    bool SwitchInManager(const QString& scheme)
+    {
+        bool ran = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+            if (manager == nullptr
+                || !QXK_WAIT_FOR(manager->GetSchemeNameList().contains(scheme) && !manager->RefreshThread()->IsBusy(),
+                                 "the scheme manager listing " + scheme, 15000))
+                return 0;
+            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
+            auto* button = card != nullptr ? card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")) : nullptr;
+            if (button == nullptr)
+                return 0;
+            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
+                QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton); // Switch Project
+                return -1;
+            });
+            ProgressAnswer::Push();
+            QTest::mouseClick(button, Qt::LeftButton);
+            ran = true;
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        return ran && QXK_WAIT_FOR(m_window->CurrentSchemeName() == scheme, "the window on " + scheme, 20000);
+    }
+
+    // The edit page filled again once the window showed what the camera has now (a switch by its
+    // inputs, a project switched in Project Management, a login again) writes into it: the Output
+    // step's enables and editors, a tool card dropped on the tools step.
+    void editPageFilledAgainWrites_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a switch by the camera's inputs") << "inputs";
+        QTest::newRow("a project switched in Project Management") << "manager";
+        QTest::newRow("a login again") << "login";
+    }
+    void editPageFilledAgainWrites()
+    {
+        QFETCH(QString, change);
+        QVERIFY(Open());
+        QVERIFY(OpenOutputStep() != nullptr);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        if (change == QLatin1String("inputs")) {
+            QVERIFY(SwitchByInputs());
+        } else if (change == QLatin1String("manager")) {
+            QVERIFY(SwitchInManager(QStringLiteral("Count_Parts")));
+        } else {
+            QVERIFY(m_camera->Logout());
+            QVERIFY(SimCameras::Login(1, "Admin"));
+            m_window->OnSigLogin(1);
+        }
+        OutputMainWidget* page = OpenOutputStep();
+        QVERIFY(page != nullptr);
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        QTest::mouseClick(page->ToolResultsCheck(), Qt::LeftButton);
+        QVERIFY2(Calls().contains(QStringLiteral("SetModuleBoolParam")), qPrintable(Calls().join(' ')));
+        bool picked = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* editor = qobject_cast<OutputBaseWidget*>(w);
+            QComboBox* formats = editor != nullptr ? FormatList(editor) : nullptr;
+            if (formats == nullptr)
+                return 0;
+            PickFormat(formats);
+            picked = true;
+            QTest::mouseClick(editor->CloseButton(), Qt::LeftButton);
+            return 0;
+        });
+        QTest::mouseClick(page->SaveImageEdit(), Qt::LeftButton);
+        QVERIFY(picked);
+        QVERIFY2(Calls().contains(QStringLiteral("SetEnumValue")), qPrintable(Calls().join(' ')));
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        ToolItemListWidget* list = wizard->ToolsPage()->List();
+        QVERIFY(list->isVisible() && list->count() >= 2);
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        DropFirstCardOn(list, 1);
+        QVERIFY2(Calls().contains(QStringLiteral("ExecuteCommand")), qPrintable(Calls().join(' ')));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // A count card of Bottle_Cap's run page: its OK range dragged wider once the camera switched
+    // to Count_Parts, before the window showed it, writes nothing, and the user is told the gate's
+    // reason, never the camera's answer for a tool Count_Parts has of another kind under that
+    // number, or none at all. The card built for Count_Parts once the window showed it writes
+    // into Count_Parts.
+    void runCardRangeDragged_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("Bottle_Cap's Blob 10, before the switch is shown") << "blob" << false;
+        QTest::newRow("Bottle_Cap's Intensity Measure 14 (none in Count_Parts), before the switch is shown")
+            << "intensitymeasure" << false;
+        QTest::newRow("the card built for Count_Parts") << "blob" << true;
+    }
+    void runCardRangeDragged()
+    {
+        QFETCH(QString, tool);
+        QFETCH(bool, shown);
+        QVERIFY(Open());
+        SchemeRunWidget* run = m_window->CentralWindow()->RunPage();
+        QTest::mouseClick(run->PlotButton(), Qt::LeftButton);
+        const auto BlobCard = [run] {
+            for (ToolExhibitWidget* card : run->ToolList()->findChildren<ToolExhibitWidget*>())
+                if (card->GetToolType() == QLatin1String("blob") && card->isVisible())
+                    return card;
+            return static_cast<ToolExhibitWidget*>(nullptr);
+        };
+        // The count card once a run spread its counts over its plot, the run stopped.
+        const auto CardOf = [run](const QString& type) {
+            for (ToolExhibitWidget* card : run->ToolList()->findChildren<ToolExhibitWidget*>())
+                if (card->GetToolType() == type)
+                    return card;
+            return static_cast<ToolExhibitWidget*>(nullptr);
+        };
+        const auto SpreadCard = [run, BlobCard, CardOf, tool](bool start) -> ToolExhibitWidget* {
+            if (start)
+                QTest::mouseClick(run->RunButton(), Qt::LeftButton);
+            const auto spread = [BlobCard, CardOf, tool] {
+                ToolExhibitWidget* blob = BlobCard();
+                ToolExhibitWidget* card = CardOf(tool);
+                return blob != nullptr && blob->Bins().size() >= 3 && blob->Histogram()->isVisible() && card != nullptr
+                       && card->Bins().size() >= 3 && card->Histogram()->isVisible();
+            };
+            if (!QXK_WAIT_FOR(spread(), "the count card's plot spread by a run", 30000))
+                return nullptr;
+            QTest::mouseClick(run->RunButton(), Qt::LeftButton);
+            if (!QXK_WAIT_FOR(YdUtilInteface::GetRunMode() == RUN_MODE_STOP, "the run stopped", 30000))
+                return nullptr;
+            QCoreApplication::processEvents();
+            return BlobCard();
+        };
+        // the plot's upper end dragged one count higher
+        const auto Drag = [](ToolExhibitWidget* card) {
+            QHistogramGraphic* plot = card->Histogram();
+            const int high = card->JudgeType() == ToolExhibitWidget::JUDGE_TYPE_MEASURE ? qRound(card->FloatLimitHigh())
+                                                                                       : card->IntLimitHigh();
+            const int y = plot->height() / 2;
+            int to = high + 1;
+            while (plot->KeyToX(to) - plot->KeyToX(high) < 10 && to < high + 1000)
+                ++to;
+            const QPoint grab(qRound(plot->KeyToX(high)), y), drop(qRound(plot->KeyToX(to)), y);
+            QTest::mousePress(plot, Qt::LeftButton, Qt::NoModifier, grab);
+            QMouseEvent move(QEvent::MouseMove, drop, plot->mapToGlobal(drop), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(plot, &move);
+            QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, drop);
+        };
+        QStringList calls;
+        TVNCustomTest::ClearMessages();
+        if (shown) {
+            QVERIFY(SwitchByInputs());
+            // the switch started a run of Count_Parts
+            ToolExhibitWidget* card = SpreadCard(false);
+            QVERIFY(card != nullptr);
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            Drag(card);
+            calls = Calls();
+            QVERIFY2(calls.contains(QStringLiteral("SetIntValue")), qPrintable(calls.join(' ')));
+            QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+            return;
+        }
+        QVERIFY(SpreadCard(true) != nullptr);
+        QPointer<ToolExhibitWidget> card = CardOf(tool);
+        QVERIFY(card != nullptr && card->Histogram()->isVisible());
+        QVERIFY(SwitchByInputs([&] {
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            if (card != nullptr && tool == QLatin1String("blob")) {
+                Drag(card);
+            } else if (card != nullptr) {
+                // the plot at the end of a drag of its upper end, under the ticket the card's
+                // events carry
+                const YdWriteTicket::Carry carried(YdWindowTickets::HeldFor(card->Histogram()));
+                const int low = qRound(card->FloatLimitLow()), high = qRound(card->FloatLimitHigh()) + 5;
+                card->Histogram()->SetValidRange(low, high);
+                emit card->Histogram()->SigValidRangeChanged(low, high);
+            }
+            calls = Calls();
+        }));
+        QVERIFY2(!calls.contains(QStringLiteral("SetIntValue")) && !calls.contains(QStringLiteral("SetFloatValue")),
+                 qPrintable(calls.join(' ')));
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().size() == 1 && Boxes().first().contains(kHeldBack), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // The edit page's rename field with a name typed: the switch ends the typing, which renames
