@@ -83,6 +83,7 @@
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdWorkerStop.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -275,6 +276,42 @@ QString Visible(const QString& text)
 }
 
 QtMessageHandler g_previousHandler = nullptr;
+
+// Said from any thread.
+void SayFailure(const QString& line)
+{
+    const QByteArray text = "@fail " + line.toUtf8() + '\n';
+    if (::write(STDOUT_FILENO, text.constData(), size_t(text.size())) < 0)
+        return;
+}
+
+// A write the client made without a ticket (any thread): a failure of the walk.
+void SayTicketFault(const QString& line) { SayFailure(line); }
+
+// A write held back for a camera that, by the simulated camera's own account, neither loaded a
+// scheme (nor began a switch by its inputs) nor had a login or logout (nor went and came back)
+// since the ticket took its counts: a false refusal. The client counts a switch when it hears of
+// it, a moment after the camera began it: a change that long before the counts were taken still
+// explains the refusal.
+void CheckRefusal(const QString& key, const YdWriteTicket& ticket, const QString& why)
+{
+    const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraBySerial(key);
+    const qint64 taken = ticket.TakenAt(key);
+    if (!camera || taken < 0)
+        return;
+    const qint64 slack = 10000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
+    const qint64 changed = camera->lastLoadOrLoginMs.load();
+    if (changed >= taken - slack)
+        return;
+    const QObject* window = ticket.Window();
+    const qint64 now = YdWriteTicket::SteadyMs();
+    SayFailure(QStringLiteral("false refusal: a write to %1 was held back (%2) though the camera neither loaded a scheme "
+                              "nor logged in again since the window %3 took its counts %4 ms ago (its last load or "
+                              "login: %5)")
+                   .arg(key, why, QLatin1String(window != nullptr ? window->metaObject()->className() : "none"))
+                   .arg(now - taken)
+                   .arg(changed < 0 ? QStringLiteral("none") : QStringLiteral("%1 ms ago").arg(now - changed)));
+}
 
 void CheckMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -557,6 +594,8 @@ bool ExploreWalker::eventFilter(QObject* watched, QEvent* event)
 void ExploreWalker::InstallMessageCheck()
 {
     g_previousHandler = qInstallMessageHandler(&CheckMessage);
+    YdWriteTicket::SetFaultListener(&SayTicketFault);
+    YdWriteTicket::SetRefusalListener(&CheckRefusal);
 }
 
 void ExploreWalker::Start()
