@@ -1,5 +1,6 @@
 #include "ExploreWalker.h"
 
+#include "ExploreFindings.h"
 #include "ExploreWorkWatch.h"
 
 #include <QAbstractButton>
@@ -296,21 +297,16 @@ void SayTicketFault(const QString& line) { SayFailure(line); }
 void CheckRefusal(const QString& key, const YdWriteTicket& ticket, const QString& why)
 {
     const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraBySerial(key);
-    const qint64 taken = ticket.TakenAt(key);
-    if (!camera || taken < 0)
+    if (!camera)
         return;
     const qint64 slack = 10000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
-    const qint64 changed = camera->lastLoadOrLoginMs.load();
-    if (changed >= taken - slack)
+    const QString fault = ExploreFindings::FalseRefusal(ticket.TakenAt(key), camera->lastLoadOrLoginMs.load(),
+                                                        YdWriteTicket::SteadyMs(), slack);
+    if (fault.isEmpty())
         return;
     const QObject* window = ticket.Window();
-    const qint64 now = YdWriteTicket::SteadyMs();
-    SayFailure(QStringLiteral("false refusal: a write to %1 was held back (%2) though the camera neither loaded a scheme "
-                              "nor logged in again since the window %3 took its counts %4 ms ago (its last load or "
-                              "login: %5)")
-                   .arg(key, why, QLatin1String(window != nullptr ? window->metaObject()->className() : "none"))
-                   .arg(now - taken)
-                   .arg(changed < 0 ? QStringLiteral("none") : QStringLiteral("%1 ms ago").arg(now - changed)));
+    SayFailure(QStringLiteral("false refusal: a write to %1 from the window %2 was held back (%3), though %4")
+                   .arg(key, QLatin1String(window != nullptr ? window->metaObject()->className() : "none"), why, fault));
 }
 
 void CheckMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
