@@ -66,6 +66,20 @@ QStringList& FaultLines()
 }
 void NoteFaultLine(const QString& line) { FaultLines().append(line); }
 
+// The held-back writes the gate told of: the camera, and the ticket's load count then.
+QStringList& Refusals()
+{
+    static QStringList refusals;
+    return refusals;
+}
+void NoteRefusal(const QString& key, const YdWriteTicket& ticket, const QString&)
+{
+    Refusals().append(QStringLiteral("%1 load %2%3")
+                          .arg(key)
+                          .arg(ticket.CountsTaken(key).load)
+                          .arg(ticket.TakenAt(key) >= 0 ? QString() : QStringLiteral(", no time")));
+}
+
 QStringList Calls()
 {
     QStringList out;
@@ -186,6 +200,7 @@ private slots:
         QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
         QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
         YdWriteTicket::SetFaultListener(&NoteFaultLine);
+        YdWriteTicket::SetRefusalListener(&NoteRefusal);
     }
     void cleanup()
     {
@@ -543,8 +558,13 @@ private slots:
         TVNCustomTest::ClearMessages();
         YdSimWorld::Instance().ClearCallLog(kSerial);
         // the camera loads its project again; the user clicks before the window is closed for it
-        YdAnswerTarget::NoteSchemeLoad(m_camera->GetDeviceKey());
+        const QString key = m_camera->GetDeviceKey();
+        const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+        YdAnswerTarget::NoteSchemeLoad(key);
+        Refusals().clear();
         QTest::mouseClick(apply, Qt::LeftButton);
+        // the held-back write is told to the program's own checks with the counts the window took
+        QCOMPARE(Refusals(), QStringList{QStringLiteral("%1 load %2").arg(key).arg(loads)});
         QVERIFY(QXK_WAIT_FOR(Warnings().size() >= 2, "the boxes of the click", 30000));
         QCoreApplication::processEvents();
         QVERIFY(Calls().contains(QStringLiteral("SetIntValue")));
