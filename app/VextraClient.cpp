@@ -57,6 +57,7 @@
 #include "ZeFtpServerWidget.h"
 #include "ZRNInterface.h"
 #include "YdWindowTickets.h"
+#include "YdWriteTicket.h"
 
 QString VextraClient::ClientIcon(const char* name)
 {
@@ -630,8 +631,9 @@ bool VextraClient::InitConnections()
                        &VextraClient::OnSigShowIOSettingsWidget))
         || !ok(connect(m_asyncThread, &YdAsyncOperateThread::SigAsyncProgress, this,
                        &VextraClient::OnSigAsyncProgress))
-        || !ok(connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
-                       &VextraClient::OnSigEndAsyncOperate))
+        // the end of a save, rename or load carries the ticket of the action that started it
+        || !ok(YdWriteTicket::ConnectCompletion(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
+                                                &VextraClient::OnSigEndAsyncOperate))
         || !ok(connect(m_multiClient, &YdMultiClient::SigCloseMultiClient, this, &VextraClient::OnMultiClientClosed))
         || !ok(connect(m_multiClient, &YdMultiClient::SigCloseDone, this, &VextraClient::OnMultiClientCloseDone))
         || !ok(connect(m_resTimer, &QTimer::timeout, this, &VextraClient::GetCameraResUsage))

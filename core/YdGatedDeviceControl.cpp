@@ -76,19 +76,54 @@ bool YdGatedDeviceControl::Pass(Entry entry, const char* feature)
     Forwarded();
     const std::shared_ptr<YdWriteTicket> ticket = YdWriteTicket::Current();
     if (!ticket)
-        return true;
+        return PassWithoutTicket(entry, feature);
     const QString why = ticket->Refusal(m_key, scope);
     if (why.isEmpty()) {
         YdWriteTicket::NoteWritten();
         return true;
     }
-    YD_CORE_LOG(3, "YdGatedDeviceControl", "%s%s%s to %s held back: %s", NameOf(entry), feature != nullptr ? " " : "",
-                feature != nullptr ? feature : "", m_key.toUtf8().constData(), why.toUtf8().constData());
+    const QObject* window = ticket->Window();
+    const YdAnswerTarget::Counts taken = ticket->CountsTaken(m_key);
+    const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(m_key);
+    YD_CORE_LOG(3, "YdGatedDeviceControl",
+                "%s%s%s to %s held back: %s (window %s, counts login %llu load %llu taken %lld ms ago, now login %llu "
+                "load %llu)",
+                NameOf(entry), feature != nullptr ? " " : "", feature != nullptr ? feature : "",
+                m_key.toUtf8().constData(), why.toUtf8().constData(),
+                window != nullptr ? window->metaObject()->className() : "none", taken.login, taken.load,
+                YdWriteTicket::SteadyMs() - ticket->TakenAt(m_key), now.login, now.load);
+    YdWriteTicket::NoteRefusal(m_key, *ticket, why);
     t_refusedBy = this;
     t_refusal = why;
     // The box says so when earlier writes of the same action went through.
     YdWriteTicket::Tell(ticket, YdWriteTicket::WrittenInThisEvent() ? ticket->PartRefusal(m_key, scope) : why);
     // After the telling: the gate's own box is not the handler's failure box, which says no more.
+    YdWriteTicket::NoteHeldBack();
+    return false;
+}
+
+bool YdGatedDeviceControl::PassWithoutTicket(Entry entry, const char* feature)
+{
+    const YdWriteTicket::Ticketless where = YdWriteTicket::WithoutTicket();
+    if (where == YdWriteTicket::NotAsked)
+        return true;
+    const bool refused = where == YdWriteTicket::ClientThread;
+    const QByteArray line = QStringLiteral("client fault: %1%2%3 to %4 %5 without a ticket on %6 (event %7)")
+                                .arg(QLatin1String(NameOf(entry)), QLatin1String(feature != nullptr ? " " : ""),
+                                     QLatin1String(feature != nullptr ? feature : ""), m_key,
+                                     refused ? QStringLiteral("refused") : QStringLiteral("written"),
+                                     refused ? QStringLiteral("the client's thread") : QStringLiteral("a worker thread"),
+                                     YdWriteTicket::HandledEvent())
+                                .toUtf8();
+    YD_CORE_LOG(4, "YdGatedDeviceControl", "%s", line.constData());
+    YdWriteTicket::NoteFault(QString::fromUtf8(line));
+    // A worker not started by an action (none carried into it) writes as before: what it was
+    // started for is its starter's to say, and the line above names it.
+    if (!refused)
+        return true;
+    t_refusedBy = this;
+    t_refusal = YdWriteTicket::NoTicketRefusal();
+    YdWriteTicket::TellNoTicket();
     YdWriteTicket::NoteHeldBack();
     return false;
 }

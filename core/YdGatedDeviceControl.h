@@ -165,6 +165,8 @@
 // while the GUI thread handles an event of a window whose ticket no longer holds for this camera
 // (it loaded another scheme, or the login changed, since the window opened) reaches nothing: the
 // call fails with the reason as its error text, the reason is logged, and the window is told once.
+// A write with no ticket at all while the GUI thread handles an event speaks for nothing the user
+// did: a fault of the client, refused the same way and logged as such ("client fault: ...").
 // The gate also counts the loads it sees: the loads it is asked for and the switches the camera
 // announces ("DISwitch") on its own thread, before the client has heard of them.
 class YdGatedDeviceControl : public IYdDeviceControl
@@ -345,6 +347,9 @@ public:
 private:
     // Lets the call through, or refuses it (a stale write); `feature` for a ByFeature entry.
     bool Pass(Entry entry, const char* feature = nullptr);
+    // A write without a ticket: a fault of the client on its thread (refused) or on a worker
+    // (logged), or no ticket asked for.
+    bool PassWithoutTicket(Entry entry, const char* feature);
     void Forwarded();
     static void TapMessage(const char* message, int deviceIndex, void* user);
 

@@ -2,6 +2,8 @@
 
 #include <QtCore/QThread>
 #include <QtCore/QVariant>
+#include <QtWidgets/QWidget>
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -9,6 +11,24 @@ thread_local std::shared_ptr<YdWriteTicket> t_current;
 thread_local int t_heldBack = 0;
 thread_local bool t_written = false;
 thread_local bool t_byTheProgram = false;
+// The event the calling thread handles (depth 0: none), for the log and the ticketless check.
+thread_local int t_handling = 0;
+thread_local QPointer<QObject> t_handledReceiver;
+thread_local const char* t_handledClass = nullptr;
+thread_local bool t_toldNoTicket = false;
+thread_local int t_handledType = 0;
+std::atomic<YdWriteTicket::FaultListener> g_faultListener{nullptr};
+std::atomic<YdWriteTicket::RefusalListener> g_refusalListener{nullptr};
+std::atomic<int> g_faults{0};
+std::atomic<bool> g_asked{false};
+
+QHash<QString, qint64> AllAt(const QHash<QString, YdAnswerTarget::Counts>& counts, qint64 at)
+{
+    QHash<QString, qint64> out;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        out.insert(it.key(), at);
+    return out;
+}
 
 bool SameCounts(const QHash<QString, YdAnswerTarget::Counts>& a, const QHash<QString, YdAnswerTarget::Counts>& b)
 {
@@ -38,10 +58,18 @@ std::atomic<YdWriteTicket::LoadListener> g_loadListener{nullptr};
 
 YdWriteTicket::YdWriteTicket(QObject* window, const QString& key) : m_window(window)
 {
-    if (key.isEmpty())
+    if (key.isEmpty()) {
         RenewAll();
-    else
+    } else {
         m_counts.insert(key, YdAnswerTarget::CountsOf(key));
+        m_takenAt.insert(key, SteadyMs());
+    }
+}
+
+qint64 YdWriteTicket::SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void YdWriteTicket::Renew(const QString& key)
@@ -49,30 +77,40 @@ void YdWriteTicket::Renew(const QString& key)
     if (!m_counts.contains(key))
         return;
     QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
+    QHash<QString, qint64> at = m_takenAt;
     counts.insert(key, YdAnswerTarget::CountsOf(key));
-    Take(counts);
+    at.insert(key, SteadyMs());
+    Take(counts, at);
 }
 
-void YdWriteTicket::RenewAll() { Take(YdAnswerTarget::AllCounts()); }
+void YdWriteTicket::RenewAll()
+{
+    const QHash<QString, YdAnswerTarget::Counts> counts = YdAnswerTarget::AllCounts();
+    Take(counts, AllAt(counts, SteadyMs()));
+}
 
 void YdWriteTicket::KeepFrom(const YdWriteTicket& from)
 {
     QHash<QString, YdAnswerTarget::Counts> counts = m_counts;
+    QHash<QString, qint64> at = m_takenAt;
     for (auto it = counts.begin(); it != counts.end(); ++it) {
         const auto given = from.m_counts.constFind(it.key());
-        if (given != from.m_counts.constEnd())
+        if (given != from.m_counts.constEnd()) {
             it.value() = given.value();
+            at.insert(it.key(), from.TakenAt(it.key()));
+        }
     }
-    Take(counts);
+    Take(counts, at);
 }
 
-void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts)
+void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts, const QHash<QString, qint64>& takenAt)
 {
     // A window whose counts moved on may be held back anew (a window that follows what is
     // loaded, after another switch): that is told again.
     if (!SameCounts(counts, m_counts))
         m_told = false;
     m_counts = counts;
+    m_takenAt = takenAt;
 }
 
 QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
@@ -109,8 +147,17 @@ std::shared_ptr<YdWriteTicket> YdWriteTicket::Current() { return t_current; }
 
 std::shared_ptr<YdWriteTicket> YdWriteTicket::Held()
 {
-    if (!t_current)
-        return nullptr;
+    if (!t_current) {
+        // Work started where no ticket is asked for (before the client's events begin, by a
+        // program of its own) is not asked for one either: it carries a ticket of no camera.
+        // Started without one where one is asked for, it carries none, and its writes say so.
+        if (WithoutTicket() != NotAsked)
+            return nullptr;
+        auto open = std::make_shared<YdWriteTicket>(nullptr, QStringLiteral("-"));
+        open->m_counts.clear();
+        open->m_takenAt.clear();
+        return open;
+    }
     auto held = std::make_shared<YdWriteTicket>(*t_current);
     return held;
 }
@@ -196,15 +243,20 @@ YdWriteTicket::ClientOwn::~ClientOwn()
 }
 
 namespace {
+struct Unshown
+{
+    YdAnswerTarget::Counts counts; // the counts the client still shows
+    qint64 at = 0;                 // until then
+};
 std::mutex g_unshownMutex;
-QHash<QString, YdAnswerTarget::Counts> g_unshown; // the counts the client still shows
+QHash<QString, Unshown> g_unshown;
 } // namespace
 
 void YdWriteTicket::NoteSwitchUnshown(const QString& key)
 {
     if (key.isEmpty())
         return;
-    const YdAnswerTarget::Counts shown = YdAnswerTarget::CountsOf(key);
+    const Unshown shown{YdAnswerTarget::CountsOf(key), SteadyMs()};
     std::lock_guard<std::mutex> lock(g_unshownMutex);
     if (!g_unshown.contains(key))
         g_unshown.insert(key, shown);
@@ -223,8 +275,10 @@ std::shared_ptr<YdWriteTicket> YdWriteTicket::ForFollower(QObject* window)
     for (auto it = g_unshown.constBegin(); it != g_unshown.constEnd(); ++it) {
         auto counted = ticket->m_counts.find(it.key());
         // Only while the camera is still logged in as it was (a new login is shown anew).
-        if (counted != ticket->m_counts.end() && counted->login == it->login)
-            counted->load = it->load;
+        if (counted != ticket->m_counts.end() && counted->login == it->counts.login) {
+            counted->load = it->counts.load;
+            ticket->m_takenAt.insert(it.key(), it->at);
+        }
     }
     return ticket;
 }
@@ -266,4 +320,84 @@ void YdWriteTicket::NoteLoad(const QString& key)
     RenewCurrent(key);
     if (LoadListener listener = g_loadListener.load())
         listener(key);
+}
+
+YdWriteTicket::Handling::Handling(QObject* receiver, int eventType)
+    : m_previousReceiver(t_handledReceiver), m_previousClass(t_handledClass), m_previousType(t_handledType),
+      m_previousTold(t_toldNoTicket)
+{
+    ++t_handling;
+    t_handledReceiver = receiver;
+    t_handledClass = receiver != nullptr ? receiver->metaObject()->className() : nullptr;
+    t_handledType = eventType;
+    t_toldNoTicket = false;
+}
+
+YdWriteTicket::Handling::~Handling()
+{
+    --t_handling;
+    t_handledReceiver = m_previousReceiver;
+    t_handledClass = m_previousClass;
+    t_handledType = m_previousType;
+    t_toldNoTicket = m_previousTold;
+}
+
+YdWriteTicket::Ticketless YdWriteTicket::WithoutTicket()
+{
+    if (t_current || !g_asked.load())
+        return NotAsked;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return NotAsked;
+    if (QThread::currentThread() != app->thread())
+        return WorkerThread;
+    return t_handling > 0 ? ClientThread : NotAsked;
+}
+
+void YdWriteTicket::AskForTickets() { g_asked = true; }
+
+QString YdWriteTicket::HandledEvent()
+{
+    if (t_handling <= 0)
+        return QStringLiteral("no event");
+    return QStringLiteral("%1/%2").arg(QLatin1String(t_handledClass != nullptr ? t_handledClass : "?")).arg(t_handledType);
+}
+
+QString YdWriteTicket::NoTicketRefusal()
+{
+    return tr("Nothing was written to the camera: the client could not tell which window or action this change "
+              "belongs to. This is a fault of the client; please report it.");
+}
+
+void YdWriteTicket::TellNoTicket()
+{
+    if (t_toldNoTicket)
+        return;
+    t_toldNoTicket = true;
+    // Over the window of what the event went to, when that is a window's part.
+    QObject* window = t_handledReceiver;
+    while (window != nullptr && !window->isWidgetType())
+        window = window->parent();
+    if (window != nullptr)
+        window = static_cast<QWidget*>(window)->window();
+    Tell(std::make_shared<YdWriteTicket>(window, QStringLiteral("-")), NoTicketRefusal());
+}
+
+void YdWriteTicket::SetFaultListener(FaultListener listener) { g_faultListener.store(listener); }
+
+void YdWriteTicket::NoteFault(const QString& line)
+{
+    ++g_faults;
+    if (FaultListener listener = g_faultListener.load())
+        listener(line);
+}
+
+int YdWriteTicket::FaultCount() { return g_faults.load(); }
+
+void YdWriteTicket::SetRefusalListener(RefusalListener listener) { g_refusalListener.store(listener); }
+
+void YdWriteTicket::NoteRefusal(const QString& key, const YdWriteTicket& ticket, const QString& why)
+{
+    if (RefusalListener listener = g_refusalListener.load())
+        listener(key, ticket, why);
 }

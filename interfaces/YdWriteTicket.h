@@ -4,11 +4,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QThread>
 #include <atomic>
 #include <memory>
 #include <utility>
-
-class QThread;
 
 #include "YdAnswerTarget.h"
 #include "YdInterfacesExport.h"
@@ -17,8 +16,10 @@ class QThread;
 // window the write comes from opened (a window that shows whatever is loaded takes them again
 // whenever the user acts in it). While the GUI thread handles an event of such a window, its
 // ticket is the thread's current one, and the client's side of each camera's control object lets
-// a write through only while that camera's counts are still the ticket's. Writes without a
-// ticket (workers, the client's own handling of a load) go as before.
+// a write through only while that camera's counts are still the ticket's. Every write the GUI
+// thread makes while it handles an event carries a ticket: the window's, the one of the work an
+// action started (Carried, CarryInto), or the client's own handling of a load or login
+// (ClientOwn); a write without one is a fault of the client (WithoutTicket).
 class YDIF_EXPORT YdWriteTicket
 {
     Q_DECLARE_TR_FUNCTIONS(YdWriteTicket)
@@ -32,7 +33,8 @@ public:
     explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
     // The same window and counts, not yet told.
     YdWriteTicket(const YdWriteTicket& other)
-        : m_window(other.m_window), m_counts(other.m_counts), m_clientOwn(other.m_clientOwn)
+        : m_window(other.m_window), m_counts(other.m_counts), m_takenAt(other.m_takenAt),
+          m_clientOwn(other.m_clientOwn)
     {
     }
     YdWriteTicket& operator=(const YdWriteTicket&) = delete;
@@ -50,6 +52,11 @@ public:
     // The same reason for the user when writes of the same action went through before this one.
     QString PartRefusal(const QString& key, Scope scope) const;
     QObject* Window() const { return m_window.data(); }
+    // The counts of this camera the ticket holds, and when they were the camera's (a steady
+    // clock's milliseconds, SteadyMs): what a check of a refusal compares with the cameras.
+    YdAnswerTarget::Counts CountsTaken(const QString& key) const { return m_counts.value(key); }
+    qint64 TakenAt(const QString& key) const { return m_takenAt.value(key, -1); }
+    static qint64 SteadyMs();
     // True the first time only: the window is told once why its writes go nowhere (once again
     // after its counts were taken anew).
     bool TakeTelling() { return !m_told.exchange(true); }
@@ -68,7 +75,8 @@ public:
     static void RenewCurrent(const QString& key);
 
     // A copy of the calling thread's current ticket that nothing renews (none when there is
-    // none): what work started now carries to its end, whatever the window does meanwhile.
+    // none where one is asked for; one of no camera where none is): what work started now
+    // carries to its end, whatever the window does meanwhile.
     static std::shared_ptr<YdWriteTicket> Held();
     // Work an action starts (a delayed or queued call, a pool task): it runs with the ticket
     // current when it was wrapped, on whichever thread and in whatever event it runs.
@@ -81,6 +89,36 @@ public:
     }
     // Called just before the thread starts: its run carries the ticket current now, to its end.
     static void CarryInto(QThread* thread);
+    // The completion of work (a worker's signal, from any thread): `slot` runs on `receiver`'s
+    // thread with the ticket the work carried when it signalled (the one of the action that
+    // started it), queued when the signal comes from another thread, at once from its own.
+    template <class SenderBase, class... Args, class Sender, class Receiver, class Slot>
+    static QMetaObject::Connection ConnectCompletion(Sender* sender, void (SenderBase::*signal)(Args...),
+                                                     Receiver* receiver, Slot slot)
+    {
+        QPointer<Receiver> target(receiver);
+        return QObject::connect(
+            sender, signal, receiver,
+            [target, slot](Args... args) {
+                Receiver* now = target.data();
+                if (now == nullptr)
+                    return;
+                if (QThread::currentThread() == now->thread()) {
+                    (now->*slot)(args...);
+                    return;
+                }
+                QMetaObject::invokeMethod(
+                    now,
+                    [target, slot, ticket = Held(), args...]() {
+                        if (Receiver* r = target.data()) {
+                            const Carry carry(ticket);
+                            (r->*slot)(args...);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    }
 
     // Makes a ticket (or none: an event of a window that carries none) the thread's current one
     // while it lives.
@@ -100,6 +138,50 @@ public:
         bool m_previousWritten = false;
         bool m_previousByTheProgram = false;
     };
+
+    // An event the client's application object hands to an object of the calling thread, while
+    // it is handled.
+    class Handling
+    {
+    public:
+        Handling(QObject* receiver, int eventType);
+        ~Handling();
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+    private:
+        QPointer<QObject> m_previousReceiver;
+        const char* m_previousClass;
+        int m_previousType;
+        bool m_previousTold;
+    };
+    // Where the calling thread would write without a ticket: the client's thread while it handles
+    // an event (a fault of the client: refused), a worker thread (one not started by an action:
+    // a fault of the client, logged, written), or where no ticket is asked for (a thread with a
+    // ticket, the client's thread before its events begin or between them, a program without the
+    // client's application object).
+    enum Ticketless { NotAsked, ClientThread, WorkerThread };
+    static Ticketless WithoutTicket();
+    // The client's application object is up: from now on writes are asked for a ticket.
+    static void AskForTickets();
+    // What the event the calling thread handles is, for the log: "Class/type".
+    static QString HandledEvent();
+    // The box of a write refused for want of a ticket, and its telling: once per event, over
+    // the window of the event's receiver.
+    static QString NoTicketRefusal();
+    static void TellNoTicket();
+    // A write without a ticket was made (the log line said so): told to a listener of the
+    // program's own checks (the explorer, tests), counted.
+    using FaultListener = void (*)(const QString& line);
+    static void SetFaultListener(FaultListener listener);
+    static void NoteFault(const QString& line);
+    static int FaultCount();
+    // A write held back: the camera, the ticket's window, its counts and when they were taken,
+    // the reason; told to a listener of the program's own checks (it may compare what the
+    // camera did since).
+    using RefusalListener = void (*)(const QString& key, const YdWriteTicket& ticket, const QString& why);
+    static void SetRefusalListener(RefusalListener listener);
+    static void NoteRefusal(const QString& key, const YdWriteTicket& ticket, const QString& why);
 
     // The client's own handling of a login or of a scheme the camera loaded (not an answer the
     // user gave before it): its writes are for what the cameras have now, whatever window's
@@ -147,12 +229,13 @@ public:
     static void NoteLoad(const QString& key);
 
 private:
-    void Take(const QHash<QString, YdAnswerTarget::Counts>& counts);
+    void Take(const QHash<QString, YdAnswerTarget::Counts>& counts, const QHash<QString, qint64>& takenAt);
     // Makes the ticket the calling thread's current one until replaced (a worker's whole run).
     static void Adopt(std::shared_ptr<YdWriteTicket> ticket);
 
     QPointer<QObject> m_window;
     QHash<QString, YdAnswerTarget::Counts> m_counts;
+    QHash<QString, qint64> m_takenAt;
     std::atomic<bool> m_told{false};
     bool m_clientOwn = false;
 };

@@ -138,7 +138,8 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     setLayout(m_outer);
 
     connect(this, &YdMultiOneRender::SigImageUpdated, this, &YdMultiOneRender::OnImageUpdated);
-    connect(this, &YdMultiOneRender::SigEndExecRunOpt, this, &YdMultiOneRender::OnEndExecRunOpt);
+    // Ends of work started by a click (the run worker, a save) carry that click's ticket.
+    YdWriteTicket::ConnectCompletion(this, &YdMultiOneRender::SigEndExecRunOpt, this, &YdMultiOneRender::OnEndExecRunOpt);
     connect(this, &YdMultiOneRender::SigBeginEventSwitch, this, &YdMultiOneRender::OnBeginEventSwitch);
     connect(this, &YdMultiOneRender::SigEndEventSwitch, this, &YdMultiOneRender::OnEndEventSwitch);
     if (m_btnRunOnce != nullptr)
@@ -152,7 +153,8 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     if (PLXRenderWidget* view = m_render->GetRenderWidget())
         connect(view, &PLXRenderWidget::SigZoomChanged, this, [this] { UpdateDecodeSize(); });
     connect(m_asyncThread, &YdAsyncOperateThread::SigAsyncProgress, this, &YdMultiOneRender::OnSigAsyncProgress);
-    connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this, &YdMultiOneRender::OnSigEndAsyncOperate);
+    YdWriteTicket::ConnectCompletion(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
+                                     &YdMultiOneRender::OnSigEndAsyncOperate);
     // An ending client waits for a run operation under way before the cameras go.
     YdWorkerStop::Add(this, nullptr, [this] { return m_runWorkerBusy.load(); });
     UpdateRunButtons();

@@ -1367,6 +1367,10 @@ A password remembered or forgotten now counts only until the client is closed.</
         <source>Only part of this change was written to the camera; the rest was not: it loaded another project (or the same one again) while this window was open.</source>
         <translation>此更改只有一部分已写入相机，其余部分未写入：此窗口打开期间相机已加载另一个方案（或重新加载了同一方案）。</translation>
     </message>
+    <message>
+        <source>Nothing was written to the camera: the client could not tell which window or action this change belongs to. This is a fault of the client; please report it.</source>
+        <translation>未向相机写入任何内容：客户端无法判断此更改属于哪个窗口或操作。这是客户端的故障，请报告此问题。</translation>
+    </message>
 </context>
 <context>
     <name>YdAnswerGuard</name>

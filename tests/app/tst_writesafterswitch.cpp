@@ -56,6 +56,7 @@
 #include "YdAnswerTarget.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdEditStepWidget.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
@@ -79,6 +80,28 @@ using SwitchChecks::StoredSchemes;
 const QString kSerial = QStringLiteral("SIM0000001");
 const QString kHeldBack = QStringLiteral("Nothing was written to the camera");
 
+// The lines of writes made without a ticket, as the client logs them.
+QStringList& FaultLines()
+{
+    static QStringList lines;
+    return lines;
+}
+void NoteFaultLine(const QString& line) { FaultLines().append(line); }
+
+// The held-back writes the gate told of: the camera, and the ticket's load count then.
+QStringList& Refusals()
+{
+    static QStringList refusals;
+    return refusals;
+}
+void NoteRefusal(const QString& key, const YdWriteTicket& ticket, const QString&)
+{
+    Refusals().append(QStringLiteral("%1 load %2%3")
+                          .arg(key)
+                          .arg(ticket.CountsTaken(key).load)
+                          .arg(ticket.TakenAt(key) >= 0 ? QString() : QStringLiteral(", no time")));
+}
+
 QStringList Calls()
 {
     QStringList out;
@@ -97,6 +120,39 @@ QStringList Boxes()
 }
 
 } // namespace
+
+// Work a click starts on a thread of its own; it signals its end, which the main window's side
+// handles by writing.
+class CompletionWorker : public QThread
+{
+    Q_OBJECT
+
+public:
+    void run() override { emit SigDone(QStringLiteral("NG!")); }
+
+signals:
+    void SigDone(const QString& text);
+};
+
+class CompletionReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    CompletionReceiver(IYdDeviceControl* camera, QObject* parent) : QObject(parent), m_camera(camera) {}
+    std::atomic<bool> done{false};
+    std::atomic<bool> written{false};
+
+public slots:
+    void OnDone(const QString& text)
+    {
+        written = m_camera->SetNGOutputConfig(true, text);
+        done = true;
+    }
+
+private:
+    IYdDeviceControl* m_camera;
+};
 
 class tst_WritesAfterSwitch : public QObject
 {
@@ -235,6 +291,8 @@ private slots:
             QSKIP("The simulated cameras are not part of this build.");
         QVERIFY(YdUtilInteface::GetToolBoxInterface() != nullptr);
         QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
+        YdWriteTicket::SetFaultListener(&NoteFaultLine);
+        YdWriteTicket::SetRefusalListener(&NoteRefusal);
     }
     void cleanup()
     {
@@ -1084,8 +1142,13 @@ private slots:
         TVNCustomTest::ClearMessages();
         YdSimWorld::Instance().ClearCallLog(kSerial);
         // the camera loads its project again; the user clicks before the window is closed for it
-        YdAnswerTarget::NoteSchemeLoad(m_camera->GetDeviceKey());
+        const QString key = m_camera->GetDeviceKey();
+        const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+        YdAnswerTarget::NoteSchemeLoad(key);
+        Refusals().clear();
         QTest::mouseClick(apply, Qt::LeftButton);
+        // the held-back write is told to the program's own checks with the counts the window took
+        QCOMPARE(Refusals(), QStringList{QStringLiteral("%1 load %2").arg(key).arg(loads)});
         QVERIFY(QXK_WAIT_FOR(Warnings().size() >= 2, "the boxes of the click", 30000));
         QCoreApplication::processEvents();
         QVERIFY(Calls().contains(QStringLiteral("SetIntValue")));
@@ -1125,6 +1188,113 @@ private slots:
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
             QVERIFY2(r.operation != QLatin1String("SetNGOutputConfig"), "SetNGOutputConfig reached camera 2");
         QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written", 30000));
+    }
+
+    // Writes on the client's thread while it handles an event that neither a window, nor work an
+    // action started, nor the client's own handling of a load or login speaks for: a queued call
+    // and a timer's call nothing started. They are refused, logged as the client's fault, and the
+    // user is told. The client's own handling of a login run from such an event writes.
+    void writeWithoutTicket_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("queued call") << "queued call" << true;
+        QTest::newRow("the main window's timer") << "timer" << true;
+        QTest::newRow("login handled from a queued call") << "login" << false;
+    }
+    void writeWithoutTicket()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, refused);
+        QVERIFY(Open());
+        IYdDeviceControl* camera = m_camera;
+        if (how == QLatin1String("login")) {
+            QCOMPARE(m_camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+            QVERIFY(m_camera->SetSchemeModified(false));
+        }
+        TVNCustomTest::ClearMessages();
+        FaultLines().clear();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        bool ran = false;
+        bool written = false;
+        int code = 0;
+        const auto write = [&] {
+            written = camera->SetNGOutputConfig(true, QStringLiteral("NG!"));
+            code = camera->GetLastErrorCode();
+            ran = true;
+        };
+        if (how == QLatin1String("queued call"))
+            QMetaObject::invokeMethod(qApp, write, Qt::QueuedConnection);
+        else if (how == QLatin1String("timer"))
+            QTimer::singleShot(0, m_window, write);
+        else
+            QMetaObject::invokeMethod(
+                qApp, [&] {
+                    m_window->OnSigLogin(1);
+                    ran = true;
+                },
+                Qt::QueuedConnection);
+        QVERIFY(QXK_WAIT_FOR(ran, "the call made", 30000));
+        QCoreApplication::processEvents();
+        if (refused) {
+            QVERIFY2(!written && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                     "a write without a ticket reached the camera");
+            QCOMPARE(code, YdGatedDeviceControl::kRefusedCode);
+            QVERIFY2(FaultLines().size() == 1 && FaultLines().first().contains(QLatin1String("SetNGOutputConfig"))
+                         && FaultLines().first().contains(QLatin1String("refused")),
+                     qPrintable(FaultLines().join(QLatin1Char('\n'))));
+            QVERIFY(QXK_WAIT_FOR(Warnings().filter(YdWriteTicket::NoTicketRefusal()).size() == 1,
+                                 "the user told that nothing was written", 30000));
+        } else {
+            QVERIFY2(Calls().contains(QStringLiteral("SetCommProtocolEnable")), qPrintable(Calls().join(QLatin1Char(' '))));
+            QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+            QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        }
+    }
+
+    // A worker a click in the main window starts, whose end the window's side handles by
+    // writing: the handling carries the click's ticket. After the camera switched it writes
+    // nothing (the held-back box, no fault of the client); without a switch it writes.
+    void workerCompletionCarriesTheClick_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("the camera switched before the end") << true;
+        QTest::newRow("nothing changed") << false;
+    }
+    void workerCompletionCarriesTheClick()
+    {
+        QFETCH(bool, switched);
+        QVERIFY(Open());
+        auto* receiver = new CompletionReceiver(m_camera, m_window);
+        auto* start = new QPushButton(QStringLiteral("Start"), m_window);
+        std::unique_ptr<QPushButton> owned(start);
+        start->setGeometry(600, 300, 80, 30);
+        start->show();
+        std::unique_ptr<CompletionWorker> worker(new CompletionWorker);
+        YdWriteTicket::ConnectCompletion(worker.get(), &CompletionWorker::SigDone, receiver, &CompletionReceiver::OnDone);
+        connect(start, &QPushButton::clicked, this, [&] { YdWriteTicket::CarryInto(worker.get()); });
+        QTest::mouseClick(start, Qt::LeftButton);
+        if (switched)
+            QVERIFY(SwitchByInputs());
+        TVNCustomTest::ClearMessages();
+        FaultLines().clear();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QVERIFY(QXK_WAIT_FOR(receiver->done.load(), "the worker's end handled", 30000));
+        QCoreApplication::processEvents();
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+        if (switched) {
+            QVERIFY2(!receiver->written.load() && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                     "SetNGOutputConfig reached Count_Parts");
+            QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written",
+                                 30000));
+        } else {
+            QVERIFY2(receiver->written.load() && Calls().contains(QStringLiteral("SetNGOutputConfig")),
+                     qPrintable(Calls().join(QLatin1Char(' '))));
+            QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        }
+        delete receiver;
     }
 
     // A window opened without any change still writes, and is not closed by another camera.

@@ -210,6 +210,8 @@ private slots:
             QSKIP("the device-control plug-in is not part of this build");
         YdUtilInteface::SetCurrentCameraIndex(1);
         YdUtilInteface::SetMultiCameraMode(0);
+        // as the client's application object does: writes made in an event are asked for a ticket
+        YdWriteTicket::AskForTickets();
     }
     void init()
     {
@@ -258,11 +260,13 @@ private slots:
 
     // stale: the camera loaded a scheme (scheme content) or was logged in again (any write)
     // since the ticket was taken; nothing reaches the camera. A load leaves a whole-camera write
-    // free. A fresh ticket writes.
+    // free. A fresh ticket writes. Without any ticket while the client's thread handles an event
+    // nothing reaches the camera either (a fault of the client, logged); the client's own
+    // handling of a load or login writes.
     void staleAndFresh_data()
     {
         QTest::addColumn<QString>("row");
-        QTest::addColumn<QString>("change"); // "load", "login" or "none"
+        QTest::addColumn<QString>("change"); // "load", "login", "none", "no ticket" or "client's own"
         QTest::addColumn<bool>("refused");
         for (const Row& row : Rows()) {
             const QString name = RowName(row);
@@ -270,6 +274,8 @@ private slots:
             QTest::newRow(tag + ", fresh") << name << "none" << false;
             QTest::newRow(tag + ", after a login") << name << "login" << true;
             QTest::newRow(tag + ", after a load") << name << "load" << (row.scope == YdWriteTicket::SchemeContent);
+            QTest::newRow(tag + ", no ticket") << name << "no ticket" << true;
+            QTest::newRow(tag + ", the client's own handling") << name << "client's own" << false;
         }
     }
     void staleAndFresh()
@@ -280,13 +286,18 @@ private slots:
         const Row* write = FindRow(row);
         QVERIFY(write != nullptr);
         const QString key = m_camera->GetDeviceKey();
-        auto ticket = std::make_shared<YdWriteTicket>(nullptr, key);
+        auto ticket = change == QLatin1String("no ticket")      ? nullptr
+                      : change == QLatin1String("client's own") ? YdWriteTicket::MakeClientOwn()
+                                                                : std::make_shared<YdWriteTicket>(nullptr, key);
         if (change == QLatin1String("load"))
             YdAnswerTarget::NoteSchemeLoad(key);
         else if (change == QLatin1String("login"))
             YdAnswerTarget::NoteLoginChange(key);
         YdSimWorld::Instance().ClearCallLog(kSerial);
+        const int faults = YdWriteTicket::FaultCount();
         {
+            // as the client's application object hands out a click
+            const YdWriteTicket::Handling handling(this, QEvent::MouseButtonRelease);
             const YdWriteTicket::Carry carried(ticket);
             write->write(m_camera);
             if (refused) {
@@ -294,6 +305,7 @@ private slots:
                 QVERIFY(!m_camera->GetLastErrorText().isEmpty());
             }
         }
+        QCOMPARE(YdWriteTicket::FaultCount() - faults, change == QLatin1String("no ticket") ? 1 : 0);
         const QString operation = QString::fromLatin1(write->entry);
         if (refused)
             QVERIFY2(!Reached(operation), qPrintable(operation + QStringLiteral(" reached the camera")));

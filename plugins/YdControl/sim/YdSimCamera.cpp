@@ -4,6 +4,7 @@
 #include "Paths.h"
 #include "SaveFile.h"
 
+#include <chrono>
 #include <cmath>
 
 #include <QtCore/QDir>
@@ -114,8 +115,27 @@ std::vector<std::shared_ptr<YdSimCameraExt>> YdSimCamera::Exts() const
     return out;
 }
 
+void YdSimCamera::NoteLoadOrLogin()
+{
+    lastLoadOrLoginMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+}
+
 void YdSimCamera::Notify(const YdSimCameraEvent& event)
 {
+    switch (event.kind) {
+    case YdSimCameraEvent::Login:
+    case YdSimCameraEvent::Logout:
+    case YdSimCameraEvent::SchemeLoaded:
+    case YdSimCameraEvent::Offline:
+    case YdSimCameraEvent::Online:
+    case YdSimCameraEvent::FactoryReset:
+        NoteLoadOrLogin();
+        break;
+    default:
+        break;
+    }
     for (const auto& e : Exts())
         e->OnEvent(*this, event);
 }

@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -112,6 +113,11 @@ public:
 
     // sessions of this camera (all control objects bound to it)
     std::vector<std::weak_ptr<YdSimSession>> sessions;
+    // When the camera last loaded a scheme (or began a switch by its inputs), had a session
+    // logged in or out, or went offline or came back (a steady clock's milliseconds; -1 never):
+    // what a check of a write held back for such a change compares with.
+    std::atomic<qint64> lastLoadOrLoginMs{-1};
+    void NoteLoadOrLogin();
 
     // --- helpers (call without holding `mutex` unless noted) ---
     YdSimEngine& Engine() { return m_engine; }

@@ -136,6 +136,8 @@ void YdSimSwitching::StartSwitch(const std::shared_ptr<YdSimCamera>& cam, const 
 {
     // Any run ends first; then the new scheme is loaded about a second later.
     cam->Notify({YdSimCameraEvent::RunEnded, QString()});
+    // the client counts the load when it hears this
+    cam->NoteLoadOrLogin();
     cam->PostMessage("DISwitch");
     std::weak_ptr<YdSimCamera> weak = cam;
     cam->Engine().Schedule(YdSimClock::Scaled(1000), [weak, target] {

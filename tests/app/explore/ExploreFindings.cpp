@@ -126,6 +126,16 @@ QStringList ExploreFindings::NotVisited(const QSet<QString>& windows)
     return missing;
 }
 
+QString ExploreFindings::FalseRefusal(qint64 takenAt, qint64 lastChange, qint64 now, qint64 slackMs)
+{
+    if (takenAt < 0 || lastChange >= takenAt - slackMs)
+        return QString();
+    return QStringLiteral("the camera neither loaded a scheme nor logged in again since the window took its counts %1 ms "
+                          "ago (its last load or login: %2)")
+        .arg(now - takenAt)
+        .arg(lastChange < 0 ? QStringLiteral("none") : QStringLiteral("%1 ms ago").arg(now - lastChange));
+}
+
 QStringList ExploreFindings::NewDamagedFiles()
 {
     QStringList found;

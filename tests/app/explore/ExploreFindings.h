@@ -34,6 +34,12 @@ public:
     // `windows` ("Class" or "Class#objectName", as the walk names them) shows.
     static QStringList DialogClasses();
     static QStringList NotVisited(const QSet<QString>& windows);
+    // Why a write held back is a false refusal: its ticket took the camera's counts at `takenAt`
+    // (ms of a steady clock, as `now`), and the camera's own last load or login was at
+    // `lastChange` (-1: never). Empty when that change explains the refusal: it came after the
+    // counts were taken, or at most `slackMs` before (the client counts a switch when it hears of
+    // it, a moment after the camera began it).
+    static QString FalseRefusal(qint64 takenAt, qint64 lastChange, qint64 now, qint64 slackMs);
     QStringList NewDamagedFiles();
     QStringList NewCutShortLines();
 

@@ -10,7 +10,8 @@
 // or fatal Qt message, an event loop silent for 20 s, a window stuck at its work, an ending not
 // over within 15 s or one the client cut short (status 3, "the end was cut short" in its log), or
 // a start that finds damaged what the lives before left (a file kept aside as damaged: every
-// write goes through a whole new file, even one a power cut stopped). The failure names the seed
+// write goes through a whole new file, even one a power cut stopped), a write the client made
+// without a ticket, or a false refusal (both said by the life: ExploreWalker). The failure names the seed
 // and the steps that replay it. The windows the walk saw are listed at the end.
 
 #include <QHash>

@@ -1,5 +1,6 @@
 #include "ExploreWalker.h"
 
+#include "ExploreFindings.h"
 #include "ExploreWorkWatch.h"
 
 #include <QAbstractButton>
@@ -83,6 +84,7 @@
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdWorkerStop.h"
+#include "YdWriteTicket.h"
 
 namespace {
 
@@ -275,6 +277,37 @@ QString Visible(const QString& text)
 }
 
 QtMessageHandler g_previousHandler = nullptr;
+
+// Said from any thread.
+void SayFailure(const QString& line)
+{
+    const QByteArray text = "@fail " + line.toUtf8() + '\n';
+    if (::write(STDOUT_FILENO, text.constData(), size_t(text.size())) < 0)
+        return;
+}
+
+// A write the client made without a ticket (any thread): a failure of the walk.
+void SayTicketFault(const QString& line) { SayFailure(line); }
+
+// A write held back for a camera that, by the simulated camera's own account, neither loaded a
+// scheme (nor began a switch by its inputs) nor had a login or logout (nor went and came back)
+// since the ticket took its counts: a false refusal. The client counts a switch when it hears of
+// it, a moment after the camera began it: a change that long before the counts were taken still
+// explains the refusal.
+void CheckRefusal(const QString& key, const YdWriteTicket& ticket, const QString& why)
+{
+    const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraBySerial(key);
+    if (!camera)
+        return;
+    const qint64 slack = 10000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
+    const QString fault = ExploreFindings::FalseRefusal(ticket.TakenAt(key), camera->lastLoadOrLoginMs.load(),
+                                                        YdWriteTicket::SteadyMs(), slack);
+    if (fault.isEmpty())
+        return;
+    const QObject* window = ticket.Window();
+    SayFailure(QStringLiteral("false refusal: a write to %1 from the window %2 was held back (%3), though %4")
+                   .arg(key, QLatin1String(window != nullptr ? window->metaObject()->className() : "none"), why, fault));
+}
 
 void CheckMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -557,6 +590,8 @@ bool ExploreWalker::eventFilter(QObject* watched, QEvent* event)
 void ExploreWalker::InstallMessageCheck()
 {
     g_previousHandler = qInstallMessageHandler(&CheckMessage);
+    YdWriteTicket::SetFaultListener(&SayTicketFault);
+    YdWriteTicket::SetRefusalListener(&CheckRefusal);
 }
 
 void ExploreWalker::Start()

@@ -21,6 +21,9 @@
 // file, the image saving, a virtual camera, a login or an address from the camera list, an
 // operator's Edit in the monitor), said like any other step ("route <name>: ..."), after which
 // the random walk goes on from there. A route draws its own numbers, so a replay takes it alike.
+// The life also fails on a write the client made without a ticket (its fault line), and on a
+// write held back for a camera that, by the simulated camera's account, neither loaded a scheme
+// nor was logged in or out since the ticket took its counts (a false refusal).
 
 #include <QObject>
 #include <QHash>

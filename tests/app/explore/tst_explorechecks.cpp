@@ -1,5 +1,5 @@
 // The explorer's own checks: what makes a life of the walk fail (its ending, a sanitizer report,
-// files kept aside as damaged, an ending the client cut short), the windows at work that the
+// files kept aside as damaged, an ending the client cut short, a false refusal), the windows at work that the
 // walker waits for and says stuck, the list of the client's dialogs it says not visited, and the
 // virtual display a life takes.
 #include <QtTest/QtTest>
@@ -106,6 +106,28 @@ private slots:
     }
 
     // The stacks of where the memory was freed come after several thousand characters.
+    // A write held back is a false refusal when the camera's own last load or login came before
+    // the ticket took its counts (beyond the moment the client takes to hear of a switch).
+    void falseRefusal_data()
+    {
+        QTest::addColumn<qint64>("takenAt");
+        QTest::addColumn<qint64>("lastChange");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("a load after the counts were taken") << qint64(50000) << qint64(60000) << false;
+        QTest::newRow("a switch the client heard of late") << qint64(50000) << qint64(48000) << false;
+        QTest::newRow("nothing since long before") << qint64(50000) << qint64(20000) << true;
+        QTest::newRow("nothing ever") << qint64(50000) << qint64(-1) << true;
+        QTest::newRow("a ticket of no camera") << qint64(-1) << qint64(-1) << false;
+    }
+    void falseRefusal()
+    {
+        QFETCH(qint64, takenAt);
+        QFETCH(qint64, lastChange);
+        QFETCH(bool, fault);
+        const QString said = ExploreFindings::FalseRefusal(takenAt, lastChange, 70000, 10000);
+        QVERIFY2(said.isEmpty() != fault, qPrintable(said));
+    }
+
     void sanitizerReportIsWhole()
     {
         QByteArray err = "starting\n==42==ERROR: AddressSanitizer: heap-use-after-free on address 0x6020\n";
