@@ -57,6 +57,10 @@ WindowFocusReturn::~WindowFocusReturn() = default;
 bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::KeyPress
+         || type == QEvent::KeyRelease)
+        && event->spontaneous() && watched->isWidgetType())
+        NoteUserInput();
     if (type == QEvent::WindowActivate && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
         TVNCustomAttention::Arrived(window);
@@ -92,7 +96,7 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
         if (!m_launching && !TVNCustomAttention::PrepareShow(widget))
             return QObject::eventFilter(watched, event);
         const QPointer<QWidget> shown = widget;
-        SysPort::KeyboardSteps::Later(this, 0, [this, shown] { GiveKeyboard(shown, 0); });
+        SysPort::KeyboardSteps::Later(this, 0, [this, shown] { GiveKeyboard(shown, 0, false); });
         return QObject::eventFilter(watched, event);
     }
     if (widget == m_main)
@@ -106,12 +110,30 @@ bool WindowFocusReturn::eventFilter(QObject* watched, QEvent* event)
     QWidget* parent = widget->parentWidget();
     const QPointer<QWidget> opener = parent != nullptr ? parent->window() : nullptr;
     const QPointer<QWidget> closed = widget;
+    // Closed by the user's click or key in the client (a box's OK, Return on it): the user is at
+    // the client and goes on typing there, whatever the window manager says by the time the
+    // client asks for the keyboard. It may have handed the keyboard to another program on losing
+    // the window, or not yet have said that the click brought it to the client.
+    const bool owed = m_handlingUserInput;
     // After the hiding is over: the window system (or the window manager) may give it on itself.
-    SysPort::KeyboardSteps::Later(this, 0, [this, closed, opener, hadKeyboard] {
-        if (hadKeyboard || KeyboardWithHiddenWindow())
-            ReturnFocus(closed, opener);
+    SysPort::KeyboardSteps::Later(this, 0, [this, closed, opener, hadKeyboard, owed] {
+        if (hadKeyboard || owed || KeyboardWithHiddenWindow())
+            ReturnFocus(closed, opener, owed);
     });
     return QObject::eventFilter(watched, event);
+}
+
+void WindowFocusReturn::NoteUserInput()
+{
+    m_handlingUserInput = true;
+    if (m_inputEndPosted)
+        return;
+    m_inputEndPosted = true;
+    // Runs once the input is handled: back in an event loop.
+    QTimer::singleShot(0, this, [this] {
+        m_handlingUserInput = false;
+        m_inputEndPosted = false;
+    });
 }
 
 void WindowFocusReturn::RestoreOwners(QWidget* window)
@@ -135,10 +157,10 @@ void WindowFocusReturn::RestoreOwners(QWidget* window)
     }
 }
 
-void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener)
+void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener, bool owed)
 {
     // The user types into another program: the keyboard is not ours to hand on.
-    if (!TVNCustomAttention::ClientInUse())
+    if (!owed && !TVNCustomAttention::ClientInUse())
         return;
     QWidget* active = QApplication::activeWindow();
     if (active != nullptr && active != closed.data() && active->isVisible() && !KeyboardWithHiddenWindow())
@@ -153,14 +175,15 @@ void WindowFocusReturn::ReturnFocus(const QPointer<QWidget>& closed, const QPoin
         target = m_main.data();
     if (!TakesKeyboard(target, closed.data()))
         return;
-    GiveKeyboard(target, 0);
+    GiveKeyboard(target, 0, owed);
 }
 
-void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attempt)
+void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attempt, bool owed)
 {
     if (window.isNull() || !window->isVisible() || window->isMinimized() || TVNCustomAttention::IsAside(window))
         return;
-    if (!TVNCustomAttention::ClientInUse())
+    const bool inUse = TVNCustomAttention::ClientInUse();
+    if (!owed && !inUse)
         return; // taken over by another program meanwhile: it keeps the keyboard
     QWidget* modal = QApplication::activeModalWidget();
     if (modal != nullptr && modal != window.data() && modal->isVisible())
@@ -172,11 +195,16 @@ void WindowFocusReturn::GiveKeyboard(const QPointer<QWidget>& window, int attemp
         return;
     if (attempt == 0) {
         window->activateWindow();
+    } else if (owed && !inUse) {
+        // The window manager gave the keyboard to another program as the window closed and kept it
+        // there at the client's request: the user's own request, as a click on the window.
+        SysPort::KeyboardOwner::ActivateForUser(handle);
+        return;
     } else if (KeyboardWithHiddenWindow() || QApplication::activeWindow() == nullptr) {
         // The window manager took the window for focused already and said nothing: the client
         // learns it here.
         QApplication::setActiveWindow(window.data());
     }
     if (attempt < 1)
-        SysPort::KeyboardSteps::Later(this, 150, [this, window] { GiveKeyboard(window, 1); });
+        SysPort::KeyboardSteps::Later(this, 150, [this, window, owed] { GiveKeyboard(window, 1, owed); });
 }

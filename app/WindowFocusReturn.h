@@ -17,7 +17,9 @@ class QWidget;
 // (or keep it on one the client no longer shows): the main window then took no key until it was
 // minimized and restored. A window shown (again) takes the keyboard the same way. All of it only
 // while the client is the program in use: with another one in front the keyboard stays there,
-// and a window shown meanwhile asks for attention instead (TVNCustomAttention).
+// and a window shown meanwhile asks for attention instead (TVNCustomAttention). A window the user
+// closes by a click or key in it (a box answered) leaves the client in use, whatever the window
+// manager says by then.
 class WindowFocusReturn : public QObject
 {
     Q_OBJECT
@@ -36,12 +38,18 @@ private:
     // back under it, the main window under an application-modal one; the answer would otherwise
     // leave the keyboard to no window of the client.
     void RestoreOwners(QWidget* window);
-    void ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener);
+    void NoteUserInput();
+    // owed: the user closed the window by a click or key in the client, which is then in use
+    // whatever the window manager says by now.
+    void ReturnFocus(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener, bool owed);
     // Asks for the keyboard for a shown window; a second look later tells the client itself
     // when the window manager said nothing back.
-    void GiveKeyboard(const QPointer<QWidget>& window, int attempt);
+    void GiveKeyboard(const QPointer<QWidget>& window, int attempt, bool owed);
 
     QPointer<QWidget> m_main;
+    // While a click or key of the user's in the client's windows is handled.
+    bool m_handlingUserInput = false;
+    bool m_inputEndPosted = false;
     bool m_launching = true;
     // Keeps the window system's activation of windows that take no keyboard from the client.
     std::unique_ptr<SysPort::NoFocusActivationFilter> m_activationFilter;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "IYdDeviceControl.h"
+#include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -70,6 +71,9 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
 
 void SchemeListRefreshThread::Refresh()
 {
+    // The client ends: the list goes with its window, and no worker may start to hold the end up.
+    if (TVNCustom::isEnding())
+        return;
     // start() does nothing while the thread runs; that run's end is still to come.
     // The loading window is shown as the refresh is asked for, or not at all: shown once the
     // worker first ran (late on a loaded machine) or as the run asked for meanwhile started, it
@@ -97,6 +101,11 @@ void SchemeListRefreshThread::OnRunEnded(quint64 run)
     if (run != m_run || !m_again)
         return;
     m_again = false;
+    // Asked for before the client began to end: not run any more, its loading window goes.
+    if (TVNCustom::isEnding()) {
+        OnSigThreadEnd();
+        return;
+    }
     // The run has said its last word; only the thread's own ending is left.
     if (!wait(5000))
         YD_CORE_LOG(5, "SchemeListRefreshThread::OnRunEnded", "the ended refresh did not stop");
@@ -148,7 +157,11 @@ void SchemeListRefreshThread::run()
     const YdThreadHandOver::Scope ended(m_handOver);
     const quint64 thisRun = m_run;   // set before start()
     emit SigThreadStart();
-    if (GetSchemeList()) {
+    const bool read = GetSchemeList();
+    // Stopped (the client ends) between the camera's calls: the rest of the list is not read.
+    if (isInterruptionRequested()) {
+        emit SigSchemeListRefreshThreadEnd(QString());
+    } else if (read) {
         ParseSchemeList();
         emit SigSchemeListRefreshThreadEnd(m_currentSchemeName);
     } else {
@@ -207,6 +220,8 @@ bool SchemeListRefreshThread::ParseSchemeList()
     }
 
     for (const QJsonValue& element : data) {
+        if (isInterruptionRequested())
+            break;
         if (!element.isObject())
             continue;
         SCHEME_INFO info = SchemeFromJson(element.toObject());

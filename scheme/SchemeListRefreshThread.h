@@ -23,7 +23,8 @@ public:
     ~SchemeListRefreshThread() override;
 
     // Starts a refresh. Asked while one runs (it may have read the list before the change that
-    // asks again), one more runs after it; any number of asks meanwhile make that one run.
+    // asks again), one more runs after it; any number of asks meanwhile make that one run. None
+    // starts while the client ends, and a run stopped then (requestInterruption) reads no more.
     void Refresh();
     // A refresh runs or waits to run (GUI thread).
     bool IsBusy() const { return isRunning() || m_again; }

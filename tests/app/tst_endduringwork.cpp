@@ -12,6 +12,7 @@
 #include "IYdDeviceControl.h"
 #include "ImgListView.h"
 #include "RaiseStop.h"
+#include "SchemeListRefreshThread.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
 #include "SchemeSwitchCfgWidget.h"
@@ -208,6 +209,65 @@ private slots:
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         QCOMPARE(RunningThreads(m_window), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 30000);
+    }
+
+    // TERM while Project Management's list refresh waits for the camera's answer, with another
+    // refresh asked for meanwhile (as a list changed while it was read asks): the stopped refresh
+    // reads no more of the list, the one asked for does not start during the end, and the cameras
+    // are logged out. Such a refresh ran on through the end (each base image fetched, then the
+    // next refresh) and could take the end's whole time for workers, which then kept the cameras.
+    void endsDuringAProjectListRefresh()
+    {
+        const QString serial = QStringLiteral("SIM0000001");
+        const QString list = QStringLiteral("GetSchemeList");
+        std::thread release;
+        bool reached = false;
+        int logAtHold = -1;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(shown);
+            auto* refresh = manager != nullptr ? manager->findChild<SchemeListRefreshThread*>() : nullptr;
+            if (refresh == nullptr)
+                return 0;
+            // The refresh of its opening first.
+            if (!QTest::qWaitFor([refresh] { return !refresh->IsBusy(); }, 20000)) {
+                QTest::qFail("the opening's list refresh ended", __FILE__, __LINE__);
+                return 0;
+            }
+            logAtHold = YdSimWorld::Instance().CallLog(serial).size();
+            YdSimWorld::Instance().HoldCalls(list, true);
+            manager->RefreshSchemeList();
+            manager->RefreshSchemeList();
+            if (!refresh->isRunning() || !refresh->IsBusy()) {
+                YdSimWorld::Instance().HoldCalls(list, false);
+                QTest::qFail("a refresh running and another asked for", __FILE__, __LINE__);
+                return 0;
+            }
+            reached = true;
+            // The camera answers while the end waits for the refresh.
+            release = std::thread([list] {
+                QThread::msleep(300);
+                YdSimWorld::Instance().HoldCalls(list, false);
+            });
+            TestStop::Raise(SIGTERM);
+            if (!QTest::qWaitFor([] { return YdControlManager::Instance()->GetDeviceIndexList().isEmpty(); }, 30000))
+                QTest::qFail("the cameras logged out", __FILE__, __LINE__);
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+        if (release.joinable())
+            release.join();
+        YdSimWorld::Instance().HoldCalls(list, false);
+        QVERIFY2(reached, "the refresh under way");
+        QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 30000);
+        // What reached the camera from the hold on: the held list only, then the logout.
+        QStringList after;
+        const QVector<YdSimWorld::CallRecord> log = YdSimWorld::Instance().CallLog(serial);
+        for (int i = logAtHold; i < log.size(); ++i) {
+            if (log.at(i).operation == list || log.at(i).operation.startsWith(QLatin1String("GetBaseImage")))
+                after << log.at(i).operation;
+        }
+        QCOMPARE(after, QStringList{list});
     }
 
     // The auto-switch settings written from a plain thread inside a loop of their own: an ending

@@ -605,15 +605,19 @@ private slots:
     }
 
     // Save As ends while another program is in front ("Saved." shows aside), maybe with the main
-    // window minimized meanwhile; the user answers the box and is back. The next Save As goes as
-    // the first did: its progress and "Saved." show over the main window, which stays on the
-    // screen, and the box has the keyboard.
+    // window minimized meanwhile; the user answers the box and is back, typing into the client
+    // again. The next Save As goes as the first did: its progress and "Saved." show over the main
+    // window, which stays on the screen, and the box has the keyboard. The answer keeps the user
+    // in the client also where the window manager still names the other program as the one in
+    // front when the box goes (a busy one says the click's change late) and, losing the box,
+    // hands the keyboard back to that program.
     void saveAsAgainAfterABoxAside_data()
     {
         QTest::addColumn<bool>("minimize");
         QTest::addColumn<QString>("answer");
         QTest::newRow("the main window minimized, the box answered by Return") << true << "Return";
         QTest::newRow("the box answered by a click on OK") << false << "OK";
+        QTest::newRow("Return, the window manager's word late") << false << "Return, late word";
     }
     void saveAsAgainAfterABoxAside()
     {
@@ -657,6 +661,8 @@ private slots:
                     return false;
             } else if (!hand.Click([&]() -> QWidget* { return ShownBox(saved); }, QStringLiteral("the box"))
                        || !hand.DisplayKeyboardOn([&] { return ShownBox(saved); }, QStringLiteral("the box"))
+                       || (answer == QLatin1String("Return, late word")
+                           && (!hand.Settled(QStringLiteral("with the box come to")) || !hand.SayActiveWindow(other.Window())))
                        || !hand.Key(QStringLiteral("Return"))) {
                 return false;
             }

@@ -165,6 +165,30 @@ public:
         });
     }
 
+    // The window manager's word on the display's active window (the root's _NET_ACTIVE_WINDOW) set
+    // to `window`, as a window manager busy elsewhere still says the window it focused before:
+    // it sets it again with its next change of the keyboard.
+    bool SayActiveWindow(const QByteArray& window)
+    {
+        bool ok = false;
+        const uint32_t id = window.trimmed().toUInt(&ok);
+        if (!ok) {
+            Fail(QStringLiteral("no window id in \"%1\"").arg(QString::fromLatin1(window)));
+            return false;
+        }
+        return OwnConnection([&](xcb_connection_t* connection, xcb_window_t root) {
+            const xcb_atom_t active = Atom(connection, "_NET_ACTIVE_WINDOW");
+            if (active == XCB_ATOM_NONE) {
+                Fail(QStringLiteral("no atom _NET_ACTIVE_WINDOW"));
+                return false;
+            }
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, active, XCB_ATOM_WINDOW, 32, 1, &id);
+            // Set before the steps go on.
+            free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            return true;
+        });
+    }
+
     // What the client and the window manager were to do about a change is done: the client has
     // no keyboard hand-over left to run and has sent what it asked of the display, and the window
     // manager has handled it (and every request before it). Then once more for the client, for
