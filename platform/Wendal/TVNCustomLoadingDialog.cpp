@@ -163,13 +163,19 @@ public:
         if (!m_loadings.isEmpty())
             return;
         m_free.clear();
-        // What was made before the hold goes on to its widget now, in order (posted: it comes
-        // after the work that showed the loading window has returned).
+        // What was made before the hold goes on to its widget now, in order, each on its own
+        // (it comes after the work that showed the loading window has returned), unless a modal
+        // window has come up over that widget meanwhile (a box of the work): dropped then, as the
+        // window system's own would be.
         std::vector<Early> early;
         early.swap(m_early);
         for (Early& e : early) {
-            if (!e.to.isNull())
-                QCoreApplication::postEvent(e.to.data(), e.event.release());
+            std::shared_ptr<QEvent> event(std::move(e.event));
+            QPointer<QWidget> to = e.to;
+            QTimer::singleShot(0, qApp, [to, event] {
+                if (!to.isNull() && !UnderAModal(to.data()))
+                    QCoreApplication::sendEvent(to.data(), event.get());
+            });
         }
     }
 
@@ -258,6 +264,19 @@ private:
             return;
         }
         m_early.push_back(Early{QPointer<QWidget>(to), std::move(copy)});
+    }
+
+    static bool UnderAModal(const QWidget* widget)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return false;
+        for (const QWidget* w = widget->window(); w != nullptr;
+             w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
+            if (w == modal)
+                return false;
+        }
+        return true;
     }
 
     static QWidget* WidgetOf(const QWindow* handle)
