@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -19,9 +21,12 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #ifdef WENDAL_HAVE_SYSPORT
 #include "BlockedWindowInput.h"
@@ -155,8 +160,23 @@ public:
     void End(QWidget* loading)
     {
         m_loadings.remove(loading);
-        if (m_loadings.isEmpty())
-            m_free.clear();
+        if (!m_loadings.isEmpty())
+            return;
+        m_free.clear();
+        // What was made before the hold goes on to its widget now, in order, each on its own
+        // (it comes after the work that showed the loading window has returned), unless a modal
+        // window has come up over that widget meanwhile (a box of the work): dropped then, as the
+        // window system's own would be.
+        std::vector<Early> early;
+        early.swap(m_early);
+        for (Early& e : early) {
+            std::shared_ptr<QEvent> event(std::move(e.event));
+            QPointer<QWidget> to = e.to;
+            QTimer::singleShot(0, qApp, [to, event] {
+                if (!to.isNull() && !UnderAModal(to.data()))
+                    QCoreApplication::sendEvent(to.data(), event.get());
+            });
+        }
     }
 
 protected:
@@ -187,10 +207,16 @@ protected:
         if (!Held(top))
             return false;
         // Typed or clicked before the loading window came (read late on a busy machine): it goes
-        // where it was meant to.
+        // where it was meant to once the hold ends. Never while it holds: the work shows its
+        // loading window and lets events run, and a click let through there (Save As while the
+        // edit page loads) would start its own dialog inside that work, under the loading window.
 #ifdef WENDAL_HAVE_SYSPORT
-        if (SysPort::ServerTime::Before(static_cast<QInputEvent*>(event)->timestamp(), m_since))
-            return false;
+        if (SysPort::ServerTime::Before(static_cast<QInputEvent*>(event)->timestamp(), m_since)) {
+            Keep(widget, event);
+            if (type == QEvent::ShortcutOverride)
+                event->accept();
+            return true;
+        }
 #endif
         // Past the bound a close button's click is the way out.
         if (TVNCustomLoadingDialog::AnyPastBound() && type == QEvent::MouseButtonRelease && ClosesWindow(widget)
@@ -205,6 +231,53 @@ protected:
 
 private:
     using QObject::QObject;
+
+    // Input made before the hold, delivered once it ends.
+    struct Early
+    {
+        QPointer<QWidget> to;
+        std::unique_ptr<QEvent> event;
+    };
+
+    // A copy of a click, key, wheel turn or context menu made before the hold. Moves are not kept
+    // (the pointer's place is read again), nor is a key's shortcut: the key goes to its widget.
+    void Keep(QWidget* to, QEvent* event)
+    {
+        std::unique_ptr<QEvent> copy;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            copy = std::make_unique<QMouseEvent>(*static_cast<QMouseEvent*>(event));
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            copy = std::make_unique<QKeyEvent>(*static_cast<QKeyEvent*>(event));
+            break;
+        case QEvent::Wheel:
+            copy = std::make_unique<QWheelEvent>(*static_cast<QWheelEvent*>(event));
+            break;
+        case QEvent::ContextMenu:
+            copy = std::make_unique<QContextMenuEvent>(*static_cast<QContextMenuEvent*>(event));
+            break;
+        default:
+            return;
+        }
+        m_early.push_back(Early{QPointer<QWidget>(to), std::move(copy)});
+    }
+
+    static bool UnderAModal(const QWidget* widget)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return false;
+        for (const QWidget* w = widget->window(); w != nullptr;
+             w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr) {
+            if (w == modal)
+                return false;
+        }
+        return true;
+    }
 
     static QWidget* WidgetOf(const QWindow* handle)
     {
@@ -324,6 +397,7 @@ private:
     QSet<QWidget*> m_loadings;
     unsigned long m_since = 0; // the display's time as the first loading window of a hold showed
     QSet<QWidget*> m_free; // compared only, never used: a gone window just stays in the set
+    std::vector<Early> m_early;
 };
 
 bool onGuiThread()

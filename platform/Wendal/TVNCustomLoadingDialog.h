@@ -13,7 +13,9 @@ class QTimer;
 // from any thread (re-posted to the GUI thread) and hold the user's input from the windows shown
 // before them except in test mode (without being modal: the window takes no keyboard, and Qt
 // would hand it the keyboard of every window it blocks); the window manager's close of those
-// windows (Alt+F4) is held as their own close button is. While a message box awaits its answer they are held back (hidden), and shown once it is
+// windows (Alt+F4) is held as their own close button is. No click or key reaches a held window
+// while the work runs (it may let events run with its loading window up): one made during the
+// hold is dropped, one made before it (read late by a busy client) goes on once the hold ends. While a message box awaits its answer they are held back (hidden), and shown once it is
 // answered where the work still goes on: the box is never covered nor blocked by them. A loading
 // window stands over the window it holds by the kit's rule (TVNCustomStanding: the topmost modal
 // window, else the one the user works in, else the main window or the monitor), on to the next

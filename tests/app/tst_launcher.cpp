@@ -462,6 +462,9 @@ private:
         for (QDeadlineTimer deadline(90000); !named && !deadline.hasExpired();) {
             xdo(run, {QStringLiteral("mousemove"), QStringLiteral("679"), QStringLiteral("369"), QStringLiteral("click"),
                       QStringLiteral("1")});
+            // The edit page's loading window (180 x 126) gone: a click while it holds the window
+            // is not acted on (tried again below all the same).
+            static_cast<void>(QTest::qWaitFor([&run] { return !windowSizes(run).contains(QSize(180, 126)); }, 10000));
             xdo(run, {QStringLiteral("mousemove"), QStringLiteral("534"), QStringLiteral("185"), QStringLiteral("click"),
                       QStringLiteral("1")});
             static_cast<void>(QTest::qWaitFor([&] { return nameDialogShown() || !strayWindow().isEmpty(); }, 5000));

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,9 @@
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
 #include "VextraClient.h"
+#include "YdCentralWindow.h"
+#include "SchemeRunWidget.h"
+#include "SchemeSaveAsWidget.h"
 #include "YdControlManager.h"
 #include "SchemeManagerWidget.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -84,6 +88,24 @@ protected:
 
 private:
     QStringList m_reached;
+};
+
+// Notes the release of a click from the window system on a widget as the client reads it, before
+// any other application-wide filter of the client (installed after them, it runs first).
+class ReadWatcher : public QObject
+{
+public:
+    explicit ReadWatcher(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    QPointer<QWidget> target;
+    bool read = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->spontaneous() && event->type() == QEvent::MouseButtonRelease && watched == target)
+            read = true;
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 // The window manager's keyboard on the window, brought to the front as a user does, by a click on
@@ -321,6 +343,104 @@ private slots:
                 return false;
             }
             return true;
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The edit page's own work (a page changed) shows its loading window and lets the client's
+    // events run until it is done. A click on Save As made while it holds the main window is not
+    // acted on; one made just before it came (read late by a busy client) is not acted on while
+    // it holds either: no Save As dialog opens inside the work, under its loading window. It opens
+    // once the loading window is gone, over a free window, and works as ever.
+    void holdsAClickOnTheEditPage_data()
+    {
+        QTest::addColumn<bool>("before");
+        QTest::newRow("made while it holds") << false;
+        QTest::newRow("made just before it came") << true;
+    }
+    void holdsAClickOnTheEditPage()
+    {
+        QFETCH(bool, before);
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(200, 120, 900, 560));
+        QVERIFY(m_window != nullptr);
+        auto saveAsShown = [] {
+            return ShownTopLevel([](QWidget* w) { return qobject_cast<SchemeSaveAsWidget*>(w) != nullptr; });
+        };
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            auto saveAs = [w] { return w->findChild<QWidget*>(QStringLiteral("SaveSchemeAs")); };
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; },
+                              QStringLiteral("the main window"))
+                || !hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w, saveAs] {
+                                     return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::isLoading()
+                                            && saveAs() != nullptr && saveAs()->isVisible() && saveAs()->isEnabled();
+                                 },
+                                 QStringLiteral("the edit page with Save As")))
+                return false;
+            const QPoint at = Hand::OnGui([&] { return saveAs()->mapToGlobal(saveAs()->rect().center()); });
+            // The edit page's work, with its loading window and the client's events let run (the
+            // client is busy until the click is made in the row of a click made just before it).
+            auto clicked = std::make_shared<std::atomic<bool>>(false);
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            auto* watcher = Hand::OnGui([&] {
+                auto* watcher = new ReadWatcher(qApp);
+                watcher->target = saveAs();
+                return watcher;
+            });
+            std::unique_ptr<ReadWatcher, void (*)(ReadWatcher*)> gone(watcher, [](ReadWatcher* r) { Hand::Do([r] { delete r; }); });
+            QMetaObject::invokeMethod(
+                qApp,
+                [before, clicked, done] {
+                    QElapsedTimer busy;
+                    busy.start();
+                    while (before && !clicked->load() && !busy.hasExpired(20000))
+                        QThread::msleep(10);
+                    TVNCustomLoadingDialog::showLoading(QStringLiteral("Loading..."));
+                    while (!done->load() && !busy.hasExpired(120000)) {
+                        QCoreApplication::processEvents();
+                        QThread::msleep(5);
+                    }
+                    TVNCustomLoadingDialog::hideLoading();
+                },
+                Qt::QueuedConnection);
+            if (!before
+                && !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::instance()); },
+                                 QStringLiteral("the loading window on the screen")))
+                return false;
+            const bool sent = hand.Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("1")});
+            clicked->store(true);
+            if (!sent
+                || !hand.WaitFor([watcher] { return watcher->read && Shown(TVNCustomLoadingDialog::instance()); },
+                                 QStringLiteral("the click read under the loading window")))
+                return false;
+            // Held: nothing opened inside the work.
+            if (Hand::OnGui(saveAsShown) != nullptr) {
+                hand.Fail(QStringLiteral("the Save As dialog opened under the loading window"));
+                return false;
+            }
+            done->store(true);
+            if (!hand.WaitFor([] { return !TVNCustomLoadingDialog::isLoading() && TVNCustomLoadingDialog::instance() == nullptr; },
+                              QStringLiteral("the loading window gone")))
+                return false;
+            // Whatever was held back has been delivered by now (posted before this look).
+            Hand::OnGui([] { return 0; });
+            if (!before) {
+                if (Hand::OnGui(saveAsShown) != nullptr) {
+                    hand.Fail(QStringLiteral("the click made while held opened Save As after the hold"));
+                    return false;
+                }
+                return true;
+            }
+            // Made before the hold: Save As opens now, over a free window, and is answered as ever.
+            if (!hand.WaitFor([saveAsShown] { return Shown(saveAsShown()); }, QStringLiteral("the Save As dialog after the hold"))
+                || !hand.DisplayKeyboardOn(saveAsShown, QStringLiteral("the Save As dialog"))
+                || !hand.Key(QStringLiteral("Escape"))
+                || !hand.WaitFor([saveAsShown] { return saveAsShown() == nullptr; }, QStringLiteral("the Save As dialog closed by Escape")))
+                return false;
+            return Hand::OnGui([] { return TVNCustomLoadingDialog::instance() == nullptr && ShownBox() == nullptr; })
+                   || (hand.Fail(QStringLiteral("a window was left over the main window")), false);
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
