@@ -14,6 +14,7 @@
 #include "TestWait.h"
 #include "YdMultiClient.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/ManagerSwitch.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/RunPageTools.h"
 
@@ -58,32 +59,7 @@ class tst_RunPageToolEditing : public Fixture
                                 && Page()->RunOnceButton()->isEnabled(),
                             QStringLiteral("the frame of Run Once after %1 on the view and the panel").arg(counted), 15000);
     }
-    // The Project button, a switch to `scheme` on its card, Switch Project in the question.
-    bool SwitchInManager(const QString& scheme)
-    {
-        bool ran = false;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
-            if (manager == nullptr
-                || !QXK_WAIT_FOR(manager->GetSchemeNameList().contains(scheme) && !manager->RefreshThread()->IsBusy(),
-                                 "the scheme manager listing " + scheme, 15000))
-                return 0;
-            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
-            auto* button = card != nullptr ? card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")) : nullptr;
-            if (button == nullptr)
-                return 0;
-            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
-                QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton);   // Switch Project
-                return -1;
-            });
-            ProgressAnswer::Push();
-            QTest::mouseClick(button, Qt::LeftButton);
-            ran = true;
-            return 0;
-        });
-        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
-        return ran && QXK_WAIT_FOR(m_window->CurrentSchemeName() == scheme, "the window on " + scheme, 20000);
-    }
+    bool SwitchInManager(const QString& scheme) { return ManagerSwitch::To(m_window, scheme); }
 
 private slots:
     void initTestCase()

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -66,6 +69,7 @@
 #include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/ManagerSwitch.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/ProgressAnswer.h"
@@ -172,15 +176,29 @@ class tst_WritesAfterSwitch : public QObject
     // switch and everything after it sent.
     // `during` runs once the camera has announced the switch, as the switching window comes up
     // and takes the keyboard.
+    // `unheard`: `during` runs before the window has handled any of the camera's messages since
+    // (the announcement is counted on the camera's message thread, so waiting for it without
+    // handling events leaves the window as it was, however slow the machine).
     bool SwitchByInputs(const std::function<void()>& during = nullptr, quint32 levels = 0x2,
-                        const QString& scheme = QStringLiteral("Count_Parts"))
+                        const QString& scheme = QStringLiteral("Count_Parts"), bool unheard = false)
     {
         YdSimWorld::Instance().ClearCallLog(kSerial);
         const int hints = TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg"));
         const QString key = m_camera->GetDeviceKey();
         const quint64 loads = YdAnswerTarget::CountsOf(key).load;
         YdSimWorld::Instance().SetInputLevels(kSerial, levels);
-        if (during) {
+        if (during && unheard) {
+            QElapsedTimer waited;
+            waited.start();
+            while (YdAnswerTarget::CountsOf(key).load <= loads) {
+                if (waited.hasExpired(30000)) {
+                    qWarning("timed out waiting for the camera's switch announced");
+                    return false;
+                }
+                QThread::msleep(2);
+            }
+            during();
+        } else if (during) {
             if (!QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "the camera's switch announced", 30000))
                 return false;
             during();
@@ -724,32 +742,7 @@ private slots:
             QVERIFY2(Boxes().size() == 1, qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
-    // The Project button, a switch to `scheme` on its card, Switch Project in the question.
-    bool SwitchInManager(const QString& scheme)
-    {
-        bool ran = false;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
-            if (manager == nullptr
-                || !QXK_WAIT_FOR(manager->GetSchemeNameList().contains(scheme) && !manager->RefreshThread()->IsBusy(),
-                                 "the scheme manager listing " + scheme, 15000))
-                return 0;
-            SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
-            auto* button = card != nullptr ? card->findChild<TVNCustomPushButton*>(QStringLiteral("switch")) : nullptr;
-            if (button == nullptr)
-                return 0;
-            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
-                QTest::mouseClick(confirm->cCustomButtons().at(1), Qt::LeftButton); // Switch Project
-                return -1;
-            });
-            ProgressAnswer::Push();
-            QTest::mouseClick(button, Qt::LeftButton);
-            ran = true;
-            return 0;
-        });
-        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
-        return ran && QXK_WAIT_FOR(m_window->CurrentSchemeName() == scheme, "the window on " + scheme, 20000);
-    }
+    bool SwitchInManager(const QString& scheme) { return ManagerSwitch::To(m_window, scheme); }
 
     // The edit page filled again once the window showed what the camera has now (a switch by its
     // inputs, a project switched in Project Management, a login again) writes into it: the Output
@@ -903,7 +896,7 @@ private slots:
                 emit card->Histogram()->SigValidRangeChanged(low, high);
             }
             calls = Calls();
-        }));
+        }, 0x2, QStringLiteral("Count_Parts"), true));
         QVERIFY2(!calls.contains(QStringLiteral("SetIntValue")) && !calls.contains(QStringLiteral("SetFloatValue")),
                  qPrintable(calls.join(' ')));
         QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
