@@ -383,6 +383,9 @@ private slots:
             // client is busy until the click is made in the row of a click made just before it).
             auto clicked = std::make_shared<std::atomic<bool>>(false);
             auto done = std::make_shared<std::atomic<bool>>(false);
+            // The client busy in the work before the click is made: a click read before the work
+            // began would open Save As as it ever does, and the work would start inside it.
+            auto busyNow = std::make_shared<std::atomic<bool>>(false);
             auto* watcher = Hand::OnGui([&] {
                 auto* watcher = new ReadWatcher(qApp);
                 watcher->target = saveAs();
@@ -391,7 +394,8 @@ private slots:
             std::unique_ptr<ReadWatcher, void (*)(ReadWatcher*)> gone(watcher, [](ReadWatcher* r) { Hand::Do([r] { delete r; }); });
             QMetaObject::invokeMethod(
                 qApp,
-                [before, clicked, done] {
+                [before, clicked, done, busyNow] {
+                    busyNow->store(true);
                     QElapsedTimer busy;
                     busy.start();
                     while (before && !clicked->load() && !busy.hasExpired(20000))
@@ -408,6 +412,17 @@ private slots:
                 && !hand.WaitFor([] { return Shown(TVNCustomLoadingDialog::instance()); },
                                  QStringLiteral("the loading window on the screen")))
                 return false;
+            if (before) {
+                // Asked of the flag, not of the client, which is busy.
+                QElapsedTimer waited;
+                waited.start();
+                while (!busyNow->load() && !waited.hasExpired(30000))
+                    QThread::msleep(5);
+                if (!busyNow->load()) {
+                    hand.Fail(QStringLiteral("timed out waiting for the client busy in the work"));
+                    return false;
+                }
+            }
             const bool sent = hand.Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                         QStringLiteral("click"), QStringLiteral("1")});
             clicked->store(true);
