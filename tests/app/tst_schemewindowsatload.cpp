@@ -38,6 +38,7 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/ManagerSwitch.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/ProgressAnswer.h"
 #include "helpers/SimCameras.h"
@@ -205,31 +206,13 @@ class tst_SchemeWindowsAtLoad : public QObject
             m_window->FindMenuAction(VextraClient::ActRoleManagement)->trigger();
         return seen;
     }
-    // Presses Project in the title bar and runs `inside` while Project Management lists the
-    // camera's projects.
     bool InManager(const std::function<void(SchemeManagerWidget*)>& inside)
     {
-        bool ran = false;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
-            if (manager == nullptr
-                || !QXK_WAIT_FOR(manager->GetSchemeNameList() == QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"})
-                                     && !manager->RefreshThread()->IsBusy(),
-                                 "Project Management listing the camera's three projects", 15000))
-                return 0;
-            // what the refreshes sent before they ended
-            QCoreApplication::processEvents();
-            inside(manager);
-            ran = true;
-            return 0;
-        });
-        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
-        return ran;
+        return ManagerSwitch::In(m_window, inside);
     }
     static TVNCustomPushButton* CardButton(SchemeManagerWidget* manager, const QString& scheme, const char* name)
     {
-        SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
-        return card != nullptr ? card->findChild<TVNCustomPushButton*>(QLatin1String(name)) : nullptr;
+        return ManagerSwitch::CardButton(manager, scheme, name);
     }
 
 private slots:

@@ -276,30 +276,13 @@ class tst_WritesAfterSwitch : public QObject
         return YdToolBox::BaseToolInfo();
     }
 
-    // Presses Project in the title bar and runs `inside` once Project Management lists the
-    // camera's projects.
     bool InManager(const std::function<void(SchemeManagerWidget*)>& inside)
     {
-        bool ran = false;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            auto* manager = qobject_cast<SchemeManagerWidget*>(w);
-            if (manager == nullptr
-                || !QXK_WAIT_FOR(manager->GetSchemeNameList() == QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"})
-                                     && !manager->RefreshThread()->IsBusy(),
-                                 "Project Management listing the camera's three projects", 15000))
-                return 0;
-            QCoreApplication::processEvents();
-            inside(manager);
-            ran = true;
-            return 0;
-        });
-        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
-        return ran;
+        return ManagerSwitch::In(m_window, inside);
     }
     static TVNCustomPushButton* CardButton(SchemeManagerWidget* manager, const QString& scheme, const char* name)
     {
-        SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
-        return card != nullptr ? card->findChild<TVNCustomPushButton*>(QLatin1String(name)) : nullptr;
+        return ManagerSwitch::CardButton(manager, scheme, name);
     }
 
 private slots:

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <functional>
+
 #include "ProgressAnswer.h"
 #include "SchemeExhibitWidget.h"
 #include "SchemeListRefreshThread.h"
@@ -43,6 +45,35 @@ inline bool To(VextraClient* window, const QString& scheme)
     });
     QTest::mouseClick(window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
     return ran && QXK_WAIT_FOR(window->CurrentSchemeName() == scheme, "the window on " + scheme, 20000);
+}
+
+// Presses Project in the title bar and runs `inside` once Project Management lists the camera's
+// three projects (and what its refreshes sent before they ended has been handled). True when it
+// ran.
+inline bool In(VextraClient* window, const std::function<void(SchemeManagerWidget*)>& inside)
+{
+    bool ran = false;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+        auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+        if (manager == nullptr
+            || !QXK_WAIT_FOR(manager->GetSchemeNameList() == QStringList({"Bottle_Cap", "Count_Parts", "Label_Check"})
+                                 && !manager->RefreshThread()->IsBusy(),
+                             "Project Management listing the camera's three projects", 15000))
+            return 0;
+        QCoreApplication::processEvents();
+        inside(manager);
+        ran = true;
+        return 0;
+    });
+    QTest::mouseClick(window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
+    return ran;
+}
+
+// The button of that name on a project's card.
+inline TVNCustomPushButton* CardButton(SchemeManagerWidget* manager, const QString& scheme, const char* name)
+{
+    SchemeExhibitWidget* card = manager->SchemeList()->GetSchemeCard(scheme);
+    return card != nullptr ? card->findChild<TVNCustomPushButton*>(QLatin1String(name)) : nullptr;
 }
 
 } // namespace ManagerSwitch
