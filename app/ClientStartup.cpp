@@ -328,6 +328,9 @@ void ClientStartup::WatchEnding()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::StopSignals::WatchDisplay();
     SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, kCutShortStatus, &ClientStartup::EndNow);
+    // The stops held since main (or by the launcher) are taken from here on: one that came while
+    // the client started begins its end now, said and watched.
+    SysPort::StopSignals::ReleaseHeld();
 }
 
 void ClientStartup::NoteEndInLog()
