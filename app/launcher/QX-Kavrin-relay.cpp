@@ -155,7 +155,10 @@ pid_t startDisplay(pid_t relay, int numberPipe[2])
     const sigset_t stops = stopSignals();
     ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     // Without its close-on-exec flag: the number's way out.
-    ::dup2(numberPipe[1], 3);
+    if (numberPipe[1] == 3)
+        ::fcntl(3, F_SETFD, 0);
+    else
+        ::dup2(numberPipe[1], 3);
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (quiet >= 0)
         ::dup2(quiet, STDERR_FILENO);
