@@ -883,6 +883,43 @@ private slots:
         }
     }
 
+    // Started on a display (the launcher makes way for the client), the client holds a stop that
+    // comes while it starts (from its first line on) until it can end in order, and then ends so.
+    void stopWhileTheClientStartsOnADisplay()
+    {
+        OwnDisplay display;
+        QVERIFY2(display.start(), "Xvfb started");
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QProcessEnvironment env = clientEnvironment(run.dir.path(), display.name);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        run.launcher.setProcessEnvironment(env);
+        run.launcher.start(launcherPath(), QStringList());
+        QVERIFY(run.launcher.waitForStarted(30000));
+        run.clientPid = run.launcher.processId();
+        // The client's own first line has run (the launcher's script made way for it): the stops
+        // are held (the mask the kernel shows).
+        auto holdsStops = [&run] {
+            const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(run.clientPid)).symLinkTarget();
+            if (!program.endsWith(QStringLiteral("/QX-Kavrin")))
+                return false;
+            QFile status(QStringLiteral("/proc/%1/status").arg(run.clientPid));
+            if (!status.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("SigBlk:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(holdsStops, 60000), "the client holding the stops as it starts");
+        ::kill(pid_t(run.clientPid), SIGTERM);
+        EndedCleanly(run, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(QString::fromLocal8Bit(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList{QString::fromLatin1(kEndingLine)});
+    }
+
     // Its HUP and its display's loss come at once: one end, never "cut short by a second stop",
     // and the log says what happened. A few runs: the two come in either order.
     void endsWithItsLauncherKilled_data()
