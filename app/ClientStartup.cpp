@@ -39,15 +39,20 @@
 
 namespace {
 // The set-up without the text log: its file was refused (another user's link in its place, a
-// folder not trusted), so nothing is written there; the log store keeps the log.
+// folder not trusted, a named pipe), so nothing is written there; the log store keeps the log.
 QString WithoutTextLog(const QString& text)
 {
     QStringList kept;
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("log4j.appender.file")))
             continue;
-        if (line.startsWith(QLatin1String("log4j.rootLogger=")))
+        if (line.startsWith(QLatin1String("log4j.rootLogger="))) {
             line.replace(QRegularExpression(QStringLiteral(",\\s*file\\b")), QString());
+            // No appender left: the logging library is told to write nothing, where it would say
+            // on the terminal that it has nowhere to write (the client says why itself).
+            if (!line.contains(QLatin1Char(',')))
+                line = QStringLiteral("log4j.rootLogger=OFF");
+        }
         kept << line;
     }
     return kept.join(QLatin1Char('\n'));
@@ -323,6 +328,9 @@ void ClientStartup::WatchEnding()
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         SysPort::StopSignals::WatchDisplay();
     SysPort::StopSignals::EndWithin(YdWorkerStop::kEndLimitMs, kCutShortStatus, &ClientStartup::EndNow);
+    // The stops held since main (or by the launcher) are taken from here on: one that came while
+    // the client started begins its end now, said and watched.
+    SysPort::StopSignals::ReleaseHeld();
 }
 
 void ClientStartup::NoteEndInLog()

@@ -6,9 +6,13 @@
 #include "ClientMessageLog.h"
 #include "ClientStartup.h"
 #include "PipeSignal.h"
+#include "StopSignals.h"
 
 int main(int argc, char* argv[])
 {
+    // A stop (Ctrl+C, a TERM, a HUP) that comes while the client starts waits until the client can
+    // end in order, instead of killing it where it stands.
+    SysPort::StopSignals::Hold();
     // Everything the client writes (its data, log, settings, crash reports) is for its user only,
     // however it was started.
     ::umask(077);

@@ -8,6 +8,13 @@ umask 077
 # the script by SIGPIPE, which would leave the virtual display behind and lose the client's
 # status. The client catches SIGPIPE itself, so the programs it starts get the default back.
 trap '' PIPE
+# A stop before the client or the relay runs (nothing has been started yet): said, and an orderly
+# end. The program this script makes way for takes the stops over from its first moment.
+stoppedEarly() {
+  echo "QX-Kavrin: stopped before the client started; nothing was changed." >&2
+  exit 0
+}
+trap stoppedEarly INT TERM HUP
 BIN="$(cd "$(dirname "$(readlink -f "$0")")" && pwd)"
 export WKTAppPlugin="$BIN/wkt"
 # The simulated cameras keep their schemes and settings here between runs.
@@ -25,10 +32,10 @@ if [ -n "$namedDisplay" ] || [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}
   exec "$BIN/QX-Kavrin" "$@"
 fi
 
-# No display: the client runs on a virtual one of its own, which ends after it. Xvfb picks a
-# free display number and writes it to fd 3 once it accepts clients. It runs in a session of
-# its own: Ctrl+C in this terminal goes to the launcher only, which passes it on, so the client
-# ends in order on a display that is still there.
+# No display: the client runs on a virtual one of its own, which ends after it. The relay below
+# brings it up (Xvfb picks a free display number) in a session of its own: Ctrl+C in this terminal
+# goes to the launcher only, which passes it on, so the client ends in order on a display that is
+# still there.
 if ! command -v Xvfb >/dev/null; then
   echo "No display found and Xvfb is missing (scripts/install-deps.sh installs it)." >&2
   exit 1
@@ -40,38 +47,13 @@ if [ ! -x "$relay" ]; then
   echo "No display found and $relay is missing (scripts/build.sh client builds it)." >&2
   exit 1
 fi
-numberFile="$(mktemp)"
-# It ends with the launcher, however the launcher ends (a KILL included): the client then loses
-# its display and ends too, writing its settings and freeing its folders for the next start.
-setsid setpriv --pdeathsig TERM Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$numberFile" 2>/dev/null &
-xvfb=$!
-# Whether a process this script started still runs (or has ended and awaits its status): asked
-# without a kill, which for a process gone writes "No such process" (into /dev/null here, but
-# written all the same).
-running() { [ -e "/proc/$1" ]; }
-# Until the relay takes the display over.
-endDisplay() {
-  rm -f "$numberFile"
-  running "$xvfb" || return 0
-  kill "$xvfb" 2>/dev/null || return 0
-  wait "$xvfb" 2>/dev/null || true
-}
-trap endDisplay EXIT
-for _ in $(seq 100); do
-  [ -s "$numberFile" ] || ! running "$xvfb" && break
-  sleep 0.1
-done
-number="$(tr -dc 0-9 <"$numberFile")"
-rm -f "$numberFile"
-if [ -z "$number" ]; then
-  echo "No display found, and Xvfb did not start." >&2
-  exit 1
-fi
-export DISPLAY=":$number"
+# The display's name, known once the relay has brought the display up, stands as a mark in the
+# notice: the relay puts the name in its place.
+display=$'\x01'
 if command -v import >/dev/null; then
   # The command alone on its line, so that the line pasted whole runs just that.
-  seeIt="DISPLAY=$DISPLAY import -window root /tmp/screen.png
-           (ImageMagick), or a VNC server on $DISPLAY"
+  seeIt="DISPLAY=$display import -window root /tmp/screen.png
+           (ImageMagick), or a VNC server on $display"
 else
   # The installer of the checkout this application folder (build/bin) was built in, by its
   # absolute path: this script also starts from elsewhere (the autostart entry).
@@ -89,20 +71,22 @@ else
   # Each command alone on a line of its own, in the order they are run: a line pasted whole (or
   # both) runs just that.
   seeIt="$install
-           DISPLAY=$DISPLAY import -window root /tmp/screen.png
-           (the first adds ImageMagick), or a VNC server on $DISPLAY"
+           DISPLAY=$display import -window root /tmp/screen.png
+           (the first adds ImageMagick), or a VNC server on $display"
 fi
 # Said by the relay once the client runs, its process id between the two parts.
-noticeBefore="No display found: the client runs on the virtual display $DISPLAY (Xvfb, 1920x1080), not on this screen.
+noticeBefore="No display found: the client runs on the virtual display $display (Xvfb, 1920x1080), not on this screen.
   See it:  $seeIt
   Stop it: Ctrl+C here, or kill "
 noticeAfter=" (the client; the virtual display ends after it)
 "
 # The relay keeps this process: its id, its terminal, and the display as its child, which ends with
-# it (Xvfb's parent-death signal) and which it ends after the client. Ctrl+C, a TERM or a HUP (its
-# terminal closed) to it ends the client in order (it logs the cameras out and writes its settings,
-# and says on the terminal that it ends); a second stop ends the client at once. The client's exit
-# status is the launcher's: 3 when its end had to be cut short, 1 when its display went away (which
-# it says). A stop that comes once the client has ended has nothing to pass on. The client is in a
+# it (Xvfb's parent-death signal, a KILL included) and which it ends after the client. A stop
+# while the display comes up ends the launcher in order (status 0, said), and nothing is left
+# behind. Once the client runs, Ctrl+C, a TERM or a HUP (its terminal closed) to it ends the
+# client in order (it logs the cameras out and writes its settings, and says on the terminal that
+# it ends), also when it comes while the client starts; a second stop ends the client at once. The
+# client's exit status is the launcher's: 3 when its end had to be cut short, 1 when its display
+# went away (which it says). A stop that comes once the client has ended has nothing to pass on. The client is in a
 # session of its own and ends by a HUP when the relay is gone without passing a stop on (a KILL).
-exec "$relay" "$xvfb" "$noticeBefore" "$noticeAfter" "$BIN/QX-Kavrin" "$@"
+exec "$relay" "$noticeBefore" "$noticeAfter" "$BIN/QX-Kavrin" "$@"

@@ -380,6 +380,29 @@ void watchLoop()
 }
 } // namespace
 
+namespace {
+sigset_t stopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&set, signalNumber);
+    return set;
+}
+} // namespace
+
+void StopSignals::Hold()
+{
+    const sigset_t stops = stopSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
+void StopSignals::ReleaseHeld()
+{
+    const sigset_t stops = stopSignalSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
 StopSignals* StopSignals::Install()
 {
     if (g_instance != nullptr)
@@ -390,9 +413,7 @@ StopSignals* StopSignals::Install()
     struct sigaction action = {};
     action.sa_sigaction = onSignal;
     // One handler at a time per thread: each compares with the stop taken before it.
-    sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        sigaddset(&action.sa_mask, signalNumber);
+    action.sa_mask = stopSignalSet();
     action.sa_flags = SA_RESTART | SA_SIGINFO;
     // Also where the parent left INT ignored, as a shell does for a program started with "&".
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})

@@ -52,6 +52,15 @@ public:
     // display gone.
     enum Line { kEnding, kTimeRanOut, kSecondStop, kDisplayGone, kLineCount };
 
+    // First in main, before any thread: the stop signals are held (blocked) until ReleaseHeld, so
+    // that one that comes while the program starts waits for its handling (Install, EndWithin)
+    // instead of killing it on the spot by their default. Threads started meanwhile keep them
+    // held: the thread that releases them takes them. A launcher may start the program with them
+    // held already.
+    static void Hold();
+    // Once the handling is set (after EndWithin, where the ending is watched): a stop that came
+    // meanwhile is taken now, as the ending's first.
+    static void ReleaseHeld();
     static StopSignals* Install();
     // The launcher the program runs under passes each stop signal it receives on, queued with
     // what it received (StopSignalsRelay): such a signal from this process is judged as the

@@ -227,12 +227,15 @@ private slots:
     }
 
     // The text log and its set-up are opened through trusted folders: another user's link for the
-    // text log is not followed (the log goes without its file, and that is said), another user's
-    // link for the Log folder refuses both, and a set-up the user made read-only is left as it
-    // is, its mode too, said, and handed to the library another way.
+    // text log is not followed and a named pipe in its place is not opened (the log goes without
+    // its file, and that is said by the client alone: the logging library, left without a place
+    // to write, says nothing on the terminal), another user's link for the Log folder refuses
+    // both, and a set-up the user made read-only is left as it is, its mode too, said, and handed
+    // to the library another way.
     void textLogAndItsSetUpThroughTrustedFolders_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::newRow("a named pipe for the text log") << "pipe";
         QTest::newRow("another user's link for the text log") << "text log";
         QTest::newRow("another user's link for the Log folder") << "folder";
         QTest::newRow("a read-only set-up") << "read-only";
@@ -263,6 +266,8 @@ private slots:
             QVERIFY(QFile::link(theirs + "/QX-Kavrin.log", log + "/QX-Kavrin.log"));
             owned = log + "/QX-Kavrin.log";
         }
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(log + "/QX-Kavrin.log").constData(), 0600), 0);
         if (kind == "read-only") {
             QVERIFY(writeAll(log + "/log4cxx.properties", "the user's own\n"));
             QCOMPARE(::chmod(QFile::encodeName(log + "/log4cxx.properties").constData(), 0444), 0);
@@ -282,15 +287,21 @@ private slots:
         left.sort();
         QCOMPARE(left, (QStringList{"QX-Kavrin.log", "log4cxx.properties"}));
         QVERIFY(!notes.isEmpty());
-        if (kind == "text log") {
+        if (kind == "text log" || kind == "pipe") {
             QCOMPARE(notes.size(), 1);
             QCOMPARE(notes.first().path, log + "/QX-Kavrin.log");
             QVERIFY(notes.first().write);
-            QVERIFY2(notes.first().reason.contains("not followed"), qPrintable(notes.first().reason));
+            QVERIFY2(notes.first().reason.contains(kind == "pipe" ? "named pipe" : "not followed"),
+                     qPrintable(notes.first().reason));
             QCOMPARE(written, log + "/log4cxx.properties");
             const QString text = readAll(written);
-            QVERIFY2(!text.contains("log4j.appender.file") && text.contains("log4j.rootLogger=DEBUG\n"), qPrintable(text));
+            QVERIFY2(!text.contains("log4j.appender.file") && text.contains("log4j.rootLogger=OFF\n"), qPrintable(text));
             QVERIFY(text.contains("qeblog.db.level=1"));
+            const QByteArray said = stderrOf([&written] {
+                QEB_LOG_SetConfigureFile(QFile::encodeName(written).constData());
+                QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, "QX-Kavrin", "a line with no text log to go to");
+            });
+            QVERIFY2(said.isEmpty(), said.constData());
         } else if (kind == "folder") {
             QVERIFY(written.isEmpty());
             for (const SysPort::OwnFile::Note& note : notes)

@@ -308,9 +308,9 @@ class tst_Launcher : public QObject
 
 private:
     // Starts the launcher in a terminal of its own (as a user runs it from one) with
-    // its own home and data, and waits until the client shows its first window.
-    static bool start(Run& run, const QStringList& missingTools = {}, const QString& extraTools = QString(),
-                      const QStringList& extraEnvironment = {})
+    // its own home and data.
+    static bool launch(Run& run, const QStringList& missingTools = {}, const QString& extraTools = QString(),
+                       const QStringList& extraEnvironment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
@@ -335,7 +335,14 @@ private:
         if (!run.openTerminal())
             return false;
         run.launcher.start(launcherPath(), QStringList());
-        if (!run.launcher.waitForStarted(30000))
+        return run.launcher.waitForStarted(30000);
+    }
+
+    // Launched, and waited for until the client shows its first window.
+    static bool start(Run& run, const QStringList& missingTools = {}, const QString& extraTools = QString(),
+                      const QStringList& extraEnvironment = {})
+    {
+        if (!launch(run, missingTools, extraTools, extraEnvironment))
             return false;
         static const QRegularExpression stopLine(QStringLiteral("kill (\\d+) "));
         static const QRegularExpression displayName(QStringLiteral("virtual display (:\\d+) "));
@@ -792,6 +799,127 @@ private slots:
 
     // The launcher killed for good (KILL, no stop passed on): its virtual display goes with it,
     // and the client ends too, in order (no crash, its settings written), leaving its folders free.
+    // A stop at any moment of the start ends in order, or is said: while the launcher waits for
+    // its virtual display (a display server that never says its number stands in for a slow one)
+    // the launcher ends with its display and says so; right after the notice, while the client
+    // starts, the client holds the stop until it can end in order, and then ends so. A KILL of
+    // the launcher while it waits leaves nothing behind, the display included.
+    void stopWhileItStarts_data()
+    {
+        QTest::addColumn<bool>("displayUp");
+        QTest::addColumn<int>("signalNumber");   // 0: Ctrl+C typed in the terminal
+        for (bool up : {false, true}) {
+            const char* moment = up ? "right after the notice" : "while the display comes up";
+            QTest::addRow("Ctrl+C %s", moment) << up << 0;
+            QTest::addRow("INT %s", moment) << up << int(SIGINT);
+            QTest::addRow("TERM %s", moment) << up << int(SIGTERM);
+            QTest::addRow("HUP %s", moment) << up << int(SIGHUP);
+        }
+        QTest::newRow("KILL while the display comes up") << false << int(SIGKILL);
+    }
+    void stopWhileItStarts()
+    {
+        QFETCH(bool, displayUp);
+        QFETCH(int, signalNumber);
+        Run run;
+        QVERIFY(run.dir.isValid());
+        const QString standIn = run.dir.path() + QStringLiteral("/stand-in");
+        if (!displayUp) {
+            QVERIFY(QDir().mkpath(standIn));
+            QFile server(standIn + QStringLiteral("/Xvfb"));
+            QVERIFY(server.open(QIODevice::WriteOnly));
+            server.write("#!/bin/sh\nexec sleep 600\n");
+            server.close();
+            QVERIFY(server.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QStringList before = QDir(run.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY(launch(run, {}, displayUp ? QString() : standIn));
+        const pid_t launcher = pid_t(run.launcher.processId());
+        if (displayUp) {
+            static const QRegularExpression stopLine(QStringLiteral("kill (\\d+) "));
+            QVERIFY2(QTest::qWaitFor(
+                         [&run] {
+                             run.launcher.waitForReadyRead(5);
+                             run.read();
+                             return stopLine.match(QString::fromLocal8Bit(run.out)).hasMatch()
+                                 || run.launcher.state() == QProcess::NotRunning;
+                         },
+                         120000),
+                     "the launcher's notice");
+            run.clientPid = stopLine.match(QString::fromLocal8Bit(run.out)).captured(1).toLongLong();
+            QVERIFY2(run.clientPid > 0, run.out + run.err);
+            run.displayPid = childNamed(launcher, "Xvfb");
+        } else {
+            QVERIFY2(QTest::qWaitFor([&run, launcher] { return (run.displayPid = childNamed(launcher, "sleep")) > 0; },
+                                     60000),
+                     "the launcher waiting for its display");
+        }
+        if (signalNumber == 0)
+            QVERIFY(run.type("\x03"));
+        else
+            ::kill(launcher, signalNumber);
+        if (signalNumber == SIGKILL) {
+            QVERIFY(finish(run));
+            QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.displayPid); }, 30000), "the display ended");
+            QStringList left = QDir(run.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+            for (const QString& entry : before + QStringList{QStringLiteral("kill-watch.sh"), QStringLiteral("home"),
+                                                             QStringLiteral("stand-in")})
+                left.removeAll(entry);
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+            return;
+        }
+        EndedCleanly(run, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(QTest::qWaitFor([&run] { return !alive(run.displayPid); }, 30000), "the display ended");
+        const QStringList said = QString::fromLocal8Bit(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (displayUp) {
+            QCOMPARE(said, QStringList{QString::fromLatin1(kEndingLine)});
+            // Its settings were written as it ended.
+            QVERIFY(QFileInfo(run.dataDir() + QStringLiteral("/program/LocalConfig.ini")).size() > 0);
+        } else {
+            QCOMPARE(said, QStringList{QStringLiteral("QX-Kavrin: stopped before the client started; nothing was changed.")});
+            QVERIFY2(run.out.isEmpty(), run.out.constData());
+        }
+    }
+
+    // Started on a display (the launcher makes way for the client), the client holds a stop that
+    // comes while it starts (from its first line on) until it can end in order, and then ends so.
+    void stopWhileTheClientStartsOnADisplay()
+    {
+        OwnDisplay display;
+        QVERIFY2(display.start(), "Xvfb started");
+        Run run;
+        QVERIFY(run.dir.isValid());
+        QProcessEnvironment env = clientEnvironment(run.dir.path(), display.name);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        run.launcher.setProcessEnvironment(env);
+        run.launcher.start(launcherPath(), QStringList());
+        QVERIFY(run.launcher.waitForStarted(30000));
+        run.clientPid = run.launcher.processId();
+        // The client's own first line has run (the launcher's script made way for it): the stops
+        // are held (the mask the kernel shows).
+        auto holdsStops = [&run] {
+            const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(run.clientPid)).symLinkTarget();
+            if (!program.endsWith(QStringLiteral("/QX-Kavrin")))
+                return false;
+            QFile status(QStringLiteral("/proc/%1/status").arg(run.clientPid));
+            if (!status.open(QIODevice::ReadOnly))
+                return false;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("SigBlk:"))
+                    return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
+            return false;
+        };
+        QVERIFY2(QTest::qWaitFor(holdsStops, 60000), "the client holding the stops as it starts");
+        ::kill(pid_t(run.clientPid), SIGTERM);
+        EndedCleanly(run, 0);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(QString::fromLocal8Bit(run.err).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 QStringList{QString::fromLatin1(kEndingLine)});
+    }
+
     // Its HUP and its display's loss come at once: one end, never "cut short by a second stop",
     // and the log says what happened. A few runs: the two come in either order.
     void endsWithItsLauncherKilled_data()

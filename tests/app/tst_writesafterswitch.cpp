@@ -484,8 +484,10 @@ private slots:
 
     // The branch condition hides itself for its position correction and comes back with what it
     // showed once that ends. The camera switches to Count_Parts by its inputs meanwhile, which
-    // closes the position correction: the branch condition closes as it comes back, before the
-    // main window shows Count_Parts, and a name typed into it anyway reaches nothing.
+    // closes the position correction: the branch condition closes as it comes back, or, where
+    // the run page showed first (a busy machine), does not come back at all; either way it is
+    // closed and gone (never left open, hidden, over Count_Parts), and a name typed into it
+    // anyway reaches nothing.
     void branchConditionBackAfterTheSwitch()
     {
         QVERIFY(Open());
@@ -538,7 +540,15 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg")) > hints
                                  && m_window->CurrentSchemeName() == QLatin1String("Count_Parts"),
                              "the camera's switch by its inputs shown by the window", 30000));
-        QCOMPARE(shown, 2);
+        QVERIFY2(shown == 1 || shown == 2, qPrintable(QStringLiteral("shown %1 times").arg(shown)));
+        auto branchConditionOpen = [] {
+            for (QWidget* widget : QApplication::allWidgets())
+                if (qobject_cast<BranchCtrConditionEditWindow*>(widget) != nullptr)
+                    return true;
+            return false;
+        };
+        QVERIFY2(QXK_WAIT_FOR(!branchConditionOpen(), "the branch condition of Bottle_Cap closed and gone", 30000),
+                 "the branch condition of Bottle_Cap stayed open, hidden, over Count_Parts");
         QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
         QVERIFY2(!stayed, "the branch condition of Bottle_Cap came back over Count_Parts");
         QVERIFY2(!Calls().contains(QStringLiteral("SetModuleCustomName")), "SetModuleCustomName reached Count_Parts");

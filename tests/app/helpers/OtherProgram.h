@@ -2,6 +2,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
 
 #include <utility>
@@ -30,17 +31,30 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_hand.Display());
         m_xev.setProcessEnvironment(env);
-        m_xev.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), m_geometry,
-                                             QStringLiteral("-event"), QStringLiteral("keyboard")});
-        QByteArray id;
+        // Its structure's events too: it says when its window is on the screen.
+        m_xev.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), m_geometry, QStringLiteral("-event"),
+                                             QStringLiteral("keyboard"), QStringLiteral("-event"),
+                                             QStringLiteral("structure")});
         if (!m_xev.waitForStarted(30000)) {
             m_hand.Fail(QStringLiteral("xev did not start"));
             return false;
         }
-        if (!m_hand.Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                      QStringLiteral("--name"), QStringLiteral("^Event Tester$")}, &id))
-            return false;
-        m_window = id.trimmed().split('\n').last();
+        // Its window as xev names it, not searched for among the display's windows: the client's
+        // come and go meanwhile (a search that meets one gone dies of BadWindow).
+        static const QRegularExpression outer(QStringLiteral("Outer window is 0x([0-9a-fA-F]+)"));
+        QElapsedTimer clock;
+        clock.start();
+        while (!outer.match(QString::fromLatin1(m_output)).hasMatch() || !m_output.contains("MapNotify event")) {
+            if (clock.elapsed() > 30000 || m_xev.state() != QProcess::Running) {
+                m_hand.Fail(QStringLiteral("xev's window did not come on the screen: %1").arg(QString::fromLatin1(m_output)));
+                return false;
+            }
+            m_xev.waitForReadyRead(50);
+            m_output += m_xev.readAllStandardOutput();
+        }
+        const qulonglong id = outer.match(QString::fromLatin1(m_output)).captured(1).toULongLong(nullptr, 16);
+        // As xdotool writes window ids.
+        m_window = QByteArray::number(id);
         return m_hand.Run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
                                                         QString::fromLatin1(m_window)})
                && HasKeyboard(QStringLiteral("xev brought to the front"));
