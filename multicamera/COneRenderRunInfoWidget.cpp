@@ -443,6 +443,8 @@ void COneRenderRunInfoWidget::ResetRunInfo()
         m_rate->SetRate(0, 0);
     if (m_costValue != nullptr)
         m_costValue->setText(QStringLiteral("--"));
+    // Narrower numbers give the titles their room back: whole again where they fit.
+    FitTitles();
 }
 
 void COneRenderRunInfoWidget::SetCameraName(const QString& name, const QString& shortName)

@@ -27,6 +27,8 @@ public:
     static constexpr int kTypeComboWidth = 88;
     // The narrowest the table gets on a small desktop.
     static constexpr int kMinTableWidth = 360;
+    // The lowest it gets: its header and a few rows.
+    static constexpr int kMinTableHeight = 200;
 
     // Widgets are children of page; the table is of the given kind. False when one is missing.
     bool Build(QWidget* page, int tableKind);

@@ -32,7 +32,12 @@ QString TVNCustomLabel::cDisplayedText() const
     if (!m_elide)
         return text();
     const QRect cr = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, cr.width());
+    // Whole wherever its advance fits, as the label's own size and its callers measure it: the
+    // shortening measures a fraction of a pixel more and would cut a text given just its room.
+    const QFontMetrics metrics(font());
+    if (metrics.horizontalAdvance(text()) <= cr.width())
+        return text();
+    return metrics.elidedText(text(), Qt::ElideRight, cr.width());
 }
 
 QSize TVNCustomLabel::minimumSizeHint() const

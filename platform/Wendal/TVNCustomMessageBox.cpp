@@ -82,10 +82,17 @@ TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QStrin
     for (const QString& paragraph : text.split(QLatin1Char('\n')))
         widest = qMax(widest, metrics.horizontalAdvance(paragraph));
     const QMargins margins = m_text->contentsMargins();
-    const int width = qBound(280, widest + 2 * m_text->margin() + margins.left() + margins.right() + 1, 480);
+    // The desktop the box is fitted to (a test's, else its screen's).
+    QRect desk;
+    if (!TVNCustomTest::ScreenOverride(&desk)) {
+        const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        desk = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 720);
+    }
+    // Narrower on a desktop with less room than the box's margins, icon and scroll bar leave.
+    const int widthLimit = qBound(280, desk.width() - 200, 480);
+    const int width = qBound(280, widest + 2 * m_text->margin() + margins.left() + margins.right() + 1, widthLimit);
     m_text->setFixedWidth(width);
-    const QScreen* screen = parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-    const int room = screen != nullptr ? screen->availableGeometry().height() / 2 : 360;
+    const int room = desk.height() / 2;
     if (m_text->heightForWidth(width) > room) {
         auto* scroll = new QScrollArea(body);
         scroll->setObjectName(QStringLiteral("cMessageScroll"));
@@ -95,6 +102,10 @@ TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QStrin
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scroll->viewport()->setAutoFillBackground(false);
         m_text->setAutoFillBackground(false);
+        // The text wraps at what the view shows: a scroll bar wider in the box's look than
+        // measured here narrows its lines rather than cutting them.
+        m_text->setMinimumWidth(0);
+        m_text->setMaximumWidth(QWIDGETSIZE_MAX);
         scroll->setWidget(m_text);
         scroll->setFixedHeight(room);
         scroll->setMinimumWidth(width + scroll->verticalScrollBar()->sizeHint().width());
@@ -131,7 +142,10 @@ TVNCustomMessageBox::TVNCustomMessageBox(QWidget* parent, int icon, const QStrin
     grid->setColumnStretch(1, 1);
     cSetCentralWidget(body);
     cSetButtons(buttons & 3 ? buttons & 3 : 1);
-    setMinimumWidth(380);
+    // At least 380 wide, and never narrower than what its parts need: a width set on the window
+    // alone would take the place of its layout's, and a box wider than two thirds of the screen
+    // would be cut to that when shown (the text's lines cut, its scroll bar past the right edge).
+    setMinimumWidth(qMax(380, layout() != nullptr ? layout()->totalMinimumSize().width() : 0));
 }
 
 QString TVNCustomMessageBox::cText() const

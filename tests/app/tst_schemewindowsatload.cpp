@@ -35,6 +35,7 @@
 #include "YdFileAccessProgressWidget.h"
 #include "YdFileAccessThread.h"
 #include "YdLoginWindow.h"
+#include "YdMultiClient.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "helpers/ClientTestMain.h"
@@ -152,6 +153,12 @@ class tst_SchemeWindowsAtLoad : public QObject
         const int hints = TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg"));
         const quint64 loads = YdAnswerTarget::CountsOf(m_camera->GetDeviceKey()).load;
         YdSimWorld::Instance().SetInputLevels(kSerial, 0x2);
+        // Behind the monitor the main window says nothing of it: the client counted the load.
+        YdMultiClient* monitor = m_window->MultiClient();
+        if (monitor != nullptr && monitor->isVisible())
+            return QXK_WAIT_FOR(YdAnswerTarget::CountsOf(m_camera->GetDeviceKey()).load > loads
+                                    && m_camera->GetCurrentSchemeName() == QLatin1String("Count_Parts"),
+                                "the camera's switch by its inputs counted by the client", 30000);
         return QXK_WAIT_FOR(TVNCustomTest::ExecLog().count(QStringLiteral("TVNCustomSaveDoneHintDlg")) > hints
                                 && m_window->CurrentSchemeName() == QLatin1String("Count_Parts")
                                 && YdAnswerTarget::CountsOf(m_camera->GetDeviceKey()).load > loads,
@@ -204,7 +211,36 @@ class tst_SchemeWindowsAtLoad : public QObject
             m_window->FindMenuAction(VextraClient::ActAbout)->trigger();
         else if (window == QLatin1String("Role Management"))
             m_window->FindMenuAction(VextraClient::ActRoleManagement)->trigger();
+        else if (window == QLatin1String("Change Password"))
+            m_window->FindMenuAction(VextraClient::ActChangePassword)->trigger();
+        else if (window == QLatin1String("Firmware Upgrade"))
+            OpenFromCameraSettings(QStringLiteral("btnFirmwareUpgrade"));
+        else if (window == QLatin1String("Camera Management"))
+            OpenFromTheMonitor();
         return seen;
+    }
+    // Camera Settings > More Settings, and the window its button brings up over it (the switch
+    // comes in that one, as OpenAndSwitch's answer takes the next window shown).
+    void OpenFromCameraSettings(const QString& button)
+    {
+        TVNCustomTest::ExecResponder inner;
+        QVERIFY(TVNCustomTest::TakeExecAnswer(&inner));
+        TVNCustomTest::PushExecAnswer([button, inner](TVNCustomMainWindow* settings) {
+            TVNCustomTest::PushExecAnswer(inner);
+            if (QTest::qWaitForWindowExposed(settings))
+                if (auto* more = settings->findChild<QAbstractButton*>(button))
+                    more->click();
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+    }
+    // The monitor, and its Camera Management.
+    void OpenFromTheMonitor()
+    {
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        YdMultiClient* monitor = m_window->MultiClient();
+        QVERIFY2(QXK_WAIT_FOR(monitor != nullptr && monitor->isVisible(), "the monitor", 30000), "the monitor");
+        QTest::mouseClick(monitor->CameraManagementButton(), Qt::LeftButton);
     }
     bool InManager(const std::function<void(SchemeManagerWidget*)>& inside)
     {
@@ -224,6 +260,11 @@ private slots:
     }
     void cleanup()
     {
+        if (m_window != nullptr && m_window->MultiClient() != nullptr && m_window->MultiClient()->isVisible()) {
+            m_window->MultiClient()->close();
+            QXK_WAIT_FOR(m_window->isVisible(), "the main window back from the monitor", 30000);
+        }
+        TVNCustomTest::Reset();
         delete m_window;
         m_window = nullptr;
         m_camera = nullptr;
@@ -243,6 +284,9 @@ private slots:
         QTest::newRow("Role Management") << "Role Management" << "RoleManageDlg" << false << true;
         QTest::newRow("About") << "About" << "QAboutDlg" << false << false;
         QTest::newRow("login window") << "login window" << "YdLoginWindow" << false << true;
+        QTest::newRow("Change Password") << "Change Password" << "ModifyPassword" << false << true;
+        QTest::newRow("Firmware Upgrade") << "Firmware Upgrade" << "ZRNFirmwareUpdateWidget" << false << false;
+        QTest::newRow("the monitor's Camera Management") << "Camera Management" << "YdMultiCameraManger" << false << false;
         // of the loaded project
         QTest::newRow("Communication") << "Communication" << "CommunicationSettingDlg" << true << false;
         QTest::newRow("IO Settings") << "IO Settings" << "IOSettings" << true << false;

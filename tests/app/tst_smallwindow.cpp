@@ -31,6 +31,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMenu.h"
+#include "TVNCustomPagingCtrl.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "VextraClient.h"
@@ -433,15 +434,17 @@ private slots:
         QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 controls squeezed or out of reach (listed above)").arg(m_found.size())));
     }
 
-    // Operation Management at 800 x 600 and 1024 x 768: the buttons of each page's filter rows
-    // (Search, Export, Extend or Pick up, Delete) lie whole in the visible body, not past its right
-    // edge behind a scroll bar, on every page, with its period shown (Extend) or not, and on the
-    // other pages meanwhile and after: no page's row widens the body.
+    // Operation Management at 800 x 600, 1024 x 768 and 1366 x 768: the buttons of each page's
+    // filter rows (Search, Export, Extend or Pick up, Delete) lie whole in the visible body, not
+    // past its right edge behind a scroll bar, on every page, with its period shown (Extend) or
+    // not, and on the other pages meanwhile and after: no page's row widens the body. The table
+    // and the paging bar a Search brings up lie within the page, the bar under the table's last
+    // row (the period's line takes its room from the table).
     void operationRowsInView_data()
     {
         QTest::addColumn<QSize>("desktop");
         QTest::addColumn<QString>("language");
-        for (const QSize& size : {QSize(800, 600), QSize(1024, 768)})
+        for (const QSize& size : {QSize(800, 600), QSize(1024, 768), QSize(1366, 768)})
             for (const char* lang : {"ENG", "CH"})
                 QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(lang)))
                     << size << QString::fromLatin1(lang);
@@ -495,11 +498,34 @@ private slots:
                     if (area != nullptr && area->horizontalScrollBar()->maximum() > 0)
                         m_found << QStringLiteral("%1: the body %2 px wider than its view")
                                        .arg(where).arg(area->horizontalScrollBar()->maximum());
+                    // The page's parts within it, none over another (the paging bar under the
+                    // table's last row, not over it).
+                    QList<QWidget*> parts;
+                    for (auto* w : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                        if (w->isVisibleTo(dialog) && !w->isWindow())
+                            parts << w;
+                    for (int a = 0; a < parts.size(); ++a) {
+                        if (!page->rect().contains(parts[a]->geometry()))
+                            m_found << QStringLiteral("%1: %2 at %3,%4 %5x%6 past the page of %7x%8")
+                                           .arg(where, Describe(parts[a]))
+                                           .arg(parts[a]->x()).arg(parts[a]->y()).arg(parts[a]->width()).arg(parts[a]->height())
+                                           .arg(page->width()).arg(page->height());
+                        for (int b = a + 1; b < parts.size(); ++b)
+                            if (parts[a]->geometry().intersects(parts[b]->geometry()))
+                                m_found << QStringLiteral("%1: %2 over %3").arg(where, Describe(parts[a]), Describe(parts[b]));
+                    }
                     if (!folder.isEmpty())
                         dialog->grab().save(QStringLiteral("%1/operation-%2x%3-%4-%5.png")
                                                 .arg(folder).arg(desktop.width()).arg(desktop.height()).arg(language)
                                                 .arg(QString(where).replace(QLatin1Char(' '), QLatin1Char('_'))
                                                          .replace(QLatin1Char('/'), QLatin1Char('-'))));
+                };
+                // the button of the current page with that text, when it has one
+                const auto button = [&](const QString& text) -> QAbstractButton* {
+                    for (auto* b : stack->currentWidget()->findChildren<QAbstractButton*>())
+                        if (b->isVisibleTo(dialog) && b->text() == text)
+                            return b;
+                    return nullptr;
                 };
                 // the page's Extend / Pick up toggle, when it has one
                 const auto toggle = [&]() -> QAbstractButton* {
@@ -523,6 +549,21 @@ private slots:
                         continue;
                     QTest::mouseClick(extend, Qt::LeftButton);
                     check(pageName(i) + QStringLiteral(" extended"));
+                    // A log page's Search over the period brings up its paging bar under the table.
+                    QAbstractButton* search = stack->currentWidget()->inherits("LogPageBase")
+                                                  ? button(QCoreApplication::translate("LogFilterBar", "Search"))
+                                                  : nullptr;
+                    if (search != nullptr) {
+                        auto* paging = stack->currentWidget()->findChild<TVNCustomPagingCtrl*>();
+                        QVERIFY(paging != nullptr);
+                        TVNCustomTest::ClearMessages();
+                        QTest::mouseClick(search, Qt::LeftButton);
+                        QVERIFY2(QTest::qWaitFor([&] { return paging->isVisibleTo(dialog) || !TVNCustomTest::Messages().isEmpty(); }, 30000),
+                                 qPrintable(pageName(i) + QStringLiteral(": its paging bar after Search")));
+                        QVERIFY2(paging->isVisibleTo(dialog),
+                                 qPrintable(pageName(i) + QStringLiteral(": ") + TVNCustomTest::Messages().value(0).text));
+                        check(pageName(i) + QStringLiteral(" extended, searched"));
+                    }
                     for (int j = 0; j < list->count(); ++j)
                         if (j != i) {
                             QVERIFY2(turnTo(j), "the page chosen");
@@ -536,7 +577,7 @@ private slots:
         QVERIFY2(opened, "Operation Management did not open");
         for (const QString& f : m_found)
             qWarning().noquote() << f;
-        QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 buttons cut (listed above)").arg(m_found.size())));
+        QVERIFY2(m_found.isEmpty(), qPrintable(QStringLiteral("%1 parts cut or covered (listed above)").arg(m_found.size())));
     }
 
     // On the run page of an 800 x 600 window Save Image starts the camera saving its images and

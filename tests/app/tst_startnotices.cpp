@@ -5,10 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "ClientLanguage.h"
 #include "QLocalCfg.h"
+#include "OwnFile.h"
 #include "Registry.h"
+#include "SysPortTest.h"
+#include "TVNCustomLabel.h"
 #include "ZRNInterface.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomTest.h"
@@ -71,6 +76,93 @@ private slots:
         for (const QString& name : QDir(QFileInfo(QLocalCfg::CfgFilePath()).absolutePath())
                                        .entryList({"LocalConfig.ini.damaged-*"}, QDir::Files))
             QFile::remove(QFileInfo(QLocalCfg::CfgFilePath()).absoluteDir().filePath(name));
+    }
+
+    // The refusals of a start in their box on every desktop size, in both languages: each line
+    // whole (wrapped within the text's width), the text and its scroll bar within the box, the
+    // box on the desktop.
+    void startBoxShowsEveryLine_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<int>("refusals");
+        for (const QSize& desktop : {QSize(800, 600), QSize(1024, 768), QSize(1366, 768)})
+            for (bool chinese : {false, true})
+                for (int refusals : {1, 4, 6, 8})
+                    QTest::newRow(qPrintable(QStringLiteral("%1x%2 %3 %4 refused")
+                                                 .arg(desktop.width())
+                                                 .arg(desktop.height())
+                                                 .arg(chinese ? "CH" : "ENG")
+                                                 .arg(refusals)))
+                        << desktop << chinese << refusals;
+    }
+    void startBoxShowsEveryLine()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(bool, chinese);
+        QFETCH(int, refusals);
+        const QRect desk(QPoint(0, 0), desktop);
+        SysPort::Test::SetScreen(desk, desk);
+        QVERIFY(ZRNInterface::setLanguage(chinese ? QStringLiteral("CH") : QStringLiteral("ENG")));
+        ClientLanguage::ApplyTranslators();
+        const auto tidy = qScopeGuard([] {
+            SysPort::Test::SetScreen(QRect(), QRect());
+            ZRNInterface::setLanguage(QStringLiteral("ENG"));
+            ClientLanguage::ApplyTranslators();
+        });
+        TVNCustomTest::Reset();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.ShowAtStart();
+        QStringList faults;
+        bool shown = false;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow* box) {
+            shown = true;
+            if (!QTest::qWaitForWindowExposed(box)) {
+                faults << QStringLiteral("the box never shown");
+                return 1;
+            }
+            QCoreApplication::processEvents();
+            const auto at = [box](QWidget* part) { return QRect(part->mapTo(box, QPoint(0, 0)), part->size()); };
+            const auto where = [](const QRect& r) {
+                return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            };
+            if (!desk.contains(box->frameGeometry()))
+                faults << QStringLiteral("the box at %1 off the desktop").arg(where(box->frameGeometry()));
+            auto* text = box->findChild<TVNCustomLabel*>(QStringLiteral("cMessageText"));
+            if (text == nullptr) {
+                faults << QStringLiteral("no text");
+                return 1;
+            }
+            const QRect lines = text->fontMetrics().boundingRect(QRect(0, 0, text->contentsRect().width(), 100000),
+                                                                 Qt::TextWordWrap, text->text());
+            if (lines.width() > text->contentsRect().width())
+                faults << QStringLiteral("lines %1 px wide in a text %2 px wide").arg(lines.width()).arg(text->contentsRect().width());
+            QRect shownPart = at(text);
+            if (auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("cMessageScroll"))) {
+                const QRect view = at(scroll->viewport());
+                if (at(text).left() < view.left() || at(text).right() > view.right())
+                    faults << QStringLiteral("the text at %1 past the sides of its view at %2").arg(where(at(text)), where(view));
+                shownPart = view;
+                QScrollBar* bar = scroll->verticalScrollBar();
+                if (!bar->isVisibleTo(box) || !box->rect().contains(at(bar)))
+                    faults << QStringLiteral("the scroll bar at %1 outside the box of %2").arg(where(at(bar)), where(box->rect()));
+                if (!box->rect().contains(at(scroll)))
+                    faults << QStringLiteral("the text's view at %1 outside the box of %2").arg(where(at(scroll)), where(box->rect()));
+            }
+            if (!box->rect().contains(shownPart))
+                faults << QStringLiteral("the text at %1 outside the box of %2").arg(where(shownPart), where(box->rect()));
+            return 1;
+        });
+        const QString folder = QDir::homePath() + QStringLiteral("/.config/QX-Kavrin");
+        const QStringList files{QStringLiteral(".in-use"), QStringLiteral("Registry.ini"), QStringLiteral("LocalLoginInfo.key"),
+                                QStringLiteral("LocalLoginInfo.bin"), QStringLiteral("LocalConfig.ini"),
+                                QStringLiteral("log4cxx.properties"), QStringLiteral("Dump"), QStringLiteral("Log")};
+        for (int i = 0; i < refusals; ++i)
+            SysPort::OwnFile::Refused(folder + QLatin1Char('/') + files.at(i % files.size()),
+                                      QStringLiteral("Others may write the folder %1").arg(folder), i % 2 == 0);
+        QVERIFY2(QTest::qWaitFor([&] { return shown; }), "the start's box");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // A registry file cut short in its language ("Language=Chin", no line end) is kept aside, said

@@ -64,6 +64,7 @@
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
 #include "YdSimCamera.h"
+#include "YdSimAsync.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
@@ -124,39 +125,6 @@ QStringList Boxes()
 }
 
 } // namespace
-
-// Work a click starts on a thread of its own; it signals its end, which the main window's side
-// handles by writing.
-class CompletionWorker : public QThread
-{
-    Q_OBJECT
-
-public:
-    void run() override { emit SigDone(QStringLiteral("NG!")); }
-
-signals:
-    void SigDone(const QString& text);
-};
-
-class CompletionReceiver : public QObject
-{
-    Q_OBJECT
-
-public:
-    CompletionReceiver(IYdDeviceControl* camera, QObject* parent) : QObject(parent), m_camera(camera) {}
-    std::atomic<bool> done{false};
-    std::atomic<bool> written{false};
-
-public slots:
-    void OnDone(const QString& text)
-    {
-        written = m_camera->SetNGOutputConfig(true, text);
-        done = true;
-    }
-
-private:
-    IYdDeviceControl* m_camera;
-};
 
 class tst_WritesAfterSwitch : public QObject
 {
@@ -1238,9 +1206,10 @@ private slots:
         }
     }
 
-    // A worker a click in the main window starts, whose end the window's side handles by
-    // writing: the handling carries the click's ticket. After the camera switched it writes
-    // nothing (the held-back box, no fault of the client); without a switch it writes.
+    // The main window's Save, whose worker ends after the camera switched (the worker's questions
+    // held in the camera meanwhile): the window's handling of the end (its failure box) carries the click's
+    // ticket, so a write made there reaches nothing of Count_Parts (the held-back box, no fault
+    // of the client). Without a switch it writes.
     void workerCompletionCarriesTheClick_data()
     {
         QTest::addColumn<bool>("switched");
@@ -1251,36 +1220,65 @@ private slots:
     {
         QFETCH(bool, switched);
         QVERIFY(Open());
-        auto* receiver = new CompletionReceiver(m_camera, m_window);
-        auto* start = new QPushButton(QStringLiteral("Start"), m_window);
-        std::unique_ptr<QPushButton> owned(start);
-        start->setGeometry(600, 300, 80, 30);
-        start->show();
-        std::unique_ptr<CompletionWorker> worker(new CompletionWorker);
-        YdWriteTicket::ConnectCompletion(worker.get(), &CompletionWorker::SigDone, receiver, &CompletionReceiver::OnDone);
-        connect(start, &QPushButton::clicked, this, [&] { YdWriteTicket::CarryInto(worker.get()); });
-        QTest::mouseClick(start, Qt::LeftButton);
-        if (switched)
-            QVERIFY(SwitchByInputs());
-        TVNCustomTest::ClearMessages();
-        FaultLines().clear();
-        YdSimWorld::Instance().ClearCallLog(kSerial);
-        worker->start();
-        QVERIFY(worker->wait(30000));
-        QVERIFY(QXK_WAIT_FOR(receiver->done.load(), "the worker's end handled", 30000));
+        m_window->TurnToSchemeEditWidget(true);
+        QVERIFY(QXK_WAIT_FOR(m_window->CentralWindow()->IsEditPageShown(), "the edit page", 30000));
+        auto* save = m_window->findChild<TVNCustomPushButton*>(QStringLiteral("SaveScheme"));
+        QVERIFY(save != nullptr && save->isVisible());
+        YdSimWorld& world = YdSimWorld::Instance();
+        world.FailNext(kSerial, QStringLiteral("SaveScheme"), 0x80000001u, QStringLiteral("disk full"), YdSimFailure::AtEnd);
+        // The save's worker asks nothing of the camera until released; the camera's save ends on
+        // its own meanwhile.
+        world.HoldCalls(QStringLiteral("GetAsyncProgress"), true);
+        const auto release = qScopeGuard([&world] { world.HoldCalls(QStringLiteral("GetAsyncProgress"), false); });
+        // The save's progress window: the camera switches while the save waits in it.
+        bool moved = !switched;
+        bool ended = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* progress) {
+            const QPointer<TVNCustomMainWindow> shown(progress);
+            if (switched) {
+                // counted by the client as the camera announced it (the window shows it once the
+                // save is over)
+                const QString key = m_camera->GetDeviceKey();
+                const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+                // a busy camera drops the trigger of a switch
+                const std::shared_ptr<YdSimCamera> simulated = world.CameraBySerial(kSerial);
+                const auto saving = [simulated] {
+                    std::lock_guard<std::mutex> lock(simulated->mutex);
+                    return YdSimAsync::Running(*simulated);
+                };
+                if (!QXK_WAIT_FOR(!saving(), "the camera's save over", 30000))
+                    return 0;
+                world.SetInputLevels(kSerial, 0x2);
+                moved = QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "the camera's switch counted", 30000);
+            }
+            TVNCustomTest::ClearMessages();
+            FaultLines().clear();
+            world.ClearCallLog(kSerial);
+            world.HoldCalls(QStringLiteral("GetAsyncProgress"), false);
+            ended = QXK_WAIT_FOR(shown.isNull() || !shown->isVisible(), "the save's end", 30000);
+            return 0;
+        });
+        // The failure box the window's handling of the end shows: a write from there.
+        bool handled = false;
+        bool written = false;
+        IYdDeviceControl* camera = m_camera;
+        TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+            handled = true;
+            written = camera->SetNGOutputConfig(true, QStringLiteral("NG!"));
+            return 1;
+        });
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY2(moved, "the camera's switch while the save waited");
+        QVERIFY(ended);
+        QVERIFY2(QXK_WAIT_FOR(handled, "the failure box of the save's end", 30000), qPrintable(Boxes().join(QLatin1Char('\n'))));
         QCoreApplication::processEvents();
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
         if (switched) {
-            QVERIFY2(!receiver->written.load() && !Calls().contains(QStringLiteral("SetNGOutputConfig")),
-                     "SetNGOutputConfig reached Count_Parts");
-            QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written",
-                                 30000));
+            QVERIFY2(!written && !Calls().contains(QStringLiteral("SetNGOutputConfig")), "SetNGOutputConfig reached Count_Parts");
+            QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written", 30000));
         } else {
-            QVERIFY2(receiver->written.load() && Calls().contains(QStringLiteral("SetNGOutputConfig")),
-                     qPrintable(Calls().join(QLatin1Char(' '))));
-            QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+            QVERIFY2(written && Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
         }
-        delete receiver;
     }
 
     // A window opened without any change still writes, and is not closed by another camera.

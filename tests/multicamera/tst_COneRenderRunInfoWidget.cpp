@@ -194,6 +194,74 @@ private slots:
         QCOMPARE(header.RateLabel()->RateText(), QString("0"));
     }
 
+    // A running cell's counters grow one by one from a Reset, in every width a nine-cell line
+    // gets (the monitor on desktops from 800 x 600 up): each title reads whole, short or not at
+    // all, never cut with "...", whatever the numbers' digits.
+    void titlesWholeAsTheCountsGrow_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::newRow("ENG") << false;
+        QTest::newRow("CH") << true;
+    }
+    void titlesWholeAsTheCountsGrow()
+    {
+        QFETCH(bool, chinese);
+        const ChineseTexts zh(chinese);
+        QVERIFY(!chinese || zh.Loaded());
+        QWidget cell;
+        auto* header = new COneRenderRunInfoWidget(9, &cell);
+        cell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cell));
+        QStringList cut;
+        const auto check = [&](int width, qint64 count) {
+            for (TVNCustomLabel* title : {header->TotalTitle(), header->NGTitle()})
+                if (title->isVisibleTo(header)
+                    && (title->cDisplayedText() != title->text()
+                        || title->contentsRect().width() < QFontMetrics(title->font()).horizontalAdvance(title->text())))
+                    cut << QStringLiteral("\"%1\" shown as \"%2\" in %3 px, the header %4 px wide, at %5")
+                               .arg(title->text(), title->cDisplayedText())
+                               .arg(title->contentsRect().width())
+                               .arg(width)
+                               .arg(count);
+        };
+        for (int width = 200; width <= 360; width += 3) {
+            cell.resize(width, 40);
+            header->setGeometry(0, 0, width, 40);
+            header->ResetRunInfo();
+            for (qint64 count = 1; count <= 1200; count += count < 120 ? 1 : 97) {
+                header->SetTotalCount(count);
+                header->SetNGCount(count / 3);
+                check(width, count);
+            }
+            // Reset while it runs: zeros, then counting again; the titles as a header that
+            // never counted more shows them (whole again where they fit).
+            header->ResetRunInfo();
+            check(width, 0);
+            for (qint64 count = 1; count <= 15; ++count) {
+                header->SetTotalCount(count);
+                header->SetNGCount(count / 2);
+                check(width, count);
+                if (count == 1 || count == 15) {
+                    QWidget freshCell;
+                    freshCell.resize(width, 40);
+                    auto* fresh = new COneRenderRunInfoWidget(9, &freshCell);
+                    fresh->setGeometry(0, 0, width, 40);
+                    freshCell.show();
+                    fresh->SetTotalCount(count);
+                    fresh->SetNGCount(count / 2);
+                    for (auto titles : {qMakePair(header->TotalTitle(), fresh->TotalTitle()), qMakePair(header->NGTitle(), fresh->NGTitle())})
+                        if (titles.first->text() != titles.second->text())
+                            cut << QStringLiteral("\"%1\" after a Reset where a fresh header shows \"%2\", %3 px wide, at %4")
+                                       .arg(titles.first->text(), titles.second->text())
+                                       .arg(width)
+                                       .arg(count);
+                }
+            }
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 20).join(QLatin1Char('\n'))));
+    }
+
     void copyRecomputesTheRate_data()
     {
         QTest::addColumn<int>("from");
