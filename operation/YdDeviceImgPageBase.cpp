@@ -27,6 +27,7 @@
 #include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdImgOperateThread.h"
+#include "YdWorkHold.h"
 #include "YdImgPreviewWidget.h"
 #include "ComboWidthFit.h"
 #include "YdListenManager.h"
@@ -175,6 +176,7 @@ bool YdDeviceImgPageBase::InitUI()
     FitButton(m_pExportBtn);
     m_pExportBtn->setEnabled(false);
     m_pImgOperateThread = new YdImgOperateThread(this);
+    YdWorkHold::MarkWork(m_pImgOperateThread);
     m_pPreviewWidget = new YdImgPreviewWidget(this);
     m_pPreviewWidget->hide();
     return true;

@@ -1,0 +1,50 @@
+#include "YdWorkHold.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QThread>
+#include <QtCore/QVariant>
+
+namespace {
+const char* const kWorkProperty = "ydUsersWork";
+}
+
+void YdWorkHold::MarkWork(QThread* thread)
+{
+    if (thread != nullptr)
+        thread->setProperty(kWorkProperty, true);
+}
+
+bool YdWorkHold::IsWork(const QThread* thread)
+{
+    return thread != nullptr && thread->property(kWorkProperty).toBool();
+}
+
+bool YdWorkHold::WorkRuns(const QObject* owner)
+{
+    if (owner == nullptr)
+        return false;
+    for (const QThread* thread : owner->findChildren<QThread*>()) {
+        if (IsWork(thread) && thread->isRunning())
+            return true;
+    }
+    return false;
+}
+
+void YdWorkHold::HandOver(QObject* owner)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (owner == nullptr || app == nullptr)
+        return;
+    for (QThread* thread : owner->findChildren<QThread*>()) {
+        if (!IsWork(thread))
+            continue;
+        // Connected before the look: a thread that ends in between is still deleted, by its old
+        // owner (whose deletion drops the posted deletion) or by this connection.
+        const QMetaObject::Connection ending = QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isRunning()) {
+            QObject::disconnect(ending);
+            continue;
+        }
+        thread->setParent(app);
+    }
+}
