@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QResource>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
@@ -185,6 +186,7 @@ private slots:
     {
         if (!SimCameras::StartClientTest())
             QSKIP("The simulated cameras are not part of this build.");
+        QResource::registerResource(QCoreApplication::applicationDirPath() + QStringLiteral("/rcc/Client.rcc"));
         QVERIFY(m_dir.isValid());
     }
     void init()
@@ -310,9 +312,9 @@ private slots:
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
         back = true;
         late.join();
+        QVERIFY2(!answeredLate, "the client back from the dialog while the camera still held the export");
         QVERIFY2(!worker.isNull(), "the export running while the camera holds its call");
         QVERIFY2(gone, "Camera Settings closed with its camera");
-        QVERIFY2(!answeredLate, "the client back from the dialog while the camera still held the export");
         QVERIFY(TimerFires());
         QVERIFY2(worker->isRunning(), "the export still under way");
         held.Release();
