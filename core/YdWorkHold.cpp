@@ -48,3 +48,24 @@ void YdWorkHold::HandOver(QObject* owner)
         thread->setParent(app);
     }
 }
+
+bool YdWorkHold::HandOver(QThread* thread, std::function<void()> afterEnd)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (thread == nullptr || app == nullptr)
+        return false;
+    // Connected before the look: a thread not running then has its end behind it or under way
+    // (isRunning is false from before finished), and its owner deletes it as ever.
+    const QMetaObject::Connection ending = QObject::connect(thread, &QThread::finished, thread, [thread, afterEnd] {
+        if (afterEnd)
+            afterEnd();
+        thread->deleteLater();
+    });
+    if (!thread->isRunning()) {
+        QObject::disconnect(ending);
+        return false;
+    }
+    thread->requestInterruption();
+    thread->setParent(app);
+    return true;
+}

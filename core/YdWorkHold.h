@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QObject;
 class QThread;
 
@@ -23,4 +25,9 @@ public:
     // The running marked threads among owner's descendants become the application's children and
     // delete themselves at their end; the others stay where they are.
     static void HandOver(QObject* owner);
+    // A worker that reads what its owner keeps (a list's store), for an owner that goes: a running
+    // one is asked to end (it is no work of the user's), becomes the application's child, runs
+    // afterEnd (deleting what it read) once it has ended and is deleted then. True when handed
+    // over: the owner then deletes neither the thread nor what afterEnd takes care of.
+    static bool HandOver(QThread* thread, std::function<void()> afterEnd);
 };

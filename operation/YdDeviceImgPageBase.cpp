@@ -59,10 +59,15 @@ YdDeviceImgPageBase::YdDeviceImgPageBase(QWidget* parent, int selectionMode, int
 
 YdDeviceImgPageBase::~YdDeviceImgPageBase()
 {
-    // the names worker reads its store while it runs: stop it before the store goes
-    delete m_pNameQueryThread;
+    // The names worker fills its store while it runs: one the camera holds keeps it until its end,
+    // an idle one goes before the store.
+    ImgRecordStore* store = m_pNameStore;
+    if (!YdWorkHold::HandOver(m_pNameQueryThread, [store] { delete store; })) {
+        delete m_pNameQueryThread;
+        delete m_pNameStore;
+    }
     m_pNameQueryThread = nullptr;
-    delete m_pNameStore;
+    m_pNameStore = nullptr;
 }
 
 const char* YdDeviceImgPageBase::Feature(int which) const

@@ -18,6 +18,8 @@
 #include "CameraSettings.h"
 #include "IYdDeviceControl.h"
 #include "LogFilterBar.h"
+#include "LogTableView.h"
+#include "LogUpdateThread.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomListWidget.h"
 #include "TVNCustomPushButton.h"
@@ -279,14 +281,23 @@ private slots:
             QVERIFY(QFile::exists(package));
     }
 
-    // The camera logged out (the client closes its dialogs) while Camera Settings exports its
-    // settings and the camera holds the call: the dialog goes at once, nothing waits for the
-    // export, which ends on its own once the camera answers and leaves no thread behind.
-    void clientCloseLeavesTheWorkRunning()
+    // A dialog that goes while the camera holds a call of its worker: Camera Settings closed by
+    // the client (its camera logged out) during the settings export, and Operation Management
+    // closed with its x during a search of the camera's log (a read, which holds no close). The
+    // dialog goes at once, nothing waits for the worker, which ends once the camera answers, does
+    // what it was doing and leaves no thread behind.
+    void goneDialogLeavesItsWorkerRunning_data()
     {
+        QTest::addColumn<bool>("search");
+        QTest::newRow("settings export, camera logged out") << false;
+        QTest::newRow("camera log search, x") << true;
+    }
+    void goneDialogLeavesItsWorkerRunning()
+    {
+        QFETCH(bool, search);
         const QString package = m_dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
         QFile::remove(package);
-        HeldCall held(HeldOperation(Work::ExportSettings));
+        HeldCall held(search ? QStringLiteral("GetDeviceLogJson") : HeldOperation(Work::ExportSettings));
         // A client that waited for the held call would never come back: the camera answers after
         // a while in any case, and the test then fails.
         std::atomic<bool> back{false}, answeredLate{false};
@@ -301,25 +312,41 @@ private slots:
         QPointer<QThread> worker;
         bool gone = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
-            Start(Work::ExportSettings, dialog);
-            worker = RunningWork(dialog);
-            if (worker == nullptr)
-                return 0;
-            YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+            if (search) {
+                auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+                auto* page = manager != nullptr ? manager->findChild<YdDeviceLogWidget*>() : nullptr;
+                if (page == nullptr)
+                    return 0;
+                OpenRow(manager->List(), manager->Stack()->indexOf(page));
+                QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
+                LogTableView* table = page->Bar().table;
+                if (!QXK_WAIT_FOR(table->Worker()->isRunning(), "the search under way", kWorkMs))
+                    return 0;
+                worker = table->Worker();
+                QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            } else {
+                Start(Work::ExportSettings, dialog);
+                worker = RunningWork(dialog);
+                if (worker == nullptr)
+                    return 0;
+                YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+            }
             gone = !dialog->isVisible();
             return 0;
         });
-        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        QTest::mouseClick(m_window->ToolButton(search ? VextraClient::BtnOperation : VextraClient::BtnCameraSettings),
+                          Qt::LeftButton);
         back = true;
         late.join();
-        QVERIFY2(!answeredLate, "the client back from the dialog while the camera still held the export");
-        QVERIFY2(!worker.isNull(), "the export running while the camera holds its call");
-        QVERIFY2(gone, "Camera Settings closed with its camera");
+        QVERIFY2(!answeredLate, "the client back from the dialog while the camera still held its worker's call");
+        QVERIFY2(!worker.isNull(), "the worker running while the camera holds its call");
+        QVERIFY2(gone, "the dialog closed");
         QVERIFY(TimerFires());
-        QVERIFY2(worker->isRunning(), "the export still under way");
+        QVERIFY2(worker->isRunning(), "the worker still under way");
         held.Release();
-        QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the export's end, and its thread gone with it", kWorkMs));
-        QVERIFY(QFile::exists(package));
+        QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the worker's end, and its thread gone with it", kWorkMs));
+        if (!search)
+            QVERIFY(QFile::exists(package));
     }
 };
 
