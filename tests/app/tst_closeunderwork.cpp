@@ -22,6 +22,7 @@
 #include "LogUpdateThread.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomListWidget.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
@@ -102,6 +103,17 @@ class tst_CloseUnderWork : public QObject
     QTemporaryDir m_dir;
 
     IYdDeviceControl* Camera() const { return YdControlManager::Instance()->GetDevice(-1); }
+
+    // Clicks a title bar button once the main window has enabled it (it does once the camera's
+    // state is read); false when it stays disabled.
+    bool OpenDialog(int button)
+    {
+        QPushButton* tool = m_window->ToolButton(button);
+        if (!QXK_WAIT_FOR(tool->isEnabled(), "the title bar's button enabled", kWorkMs))
+            return false;
+        QTest::mouseClick(tool, Qt::LeftButton);
+        return true;
+    }
 
     // Starts the work as a user does in the dialog that is open; the work's own progress window,
     // if it comes, is left at once, as the window manager's close of it would (the kit's test mode
@@ -265,10 +277,10 @@ private slots:
             closedAfter = !dialog->isVisible();
             return 0;
         });
-        QTest::mouseClick(m_window->ToolButton(kind == Work::CameraLog ? VextraClient::BtnOperation
-                                                                       : VextraClient::BtnCameraSettings),
-                          Qt::LeftButton);
+        const bool opened =
+            OpenDialog(kind == Work::CameraLog ? VextraClient::BtnOperation : VextraClient::BtnCameraSettings);
         held.Release();
+        QVERIFY(opened);
         QVERIFY2(started, "the work running while the camera holds its call");
         QVERIFY2(stayed, "the dialog still open after its x while its work ran");
         QVERIFY2(workWindowBack, "the work's progress window up again after the dialog's x");
@@ -302,7 +314,7 @@ private slots:
         // a while in any case, and the test then fails.
         std::atomic<bool> back{false}, answeredLate{false};
         std::thread late([&] {
-            for (int i = 0; i < 1000 && !back.load(); ++i)
+            for (int i = 0; i < 2000 && !back.load(); ++i)
                 QThread::msleep(10);
             if (!back.load()) {
                 answeredLate = true;
@@ -320,7 +332,10 @@ private slots:
                 OpenRow(manager->List(), manager->Stack()->indexOf(page));
                 QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
                 LogTableView* table = page->Bar().table;
-                if (!QXK_WAIT_FOR(table->Worker()->isRunning(), "the search under way", kWorkMs))
+                // Its loading window says the search has passed its last look at a stop: it is in
+                // the camera's call.
+                if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0),
+                                  "the search under way", kWorkMs))
                     return 0;
                 worker = table->Worker();
                 QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
@@ -334,10 +349,10 @@ private slots:
             gone = !dialog->isVisible();
             return 0;
         });
-        QTest::mouseClick(m_window->ToolButton(search ? VextraClient::BtnOperation : VextraClient::BtnCameraSettings),
-                          Qt::LeftButton);
+        const bool opened = OpenDialog(search ? VextraClient::BtnOperation : VextraClient::BtnCameraSettings);
         back = true;
         late.join();
+        QVERIFY(opened);
         QVERIFY2(!answeredLate, "the client back from the dialog while the camera still held its worker's call");
         QVERIFY2(!worker.isNull(), "the worker running while the camera holds its call");
         QVERIFY2(gone, "the dialog closed");
