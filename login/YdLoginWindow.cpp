@@ -222,7 +222,9 @@ void YdLoginWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void YdLoginWindow::showEvent(QShowEvent* event)
 {
-    if (m_loginOpt != nullptr)
+    // Shown again while a login runs (the main window restored): the panel stays that login's,
+    // with what the user typed for it.
+    if (m_loginOpt != nullptr && !m_loginOpt->IsLoginThreadRunning())
         m_loginOpt->UpdateLoginPanel();
     if (m_deviceOpt != nullptr)
         m_deviceOpt->RefreshDeviceList();

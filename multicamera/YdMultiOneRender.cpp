@@ -30,6 +30,7 @@
 #include "YdAnswerGuard.h"
 #include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
+#include "YdWorkHold.h"
 #include "YdWorkerStop.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -135,6 +136,7 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     m_btnRun = m_titleBar->GetRunButton();
     m_progress = new YdProgressWidget(this);
     m_asyncThread = new YdAsyncOperateThread(m_cameraID, this);
+    YdWorkHold::MarkWork(m_asyncThread);
     setLayout(m_outer);
 
     connect(this, &YdMultiOneRender::SigImageUpdated, this, &YdMultiOneRender::OnImageUpdated);
@@ -167,7 +169,11 @@ YdMultiOneRender::~YdMultiOneRender()
     // A run worker may still report to this cell.
     if (m_runWorker.joinable())
         m_runWorker.join();
-    if (m_asyncThread != nullptr)
+    // A save the camera still holds goes on without the cell (at the client's end its bound
+    // holds for the wait).
+    if (!TVNCustom::isEnding())
+        YdWorkHold::HandOver(this);
+    if (m_asyncThread != nullptr && m_asyncThread->parent() == this)
         m_asyncThread->wait();
 }
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "YdWorkHold.h"
 #include "ImgListViewItemDelegate.h"
 #include "ImgListViewModel.h"
 #include "ImgRecordStore.h"
@@ -42,6 +43,11 @@ ImgListView::ImgListView(QWidget* parent, int nType, int selectionMode)
 ImgListView::~ImgListView()
 {
     m_pModel->DetachStore();
+    // A query the camera holds keeps its pass, and the store it fills, beyond the list: nothing
+    // waits for it here.
+    ImgRecordStore* store = m_pStore;
+    if (YdWorkHold::HandOver(m_pWorker, [store] { delete store; }))
+        return;
     delete m_pWorker;
     delete m_pStore;
 }

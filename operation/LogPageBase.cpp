@@ -11,6 +11,7 @@
 #include "TVNCustomSaveDoneHintDlg.h"
 #include "YdCoreLog.h"
 #include "YdLogOperateThread.h"
+#include "YdWorkHold.h"
 
 LogPageBase::LogPageBase(const char* logName, QWidget* parent) : QWidget(parent), m_logName(logName) {}
 
@@ -19,6 +20,7 @@ bool LogPageBase::BuildBar(int tableKind)
     if (!m_bar.Build(this, tableKind))
         return false;
     m_operateThread = new YdLogOperateThread(this);
+    YdWorkHold::MarkWork(m_operateThread);
     return true;
 }
 

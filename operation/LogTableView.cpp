@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include "YdWorkHold.h"
 #include "LogRecordStore.h"
 #include "LogTableViewModel.h"
 #include "LogUpdateThread.h"
@@ -39,10 +40,18 @@ LogTableView::LogTableView(QWidget* parent, int nType)
 LogTableView::~LogTableView()
 {
     m_model->DetachStore();
-    delete m_worker;
+    // A query the camera holds keeps its pass, and the store it fills, beyond the table: nothing
+    // waits for it here.
+    LogRecordStore* store = m_store;
+    if (!YdWorkHold::HandOver(m_worker, [store] {
+            store->Clear();
+            delete store;
+        })) {
+        delete m_worker;
+        m_store->Clear();
+        delete m_store;
+    }
     m_worker = nullptr;
-    m_store->Clear();
-    delete m_store;
     m_store = nullptr;
 }
 

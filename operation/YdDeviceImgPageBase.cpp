@@ -27,6 +27,7 @@
 #include "YdAnswerGuard.h"
 #include "YdControlManager.h"
 #include "YdImgOperateThread.h"
+#include "YdWorkHold.h"
 #include "YdImgPreviewWidget.h"
 #include "ComboWidthFit.h"
 #include "YdListenManager.h"
@@ -58,10 +59,15 @@ YdDeviceImgPageBase::YdDeviceImgPageBase(QWidget* parent, int selectionMode, int
 
 YdDeviceImgPageBase::~YdDeviceImgPageBase()
 {
-    // the names worker reads its store while it runs: stop it before the store goes
-    delete m_pNameQueryThread;
+    // The names worker fills its store while it runs: one the camera holds keeps it until its end,
+    // an idle one goes before the store.
+    ImgRecordStore* store = m_pNameStore;
+    if (!YdWorkHold::HandOver(m_pNameQueryThread, [store] { delete store; })) {
+        delete m_pNameQueryThread;
+        delete m_pNameStore;
+    }
     m_pNameQueryThread = nullptr;
-    delete m_pNameStore;
+    m_pNameStore = nullptr;
 }
 
 const char* YdDeviceImgPageBase::Feature(int which) const
@@ -178,6 +184,7 @@ bool YdDeviceImgPageBase::InitUI()
     FitButton(m_pExportBtn);
     m_pExportBtn->setEnabled(false);
     m_pImgOperateThread = new YdImgOperateThread(this);
+    YdWorkHold::MarkWork(m_pImgOperateThread);
     m_pPreviewWidget = new YdImgPreviewWidget(this);
     m_pPreviewWidget->hide();
     return true;

@@ -15,6 +15,7 @@
 #include "YdCoreLog.h"
 #include "YdLogOperateThread.h"
 #include "YdProgressWidget.h"
+#include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -56,6 +57,7 @@ bool YdDeviceLogWidget::InitUI()
     InitPageSizes();
     m_progress = new YdProgressWidget(this);
     m_asyncThread = new YdAsyncOperateThread(-1, this);
+    YdWorkHold::MarkWork(m_asyncThread);
     return m_asyncThread != nullptr;
 }
 
@@ -133,6 +135,18 @@ void YdDeviceLogWidget::OnExportBtnClicked()
     m_asyncThread->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_EXPORT_CAMERA_LOG);
     m_progress->exec();
+}
+
+void YdDeviceLogWidget::BringBackWork()
+{
+    if (m_progress == nullptr || m_asyncThread == nullptr || !m_asyncThread->isRunning())
+        return;
+    if (!m_progress->isVisible()) {
+        m_progress->setWindowModality(Qt::ApplicationModal);
+        m_progress->show();
+    }
+    m_progress->raise();
+    m_progress->activateWindow();
 }
 
 void YdDeviceLogWidget::OnSigAsyncProgress(qlonglong nProgress)

@@ -19,6 +19,8 @@ public:
 
     YdAsyncOperateThread* AsyncThread() const { return m_asyncThread; }
     YdProgressWidget* ProgressDialog() const { return m_progress; }
+    // The export's progress window again where it was closed while the camera prepares the log.
+    void BringBackWork();
 
 public slots:
     void OnExportBtnClicked() override;

@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "TVNCustom.h"
 #include "TVNCustomLineWidget.h"
 #include "TVNCustomListWidget.h"
 #include "TVNCustomTitleBar.h"
@@ -15,6 +16,7 @@
 #include "YdDeviceTestImgWidget.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -46,6 +48,9 @@ YdRunningMgrWindow::YdRunningMgrWindow(QWidget* parent)
 YdRunningMgrWindow::~YdRunningMgrWindow()
 {
     YdListenManager::Instance()->RemoveListener(this);
+    // At the client's end its bound holds for the wait.
+    if (!TVNCustom::isEnding())
+        YdWorkHold::HandOver(this);
     DeleteChildren();
 }
 
@@ -179,8 +184,21 @@ void YdRunningMgrWindow::ListOptionsRowChanged(int nIndex)
 
 void YdRunningMgrWindow::notify(int messageId, void*)
 {
-    if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
-        close();
+    if (messageId != YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
+        return;
+    m_goes = true;
+    close();
+}
+
+void YdRunningMgrWindow::done(int result)
+{
+    // The client's end has its own bound for the work and closes every dialog.
+    if (!m_goes && !TVNCustom::isEnding() && YdWorkHold::WorkRuns(this)) {
+        if (m_deviceLogPage != nullptr)
+            m_deviceLogPage->BringBackWork();
+        return;
+    }
+    TVNCustomMainWindow::done(result);
 }
 
 void YdRunningMgrWindow::changeEvent(QEvent* event)

@@ -16,7 +16,8 @@ class YdDeviceLogWidget;
 class YdDeviceTestImgWidget;
 
 // The modal "Operation Management" dialog: page names on the left, the page on the right.
-// Closes itself when the current camera is logged out.
+// Closes itself when the current camera is logged out; a close of the user's waits for the work
+// under way (an export, a deletion) to end.
 class YdRunningMgrWindow : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     ~YdRunningMgrWindow() override;
 
     void notify(int messageId, void* param) override;
+    void done(int result) override;
 
     TVNCustomListWidget* List() const { return m_list; }
     QStackedWidget* Stack() const { return m_stack; }
@@ -58,6 +60,7 @@ private:
     YdDataExportWidget* m_dataExportPage = nullptr;
     TVNCustomLineWidget* m_line = nullptr;
     QStackedWidget* m_stack = nullptr;
+    bool m_goes = false;   // the client closes it: its work, if any, goes on without it
     QVBoxLayout* m_mainLayout = nullptr;
     QHBoxLayout* m_rowLayout = nullptr;
 };

@@ -39,8 +39,11 @@
 #include "YdMessageDefine.h"
 #include "YdProgressWidget.h"
 #include "YdUtilInteface.h"
+#include "ZRNFirmwareUpdateProgressDialog.h"
+#include "ZRNFirmwareUpdateThread.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "ZRNInterface.h"
+#include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -102,6 +105,9 @@ CameraSettings::CameraSettings(QWidget* ioPage, QWidget* parent)
 CameraSettings::~CameraSettings()
 {
     CloseAll();
+    // At the client's end its bound holds for the wait.
+    if (!TVNCustom::isEnding())
+        YdWorkHold::HandOver(this);
 }
 
 TVNCustomWidget* CameraSettings::NewPage(const char* name)
@@ -154,12 +160,17 @@ bool CameraSettings::InitUi()
     if (!InitInfoPage() || !InitTimePage() || !InitMorePage())
         return false;
     m_timer = new (std::nothrow) QTimer(this);
+    m_exportTimer = new (std::nothrow) QTimer(this);
     m_scroll = new (std::nothrow) QScrollArea(this);
     m_progress = new (std::nothrow) YdProgressWidget(this);
     m_async = new (std::nothrow) YdAsyncOperateThread(-1, this);
     m_fileWorker = new (std::nothrow) YdFileAccessThread(-1, this);
-    return m_timer != nullptr && m_scroll != nullptr && m_progress != nullptr && m_async != nullptr
-        && m_fileWorker != nullptr;
+    if (m_timer == nullptr || m_exportTimer == nullptr || m_scroll == nullptr || m_progress == nullptr
+        || m_async == nullptr || m_fileWorker == nullptr)
+        return false;
+    YdWorkHold::MarkWork(m_async);
+    YdWorkHold::MarkWork(m_fileWorker);
+    return true;
 }
 
 bool CameraSettings::InitNavigationList()
@@ -430,6 +441,7 @@ bool CameraSettings::InitConnections()
         && connect(m_btnExport, &QPushButton::clicked, this, &CameraSettings::OnOutputQuickSetting)
         && connect(m_btnImport, &QPushButton::clicked, this, &CameraSettings::OnInputQuickSetting)
         && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this, &CameraSettings::OnFileAccessThreadEnd)
+        && connect(m_exportTimer, &QTimer::timeout, this, &CameraSettings::OnExportProgress)
         && connect(m_nav, &QListWidget::currentRowChanged, this, &CameraSettings::OnNavigationRowChanged)
         && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);
 }
@@ -533,6 +545,7 @@ void CameraSettings::notify(int messageId, void*)
 {
     if (messageId != YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
         return;
+    m_goes = true;
     CloseAll();
     close();
 }
@@ -766,10 +779,25 @@ void CameraSettings::OnOutputQuickSetting()
     m_fileWorker->GetExportSchemeSize();
     YdWriteTicket::CarryInto(m_fileWorker);
     m_fileWorker->start(QThread::InheritPriority);
+    m_progress->SetType(YD_PROGRESS_EXPORT_QUICK_SETTING);
+    m_progress->SetValue(0);
+    m_exportTimer->start(200);
+    m_progress->exec();
+}
+
+void CameraSettings::OnExportProgress()
+{
+    IYdDeviceControl* device = CurrentDevice();
+    qint64 total = 0;
+    qint64 current = 0;
+    if (device == nullptr || !m_fileWorker->isRunning() || !device->GetFileAccessProgress(&total, &current) || total <= 0)
+        return;
+    m_progress->SetValue(qBound<qint64>(0, current * 100 / total, 100));
 }
 
 void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError)
 {
+    m_exportTimer->stop();
     if (m_progress != nullptr) {
         m_progress->SetValue(0);
         m_progress->close();
@@ -818,7 +846,36 @@ void CameraSettings::OnSigLogout()
     // A camera that restarted after its upgrade may be logged out already.
     if (YdUtilInteface::GetCurrentCameraIndex() != -1)
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    m_goes = true;
     close();
+}
+
+void CameraSettings::done(int result)
+{
+    // The client's end has its own bound for the work and closes every dialog.
+    if (!m_goes && !TVNCustom::isEnding() && YdWorkHold::WorkRuns(this)) {
+        BringBackWork();
+        return;
+    }
+    TVNCustomMainWindow::done(result);
+}
+
+void CameraSettings::BringBackWork()
+{
+    QWidget* work = m_progress;
+    if (m_firmware != nullptr && m_firmware->Worker() != nullptr && m_firmware->Worker()->isRunning())
+        work = m_firmware->ProgressDialog();
+    else if (m_recover != nullptr && m_recover->Worker() != nullptr && m_recover->Worker()->isRunning())
+        work = m_recover->Progress();
+    if (work == nullptr)
+        return;
+    if (!work->isVisible()) {
+        // Closed by the window manager while its work ran: it holds the user again.
+        work->setWindowModality(Qt::ApplicationModal);
+        work->show();
+    }
+    work->raise();
+    work->activateWindow();
 }
 
 template <class Dialog>

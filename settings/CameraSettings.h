@@ -63,6 +63,10 @@ public:
     YdFileAccessThread* FileWorker() const { return m_fileWorker; }
     YdProgressWidget* Progress() const { return m_progress; }
 
+    // A close under running work is dropped and the work's window comes back; a close of the
+    // client's own (the camera logged out) goes through and hands the work to the application.
+    void done(int result) override;
+
     bool RenameUserId();
     void SetCorrectionModeRows(bool manual);
     void LoadTimeSettings();
@@ -104,6 +108,8 @@ private:
     void Retranslate();
     void UpdatePageVisibility();
     void CloseAll();
+    void BringBackWork();
+    void OnExportProgress();
     // Runs a sub-dialog created on first use; false when its logout could not be connected.
     template <class Dialog>
     void RunSubDialog(Dialog*& dialog);
@@ -160,6 +166,7 @@ private:
     TVNCustomPushButton* m_btnReboot = nullptr;
 
     QTimer* m_timer = nullptr;
+    QTimer* m_exportTimer = nullptr;   // follows the settings export's transfer
     TVNCustomWidget* m_manualWidget = nullptr;
     TVNCustomWidget* m_ntpWidget = nullptr;
     QScrollArea* m_scroll = nullptr;
@@ -173,4 +180,5 @@ private:
     QString m_exportPath;
     int m_page = CAMERA_SETTINGS_PAGE_INFO;
     bool m_listening = false;
+    bool m_goes = false;   // the client closes it: its work, if any, goes on without it
 };

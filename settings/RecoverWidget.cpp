@@ -18,6 +18,7 @@
 #include "YdMessageDefine.h"
 #include "YdProgressWidget.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
 RecoverWidget::RecoverWidget(QWidget* parent)
@@ -32,6 +33,7 @@ RecoverWidget::RecoverWidget(QWidget* parent)
     if (m_caption == nullptr || m_password == nullptr || m_warning == nullptr || m_progress == nullptr
         || m_worker == nullptr || central == nullptr)
         return;
+    YdWorkHold::MarkWork(m_worker);
     m_caption->setFixedSize(84, 32);
     m_caption->cSetFontSize(14);
     m_caption->cSetFontColor(QStringLiteral("TVN_DB_COLOR_Color_CameraSetting_Recover_PWDTitle_Text"));

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "TVNCustom.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomMessageBox.h"
@@ -16,6 +17,7 @@
 #include "ZRNFirmwareUpdateProgressDialog.h"
 #include "ZRNFirmwareUpdateThread.h"
 #include "ZRNInterface.h"
+#include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
 ZRNFirmwareUpdateWidget::ZRNFirmwareUpdateWidget(QWidget* parent)
@@ -38,8 +40,13 @@ ZRNFirmwareUpdateWidget::ZRNFirmwareUpdateWidget(QWidget* parent)
 
 ZRNFirmwareUpdateWidget::~ZRNFirmwareUpdateWidget()
 {
-    // The worker calls the camera from its own thread: it must end before anything goes.
-    delete m_worker;
+    // The worker calls the camera from its own thread: a running one is the application's now and
+    // goes at its end (at the client's end its bound holds); an idle one goes before anything it
+    // reports to.
+    if (!TVNCustom::isEnding())
+        YdWorkHold::HandOver(this);
+    if (m_worker != nullptr && m_worker->parent() == this)
+        delete m_worker;
     m_worker = nullptr;
 }
 
@@ -65,6 +72,7 @@ bool ZRNFirmwareUpdateWidget::InitUi()
     m_tip->setWordWrap(true);
     // A child: an ending client finds it among the workers it waits for.
     m_worker = new (std::nothrow) ZRNFirmwareUpdateThread(this);
+    YdWorkHold::MarkWork(m_worker);
     return m_worker != nullptr;
 }
 

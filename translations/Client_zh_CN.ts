@@ -1906,6 +1906,10 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <source>Progress for Importing Quick Setting</source>
         <translation>导入快速设置进度</translation>
     </message>
+    <message>
+        <source>Progress for Exporting Quick Setting</source>
+        <translation>导出快速设置进度</translation>
+    </message>
 </context>
 <context>
     <name>YdRunningMgrWindow</name>

@@ -64,7 +64,7 @@ QString YdProgressWidget::TitleOfType(int type)
         QT_TRANSLATE_NOOP("YdProgressWidget", "Rename Project Progress"),
         QT_TRANSLATE_NOOP("YdProgressWidget", "Recover Device Progress"),
         QT_TRANSLATE_NOOP("YdProgressWidget", "Export Camera Log"),
-        nullptr,
+        QT_TRANSLATE_NOOP("YdProgressWidget", "Progress for Exporting Quick Setting"),
         QT_TRANSLATE_NOOP("YdProgressWidget", "Progress for Importing Quick Setting"),
         QT_TRANSLATE_NOOP("YdProgressWidget", "Progress for Saving Project"),
     };

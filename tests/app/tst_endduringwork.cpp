@@ -34,6 +34,7 @@
 #include "YdWorkerStop.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
+#include "TestWait.h"
 
 // The client ends (TERM, Ctrl+C, HUP, the window's Exit, the display gone) while a camera
 // operation is under way and its worker polls the camera: the worker ends before the cameras go,
@@ -352,9 +353,11 @@ private slots:
             return 0;
         });
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton);
-        // Operation Management has gone with its worker: so has the worker's loading dialog, which
-        // the exit would otherwise wait for.
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        // Operation Management has gone (here before the stop reached it, its work handed to the
+        // application): the worker's loading dialog goes with the worker, which the camera lets
+        // end a moment later; the exit would otherwise wait for it.
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(0), "the export's loading dialog gone with its worker",
+                             20000));
         if (release.joinable())
             release.join();
         YdSimWorld::Instance().HoldCalls(fetch, false);
