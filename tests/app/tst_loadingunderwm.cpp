@@ -778,15 +778,16 @@ private slots:
             VextraClient* w = m_window;
             if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the main window")))
                 return false;
-            Hand::Do([w] { w->TurnToSchemeEditWidget(false); });
-            if (!hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::isLoading(); },
-                              QStringLiteral("the edit page")))
+            if (!hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::isLoading(); },
+                                 QStringLiteral("the edit page")))
                 return false;
-            Hand::Do([w, serial] {
-                YdSimWorld::Instance().StallAsync(serial, true);
-                QTimer::singleShot(0, w, [w] { w->SaveScheme(false); });
-            });
-            if (!hand.WaitFor([progress] { return progress() != nullptr && Shown(progress()); }, QStringLiteral("the Save's progress window"))
+            Hand::Do([serial] { YdSimWorld::Instance().StallAsync(serial, true); });
+            if (!hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("SaveScheme")); }, QStringLiteral("Save"))
+                || !hand.WaitFor([progress] { return progress() != nullptr && Shown(progress()); }, QStringLiteral("the Save's progress window"), 30000, [] {
+                    auto* box = qobject_cast<TVNCustomMessageBox*>(ShownBox());
+                    return box != nullptr ? QStringLiteral("a box says: %1").arg(box->cText()) : QStringLiteral("no box");
+                })
                 || (pastBound
                     && !hand.WaitFor([progress] { return progress() != nullptr && progress()->IsPastBound()
                                                           && progress()->BoundWords().contains(QStringLiteral("The camera does not answer.")); },
