@@ -496,7 +496,6 @@ void YdLoginOptWidget::OnSigOneCameraLogin(CAMERA_LOGIN_INFO info, QString strEr
         failed.nCameraIndex = info.nCameraID;
         failed.strError = strError;
         YdListenManager::Instance()->Broadcast(YD_MSG_LOGIN_FAILED, &failed);
-        TVNCustomLoadingDialog::hideLoading(0);
         if (!IsShownCamera(info.nCameraID))
             return;
         // The camera refused the password of this role: do not offer it again.

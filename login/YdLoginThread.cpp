@@ -26,6 +26,12 @@ YdLoginThread::~YdLoginThread()
 {
     quit();
     WaitForRunEnd();
+    // The loading window is the run's: it goes with the worker where the run's end, still queued,
+    // would come to nobody (the dialog that owns the worker closed on the run's last report).
+    if (m_loadingShown) {
+        m_loadingShown = false;
+        TVNCustomLoadingDialog::hideLoading(0);
+    }
 }
 
 void YdLoginThread::WaitForRunEnd()

@@ -1,6 +1,6 @@
 #include "YdMultiLoginDlg.h"
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QShowEvent>
@@ -8,10 +8,10 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "TVNCustomLineEditWithIcon.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomWidget.h"
 #include "YdLoginOptWidget.h"
+#include "YdLoginThread.h"
 
 YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -88,24 +88,26 @@ void YdMultiLoginDlg::keyPressEvent(QKeyEvent* event)
     TVNCustomMainWindow::keyPressEvent(event);
 }
 
-void YdMultiLoginDlg::WaitForWorker(const QString& loadingText)
+void YdMultiLoginDlg::WaitForWorker()
 {
-    while (m_panel->IsLoginThreadRunning()) {
-        if (!TVNCustomLoadingDialog::isLoading(0))
-            TVNCustomLoadingDialog::showLoading(loadingText, 0);
-        QCoreApplication::processEvents();
-        QThread::yieldCurrentThread();
-    }
-    // Results the worker posted just before it ended reach the panel before the caller reads them.
-    QCoreApplication::processEvents();
+    // The worker's loading window is the worker's own and goes with its run (or with the worker):
+    // this only waits for the run's end with the client's events flowing. The results the worker
+    // posted before its end reach the panel before the end does.
+    YdLoginThread* worker = m_panel->LoginThread();
+    if (worker == nullptr)
+        return;
+    QEventLoop wait;
+    connect(worker, &YdLoginThread::SigThreadEnd, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+    while (m_panel->IsLoginThreadRunning())
+        wait.exec();
 }
 
 bool YdMultiLoginDlg::ExecLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)
 {
     m_result = false;
-    m_panel->StartLogin(requests, QString());
-    WaitForWorker(loadingText);
-    TVNCustomLoadingDialog::hideLoading(0);
+    m_panel->StartLogin(requests, loadingText);
+    WaitForWorker();
     m_result = m_panel->GetLoginResult();
     return m_result;
 }
@@ -118,11 +120,8 @@ QString YdMultiLoginDlg::LastLoginError() const
 bool YdMultiLoginDlg::ExecLogout(const QList<int>& cameraIds, const QString& loadingText)
 {
     m_result = false;
-    TVNCustomLoadingDialog::showLoading(loadingText, 0);
-    QCoreApplication::processEvents();
-    m_panel->StartLogout(cameraIds, QString());
-    WaitForWorker(loadingText);
-    TVNCustomLoadingDialog::hideLoading(0);
+    m_panel->StartLogout(cameraIds, loadingText);
+    WaitForWorker();
     m_result = m_panel->GetLoginResult();
     return m_result;
 }

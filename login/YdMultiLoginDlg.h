@@ -41,7 +41,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void WaitForWorker(const QString& loadingText);
+    void WaitForWorker();
 
     bool m_result = false;
     TVNCustomPushButton* m_closeButton = nullptr;

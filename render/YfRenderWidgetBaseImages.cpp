@@ -18,6 +18,7 @@
 #include "YdWriteTicket.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <QFileInfo>
@@ -140,13 +141,13 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
         return;
     m_fileAccess->SetOperation(YdFileAccessThread::YD_FILE_ACCESS_IMPORT_BASE_IMAGE, path, name);
     YdWriteTicket::CarryInto(m_fileAccess);
+    // Waited for with the client's events flowing: its start shows the progress window, which
+    // holds the user until its end; the worker's last signals come before its finish does.
+    QEventLoop wait;
+    connect(m_fileAccess, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
     m_fileAccess->start();
-    while (!m_fileAccess->isFinished()) {
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-    }
-    // The worker's last signals are queued: let them arrive before the caller goes on.
-    QCoreApplication::processEvents();
+    if (!m_fileAccess->isFinished())
+        wait.exec();
 }
 
 void YfRenderWidget::SetCameraImagePicker(const CameraImagePicker& picker) { CameraImagePickerHook() = picker; }

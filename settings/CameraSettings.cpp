@@ -739,7 +739,10 @@ void CameraSettings::OnSigAsyncProgress(qlonglong nProgress)
 
 void CameraSettings::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool bResult)
 {
-    if (m_progress != nullptr) {
+    // The settings' import is the file worker's: its window goes with the import, which may run
+    // on after the camera's progress stopped being read.
+    const bool importRuns = nThreadType == ASYNC_OP_IMPORT_QUICK_SETTING && m_fileWorker != nullptr && m_fileWorker->isRunning();
+    if (m_progress != nullptr && !importRuns) {
         m_progress->SetValue(0);
         m_progress->close();
     }

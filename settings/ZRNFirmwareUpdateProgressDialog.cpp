@@ -10,7 +10,7 @@
 #include "TVNCustomTitleBar.h"
 
 ZRNFirmwareUpdateProgressDialog::ZRNFirmwareUpdateProgressDialog(QWidget* parent)
-    : TVNCustomMainWindow(parent)
+    : TVNCustomProgressWindow(parent)
 {
     setObjectName(QStringLiteral("ZRNFirmwareUpdateProgressDialog"));
     cEnableDefualtShadow();
@@ -43,6 +43,8 @@ bool ZRNFirmwareUpdateProgressDialog::InitUi()
     layout->addSpacing(15);
     layout->addWidget(m_tip);
     layout->addSpacing(10);
+    BoundWordsLabel()->setParent(central);
+    layout->addWidget(BoundWordsLabel());
     cSetCentralWidget(central);
     cSetButtons(0);
     cSetEnableButtonBar(false);
@@ -64,7 +66,7 @@ void ZRNFirmwareUpdateProgressDialog::OnUpdateProgress(int nProgress)
 
 void ZRNFirmwareUpdateProgressDialog::changeEvent(QEvent* event)
 {
-    TVNCustomMainWindow::changeEvent(event);
+    TVNCustomProgressWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && m_tip != nullptr)
         Retranslate();
 }

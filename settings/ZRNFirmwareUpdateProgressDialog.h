@@ -1,12 +1,13 @@
 #pragma once
 
-#include "TVNCustomMainWindow.h"
+#include "TVNCustomProgressWindow.h"
 
 class QProgressBar;
 class TVNCustomLabel;
 
-// Modal progress window of a firmware upgrade; closed by its owner when the upgrade ends.
-class ZRNFirmwareUpdateProgressDialog : public TVNCustomMainWindow
+// Modal progress window of a firmware upgrade; closed by its owner when the upgrade ends, not
+// before (it holds the user as the kit's loading window does).
+class ZRNFirmwareUpdateProgressDialog : public TVNCustomProgressWindow
 {
     Q_OBJECT
 

@@ -9,7 +9,7 @@
 #include "YdFileAccessProgressBar.h"
 
 YdFileAccessProgressWidget::YdFileAccessProgressWidget(bool importing, QWidget* parent)
-    : TVNCustomMainWindow(parent)
+    : TVNCustomProgressWindow(parent)
 {
     cEnableDefualtShadow();
     cSetKeptOverOwner(true);
@@ -49,6 +49,8 @@ YdFileAccessProgressWidget::YdFileAccessProgressWidget(bool importing, QWidget* 
     column->addSpacing(5);
     column->addLayout(row);
     column->addSpacing(10);
+    BoundWordsLabel()->setParent(central);
+    column->addWidget(BoundWordsLabel());
     cSetCentralWidget(central);
 
     SetAccessType(importing);
@@ -114,5 +116,5 @@ void YdFileAccessProgressWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange)
         RetranslateTitle();
-    TVNCustomMainWindow::changeEvent(event);
+    TVNCustomProgressWindow::changeEvent(event);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "TVNCustomMainWindow.h"
+#include "TVNCustomProgressWindow.h"
 
 class TVNCustomLabel;
 class YdFileAccessProgressBar;
 
-// Small framed dialog that shows the progress of a file transfer between PC and camera.
-class YdFileAccessProgressWidget : public TVNCustomMainWindow
+// Small framed dialog that shows the progress of a file transfer between PC and camera, shown as
+// the transfer starts and closed at its end (it holds the user as the kit's loading window does).
+class YdFileAccessProgressWidget : public TVNCustomProgressWindow
 {
     Q_OBJECT
 public:

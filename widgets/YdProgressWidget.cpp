@@ -8,7 +8,7 @@
 #include "YdAsyncOperateProgressBar.h"
 
 YdProgressWidget::YdProgressWidget(QWidget* parent)
-    : TVNCustomMainWindow(parent)
+    : TVNCustomProgressWindow(parent)
 {
     cSetTitleVisible(false);
     cSetKeptOverOwner(true);
@@ -46,6 +46,8 @@ YdProgressWidget::YdProgressWidget(QWidget* parent)
     column->addSpacing(13);
     column->addWidget(m_bar);
     column->addSpacing(24);
+    BoundWordsLabel()->setParent(central);
+    column->addWidget(BoundWordsLabel());
     cSetCentralWidget(central);
     setFixedHeight(96);
 }

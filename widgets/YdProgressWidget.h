@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TVNCustomMainWindow.h"
+#include "TVNCustomProgressWindow.h"
 
 class TVNCustomLabel;
 class YdAsyncOperateProgressBar;
@@ -23,8 +23,9 @@ enum YdProgressType {
 };
 
 // Progress dialog of an asynchronous camera operation. Callers keep one instance, call SetType
-// before every run, feed SetValue from the worker's progress and close it at the end.
-class YdProgressWidget : public TVNCustomMainWindow
+// before every run, exec it as the work starts, feed SetValue from the worker's progress and
+// close it at the work's end (not before: it holds the user as the kit's loading window does).
+class YdProgressWidget : public TVNCustomProgressWindow
 {
     Q_OBJECT
 public:

@@ -77,6 +77,28 @@ std::function<void(QWidget*)>& wayOut()
     return w;
 }
 
+// The windows of the client's own that hold the user as a loading window does, each with whether
+// it has waited past its bound (GUI thread).
+QHash<QWidget*, bool>& workWindows()
+{
+    static QHash<QWidget*, bool> w;
+    return w;
+}
+
+bool IsWaitWindow(const QWidget* window)
+{
+    return qobject_cast<const TVNCustomLoadingDialog*>(window) != nullptr
+           || workWindows().contains(const_cast<QWidget*>(window));
+}
+
+// The window a wait window holds: the loading window's by the kit's rule, a work window's owner.
+QWidget* HeldBy(QWidget* wait)
+{
+    if (qobject_cast<TVNCustomLoadingDialog*>(wait) != nullptr)
+        return TVNCustomStanding::Owner(wait);
+    return wait->parentWidget() != nullptr ? wait->parentWidget()->window() : nullptr;
+}
+
 // A close past the bound goes to the way out once the close's event is over; one at a time.
 void AskWayOut(QWidget* closed)
 {
@@ -289,10 +311,10 @@ private:
     }
 
     // The loading windows hold `top`'s input: a window of the client shown before them, no menu
-    // or tip, no loading window, and none shown modal for their work (nor one over such a one).
+    // or tip, no loading or work window, and none shown modal for their work (nor one over such a one).
     bool Held(QWidget* top) const
     {
-        if (top == nullptr || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
+        if (top == nullptr || IsWaitWindow(top))
             return false;
         const Qt::WindowType kind = top->windowType();
         if (kind == Qt::Popup || kind == Qt::ToolTip)
@@ -312,7 +334,7 @@ private:
     {
         const QWindow* handle = top->windowHandle();
         for (QWidget* loading : m_loadings) {
-            const QWidget* owner = TVNCustomStanding::Owner(loading);
+            const QWidget* owner = HeldBy(loading);
             int steps = 0;
             for (const QWindow* o = owner != nullptr ? owner->windowHandle() : nullptr; o != nullptr && steps < 32;
                  o = o->transientParent(), ++steps) {
@@ -331,11 +353,11 @@ private:
     {
         if (top == nullptr)
             return false;
-        if (qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr) {
+        if (IsWaitWindow(top)) {
             event->ignore();
             // Its own close: the way out, for the window it stands over.
             if (TVNCustomLoadingDialog::AnyPastBound()) {
-                QWidget* over = TVNCustomStanding::Owner(top);
+                QWidget* over = HeldBy(top);
                 AskWayOut(over != nullptr ? over : top->parentWidget());
             }
             return true;
@@ -557,8 +579,37 @@ void TVNCustomLoadingDialog::SetWayOut(std::function<void(QWidget*)> wayOut)
     ::wayOut() = std::move(wayOut);
 }
 
+void TVNCustomLoadingDialog::BeginWorkWindow(QWidget* window)
+{
+    workWindows().insert(window, false);
+    if (InputHold* hold = InputHold::Instance(); hold != nullptr && !TVNCustomTest::IsEnabled())
+        hold->Begin(window);
+}
+
+void TVNCustomLoadingDialog::EndWorkWindow(QWidget* window)
+{
+    workWindows().remove(window);
+    if (InputHold* hold = InputHold::Existing())
+        hold->End(window);
+}
+
+void TVNCustomLoadingDialog::SetWorkWindowPastBound(QWidget* window)
+{
+    if (workWindows().contains(window))
+        workWindows()[window] = true;
+}
+
+void TVNCustomLoadingDialog::AskWayOutFor(QWidget* closed)
+{
+    AskWayOut(closed);
+}
+
 bool TVNCustomLoadingDialog::AnyPastBound()
 {
+    for (auto it = workWindows().cbegin(); it != workWindows().cend(); ++it) {
+        if (it.value())
+            return true;
+    }
     const auto& shown = dialogs();
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
         if (it.value() && it.value()->m_pastBound && isLoading(it.key()))

@@ -55,6 +55,16 @@ public:
     static bool AnyPastBound();
     bool IsPastBound() const { return m_pastBound; }
 
+    // A window of the client's own that holds the user while its work runs, as a loading window
+    // does (a progress window): from Begin to End the windows it stands over are held with their
+    // closes, its own close is held, and once it is marked past its bound every close of the
+    // client's windows, its own included, goes to the way out. GUI thread.
+    static void BeginWorkWindow(QWidget* window);
+    static void EndWorkWindow(QWidget* window);
+    static void SetWorkWindowPastBound(QWidget* window);
+    // The way out for a close of `closed` made past the bound (once the close's event is over).
+    static void AskWayOutFor(QWidget* closed);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -40,6 +40,7 @@
 #include "YdMultiCameraManger.h"
 #include "YdMultiLoginDlg.h"
 #include "YdMultiClient.h"
+#include "YdProgressWidget.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
 #include "helpers/Hand.h"
@@ -739,6 +740,85 @@ private slots:
             else
                 sent = hand.AskWindowManager(Hand::OnGui([monitor] { return monitor->effectiveWinId(); }), "_NET_CLOSE_WINDOW", {0, 2});
             return sent && hand.WaitFor(&Asked, QStringLiteral("\"Exit now?\" after the %1").arg(way));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The main window's progress window (a Save whose camera operation does not end) is of the
+    // loading window's kind: the window manager's close of it is held before the bound; past the
+    // bound it says that the camera does not answer, and its close, the main window's close button
+    // and a taskbar's close of the main window ask "Exit now?".
+    void progressWindowHasTheWayOut_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("pastBound");
+        QTest::newRow("Alt+F4 on the progress window, before the bound") << QStringLiteral("Alt+F4") << false;
+        QTest::newRow("Alt+F4 on the progress window, past the bound") << QStringLiteral("Alt+F4") << true;
+        QTest::newRow("the main window's close button, past the bound") << QStringLiteral("close button") << true;
+        QTest::newRow("a taskbar's close of the main window, past the bound") << QStringLiteral("a taskbar's close") << true;
+    }
+    void progressWindowHasTheWayOut()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, pastBound);
+        // Before: far off, held and not asked however slow the machine.
+        TVNCustomLoadingDialog::SetAnswerBoundMs(pastBound ? 1500 : 600000);
+        const auto bound = qScopeGuard([] { TVNCustomLoadingDialog::SetAnswerBoundMs(0); });
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
+        QVERIFY(m_window != nullptr);
+        const QString serial = QStringLiteral("SIM0000001");
+        const auto stalled = qScopeGuard([serial] { YdSimWorld::Instance().StallAsync(serial, false); });
+        auto progress = []() -> YdProgressWidget* {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<YdProgressWidget*>(top); p != nullptr && p->isVisible())
+                    return p;
+            return nullptr;
+        };
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Shown(w) && TVNCustomLoadingDialog::instance() == nullptr; }, QStringLiteral("the main window")))
+                return false;
+            if (!hand.Click([w] { return w->CentralWindow()->RunPage()->EditButton(); }, QStringLiteral("Edit"))
+                || !hand.WaitFor([w] { return w->CentralWindow()->IsEditPageShown() && !TVNCustomLoadingDialog::isLoading(); },
+                                 QStringLiteral("the edit page")))
+                return false;
+            Hand::Do([serial] { YdSimWorld::Instance().StallAsync(serial, true); });
+            if (!hand.Click([w] { return w->findChild<QWidget*>(QStringLiteral("SaveScheme")); }, QStringLiteral("Save"))
+                || !hand.WaitFor([progress] { return progress() != nullptr && Shown(progress()); }, QStringLiteral("the Save's progress window"), 30000, [] {
+                    auto* box = qobject_cast<TVNCustomMessageBox*>(ShownBox());
+                    return box != nullptr ? QStringLiteral("a box says: %1").arg(box->cText()) : QStringLiteral("no box");
+                })
+                || (pastBound
+                    && !hand.WaitFor([progress] { return progress() != nullptr && progress()->IsPastBound()
+                                                          && progress()->BoundWords().contains(QStringLiteral("The camera does not answer.")); },
+                                     QStringLiteral("the progress window saying that the camera does not answer"))))
+                return false;
+            QWidget* window = Hand::OnGui([progress] { return static_cast<QWidget*>(progress()); });
+            bool sent = false;
+            if (way == QLatin1String("Alt+F4"))
+                sent = KeyboardOn(hand, window, QStringLiteral("the progress window")) && hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            else if (way == QLatin1String("close button"))
+                sent = hand.Click([w] { return w->cTitleBar()->cCloseButton(); }, QStringLiteral("the main window's close"));
+            else
+                sent = hand.AskWindowManager(Hand::OnGui([w] { return w->effectiveWinId(); }), "_NET_CLOSE_WINDOW", {0, 2});
+            if (!sent)
+                return false;
+            if (pastBound && !hand.WaitFor(&Asked, QStringLiteral("\"Exit now?\" after the %1").arg(way)))
+                return false;
+            if (!pastBound && (!hand.WindowManagerRoundTrip(way) || !hand.Settled(QStringLiteral("after the %1").arg(way))))
+                return false;
+            const bool kept = Hand::OnGui([window, pastBound] { return Shown(window) && (pastBound || ShownBox() == nullptr); });
+            if (!kept) {
+                hand.Fail(QStringLiteral("after the %1 the progress window is %2").arg(way, Hand::OnGui([window] { return Shown(window) ? QStringLiteral("up, with a box") : QStringLiteral("gone"); })));
+                return false;
+            }
+            // The work's end takes it along.
+            Hand::Do([serial] {
+                if (auto* box = qobject_cast<QDialog*>(ShownBox()))
+                    box->reject();
+                YdSimWorld::Instance().StallAsync(serial, false);
+            });
+            return hand.WaitFor([window] { return !window->isVisible(); }, QStringLiteral("the progress window gone with the Save's end"));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }

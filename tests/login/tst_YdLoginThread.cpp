@@ -4,8 +4,10 @@
 #include <QSemaphore>
 
 #include <cstring>
+#include <memory>
 
 #include "LoginTestSupport.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomTest.h"
 #include "WKTPluginInterface.h"
 #include "YdLoginCredentials.h"
@@ -264,6 +266,20 @@ private slots:
         QVERIFY(TVNCustomTest::LoadingEvents().at(0).shown);
         QCOMPARE(TVNCustomTest::LoadingEvents().at(0).text, QStringLiteral("Logging Out..."));
         QVERIFY(!TVNCustomTest::LoadingEvents().at(1).shown);
+    }
+
+    // The loading window is the run's: a worker gone before its run's end reached the GUI thread
+    // (the dialog that owns it closed on the run's last report) takes it along.
+    void loadingWindowGoesWithTheWorker()
+    {
+        auto thread = std::make_unique<YdLoginThread>();
+        thread->StartLogin(Request(1, 1, "admin123"), QStringLiteral("Logging In..."));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
+        // Ended, with its end still queued: no event is handled meanwhile.
+        QVERIFY2(thread->wait(20000), "the login run's end");
+        thread.reset();
+        QCoreApplication::processEvents();
+        QVERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window is left up after its worker");
     }
 
     // Every login ends with a signal, also when no object can be made or the camera goes away.

@@ -32,6 +32,7 @@
 #include "YdFileAccessThread.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdProgressWidget.h"
 #include "YdSimWorld.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "TVNCustomFolderSelectWidget.h"
@@ -326,6 +327,45 @@ private slots:
         QCOMPARE(IntValue("OtDeviceNTPServerIP"), qint64(0x7F000005));
         QCOMPARE(Find<TVNCustomLineEdit>(d, "edtNtpServer")->text(), QStringLiteral("127.0.0.5"));
         QTRY_VERIFY_WITH_TIMEOUT(!d.AsyncWorker()->isRunning(), 20000);
+    }
+
+    // The settings' import runs on after the camera's progress stopped being read (a camera held in
+    // its import): its progress window stays until the import ends, then goes.
+    void importWindowGoesWithTheImport()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
+        CameraSettings d(nullptr);
+        d.show();
+        ClickItem(d, 2);
+        TVNCustomTest::PushFileAnswer(path);
+        QTest::mouseClick(Find<QPushButton>(d, "btnExportSettings"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path) && !d.FileWorker()->isRunning(), 20000);
+        QTRY_VERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("TVNCustomSaveDoneHintDlg")));
+
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().HoldCalls(QStringLiteral("ImportSettingsFile"), true);
+        QString fault = QStringLiteral("no progress window");
+        bool gone = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            if (shown != d.Progress())
+                return 0;
+            if (!QTest::qWaitFor([&d] { return !d.AsyncWorker()->isRunning(); }, 20000)) {
+                fault = QStringLiteral("waited 20 s for the end of the progress reading");
+                return 0;
+            }
+            QCoreApplication::processEvents();
+            fault = !shown->isVisible() && d.FileWorker()->isRunning() ? QStringLiteral("it went while the import runs") : QString();
+            YdSimWorld::Instance().HoldCalls(QStringLiteral("ImportSettingsFile"), false);
+            gone = QTest::qWaitFor([shown, &d] { return !shown->isVisible() && !d.FileWorker()->isRunning(); }, 20000);
+            return 0;
+        });
+        TVNCustomTest::PushFileAnswer(path);
+        QTest::mouseClick(Find<QPushButton>(d, "btnImportSettings"), Qt::LeftButton);
+        YdSimWorld::Instance().HoldCalls(QStringLiteral("ImportSettingsFile"), false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(gone, "the progress window gone with the import");
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), QStringLiteral("Importing setting file Successed."), 20000);
     }
 
     void exportFailure()

@@ -223,6 +223,38 @@ private slots:
         QVERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("ZRNFirmwareUpdateProgressDialog")));
     }
 
+    // The upgrade's window (which tells the user not to disconnect) stays up under the window
+    // manager's close and Esc while the upgrade runs, and goes with its end.
+    void progressWindowStaysWhileItRuns()
+    {
+        QTemporaryDir dir;
+        ZRNFirmwareUpdateWidget w;
+        QSignalSpy logout(&w, &ZRNFirmwareUpdateWidget::sigLogout);
+        w.show();
+        TVNCustomTest::PushFileAnswer(Package(dir, kGoodPackage));
+        emit w.FileField()->cSigSearchClicked();
+        YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), true);
+        QString fault = QStringLiteral("no progress window");
+        bool gone = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            if (shown != w.ProgressDialog())
+                return 0;
+            QCloseEvent close; // the window manager's close, as Qt hands it on
+            QCoreApplication::sendEvent(shown->windowHandle(), &close);
+            QTest::keyClick(shown, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            fault = shown->isVisible() ? QString() : QStringLiteral("it went while the upgrade runs");
+            YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), false);
+            gone = QTest::qWaitFor([shown] { return !shown->isVisible(); }, 20000);
+            return 0;
+        });
+        w.cOnOKClicked();
+        YdSimWorld::Instance().StallUpgrade(SchemeSimFixture::Serial(1), false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QVERIFY2(gone, "the progress window gone with the upgrade's end");
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, 20000);
+    }
+
     // A failed upgrade ends with the failure icon under its "Error" title, never the success mark.
     void failureShowsTheFailureIcon()
     {
