@@ -131,7 +131,7 @@ void VextraClient::OnStopRequested()
     EndOpenWindows();
     // Back from the monitor the main window holds the cameras again.
     if (m_multiClient != nullptr && m_multiClient->isVisible())
-        YdWindowTickets::End(m_multiClient);
+        m_multiClient->close();
     // After the loops of those dialogs have returned.
     QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
 }

@@ -11,7 +11,6 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
 
@@ -21,6 +20,7 @@
 #include "BranchCtrConditionEditWindow.h"
 #include "BranchPosCorrectionWidget.h"
 #include "CameraSettings.h"
+#include "CStepPushButton.h"
 #include "ClientStartup.h"
 #include "IOSettings.h"
 #include "IYdDeviceControl.h"
@@ -149,6 +149,10 @@ private slots:
     }
     void init()
     {
+        // The last row's end quit the application's loop, which leaves every loop started later
+        // (a menu's) ending at once: one round of the application's own loop clears that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
         QVERIFY(m_window != nullptr);
         ClientStartup::ConnectStopSignals(*m_window);
@@ -211,6 +215,7 @@ private slots:
                 if (popup == QLatin1String("Mode list")) {
                     QTest::mouseClick(mode, Qt::LeftButton);
                 } else {
+                    // its context menu, which runs a loop of its own
                     QContextMenuEvent menu(QContextMenuEvent::Mouse, field->rect().center(),
                                            field->mapToGlobal(field->rect().center()));
                     QCoreApplication::sendEvent(debounce, &menu);
