@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QContextMenuEvent>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -184,30 +185,45 @@ private slots:
         const char* kind = popup == QLatin1String("field menu")    ? "QMenu"
                            : popup == QLatin1String("date picker") ? "QCalendarPopup"
                                                                    : "QComboBoxPrivateContainer";
-        // Once the popup is up (a menu runs a loop of its own), the stop comes, once.
+        const char* dialogClass = dialog == QLatin1String("IO Settings")       ? "IOSettings"
+                                  : dialog == QLatin1String("Camera Settings") ? "CameraSettings"
+                                                                               : "SystemSettingDlg";
+        // The dialog runs its own loop, as in the running client (a dialog ended there goes
+        // later, with what it holds). Inside it, as a person does: a step at a time; once the
+        // popup is up (a menu runs a loop of its own), the stop comes, once.
+        int step = 0;
         bool raised = false;
-        QTimer watch;
-        watch.setInterval(20);
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (raised || !PopupOpen(kind))
+        QPointer<QWidget> shown;
+        QTimer drive;
+        drive.setInterval(20);
+        // A timer of its own: a timer's handler that runs a loop (the menu's) is not called again
+        // until it returns.
+        QTimer stop;
+        stop.setInterval(20);
+        connect(&stop, &QTimer::timeout, this, [&] {
+            if (raised || step < 2 || !PopupOpen(kind))
                 return;
             raised = true;
             TestStop::Raise(SIGTERM);
         });
-        bool shown = false;
-        bool ended = false;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            const QPointer<TVNCustomMainWindow> open(w);
-            if (!QTest::qWaitForWindowExposed(w))
-                return 0;
-            shown = true;
-            watch.start();
+        connect(&drive, &QTimer::timeout, this, [&] {
+            if (raised)
+                return;
+            QWidget* w = QApplication::activeModalWidget();
+            if (step == 0 && w != nullptr && w->inherits(dialogClass) && w->isVisible()) {
+                shown = w;
+                step = 1;
+                return;
+            }
+            if (step != 1 || shown.isNull())
+                return;
             if (popup == QLatin1String("Mode list") || popup == QLatin1String("field menu")) {
                 // A debounce time typed, not yet taken.
-                auto* debounce = w->findChild<QSpinBox*>(QStringLiteral("spnDebounce0"));
-                auto* mode = w->findChild<QComboBox*>(QStringLiteral("cmbMode0"));
+                auto* debounce = shown->findChild<QSpinBox*>(QStringLiteral("spnDebounce0"));
+                auto* mode = shown->findChild<QComboBox*>(QStringLiteral("cmbMode0"));
                 if (debounce == nullptr || mode == nullptr)
-                    return 0;
+                    return;
+                step = 2;
                 QLineEdit* field = debounce->findChild<QLineEdit*>();
                 QTest::mouseClick(field, Qt::LeftButton);
                 field->selectAll();
@@ -221,35 +237,50 @@ private slots:
                     QCoreApplication::sendEvent(debounce, &menu);
                 }
             } else if (popup == QLatin1String("date picker")) {
-                auto* pages = w->findChild<QListWidget*>();
-                auto* calendar = w->findChild<QWidget*>(QStringLiteral("calCorrectedTime"));
+                auto* pages = shown->findChild<QListWidget*>();
+                auto* calendar = shown->findChild<QWidget*>(QStringLiteral("calCorrectedTime"));
                 if (pages == nullptr || calendar == nullptr || pages->count() < 2)
-                    return 0;
-                QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+                    return;
                 auto* edit = calendar->findChild<QDateTimeEdit*>(QStringLiteral("cStartDateTime"));
-                if (edit == nullptr || !QXK_WAIT_FOR(edit->isVisible(), "the date picker's field shown", 10000))
-                    return 0;
+                if (edit == nullptr)
+                    return;
+                if (!edit->isVisible()) {
+                    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                                      pages->visualItemRect(pages->item(1)).center());
+                    return;
+                }
+                step = 2;
                 // its arrow
                 QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
-            } else {
-                auto* box = w->findChild<TVNCustomComboBox*>();
-                if (box == nullptr)
-                    return 0;
+            } else if (auto* box = shown->findChild<TVNCustomComboBox*>()) {
+                step = 2;
                 QTest::mouseClick(box, Qt::LeftButton);
             }
-            ended = QXK_WAIT_FOR(open.isNull() || !open->isVisible(), "the dialog ended by the stop", 30000);
-            return 0;
         });
+        // Nothing ends the dialog but the stop: a failed step ends it after a while.
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        connect(&giveUp, &QTimer::timeout, this, [&] {
+            if (!raised && !shown.isNull())
+                static_cast<QDialog*>(shown.data())->reject();
+        });
+        giveUp.start(30000);
+        drive.start();
+        stop.start();
+        TVNCustomTest::Enable(false);
         if (dialog == QLatin1String("IO Settings"))
             QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
         else if (dialog == QLatin1String("Camera Settings"))
             QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
         else
             m_window->FindMenuAction(VextraClient::ActSystemSettings)->trigger();
-        watch.stop();
-        QVERIFY2(shown, qPrintable(dialog + QStringLiteral(" shown")));
+        TVNCustomTest::Enable(true);
+        drive.stop();
+        stop.stop();
+        giveUp.stop();
+        QVERIFY2(step > 0, qPrintable(dialog + QStringLiteral(" shown")));
         QVERIFY2(raised, qPrintable(popup + QStringLiteral(" open when the stop came")));
-        QVERIFY(ended);
+        QVERIFY(shown.isNull() || !shown->isVisible());
         QVERIFY(QXK_WAIT_FOR(m_window->HasStopped(), "the client's end in order", 30000));
         QVERIFY(YdControlManager::Instance()->GetDeviceIndexList().isEmpty());
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
