@@ -27,6 +27,7 @@
 #include "IYdDeviceControl.h"
 #include "RaiseStop.h"
 #include "SchemeEditWidget.h"
+#include "SchemeSwitchTableView.h"
 #include "StopSignals.h"
 #include "SystemSettingDlg.h"
 #include "TVNCustomCheckBox.h"
@@ -174,6 +175,7 @@ private slots:
         QTest::addColumn<QString>("popup");
         QTest::newRow("IO Settings, a line's Mode list") << "IO Settings" << "Mode list";
         QTest::newRow("IO Settings, a field's menu") << "IO Settings" << "field menu";
+        QTest::newRow("IO Settings, a switch table's list") << "IO Settings" << "switch list";
         QTest::newRow("Camera Settings, the date picker") << "Camera Settings" << "date picker";
         QTest::newRow("System Settings, the kit's drop-down") << "System Settings" << "kit drop-down";
     }
@@ -213,6 +215,10 @@ private slots:
             if (step == 0 && w != nullptr && w->inherits(dialogClass) && w->isVisible()) {
                 shown = w;
                 step = 1;
+                // A handler of its end spins the event loop (as a loading window does): a dialog
+                // that goes with its close is gone when that returns.
+                connect(static_cast<QDialog*>(w), &QDialog::finished, this,
+                        [] { QCoreApplication::processEvents(); });
                 return;
             }
             if (step != 1 || shown.isNull())
@@ -236,6 +242,20 @@ private slots:
                                            field->mapToGlobal(field->rect().center()));
                     QCoreApplication::sendEvent(debounce, &menu);
                 }
+            } else if (popup == QLatin1String("switch list")) {
+                auto* io = qobject_cast<IOSettings*>(shown.data());
+                auto* pages = shown->findChild<QListWidget*>(QStringLiteral("lstIOPages"));
+                if (io == nullptr || pages == nullptr)
+                    return;
+                auto* table = io->SwitchSection() != nullptr ? io->SwitchSection()->findChild<SchemeSwitchTableView*>()
+                                                             : nullptr;
+                if (table == nullptr || !table->isVisible() || table->RowCombo(0) == nullptr) {
+                    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                                      pages->visualItemRect(io->PageItem(1)).center());
+                    return;
+                }
+                step = 2;
+                QTest::mouseClick(table->RowCombo(0), Qt::LeftButton);
             } else if (popup == QLatin1String("date picker")) {
                 auto* pages = shown->findChild<QListWidget*>();
                 auto* calendar = shown->findChild<QWidget*>(QStringLiteral("calCorrectedTime"));
