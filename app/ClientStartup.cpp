@@ -34,6 +34,7 @@
 #include "TVNCustom.h"
 #include "VextraClient.h"
 #include "YdControlManager.h"
+#include "YdWindowPutBack.h"
 #include "YdWorkerStop.h"
 #include "ZRNInterface.h"
 
@@ -304,6 +305,9 @@ void ClientStartup::EndAfterDisplayLoss(int status)
     // Within the ending's limit however long the tear-down would take; a stop after it (the HUP of
     // a launcher killed with its display) is a first one.
     SysPort::StopSignals::BeginEndDisplayGone();
+    // The windows cannot close any more: what the open ones changed on the cameras is put back
+    // for them before the cameras go.
+    YdWindowPutBack::PutBackAll();
     // What an orderly end keeps; the windows cannot be shown any more and are left as they are.
     if (!TearDownServices(YdWorkerStop::kWaitLimitMs)) {
         // A worker left running (the cameras not released): no clean end, whatever the display.

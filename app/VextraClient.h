@@ -309,6 +309,10 @@ private:
 
     // The ending began (the first stop or the confirmed Exit): its waits share one limit.
     void BeginEnding();
+    // Ends every open menu, list and dialog (a loading window excepted), innermost first, each as
+    // its Cancel would and with its own ticket: what a window puts back on the camera as it
+    // closes (a run mode) is written before the cameras go.
+    void EndOpenWindows();
     QDeadlineTimer m_endDeadline{QDeadlineTimer::Forever};
     bool m_closing = false;
     bool m_stopRequested = false;

@@ -6,7 +6,10 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "CSaveImageInfoDlg.h"
 #include "IYdDeviceControl.h"
@@ -20,7 +23,23 @@
 #include "YdLoginWindow.h"
 #include "YdMultiClient.h"
 #include "YdUtilDefine.h"
+#include "YdWindowTickets.h"
 #include "YdWorkerStop.h"
+#include "YdWriteTicket.h"
+
+namespace {
+
+// How many windows stand between a window and the main one (its owner, its owner's owner...).
+int Depth(const QWidget* window)
+{
+    int depth = 0;
+    for (const QWidget* owner = window->parentWidget(); owner != nullptr && depth < 64;
+         owner = owner->window()->parentWidget())
+        ++depth;
+    return depth;
+}
+
+} // namespace
 
 void VextraClient::closeEvent(QCloseEvent* event)
 {
@@ -74,13 +93,19 @@ void VextraClient::HandleClose(QCloseEvent* event)
 
 void VextraClient::LogOutAllAndClose()
 {
+    // The end is the client's own handling: what it writes is for what the cameras hold now.
+    const YdWriteTicket::ClientOwn own;
     YdControlManager* manager = YdControlManager::Instance();
-    const QList<int> cameras = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
     m_closing = true;
     BeginEnding();
     // The workers end before the logouts take their cameras away; one that does not end keeps
     // the cameras as they are.
     const bool workersEnded = YdWorkerStop::Stop(EndWaitLeftMs());
+    // The windows the user left open put back what they changed while the cameras are still in;
+    // a window over work that did not end stays with it.
+    if (workersEnded)
+        EndOpenWindows();
+    const QList<int> cameras = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
     if (cameras.isEmpty() || m_loginWindow == nullptr || !workersEnded) {
         // The end is then no clean one, whatever the tear-down finds later.
         m_skippedLogouts = !cameras.isEmpty();
@@ -97,33 +122,44 @@ void VextraClient::OnStopRequested()
     if (m_stopRequested || m_closing)
         return;
     m_stopRequested = true;
+    const YdWriteTicket::ClientOwn own;
     BeginEnding();
     // The camera operations followed by workers end first: their progress dialogs then close
     // like any other, and nothing polls a camera while the exit goes on.
     YdWorkerStop::Stop(EndWaitLeftMs());
     // Each open dialog and menu runs a loop of its own; they end first, as Cancel would end them.
-    for (int round = 0; round < 20; ++round) {
-        bool closedOne = false;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top == this || top == m_multiClient || !top->isVisible()
-                || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
-                continue;
-            if (auto* dialog = qobject_cast<QDialog*>(top)) {
-                dialog->reject();
-                closedOne = true;
-            } else if (auto* menu = qobject_cast<QMenu*>(top)) {
-                menu->close();
-                closedOne = true;
-            }
-        }
-        if (!closedOne)
-            break;
-    }
+    EndOpenWindows();
     // Back from the monitor the main window holds the cameras again.
     if (m_multiClient != nullptr && m_multiClient->isVisible())
         m_multiClient->close();
     // After the loops of those dialogs have returned.
     QTimer::singleShot(0, this, &VextraClient::ExitWithoutQuestion);
+}
+
+void VextraClient::EndOpenWindows()
+{
+    // Ending one window may delete others (a dialog takes its lists and menus with it): each
+    // round lists the windows afresh and holds them guarded.
+    for (int round = 0; round < 20; ++round) {
+        QList<QPair<int, QPointer<QWidget>>> open;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == this || top == m_multiClient || !top->isVisible()
+                || qobject_cast<TVNCustomLoadingDialog*>(top) != nullptr)
+                continue;
+            if (top->windowType() == Qt::Popup || qobject_cast<QDialog*>(top) != nullptr
+                || qobject_cast<QMenu*>(top) != nullptr)
+                open.append(qMakePair(Depth(top), QPointer<QWidget>(top)));
+        }
+        if (open.isEmpty())
+            break;
+        // Innermost first: a list or menu before the dialog it opened from.
+        std::stable_sort(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& entry : qAsConst(open)) {
+            QWidget* window = entry.second.data();
+            if (window != nullptr && window->isVisible())
+                YdWindowTickets::End(window);
+        }
+    }
 }
 
 void VextraClient::AskExitWhileWaiting(QWidget* closed)

@@ -15,6 +15,7 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWindowPutBack.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* pare
     QString image;
     camera->GetStringValue("IfmoduleExternAlgoRunImgName", &image);
     camera->SetIntValue("ExternAlgoRunMode", 1);
+    // Put back by the close; by the end itself when the windows cannot close (the display gone).
+    const int cameraIndex = YdUtilInteface::GetCurrentCameraIndex();
+    YdWindowPutBack::Hold(this, [cameraIndex] {
+        YdControlManager* manager = YdControlManager::Instance();
+        if (IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr)
+            device->SetIntValue("ExternAlgoRunMode", 0);
+    });
     camera->SetStringValue("ExternAlgoRunImgName", image);
     camera->RunAllTestImages();
     bool runAgain = true;
@@ -142,6 +150,7 @@ BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* pare
 
 BranchPosCorrectionWidget::~BranchPosCorrectionWidget()
 {
+    YdWindowPutBack::Release(this);
     if (!m_pParamPage.isNull())
         if (IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface())
             pages->ReleaseParamUI(m_pParamPage);
@@ -236,7 +245,9 @@ void BranchPosCorrectionWidget::FinishOnCamera()
     if (m_bFinished)
         return;
     m_bFinished = true;
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    YdWindowPutBack::Release(this);
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* camera = manager != nullptr ? manager->GetDevice(-1) : nullptr;
     if (YdUtilInteface::GetParseUIXmlInterface() == nullptr || camera == nullptr)
         return;
     camera->SetIntValue("ExternAlgoRunMode", 0);

@@ -248,14 +248,6 @@ int Depth(const QWidget* window)
     return depth;
 }
 
-void End(QWidget* window)
-{
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        dialog->reject();
-    else
-        window->close();
-}
-
 // What the camera has now; opened or filled by a handler's work: for the scheme that work is
 // for, not whatever is loaded now.
 std::shared_ptr<YdWriteTicket> FreshTicket(QWidget* window, const QString& key)
@@ -281,7 +273,7 @@ bool KeptWhenShownAgain(QWidget* window, const Stamp& own, const QString& key)
             window,
             [stale] {
                 if (stale != nullptr && stale->isVisible())
-                    End(stale.data());
+                    YdWindowTickets::End(stale.data());
             },
             Qt::QueuedConnection);
     }
@@ -413,11 +405,23 @@ void YdWindowTickets::CloseStale(const QString& key)
         QWidget* window = entry.second.data();
         if (window == nullptr || !window->isVisible())
             continue;
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-        else
-            window->close();
+        End(window);
     }
+}
+
+void YdWindowTickets::End(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    Stamp* stamp = StampForEvent(window, false);
+    std::shared_ptr<YdWriteTicket> ticket = YdWriteTicket::Current();
+    if (stamp != nullptr)
+        ticket = stamp->follows ? YdWriteTicket::ForFollower(stamp->ticket->Window()) : stamp->ticket;
+    const YdWriteTicket::Carry carry(std::move(ticket), true);
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
 }
 
 void YdWindowTickets::Refilled(QWidget* window)

@@ -49,6 +49,11 @@ public:
     static std::shared_ptr<YdWriteTicket> HeldFor(QWidget* widget);
     // Closes the shown windows of a scheme this camera no longer has loaded.
     static void CloseStale(const QString& key);
+    // Ends a window as the program does for the user (a load, a logout, the monitor, the end): a
+    // dialog as its Cancel, another window closed. What its closing puts back on the camera (a
+    // run mode it changed) is the window's own and carries its ticket, whatever event the program
+    // handles meanwhile; a window of no camera's scheme writes under the current ticket.
+    static void End(QWidget* window);
     // The client filled a hidden window anew from what its camera has now (Project Management's
     // list before it is shown again): shown, it speaks for that. A shown window keeps its ticket.
     static void Refilled(QWidget* window);
