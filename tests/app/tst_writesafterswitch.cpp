@@ -40,10 +40,12 @@
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
 #include "SchemeRunWidget.h"
+#include "SchemeSwitchCfgWidget.h"
 #include "QHistogramGraphic.h"
 #include "ToolExhibitWidget.h"
 #include "ToolListWidget.h"
 #include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomMessageBox.h"
@@ -1271,6 +1273,80 @@ private slots:
             QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
         }
         delete receiver;
+    }
+
+    // Project Management opened for camera 1 while another camera becomes current (a row of the
+    // camera box, a login handled meanwhile): it, its auto-switch settings and its work still show
+    // and write camera 1 only.
+    void projectManagementKeepsItsCamera_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("byLogin");
+        QTest::newRow("Delete, the camera box") << "delete" << false;
+        QTest::newRow("auto-switch OK, a login handled") << "auto-switch" << true;
+    }
+    void projectManagementKeepsItsCamera()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, byLogin);
+        const QString other = QStringLiteral("SIM0000002");
+        QVERIFY(Open());
+        if (!byLogin) {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        const auto makeOtherCurrent = [&] {
+            if (byLogin) {
+                QVERIFY(SimCameras::Login(2, "Admin"));
+                m_window->OnSigLogin(2);
+            } else {
+                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
+            }
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        };
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        YdSimWorld::Instance().ClearCallLog(other);
+        TVNCustomTest::ClearMessages();
+        bool done = false;
+        QVERIFY(InManager([&](SchemeManagerWidget* manager) {
+            if (write == QLatin1String("delete")) {
+                makeOtherCurrent();
+                TVNCustomTest::PushMessageAnswer(1);
+                QTest::mouseClick(CardButton(manager, QStringLiteral("Label_Check"), "delete"), Qt::LeftButton);
+                done = QXK_WAIT_FOR(!manager->GetSchemeNameList().contains(QStringLiteral("Label_Check"))
+                                        && !manager->RefreshThread()->IsBusy(),
+                                    "Label_Check gone from the list", 15000);
+                return;
+            }
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* settings = qobject_cast<SchemeSwitchCfgWidget*>(w);
+                if (settings == nullptr)
+                    return 0;
+                makeOtherCurrent();
+                auto* mode = settings->findChild<QComboBox*>(QStringLiteral("SwitchMode"));
+                mode->setCurrentIndex(mode->count() - 1);
+                ClickOK(settings);
+                done = true;
+                return -1;
+            });
+            QTest::mouseClick(CardButton(manager, QStringLiteral("Bottle_Cap"), "trigger"), Qt::LeftButton);
+        }));
+        QVERIFY(done);
+        QStringList otherCalls;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(other))
+            otherCalls.append(r.operation);
+        if (write == QLatin1String("delete")) {
+            QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts"}));
+            QCOMPARE(StoredSchemes(other), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
+        } else {
+            QVERIFY2(Calls().contains(QStringLiteral("SetEnumValue")), qPrintable(Calls().join(QLatin1Char(' '))));
+        }
+        QVERIFY2(!otherCalls.contains(QStringLiteral("SetEnumValue")) && !otherCalls.contains(QStringLiteral("DeleteScheme")),
+                 qPrintable(otherCalls.join(QLatin1Char(' '))));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.
