@@ -21,11 +21,10 @@ namespace {
 constexpr int kSchemeNameSize = 59;
 constexpr int kImageNameSize = 128;
 
-// A bound camera's object (none when no camera was current when the operation was set).
 IYdDeviceControl* DeviceOf(int deviceIndex)
 {
     YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr && deviceIndex >= 0 ? manager->GetDevice(deviceIndex) : nullptr;
+    return manager ? manager->GetDevice(deviceIndex) : nullptr;
 }
 
 // The camera would receive a cut name, which may name another scheme or image.

@@ -117,8 +117,8 @@ QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
 {
     const auto taken = m_counts.constFind(key);
     if (taken == m_counts.constEnd())
-        return m_ownCamerasOnly ? tr("Only part of this change was written to the camera; the rest was not: it was "
-                                     "meant for another camera than the one this window shows.")
+        return m_ownCamerasOnly ? tr("Only part of this change was written to the camera; the rest was not: this "
+                                     "window was opened for another camera.")
                                 : QString();
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)
@@ -135,7 +135,7 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
     const auto taken = m_counts.constFind(key);
     if (taken == m_counts.constEnd())
         return m_ownCamerasOnly
-                   ? tr("Nothing was written to the camera: it is not the camera this window shows the projects of.")
+                   ? tr("Nothing was written to the camera: this window was opened for another camera.")
                    : QString();
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)

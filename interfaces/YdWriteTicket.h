@@ -47,8 +47,8 @@ public:
     // The counts of the cameras both tickets are for, as `from` has them.
     void KeepFrom(const YdWriteTicket& from);
     bool Covers(const QString& key) const { return m_counts.contains(key); }
-    // The ticket of a window that shows one camera's scheme: it writes to that camera only, and a
-    // write to any other is refused (copies keep this).
+    // The ticket of a window that shows one camera's scheme, or one camera as a whole: it writes
+    // to that camera only, and a write to any other is refused (copies keep this).
     void KeepToOwnCameras() { m_ownCamerasOnly = true; }
     // Why a write of this scope to the camera with this key may not go; empty when it may. A
     // camera the ticket is not for (another camera, one logged in later) is not checked, unless

@@ -21,7 +21,7 @@ namespace {
 IYdDeviceControl* DeviceOf(int cameraIndex)
 {
     YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr && cameraIndex >= 0 ? manager->GetDevice(cameraIndex) : nullptr;
+    return manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr;
 }
 
 QString StringMember(const QJsonObject& object, const char* key)

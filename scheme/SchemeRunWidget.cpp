@@ -985,9 +985,11 @@ void SchemeRunWidget::ShowFrame(const FrameInfo* frame, const SOLUTION_RESULT* r
         // Both with the frame's turn, checked where they take effect: a change of the current
         // camera meanwhile leaves them out.
         const int position = TestImagePosition(*result);
-        if (position > 0)
+        if (position > 0) {
+            emit SigTestImageResult(position, result->nResult);
             QMetaObject::invokeMethod(this, "OnTestImageResultCame", Qt::QueuedConnection, Q_ARG(quint64, turn),
                                       Q_ARG(int, position), Q_ARG(int, result->nResult));
+        }
         // By name: the queued call is made and freed inside Qt, whose hand-over the thread
         // checker cannot see (a functor would be made here and freed on the GUI thread).
         if (!result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
@@ -1022,7 +1024,7 @@ void SchemeRunWidget::OnRunOnceFrameCame(quint64 turn)
 void SchemeRunWidget::OnTestImageResultCame(quint64 turn, int position, int schemeResult)
 {
     if (turn == m_frameTurn.load())
-        emit SigTestImageResult(position, schemeResult);
+        emit SigTestImageMark(position, schemeResult);
 }
 
 void SchemeRunWidget::DumpUndecodableFrame(const QByteArray& data, const ResultFrame& frame)

@@ -149,9 +149,12 @@ public slots:
 signals:
     void SigEditScheme();
     void SigImageUpdated(QImage image, QImage maskImage, QVariant vecResult);
-    // Every result of a test-image run of the current camera (GUI thread, never coalesced): the
-    // position of its test image (from 1) and the scheme result.
+    // Every result of a test-image run (camera callback thread, never coalesced): the position
+    // of its test image (from 1) and the scheme result.
     void SigTestImageResult(int position, int schemeResult);
+    // The same on the GUI thread, while the camera it came from is still the current one: the
+    // mark of its thumbnail.
+    void SigTestImageMark(int position, int schemeResult);
     void SigNotifySchemeResult(QVariant vecResult);
     // The user's Reset cleared the counters: the view drops the shown frame's results too.
     void SigResultsReset();

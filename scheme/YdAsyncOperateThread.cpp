@@ -52,7 +52,7 @@ void YdAsyncOperateThread::SetStallLimit(qint64 ms)
 QString YdAsyncOperateThread::GetErrorInfo(uint code)
 {
     YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* device = manager != nullptr && m_boundIndex >= 0 ? manager->GetDevice(m_boundIndex) : nullptr;
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_boundIndex) : nullptr;
     if (device == nullptr)
         return QString();
     const QString text = CameraReason::Operation(code, device->GetErrorCodeText(code));
@@ -101,7 +101,7 @@ void YdAsyncOperateThread::run()
     const YdThreadHandOver::Scope ended(m_handOver);
     m_result = false;
     YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* device = manager != nullptr && m_boundIndex >= 0 ? manager->GetDevice(m_boundIndex) : nullptr;
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_boundIndex) : nullptr;
     if (device == nullptr) {
         // The starter waits in a modal progress dialog: it must hear of the end.
         Finish(tr("The camera is not connected."), false);

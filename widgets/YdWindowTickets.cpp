@@ -249,6 +249,27 @@ bool ShowsScheme(const QWidget* window)
     return false;
 }
 
+// The windows of one camera as a whole, opened for the current camera: they write to that camera
+// only, whatever becomes current while they are open.
+const char* const kOneCameraWindows[] = {
+    "CameraSettings", // its information, time, settings files, firmware, password, reset
+    "RoleManageDlg",  // its roles
+};
+
+bool KeepsToItsCamera(const QWidget* window)
+{
+    if (ShowsScheme(window))
+        return true;
+    for (const QWidget* w = window; w != nullptr;) {
+        for (const char* name : kOneCameraWindows)
+            if (w->inherits(name))
+                return true;
+        const QWidget* owner = w->parentWidget();
+        w = owner != nullptr ? owner->window() : nullptr;
+    }
+    return false;
+}
+
 int Depth(const QWidget* window)
 {
     int depth = 0;
@@ -267,13 +288,13 @@ void End(QWidget* window)
 
 // What the camera has now; opened or filled by a handler's work: for the scheme that work is
 // for, not whatever is loaded now.
-// A window of a camera's scheme writes to that camera only, whatever becomes current meanwhile.
+// A window of a camera's scheme, or of one camera as a whole, writes to that camera only.
 std::shared_ptr<YdWriteTicket> FreshTicket(QWidget* window, const QString& key)
 {
     auto ticket = std::make_shared<YdWriteTicket>(window, key);
     if (const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current())
         ticket->KeepFrom(*current);
-    if (ShowsScheme(window))
+    if (KeepsToItsCamera(window))
         ticket->KeepToOwnCameras();
     return ticket;
 }
