@@ -126,7 +126,7 @@ bool YdCentralWindow::InitConnections()
                  &SchemeRunWidget::OnPictureShown))
         return false;
     // Queued from the camera's thread, one per result: every test image gets its mark.
-    if (!connect(m_runPage, &SchemeRunWidget::SigTestImageResult, m_render, &YfRenderWidget::MarkTestImage))
+    if (!connect(m_runPage, &SchemeRunWidget::SigTestImageMark, m_render, &YfRenderWidget::MarkTestImage))
         return false;
     if (!connect(m_render, SIGNAL(SigRunOnce()), this, SLOT(OnSigRunOnce())))
         return false;

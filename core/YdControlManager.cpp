@@ -117,10 +117,16 @@ YdControlPluginInterface* YdControlManager::GetPlugin()
     return m_plugin.load();
 }
 
-IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
+int YdControlManager::CameraFor(int deviceIndex)
 {
     if (deviceIndex < 0 && !YdUtilInteface::IsMultiCameraMode())
-        deviceIndex = YdUtilInteface::GetCurrentCameraIndex();
+        return YdUtilInteface::GetCurrentCameraIndex();
+    return deviceIndex;
+}
+
+IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
+{
+    deviceIndex = CameraFor(deviceIndex);
     if (deviceIndex < 0)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -40,6 +40,10 @@ public:
 
     // A negative index means the current camera (none while the multi-camera window is open).
     IYdDeviceControl* GetDevice(int deviceIndex);
+    // The camera an index stands for now: the current camera's for a negative one (negative while
+    // the multi-camera window is open or none is current). What a window or work made for "the
+    // current camera" is bound to when it opens or starts.
+    static int CameraFor(int deviceIndex);
     // Returns the camera's existing object, or a new one made by the plug-in and initialised.
     // A new object made for one operation only (session false: editing the IP address, resetting
     // a password, a login still under way) is no session until ConfirmSession.

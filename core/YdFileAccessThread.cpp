@@ -66,6 +66,7 @@ QImage::Format CanvasFormat(QImage::Format format)
 YdFileAccessThread::YdFileAccessThread(int deviceIndex, QObject* parent)
     : QThread(parent)
     , m_nDeviceIndex(deviceIndex)
+    , m_nBoundIndex(YdControlManager::CameraFor(deviceIndex))
 {
 }
 
@@ -80,15 +81,24 @@ void YdFileAccessThread::SetOperation(int type, const QString& path, const QStri
     if (isRunning())
         return;
     m_nOperationType = type;
+    m_nBoundIndex = YdControlManager::CameraFor(m_nDeviceIndex);
     m_strPath = path;
     m_strName = name;
+}
+
+void YdFileAccessThread::SetDeviceIndex(int deviceIndex)
+{
+    if (isRunning())
+        return;
+    m_nDeviceIndex = deviceIndex;
+    m_nBoundIndex = YdControlManager::CameraFor(deviceIndex);
 }
 
 void YdFileAccessThread::GetExportSchemeSize()
 {
     if (isRunning())
         return;
-    IYdDeviceControl* device = DeviceOf(m_nDeviceIndex);
+    IYdDeviceControl* device = DeviceOf(m_nBoundIndex);
     if (!device)
         return;
     char name[kSchemeNameSize];
@@ -108,14 +118,14 @@ void YdFileAccessThread::run()
 
     switch (type) {
     case YD_FILE_ACCESS_IMPORT_SCHEME:
-        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+        if (IYdDeviceControl* device = DeviceOf(m_nBoundIndex)) {
             result = device->ImportSchemeFile(m_strPath);
             if (!result)
                 error = CameraReason::Last(device);
         }
         break;
     case YD_FILE_ACCESS_EXPORT_SCHEME:
-        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+        if (IYdDeviceControl* device = DeviceOf(m_nBoundIndex)) {
             if (!NameFits(m_strName, kSchemeNameSize, &error))
                 break;
             ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
@@ -129,14 +139,14 @@ void YdFileAccessThread::run()
         result = ImportBaseImageFromPC(&error);
         break;
     case YD_FILE_ACCESS_IMPORT_SETTINGS:
-        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+        if (IYdDeviceControl* device = DeviceOf(m_nBoundIndex)) {
             result = device->ImportSettingsFile(m_strPath);
             if (!result)
                 error = CameraReason::Last(device);
         }
         break;
     case YD_FILE_ACCESS_EXPORT_SETTINGS:
-        if (IYdDeviceControl* device = DeviceOf(m_nDeviceIndex)) {
+        if (IYdDeviceControl* device = DeviceOf(m_nBoundIndex)) {
             if (!NameFits(m_strName, kSchemeNameSize, &error))
                 break;
             ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
@@ -154,7 +164,7 @@ void YdFileAccessThread::run()
 bool YdFileAccessThread::ImportBaseImageFromPC(QString* error)
 {
     static const char* const kFunction = "YdFileAccessThread::ImportBaseImageFromPC";
-    IYdDeviceControl* device = DeviceOf(m_nDeviceIndex);
+    IYdDeviceControl* device = DeviceOf(m_nBoundIndex);
     if (!device)
         return false;
     // The camera's field holds 128 bytes and needs no terminator when full; the terminator

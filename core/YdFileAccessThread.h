@@ -37,8 +37,13 @@ public:
     // Blocks until a running transfer has ended.
     ~YdFileAccessThread() override;
 
-    // Ignored while a transfer runs.
+    // Ignored while a transfer runs. The operation is for the camera the worker was made for,
+    // or, made for the current camera (-1), for the one current now: it keeps that camera
+    // whatever becomes current while it runs.
     void SetOperation(int type, const QString& path, const QString& name);
+    // The camera of the operations set from now on (a window bound to one when it opened);
+    // ignored while a transfer runs.
+    void SetDeviceIndex(int deviceIndex);
     // Reads the size of the scheme named by SetOperation from the camera, on the caller's thread;
     // ignored while a transfer runs.
     void GetExportSchemeSize();
@@ -72,6 +77,7 @@ private:
     bool ImportBaseImageFromPC(QString* error);
 
     int m_nDeviceIndex;
+    int m_nBoundIndex; // the camera of the operation set last
     int m_nOperationType = 0;
     QString m_strPath;
     QString m_strName;

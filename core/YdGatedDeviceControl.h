@@ -114,7 +114,7 @@
     X(SetShowResult, Read) \
     X(SetTestImageMode, Read) \
     X(GetTestImgCurrentRunPos, Read) \
-    X(SetTestImgCurrentRunPos, Read) \
+    X(SetTestImgCurrentRunPos, SchemeContent) \
     X(GetTestImageListJson, Read) \
     X(QueryTestImageListJson, Read) \
     X(GetDeviceTestImg, Read) \

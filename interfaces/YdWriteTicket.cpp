@@ -108,7 +108,7 @@ void YdWriteTicket::Take(const QHash<QString, YdAnswerTarget::Counts>& counts, c
     // A window whose counts moved on may be held back anew (a window that follows what is
     // loaded, after another switch): that is told again.
     if (!SameCounts(counts, m_counts))
-        m_told = false;
+        m_told = std::make_shared<std::atomic<bool>>(false);
     m_counts = counts;
     m_takenAt = takenAt;
 }
@@ -117,7 +117,9 @@ QString YdWriteTicket::PartRefusal(const QString& key, Scope scope) const
 {
     const auto taken = m_counts.constFind(key);
     if (taken == m_counts.constEnd())
-        return QString();
+        return m_ownCamerasOnly ? tr("Only part of this change was written to the camera; the rest was not: this "
+                                     "window was opened for another camera.")
+                                : QString();
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)
         return tr("Only part of this change was written to the camera; the rest was not: its login changed while this "
@@ -132,7 +134,9 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 {
     const auto taken = m_counts.constFind(key);
     if (taken == m_counts.constEnd())
-        return QString();
+        return m_ownCamerasOnly
+                   ? tr("Nothing was written to the camera: this window was opened for another camera.")
+                   : QString();
     const YdAnswerTarget::Counts now = YdAnswerTarget::CountsOf(key);
     if (now.login != taken->login)
         return tr("Nothing was written to the camera: its login changed while this window was open.");

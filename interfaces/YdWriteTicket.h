@@ -31,10 +31,11 @@ public:
 
     // For the camera with this key, or (empty key) for every camera logged in now.
     explicit YdWriteTicket(QObject* window = nullptr, const QString& key = QString());
-    // The same window and counts, not yet told.
+    // The same window and counts, told with it: the work an action starts carries a copy, and
+    // the action's refusal is told once, whichever of them meets it first.
     YdWriteTicket(const YdWriteTicket& other)
-        : m_window(other.m_window), m_counts(other.m_counts), m_takenAt(other.m_takenAt),
-          m_clientOwn(other.m_clientOwn)
+        : m_window(other.m_window), m_counts(other.m_counts), m_takenAt(other.m_takenAt), m_told(other.m_told),
+          m_clientOwn(other.m_clientOwn), m_ownCamerasOnly(other.m_ownCamerasOnly)
     {
     }
     YdWriteTicket& operator=(const YdWriteTicket&) = delete;
@@ -46,8 +47,12 @@ public:
     // The counts of the cameras both tickets are for, as `from` has them.
     void KeepFrom(const YdWriteTicket& from);
     bool Covers(const QString& key) const { return m_counts.contains(key); }
+    // The ticket of a window that shows one camera's scheme, or one camera as a whole: it writes
+    // to that camera only, and a write to any other is refused (copies keep this).
+    void KeepToOwnCameras() { m_ownCamerasOnly = true; }
     // Why a write of this scope to the camera with this key may not go; empty when it may. A
-    // camera the ticket is not for (another camera, one logged in later) is not checked.
+    // camera the ticket is not for (another camera, one logged in later) is not checked, unless
+    // the ticket keeps to its own cameras.
     QString Refusal(const QString& key, Scope scope) const;
     // The same reason for the user when writes of the same action went through before this one.
     QString PartRefusal(const QString& key, Scope scope) const;
@@ -59,7 +64,7 @@ public:
     static qint64 SteadyMs();
     // True the first time only: the window is told once why its writes go nowhere (once again
     // after its counts were taken anew).
-    bool TakeTelling() { return !m_told.exchange(true); }
+    bool TakeTelling() { return !m_told->exchange(true); }
 
     // The ticket of the event the calling thread handles now, if any.
     static std::shared_ptr<YdWriteTicket> Current();
@@ -107,11 +112,15 @@ public:
                     (now->*slot)(args...);
                     return;
                 }
+                // A write of the work held back (its box told): the completion's own failure box
+                // for it says nothing more.
                 QMetaObject::invokeMethod(
                     now,
-                    [target, slot, ticket = Held(), args...]() {
+                    [target, slot, ticket = Held(), heldBack = HeldBackInThisEvent(), args...]() {
                         if (Receiver* r = target.data()) {
                             const Carry carry(ticket);
+                            if (heldBack)
+                                NoteHeldBack();
                             (r->*slot)(args...);
                         }
                     },
@@ -236,6 +245,7 @@ private:
     QPointer<QObject> m_window;
     QHash<QString, YdAnswerTarget::Counts> m_counts;
     QHash<QString, qint64> m_takenAt;
-    std::atomic<bool> m_told{false};
+    std::shared_ptr<std::atomic<bool>> m_told = std::make_shared<std::atomic<bool>>(false);
     bool m_clientOwn = false;
+    bool m_ownCamerasOnly = false;
 };

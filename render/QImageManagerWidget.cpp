@@ -398,11 +398,13 @@ void QImageManagerWidget::OnClearImageBtn()
 void QImageManagerWidget::OnImgListViewClicked(int nIndex)
 {
     m_nCurIndex = quint32(nIndex + 1);
+    m_runOnceTicket = YdWriteTicket::Held();
     m_runOnceTimer.start();
 }
 
 void QImageManagerWidget::OnRunOnceTimerOut()
 {
+    const YdWriteTicket::Carry click(std::move(m_runOnceTicket));
     BroadcastRunPosition();
 }
 

@@ -5,9 +5,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include "IYdListen.h"
 #include "TVNCustomWidget.h"
+#include "YdWriteTicket.h"
 
 class QHBoxLayout;
 class QImageListView;
@@ -92,6 +94,9 @@ private:
     QVBoxLayout* m_column = nullptr;
     QHBoxLayout* m_topRow = nullptr;
     QTimer m_runOnceTimer;
+    // The ticket of the click that started the timer: the run it asks for is for the project the
+    // strip showed then, whatever the camera loaded before it fires.
+    std::shared_ptr<YdWriteTicket> m_runOnceTicket;
     quint32 m_count = 0;
     quint32 m_nCurIndex = 0;
     QString m_counterText;

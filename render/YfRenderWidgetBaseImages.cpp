@@ -133,8 +133,8 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
         m_progressTimer = new QTimer(this);
         connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadStart, this,
                 &YfRenderWidget::OnSigFileAccessThreadStart);
-        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this,
-                &YfRenderWidget::OnSigFileAccessThreadEnd);
+        YdWriteTicket::ConnectCompletion(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this,
+                                         &YfRenderWidget::OnSigFileAccessThreadEnd);
         connect(m_progressTimer, &QTimer::timeout, this, &YfRenderWidget::OnUpdateFileAccessProgress);
     }
     if (m_fileAccess->isRunning())

@@ -147,6 +147,7 @@ void RunInfoWidget::TakeRuntimeInfo(const DEVICE_RUNTIME_INFO& info)
     {
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         m_pending = info;
+        m_pendingDropped = false;
         if (m_pendingPosted)
             return;
         m_pendingPosted = true;
@@ -166,6 +167,8 @@ void RunInfoWidget::OnPendingRuntimeInfo()
         std::lock_guard<std::mutex> lock(m_pendingMutex);
         info = m_pending;
         m_pendingPosted = false;
+        if (m_pendingDropped)
+            return;
     }
     m_lastShown.start();
     OnUpdateRuntimeInfo(info);
@@ -222,6 +225,11 @@ void RunInfoWidget::OnUpdateRuntimeInfo(DEVICE_RUNTIME_INFO info)
 
 void RunInfoWidget::ResetDisplay()
 {
+    {
+        // A record handed over before the reset is not shown after it.
+        std::lock_guard<std::mutex> lock(m_pendingMutex);
+        m_pendingDropped = true;
+    }
     if (m_total != nullptr && m_ng != nullptr)
         ShowCounts(0, 0);
     SetBadge(NoResultImage(), QString());

@@ -92,4 +92,5 @@ private:
     std::mutex m_pendingMutex;
     DEVICE_RUNTIME_INFO m_pending;
     bool m_pendingPosted = false;
+    bool m_pendingDropped = false; // the display was reset after the pending record came
 };

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include <atomic>
+
 #include <memory>
 
 #include "SchemeInfo.h"
@@ -26,6 +28,8 @@ public:
     // asks again), one more runs after it; any number of asks meanwhile make that one run. None
     // starts while the client ends, and a run stopped then (requestInterruption) reads no more.
     void Refresh();
+    // The camera the next refreshes list (a window bound to one when it opened).
+    void SetCameraIndex(int index) { m_cameraIndex = index; }
     // A refresh runs or waits to run (GUI thread).
     bool IsBusy() const { return isRunning() || m_again; }
 
@@ -78,7 +82,7 @@ private:
     void StartRun();
     void ShowLoading();
 
-    const int m_cameraIndex;
+    std::atomic<int> m_cameraIndex;
     QByteArray m_listText;        // copy of the camera's reply of this refresh
     std::unique_ptr<char[]> m_imageBuffer;   // grows only, reused across schemes and refreshes
     quint32 m_imageCapacity = 0;

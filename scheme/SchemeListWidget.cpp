@@ -101,6 +101,14 @@ void SchemeListWidget::ClearAllScheme()
     clear();
 }
 
+void SchemeListWidget::SetCameraIndex(int index)
+{
+    if (index == m_cameraIndex)
+        return;
+    ClearAllScheme();
+    m_cameraIndex = index;
+}
+
 void SchemeListWidget::SetCurrentScheme(const QString& name)
 {
     for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it)

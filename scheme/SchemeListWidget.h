@@ -25,6 +25,9 @@ public:
     // Marks the card of that name current (case-sensitive); empty marks none.
     void SetCurrentScheme(const QString& name);
     void UpdatePermissions();
+    // The camera whose projects the list shows (a window bound to one when it opened): the
+    // cards of another camera go.
+    void SetCameraIndex(int index);
     void SetSchemeSwitchParams(const QString& name, const SCHEME_SWITCH_PARAMS& params);
     // Names of the shown cards, sorted.
     QStringList GetSchemeNameList() const { return m_cards.keys(); }
@@ -44,7 +47,7 @@ public slots:
 private:
     void RemoveCard(SchemeExhibitWidget* card);
 
-    const int m_cameraIndex;
+    int m_cameraIndex;
     const int m_mode;
     QMap<QString, SchemeExhibitWidget*> m_cards;
 };

@@ -58,7 +58,8 @@ QByteArray Name59(const QString& name)
 SchemeManagerWidget::SchemeManagerWidget(int nCameraIndex, int nMode, QWidget* parent)
     : TVNCustomMainWindow(parent)
     , m_mode(nMode)
-    , m_cameraIndex(nCameraIndex)
+    , m_forCurrent(nCameraIndex < 0)
+    , m_cameraIndex(YdControlManager::CameraFor(nCameraIndex))
 {
     RegisterSchemeMetaTypes();
     YdListenManager::Instance()->AddListener(this, 1);
@@ -157,8 +158,8 @@ bool SchemeManagerWidget::InitConnections()
         && ok(connect(m_list, &SchemeListWidget::SigSetSchemeSwitchParams, this,
                       &SchemeManagerWidget::OnSetSchemeSwitchParams))
         && ok(connect(m_list, &SchemeListWidget::SigExportScheme, this, &SchemeManagerWidget::OnExportScheme))
-        && ok(connect(m_fileThread, &YdFileAccessThread::SigFileAccessThreadEnd, this,
-                      &SchemeManagerWidget::OnFileAccessThreadEnd))
+        && ok(YdWriteTicket::ConnectCompletion(m_fileThread, &YdFileAccessThread::SigFileAccessThreadEnd, this,
+                                               &SchemeManagerWidget::OnFileAccessThreadEnd))
         && ok(connect(m_progressTimer, &QTimer::timeout, this, &SchemeManagerWidget::OnUpdateFileAccessProgress))
         && ok(connect(m_refreshThread, &SchemeListRefreshThread::SigCreateScheme, this,
                       &SchemeManagerWidget::OnSigCreateScheme))
@@ -174,8 +175,8 @@ bool SchemeManagerWidget::InitConnections()
                       &SchemeManagerWidget::OnSigSchemeListRefreshThreadEnd))
         && ok(connect(m_asyncThread, &YdAsyncOperateThread::SigAsyncProgress, this,
                       &SchemeManagerWidget::OnSigAsyncProgress))
-        && ok(connect(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
-                      &SchemeManagerWidget::OnSigEndAsyncOperate));
+        && ok(YdWriteTicket::ConnectCompletion(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
+                                               &SchemeManagerWidget::OnSigEndAsyncOperate));
 }
 
 void SchemeManagerWidget::RetranslateUi()
@@ -192,10 +193,24 @@ void SchemeManagerWidget::changeEvent(QEvent* event)
     TVNCustomMainWindow::changeEvent(event);
 }
 
+void SchemeManagerWidget::BindCamera(int index)
+{
+    m_cameraIndex = index;
+    YdWindowTickets::MarkCamera(this, index);
+    m_list->SetCameraIndex(index);
+    m_refreshThread->SetCameraIndex(index);
+    m_fileThread->SetDeviceIndex(index);
+    m_asyncThread->SetCameraIndex(index);
+}
+
 bool SchemeManagerWidget::RefreshSchemeList()
 {
     if (m_refreshThread == nullptr)
         return false;
+    // A window made for the current camera shows and writes to the one it is opened for, whatever
+    // becomes current while it is up (a row of the camera box, a login handled meanwhile).
+    if (m_forCurrent && !isVisible())
+        BindCamera(YdControlManager::CameraFor(-1));
     // Shown again, the window lists what the camera has now, whatever it loaded while hidden.
     YdWindowTickets::Refilled(this);
     m_refreshThread->Refresh();

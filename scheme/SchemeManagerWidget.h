@@ -32,7 +32,10 @@ public:
     SchemeManagerWidget(int nCameraIndex, int nMode, QWidget* parent = nullptr);
     ~SchemeManagerWidget() override;
 
+    // Opening the window (it is hidden), binds it to the camera it is opened for.
     bool RefreshSchemeList();
+    // The camera whose projects the window shows and writes to.
+    int CameraIndex() const { return m_cameraIndex; }
     QStringList GetSchemeNameList() const;
     QString GetCurrentSchemeName() const;
     // True when the user chose to go on (after saving or without); modes of ConfirmSaveSchemeDlg.
@@ -97,9 +100,13 @@ private:
     void StartFileTransfer(bool importing);
     // detail: the camera's reason, shown under the text when there is one.
     void ShowError(const QString& text, const QString& detail = QString());
+    // The window, its list and its workers show and write to this camera.
+    void BindCamera(int index);
 
     const int m_mode;
-    const int m_cameraIndex;
+    // Made for the current camera (-1): bound, each time it opens, to the camera current then.
+    const bool m_forCurrent;
+    int m_cameraIndex;
     TVNCustomPushButton* m_btnCreate = nullptr;
     TVNCustomPushButton* m_btnImport = nullptr;
     TVNCustomPushButton* m_btnRefresh = nullptr;

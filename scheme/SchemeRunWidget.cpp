@@ -685,6 +685,17 @@ static bool ReadRuntimeInfo(IYdDeviceControl* camera, DEVICE_RUNTIME_INFO* info,
     return true;
 }
 
+void SchemeRunWidget::NextTurn()
+{
+    const std::lock_guard<std::mutex> turnHeld(m_turnMutex);
+    ++m_frameTurn;
+    // What the previous camera's frames left: its counts, a run once it still announced, the
+    // record its last frame handed to the panel.
+    ForgetFrameCounts();
+    m_announceOnceOnFrame = false;
+    m_runInfo->ResetDisplay();
+}
+
 void SchemeRunWidget::ForgetFrameCounts()
 {
     // The totals of the frames of the camera that was current: the next camera's record is not
@@ -932,7 +943,9 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
     const Feed* feed = static_cast<const Feed*>(user);
     // For the window that takes the camera next (the monitor), under the camera that sent it.
     LastFrameStore::Instance().Keep(feed->cameraIndex, feed->device, frame, result, maskData);
-    // A frame of a camera no longer current (its slot not taken back yet) is not this page's.
+    // A frame of a camera no longer current (its slot not taken back yet) is not this page's;
+    // the turn stays while the frame takes effect.
+    const std::lock_guard<std::mutex> turnHeld(feed->page->m_turnMutex);
     const quint64 turn = feed->turn.load();
     if (turn != feed->page->m_frameTurn.load() || feed->device != Camera())
         return;
@@ -969,13 +982,18 @@ void SchemeRunWidget::ShowFrame(const FrameInfo* frame, const SOLUTION_RESULT* r
         m_pictureSentTotal = result != nullptr ? result->nTotalNum : 0;
     // Per result, not per picture: the mark of a test image never waits for its picture.
     if (result != nullptr) {
+        // Both with the frame's turn, checked where they take effect: a change of the current
+        // camera meanwhile leaves them out.
         const int position = TestImagePosition(*result);
-        if (position > 0)
+        if (position > 0) {
             emit SigTestImageResult(position, result->nResult);
+            QMetaObject::invokeMethod(this, "OnTestImageResultCame", Qt::QueuedConnection, Q_ARG(quint64, turn),
+                                      Q_ARG(int, position), Q_ARG(int, result->nResult));
+        }
         // By name: the queued call is made and freed inside Qt, whose hand-over the thread
         // checker cannot see (a functor would be made here and freed on the GUI thread).
         if (!result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
-            QMetaObject::invokeMethod(this, "OnRunOnceFrameCame", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "OnRunOnceFrameCame", Qt::QueuedConnection, Q_ARG(quint64, turn));
     }
     if (frame->nPixelType != PIXEL_TYPE_JPEG) {
         YD_CORE_LOG(4, kFunction, "Unsupport PixelType %0x", unsigned(frame->nPixelType));
@@ -997,9 +1015,16 @@ void SchemeRunWidget::ShowFrame(const FrameInfo* frame, const SOLUTION_RESULT* r
     m_decode.Submit(YdUtilInteface::GetCurrentCameraIndex(), frame, &copy, maskData, cameraSize, turn);
 }
 
-void SchemeRunWidget::OnRunOnceFrameCame()
+void SchemeRunWidget::OnRunOnceFrameCame(quint64 turn)
 {
-    YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data());
+    if (turn == m_frameTurn.load())
+        YdListenManager::Instance()->Broadcast(YD_MSG_CAMERA_RUN_ONCE, m_onceKey.data());
+}
+
+void SchemeRunWidget::OnTestImageResultCame(quint64 turn, int position, int schemeResult)
+{
+    if (turn == m_frameTurn.load())
+        emit SigTestImageMark(position, schemeResult);
 }
 
 void SchemeRunWidget::DumpUndecodableFrame(const QByteArray& data, const ResultFrame& frame)
@@ -1159,12 +1184,10 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_CURRENT_MODULE, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_LOGGED_OUT:
-        ++m_frameTurn;
+        NextTurn();
         YdUtilInteface::SetRunMode(RUN_MODE_STOP);
         SetRunReason(RUN_REASON_USER);
-        m_runInfo->ResetDisplay();
         m_cardResult = SOLUTION_RESULT();
-        ForgetFrameCounts();
         break;
     case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
         ChangeRunMode(RUN_MODE_STOP, false, false);
@@ -1194,8 +1217,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         ChangeRunMode(RUN_MODE_STOP, false, true);
         break;
     case YD_MSG_CURRENT_CAMERA_CHANGING:
-        ++m_frameTurn;
-        m_runInfo->ResetDisplay();
+        NextTurn();
         m_cardResult = SOLUTION_RESULT();
         ChangeRunMode(RUN_MODE_PAUSE, false, true);
         ForgetFrameCounts();

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -151,6 +152,9 @@ signals:
     // Every result of a test-image run (camera callback thread, never coalesced): the position
     // of its test image (from 1) and the scheme result.
     void SigTestImageResult(int position, int schemeResult);
+    // The same on the GUI thread, while the camera it came from is still the current one: the
+    // mark of its thumbnail.
+    void SigTestImageMark(int position, int schemeResult);
     void SigNotifySchemeResult(QVariant vecResult);
     // The user's Reset cleared the counters: the view drops the shown frame's results too.
     void SigResultsReset();
@@ -160,8 +164,11 @@ protected:
 
 private slots:
     void OnLatestFrameReady();
-    // The frame of a run once came: tells the listeners on the GUI thread.
-    void OnRunOnceFrameCame();
+    // The frame of a run once came: tells the listeners on the GUI thread, if still in the
+    // current camera's turn it came in.
+    void OnRunOnceFrameCame(quint64 turn);
+    // A test image's result came in that turn: marked if the turn is still the current one.
+    void OnTestImageResultCame(quint64 turn, int position, int schemeResult);
     // The picture handed over is done with (painted, or the view did not paint in time).
     void HandNextPicture();
 
@@ -208,6 +215,8 @@ private:
     void StartInfoTimer();
     bool FrameOnItsWay(const DEVICE_RUNTIME_INFO& info) const;
     void ForgetFrameCounts();
+    // Another camera is current, or none: a new turn, the page as for no frame yet.
+    void NextTurn();
     void PostFrame(const ResultFrame& frame);
     // GetDisplayFrameInfo for a frame of that turn of the current camera.
     void ShowFrame(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, const QSize& cameraSize,
@@ -269,6 +278,10 @@ private:
     // a new one. A frame is shown only in the turn its registration was made in: one of the
     // camera that was current, still decoding or waiting for the GUI thread, shows nothing.
     std::atomic<quint64> m_frameTurn{1};
+    // Held by a frame's check of its turn together with its effects (the counts, the run-once
+    // flag, the record, what it posts), and by a change of the turn with the page's reset: the
+    // previous camera's frame never reaches the next camera's page in between.
+    std::mutex m_turnMutex;
     // After the slot it hands frames to: goes first.
     FrameDecodeStage m_decode;
 };

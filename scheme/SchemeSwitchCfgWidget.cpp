@@ -61,7 +61,7 @@ QWidget* Row(QWidget* parent, std::initializer_list<QWidget*> widgets)
 SchemeSwitchCfgWidget::SchemeSwitchCfgWidget(int nCameraIndex, const QString& schemeName,
                                              const SCHEME_SWITCH_PARAMS& params, QWidget* parent)
     : TVNCustomMainWindow(parent)
-    , m_cameraIndex(nCameraIndex)
+    , m_cameraIndex(YdControlManager::CameraFor(nCameraIndex))
     , m_schemeName(schemeName)
 {
     RegisterSchemeMetaTypes();
@@ -194,7 +194,7 @@ void SchemeSwitchCfgWidget::SelectInitialMode()
 
 void SchemeSwitchCfgWidget::LoadSwitchLineMap()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
     QJsonObject object;
     if (device == nullptr || !device->GetSwitchConfigJson(&object) || object.isEmpty()
         || !object.value(QStringLiteral("data")).isArray())

@@ -15,6 +15,7 @@ constexpr int kSettleMs = 2000;
 YdAsyncOperateThread::YdAsyncOperateThread(int nCameraIndex, QObject* parent)
     : QThread(parent)
     , m_cameraIndex(nCameraIndex)
+    , m_boundIndex(YdControlManager::CameraFor(nCameraIndex))
 {
 }
 
@@ -30,7 +31,16 @@ bool YdAsyncOperateThread::SetThreadType(int type)
     if (isRunning())
         return true;
     m_type = type;
+    m_boundIndex = YdControlManager::CameraFor(m_cameraIndex);
     return false;
+}
+
+void YdAsyncOperateThread::SetCameraIndex(int index)
+{
+    if (isRunning())
+        return;
+    m_cameraIndex = index;
+    m_boundIndex = YdControlManager::CameraFor(index);
 }
 
 void YdAsyncOperateThread::SetStallLimit(qint64 ms)
@@ -42,7 +52,7 @@ void YdAsyncOperateThread::SetStallLimit(qint64 ms)
 QString YdAsyncOperateThread::GetErrorInfo(uint code)
 {
     YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_boundIndex) : nullptr;
     if (device == nullptr)
         return QString();
     const QString text = CameraReason::Operation(code, device->GetErrorCodeText(code));
@@ -91,7 +101,7 @@ void YdAsyncOperateThread::run()
     const YdThreadHandOver::Scope ended(m_handOver);
     m_result = false;
     YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_cameraIndex) : nullptr;
+    IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_boundIndex) : nullptr;
     if (device == nullptr) {
         // The starter waits in a modal progress dialog: it must hear of the end.
         Finish(tr("The camera is not connected."), false);

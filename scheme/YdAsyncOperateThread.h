@@ -44,8 +44,13 @@ public:
     // Stops a run at its next step and waits for it.
     ~YdAsyncOperateThread() override;
 
-    // Stores the type only while idle; answers whether a run is in progress.
+    // Stores the type only while idle; answers whether a run is in progress. The run is for the
+    // camera the worker was made for, or, made for the current camera (-1), for the one current
+    // now: it keeps that camera whatever becomes current while it runs.
     bool SetThreadType(int type);
+    // The camera of the runs set from now on (a window bound to one when it opened); ignored
+    // while running.
+    void SetCameraIndex(int index);
     int GetThreadType() const { return m_type.load(); }
     // True after a run that ended with "Executed.".
     bool GetResult() const { return m_result.load(); }
@@ -69,7 +74,8 @@ private:
     // The end of a run cut short by a stop.
     void FinishStopped();
 
-    const int m_cameraIndex;
+    int m_cameraIndex;
+    std::atomic<int> m_boundIndex; // the camera of the run set last
     std::atomic<int> m_type{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_result{true};

@@ -436,11 +436,13 @@ bool CameraSettings::InitConnections()
         && connect(m_rdoNtp, &QRadioButton::clicked, this, &CameraSettings::OnTimeCalibrationClicked)
         && connect(m_timer, &QTimer::timeout, this, &CameraSettings::OnTimeout)
         && connect(m_async, &YdAsyncOperateThread::SigAsyncProgress, this, &CameraSettings::OnSigAsyncProgress)
-        && connect(m_async, &YdAsyncOperateThread::SigEndAsyncOperate, this, &CameraSettings::OnSigEndAsyncOperate)
+        && YdWriteTicket::ConnectCompletion(m_async, &YdAsyncOperateThread::SigEndAsyncOperate, this,
+                                            &CameraSettings::OnSigEndAsyncOperate)
         && connect(m_chkSyncPc, &QCheckBox::stateChanged, this, &CameraSettings::OnSyncToComputer)
         && connect(m_btnExport, &QPushButton::clicked, this, &CameraSettings::OnOutputQuickSetting)
         && connect(m_btnImport, &QPushButton::clicked, this, &CameraSettings::OnInputQuickSetting)
-        && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this, &CameraSettings::OnFileAccessThreadEnd)
+        && YdWriteTicket::ConnectCompletion(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this,
+                                            &CameraSettings::OnFileAccessThreadEnd)
         && connect(m_exportTimer, &QTimer::timeout, this, &CameraSettings::OnExportProgress)
         && connect(m_nav, &QListWidget::currentRowChanged, this, &CameraSettings::OnNavigationRowChanged)
         && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);

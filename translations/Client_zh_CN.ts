@@ -1352,6 +1352,14 @@ A password remembered or forgotten now counts only until the client is closed.</
 <context>
     <name>YdWriteTicket</name>
     <message>
+        <source>Nothing was written to the camera: this window was opened for another camera.</source>
+        <translation>未向相机写入任何内容：此窗口是为另一台相机打开的。</translation>
+    </message>
+    <message>
+        <source>Only part of this change was written to the camera; the rest was not: this window was opened for another camera.</source>
+        <translation>此更改只有一部分已写入相机，其余部分未写入：此窗口是为另一台相机打开的。</translation>
+    </message>
+    <message>
         <source>Nothing was written to the camera: its login changed while this window was open.</source>
         <translation>未向相机写入任何内容：此窗口打开期间相机的登录已改变。</translation>
     </message>

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
@@ -17,6 +18,10 @@
 namespace {
 
 const char kFollows[] = "ydFollowsLoadedScheme";
+
+// The ticket of input kept while a loading window held its window, taken when the user made it:
+// delivered later, it acts for what the user acted on then, not for what is shown by then.
+thread_local std::shared_ptr<YdWriteTicket> t_keptInput;
 const char kCamera[] = "ydCameraIndex";
 
 class Stamp;
@@ -78,12 +83,12 @@ std::shared_ptr<YdWriteTicket> PartTicket(QWidget* part)
     return ticket;
 }
 
-// The camera a window is opened for: the one of the part of the client it opens from (a monitor
-// cell), else the current camera. Empty for none.
+// The camera a window is opened for: the one it was bound to, or the one of the part of the client
+// it opens from (a monitor cell), else the current camera. Empty for none.
 QString CameraKeyFor(const QWidget* window)
 {
     int index = -1;
-    for (const QWidget* w = window->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    for (const QWidget* w = window; w != nullptr; w = w->parentWidget()) {
         const QVariant marked = w->property(kCamera);
         if (marked.isValid()) {
             index = marked.toInt();
@@ -138,13 +143,15 @@ void StampShown(QWidget* window)
         return;
     }
     // So does a window without an owner (a menu, a box) shown while such a window handles an
-    // event: it is that window's question.
+    // event: it is that window's question. Asked by a window that follows what is loaded (the
+    // camera list's menu in the monitor's Camera Management), it speaks for what that window
+    // showed when it asked, as the window's own menus do.
     const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current();
     Stamp* asking = current ? Stamps().value(qobject_cast<QWidget*>(current->Window())) : nullptr;
-    if (owner == nullptr && asking != nullptr && !asking->follows && asking->ticket == current) {
+    if (owner == nullptr && asking != nullptr && asking->ticket == current) {
         if (own == nullptr)
             own = new Stamp(window, false, QString());
-        own->ticket = current;
+        own->ticket = asking->follows ? std::make_shared<YdWriteTicket>(*current) : current;
         return;
     }
     const QString key = above != nullptr && !above->follows ? QString() : CameraKeyFor(window);
@@ -177,6 +184,8 @@ bool IsUserEvent(QEvent::Type type)
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::FocusAboutToChange:
+    // a field hidden with its page ends its typing as when it is left (a spin box commits then)
+    case QEvent::Hide:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -240,6 +249,27 @@ bool ShowsScheme(const QWidget* window)
     return false;
 }
 
+// The windows of one camera as a whole, opened for the current camera: they write to that camera
+// only, whatever becomes current while they are open.
+const char* const kOneCameraWindows[] = {
+    "CameraSettings", // its information, time, settings files, firmware, password, reset
+    "RoleManageDlg",  // its roles
+};
+
+bool KeepsToItsCamera(const QWidget* window)
+{
+    if (ShowsScheme(window))
+        return true;
+    for (const QWidget* w = window; w != nullptr;) {
+        for (const char* name : kOneCameraWindows)
+            if (w->inherits(name))
+                return true;
+        const QWidget* owner = w->parentWidget();
+        w = owner != nullptr ? owner->window() : nullptr;
+    }
+    return false;
+}
+
 int Depth(const QWidget* window)
 {
     int depth = 0;
@@ -250,11 +280,14 @@ int Depth(const QWidget* window)
 
 // What the camera has now; opened or filled by a handler's work: for the scheme that work is
 // for, not whatever is loaded now.
+// A window of a camera's scheme, or of one camera as a whole, writes to that camera only.
 std::shared_ptr<YdWriteTicket> FreshTicket(QWidget* window, const QString& key)
 {
     auto ticket = std::make_shared<YdWriteTicket>(window, key);
     if (const std::shared_ptr<YdWriteTicket> current = YdWriteTicket::Current())
         ticket->KeepFrom(*current);
+    if (KeepsToItsCamera(window))
+        ticket->KeepToOwnCameras();
     return ticket;
 }
 
@@ -316,6 +349,9 @@ std::shared_ptr<YdWriteTicket> YdWindowTickets::ForEvent(QObject* receiver, QEve
     const QEvent::Type type = event->type();
     if (type == QEvent::Show && object == receiver && widget->isWindow() && !event->spontaneous())
         StampShown(widget);
+    // Taken by the kept event itself, not by what its handling goes on to (a dialog's loop).
+    if (t_keptInput && IsUserEvent(type))
+        return std::move(t_keptInput);
     Stamp* stamp = StampForEvent(widget, IsUserEvent(type));
     if (stamp == nullptr)
         return nullptr;
@@ -442,4 +478,17 @@ void YdWindowTickets::Install()
     YdWriteTicket::SetLoadListener(&LoadNoted);
     // A handler's own failure box for a write held back says nothing the gate's box did not.
     TVNCustomMessageBox::setFailureHush(&YdWriteTicket::TakeHeldBack);
+    // A click or key kept back while a loading window held its window carries the ticket of when
+    // the user made it.
+    TVNCustomLoadingDialog::SetKeptInputContext([]() -> TVNCustomLoadingDialog::Delivery {
+        std::shared_ptr<YdWriteTicket> made = YdWriteTicket::Held();
+        if (!made)
+            return nullptr;
+        return [made](const std::function<void()>& deliver) {
+            std::shared_ptr<YdWriteTicket> outer = std::move(t_keptInput);
+            t_keptInput = made;
+            deliver();
+            t_keptInput = std::move(outer);
+        };
+    });
 }

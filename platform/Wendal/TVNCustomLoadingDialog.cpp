@@ -58,6 +58,13 @@ QHash<int, QPointer<TVNCustomLoadingDialog>>& dialogs()
     return d;
 }
 
+// What input kept for later is delivered within (GUI thread).
+std::function<TVNCustomLoadingDialog::Delivery()>& KeptInputContext()
+{
+    static std::function<TVNCustomLoadingDialog::Delivery()> take;
+    return take;
+}
+
 // Texts of the loading windows held back while a box awaits its answer, by id (GUI thread).
 QHash<int, QString>& heldTexts()
 {
@@ -194,9 +201,15 @@ public:
         for (Early& e : early) {
             std::shared_ptr<QEvent> event(std::move(e.event));
             QPointer<QWidget> to = e.to;
-            QTimer::singleShot(0, qApp, [to, event] {
-                if (!to.isNull() && !UnderAModal(to.data()))
-                    QCoreApplication::sendEvent(to.data(), event.get());
+            TVNCustomLoadingDialog::Delivery within = std::move(e.within);
+            QTimer::singleShot(0, qApp, [to, event, within] {
+                if (to.isNull() || UnderAModal(to.data()))
+                    return;
+                const auto deliver = [&] { QCoreApplication::sendEvent(to.data(), event.get()); };
+                if (within)
+                    within(deliver);
+                else
+                    deliver();
             });
         }
     }
@@ -259,6 +272,7 @@ private:
     {
         QPointer<QWidget> to;
         std::unique_ptr<QEvent> event;
+        TVNCustomLoadingDialog::Delivery within; // as what it was made for (SetKeptInputContext)
     };
 
     // A copy of a click, key, wheel turn or context menu made before the hold. Moves are not kept
@@ -285,7 +299,8 @@ private:
         default:
             return;
         }
-        m_early.push_back(Early{QPointer<QWidget>(to), std::move(copy)});
+        const std::function<TVNCustomLoadingDialog::Delivery()>& take = KeptInputContext();
+        m_early.push_back(Early{QPointer<QWidget>(to), std::move(copy), take ? take() : nullptr});
     }
 
     static bool UnderAModal(const QWidget* widget)
@@ -602,6 +617,11 @@ void TVNCustomLoadingDialog::SetWorkWindowPastBound(QWidget* window)
 void TVNCustomLoadingDialog::AskWayOutFor(QWidget* closed)
 {
     AskWayOut(closed);
+}
+
+void TVNCustomLoadingDialog::SetKeptInputContext(std::function<Delivery()> take)
+{
+    KeptInputContext() = std::move(take);
 }
 
 bool TVNCustomLoadingDialog::AnyPastBound()

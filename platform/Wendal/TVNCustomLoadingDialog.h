@@ -53,6 +53,10 @@ public:
     static void SetWayOut(std::function<void(QWidget* closed)> wayOut);
     // A shown loading window has waited past the bound.
     static bool AnyPastBound();
+    // Input made before the hold goes on later as what it was made for: `take` runs as the input
+    // is kept (inside its event) and returns what delivers it later, given the delivery.
+    using Delivery = std::function<void(const std::function<void()>& deliver)>;
+    static void SetKeptInputContext(std::function<Delivery()> take);
     bool IsPastBound() const { return m_pastBound; }
 
     // A window of the client's own that holds the user while its work runs, as a loading window

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <QComboBox>
@@ -23,6 +24,9 @@
 
 #include "BranchCtrConditionEditWindow.h"
 #include "BranchPosCorrectionWidget.h"
+#include "CameraSettings.h"
+#include "YdAsyncOperateThread.h"
+#include "YdFileAccessThread.h"
 #include "CStepPushButton.h"
 #include "CommunicationSettingDlg.h"
 #include "CustomLogicSettingWidget.h"
@@ -40,10 +44,17 @@
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
 #include "SchemeRunWidget.h"
+#include "SchemeSwitchCfgWidget.h"
 #include "QHistogramGraphic.h"
+#include "YfRenderWidget.h"
+#include "TVNCustomSwitchButton.h"
+#include "QPrevTitleBar.h"
+#include "QImageManagerWidget.h"
+#include "QImageListView.h"
 #include "ToolExhibitWidget.h"
 #include "ToolListWidget.h"
 #include "TVNCustomCheckBox.h"
+#include "TVNCustomComboBox.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomMessageBox.h"
@@ -1279,6 +1290,209 @@ private slots:
         } else {
             QVERIFY2(written && Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
         }
+    }
+
+    // Project Management opened for camera 1 while another camera becomes current (a row of the
+    // camera box, a login handled meanwhile): it, its auto-switch settings and its work still show
+    // and write camera 1 only.
+    void projectManagementKeepsItsCamera_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("byLogin");
+        QTest::newRow("Delete, the camera box") << "delete" << false;
+        QTest::newRow("auto-switch OK, a login handled") << "auto-switch" << true;
+    }
+    void projectManagementKeepsItsCamera()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, byLogin);
+        const QString other = QStringLiteral("SIM0000002");
+        QVERIFY(Open());
+        FaultLines().clear();
+        if (!byLogin) {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        const auto makeOtherCurrent = [&] {
+            if (byLogin) {
+                QVERIFY(SimCameras::Login(2, "Admin"));
+                m_window->OnSigLogin(2);
+            } else {
+                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
+            }
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+        };
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        YdSimWorld::Instance().ClearCallLog(other);
+        TVNCustomTest::ClearMessages();
+        bool done = false;
+        QVERIFY(InManager([&](SchemeManagerWidget* manager) {
+            if (write == QLatin1String("delete")) {
+                makeOtherCurrent();
+                TVNCustomTest::PushMessageAnswer(1);
+                QTest::mouseClick(CardButton(manager, QStringLiteral("Label_Check"), "delete"), Qt::LeftButton);
+                done = QXK_WAIT_FOR(!manager->GetSchemeNameList().contains(QStringLiteral("Label_Check"))
+                                        && !manager->RefreshThread()->IsBusy(),
+                                    "Label_Check gone from the list", 15000);
+                return;
+            }
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* settings = qobject_cast<SchemeSwitchCfgWidget*>(w);
+                if (settings == nullptr)
+                    return 0;
+                makeOtherCurrent();
+                auto* mode = settings->findChild<QComboBox*>(QStringLiteral("SwitchMode"));
+                mode->setCurrentIndex(mode->count() - 1);
+                ClickOK(settings);
+                done = true;
+                return -1;
+            });
+            QTest::mouseClick(CardButton(manager, QStringLiteral("Bottle_Cap"), "trigger"), Qt::LeftButton);
+        }));
+        QVERIFY(done);
+        QStringList otherCalls;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(other))
+            otherCalls.append(r.operation);
+        if (write == QLatin1String("delete")) {
+            QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts"}));
+            QCOMPARE(StoredSchemes(other), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
+        } else {
+            QVERIFY2(Calls().contains(QStringLiteral("SetEnumValue")), qPrintable(Calls().join(QLatin1Char(' '))));
+        }
+        QVERIFY2(!otherCalls.contains(QStringLiteral("SetEnumValue")) && !otherCalls.contains(QStringLiteral("DeleteScheme")),
+                 qPrintable(otherCalls.join(QLatin1Char(' '))));
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+    }
+
+    // Camera Settings' import of a settings file, clicked after the camera was logged in again:
+    // its worker's write is held back and one box says why, not the handler's failure as well nor
+    // the gate's again.
+    void refusedImportSaysItOnce()
+    {
+        QVERIFY(Open());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString package = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
+        QVERIFY(m_camera->ExportSettingsFile("QuickSetting", package));
+        bool clicked = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* settings = qobject_cast<CameraSettings*>(w);
+            if (settings == nullptr)
+                return 0;
+            auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+            QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              pages->visualItemRect(pages->item(2)).center());
+            if (!m_camera->Logout() || !SimCameras::Login(1, "Admin"))
+                return 0;
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            TVNCustomTest::ClearMessages();
+            TVNCustomTest::PushFileAnswer(package);
+            ProgressAnswer::Push();
+            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnImportSettings")), Qt::LeftButton);
+            clicked = QXK_WAIT_FOR(!settings->FileWorker()->isRunning() && !settings->AsyncWorker()->isRunning()
+                                       && !Boxes().isEmpty(),
+                                   "the import's workers ended and a box shown", 30000);
+            // what the workers' ends still posted
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        QVERIFY(clicked);
+        QVERIFY2(!Calls().contains(QStringLiteral("ImportSettingsFile")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: its login changed while "
+                                                     "this window was open.")});
+    }
+
+    // A thumbnail of the test-image strip clicked on Bottle_Cap; the camera switches to
+    // Count_Parts by its inputs before the click's run comes (a moment later): the run is the
+    // click's, for Bottle_Cap, and nothing of it reaches Count_Parts.
+    void testImageClickBeforeTheSwitch()
+    {
+        QVERIFY(Open());
+        FaultLines().clear();
+        YfRenderWidget* view = m_window->CentralWindow()->RenderWidget();
+        QImageManagerWidget* strip = view->GetImageManager();
+        QImageListView* list = strip->ListView();
+        QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(strip->isVisible() && list->ImageCount() > 1, "the strip with its test images", 10000));
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(1, 0)).center());
+        QVERIFY(strip->RunOnceTimer()->isActive());
+        // the switch announced before the window handles anything more: the run comes after it
+        QVERIFY(SwitchByInputs([] {}, 0x2, QStringLiteral("Count_Parts"), true));
+        QVERIFY(QXK_WAIT_FOR(!strip->RunOnceTimer()->isActive(), "the click's run due", 10000));
+        QCoreApplication::processEvents();
+        const QStringList calls = Calls();
+        QVERIFY2(!calls.contains(QStringLiteral("SetTestImgCurrentRunPos")) && !calls.contains(QStringLiteral("RunOnce")),
+                 qPrintable(calls.join(QLatin1Char(' '))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+    }
+
+    // What the user does in the main window that reaches a write outside the window's own
+    // events: the action of a menu shown without a parent by the window's click, and a number
+    // typed into a field that commits when its page is hidden (a spin box does). Both carry the
+    // ticket of the user's act and are written; nothing is refused as the client's fault.
+    void userActOutsideTheWindowsEvents_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("menu without a parent") << "menu";
+        QTest::newRow("field committed as its page hides") << "field";
+    }
+    void userActOutsideTheWindowsEvents()
+    {
+        QFETCH(QString, act);
+        QVERIFY(Open());
+        FaultLines().clear();
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        IYdDeviceControl* camera = m_camera;
+        std::atomic<bool> written{false};
+        auto* page = new QWidget(m_window);
+        std::unique_ptr<QWidget> owned(page);
+        page->setGeometry(500, 300, 300, 100);
+        auto* start = new QPushButton(QStringLiteral("Start"), page);
+        start->setGeometry(0, 0, 80, 30);
+        // as Exit Edit: the click leaves the keyboard where it was
+        start->setFocusPolicy(Qt::NoFocus);
+        std::unique_ptr<QMenu> menu;
+        QSpinBox* field = nullptr;
+        if (act == QLatin1String("menu")) {
+            menu = std::make_unique<QMenu>();
+            QAction* action = menu->addAction(QStringLiteral("Prompt NG"));
+            connect(action, &QAction::triggered, this,
+                    [&] { written = camera->SetNGOutputConfig(true, QStringLiteral("NG!")); });
+            connect(start, &QPushButton::clicked, this, [&] { menu->popup(start->mapToGlobal(QPoint(0, 30))); });
+        } else {
+            field = new QSpinBox(page);
+            field->setGeometry(100, 0, 80, 30);
+            field->setRange(0, 100);
+            field->setKeyboardTracking(false);
+            connect(field, qOverload<int>(&QSpinBox::valueChanged), this,
+                    [&](int v) { written = camera->SetNGOutputConfig(true, QString::number(v)); });
+            connect(start, &QPushButton::clicked, page, &QWidget::hide);
+        }
+        page->show();
+        if (field != nullptr) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("42"));
+            QVERIFY(!written.load());
+        }
+        QTest::mouseClick(start, Qt::LeftButton);
+        if (menu != nullptr) {
+            QVERIFY(QXK_WAIT_FOR(menu->isVisible(), "the menu open", 10000));
+            QTest::mouseClick(menu.get(), Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(menu->actions().first()).center());
+        }
+        QVERIFY(QXK_WAIT_FOR(written.load(), "the value written", 10000));
+        QVERIFY2(Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+        QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.

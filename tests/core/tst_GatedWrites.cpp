@@ -143,6 +143,9 @@ const QList<Row>& Rows()
          [](IYdDeviceControl* c) { c->UploadTestImage("test.bmp", image.constData(), quint32(image.size())); }},
         {"DeleteTestImage", G::WholeCamera, nullptr, T::WholeCamera, [](IYdDeviceControl* c) { c->DeleteTestImage("none.bmp"); }},
         {"ClearTestImages", G::WholeCamera, nullptr, T::WholeCamera, [](IYdDeviceControl* c) { c->ClearTestImages(); }},
+        // the test image the loaded scheme runs next
+        {"SetTestImgCurrentRunPos", G::SchemeContent, nullptr, T::SchemeContent,
+         [](IYdDeviceControl* c) { c->SetTestImgCurrentRunPos(1); }},
         {"MoveTestImage", G::WholeCamera, nullptr, T::WholeCamera, [](IYdDeviceControl* c) { c->MoveTestImage(0, 0); }},
         {"DeleteDeviceImg", G::WholeCamera, nullptr, T::WholeCamera, [](IYdDeviceControl* c) { c->DeleteDeviceImg("none.jpg"); }},
         {"SetUserId", G::WholeCamera, nullptr, T::WholeCamera, [](IYdDeviceControl* c) { c->SetUserId("Line 3"); }},

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QScreen>
@@ -124,6 +125,35 @@ private slots:
         QCOMPARE(bus.results.first().vecModuleResults.size(), shown.vecModuleResults.size());
         QTRY_COMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(shown.nTotalNum));
         QCOMPARE(page.RunInfo()->SchemeNameText(), shown.strSchemeName);
+    }
+
+    // A run once's frame taken by the page just before another camera becomes current: its
+    // announcement and its counts are the previous camera's, and neither reaches the page once
+    // the other camera is current.
+    void frameOfThePreviousCameraLeavesNothing()
+    {
+        SchemeRunWidget page;
+        page.show();
+        BusProbe bus;
+        std::atomic<bool> recorded{false};
+        QObject::connect(page.RunInfo(), &RunInfoWidget::SigUpdateRuntimeInfo, page.RunInfo(),
+                         [&recorded](DEVICE_RUNTIME_INFO) { recorded = true; }, Qt::DirectConnection);
+        QTest::mouseClick(page.RunOnceButton(), Qt::LeftButton);
+        // The GUI thread handles nothing until the frame has been taken (its record is last).
+        QElapsedTimer waited;
+        waited.start();
+        while (!recorded.load()) {
+            if (waited.hasExpired(10000))
+                QFAIL("waited 10000 ms for the run once's frame");
+            QThread::msleep(2);
+        }
+        YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_CHANGING);
+        // whatever the frame posted is handled before this
+        bool handled = false;
+        QMetaObject::invokeMethod(&page, [&handled] { handled = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(handled);
+        QVERIFY(!bus.ids.contains(YD_MSG_CAMERA_RUN_ONCE));
+        QCOMPARE(page.RunInfo()->TotalText(), QStringLiteral("Total: 0"));
     }
 
     void continuousRunCountsAndStops_data()
