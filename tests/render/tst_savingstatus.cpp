@@ -61,6 +61,10 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(dialog.StatusText() == ended, qPrintable(dialog.StatusText()), 10000);
             QVERIFY(!dialog.IsCancelEnabled());
             QVERIFY(!dialog.IsClosing());
+            // a picture for a person to look at, when asked for
+            const QString shots = qEnvironmentVariable("QXK_SCREENSHOT_DIR");
+            if (!shots.isEmpty())
+                dialog.grab().save(shots + QStringLiteral("/savingstatus-%1.png").arg(chinese ? "zh" : "en"));
         }
     }
 };
