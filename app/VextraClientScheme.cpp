@@ -7,6 +7,7 @@
 
 #include "ConfirmSaveSchemeDlg.h"
 #include "IYdDeviceControl.h"
+#include "IYdResultDisplayCarry.h"
 #include "IYdToolBoxInterface.h"
 #include "QebLog.h"
 #include "SchemeManagerWidget.h"
@@ -485,7 +486,7 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
 
 void VextraClient::CarryResultDisplay(const QString& from, const QString& to, bool keepSource)
 {
-    if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
+    if (IYdResultDisplayCarry* toolBox = YdUtilInteface::GetResultDisplayCarry())
         toolBox->CarryResultDisplay(from, to, keepSource);
 }
 

@@ -11,6 +11,7 @@
 #include "YdControlPluginInterface.h"
 #include "YdGatedDeviceControl.h"
 #include "YdPluginPath.h"
+#include "YdSaveImageReportInterface.h"
 #include "YdUtilInteface.h"
 
 // Made while globals are constructed, before main runs.
@@ -115,6 +116,12 @@ YdControlPluginInterface* YdControlManager::GetPlugin()
 {
     LoadPlugin();
     return m_plugin.load();
+}
+
+YdSaveImageReportInterface* YdControlManager::GetSaveImageReport()
+{
+    LoadPlugin();
+    return qobject_cast<YdSaveImageReportInterface*>(m_pluginRoot.load());
 }
 
 int YdControlManager::CameraFor(int deviceIndex)

@@ -12,6 +12,7 @@
 class IYdDeviceControl;
 class QObject;
 class YdControlPluginInterface;
+class YdSaveImageReportInterface;
 
 // The process-wide registry of per-camera control objects made by the device-control plug-in.
 // Lookups and changes of the list may come from any thread; the objects themselves are used
@@ -25,6 +26,8 @@ public:
     // Loads the plug-in once; a failed load is tried again at the next call.
     void LoadPlugin();
     YdControlPluginInterface* GetPlugin();
+    // The plug-in's report of pictures not saved; null for a plug-in built without it (or none).
+    YdSaveImageReportInterface* GetSaveImageReport();
     // Why the last load failed: the library looked for and the reason (English); empty once loaded.
     QString LoadFailureFile();
     QString LoadFailureReason();

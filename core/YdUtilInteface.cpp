@@ -15,7 +15,9 @@
 #include <openssl/crypto.h>
 
 #include "IYdDeviceControl.h"
+#include "IYdParamPageRefresh.h"
 #include "IYdParseUIXmlInterface.h"
+#include "IYdResultDisplayCarry.h"
 #include "IYdToolBoxInterface.h"
 #include "QEB_Crypto.h"
 #include "YdCoreLog.h"
@@ -71,7 +73,7 @@ IYdDeviceControl* device(int cameraIndex)
 // One cached interface pointer per plug-in; a miss is tried again at the next call.
 template <typename Interface>
 Interface* loadInterface(std::atomic<Interface*>& cache, std::mutex& mutex, const QString& path,
-                         const char* iid)
+                         const char* iid, std::atomic<QObject*>* rootCache = nullptr)
 {
     if (Interface* known = cache.load())
         return known;
@@ -79,14 +81,20 @@ Interface* loadInterface(std::atomic<Interface*>& cache, std::mutex& mutex, cons
     if (Interface* known = cache.load())
         return known;
     Interface* found = nullptr;
-    if (QObject* root = YdUtilInteface::LoadPluginInstance(path, iid))
+    if (QObject* root = YdUtilInteface::LoadPluginInstance(path, iid)) {
         found = static_cast<Interface*>(root->qt_metacast(iid));
+        if (found != nullptr && rootCache != nullptr)
+            rootCache->store(root);
+    }
     cache.store(found);
     return found;
 }
 
 std::atomic<IYdToolBoxInterface*> s_toolBox{nullptr};
 std::atomic<IYdParseUIXmlInterface*> s_parseUIXml{nullptr};
+// the roots of those two, asked for the client's own interfaces beside the published ones
+std::atomic<QObject*> s_toolBoxRoot{nullptr};
+std::atomic<QObject*> s_parseUIXmlRoot{nullptr};
 std::atomic<YdCamSettingInterface*> s_camSetting{nullptr};
 std::atomic<YdBaseImageInterface*> s_baseImage{nullptr};
 std::atomic<WKTPluginInterface*> s_wktPlugin{nullptr};
@@ -371,13 +379,27 @@ QObject* YdUtilInteface::LoadPluginInstance(const QString& path, const char* iid
 IYdToolBoxInterface* YdUtilInteface::GetToolBoxInterface()
 {
     return loadInterface(s_toolBox, s_toolBoxMutex, Yd::PluginFilePath(QStringLiteral("YdToolBox")),
-                         IYdToolBoxInterface_iid);
+                         IYdToolBoxInterface_iid, &s_toolBoxRoot);
+}
+
+IYdResultDisplayCarry* YdUtilInteface::GetResultDisplayCarry()
+{
+    if (GetToolBoxInterface() == nullptr)
+        return nullptr;
+    return qobject_cast<IYdResultDisplayCarry*>(s_toolBoxRoot.load());
 }
 
 IYdParseUIXmlInterface* YdUtilInteface::GetParseUIXmlInterface()
 {
     return loadInterface(s_parseUIXml, s_parseUIXmlMutex, Yd::PluginFilePath(QStringLiteral("YdParseUIXml")),
-                         IYdParseUIXmlInterface_iid);
+                         IYdParseUIXmlInterface_iid, &s_parseUIXmlRoot);
+}
+
+IYdParamPageRefresh* YdUtilInteface::GetParamPageRefresh()
+{
+    if (GetParseUIXmlInterface() == nullptr)
+        return nullptr;
+    return qobject_cast<IYdParamPageRefresh*>(s_parseUIXmlRoot.load());
 }
 
 YdCamSettingInterface* YdUtilInteface::GetCamSettingInterface()

@@ -12,6 +12,8 @@ class QObject;
 class QWidget;
 class IYdToolBoxInterface;
 class IYdParseUIXmlInterface;
+class IYdParamPageRefresh;
+class IYdResultDisplayCarry;
 class YdCamSettingInterface;
 class YdBaseImageInterface;
 class WKTPluginInterface;
@@ -75,6 +77,9 @@ public:
     // the next call) ---------------------------------------------------------------------------
     static IYdToolBoxInterface* GetToolBoxInterface();
     static IYdParseUIXmlInterface* GetParseUIXmlInterface();
+    // The client's own interfaces beside those two (null for a plug-in built without them).
+    static IYdResultDisplayCarry* GetResultDisplayCarry();
+    static IYdParamPageRefresh* GetParamPageRefresh();
     static YdCamSettingInterface* GetCamSettingInterface();
     static YdBaseImageInterface* GetBaseImageInterface();
     static WKTPluginInterface* GetWKTPluginInterface();

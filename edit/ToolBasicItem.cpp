@@ -14,6 +14,7 @@
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
 #include "YdListenManager.h"
+#include "YdToolEditorWatch.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 
@@ -271,6 +272,9 @@ void ToolBasicItem::EditTool(bool bNewTool)
         editor->installEventFilter(this);
         // A window destroyed without a Close event (deleted by its owner) ends editing as well.
         connect(editor, &QObject::destroyed, this, &ToolBasicItem::EditorClosed, Qt::UniqueConnection);
+        // the run view comes back however it goes (the card may be gone by then)
+        if (IsRunPage())
+            YdToolEditorWatch::Instance()->Watch(editor);
     } else {
         m_bEditorOpen = false;
     }

@@ -22,7 +22,8 @@ class ROITypeData;
 // Parameter pages built from the camera's parameter descriptions.
 //
 // The UnusedN operations hold the places of operations of the published interface that this
-// client never calls, so that a plug-in built to it is called where it expects.
+// client never calls, so that a plug-in built to it is called where it expects. Kept as it is
+// under its id (the client's own additions: IYdParamPageRefresh).
 class YDIF_EXPORT IYdParseUIXmlInterface
 {
 public:
@@ -41,11 +42,8 @@ public:
     virtual void Unused6() {}
     virtual void SetResultData(QWidget* handle, const QVector<RESULT_ITEM>& items) = 0;
     virtual void RegisterChangeCallback(QWidget* page, YdParamChangeCallback callback, QObject* owner) = 0;
-    // Operations of our own come after the ones above, which keep their places for plug-ins
-    // built to the published interface.
+    // display names of the camera's modules for the link rows, given at each login
     virtual void SetModuleNameMap(const QMap<QString, QStringList>& names) = 0;
-    // Every row of the page shows the camera's value again (changed from outside the page).
-    virtual bool RefreshParamUI(QWidget* page) = 0;
 };
 #define IYdParseUIXmlInterface_iid "org.torvane.otzrn.IYdParseUIXmlInterface"
 Q_DECLARE_INTERFACE(IYdParseUIXmlInterface, IYdParseUIXmlInterface_iid)

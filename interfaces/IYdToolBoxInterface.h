@@ -12,7 +12,8 @@ class IYdDeviceControl;
 class QObject;
 class QWidget;
 
-// Tools of the current scheme and their editors.
+// Tools of the current scheme and their editors, as tool boxes are built to it: kept as it is
+// under its id (the client's own additions: IYdResultDisplayCarry).
 class YDIF_EXPORT IYdToolBoxInterface
 {
 public:
@@ -29,12 +30,6 @@ public:
     virtual void Close() = 0;
     virtual void RegisterActionCallback(YdToolBoxActionCallback callback, QWidget* view) = 0;
     virtual QWidget* GetCurrentParamHandle() = 0;
-    // Operations of our own come after the ones above, which keep their places for plug-ins
-    // built to the published interface.
-
-    // The Result Display choice of the current camera's scheme `from` also holds for `to` (a copy
-    // or a save-as of it); without keepSource it moves there (a rename).
-    virtual void CarryResultDisplay(const QString& from, const QString& to, bool keepSource) = 0;
 };
 #define IYdToolBoxInterface_iid "org.torvane.otzrn.IYdToolBoxInterface"
 Q_DECLARE_INTERFACE(IYdToolBoxInterface, IYdToolBoxInterface_iid)

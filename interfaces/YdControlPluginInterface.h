@@ -1,6 +1,7 @@
 #pragma once
 
-// Root interface of the device-control plug-in.
+// Root interface of the device-control plug-in, as plug-ins are built to it: kept as it is under
+// its id (what the client needs beyond it is an interface of its own, YdSaveImageReportInterface).
 
 #include <QtCore/QString>
 #include <QtCore/QtPlugin>
@@ -21,15 +22,6 @@ public:
     virtual int  GetSavingDeviceIndex() = 0;                             // -1 none
     virtual bool IsSavingImage(int deviceIndex) = 0;                     // -1 any camera
     virtual bool GetSaveImageProgress(int deviceIndex, qint64* written, qint64* queued) = 0;
-    // Pictures of that saving that could not be written (beside the written ones: written +
-    // failed reaches queued once all are done); false for a camera that never saved.
-    virtual bool GetSaveImageFailures(int deviceIndex, qint64* failed)
-    {
-        Q_UNUSED(deviceIndex)
-        if (failed != nullptr)
-            *failed = 0;
-        return false;
-    }
 };
 #define YdControlPluginInterface_iid "org.torvane.otzrn.YdControlPluginInterface"
 Q_DECLARE_INTERFACE(YdControlPluginInterface, YdControlPluginInterface_iid)

@@ -4,6 +4,7 @@
 #include "TVNCustomPushButton.h"
 #include "YdControlManager.h"
 #include "YdControlPluginInterface.h"
+#include "YdSaveImageReportInterface.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -79,24 +80,36 @@ void CSaveImageInfoDlg::OnPoll()
     qint64 written = 0, queued = 0;
     if (!plugin->GetSaveImageProgress(m_cameraIndex, &written, &queued))
         return;
+    // A plug-in built without the report saves as ever: how many it could not write is not known.
+    YdControlManager* manager = YdControlManager::Instance();
+    YdSaveImageReportInterface* report = manager != nullptr ? manager->GetSaveImageReport() : nullptr;
     qint64 failed = 0;
-    plugin->GetSaveImageFailures(m_cameraIndex, &failed);
-    m_failedCount = failed;
+    if (report != nullptr)
+        report->GetSaveImageFailures(m_cameraIndex, &failed);
+    m_failedCount = report != nullptr ? failed : -1;
     // Written of those queued; the ones not written are counted apart.
     m_progress->setText(QStringLiteral("%1/%2").arg(written).arg(queued));
-    if (failed > 0) {
-        m_failed->setText(Tr("%n not saved", "", int(qMin<qint64>(failed, INT_MAX))));
+    if (failed > 0 || report == nullptr) {
+        m_failed->setText(report == nullptr ? Tr("not saved: not known")
+                                            : Tr("%n not saved", "", int(qMin<qint64>(failed, INT_MAX))));
+        if (report == nullptr)
+            m_failed->cSetFontColor(QStringLiteral("#666666"));
         m_progress->setFixedWidth(m_progress->sizeHint().width() + 12);
         m_failed->show();
     }
     const int saving = plugin->GetSavingDeviceIndex();
     const bool stillSaving = m_cameraIndex < 0 ? saving >= 0 : saving == m_cameraIndex;
-    if (!stillSaving && written + failed >= queued) {
+    // Failures not known: a queue that no longer moves after the saving ended is done (what is
+    // left was not written).
+    m_quietPolls = written == m_lastWritten ? m_quietPolls + 1 : 0;
+    m_lastWritten = written;
+    const bool queueDone = written + failed >= queued || (report == nullptr && m_quietPolls >= kQuietPollsDone);
+    if (!stillSaving && queueDone) {
         if (!cCustomButtons().isEmpty())
             cCustomButtons().first()->setEnabled(false);
         m_pollTimer.stop();
         // Pictures not saved stay on view until the user closes the window.
-        if (failed > 0)
+        if (failed > 0 || written < queued)
             m_text->setText(Tr("Not All Images Saved"));
         else
             m_closeTimer.start();

@@ -7,8 +7,9 @@ class TVNCustomLabel;
 class YdControlPluginInterface;
 
 // Progress of the device-control plug-in's local image saving ("written/queued", and how many
-// could not be written); closes itself 2 s after the camera stopped saving and every picture of
-// the queue is written, and stays while any could not be. Camera -1 = every camera.
+// could not be written, or "not known" from a plug-in that does not report them); closes itself
+// 2 s after the camera stopped saving and every picture of the queue is written, and stays while
+// any could not be. Camera -1 = every camera.
 class CSaveImageInfoDlg : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     QString ProgressText() const;
     // The whole line as the user reads it: "Saving Images 3/4 1 not saved".
     QString StatusText() const;
+    // -1 while the plug-in does not report the pictures not saved
     qint64 FailedCount() const { return m_failedCount; }
     bool IsCancelEnabled() const;
     bool IsClosing() const { return m_closeTimer.isActive(); }
@@ -42,4 +44,8 @@ private:
     TVNCustomLabel* m_progress = nullptr;
     TVNCustomLabel* m_failed = nullptr;
     qint64 m_failedCount = 0;
+    // polls in a row without a picture written (the end of a queue whose failures are not known)
+    static constexpr int kQuietPollsDone = 10;
+    qint64 m_lastWritten = -1;
+    int m_quietPolls = 0;
 };

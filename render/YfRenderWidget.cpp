@@ -15,6 +15,7 @@
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdROIInfoWidget.h"
+#include "YdToolEditorWatch.h"
 #include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -99,6 +100,8 @@ YfRenderWidget::YfRenderWidget(int nMode, QWidget* parent, bool bPaintOnly)
     if (nMode == 0 && !bPaintOnly) {
         if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface())
             toolBox->RegisterActionCallback(&YfRenderWidget::OnToolBoxAction, this);
+        // a run-page tool editor closed other than by its Close (no action says so)
+        connect(YdToolEditorWatch::Instance(), &YdToolEditorWatch::SigEditorGone, this, [this] { EndToolEditing(false); });
         // These pages keep the view as a plain pointer: the destructor takes it back.
         if (YdBaseImageInterface* baseImage = YdUtilInteface::GetBaseImageInterface())
             baseImage->RegisterCallback(&YfRenderWidget::OnBaseImagePageAction, this);

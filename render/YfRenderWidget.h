@@ -122,8 +122,8 @@ public:
 
     // Actions of the pages that edit on the image.
     void ExecToolBoxAction(unsigned action, YdParseUIXml::ParamNode* node);
-    // A tool editor went: by its Close (the user's), or another way (its run left to whoever
-    // ended it).
+    // A tool editor went: by its Close (the user's, action 6), or another way (its window seen to
+    // close or go; its run left to whoever ended it).
     void EndToolEditing(bool closedByUser);
     void ExecBaseImageAction(int action, YdParseUIXml::ParamNode* node);
     void ExecCamSettingAction(int action, YdParseUIXml::ParamNode* node);

@@ -33,7 +33,6 @@ void YfRenderWidget::ExecToolBoxAction(unsigned action, ParamNode* node)
     case 4: StartRoiEdit(1, node); break;
     case 5: ClearRoi(node); break;
     case 6: EndToolEditing(true); break;
-    case 26: EndToolEditing(false); break;
     case 7:
     case 8:
     case 18:

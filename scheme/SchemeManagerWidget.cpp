@@ -13,6 +13,7 @@
 #include "ConfirmSaveSchemeDlg.h"
 #include "FailureText.h"
 #include "IYdDeviceControl.h"
+#include "IYdResultDisplayCarry.h"
 #include "IYdToolBoxInterface.h"
 #include "SchemeCopyWidget.h"
 #include "SchemeListRefreshThread.h"
@@ -450,7 +451,7 @@ void SchemeManagerWidget::CarryResultDisplay()
 {
     // The tool box keeps the Result Display choice of the current camera's schemes only.
     IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(m_cameraIndex);
-    IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface();
+    IYdResultDisplayCarry* toolBox = YdUtilInteface::GetResultDisplayCarry();
     if (camera != nullptr && toolBox != nullptr && camera == YdControlManager::Instance()->GetDevice(-1))
         toolBox->CarryResultDisplay(m_copySource, m_copyTarget, true);
 }

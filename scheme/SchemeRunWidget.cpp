@@ -523,12 +523,10 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         // stand as the first result of the base image.
         if (!stateOnly && (previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE))
             camera->StopRunMode();
-        // a run still on its way when the camera refuses the new one is the picture left to show
-        // (not a camera picture counted before the reset)
-        if (YdUtilInteface::GetViewState() == VIEW_STATE_TOOL_EDITOR)
-            DropFramesOnTheirWay();   // a look at a tool's settings keeps the counts
-        else
-            ResetCounters(true, previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE);
+        // The counts start again with the base image's inspections (a tool editor's too): the
+        // camera counts them as frames. A run still on its way when the camera refuses the new one
+        // is the picture left to show (not a camera picture counted before the reset).
+        ResetCounters(true, previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE);
         AttachResultCallback(camera);
         if (!stateOnly && !camera->RunBaseImageMode())
             YD_CORE_LOG(5, kFunction, "RunBaseImageMode Failed %0x", unsigned(camera->GetLastErrorCode()));
@@ -653,15 +651,6 @@ bool SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheir
     if (IRunPageToolList* items = ToolItems())
         items->ResetAllResults();
     return true;
-}
-
-void SchemeRunWidget::DropFramesOnTheirWay()
-{
-    // the frames of a run that ended (a tool editor's on the base image) are not shown after it
-    m_decode.Drop();
-    ResultFrame waiting;
-    if (m_latest.Take(&waiting) && !waiting.result.isValid())
-        PostFrame(waiting);   // the request to clear the view stays
 }
 
 void SchemeRunWidget::OnRenderModeChanged()
@@ -1173,12 +1162,9 @@ void SchemeRunWidget::notify(int messageId, void* param)
     case YD_MSG_REQ_STOP_RUN:
         ChangeRunMode(RUN_MODE_STOP, false, true);
         GetDisplayFrameInfo(nullptr, nullptr, nullptr);
-        // The end of a run-page tool editor's run on the base image: looking at a tool's
-        // settings keeps the counts, only the base image's frames go.
-        if (YdUtilInteface::GetViewState() == VIEW_STATE_TOOL_EDITOR)
-            DropFramesOnTheirWay();
-        else
-            OnSigReset(true);
+        // a stop asked by another window (a tool editor's end among them) leaves the counts at 0:
+        // what the camera inspected meanwhile (the base image) is no frame of the run
+        OnSigReset(true);
         break;
     case YD_MSG_REQ_RUN_CURRENT_MODULE:
         ChangeRunMode(RUN_MODE_CURRENT_MODULE, false, true);

@@ -177,7 +177,6 @@ private:
     // a run that follows still needs one of them.
     // False when the camera refused to clear its counters (nothing changed).
     bool ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheirWay);
-    void DropFramesOnTheirWay();
     bool Init();
     void ChangeRunMode(int mode, bool stateOnly, bool restartInfoTimer);
     bool InitUI();

@@ -28,6 +28,7 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
+#include "YdToolEditorWatch.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
 #include "YdWriteTicket.h"
@@ -633,7 +634,8 @@ void ToolExhibitWidget::OnBtnEditClicked()
         camera->GetModuleEditInfo(&unused, m_tool.strToolType);
     }
     YdUtilInteface::SetViewState(VIEW_STATE_TOOL_EDITOR);
-    box->OpenToolEditor(quint16(m_tool.nToolID), true, false, page);
+    // the run view comes back however the editor goes (this card may be gone by then)
+    YdToolEditorWatch::Instance()->Watch(box->OpenToolEditor(quint16(m_tool.nToolID), true, false, page));
     bool again = true;
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &again);
     YdListenManager::Instance()->Broadcast(YD_MSG_TOOL_EDITOR_OPENED);

@@ -5,6 +5,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include "IYdDeviceControl.h"
+#include "IYdParamPageRefresh.h"
 #include "IYdParseUIXmlInterface.h"
 #include "ParamNode.h"
 #include "TVNCustomMenu.h"
@@ -94,7 +95,8 @@ void CommunicationParamWidget::AnnounceEnable(const YdParseUIXml::ParamNode* nod
 
 void CommunicationParamWidget::RefreshEditor()
 {
-    IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
+    // a page plug-in without the refresh keeps the rows it showed until the page is built again
+    IYdParamPageRefresh* pages = YdUtilInteface::GetParamPageRefresh();
     if (pages != nullptr && m_editor != nullptr)
         pages->RefreshParamUI(m_editor);
 }

@@ -2863,6 +2863,10 @@ Only cameras logged in when OK is pressed keep their cells and start with the mo
         <translation>部分图片未保存</translation>
     </message>
     <message>
+        <source>not saved: not known</source>
+        <translation>未保存：未知</translation>
+    </message>
+    <message>
         <source>Save Image Status</source>
         <translation>保存图片状态</translation>
     </message>

@@ -3,17 +3,18 @@
 #include <QtCore/QObject>
 #include <QtCore/QSet>
 
+#include "IYdParamPageRefresh.h"
 #include "IYdParseUIXmlInterface.h"
 
 class YdParamPage;
 
 // Root of the parameter-UI plug-in. Pages are handed out as QWidget handles; every member checks
 // the handle against the pages alive, so a released or destroyed page is simply ignored.
-class YdParseUIXmlPlugin : public QObject, public IYdParseUIXmlInterface
+class YdParseUIXmlPlugin : public QObject, public IYdParseUIXmlInterface, public IYdParamPageRefresh
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IYdParseUIXmlInterface_iid FILE "YdParseUIXml.json")
-    Q_INTERFACES(IYdParseUIXmlInterface)
+    Q_INTERFACES(IYdParseUIXmlInterface IYdParamPageRefresh)
 public:
     QWidget* CreateParamUI(IYdDeviceControl* device, int moduleId, bool flag, QObject* owner) override;
     QVariant GetValue(QWidget* page, const QString& feature) override;

@@ -4,6 +4,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include "IYdResultDisplayCarry.h"
 #include "IYdToolBoxInterface.h"
 
 class IYdParseUIXmlInterface;
@@ -14,11 +15,11 @@ class ParamNode;
 
 // Root of the tool-box plug-in: the tools of the camera's loaded scheme, creating, copying and
 // deleting them, and one tool editor at a time whose page events reach the image view as actions.
-class YdToolBoxPlugin : public QObject, public IYdToolBoxInterface
+class YdToolBoxPlugin : public QObject, public IYdToolBoxInterface, public IYdResultDisplayCarry
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IYdToolBoxInterface_iid FILE "YdToolBox.json")
-    Q_INTERFACES(IYdToolBoxInterface)
+    Q_INTERFACES(IYdToolBoxInterface IYdResultDisplayCarry)
 public:
     ~YdToolBoxPlugin() override;
 

@@ -21,9 +21,6 @@ using YdParseUIXml::ParamNode;
 namespace {
 const unsigned kActionHideRoi = 5;
 const unsigned kActionEditorClosed = 6;
-// The editor went without its Close (a project switch, another camera, a logout, its owner gone):
-// the view shows what it showed before, and the run stays with whoever ended the editor.
-const unsigned kActionEditorGone = 26;
 const int kValueWritten = 1;
 const int kLinkRequested = 17;
 }
@@ -53,7 +50,8 @@ YdToolEditor::YdToolEditor(YdToolBoxPlugin* box, IYdParseUIXmlInterface* pages, 
 
 YdToolEditor::~YdToolEditor()
 {
-    // destroyed without a close (its owner went): the view is still told
+    // destroyed without a close (its owner went): no action, as for a close by the tool box (the
+    // host sees the window go)
     m_silent = true;
     Ended();
     // the page is the parameter plug-in's: hand it back before the window's children go
@@ -122,9 +120,11 @@ void YdToolEditor::Ended()
         return;
     // deleted later (WA_DeleteOnClose), but no longer the open editor
     m_box->EditorGone(this);
-    if (!m_silent && m_lastRoi != nullptr)
+    if (m_silent)
+        return;
+    if (m_lastRoi != nullptr)
         m_box->SendAction(kActionHideRoi, m_lastRoi);
-    m_box->SendAction(m_silent ? kActionEditorGone : kActionEditorClosed, nullptr);
+    m_box->SendAction(kActionEditorClosed, nullptr);
 }
 
 void YdToolEditor::OnPageEvent(int reason, void* node, void* owner)

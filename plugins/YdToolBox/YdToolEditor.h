@@ -23,8 +23,8 @@ public:
 
     int ToolId() const { return m_toolId; }
     QWidget* Page() const { return m_page; }
-    // Closes without the Close's own actions (a reset of the tool box): the view is told only that
-    // the editor went, and leaves the run to whoever closed it.
+    // Closes without sending actions (a reset of the tool box): the host sees the window close and
+    // leaves the run to whoever closed it.
     void CloseSilently();
     // Title from the tool's names, in the client's language now and after every switch.
     void SetTitleSource(const YdToolBox::BaseToolInfo& tool, bool runPage);

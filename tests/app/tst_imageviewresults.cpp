@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "CSaveImageInfoDlg.h"
+#include "YdSaveImageReportInterface.h"
 #include "CfgResultShowDialog.h"
 #include "CfgSelectItemWidget.h"
 #include "DrawMaskEraserImageWidget.h"
@@ -497,7 +498,7 @@ private slots:
         RunOnce();
         RunOnce();
         qint64 written = -1, queued = -1, failed = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && plugin->GetSaveImageFailures(1, &failed)
+        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && YdControlManager::Instance()->GetSaveImageReport()->GetSaveImageFailures(1, &failed)
                                      && queued >= 2 && written + failed == queued,
                                  20000);
         QCOMPARE(written, 0);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "COneRenderRunInfoWidget.h"
 #include "ClosedObjectCalls.h"
 #include "PLXRender.h"
 #include "PLXRenderWidget.h"
@@ -13,6 +14,8 @@
 #include "TVNCustomSwitchButton.h"
 #include "TestWait.h"
 #include "YdMultiClient.h"
+#include "YdMultiOneRender.h"
+#include "YdMultiRenderWidget.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/ManagerSwitch.h"
 #include "helpers/ProgressAnswer.h"
@@ -43,6 +46,15 @@ class tst_RunPageToolEditing : public Fixture
         DEVICE_RUNTIME_INFO info;
         return camera != nullptr && camera->GetRuntimeInfo(&info) ? info.nTotalNum : -1;
     }
+    // The camera's counters as the panel writes them ("Total: 4 NG: 1"), and the panel's.
+    static QString CameraCounts(IYdDeviceControl* camera)
+    {
+        DEVICE_RUNTIME_INFO info;
+        if (camera == nullptr || !camera->GetRuntimeInfo(&info))
+            return QStringLiteral("no counts");
+        return QStringLiteral("Total: %1 NG: %2").arg(info.nTotalNum).arg(info.nNGNum);
+    }
+    QString PanelCounts() const { return Page()->RunInfo()->TotalText() + QLatin1Char(' ') + Page()->RunInfo()->NgText(); }
     // Run Once pressed on the stopped page and its frame on the view and the panel.
     bool RunOnce()
     {
@@ -217,7 +229,8 @@ private slots:
     // Every way a run-page tool editor goes leaves the image view as the run page shows it: the
     // Camera Mode / Image Mode tabs in its header (not "Base Image"), no tool chosen (the next
     // project's tool of that number is another one), so every tool's shapes and the project's
-    // verdict on the badge; and a look at a tool's settings keeps the camera's counts.
+    // verdict on the badge. The counts start again with the base image (its inspection counted)
+    // and the editor's Close, a stop, sets them to 0; the panel shows the camera's counts.
     void everyEndOfTheEditorLeavesTheRunView_data()
     {
         QTest::addColumn<QString>("end");
@@ -270,6 +283,9 @@ private slots:
         QCOMPARE(YdUtilInteface::GetViewState(), int(VIEW_STATE_TOOL_EDITOR));
         QCOMPARE(YdUtilInteface::GetCurrentModuleID(), tool);
         QTRY_VERIFY_WITH_TIMEOUT(YdUtilInteface::GetRunMode() == RUN_MODE_BASE_IMAGE && !camera->IsRunning(), 15000);
+        // the base image's start reset the counts: its one inspection is all the camera counted
+        QTRY_COMPARE_WITH_TIMEOUT(CameraTotal(camera), qint64(1), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(PanelCounts(), CameraCounts(camera), 10000);
 
         bool cameraStays = true;
         if (end == QLatin1String("Close")) {
@@ -288,6 +304,14 @@ private slots:
             YdMultiClient* monitor = m_window->MultiClient();
             QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
             QVERIFY(QXK_WAIT_FOR(monitor->isVisible() && !m_window->isVisible(), "the monitor", 20000));
+            // the camera's cell counts what the camera counted (its base image's inspection)
+            auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
+            QVERIFY(cell != nullptr);
+            const auto cellCounts = [cell] {
+                return QStringLiteral("Total: %1 NG: %2").arg(cell->GetHeader()->GetTotalCount()).arg(cell->GetHeader()->GetNGCount());
+            };
+            QVERIFY(QXK_WAIT_FOR(!camera->IsRunning() && cellCounts() == CameraCounts(camera),
+                                 "the camera idle and its counts in its cell", 15000));
             QVERIFY(monitor->close());
             QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::isLoading(0),
                                  "the main window back from the monitor", 20000));
@@ -305,18 +329,17 @@ private slots:
             return;
         camera = YdControlManager::Instance()->GetDevice(-1);
         QVERIFY(camera != nullptr);
-        const bool sameProject = end == QLatin1String("Close") || end == QLatin1String("monitor");
-        if (sameProject) {
-            // the counts as they were, with what the camera inspected on the base image meanwhile
-            QVERIFY2(CameraTotal(camera) >= counted,
-                     qPrintable(QStringLiteral("%1 counted, %2 after").arg(counted).arg(CameraTotal(camera))));
-            QTRY_COMPARE_WITH_TIMEOUT(Page()->RunInfo()->TotalText(), QStringLiteral("Total: %1").arg(CameraTotal(camera)),
-                                      10000);
+        if (end == QLatin1String("Close")) {
+            // its stop request reset them again
+            QCOMPARE(CameraCounts(camera), QStringLiteral("Total: 0 NG: 0"));
+            QTRY_COMPARE_WITH_TIMEOUT(PanelCounts(), QStringLiteral("Total: 0 NG: 0"), 10000);
         }
         if (YdUtilInteface::GetRunMode() != RUN_MODE_STOP)
             QTest::mouseClick(Page()->RunButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(YdUtilInteface::GetRunMode(), int(RUN_MODE_STOP), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!camera->IsRunning(), 10000);
+        // whatever ran meanwhile, the panel shows what the camera counted
+        QTRY_COMPARE_WITH_TIMEOUT(PanelCounts(), CameraCounts(camera), 10000);
         // Frames of the project, each with the project's verdict on the picture.
         for (int i = 0; i < 4; ++i) {
             QVERIFY(RunOnce());
@@ -324,6 +347,9 @@ private slots:
             QCOMPARE(ViewBadge(), shown.nResult == 0 ? QStringLiteral("OK") : QStringLiteral("NG"));
             QCOMPARE(shown.strSchemeName, camera->GetCurrentSchemeName());
         }
+        QTRY_COMPARE_WITH_TIMEOUT(PanelCounts(), CameraCounts(camera), 10000);
+        if (end == QLatin1String("Close"))
+            QCOMPARE(CameraTotal(camera), qint64(4));
         QVERIFY(header->RenderModeSwitch()->isVisible());
     }
 

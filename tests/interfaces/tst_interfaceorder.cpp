@@ -51,7 +51,7 @@ void TstInterfaceOrder::places_data()
                                               Place(&T::Close), Place(&T::RegisterActionCallback),
                                               Place(&T::GetCurrentParamHandle)}
                               << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}
-                              << QVector<int>{Place(&T::CarryResultDisplay)};
+                              << QVector<int>{};
 
     // three places after GetValue and UpdateParamUI, two after CreateROITypeData, belong to
     // operations the client never calls
@@ -61,7 +61,7 @@ void TstInterfaceOrder::places_data()
                                                      Place(&P::UpdateParamUI), Place(&P::CreateROITypeData),
                                                      Place(&P::SetResultData), Place(&P::RegisterChangeCallback)}
                                      << QVector<int>{0, 1, 3, 4, 5, 9, 12, 13}
-                                     << QVector<int>{Place(&P::SetModuleNameMap), Place(&P::RefreshParamUI)};
+                                     << QVector<int>{Place(&P::SetModuleNameMap)};
 }
 
 void TstInterfaceOrder::places()

@@ -4,14 +4,18 @@
 
 #include "IYdDeviceDiscovery.h"
 #include "YdControlPluginInterface.h"
+#include "YdSaveImageReportInterface.h"
 
 // Root of the device-control plug-in: control objects and discovery of the simulated cameras.
 // Thin: everything lives in the simulated camera set (libydsim).
-class YdControlPlugin : public QObject, public YdControlPluginInterface, public IYdDeviceDiscovery
+class YdControlPlugin : public QObject,
+                        public YdControlPluginInterface,
+                        public IYdDeviceDiscovery,
+                        public YdSaveImageReportInterface
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID YdControlPluginInterface_iid FILE "YdControl.json")
-    Q_INTERFACES(YdControlPluginInterface IYdDeviceDiscovery)
+    Q_INTERFACES(YdControlPluginInterface IYdDeviceDiscovery YdSaveImageReportInterface)
     // The cameras' data folder when another client holds it: this process keeps its changes to the
     // cameras in memory. Empty otherwise.
     Q_PROPERTY(QString savedDataInUse READ SavedDataInUse)

@@ -12,6 +12,7 @@
 
 #include "RunProbe.h"
 #include "SimFixture.h"
+#include "YdSaveImageReportInterface.h"
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "ops/YdSimCameraStore.h"
@@ -621,7 +622,7 @@ private slots:
         }
         plugin->StopSaveImage(1, true);
         qint64 written = -1, queued = -1, failed = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && plugin->GetSaveImageFailures(1, &failed)
+        QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && qobject_cast<YdSaveImageReportInterface*>(SimFixture::Root())->GetSaveImageFailures(1, &failed)
                                      && written + failed == 3,
                                  20000);
         QCOMPARE(written, 0);

@@ -577,15 +577,19 @@ private slots:
         QVERIFY(!pages->ApplyParamValue(handle, roi));
     }
 
-    // A reset closes the editor without its Close's actions (no ROI hidden, no run ended): the
-    // view is told only that the editor went (26), so it shows the run view again.
+    // A reset closes the editor without sending any action (no ROI hidden, no run ended, no number
+    // outside the image view's table): the host sees the window close.
     void resetClosesWithoutActions()
     {
-        QVERIFY(Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), false, false, nullptr));
+        QPointer<QWidget> editor = Box()->OpenToolEditor(quint16(c->FindModuleByType("blob")), false, false, nullptr);
+        QVERIFY(!editor.isNull());
         g_actions.list.clear();
         Box()->Reset();
         QCOMPARE(Box()->GetCurrentTool(), -1);
-        QCOMPARE(g_actions.Numbers(), QList<unsigned>{26});
+        QVERIFY(editor.isNull() || !editor->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+        QCOMPARE(g_actions.Numbers(), QList<unsigned>{});
     }
 };
 

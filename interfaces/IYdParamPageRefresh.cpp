@@ -1,0 +1,3 @@
+#include "IYdParamPageRefresh.h"
+
+IYdParamPageRefresh::~IYdParamPageRefresh() = default;

@@ -1,0 +1,3 @@
+#include "IYdResultDisplayCarry.h"
+
+IYdResultDisplayCarry::~IYdResultDisplayCarry() = default;

@@ -1,0 +1,3 @@
+#include "YdSaveImageReportInterface.h"
+
+YdSaveImageReportInterface::~YdSaveImageReportInterface() = default;
