@@ -9,9 +9,13 @@
 #include <QMutex>
 #include <QMap>
 #include <QMutexLocker>
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QWaitCondition>
 
 #include <cerrno>
 #include <deque>
+#include <thread>
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
@@ -55,44 +59,129 @@ QStringList& g_tops = *new QStringList;                           // guarded by 
 OwnFile::OwnerSeam& g_ownerSeam = *new OwnFile::OwnerSeam;        // guarded by g_rulesLock
 OwnFile::GroupSeam& g_groupSeam = *new OwnFile::GroupSeam;        // guarded by g_rulesLock
 OwnFile::LookedSeam& g_lookedSeam = *new OwnFile::LookedSeam;     // guarded by g_rulesLock
+OwnFile::UserDatabase& g_userDatabase = *new OwnFile::UserDatabase;  // guarded by g_groupsLock
 QMutex& g_groupsLock = *new QMutex;
+QWaitCondition& g_groupsKnown = *new QWaitCondition;
+// Per group: true when it holds another user, absent while not known. Looked up once a group
+// (the user database does not change under a running client in a way that matters here).
 QMap<unsigned, bool>& g_groups = *new QMap<unsigned, bool>;       // guarded by g_groupsLock
+QSet<unsigned>& g_groupsAsked = *new QSet<unsigned>;              // guarded by g_groupsLock
+QSet<unsigned>& g_groupsSlow = *new QSet<unsigned>;               // guarded by g_groupsLock
+quint64 g_groupsGeneration = 0;                                   // guarded by g_groupsLock
+// Listing the user database is one stream per process: one listing at a time.
+QMutex& g_listingLock = *new QMutex;
+
+// How long a look waits for a group's members: the database may be a network's, and the look may
+// be made on the window's thread. A group not known by then counts as shared for that look.
+const int kGroupWaitMs = 3000;
+// The largest buffer a single entry is given (a group of many thousand members fits).
+const size_t kMaxEntryBuffer = size_t(16) << 20;
+
+OwnFile::UserDatabase systemDatabase()
+{
+    OwnFile::UserDatabase db;
+    db.group = [](unsigned gid, struct group* entry, char* buffer, size_t size, struct group** found) {
+        return ::getgrgid_r(gid_t(gid), entry, buffer, size, found);
+    };
+    db.user = [](unsigned uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found) {
+        return ::getpwuid_r(uid_t(uid), entry, buffer, size, found);
+    };
+    db.rewind = [] { ::setpwent(); };
+    db.next = [](struct passwd* entry, char* buffer, size_t size, struct passwd** found) {
+        return ::getpwent_r(entry, buffer, size, found);
+    };
+    db.close = [] { ::endpwent(); };
+    return db;
+}
+
+// Calls lookup with a buffer grown while the answer is ERANGE; the answer's error number.
+template<typename Lookup>
+int withBuffer(std::vector<char>* buffer, Lookup lookup)
+{
+    for (;;) {
+        const int error = lookup(buffer->data(), buffer->size());
+        if (error != ERANGE)
+            return error;
+        if (buffer->size() >= kMaxEntryBuffer)
+            return ERANGE;
+        buffer->resize(buffer->size() * 4);
+    }
+}
 
 // Whether the group holds a user other than me and root: a member named in the group, or a user
-// whose primary group it is. Looked up once a group (the user database does not change under a
-// running client in a way that matters here).
-bool groupHoldsOthers(gid_t group, uid_t me)
+// whose primary group it is. Whatever could not be learnt counts as shared: a lookup that fails
+// (an entry too large, the database unreachable, no such group) and a listing of the users that
+// is not whole (a network database that lists nobody, or not this user).
+bool lookUpGroup(const OwnFile::UserDatabase& db, unsigned group, unsigned me)
 {
-    QMutexLocker lock(&g_groupsLock);
-    const auto known = g_groups.constFind(unsigned(group));
-    if (known != g_groups.constEnd())
-        return known.value();
     std::vector<char> buffer(16384);
-    QByteArray myName;
     struct passwd pw {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(me, &pw, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        myName = found->pw_name;
-    bool others = false;
+    if (withBuffer(&buffer, [&](char* at, size_t size) { return db.user(me, &pw, at, size, &found); }) != 0 || found == nullptr)
+        return true;
+    const QByteArray myName(found->pw_name);
     struct group gr {};
     struct group* grFound = nullptr;
     std::vector<char> grBuffer(65536);
-    if (::getgrgid_r(group, &gr, grBuffer.data(), grBuffer.size(), &grFound) == 0 && grFound != nullptr) {
-        for (char** member = grFound->gr_mem; member != nullptr && *member != nullptr && !others; ++member) {
-            const QByteArray name(*member);
-            others = name != myName && name != "root";
-        }
+    if (withBuffer(&grBuffer, [&](char* at, size_t size) { return db.group(group, &gr, at, size, &grFound); }) != 0
+        || grFound == nullptr)
+        return true;
+    for (char** member = grFound->gr_mem; member != nullptr && *member != nullptr; ++member) {
+        const QByteArray name(*member);
+        if (name != myName && name != "root")
+            return true;
     }
-    if (!others) {
-        ::setpwent();
+    QMutexLocker listing(&g_listingLock);
+    bool others = false;
+    bool meListed = false;
+    bool whole = true;
+    db.rewind();
+    while (!others) {
         struct passwd entry {};
         struct passwd* next = nullptr;
-        while (!others && ::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next != nullptr)
-            others = next->pw_gid == group && next->pw_uid != me && next->pw_uid != 0;
-        ::endpwent();
+        const int error = withBuffer(&buffer, [&](char* at, size_t size) { return db.next(&entry, at, size, &next); });
+        if (error != 0 || next == nullptr) {
+            whole = error == 0 || error == ENOENT;
+            break;
+        }
+        meListed = meListed || next->pw_uid == me;
+        others = next->pw_gid == group && next->pw_uid != me && next->pw_uid != 0;
     }
-    g_groups.insert(unsigned(group), others);
-    return others;
+    db.close();
+    return others || !whole || !meListed;
+}
+
+bool groupHoldsOthers(gid_t group, uid_t me)
+{
+    QMutexLocker lock(&g_groupsLock);
+    const unsigned key = unsigned(group);
+    if (!g_groups.contains(key) && !g_groupsAsked.contains(key)) {
+        // Looked up on a thread of its own, so that the look waits a bounded time.
+        g_groupsAsked.insert(key);
+        const OwnFile::UserDatabase db = g_userDatabase.group ? g_userDatabase : systemDatabase();
+        const quint64 generation = g_groupsGeneration;
+        std::thread([db, key, me, generation] {
+            const bool others = lookUpGroup(db, key, unsigned(me));
+            QMutexLocker done(&g_groupsLock);
+            if (generation != g_groupsGeneration)
+                return;
+            g_groups.insert(key, others);
+            g_groupsAsked.remove(key);
+            g_groupsSlow.remove(key);
+            g_groupsKnown.wakeAll();
+        }).detach();
+    }
+    // A group that kept one look waiting keeps no other: shared until its answer comes.
+    QDeadlineTimer deadline(g_groupsSlow.contains(key) ? 0 : kGroupWaitMs);
+    while (!g_groups.contains(key)) {
+        if (!g_groupsKnown.wait(&g_groupsLock, deadline)) {
+            if (g_groups.contains(key))
+                break;
+            g_groupsSlow.insert(key);
+            return true;
+        }
+    }
+    return g_groups.value(key);
 }
 
 const int kMaxLinks = 40;
@@ -580,6 +669,16 @@ void OwnFile::SetGroupSeam(const GroupSeam& seam)
 {
     QMutexLocker lock(&g_rulesLock);
     g_groupSeam = seam;
+}
+
+void OwnFile::SetUserDatabase(const UserDatabase& database)
+{
+    QMutexLocker lock(&g_groupsLock);
+    g_userDatabase = database;
+    g_groups.clear();
+    g_groupsAsked.clear();
+    g_groupsSlow.clear();
+    ++g_groupsGeneration;
 }
 
 bool OwnFile::GroupShared(unsigned group)

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+struct group;
+struct passwd;
+
 namespace SysPort {
 
 // What stands at the path of one of the client's own files, found without opening it (opening a
@@ -98,6 +101,21 @@ public:
     // Empty: the system's answer (the group's members, and who has it as primary group).
     using GroupSeam = std::function<bool(unsigned group)>;
     static void SetGroupSeam(const GroupSeam& seam);
+    // The system's answer comes from the user database: a group whose members or whose users
+    // cannot be learnt whole (an entry too large for any buffer, a lookup that fails, a database
+    // that does not list this user) counts as shared. A group is looked up once, on a thread of
+    // its own; a look waits for it a few seconds at most and counts the group shared meanwhile.
+    // Tests give the database's calls (getgrgid_r, getpwuid_r, setpwent, getpwent_r, endpwent);
+    // empty functions: the system's. Forgets what was looked up.
+    struct UserDatabase
+    {
+        std::function<int(unsigned gid, struct group* entry, char* buffer, size_t size, struct group** found)> group;
+        std::function<int(unsigned uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found)> user;
+        std::function<void()> rewind;
+        std::function<int(struct passwd* entry, char* buffer, size_t size, struct passwd** found)> next;
+        std::function<void()> close;
+    };
+    static void SetUserDatabase(const UserDatabase& database);
     static bool GroupShared(unsigned group);
     // Called with the path a walk has just looked at, before anything is opened or changed
     // there: tests put something else in its place, to check that what is acted on is what was

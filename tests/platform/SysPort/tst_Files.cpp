@@ -24,6 +24,7 @@
 #include <cstring>
 #include <thread>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +73,61 @@ private:
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         sharedGroups().insert(unsigned(info.st_gid));
+    }
+
+    // The user database as the rule reads it (its seam): a group's members and the users listed.
+    struct FakeDatabase
+    {
+        std::vector<QByteArray> names;
+        std::vector<char*> members;
+        size_t groupNeeds = 0;     // a smaller buffer gets ERANGE
+        int groupError = 0;
+        bool groupFound = true;
+        QList<QPair<unsigned, unsigned>> users;  // uid, primary group
+        int listError = ENOENT;    // after the last user
+        int listed = 0;
+        QByteArray myName = "tester";
+        std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
+    };
+    static OwnFile::UserDatabase databaseOf(const std::shared_ptr<FakeDatabase>& db)
+    {
+        OwnFile::UserDatabase out;
+        out.user = [db](unsigned uid, struct passwd* entry, char*, size_t, struct passwd** found) {
+            *entry = {};
+            entry->pw_name = db->myName.data();
+            entry->pw_uid = uid_t(uid);
+            *found = entry;
+            return 0;
+        };
+        out.group = [db](unsigned gid, struct group* entry, char*, size_t size, struct group** found) {
+            while (db->held->load())
+                std::this_thread::yield();
+            *found = nullptr;
+            if (size < db->groupNeeds)
+                return ERANGE;
+            if (db->groupError != 0 || !db->groupFound)
+                return db->groupError;
+            *entry = {};
+            entry->gr_gid = gid_t(gid);
+            entry->gr_mem = db->members.data();
+            *found = entry;
+            return 0;
+        };
+        out.rewind = [db] { db->listed = 0; };
+        out.next = [db](struct passwd* entry, char*, size_t, struct passwd** found) {
+            *found = nullptr;
+            if (db->listed >= db->users.size())
+                return db->listError;
+            const QPair<unsigned, unsigned> user = db->users.at(db->listed++);
+            *entry = {};
+            entry->pw_name = db->myName.data();
+            entry->pw_uid = uid_t(user.first);
+            entry->pw_gid = gid_t(user.second);
+            *found = entry;
+            return 0;
+        };
+        out.close = [] {};
+        return out;
     }
 
 private slots:
@@ -767,6 +823,107 @@ private slots:
         QVERIFY(OwnFile::GroupShared(unsigned(theirs)));
     }
 
+    void groupSharedUnlessKnownAlone_data()
+    {
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<int>("groupNeeds");
+        QTest::addColumn<int>("groupError");
+        QTest::addColumn<bool>("groupFound");
+        QTest::addColumn<bool>("othersPrimary");
+        QTest::addColumn<bool>("meListed");
+        QTest::addColumn<int>("listError");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the user alone") << QStringList{"tester", "root"} << 0 << 0 << true << false << true << ENOENT << false;
+        QTest::newRow("another member") << QStringList{"tester", "other"} << 0 << 0 << true << false << true << ENOENT << true;
+        QTest::newRow("another user's primary group") << QStringList{} << 0 << 0 << true << true << true << ENOENT << true;
+        // An entry larger than a first buffer is read whole.
+        QTest::newRow("a large group with another member")
+            << QStringList{"tester", "other"} << (4 << 20) << 0 << true << false << true << ENOENT << true;
+        QTest::newRow("a large group of the user alone")
+            << QStringList{"tester"} << (4 << 20) << 0 << true << false << true << ENOENT << false;
+        // What cannot be learnt counts as shared.
+        QTest::newRow("a group too large for any buffer")
+            << QStringList{"tester"} << (1 << 30) << 0 << true << false << true << ENOENT << true;
+        QTest::newRow("the group lookup fails") << QStringList{} << 0 << EIO << true << false << true << ENOENT << true;
+        QTest::newRow("no such group") << QStringList{} << 0 << 0 << false << false << true << ENOENT << true;
+        QTest::newRow("a database that lists nobody") << QStringList{} << 0 << 0 << true << false << false << ENOENT << true;
+        QTest::newRow("the listing fails") << QStringList{} << 0 << 0 << true << false << true << EIO << true;
+    }
+    void groupSharedUnlessKnownAlone()
+    {
+        QFETCH(QStringList, members);
+        QFETCH(int, groupNeeds);
+        QFETCH(int, groupError);
+        QFETCH(bool, groupFound);
+        QFETCH(bool, othersPrimary);
+        QFETCH(bool, meListed);
+        QFETCH(int, listError);
+        QFETCH(bool, shared);
+        auto db = std::make_shared<FakeDatabase>();
+        for (const QString& name : members)
+            db->names.push_back(name.toUtf8());
+        for (QByteArray& name : db->names)
+            db->members.push_back(name.data());
+        db->members.push_back(nullptr);
+        db->groupNeeds = size_t(groupNeeds);
+        db->groupError = groupError;
+        db->groupFound = groupFound;
+        db->listError = listError;
+        const unsigned me = unsigned(::geteuid());
+        // The group of a folder of the test's own, whoever runs it.
+        const QString top = m_dir->filePath("top");
+        QVERIFY(QDir().mkpath(top + "/program"));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(top + "/program").constData(), &info), 0);
+        const unsigned group = unsigned(info.st_gid);
+        db->users = {{me + 1, 100}};
+        if (meListed)
+            db->users.append({me, 100});
+        if (othersPrimary)
+            db->users.append({me + 2, group});
+        OwnFile::SetGroupSeam({});
+        OwnFile::SetUserDatabase(databaseOf(db));
+        const auto restore = qScopeGuard([] {
+            OwnFile::SetUserDatabase({});
+            OwnFile::SetGroupSeam([](unsigned g) { return sharedGroups().contains(g); });
+        });
+        // A look that ran out of time counts the group as shared; the answer comes after.
+        if (shared)
+            QVERIFY(OwnFile::GroupShared(group));
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!OwnFile::GroupShared(group), 20000);
+
+        // Below a top, a folder that group may write is refused unless the group holds the user alone.
+        OwnFile::AddTop(top);
+        QCOMPARE(::chmod(QFile::encodeName(top + "/program").constData(), 0775), 0);
+        QCOMPARE(OwnFile::Check(top + "/program/Registry.ini").kind, shared ? OwnFile::Untrusted : OwnFile::Missing);
+    }
+
+    // The first look at a group waits a bounded time for the database (it may be a network's):
+    // meanwhile the group counts as shared, and later looks do not wait again until it answers.
+    void groupLookupBounded()
+    {
+        auto db = std::make_shared<FakeDatabase>();
+        db->names.push_back("tester");
+        db->members = {db->names.front().data(), nullptr};
+        db->users = {{unsigned(::geteuid()), 100}};
+        db->held->store(true);
+        OwnFile::SetGroupSeam({});
+        OwnFile::SetUserDatabase(databaseOf(db));
+        const auto restore = qScopeGuard([db] {
+            db->held->store(false);
+            OwnFile::SetUserDatabase({});
+            OwnFile::SetGroupSeam([](unsigned g) { return sharedGroups().contains(g); });
+        });
+        QVERIFY(OwnFile::GroupShared(4242));
+        QElapsedTimer again;
+        again.start();
+        QVERIFY(OwnFile::GroupShared(4242));
+        QVERIFY2(again.elapsed() < 2500, "a group that kept a look waiting keeps the next one waiting too");
+        db->held->store(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!OwnFile::GroupShared(4242), 20000);
+    }
+
     void registryRoundTripAndFile()
     {
         QVERIFY(Registry::Value(kUninstallKey, "Language").isNull());
@@ -942,14 +1099,28 @@ private slots:
         QVERIFY(!AutoStart::SetEntry("QX-Kavrin", ""));
     }
 
+    void autostartReadsAnEntryWrittenByHand_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("program");
+        const QByteArray head = "[Desktop Entry]\nType=Application\nExec=/usr/bin/other --flag\n";
+        QTest::newRow("on") << head + "[Desktop Action x]\nExec=/nope\nHidden=true\n" << "/usr/bin/other";
+        QTest::newRow("switched on") << head + "X-GNOME-Autostart-enabled=true\n" << "/usr/bin/other";
+        // Switched off by the desktop: the session starts nothing, so the client shows it off.
+        QTest::newRow("hidden") << head + "Hidden=true\n" << "";
+        QTest::newRow("disabled") << head + "X-GNOME-Autostart-enabled = false\n" << "";
+    }
+
     void autostartReadsAnEntryWrittenByHand()
     {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, program);
         QVERIFY(QDir().mkpath(m_dir->filePath("xdg/autostart")));
         QFile f(AutoStart::EntryPath("Other"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Desktop Entry]\nType=Application\nExec=/usr/bin/other --flag\n[Desktop Action x]\nExec=/nope\n");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
         f.close();
-        QCOMPARE(AutoStart::Entry("Other"), QString("/usr/bin/other"));
+        QCOMPARE(AutoStart::Entry("Other"), program);
     }
 };
 
