@@ -313,6 +313,10 @@ QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
             parts << tr("Crash reports cannot be written to %1: %2.\nShould the client crash, its report goes to the "
                         "terminal (standard error) instead.")
                          .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::PicturesExposed)
+            parts << tr("Pictures are saved in %1, which is not yours alone: %2.\nAnother user can move or replace the "
+                        "pictures saved there; choose a folder of your own in Path Setting to keep them from others.")
+                         .arg(file, FailureText::Reason(note.reason));
         else if (note.subject == SysPort::OwnFile::KeptAside)
             parts << tr("%1 was damaged: it is kept as %2, and what could be read from it is used.")
                          .arg(file, QDir::toNativeSeparators(note.reason));

@@ -56,6 +56,7 @@ QString systemReason(int error)
 namespace {
 QMutex& g_rulesLock = *new QMutex;
 QStringList& g_tops = *new QStringList;                           // guarded by g_rulesLock
+QStringList& g_chosen = *new QStringList;                         // guarded by g_rulesLock
 OwnFile::OwnerSeam& g_ownerSeam = *new OwnFile::OwnerSeam;        // guarded by g_rulesLock
 OwnFile::GroupSeam& g_groupSeam = *new OwnFile::GroupSeam;        // guarded by g_rulesLock
 OwnFile::LookedSeam& g_lookedSeam = *new OwnFile::LookedSeam;     // guarded by g_rulesLock
@@ -292,31 +293,45 @@ bool failed(OwnFile::State* state, const QString& at, OwnFile::Kind kind, int er
 // Walks path from the root, one part at a time from the folder's descriptor. The last part is
 // followed when it is a link (the rule allowing), never opened. make: missing folders on the way
 // are made, the owner's only.
-bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
+// The depth of the highest folder of folders that holds absolute (itself too when within), -1
+// when none does.
+int depthIn(const QString& absolute, const QStringList& folders, bool within)
+{
+    int found = -1;
+    for (const QString& folder : folders) {
+        const bool below = absolute.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+        if (below || (within && absolute == folder)) {
+            const int depth = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+            found = found < 0 ? depth : qMin(found, depth);
+        }
+    }
+    return found;
+}
+
+bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state, bool asTop = false)
 {
     Rule rule;
     QStringList tops;
+    QStringList chosen;
     {
         QMutexLocker lock(&g_rulesLock);
         rule.seam = g_ownerSeam;
         rule.groupSeam = g_groupSeam;
         rule.looked = g_lookedSeam;
         tops = g_tops;
+        chosen = g_chosen;
     }
     const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    // The parts from the top down are held to the rule (the top itself too); of two tops on the
-    // way, the higher one counts.
-    int topDepth = -1;
-    for (const QString& top : qAsConst(tops)) {
-        if (absolute == top || absolute.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'))) {
-            const int depth = top.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
-            topDepth = topDepth < 0 ? depth : qMin(topDepth, depth);
-        }
-    }
+    // Below a top every folder from the root down is held to the rule, the top's parents too: a
+    // parent another user may write lets that user move the top away and put another in its place.
+    const bool underTop = asTop || depthIn(absolute, tops, true) > 0;
     std::deque<Part> todo;
-    pushParts(&todo, QFile::encodeName(absolute), false, true);
-    for (int i = 0; topDepth > 0 && i < int(todo.size()); ++i)
-        todo[size_t(i)].checked = i >= topDepth - 1;
+    pushParts(&todo, QFile::encodeName(absolute), underTop, true);
+    // Below a folder the user chose, what the client makes there is held to the rule; the folder
+    // itself and its parents are the user's choice.
+    const int chosenDepth = underTop ? -1 : depthIn(absolute, chosen, false);
+    for (int i = chosenDepth; i >= 0 && i < int(todo.size()); ++i)
+        todo[size_t(i)].checked = true;
 
     Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
@@ -325,6 +340,12 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
     struct stat folderInfo {};
     if (::fstat(folder.get(), &folderInfo) != 0)
         return failed(state, text, OwnFile::Unreachable, errno);
+    if (underTop) {
+        if (!rule.trusted(rule.owner(text, folderInfo)))
+            return untrusted(state, text, QStringLiteral("The folder %1 is another user's").arg(text));
+        if (rule.openToOthers(folderInfo))
+            return untrusted(state, text, QStringLiteral("Others may write the folder %1").arg(text));
+    }
     int links = 0;
     while (!todo.empty()) {
         const Part part = todo.front();
@@ -647,6 +668,26 @@ void OwnFile::AddTop(const QString& top)
         g_tops.append(clean);
 }
 
+void OwnFile::AddChosen(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (clean == QLatin1String("/"))
+        return;
+    QMutexLocker lock(&g_rulesLock);
+    if (!g_chosen.contains(clean))
+        g_chosen.append(clean);
+}
+
+OwnFile::State OwnFile::CheckAsTop(const QString& path)
+{
+    State state;
+    Walked walked;
+    walk(path, false, &walked, &state, true);
+    return state;
+}
+
 QStringList OwnFile::Tops()
 {
     QMutexLocker lock(&g_rulesLock);
@@ -791,7 +832,8 @@ void OwnFile::Refused(const QString& path, const QString& reason, bool write, Su
         listener = g_listener;
     }
     qWarning("%s %s: %s",
-             subject == Pictures    ? "Could not save pictures in"
+             subject == Pictures          ? "Could not save pictures in"
+             : subject == PicturesExposed ? "Another user can change the pictures saved in"
              : subject == KeptAside ? "Kept aside the damaged"
              : write                ? "Could not write"
                                     : "Did not read",

@@ -22,8 +22,8 @@ namespace SysPort {
 // may write is followed only when it is the follower's own or the folder owner's; any other is
 // refused, whatever the follower's rights (root too).
 // Folders are trusted before anything in them is looked at, as a careful server trusts a user's
-// key folder: from the top the client was given (a data root's base, the simulated cameras'
-// folder; AddTop) down to the file, every folder, link and the file itself must be the user's
+// key folder: from the root through the top the client was given (a data root's base, the
+// simulated cameras' folder; AddTop) down to the file, every folder, link and the file itself must be the user's
 // own or root's, and no folder may be written by others unless it is sticky (as /tmp: nobody can
 // take another's entry there); a folder its group may write counts as open to others unless the
 // group holds this user alone. Anything below a top reached through a link is held to the same.
@@ -87,10 +87,17 @@ public:
     // the system's) when refused or impossible.
     static bool SetMode(const QString& path, unsigned mode, QString* reason = nullptr);
 
-    // A folder the client was given (by the environment, a setting): what lies below it is held
-    // to the rule above. The folders above it are the system's or the user's and only their links
-    // are looked at.
+    // A folder the client was given (by the environment): it, what lies below it and every
+    // folder above it up to the root are held to the rule above, as strict-modes checks hold a
+    // key folder (a parent another user may write lets that user put another top in its place).
     static void AddTop(const QString& top);
+    // A folder the user chose for what the client saves (the pictures): what the client makes
+    // below it is held to the rule (another user's link or folder there is refused); the folder
+    // itself and its parents are the user's choice, looked at only for their links.
+    static void AddChosen(const QString& folder);
+    // What stands at path with every folder from the root down held to the rule, as though path
+    // were a top: whether anybody else can move or replace what is there (why).
+    static State CheckAsTop(const QString& path);
     static QStringList Tops();
     // Whose an entry is, as the rule sees it: tests name another user for a file of their own,
     // to check the refusal whoever runs them. Empty: the system's answer.
@@ -146,8 +153,9 @@ public:
     // What a note is about: one of the client's own files, the user's pictures being saved
     // (path: the folder they go to; said once for each cause, by the saver), a damaged file of
     // the client's kept aside (reason: the name it is kept under), or the folder crash reports
-    // cannot be written to.
-    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports };
+    // cannot be written to; or the folder the user chose for pictures, which others can change
+    // (reason: why; said once when saving there starts).
+    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports, PicturesExposed };
     struct Note
     {
         QString path;

@@ -532,6 +532,12 @@ private slots:
         QTest::newRow("another user's link, the folder closed since")
             << "their link, closed" << "The link %top/program/Registry.ini is another user's, which is not followed";
         QTest::newRow("root's link") << "root's link" << "";
+        // The top's parents too, up to the root: whoever may write one can put another top in its place.
+        QTest::newRow("the top's parent open to others") << "open parent" << "Others may write the folder %dir";
+        QTest::newRow("the top's parent its group may write, the group shared")
+            << "group parent, shared" << "Others may write the folder %dir";
+        QTest::newRow("the top's parent another user's") << "their parent" << "The folder %dir is another user's";
+        QTest::newRow("the top's parent shared (sticky)") << "sticky parent" << "";
         QTest::newRow("relative links, from where the folder really is") << "relative" << "";
     }
     void foldersTrustedFromTheTop()
@@ -556,6 +562,13 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(top).constData(), 01777), 0);
         } else if (kind == "open top") {
             QCOMPARE(::chmod(QFile::encodeName(top).constData(), 0777), 0);
+        } else if (kind.endsWith("parent") || kind.startsWith("group parent")) {
+            const QByteArray parent = QFile::encodeName(m_dir->path());
+            QCOMPARE(::chmod(parent.constData(), kind == "sticky parent" ? 01777 : kind == "their parent" ? 0755 : kind == "open parent" ? 0777 : 0775), 0);
+            if (kind == "their parent")
+                giveToAnotherUser(m_dir->path());
+            if (kind.startsWith("group parent"))
+                shareGroupOf(m_dir->path());
         } else if (kind == "their folder") {
             giveToAnotherUser(folder);
         } else if (kind == "open folder") {
@@ -619,7 +632,7 @@ private slots:
             QCOMPARE(bytes, QByteArray("written\n"));
             QCOMPARE(SaveFile::Resolved(path), lands);
         } else {
-            const QString expected = QString(refusal).replace("%top", top);
+            const QString expected = QString(refusal).replace("%top", top).replace("%dir", m_dir->path());
             QVERIFY(!written);
             QCOMPARE(file.errorString(), expected);
             QVERIFY(!read);
