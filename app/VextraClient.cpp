@@ -317,6 +317,10 @@ QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
             parts << tr("Pictures are saved in %1, which is not yours alone: %2.\nAnother user can move or replace the "
                         "pictures saved there; choose a folder of your own in Path Setting to keep them from others.")
                          .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::NotKeptAside)
+            parts << tr("%1 is damaged, and it could not be kept aside: %2.\nWhat could be read from it is used; the file "
+                        "is left as it is and is not replaced.")
+                         .arg(file, FailureText::Reason(note.reason));
         else if (note.subject == SysPort::OwnFile::KeptAside)
             parts << tr("%1 was damaged: it is kept as %2, and what could be read from it is used.")
                          .arg(file, QDir::toNativeSeparators(note.reason));

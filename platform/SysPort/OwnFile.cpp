@@ -806,12 +806,48 @@ QString OwnFile::KeptName(const QString& path)
     return path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
-QString OwnFile::KeepAside(const QString& path, const QByteArray& bytes)
+QString OwnFile::KeptBefore(const QString& path, const QByteArray& bytes)
 {
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden)) {
+        const QString kept = folder.filePath(name);
+        if (QFileInfo(kept).size() != bytes.size())
+            continue;
+        QByteArray held;
+        QString why;
+        if (Read(kept, &held, &why) && held == bytes)
+            return kept;
+    }
+    return QString();
+}
+
+QString OwnFile::KeepAside(const QString& path, const QByteArray& bytes, QString* reason, bool* earlier)
+{
+    if (earlier != nullptr)
+        *earlier = false;
+    // The same damaged bytes are kept once, whatever number of starts finds them again (a file
+    // that cannot be replaced stays as it is).
+    const QString before = KeptBefore(path, bytes);
+    if (!before.isEmpty()) {
+        if (earlier != nullptr)
+            *earlier = true;
+        return before;
+    }
     const QString kept = KeptName(path);
     SaveFile file(kept);
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit())
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit()) {
+        if (reason != nullptr) {
+            const QString folder = QFileInfo(path).absolutePath();
+            // The system's words for a folder the user may not write say nothing of the folder.
+            if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+                *reason = QStringLiteral("The folder %1 is read-only").arg(folder);
+            else
+                *reason = file.errorString().isEmpty() ? systemReason(EIO) : file.errorString();
+        }
+        file.Cancel();
         return QString();
+    }
     return kept;
 }
 
@@ -834,7 +870,8 @@ void OwnFile::Refused(const QString& path, const QString& reason, bool write, Su
     qWarning("%s %s: %s",
              subject == Pictures          ? "Could not save pictures in"
              : subject == PicturesExposed ? "Another user can change the pictures saved in"
-             : subject == KeptAside ? "Kept aside the damaged"
+             : subject == KeptAside       ? "Kept aside the damaged"
+             : subject == NotKeptAside    ? "Could not keep aside the damaged"
              : write                ? "Could not write"
                                     : "Did not read",
              qUtf8Printable(path), qUtf8Printable(reason));

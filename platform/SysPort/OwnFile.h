@@ -143,8 +143,11 @@ public:
 
     // Keeps what a damaged file of the client's held (bytes) beside it as
     // "<path>.damaged-yyyyMMdd-HHmmss-zzz", the owner's only, before a fresh one takes its place.
-    // Gives the name kept, empty when it could not be written.
-    static QString KeepAside(const QString& path, const QByteArray& bytes);
+    // Bytes kept there before are not kept again: that copy's name, with *earlier set. Gives the
+    // name kept, empty with the reason when it could not be written (a read-only folder named so).
+    static QString KeepAside(const QString& path, const QByteArray& bytes, QString* reason = nullptr, bool* earlier = nullptr);
+    // The copy beside path that holds bytes, empty when none does.
+    static QString KeptBefore(const QString& path, const QByteArray& bytes);
     static QString KeptName(const QString& path);
 
     // A file the client did not read or could not write: said in the log at once and to the user
@@ -155,7 +158,8 @@ public:
     // the client's kept aside (reason: the name it is kept under), or the folder crash reports
     // cannot be written to; or the folder the user chose for pictures, which others can change
     // (reason: why; said once when saving there starts).
-    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports, PicturesExposed };
+    // A damaged file that could not be kept aside (reason: why) is left as it is.
+    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports, PicturesExposed, NotKeptAside };
     struct Note
     {
         QString path;

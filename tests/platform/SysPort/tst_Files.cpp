@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <atomic>
@@ -1021,15 +1022,18 @@ private slots:
     {
         QTest::addColumn<int>("cutAfter");     // bytes of the value "Chinese" left; -1: in the key
         QTest::addColumn<QString>("language"); // what reads back; empty: unset
-        QTest::newRow("a value cut short") << 4 << "Chinese";
-        QTest::newRow("a value cut to its first letter") << 1 << "Chinese";
-        QTest::newRow("a whole value without its line's end") << 7 << "Chinese";
-        QTest::newRow("a key cut short") << -1 << "";
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a value cut short") << 4 << "Chinese" << true;
+        QTest::newRow("a value cut to its first letter") << 1 << "Chinese" << true;
+        // A whole last line without its end (written by hand) is no damage.
+        QTest::newRow("a whole value without its line's end") << 7 << "Chinese" << false;
+        QTest::newRow("a key cut short") << -1 << "" << true;
     }
     void registryCutShortKeepsWhatCanBeRead()
     {
         QFETCH(int, cutAfter);
         QFETCH(QString, language);
+        QFETCH(bool, damaged);
         const QString path = Registry::FilePath();
         QVERIFY(Registry::SetValue(kUninstallKey, "Language", "Chinese"));
         const QByteArray whole = readAll(path).toUtf8();
@@ -1042,6 +1046,13 @@ private slots:
         for (int i = 0; i < 2; ++i)
             QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
         const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        if (!damaged) {
+            QCOMPARE(notes.size(), 0);
+            QVERIFY(Registry::SetValue(kUninstallKey, "Other", "1"));
+            QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
+            QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 1);
+            return;
+        }
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().subject, OwnFile::KeptAside);
         QCOMPARE(readAll(notes.first().reason).toUtf8(), bytes);
@@ -1050,6 +1061,99 @@ private slots:
         QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 2);
         QVERIFY(OwnFile::TakeNotes().isEmpty());
+    }
+
+    // A damaged file that cannot be replaced (read-only) is found again at every start: it is kept
+    // aside and said at the first only, however many starts find the same bytes. Each start is a
+    // process of its own.
+    void registryDamagedKeptOnceForTheSameBytes()
+    {
+        const QString path = Registry::FilePath();
+        const QByteArray bytes = "[Values]\nLanguage=Chin";
+        QVERIFY(writeFile(path, bytes));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        const auto start = [] {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                OwnFile::TakeNotes();
+                // As the client's start does: reads the language and sets it again.
+                const QString language = Registry::Value("Values", "Language").toString();
+                Registry::SetValue("Values", "Language", language);
+                int said = 0;
+                for (const OwnFile::Note& note : OwnFile::TakeNotes())
+                    said += note.subject == OwnFile::KeptAside && language == "Chinese" ? 1 : 100;
+                ::_exit(said);
+            }
+            int status = 0;
+            return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        QCOMPARE(start(), 1);
+        QCOMPARE(start(), 0);
+        QCOMPARE(start(), 0);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini.damaged-*"}, QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(readAll(path).toUtf8(), bytes);
+    }
+
+    // A file saved as UTF-16 says what it says: read as such, and a change writes it fresh, with
+    // none of the bytes read wrongly (no "%00", no "@String").
+    void registryUtf16ReadAsItSays_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("UTF-16LE with its mark") << QByteArray("UTF-16LE") << true;
+        QTest::newRow("UTF-16BE with its mark") << QByteArray("UTF-16BE") << true;
+        QTest::newRow("UTF-16LE without a mark") << QByteArray("UTF-16LE") << false;
+    }
+    void registryUtf16ReadAsItSays()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(bool, mark);
+        const QString path = Registry::FilePath();
+        QVERIFY(Registry::SetValue(kUninstallKey, "Language", "Chinese"));
+        QString text = readAll(path);
+        text.replace("\n", "\r\n");
+        if (mark)
+            text.prepend(QChar(0xFEFF));
+        QTextCodec* utf16 = QTextCodec::codecForName(codec);
+        QVERIFY(utf16 != nullptr);
+        QVERIFY(writeFile(path, utf16->fromUnicode(text).replace(codec == "UTF-16LE" ? "\xFF\xFE\xFF\xFE" : "\xFE\xFF\xFE\xFF", codec == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF")));
+        OwnFile::TakeNotes();
+        QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), QString("Chinese"));
+        QVERIFY(Registry::SetValue(kUninstallKey, "Other", "1"));
+        const QByteArray written = readAll(path).toUtf8();
+        QVERIFY2(!written.contains('\0') && !written.contains("%00") && !written.contains("@String"), written.constData());
+        QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), QString("Chinese"));
+        QCOMPARE(Registry::Value(kUninstallKey, "Other").toString(), QString("1"));
+        QCOMPARE(OwnFile::TakeNotes().size(), 0);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A damaged file whose copy cannot be written is said so (with why) when it is read, and never
+    // replaced: a change is refused with the same reason.
+    void registryDamagedNotKeptIsSaid()
+    {
+        const QString path = Registry::FilePath();
+        const QByteArray bytes = "[Values]\nLanguage=Chin";
+        QVERIFY(writeFile(path, bytes));
+        // Something in the copy's place as it is made (root may write any folder).
+        OwnFile::SetLookedSeam([](const QString& at) {
+            if (at.contains(".damaged-") && !at.contains(SaveFile::Mark()))
+                QDir().mkpath(at);
+        });
+        const auto restore = qScopeGuard([] { OwnFile::SetLookedSeam({}); });
+        OwnFile::TakeNotes();
+        QCOMPARE(Registry::Value("Values", "Language").toString(), QString("Chinese"));
+        QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().subject, OwnFile::NotKeptAside);
+        QCOMPARE(notes.first().path, path);
+        QCOMPARE(notes.first().reason, QString("Is a directory"));
+        QVERIFY(!Registry::SetValue("Values", "Language", "English"));
+        notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(notes.first().write);
+        QCOMPARE(notes.first().reason, QString("Is a directory"));
+        QCOMPARE(readAll(path).toUtf8(), bytes);
     }
 
     void registryReportsAWriteFailure()
