@@ -948,6 +948,12 @@ What could be read from it is used; the file is left as it is and is not replace
 将使用其中可读取的内容；该文件保持原样，不会被替换。</translation>
     </message>
     <message>
+        <source>%1 is damaged, and it could not be kept aside: %2.
+What it held is lost: the file is replaced the next time the client saves it.</source>
+        <translation>%1 已损坏，且无法另存副本：%2。
+其中的内容已丢失：客户端下次保存时将替换该文件。</translation>
+    </message>
+    <message>
         <source>Pictures are saved in %1, which is not yours alone: %2.
 Another user can move or replace the pictures saved there; choose a folder of your own in Path Setting to keep them from others.</source>
         <translation>图片保存在 %1，该文件夹不只属于您：%2。

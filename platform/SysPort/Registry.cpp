@@ -230,20 +230,24 @@ bool changeFile(const QString& path, const std::function<void(QSettings&)>& edit
         *reason = parsed->reason();
         return false;
     }
-    // A change to what the file already says (the language set at every start) writes nothing:
-    // a file that cannot be replaced is not said again at every start.
+    // A change to what the file already says (the language set at every start) writes nothing
+    // but the repair of a damaged file; a file that cannot be replaced (read-only) is not said
+    // again at every start.
     const QVariantMap before = valuesOf(*parsed->settings());
     edit(*parsed->settings());
-    if (valuesOf(*parsed->settings()) == before)
+    const bool unchanged = valuesOf(*parsed->settings()) == before;
+    if (unchanged && !damaged)
         return true;
-    // Never replaced before its copy exists.
-    if (damaged && !keepDamaged(path, raw, reason))
-        return false;
     const OwnFile::State state = OwnFile::CheckWrite(path);
     if (!OwnFile::Usable(state)) {
+        if (unchanged)
+            return true;
         *reason = OwnFile::Reason(path, state);
         return false;
     }
+    // Never replaced before its copy exists.
+    if (damaged && !keepDamaged(path, raw, reason))
+        return false;
     parsed->settings()->sync();
     if (parsed->settings()->status() != QSettings::NoError) {
         *reason = QString::fromLocal8Bit(std::strerror(EIO));
