@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <cstring>
 #include <vector>
@@ -161,16 +162,22 @@ bool groupHoldsOthers(gid_t group, uid_t me)
         g_groupsAsked.insert(key);
         const OwnFile::UserDatabase db = g_userDatabase.group ? g_userDatabase : systemDatabase();
         const quint64 generation = g_groupsGeneration;
-        std::thread([db, key, me, generation] {
-            const bool others = lookUpGroup(db, key, unsigned(me));
-            QMutexLocker done(&g_groupsLock);
-            if (generation != g_groupsGeneration)
-                return;
-            g_groups.insert(key, others);
+        try {
+            std::thread([db, key, me, generation] {
+                const bool others = lookUpGroup(db, key, unsigned(me));
+                QMutexLocker done(&g_groupsLock);
+                if (generation != g_groupsGeneration)
+                    return;
+                g_groups.insert(key, others);
+                g_groupsAsked.remove(key);
+                g_groupsSlow.remove(key);
+                g_groupsKnown.wakeAll();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to look it up on: not known, so shared; a later look tries again.
             g_groupsAsked.remove(key);
-            g_groupsSlow.remove(key);
-            g_groupsKnown.wakeAll();
-        }).detach();
+            return true;
+        }
     }
     // A group that kept one look waiting keeps no other: shared until its answer comes.
     QDeadlineTimer deadline(g_groupsSlow.contains(key) ? 0 : kGroupWaitMs);
