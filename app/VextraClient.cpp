@@ -313,6 +313,18 @@ QString VextraClient::OwnFileNotice(const QList<SysPort::OwnFile::Note>& notes)
             parts << tr("Crash reports cannot be written to %1: %2.\nShould the client crash, its report goes to the "
                         "terminal (standard error) instead.")
                          .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::PicturesExposed)
+            parts << tr("Pictures are saved in %1, which is not yours alone: %2.\nAnother user can move or replace the "
+                        "pictures saved there; choose a folder of your own in Path Setting to keep them from others.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::NotKeptAside && note.write)
+            parts << tr("%1 is damaged, and it could not be kept aside: %2.\nWhat it held is lost: the file is replaced "
+                        "the next time the client saves it.")
+                         .arg(file, FailureText::Reason(note.reason));
+        else if (note.subject == SysPort::OwnFile::NotKeptAside)
+            parts << tr("%1 is damaged, and it could not be kept aside: %2.\nWhat could be read from it is used; the file "
+                        "is left as it is and is not replaced.")
+                         .arg(file, FailureText::Reason(note.reason));
         else if (note.subject == SysPort::OwnFile::KeptAside)
             parts << tr("%1 was damaged: it is kept as %2, and what could be read from it is used.")
                          .arg(file, QDir::toNativeSeparators(note.reason));
@@ -374,8 +386,12 @@ void VextraClient::ReportRepairsAtStart()
         else
             cfg->PutRepairBack(repair);
     }
-    ReportOwnFileNotes(FrontWindow());
-    ReportSettingsRepair(FrontWindow());
+    // The client's refused and damaged files, the settings file's repair among them, in one box.
+    m_fileNoticePending = false;
+    QStringList texts{OwnFileNotice(SysPort::OwnFile::TakeNotes()), SettingsRepairText()};
+    texts.removeAll(QString());
+    if (!texts.isEmpty())
+        TVNCustomMessageBox::warning(FrontWindow(), texts.join(QStringLiteral("\n\n")), tr("Prompt"));
     ReportLogStoreRepair(FrontWindow());
 }
 
@@ -386,21 +402,17 @@ void VextraClient::ReportLogStoreRepair(QWidget* over)
     YdClientLogWidget::ShowStoreRepairs(over);
 }
 
-void VextraClient::ReportSettingsRepair(QWidget* over)
+QString VextraClient::SettingsRepairText()
 {
     QLocalCfg* cfg = QLocalCfg::GetInstance();
     const QLocalCfg::Repair repair = cfg != nullptr ? cfg->TakeRepair() : QLocalCfg::Repair();
     const QString file = QDir::toNativeSeparators(QLocalCfg::CfgFilePath());
-    if (repair.unreadable) {
-        TVNCustomMessageBox::warning(over,
-                                     tr("The settings file %1 could not be read: %2.\nEvery setting is at its default, "
-                                        "and changed settings are not kept: the file is left as it is.")
-                                         .arg(file, FailureText::Reason(repair.readFailure)),
-                                     tr("Prompt"));
-        return;
-    }
+    if (repair.unreadable)
+        return tr("The settings file %1 could not be read: %2.\nEvery setting is at its default, "
+                  "and changed settings are not kept: the file is left as it is.")
+            .arg(file, FailureText::Reason(repair.readFailure));
     if (!repair.damaged)
-        return;
+        return QString();
     const QMap<QString, QString> groups = {
         {QStringLiteral("AddCamera"), tr("Added cameras")},
         {QStringLiteral("StayTop"), tr("Cameras kept on top")},
@@ -504,7 +516,7 @@ void VextraClient::ReportSettingsRepair(QWidget* over)
         text += QLatin1Char('\n')
                 + tr("The FTP service stays off until you check its settings and switch it on again under Communication > "
                      "FTP Service.");
-    TVNCustomMessageBox::warning(over, text, tr("Prompt"));
+    return text;
 }
 
 void VextraClient::ApplyWindowGeometry()

@@ -286,7 +286,8 @@ private:
     static void OnCameraMessageCallBack(const char* message, int deviceIndex, void* user);
     static void OnCamSettingCallBack(int action, void* data, void* user);
     static void OnIOSettingValueCallBack(int kind, QString feature, int value, void* user);
-    void ReportSettingsRepair(QWidget* over);
+    // What the settings file's repair at the start changed, for the start's box; empty: nothing.
+    QString SettingsRepairText();
     void ReportLogStoreRepair(QWidget* over);
     // The window the user is in: the modal dialog, else the login dialog when it is up, else the
     // active window, else the monitor when it is up, else this.

@@ -15,15 +15,20 @@ QString DamagedFile::KeptName(const QString& path)
     return SysPort::OwnFile::KeptName(path);
 }
 
-QString DamagedFile::Keep(const QString& path, bool move)
+QString DamagedFile::Keep(const QString& path, bool move, QString* reason)
 {
+    QString why;
+    if (reason == nullptr)
+        reason = &why;
     // Only a regular file is kept: a copy of a named pipe would wait for good, one of a device
     // would be what the device gives. Moved is only a file of the client's own, never a link (the
     // user's way of keeping the file elsewhere) or another user's file. The file copied is the
     // one opened through its trusted folders (OwnFile), not a name looked up again.
     const SysPort::OwnFile::State state = SysPort::OwnFile::Check(path);
-    if (state.kind != SysPort::OwnFile::Regular)
+    if (state.kind != SysPort::OwnFile::Regular) {
+        *reason = SysPort::OwnFile::Reason(path, state);
         return QString();
+    }
     if (move) {
         struct stat info {};
         if (state.linked || ::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != ::geteuid())
@@ -36,9 +41,8 @@ QString DamagedFile::Keep(const QString& path, bool move)
         return kept;
     }
     QByteArray bytes;
-    QString reason;
-    if (!SysPort::OwnFile::Read(path, &bytes, &reason))
+    if (!SysPort::OwnFile::Read(path, &bytes, reason))
         return QString();
     // The copy is the owner's only; it holds what the file held.
-    return SysPort::OwnFile::KeepAside(path, bytes);
+    return SysPort::OwnFile::KeepAside(path, bytes, reason);
 }

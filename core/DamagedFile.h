@@ -12,5 +12,6 @@ public:
     // Copies the file (or, with move, renames it) to its kept name; gives that name, empty on failure.
     // Empty too, with nothing done, for what is no regular file; only a file of the user's own that
     // is no link is moved.
-    static QString Keep(const QString& path, bool move);
+    // The reason when it could not be kept (the system's words or the folder named read-only).
+    static QString Keep(const QString& path, bool move, QString* reason = nullptr);
 };

@@ -54,6 +54,7 @@ const char* const kOwnPathReasons[] = {
     QT_TRANSLATE_NOOP("FailureText", "The folder %1 is another user's"),
     QT_TRANSLATE_NOOP("FailureText", "Others may write the folder %1"),
     QT_TRANSLATE_NOOP("FailureText", "The link %1 is another user's, which is not followed"),
+    QT_TRANSLATE_NOOP("FailureText", "The folder %1 is read-only"),
 };
 const char kLinkReason[] = QT_TRANSLATE_NOOP("FailureText", "Not a regular file but a link to %1");
 } // namespace

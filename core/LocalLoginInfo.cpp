@@ -132,14 +132,18 @@ void LocalLoginInfo::KeepDamagedLoginFile(const char* reason)
                     qUtf8Printable(path), reason);
         return;
     }
-    const QString kept = DamagedFile::Keep(path, false);
+    QString why;
+    const QString kept = DamagedFile::Keep(path, false, &why);
     m_damagedFileCopy = kept;
-    // Said at the start with the client's other damaged files.
+    // Said at the start with the client's other damaged files, a copy that could not be made too:
+    // the next save replaces the file.
     if (!kept.isEmpty())
         SysPort::OwnFile::Refused(path, kept, false, SysPort::OwnFile::KeptAside);
+    else
+        SysPort::OwnFile::Refused(path, why, true, SysPort::OwnFile::NotKeptAside);
     if (kept.isEmpty())
-        YD_CORE_LOG(5, "LocalLoginInfo::LoadLoginInfo", "%s (%s) could not be copied; it is replaced at the next save.",
-                    qUtf8Printable(path), reason);
+        YD_CORE_LOG(5, "LocalLoginInfo::LoadLoginInfo", "%s (%s) could not be copied (%s); it is replaced at the next save.",
+                    qUtf8Printable(path), reason, qUtf8Printable(why));
     else
         YD_CORE_LOG(4, "LocalLoginInfo::LoadLoginInfo", "%s (%s) is kept as %s; the remembered logins start empty.",
                     qUtf8Printable(path), reason, qUtf8Printable(kept));

@@ -212,6 +212,9 @@ QDataExportProcess::QDataExportProcess(const QString& key, const QString& folder
     , m_key(key)
     , m_folder(folder)
 {
+    // The camera's folder the export makes in the folder the user chose is the user's own:
+    // another user's link or folder in its place is refused, wherever the chosen folder is.
+    SysPort::OwnFile::AddChosen(folder);
     if (!Init()) {
         if (m_file)
             m_file->close();

@@ -942,6 +942,24 @@ Saving Status counts the pictures not saved; more that fail for the same reason 
 保存状态中会统计未保存的图片；因同一原因失败的其他图片不再提示。</translation>
     </message>
     <message>
+        <source>%1 is damaged, and it could not be kept aside: %2.
+What could be read from it is used; the file is left as it is and is not replaced.</source>
+        <translation>%1 已损坏，且无法另存副本：%2。
+将使用其中可读取的内容；该文件保持原样，不会被替换。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged, and it could not be kept aside: %2.
+What it held is lost: the file is replaced the next time the client saves it.</source>
+        <translation>%1 已损坏，且无法另存副本：%2。
+其中的内容已丢失：客户端下次保存时将替换该文件。</translation>
+    </message>
+    <message>
+        <source>Pictures are saved in %1, which is not yours alone: %2.
+Another user can move or replace the pictures saved there; choose a folder of your own in Path Setting to keep them from others.</source>
+        <translation>图片保存在 %1，该文件夹不只属于您：%2。
+其他用户可以移走或替换保存在那里的图片；请在路径设置中选择您自己的文件夹，以免他人改动。</translation>
+    </message>
+    <message>
         <source>%1 was damaged: it is kept as %2, and what could be read from it is used.</source>
         <translation>%1 已损坏：已另存为 %2，其中可读取的内容继续使用。</translation>
     </message>
@@ -4594,6 +4612,10 @@ according to the line allocation in I / O.The order is...LINE2, LINE1, LINE0.</s
     <message>
         <source>The link %1 is another user&apos;s, which is not followed</source>
         <translation>链接 %1 属于其他用户，不会跟随</translation>
+    </message>
+    <message>
+        <source>The folder %1 is read-only</source>
+        <translation>文件夹 %1 为只读</translation>
     </message>
     <message>
         <source>Permission denied</source>

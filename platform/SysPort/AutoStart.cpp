@@ -128,18 +128,33 @@ QString AutoStart::Entry(const QString& name)
     QTextStream in(&f);
     in.setCodec("UTF-8");
     bool inMain = false;
+    bool mainSeen = false;
+    QString program;
+    bool off = false;
     while (!in.atEnd()) {
         const QString line = in.readLine();
         const QString t = line.trimmed();
         if (t.startsWith('[')) {
-            inMain = t == "[Desktop Entry]";
+            // The first group of that name counts; a second one is not the entry's.
+            inMain = t == "[Desktop Entry]" && !mainSeen;
+            mainSeen = mainSeen || inMain;
             continue;
         }
-        if (inMain && t.startsWith("Exec=")) {
-            return ProgramFromExec(t.mid(5));
-        }
+        if (!inMain)
+            continue;
+        const int eq = t.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = t.left(eq).trimmed();
+        const QString value = t.mid(eq + 1).trimmed();
+        if (key == "Exec" && program.isEmpty())
+            program = ProgramFromExec(value);
+        // An entry the desktop switched off (hidden, or disabled by the session's switch) starts
+        // nothing: it is no entry for the client.
+        else if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
+            off = true;
     }
-    return {};
+    return off ? QString() : program;
 }
 
 bool AutoStart::SetEntry(const QString& name, const QString& programPath, QString* reason)

@@ -11,7 +11,8 @@ class SYSPORT_EXPORT AutoStart
 {
 public:
     static QString EntryPath(const QString& name);
-    // The program path of the entry, empty when there is none.
+    // The program path of the entry, empty when there is none or the desktop switched it off
+    // (Hidden=true, X-GNOME-Autostart-enabled=false: it starts nothing).
     static QString Entry(const QString& name);
     // Writes the entry through trusted folders; false with the reason (OwnFile's words or the
     // system's) when it could not be written, whatever stood there left as it was.

@@ -9,9 +9,14 @@
 #include <QMutex>
 #include <QMap>
 #include <QMutexLocker>
+#include <QDeadlineTimer>
+#include <QSet>
+#include <QWaitCondition>
 
 #include <cerrno>
 #include <deque>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <vector>
 #include <fcntl.h>
@@ -52,47 +57,139 @@ QString systemReason(int error)
 namespace {
 QMutex& g_rulesLock = *new QMutex;
 QStringList& g_tops = *new QStringList;                           // guarded by g_rulesLock
+QStringList& g_chosen = *new QStringList;                         // guarded by g_rulesLock
 OwnFile::OwnerSeam& g_ownerSeam = *new OwnFile::OwnerSeam;        // guarded by g_rulesLock
 OwnFile::GroupSeam& g_groupSeam = *new OwnFile::GroupSeam;        // guarded by g_rulesLock
 OwnFile::LookedSeam& g_lookedSeam = *new OwnFile::LookedSeam;     // guarded by g_rulesLock
+OwnFile::UserDatabase& g_userDatabase = *new OwnFile::UserDatabase;  // guarded by g_groupsLock
 QMutex& g_groupsLock = *new QMutex;
+QWaitCondition& g_groupsKnown = *new QWaitCondition;
+// Per group: true when it holds another user, absent while not known. Looked up once a group
+// (the user database does not change under a running client in a way that matters here).
 QMap<unsigned, bool>& g_groups = *new QMap<unsigned, bool>;       // guarded by g_groupsLock
+QSet<unsigned>& g_groupsAsked = *new QSet<unsigned>;              // guarded by g_groupsLock
+QSet<unsigned>& g_groupsSlow = *new QSet<unsigned>;               // guarded by g_groupsLock
+quint64 g_groupsGeneration = 0;                                   // guarded by g_groupsLock
+// Listing the user database is one stream per process: one listing at a time.
+QMutex& g_listingLock = *new QMutex;
+
+// How long a look waits for a group's members: the database may be a network's, and the look may
+// be made on the window's thread. A group not known by then counts as shared for that look.
+const int kGroupWaitMs = 3000;
+// The largest buffer a single entry is given (a group of many thousand members fits).
+const size_t kMaxEntryBuffer = size_t(16) << 20;
+
+OwnFile::UserDatabase systemDatabase()
+{
+    OwnFile::UserDatabase db;
+    db.group = [](unsigned gid, struct group* entry, char* buffer, size_t size, struct group** found) {
+        return ::getgrgid_r(gid_t(gid), entry, buffer, size, found);
+    };
+    db.user = [](unsigned uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found) {
+        return ::getpwuid_r(uid_t(uid), entry, buffer, size, found);
+    };
+    db.rewind = [] { ::setpwent(); };
+    db.next = [](struct passwd* entry, char* buffer, size_t size, struct passwd** found) {
+        return ::getpwent_r(entry, buffer, size, found);
+    };
+    db.close = [] { ::endpwent(); };
+    return db;
+}
+
+// Calls lookup with a buffer grown while the answer is ERANGE; the answer's error number.
+template<typename Lookup>
+int withBuffer(std::vector<char>* buffer, Lookup lookup)
+{
+    for (;;) {
+        const int error = lookup(buffer->data(), buffer->size());
+        if (error != ERANGE)
+            return error;
+        if (buffer->size() >= kMaxEntryBuffer)
+            return ERANGE;
+        buffer->resize(buffer->size() * 4);
+    }
+}
 
 // Whether the group holds a user other than me and root: a member named in the group, or a user
-// whose primary group it is. Looked up once a group (the user database does not change under a
-// running client in a way that matters here).
-bool groupHoldsOthers(gid_t group, uid_t me)
+// whose primary group it is. Whatever could not be learnt counts as shared: a lookup that fails
+// (an entry too large, the database unreachable, no such group) and a listing of the users that
+// is not whole (a network database that lists nobody, or not this user).
+bool lookUpGroup(const OwnFile::UserDatabase& db, unsigned group, unsigned me)
 {
-    QMutexLocker lock(&g_groupsLock);
-    const auto known = g_groups.constFind(unsigned(group));
-    if (known != g_groups.constEnd())
-        return known.value();
     std::vector<char> buffer(16384);
-    QByteArray myName;
     struct passwd pw {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(me, &pw, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        myName = found->pw_name;
-    bool others = false;
+    if (withBuffer(&buffer, [&](char* at, size_t size) { return db.user(me, &pw, at, size, &found); }) != 0 || found == nullptr)
+        return true;
+    const QByteArray myName(found->pw_name);
     struct group gr {};
     struct group* grFound = nullptr;
     std::vector<char> grBuffer(65536);
-    if (::getgrgid_r(group, &gr, grBuffer.data(), grBuffer.size(), &grFound) == 0 && grFound != nullptr) {
-        for (char** member = grFound->gr_mem; member != nullptr && *member != nullptr && !others; ++member) {
-            const QByteArray name(*member);
-            others = name != myName && name != "root";
-        }
+    if (withBuffer(&grBuffer, [&](char* at, size_t size) { return db.group(group, &gr, at, size, &grFound); }) != 0
+        || grFound == nullptr)
+        return true;
+    for (char** member = grFound->gr_mem; member != nullptr && *member != nullptr; ++member) {
+        const QByteArray name(*member);
+        if (name != myName && name != "root")
+            return true;
     }
-    if (!others) {
-        ::setpwent();
+    QMutexLocker listing(&g_listingLock);
+    bool others = false;
+    bool meListed = false;
+    bool whole = true;
+    db.rewind();
+    while (!others) {
         struct passwd entry {};
         struct passwd* next = nullptr;
-        while (!others && ::getpwent_r(&entry, buffer.data(), buffer.size(), &next) == 0 && next != nullptr)
-            others = next->pw_gid == group && next->pw_uid != me && next->pw_uid != 0;
-        ::endpwent();
+        const int error = withBuffer(&buffer, [&](char* at, size_t size) { return db.next(&entry, at, size, &next); });
+        if (error != 0 || next == nullptr) {
+            whole = error == 0 || error == ENOENT;
+            break;
+        }
+        meListed = meListed || next->pw_uid == me;
+        others = next->pw_gid == group && next->pw_uid != me && next->pw_uid != 0;
     }
-    g_groups.insert(unsigned(group), others);
-    return others;
+    db.close();
+    return others || !whole || !meListed;
+}
+
+bool groupHoldsOthers(gid_t group, uid_t me)
+{
+    QMutexLocker lock(&g_groupsLock);
+    const unsigned key = unsigned(group);
+    if (!g_groups.contains(key) && !g_groupsAsked.contains(key)) {
+        // Looked up on a thread of its own, so that the look waits a bounded time.
+        g_groupsAsked.insert(key);
+        const OwnFile::UserDatabase db = g_userDatabase.group ? g_userDatabase : systemDatabase();
+        const quint64 generation = g_groupsGeneration;
+        try {
+            std::thread([db, key, me, generation] {
+                const bool others = lookUpGroup(db, key, unsigned(me));
+                QMutexLocker done(&g_groupsLock);
+                if (generation != g_groupsGeneration)
+                    return;
+                g_groups.insert(key, others);
+                g_groupsAsked.remove(key);
+                g_groupsSlow.remove(key);
+                g_groupsKnown.wakeAll();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to look it up on: not known, so shared; a later look tries again.
+            g_groupsAsked.remove(key);
+            return true;
+        }
+    }
+    // A group that kept one look waiting keeps no other: shared until its answer comes.
+    QDeadlineTimer deadline(g_groupsSlow.contains(key) ? 0 : kGroupWaitMs);
+    while (!g_groups.contains(key)) {
+        if (!g_groupsKnown.wait(&g_groupsLock, deadline)) {
+            if (g_groups.contains(key))
+                break;
+            g_groupsSlow.insert(key);
+            return true;
+        }
+    }
+    return g_groups.value(key);
 }
 
 const int kMaxLinks = 40;
@@ -203,31 +300,45 @@ bool failed(OwnFile::State* state, const QString& at, OwnFile::Kind kind, int er
 // Walks path from the root, one part at a time from the folder's descriptor. The last part is
 // followed when it is a link (the rule allowing), never opened. make: missing folders on the way
 // are made, the owner's only.
-bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
+// The depth of the highest folder of folders that holds absolute (itself too when within), -1
+// when none does.
+int depthIn(const QString& absolute, const QStringList& folders, bool within)
+{
+    int found = -1;
+    for (const QString& folder : folders) {
+        const bool below = absolute.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+        if (below || (within && absolute == folder)) {
+            const int depth = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
+            found = found < 0 ? depth : qMin(found, depth);
+        }
+    }
+    return found;
+}
+
+bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state, bool asTop = false)
 {
     Rule rule;
     QStringList tops;
+    QStringList chosen;
     {
         QMutexLocker lock(&g_rulesLock);
         rule.seam = g_ownerSeam;
         rule.groupSeam = g_groupSeam;
         rule.looked = g_lookedSeam;
         tops = g_tops;
+        chosen = g_chosen;
     }
     const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    // The parts from the top down are held to the rule (the top itself too); of two tops on the
-    // way, the higher one counts.
-    int topDepth = -1;
-    for (const QString& top : qAsConst(tops)) {
-        if (absolute == top || absolute.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'))) {
-            const int depth = top.split(QLatin1Char('/'), Qt::SkipEmptyParts).size();
-            topDepth = topDepth < 0 ? depth : qMin(topDepth, depth);
-        }
-    }
+    // Below a top every folder from the root down is held to the rule, the top's parents too: a
+    // parent another user may write lets that user move the top away and put another in its place.
+    const bool underTop = asTop || depthIn(absolute, tops, true) > 0;
     std::deque<Part> todo;
-    pushParts(&todo, QFile::encodeName(absolute), false, true);
-    for (int i = 0; topDepth > 0 && i < int(todo.size()); ++i)
-        todo[size_t(i)].checked = i >= topDepth - 1;
+    pushParts(&todo, QFile::encodeName(absolute), underTop, true);
+    // Below a folder the user chose, what the client makes there is held to the rule; the folder
+    // itself and its parents are the user's choice.
+    const int chosenDepth = underTop ? -1 : depthIn(absolute, chosen, false);
+    for (int i = chosenDepth; i >= 0 && i < int(todo.size()); ++i)
+        todo[size_t(i)].checked = true;
 
     Fd folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
@@ -236,6 +347,12 @@ bool walk(const QString& path, bool make, Walked* out, OwnFile::State* state)
     struct stat folderInfo {};
     if (::fstat(folder.get(), &folderInfo) != 0)
         return failed(state, text, OwnFile::Unreachable, errno);
+    if (underTop) {
+        if (!rule.trusted(rule.owner(text, folderInfo)))
+            return untrusted(state, text, QStringLiteral("The folder %1 is another user's").arg(text));
+        if (rule.openToOthers(folderInfo))
+            return untrusted(state, text, QStringLiteral("Others may write the folder %1").arg(text));
+    }
     int links = 0;
     while (!todo.empty()) {
         const Part part = todo.front();
@@ -558,6 +675,26 @@ void OwnFile::AddTop(const QString& top)
         g_tops.append(clean);
 }
 
+void OwnFile::AddChosen(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    if (clean == QLatin1String("/"))
+        return;
+    QMutexLocker lock(&g_rulesLock);
+    if (!g_chosen.contains(clean))
+        g_chosen.append(clean);
+}
+
+OwnFile::State OwnFile::CheckAsTop(const QString& path)
+{
+    State state;
+    Walked walked;
+    walk(path, false, &walked, &state, true);
+    return state;
+}
+
 QStringList OwnFile::Tops()
 {
     QMutexLocker lock(&g_rulesLock);
@@ -580,6 +717,16 @@ void OwnFile::SetGroupSeam(const GroupSeam& seam)
 {
     QMutexLocker lock(&g_rulesLock);
     g_groupSeam = seam;
+}
+
+void OwnFile::SetUserDatabase(const UserDatabase& database)
+{
+    QMutexLocker lock(&g_groupsLock);
+    g_userDatabase = database;
+    g_groups.clear();
+    g_groupsAsked.clear();
+    g_groupsSlow.clear();
+    ++g_groupsGeneration;
 }
 
 bool OwnFile::GroupShared(unsigned group)
@@ -666,12 +813,48 @@ QString OwnFile::KeptName(const QString& path)
     return path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
 }
 
-QString OwnFile::KeepAside(const QString& path, const QByteArray& bytes)
+QString OwnFile::KeptBefore(const QString& path, const QByteArray& bytes)
 {
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    for (const QString& name : folder.entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files | QDir::Hidden)) {
+        const QString kept = folder.filePath(name);
+        if (QFileInfo(kept).size() != bytes.size())
+            continue;
+        QByteArray held;
+        QString why;
+        if (Read(kept, &held, &why) && held == bytes)
+            return kept;
+    }
+    return QString();
+}
+
+QString OwnFile::KeepAside(const QString& path, const QByteArray& bytes, QString* reason, bool* earlier)
+{
+    if (earlier != nullptr)
+        *earlier = false;
+    // The same damaged bytes are kept once, whatever number of starts finds them again (a file
+    // that cannot be replaced stays as it is).
+    const QString before = KeptBefore(path, bytes);
+    if (!before.isEmpty()) {
+        if (earlier != nullptr)
+            *earlier = true;
+        return before;
+    }
     const QString kept = KeptName(path);
     SaveFile file(kept);
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit())
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.Commit()) {
+        if (reason != nullptr) {
+            const QString folder = QFileInfo(path).absolutePath();
+            // The system's words for a folder the user may not write say nothing of the folder.
+            if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+                *reason = QStringLiteral("The folder %1 is read-only").arg(folder);
+            else
+                *reason = file.errorString().isEmpty() ? systemReason(EIO) : file.errorString();
+        }
+        file.Cancel();
         return QString();
+    }
     return kept;
 }
 
@@ -692,8 +875,10 @@ void OwnFile::Refused(const QString& path, const QString& reason, bool write, Su
         listener = g_listener;
     }
     qWarning("%s %s: %s",
-             subject == Pictures    ? "Could not save pictures in"
-             : subject == KeptAside ? "Kept aside the damaged"
+             subject == Pictures          ? "Could not save pictures in"
+             : subject == PicturesExposed ? "Another user can change the pictures saved in"
+             : subject == KeptAside       ? "Kept aside the damaged"
+             : subject == NotKeptAside    ? "Could not keep aside the damaged"
              : write                ? "Could not write"
                                     : "Did not read",
              qUtf8Printable(path), qUtf8Printable(reason));

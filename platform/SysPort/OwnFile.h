@@ -10,6 +10,9 @@
 
 #include <functional>
 
+struct group;
+struct passwd;
+
 namespace SysPort {
 
 // What stands at the path of one of the client's own files, found without opening it (opening a
@@ -19,8 +22,8 @@ namespace SysPort {
 // may write is followed only when it is the follower's own or the folder owner's; any other is
 // refused, whatever the follower's rights (root too).
 // Folders are trusted before anything in them is looked at, as a careful server trusts a user's
-// key folder: from the top the client was given (a data root's base, the simulated cameras'
-// folder; AddTop) down to the file, every folder, link and the file itself must be the user's
+// key folder: from the root through the top the client was given (a data root's base, the
+// simulated cameras' folder; AddTop) down to the file, every folder, link and the file itself must be the user's
 // own or root's, and no folder may be written by others unless it is sticky (as /tmp: nobody can
 // take another's entry there); a folder its group may write counts as open to others unless the
 // group holds this user alone. Anything below a top reached through a link is held to the same.
@@ -84,10 +87,17 @@ public:
     // the system's) when refused or impossible.
     static bool SetMode(const QString& path, unsigned mode, QString* reason = nullptr);
 
-    // A folder the client was given (by the environment, a setting): what lies below it is held
-    // to the rule above. The folders above it are the system's or the user's and only their links
-    // are looked at.
+    // A folder the client was given (by the environment): it, what lies below it and every
+    // folder above it up to the root are held to the rule above, as strict-modes checks hold a
+    // key folder (a parent another user may write lets that user put another top in its place).
     static void AddTop(const QString& top);
+    // A folder the user chose for what the client saves (the pictures): what the client makes
+    // below it is held to the rule (another user's link or folder there is refused); the folder
+    // itself and its parents are the user's choice, looked at only for their links.
+    static void AddChosen(const QString& folder);
+    // What stands at path with every folder from the root down held to the rule, as though path
+    // were a top: whether anybody else can move or replace what is there (why).
+    static State CheckAsTop(const QString& path);
     static QStringList Tops();
     // Whose an entry is, as the rule sees it: tests name another user for a file of their own,
     // to check the refusal whoever runs them. Empty: the system's answer.
@@ -98,6 +108,21 @@ public:
     // Empty: the system's answer (the group's members, and who has it as primary group).
     using GroupSeam = std::function<bool(unsigned group)>;
     static void SetGroupSeam(const GroupSeam& seam);
+    // The system's answer comes from the user database: a group whose members or whose users
+    // cannot be learnt whole (an entry too large for any buffer, a lookup that fails, a database
+    // that does not list this user) counts as shared. A group is looked up once, on a thread of
+    // its own; a look waits for it a few seconds at most and counts the group shared meanwhile.
+    // Tests give the database's calls (getgrgid_r, getpwuid_r, setpwent, getpwent_r, endpwent);
+    // empty functions: the system's. Forgets what was looked up.
+    struct UserDatabase
+    {
+        std::function<int(unsigned gid, struct group* entry, char* buffer, size_t size, struct group** found)> group;
+        std::function<int(unsigned uid, struct passwd* entry, char* buffer, size_t size, struct passwd** found)> user;
+        std::function<void()> rewind;
+        std::function<int(struct passwd* entry, char* buffer, size_t size, struct passwd** found)> next;
+        std::function<void()> close;
+    };
+    static void SetUserDatabase(const UserDatabase& database);
     static bool GroupShared(unsigned group);
     // Called with the path a walk has just looked at, before anything is opened or changed
     // there: tests put something else in its place, to check that what is acted on is what was
@@ -118,8 +143,11 @@ public:
 
     // Keeps what a damaged file of the client's held (bytes) beside it as
     // "<path>.damaged-yyyyMMdd-HHmmss-zzz", the owner's only, before a fresh one takes its place.
-    // Gives the name kept, empty when it could not be written.
-    static QString KeepAside(const QString& path, const QByteArray& bytes);
+    // Bytes kept there before are not kept again: that copy's name, with *earlier set. Gives the
+    // name kept, empty with the reason when it could not be written (a read-only folder named so).
+    static QString KeepAside(const QString& path, const QByteArray& bytes, QString* reason = nullptr, bool* earlier = nullptr);
+    // The copy beside path that holds bytes, empty when none does.
+    static QString KeptBefore(const QString& path, const QByteArray& bytes);
     static QString KeptName(const QString& path);
 
     // A file the client did not read or could not write: said in the log at once and to the user
@@ -128,8 +156,10 @@ public:
     // What a note is about: one of the client's own files, the user's pictures being saved
     // (path: the folder they go to; said once for each cause, by the saver), a damaged file of
     // the client's kept aside (reason: the name it is kept under), or the folder crash reports
-    // cannot be written to.
-    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports };
+    // cannot be written to; or the folder the user chose for pictures, which others can change
+    // (reason: why; said once when saving there starts).
+    // A damaged file that could not be kept aside (reason: why) is left as it is.
+    enum Subject { OwnFiles, Pictures, KeptAside, CrashReports, PicturesExposed, NotKeptAside };
     struct Note
     {
         QString path;

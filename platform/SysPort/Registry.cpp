@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <QTemporaryFile>
+#include <QTextCodec>
 
 #include <cerrno>
 #include <cstring>
@@ -22,7 +23,7 @@ namespace {
 QMutex g_lock;
 bool g_writable = true;   // guarded by g_lock
 QString g_refusedRead;    // guarded by g_lock: the last refused read that was said
-QByteArray g_keptBytes;   // guarded by g_lock: the damaged text last kept aside (kept once)
+QByteArray g_saidBytes;   // guarded by g_lock: the damaged text last said (said once a run)
 
 // Values the client writes, by the key's last part: a value cut short is read as the one it
 // begins when only one begins so.
@@ -77,6 +78,25 @@ private:
     QString m_reason;
 };
 
+// The file's text as INI bytes: a file saved as UTF-16 (by an editor of another system) is read
+// as what it says, and so is one with a UTF-8 mark; a write makes it plain UTF-8.
+QByteArray decoded(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return bytes.mid(3);
+    const bool le = bytes.startsWith("\xFF\xFE") || (bytes.size() >= 2 && bytes.at(0) != 0 && bytes.at(1) == 0);
+    const bool be = bytes.startsWith("\xFE\xFF") || (bytes.size() >= 2 && bytes.at(0) == 0 && bytes.at(1) != 0);
+    if (!le && !be)
+        return bytes;
+    QTextCodec* codec = QTextCodec::codecForName(le ? "UTF-16LE" : "UTF-16BE");
+    if (codec == nullptr)
+        return bytes;
+    QString text = codec->toUnicode(bytes.constData(), bytes.size());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text.toUtf8();
+}
+
 // A line of INI text: a group, a comment, a key with its value, or nothing.
 bool wholeLine(const QByteArray& line)
 {
@@ -85,19 +105,43 @@ bool wholeLine(const QByteArray& line)
            || (t.indexOf('=') > 0);
 }
 
-// The text is damaged: no INI text QSettings can read, a line that is none, or cut short (the
-// client ends every line it writes, so a last line without its end was cut).
+// A value the client writes, cut short: the beginning of one, not one.
+bool knownValueCut(const QByteArray& line)
+{
+    const int equals = line.indexOf('=');
+    if (equals <= 0)
+        return false;
+    const QByteArray key = line.left(equals).trimmed();
+    const QByteArray value = line.mid(equals + 1).trimmed();
+    for (const KnownValues& known : kKnownValues) {
+        if (!key.endsWith(known.name))
+            continue;
+        bool whole = false;
+        bool begins = false;
+        for (const char* candidate : known.values) {
+            whole = whole || value == candidate;
+            begins = begins || QByteArray(candidate).startsWith(value);
+        }
+        return begins && !whole;
+    }
+    return false;
+}
+
+// The text is damaged: no INI text QSettings can read, a line that is none, or a last line
+// without its end that was cut short (no whole line, or a value of the client's cut). A whole
+// last line without its end (written by hand) is no damage.
 bool isDamaged(const QByteArray& bytes, Parsed* parsed)
 {
     if (bytes.isEmpty())
         return false;
-    if (parsed->damaged() || !bytes.endsWith('\n'))
+    if (parsed->damaged())
         return true;
-    for (const QByteArray& line : bytes.split('\n')) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (const QByteArray& line : lines) {
         if (!wholeLine(line))
             return true;
     }
-    return false;
+    return !bytes.endsWith('\n') && knownValueCut(lines.last().trimmed());
 }
 
 // What can still be read of a damaged text: its whole lines, and a last line cut short in its
@@ -136,16 +180,24 @@ QByteArray salvaged(const QByteArray& bytes)
 }
 
 // A damaged text is kept aside once (as the settings file is) and said; the values read from
-// then on are what could be salvaged. False when no copy could be kept: the file is then never
-// replaced.
-bool keepDamaged(const QString& path, const QByteArray& bytes)
+// then on are what could be salvaged. The same bytes found again (at the next start, the file
+// could not be replaced) are neither kept nor said again. False with the reason when no copy
+// could be kept: the file is then never replaced, and that is said once a run.
+bool keepDamaged(const QString& path, const QByteArray& bytes, QString* reason = nullptr)
 {
-    if (bytes == g_keptBytes)
-        return true;
-    const QString kept = OwnFile::KeepAside(path, bytes);
-    if (kept.isEmpty())
+    QString why;
+    bool earlier = false;
+    const QString kept = OwnFile::KeepAside(path, bytes, &why, &earlier);
+    if (reason != nullptr)
+        *reason = why;
+    if (earlier || bytes == g_saidBytes)
+        return !kept.isEmpty();
+    g_saidBytes = bytes;
+    if (kept.isEmpty()) {
+        qWarning("%s is damaged and could not be kept aside: %s.", qUtf8Printable(path), qUtf8Printable(why));
+        OwnFile::Refused(path, why, false, OwnFile::NotKeptAside);
         return false;
-    g_keptBytes = bytes;
+    }
     qWarning("%s was damaged; it is kept as %s.", qUtf8Printable(path), qUtf8Printable(kept));
     OwnFile::Refused(path, kept, false, OwnFile::KeptAside);
     return true;
@@ -154,31 +206,48 @@ bool keepDamaged(const QString& path, const QByteArray& bytes)
 // The values are changed in a private copy of the file, which replaces it in one rename. A
 // damaged file is kept aside first (as the settings file is) and what could be read of it is
 // kept: the language chosen is kept from then on.
+QVariantMap valuesOf(QSettings& settings)
+{
+    QVariantMap values;
+    for (const QString& key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
 bool changeFile(const QString& path, const std::function<void(QSettings&)>& edit, QString* reason)
 {
     // What is no regular file (a named pipe would hold the read for good) is neither read nor
-    // replaced; nor is a read-only file.
-    const OwnFile::State state = OwnFile::CheckWrite(path);
-    if (!OwnFile::Usable(state)) {
-        *reason = OwnFile::Reason(path, state);
+    // replaced (OwnFile::Read); nor is a read-only file, once a value is to change in it.
+    QByteArray raw;
+    if (!OwnFile::Read(path, &raw, reason))
         return false;
-    }
-    QByteArray current;
-    if (!OwnFile::Read(path, &current, reason))
-        return false;
+    const QByteArray current = decoded(raw);
     QScopedPointer<Parsed> parsed(new Parsed(current));
-    if (isDamaged(current, parsed.data())) {
-        if (!keepDamaged(path, current)) {
-            *reason = QString::fromLocal8Bit(std::strerror(EIO));
-            return false;
-        }
+    const bool damaged = isDamaged(current, parsed.data());
+    if (damaged)
         parsed.reset(new Parsed(salvaged(current)));
-    }
     if (parsed->settings() == nullptr) {
         *reason = parsed->reason();
         return false;
     }
+    // A change to what the file already says (the language set at every start) writes nothing
+    // but the repair of a damaged file; a file that cannot be replaced (read-only) is not said
+    // again at every start.
+    const QVariantMap before = valuesOf(*parsed->settings());
     edit(*parsed->settings());
+    const bool unchanged = valuesOf(*parsed->settings()) == before;
+    if (unchanged && !damaged)
+        return true;
+    const OwnFile::State state = OwnFile::CheckWrite(path);
+    if (!OwnFile::Usable(state)) {
+        if (unchanged)
+            return true;
+        *reason = OwnFile::Reason(path, state);
+        return false;
+    }
+    // Never replaced before its copy exists.
+    if (damaged && !keepDamaged(path, raw, reason))
+        return false;
     parsed->settings()->sync();
     if (parsed->settings()->status() != QSettings::NoError) {
         *reason = QString::fromLocal8Bit(std::strerror(EIO));
@@ -229,13 +298,14 @@ QVariant Registry::Value(const QString& keyPath, const QString& name, const QVar
     g_refusedRead.clear();
     if (bytes.isEmpty())
         return def;
-    QScopedPointer<Parsed> parsed(new Parsed(bytes));
-    if (isDamaged(bytes, parsed.data())) {
+    const QByteArray text = decoded(bytes);
+    QScopedPointer<Parsed> parsed(new Parsed(text));
+    if (isDamaged(text, parsed.data())) {
         // Said at once, with the copy kept, so that the start says it; beside another client the
         // file is that client's to keep. What could be read counts, the language too.
         if (g_writable)
             keepDamaged(path, bytes);
-        parsed.reset(new Parsed(salvaged(bytes)));
+        parsed.reset(new Parsed(salvaged(text)));
     }
     if (parsed->settings() == nullptr)
         return def;

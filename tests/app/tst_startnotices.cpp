@@ -212,6 +212,51 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.readAll().contains("Language=Chinese\n"), "the language written back whole");
     }
+
+    // A damaged settings file and a damaged registry file found at one start are said in one box.
+    void damagedSettingsAndRegistryInOneBox()
+    {
+        QVERIFY(QLocalCfg::GetInstance()->SaveCfg());
+        QLocalCfg::DestroyInstance();
+        QFile file(QLocalCfg::CfgFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const int port = bytes.indexOf("\nPort=");
+        QVERIFY2(port > 0, bytes.constData());
+        bytes.insert(port + 1, "Port=2121\n");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+        const QString registry = SysPort::Registry::FilePath();
+        QFile reg(registry);
+        QVERIFY(reg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        reg.write("\x01\x02 no INI text [\n");
+        reg.close();
+        const auto tidy = qScopeGuard([registry] {
+            for (const QString& path : {QLocalCfg::CfgFilePath(), registry}) {
+                const QDir folder = QFileInfo(path).absoluteDir();
+                for (const QString& name : folder.entryList({QFileInfo(path).fileName() + ".damaged-*"}, QDir::Files))
+                    QFile::remove(folder.filePath(name));
+            }
+            QFile::remove(registry);
+        });
+
+        QVERIFY(QLocalCfg::GetInstance() != nullptr);
+        ZRNInterface::language(true);
+        TVNCustomTest::Reset();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.ShowAtStart();
+        QTRY_VERIFY2(!TVNCustomTest::Messages().isEmpty(), "the start's box");
+        QTest::qWait(50);
+        const QList<TVNCustomTest::MessageRecord> said = TVNCustomTest::Messages();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().text.contains(QDir::toNativeSeparators(registry) + " was damaged: it is kept as "),
+                 qPrintable(said.first().text));
+        QVERIFY2(said.first().text.contains("Written more than once in the file; the last value is used: FTP service (Port)."),
+                 qPrintable(said.first().text));
+    }
 };
 
 QTEST_MAIN(tst_StartNotices)

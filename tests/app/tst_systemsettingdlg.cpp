@@ -239,6 +239,10 @@ private slots:
         QTest::newRow("the autostart folder read-only") << "read-only" << "Permission denied";
         QTest::newRow("stored on, no entry") << "stored" << "";
         QTest::newRow("stored on, another program's entry") << "other program" << "";
+        // The client's entry, switched off by the desktop: it starts nothing, so it shows off, and
+        // ticking it writes it on.
+        QTest::newRow("the client's entry hidden by the desktop") << "Hidden=true" << "";
+        QTest::newRow("the client's entry disabled by the desktop") << "X-GNOME-Autostart-enabled=false" << "";
     }
     void autoLaunchShowsWhatIsTrue()
     {
@@ -267,6 +271,13 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(EntryPath()).constData(), 0600), 0);
         } else if (kind == "read-only") {
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else if (kind.contains('=')) {
+            QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), SystemSettingDlg::AutoStartProgram()));
+            QFile entry(EntryPath());
+            QVERIFY(entry.open(QIODevice::Append));
+            entry.write(kind.toUtf8() + "\n");
+            entry.close();
+            QLocalCfg::GetInstance()->SetAutoStart(true);
         } else if (kind == "stored" || kind == "other program") {
             if (kind == "other program")
                 QVERIFY(SysPort::AutoStart::SetEntry(SystemSettingDlg::AutoStartName(), "/opt/other/program"));

@@ -6,6 +6,7 @@
 #include "OwnFile.h"
 #include "QEB_Crypto.h"
 #include "QebLog.h"
+#include "SaveFile.h"
 #include "ZRNInterface.h"
 
 #include <QCryptographicHash>
@@ -315,6 +316,32 @@ private slots:
         QCOMPARE(info->LostPassword(Key64("SN-A").constData()), LocalLoginInfo::NotLost);
         QVERIFY(info->SaveLoginInfo());
         QCOMPARE(ReadPath(QDir(ZRNInterface::programDataPath()).filePath(kept.first())), bytes);
+    }
+
+    // A damaged file whose copy cannot be made is replaced at the next save: that is said at the
+    // start with why, not only logged.
+    void damagedFileNotKeptIsSaid()
+    {
+        LocalLoginInfo* info = LocalLoginInfo::GetInstance();
+        WriteFile(QByteArray("wqzt", 4));
+        // Something in the copy's place as it is made (root may write any folder).
+        SysPort::OwnFile::SetLookedSeam([](const QString& at) {
+            if (at.contains(".damaged-") && !at.contains(SysPort::SaveFile::Mark()))
+                QDir().mkpath(at);
+        });
+        const auto restore = qScopeGuard([] {
+            SysPort::OwnFile::SetLookedSeam({});
+            for (const QString& name : QDir(ZRNInterface::programDataPath()).entryList({"LocalLoginInfo.bin.damaged-*"}, QDir::Dirs))
+                QDir(QDir(ZRNInterface::programDataPath()).filePath(name)).removeRecursively();
+        });
+        SysPort::OwnFile::TakeNotes();
+        QVERIFY(!info->LoadLoginInfo());
+        const QList<SysPort::OwnFile::Note> notes = SysPort::OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().subject, SysPort::OwnFile::NotKeptAside);
+        QCOMPARE(notes.first().path, LocalLoginInfo::FilePath());
+        QVERIFY(notes.first().write);
+        QCOMPARE(notes.first().reason, QString("Is a directory"));
     }
 
     void acceptedFiles_data()

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "OwnFile.h"
 #include "QDataExportProcess.h"
 #include "QebLog.h"
 #include "SimExportCamera.h"
@@ -409,6 +410,27 @@ private slots:
         struct stat info {};
         QCOMPARE(::lstat(pipe.constData(), &info), 0);
         QVERIFY(S_ISFIFO(info.st_mode));
+    }
+
+    // In a chosen folder others may write, another user's link in the place of the camera's
+    // folder is refused and said: nothing lands in the folder it names.
+    void anotherUsersLinkForTheCameraFolderRefused()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir theirs;
+        QVERIFY(dir.isValid() && theirs.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString link = QFileInfo(Csv(dir, 0)).path();
+        QVERIFY(QFile::link(theirs.path(), link));
+        SysPort::OwnFile::SetOwnerSeam([link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        QDataExportProcess process(m_key, dir.path());
+        QSignalSpy errors(&process, &QDataExportProcess::SigExportError);
+        process.SetExportState(2);
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(process.LastError(), QString("The link %1 is another user's, which is not followed").arg(link));
+        SimExportCamera::Send(YD_MSG_CAMERA_RUN_ONCE, m_key);
+        QCOMPARE(QDir(theirs.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A disk that fills up in the middle of a line: the part written is cut off again, so the

@@ -60,7 +60,9 @@ quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial, QString*
         root = Root();
         dir = QDir(root).filePath(serial);
     }
-    // Through trusted folders only: another user's link or folder on the way is not written in.
+    // The camera's and the day's folders are the user's own: another user's link or folder in
+    // their place is not written in, wherever the chosen folder is.
+    SysPort::OwnFile::AddChosen(root);
     QString reason;
     const int fd = SysPort::OwnFile::OpenFolder(dir, true, &reason);
     if (fd >= 0)
@@ -71,6 +73,20 @@ quint32 YdSimImageSaving::Start(int deviceIndex, const QString& serial, QString*
         if (fd >= 0 && why != nullptr)
             *why = QString::fromLocal8Bit(std::strerror(EACCES));
         return YdSimError::FILE_ERROR;
+    }
+    // A chosen folder others can change (they may write it or a folder above it, or it is
+    // theirs) is the user's choice: saved there, and said once.
+    const SysPort::OwnFile::State exposed = SysPort::OwnFile::CheckAsTop(root);
+    if (exposed.kind == SysPort::OwnFile::Untrusted) {
+        bool say = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            say = !m_exposedSaid.contains(root);
+            if (say)
+                m_exposedSaid.append(root);
+        }
+        if (say)
+            SysPort::OwnFile::Refused(root, exposed.why, true, SysPort::OwnFile::PicturesExposed);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_savingIndex >= 0 && m_savingIndex != deviceIndex)

@@ -81,6 +81,8 @@ private:
     // Why pictures of the saving under way were not written (folder and reason): each said once,
     // not once a frame.
     QStringList m_said;
+    // Chosen folders others can change, said once a run.
+    QStringList m_exposedSaid;
     std::deque<Item> m_queue;
     std::thread m_thread;
     bool m_stop = false;

@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <atomic>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <thread>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +74,61 @@ private:
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
         sharedGroups().insert(unsigned(info.st_gid));
+    }
+
+    // The user database as the rule reads it (its seam): a group's members and the users listed.
+    struct FakeDatabase
+    {
+        std::vector<QByteArray> names;
+        std::vector<char*> members;
+        size_t groupNeeds = 0;     // a smaller buffer gets ERANGE
+        int groupError = 0;
+        bool groupFound = true;
+        QList<QPair<unsigned, unsigned>> users;  // uid, primary group
+        int listError = ENOENT;    // after the last user
+        int listed = 0;
+        QByteArray myName = "tester";
+        std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(false);
+    };
+    static OwnFile::UserDatabase databaseOf(const std::shared_ptr<FakeDatabase>& db)
+    {
+        OwnFile::UserDatabase out;
+        out.user = [db](unsigned uid, struct passwd* entry, char*, size_t, struct passwd** found) {
+            *entry = {};
+            entry->pw_name = db->myName.data();
+            entry->pw_uid = uid_t(uid);
+            *found = entry;
+            return 0;
+        };
+        out.group = [db](unsigned gid, struct group* entry, char*, size_t size, struct group** found) {
+            while (db->held->load())
+                std::this_thread::yield();
+            *found = nullptr;
+            if (size < db->groupNeeds)
+                return ERANGE;
+            if (db->groupError != 0 || !db->groupFound)
+                return db->groupError;
+            *entry = {};
+            entry->gr_gid = gid_t(gid);
+            entry->gr_mem = db->members.data();
+            *found = entry;
+            return 0;
+        };
+        out.rewind = [db] { db->listed = 0; };
+        out.next = [db](struct passwd* entry, char*, size_t, struct passwd** found) {
+            *found = nullptr;
+            if (db->listed >= db->users.size())
+                return db->listError;
+            const QPair<unsigned, unsigned> user = db->users.at(db->listed++);
+            *entry = {};
+            entry->pw_name = db->myName.data();
+            entry->pw_uid = uid_t(user.first);
+            entry->pw_gid = gid_t(user.second);
+            *found = entry;
+            return 0;
+        };
+        out.close = [] {};
+        return out;
     }
 
 private slots:
@@ -476,6 +533,12 @@ private slots:
         QTest::newRow("another user's link, the folder closed since")
             << "their link, closed" << "The link %top/program/Registry.ini is another user's, which is not followed";
         QTest::newRow("root's link") << "root's link" << "";
+        // The top's parents too, up to the root: whoever may write one can put another top in its place.
+        QTest::newRow("the top's parent open to others") << "open parent" << "Others may write the folder %dir";
+        QTest::newRow("the top's parent its group may write, the group shared")
+            << "group parent, shared" << "Others may write the folder %dir";
+        QTest::newRow("the top's parent another user's") << "their parent" << "The folder %dir is another user's";
+        QTest::newRow("the top's parent shared (sticky)") << "sticky parent" << "";
         QTest::newRow("relative links, from where the folder really is") << "relative" << "";
     }
     void foldersTrustedFromTheTop()
@@ -500,6 +563,13 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(top).constData(), 01777), 0);
         } else if (kind == "open top") {
             QCOMPARE(::chmod(QFile::encodeName(top).constData(), 0777), 0);
+        } else if (kind.endsWith("parent") || kind.startsWith("group parent")) {
+            const QByteArray parent = QFile::encodeName(m_dir->path());
+            QCOMPARE(::chmod(parent.constData(), kind == "sticky parent" ? 01777 : kind == "their parent" ? 0755 : kind == "open parent" ? 0777 : 0775), 0);
+            if (kind == "their parent")
+                giveToAnotherUser(m_dir->path());
+            if (kind.startsWith("group parent"))
+                shareGroupOf(m_dir->path());
         } else if (kind == "their folder") {
             giveToAnotherUser(folder);
         } else if (kind == "open folder") {
@@ -563,7 +633,7 @@ private slots:
             QCOMPARE(bytes, QByteArray("written\n"));
             QCOMPARE(SaveFile::Resolved(path), lands);
         } else {
-            const QString expected = QString(refusal).replace("%top", top);
+            const QString expected = QString(refusal).replace("%top", top).replace("%dir", m_dir->path());
             QVERIFY(!written);
             QCOMPARE(file.errorString(), expected);
             QVERIFY(!read);
@@ -767,6 +837,107 @@ private slots:
         QVERIFY(OwnFile::GroupShared(unsigned(theirs)));
     }
 
+    void groupSharedUnlessKnownAlone_data()
+    {
+        QTest::addColumn<QStringList>("members");
+        QTest::addColumn<int>("groupNeeds");
+        QTest::addColumn<int>("groupError");
+        QTest::addColumn<bool>("groupFound");
+        QTest::addColumn<bool>("othersPrimary");
+        QTest::addColumn<bool>("meListed");
+        QTest::addColumn<int>("listError");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("the user alone") << QStringList{"tester", "root"} << 0 << 0 << true << false << true << ENOENT << false;
+        QTest::newRow("another member") << QStringList{"tester", "other"} << 0 << 0 << true << false << true << ENOENT << true;
+        QTest::newRow("another user's primary group") << QStringList{} << 0 << 0 << true << true << true << ENOENT << true;
+        // An entry larger than a first buffer is read whole.
+        QTest::newRow("a large group with another member")
+            << QStringList{"tester", "other"} << (4 << 20) << 0 << true << false << true << ENOENT << true;
+        QTest::newRow("a large group of the user alone")
+            << QStringList{"tester"} << (4 << 20) << 0 << true << false << true << ENOENT << false;
+        // What cannot be learnt counts as shared.
+        QTest::newRow("a group too large for any buffer")
+            << QStringList{"tester"} << (1 << 30) << 0 << true << false << true << ENOENT << true;
+        QTest::newRow("the group lookup fails") << QStringList{} << 0 << EIO << true << false << true << ENOENT << true;
+        QTest::newRow("no such group") << QStringList{} << 0 << 0 << false << false << true << ENOENT << true;
+        QTest::newRow("a database that lists nobody") << QStringList{} << 0 << 0 << true << false << false << ENOENT << true;
+        QTest::newRow("the listing fails") << QStringList{} << 0 << 0 << true << false << true << EIO << true;
+    }
+    void groupSharedUnlessKnownAlone()
+    {
+        QFETCH(QStringList, members);
+        QFETCH(int, groupNeeds);
+        QFETCH(int, groupError);
+        QFETCH(bool, groupFound);
+        QFETCH(bool, othersPrimary);
+        QFETCH(bool, meListed);
+        QFETCH(int, listError);
+        QFETCH(bool, shared);
+        auto db = std::make_shared<FakeDatabase>();
+        for (const QString& name : members)
+            db->names.push_back(name.toUtf8());
+        for (QByteArray& name : db->names)
+            db->members.push_back(name.data());
+        db->members.push_back(nullptr);
+        db->groupNeeds = size_t(groupNeeds);
+        db->groupError = groupError;
+        db->groupFound = groupFound;
+        db->listError = listError;
+        const unsigned me = unsigned(::geteuid());
+        // The group of a folder of the test's own, whoever runs it.
+        const QString top = m_dir->filePath("top");
+        QVERIFY(QDir().mkpath(top + "/program"));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(top + "/program").constData(), &info), 0);
+        const unsigned group = unsigned(info.st_gid);
+        db->users = {{me + 1, 100}};
+        if (meListed)
+            db->users.append({me, 100});
+        if (othersPrimary)
+            db->users.append({me + 2, group});
+        OwnFile::SetGroupSeam({});
+        OwnFile::SetUserDatabase(databaseOf(db));
+        const auto restore = qScopeGuard([] {
+            OwnFile::SetUserDatabase({});
+            OwnFile::SetGroupSeam([](unsigned g) { return sharedGroups().contains(g); });
+        });
+        // A look that ran out of time counts the group as shared; the answer comes after.
+        if (shared)
+            QVERIFY(OwnFile::GroupShared(group));
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(!OwnFile::GroupShared(group), 20000);
+
+        // Below a top, a folder that group may write is refused unless the group holds the user alone.
+        OwnFile::AddTop(top);
+        QCOMPARE(::chmod(QFile::encodeName(top + "/program").constData(), 0775), 0);
+        QCOMPARE(OwnFile::Check(top + "/program/Registry.ini").kind, shared ? OwnFile::Untrusted : OwnFile::Missing);
+    }
+
+    // The first look at a group waits a bounded time for the database (it may be a network's):
+    // meanwhile the group counts as shared, and later looks do not wait again until it answers.
+    void groupLookupBounded()
+    {
+        auto db = std::make_shared<FakeDatabase>();
+        db->names.push_back("tester");
+        db->members = {db->names.front().data(), nullptr};
+        db->users = {{unsigned(::geteuid()), 100}};
+        db->held->store(true);
+        OwnFile::SetGroupSeam({});
+        OwnFile::SetUserDatabase(databaseOf(db));
+        const auto restore = qScopeGuard([db] {
+            db->held->store(false);
+            OwnFile::SetUserDatabase({});
+            OwnFile::SetGroupSeam([](unsigned g) { return sharedGroups().contains(g); });
+        });
+        QVERIFY(OwnFile::GroupShared(4242));
+        QElapsedTimer again;
+        again.start();
+        QVERIFY(OwnFile::GroupShared(4242));
+        QVERIFY2(again.elapsed() < 2500, "a group that kept a look waiting keeps the next one waiting too");
+        db->held->store(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!OwnFile::GroupShared(4242), 20000);
+    }
+
     void registryRoundTripAndFile()
     {
         QVERIFY(Registry::Value(kUninstallKey, "Language").isNull());
@@ -851,15 +1022,18 @@ private slots:
     {
         QTest::addColumn<int>("cutAfter");     // bytes of the value "Chinese" left; -1: in the key
         QTest::addColumn<QString>("language"); // what reads back; empty: unset
-        QTest::newRow("a value cut short") << 4 << "Chinese";
-        QTest::newRow("a value cut to its first letter") << 1 << "Chinese";
-        QTest::newRow("a whole value without its line's end") << 7 << "Chinese";
-        QTest::newRow("a key cut short") << -1 << "";
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("a value cut short") << 4 << "Chinese" << true;
+        QTest::newRow("a value cut to its first letter") << 1 << "Chinese" << true;
+        // A whole last line without its end (written by hand) is no damage.
+        QTest::newRow("a whole value without its line's end") << 7 << "Chinese" << false;
+        QTest::newRow("a key cut short") << -1 << "" << true;
     }
     void registryCutShortKeepsWhatCanBeRead()
     {
         QFETCH(int, cutAfter);
         QFETCH(QString, language);
+        QFETCH(bool, damaged);
         const QString path = Registry::FilePath();
         QVERIFY(Registry::SetValue(kUninstallKey, "Language", "Chinese"));
         const QByteArray whole = readAll(path).toUtf8();
@@ -872,6 +1046,13 @@ private slots:
         for (int i = 0; i < 2; ++i)
             QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
         const QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        if (!damaged) {
+            QCOMPARE(notes.size(), 0);
+            QVERIFY(Registry::SetValue(kUninstallKey, "Other", "1"));
+            QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
+            QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 1);
+            return;
+        }
         QCOMPARE(notes.size(), 1);
         QCOMPARE(notes.first().subject, OwnFile::KeptAside);
         QCOMPARE(readAll(notes.first().reason).toUtf8(), bytes);
@@ -880,6 +1061,99 @@ private slots:
         QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), language);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 2);
         QVERIFY(OwnFile::TakeNotes().isEmpty());
+    }
+
+    // A damaged file that cannot be replaced (read-only) is found again at every start: it is kept
+    // aside and said at the first only, however many starts find the same bytes. Each start is a
+    // process of its own.
+    void registryDamagedKeptOnceForTheSameBytes()
+    {
+        const QString path = Registry::FilePath();
+        const QByteArray bytes = "[Values]\nLanguage=Chin";
+        QVERIFY(writeFile(path, bytes));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        const auto start = [] {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                OwnFile::TakeNotes();
+                // As the client's start does: reads the language and sets it again.
+                const QString language = Registry::Value("Values", "Language").toString();
+                Registry::SetValue("Values", "Language", language);
+                int said = 0;
+                for (const OwnFile::Note& note : OwnFile::TakeNotes())
+                    said += note.subject == OwnFile::KeptAside && language == "Chinese" ? 1 : 100;
+                ::_exit(said);
+            }
+            int status = 0;
+            return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        QCOMPARE(start(), 1);
+        QCOMPARE(start(), 0);
+        QCOMPARE(start(), 0);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini.damaged-*"}, QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(readAll(path).toUtf8(), bytes);
+    }
+
+    // A file saved as UTF-16 says what it says: read as such, and a change writes it fresh, with
+    // none of the bytes read wrongly (no "%00", no "@String").
+    void registryUtf16ReadAsItSays_data()
+    {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("UTF-16LE with its mark") << QByteArray("UTF-16LE") << true;
+        QTest::newRow("UTF-16BE with its mark") << QByteArray("UTF-16BE") << true;
+        QTest::newRow("UTF-16LE without a mark") << QByteArray("UTF-16LE") << false;
+    }
+    void registryUtf16ReadAsItSays()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(bool, mark);
+        const QString path = Registry::FilePath();
+        QVERIFY(Registry::SetValue(kUninstallKey, "Language", "Chinese"));
+        QString text = readAll(path);
+        text.replace("\n", "\r\n");
+        if (mark)
+            text.prepend(QChar(0xFEFF));
+        QTextCodec* utf16 = QTextCodec::codecForName(codec);
+        QVERIFY(utf16 != nullptr);
+        QVERIFY(writeFile(path, utf16->fromUnicode(text).replace(codec == "UTF-16LE" ? "\xFF\xFE\xFF\xFE" : "\xFE\xFF\xFE\xFF", codec == "UTF-16LE" ? "\xFF\xFE" : "\xFE\xFF")));
+        OwnFile::TakeNotes();
+        QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), QString("Chinese"));
+        QVERIFY(Registry::SetValue(kUninstallKey, "Other", "1"));
+        const QByteArray written = readAll(path).toUtf8();
+        QVERIFY2(!written.contains('\0') && !written.contains("%00") && !written.contains("@String"), written.constData());
+        QCOMPARE(Registry::Value(kUninstallKey, "Language").toString(), QString("Chinese"));
+        QCOMPARE(Registry::Value(kUninstallKey, "Other").toString(), QString("1"));
+        QCOMPARE(OwnFile::TakeNotes().size(), 0);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"Registry.ini*"}, QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A damaged file whose copy cannot be written is said so (with why) when it is read, and never
+    // replaced: a change is refused with the same reason.
+    void registryDamagedNotKeptIsSaid()
+    {
+        const QString path = Registry::FilePath();
+        const QByteArray bytes = "[Values]\nLanguage=Chin";
+        QVERIFY(writeFile(path, bytes));
+        // Something in the copy's place as it is made (root may write any folder).
+        OwnFile::SetLookedSeam([](const QString& at) {
+            if (at.contains(".damaged-") && !at.contains(SaveFile::Mark()))
+                QDir().mkpath(at);
+        });
+        const auto restore = qScopeGuard([] { OwnFile::SetLookedSeam({}); });
+        OwnFile::TakeNotes();
+        QCOMPARE(Registry::Value("Values", "Language").toString(), QString("Chinese"));
+        QList<OwnFile::Note> notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.first().subject, OwnFile::NotKeptAside);
+        QCOMPARE(notes.first().path, path);
+        QCOMPARE(notes.first().reason, QString("Is a directory"));
+        QVERIFY(!Registry::SetValue("Values", "Language", "English"));
+        notes = OwnFile::TakeNotes();
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(notes.first().write);
+        QCOMPARE(notes.first().reason, QString("Is a directory"));
+        QCOMPARE(readAll(path).toUtf8(), bytes);
     }
 
     void registryReportsAWriteFailure()
@@ -942,14 +1216,28 @@ private slots:
         QVERIFY(!AutoStart::SetEntry("QX-Kavrin", ""));
     }
 
+    void autostartReadsAnEntryWrittenByHand_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("program");
+        const QByteArray head = "[Desktop Entry]\nType=Application\nExec=/usr/bin/other --flag\n";
+        QTest::newRow("on") << head + "[Desktop Action x]\nExec=/nope\nHidden=true\n" << "/usr/bin/other";
+        QTest::newRow("switched on") << head + "X-GNOME-Autostart-enabled=true\n" << "/usr/bin/other";
+        // Switched off by the desktop: the session starts nothing, so the client shows it off.
+        QTest::newRow("hidden") << head + "Hidden=true\n" << "";
+        QTest::newRow("disabled") << head + "X-GNOME-Autostart-enabled = false\n" << "";
+    }
+
     void autostartReadsAnEntryWrittenByHand()
     {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, program);
         QVERIFY(QDir().mkpath(m_dir->filePath("xdg/autostart")));
         QFile f(AutoStart::EntryPath("Other"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Desktop Entry]\nType=Application\nExec=/usr/bin/other --flag\n[Desktop Action x]\nExec=/nope\n");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
         f.close();
-        QCOMPARE(AutoStart::Entry("Other"), QString("/usr/bin/other"));
+        QCOMPARE(AutoStart::Entry("Other"), program);
     }
 };
 

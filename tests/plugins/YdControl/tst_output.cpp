@@ -574,6 +574,12 @@ private slots:
         QTest::newRow("another user's link for the day's folder in a shared folder")
             << "their link" << "A link of another user in a folder others may write, which is not followed";
         QTest::newRow("a write that fails (a file too large)") << "file size" << "File too large";
+        // In a chosen folder others may write (not sticky), another user moves the camera's folder
+        // away and puts his own in its place.
+        QTest::newRow("another user's link for the camera's folder, the chosen folder open")
+            << "their camera link" << "The link %camera is another user's, which is not followed";
+        QTest::newRow("another user's folder for the camera's folder, the chosen folder open")
+            << "their camera folder" << "The folder %camera is another user's";
     }
     void unsavedPicturesCountedAndSaidOnce()
     {
@@ -589,8 +595,10 @@ private slots:
         plugin->SetSaveImagePath(dir.path());
         const QString camera = dir.filePath("SIM0000001");
         const QString link = camera + "/" + QDate::currentDate().toString("yyyyMMdd");
+        const QString theirs = kind.startsWith("their camera") ? camera : kind == "their link" ? link : QString();
+        reason.replace("%camera", camera);
         SysPort::OwnFile::SetOwnerSeam(
-            [link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
+            [theirs](const QString& path, unsigned owner) { return path == theirs ? 4242u : owner; });
         const auto restore = qScopeGuard([] {
             SysPort::OwnFile::SetOwnerSeam({});
             struct rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
@@ -610,6 +618,13 @@ private slots:
         } else if (kind == "their link") {
             QCOMPARE(::chmod(QFile::encodeName(camera).constData(), 01777), 0);
             QVERIFY(QFile::link(elsewhere.path(), day));
+        } else if (kind.startsWith("their camera")) {
+            QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            QVERIFY(QDir(camera).removeRecursively());
+            if (kind == "their camera link")
+                QVERIFY(QFile::link(elsewhere.path(), camera));
+            else
+                QVERIFY(QDir().mkpath(camera));
         } else {
             std::signal(SIGXFSZ, SIG_IGN);
             struct rlimit small {64, RLIM_INFINITY};
@@ -644,15 +659,26 @@ private slots:
             QFile::setPermissions(day, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // A save folder whose camera folder is another user's link in a shared folder is refused when
-    // saving starts, with the reason; the folder the link names gets nothing.
+    // A save folder whose camera folder is another user's link is refused when saving starts,
+    // with the reason, in a shared folder and in one others may write alike; the folder the link
+    // names gets nothing.
+    void saveFolderThroughAnotherUsersLinkRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a shared folder") << 01777 << "A link of another user in a folder others may write, which is not followed";
+        QTest::newRow("a folder others may write") << 0777 << "The link %link is another user's, which is not followed";
+    }
     void saveFolderThroughAnotherUsersLinkRefused()
     {
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
         QVERIFY(dir.isValid() && elsewhere.isValid());
-        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(mode)), 0);
         const QString link = dir.filePath("SIM0000001");
+        reason.replace("%link", link);
         QVERIFY(QFile::link(elsewhere.path(), link));
         SysPort::OwnFile::SetOwnerSeam(
             [link](const QString& path, unsigned owner) { return path == link ? 4242u : owner; });
@@ -662,10 +688,63 @@ private slots:
         QVERIFY(g.c);
         QVERIFY(!g.c->CheckSavePath());
         QCOMPARE(SimFixture::Code(g.c), 0x9000600Cu);
-        QCOMPARE(g.c->GetLastErrorText(),
-                 QStringLiteral("A link of another user in a folder others may write, which is not followed"));
+        QCOMPARE(g.c->GetLastErrorText(), reason);
         QCOMPARE(SimFixture::Plugin()->GetSavingDeviceIndex(), -1);
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A chosen folder that others can change is the user's choice: pictures are saved there, and
+    // that others can move or replace them is said once, when saving there first starts.
+    void chosenFolderOthersCanChangeSaidOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("others may write it") << "open" << "Others may write the folder %chosen";
+        QTest::newRow("another user's folder") << "theirs" << "The folder %chosen is another user's";
+        QTest::newRow("others may write its parent") << "open parent" << "Others may write the folder %parent";
+        QTest::newRow("a shared folder of the user's") << "sticky" << "";
+    }
+    void chosenFolderOthersCanChangeSaidOnce()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString chosen = dir.filePath("pics");
+        QVERIFY(QDir().mkpath(chosen));
+        reason.replace("%chosen", chosen).replace("%parent", dir.path());
+        const QString at = kind == "open parent" ? dir.path() : chosen;
+        QCOMPARE(::chmod(QFile::encodeName(at).constData(), kind == "sticky" ? 01777 : kind == "theirs" ? 0755 : 0777), 0);
+        SysPort::OwnFile::SetOwnerSeam([chosen, kind](const QString& path, unsigned owner) {
+            return kind == "theirs" && path == chosen ? 4242u : owner;
+        });
+        const auto restore = qScopeGuard([] { SysPort::OwnFile::SetOwnerSeam({}); });
+        YdControlPluginInterface* plugin = SimFixture::Plugin();
+        plugin->RegisterImageCallback(nullptr, nullptr);
+        plugin->SetSaveImagePath(chosen);
+        SysPort::OwnFile::TakeNotes();
+        RunProbe probe;
+        ControlGuard g(SimFixture::Open(1));
+        QVERIFY(g.c);
+        probe.Attach(g.c);
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(g.c->CheckSavePath());
+            QVERIFY(g.c->RunOnce());
+            QVERIFY(probe.WaitFrames(start + 1));
+            plugin->StopSaveImage(1, true);
+            qint64 written = -1, queued = -1;
+            QTRY_VERIFY_WITH_TIMEOUT(plugin->GetSaveImageProgress(1, &written, &queued) && written == 1 && queued == 1, 20000);
+            QTRY_VERIFY(!plugin->IsSavingImage(1));
+        }
+        QStringList said;
+        for (const SysPort::OwnFile::Note& note : SysPort::OwnFile::TakeNotes())
+            said << QString::number(note.subject) + " " + note.path + ": " + note.reason;
+        QCOMPARE(said, reason.isEmpty() ? QStringList()
+                                        : QStringList{QString::number(SysPort::OwnFile::PicturesExposed) + " " + chosen + ": " + reason});
+        int files = 0;
+        for (QDirIterator it(chosen + "/SIM0000001", {"*.jpg"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+        QCOMPARE(files, 2);
     }
 #endif
 
