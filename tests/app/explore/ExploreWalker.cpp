@@ -78,6 +78,7 @@
 #include "YdMultiOneRender.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
 #include "VextraClient.h"
 #include "VextraClientRules.h"
 #include "YdCentralWindow.h"
@@ -759,8 +760,14 @@ bool ExploreWalker::WaitingOnLogin()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* client = qobject_cast<VextraClient*>(w);
         if (client != nullptr && client->isVisible() && client->CentralWindow() != nullptr
-            && client->CentralWindow()->RunPage() != nullptr && client->CentralWindow()->RunPage()->isVisible())
-            return client->CentralWindow()->RunPage()->ToolItems() == nullptr;
+            && client->CentralWindow()->RunPage() != nullptr && client->CentralWindow()->RunPage()->isVisible()) {
+            if (client->CentralWindow()->RunPage()->ToolItems() == nullptr)
+                return true;
+            // A camera that runs sends its frames: the first one shown sets the image view's bar.
+            YfRenderWidget* view = client->CentralWindow()->RenderWidget();
+            return YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS && view != nullptr
+                   && view->CurrentImage().isNull();
+        }
     }
     return false;
 }
