@@ -220,7 +220,8 @@ void ToolExhibitWidget::ApplyRights()
     // asked each time: the role and its rights may change while the card stands
     const bool editable = IsEditable();
     m_btnEdit->setEnabled(editable);
-    m_histogram->SetForbidAdjust(m_judgeType == JUDGE_TYPE_MEASURE || !editable);
+    // A measured value's range is dragged like a count's: its limits are written as floats.
+    m_histogram->SetForbidAdjust(!editable);
 }
 
 void ToolExhibitWidget::UpdateTexts()

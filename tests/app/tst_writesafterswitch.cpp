@@ -80,7 +80,9 @@
 #include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
+#include "YfRenderWidget.h"
 #include "helpers/ClientTestMain.h"
+#include "helpers/ImageViewMouse.h"
 #include "helpers/ManagerSwitch.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
@@ -775,20 +777,22 @@ private slots:
     // to Count_Parts, before the window showed it, writes nothing, and the user is told the gate's
     // reason, never the camera's answer for a tool Count_Parts has of another kind under that
     // number, or none at all. The card built for Count_Parts once the window showed it writes
-    // into Count_Parts.
+    // into Count_Parts; a measured value's range dragged with nothing switched reaches the camera.
     void runCardRangeDragged_data()
     {
         QTest::addColumn<QString>("tool");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("Bottle_Cap's Blob 10, before the switch is shown") << "blob" << false;
+        QTest::addColumn<QString>("when"); // "gap": dragged before the switch is shown
+        QTest::newRow("Bottle_Cap's Blob 10, before the switch is shown") << "blob" << "gap";
         QTest::newRow("Bottle_Cap's Intensity Measure 14 (none in Count_Parts), before the switch is shown")
-            << "intensitymeasure" << false;
-        QTest::newRow("the card built for Count_Parts") << "blob" << true;
+            << "intensitymeasure" << "gap";
+        QTest::newRow("Intensity Measure 14, no switch: the camera takes the range") << "intensitymeasure" << "none";
+        QTest::newRow("the card built for Count_Parts") << "blob" << "shown";
     }
     void runCardRangeDragged()
     {
         QFETCH(QString, tool);
-        QFETCH(bool, shown);
+        QFETCH(QString, when);
+        const bool shown = when == QLatin1String("shown");
         QVERIFY(Open());
         SchemeRunWidget* run = m_window->CentralWindow()->RunPage();
         QTest::mouseClick(run->PlotButton(), Qt::LeftButton);
@@ -822,7 +826,8 @@ private slots:
             QCoreApplication::processEvents();
             return BlobCard();
         };
-        // the plot's upper end dragged one count higher
+        // the plot's upper end dragged at least one count higher, as a person drags it; the key
+        // it was dropped on
         const auto Drag = [](ToolExhibitWidget* card) {
             QHistogramGraphic* plot = card->Histogram();
             const int high = card->JudgeType() == ToolExhibitWidget::JUDGE_TYPE_MEASURE ? qRound(card->FloatLimitHigh())
@@ -837,6 +842,7 @@ private slots:
                              Qt::NoModifier);
             QApplication::sendEvent(plot, &move);
             QTest::mouseRelease(plot, Qt::LeftButton, Qt::NoModifier, drop);
+            return to;
         };
         QStringList calls;
         TVNCustomTest::ClearMessages();
@@ -855,22 +861,77 @@ private slots:
         QVERIFY(SpreadCard(true) != nullptr);
         QPointer<ToolExhibitWidget> card = CardOf(tool);
         QVERIFY(card != nullptr && card->Histogram()->isVisible());
+        if (when == QLatin1String("none")) {
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            const int to = Drag(card);
+            QStringList writes;
+            for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
+                if (r.operation == QLatin1String("SetFloatValue"))
+                    writes.append(r.arguments);
+            QCOMPARE(writes, QStringList{QStringLiteral("IntensitymeasureMeasureLimitHigh,%1").arg(to)});
+            QCOMPARE(qRound(card->FloatLimitHigh()), to);
+            QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+            return;
+        }
         QVERIFY(SwitchByInputs([&] {
             YdSimWorld::Instance().ClearCallLog(kSerial);
-            if (card != nullptr && tool == QLatin1String("blob")) {
+            if (card != nullptr)
                 Drag(card);
-            } else if (card != nullptr) {
-                // the plot at the end of a drag of its upper end, under the ticket the card's
-                // events carry
-                const YdWriteTicket::Carry carried(YdWindowTickets::HeldFor(card->Histogram()));
-                const int low = qRound(card->FloatLimitLow()), high = qRound(card->FloatLimitHigh()) + 5;
-                card->Histogram()->SetValidRange(low, high);
-                emit card->Histogram()->SigValidRangeChanged(low, high);
-            }
             calls = Calls();
         }, 0x2, QStringLiteral("Count_Parts"), true));
         QVERIFY2(!calls.contains(QStringLiteral("SetIntValue")) && !calls.contains(QStringLiteral("SetFloatValue")),
                  qPrintable(calls.join(' ')));
+        QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
+        QVERIFY(!m_camera->IsSchemeModified());
+        QCoreApplication::processEvents();
+        QVERIFY2(Boxes().size() == 1 && Boxes().first().contains(kHeldBack), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // Bottle_Cap's blob 10 in its editor, Draw pressed: a region drawn on the image view once the
+    // camera switched to Count_Parts (which has a tool 10 of its own), before the window heard of
+    // it, writes nothing, and the user is told the gate's reason. With nothing switched the
+    // camera takes the region.
+    void regionDrawnBeforeTheSwitchIsShown_data()
+    {
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("drawn before the switch is shown") << true;
+        QTest::newRow("nothing switched") << false;
+    }
+    void regionDrawnBeforeTheSwitchIsShown()
+    {
+        QFETCH(bool, switched);
+        QVERIFY(Open());
+        m_window->TurnToSchemeEditWidget(false);
+        SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+        QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+        ToolBasicItem* card = nullptr;
+        for (ToolBasicItem* c : wizard->ToolsPage()->List()->findChildren<ToolBasicItem*>())
+            if (c->GetToolID() == 10)
+                card = c;
+        QVERIFY(card != nullptr);
+        QTest::mouseDClick(card, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(QXK_WAIT_FOR(ToolEditor() != nullptr, "the blob's editor open", 30000));
+        YfRenderWidget* view = m_window->CentralWindow()->RenderWidget();
+        QVERIFY(QXK_WAIT_FOR(!view->CurrentImage().isNull(), "a picture on the image view", 30000));
+        QWidget* page = YdUtilInteface::GetToolBoxInterface()->GetCurrentParamHandle();
+        QWidget* row = page != nullptr ? page->findChild<QWidget*>(QStringLiteral("row_BlobRoi")) : nullptr;
+        QVERIFY(row != nullptr);
+        QTest::mouseClick(row->findChild<QPushButton*>(QStringLiteral("btnDraw")), Qt::LeftButton);
+        QStringList calls;
+        TVNCustomTest::ClearMessages();
+        const auto Draw = [&] {
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            ImageViewMouse::Drag(view->GetRenderWidget(), {0.2, 0.3}, {0.5, 0.7});
+            calls = Calls();
+        };
+        if (!switched) {
+            Draw();
+            QVERIFY2(calls.contains(QStringLiteral("SetStringValue")), qPrintable(calls.join(' ')));
+            QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+            return;
+        }
+        QVERIFY(SwitchByInputs(Draw, 0x2, QStringLiteral("Count_Parts"), true));
+        QVERIFY2(!calls.contains(QStringLiteral("SetStringValue")), qPrintable(calls.join(' ')));
         QCOMPARE(LoadedScheme(), QStringLiteral("Count_Parts"));
         QVERIFY(!m_camera->IsSchemeModified());
         QCoreApplication::processEvents();

@@ -115,8 +115,17 @@ std::vector<std::shared_ptr<YdSimCameraExt>> YdSimCamera::Exts() const
     return out;
 }
 
+namespace {
+std::atomic<YdSimCamera::ChangeWatch> g_changeWatch{nullptr};
+}
+
+void YdSimCamera::SetChangeWatch(ChangeWatch watch) { g_changeWatch = watch; }
+
 void YdSimCamera::NoteLoadOrLogin()
 {
+    // read before the change is announced: a client that counts it counts past this
+    if (const ChangeWatch watch = g_changeWatch.load())
+        watchedAtLastChange = watch(serial);
     lastLoadOrLoginMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();

@@ -117,6 +117,12 @@ public:
     // logged in or out, or went offline or came back (a steady clock's milliseconds; -1 never):
     // what a check of a write held back for such a change compares with.
     std::atomic<qint64> lastLoadOrLoginMs{-1};
+    // What a watch (the explorer's) read for this camera at that change, -1 never: the client's
+    // count of what it heard from the camera then, so that a check can tell a change the
+    // client had heard of (and a window opened since knew) from one it had not.
+    std::atomic<qint64> watchedAtLastChange{-1};
+    using ChangeWatch = qint64 (*)(const QString& serial);
+    static void SetChangeWatch(ChangeWatch watch);
     void NoteLoadOrLogin();
 
     // --- helpers (call without holding `mutex` unless noted) ---

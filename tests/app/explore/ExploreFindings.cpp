@@ -126,14 +126,15 @@ QStringList ExploreFindings::NotVisited(const QSet<QString>& windows)
     return missing;
 }
 
-QString ExploreFindings::FalseRefusal(qint64 takenAt, qint64 lastChange, qint64 now, qint64 slackMs)
+QString ExploreFindings::FalseRefusal(qint64 taken, qint64 countedAtChange, qint64 agoMs)
 {
-    if (takenAt < 0 || lastChange >= takenAt - slackMs)
+    if (taken < 0 || countedAtChange >= taken)
         return QString();
-    return QStringLiteral("the camera neither loaded a scheme nor logged in again since the window took its counts %1 ms "
-                          "ago (its last load or login: %2)")
-        .arg(now - takenAt)
-        .arg(lastChange < 0 ? QStringLiteral("none") : QStringLiteral("%1 ms ago").arg(now - lastChange));
+    return QStringLiteral("the camera neither loaded a scheme nor logged in or out since the window took its counts %1 ms "
+                          "ago (the client's counts of it then: %2; at the camera's last change: %3)")
+        .arg(agoMs)
+        .arg(taken)
+        .arg(countedAtChange < 0 ? QStringLiteral("none ever") : QString::number(countedAtChange));
 }
 
 QStringList ExploreFindings::NewDamagedFiles()

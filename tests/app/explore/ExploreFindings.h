@@ -34,12 +34,14 @@ public:
     // `windows` ("Class" or "Class#objectName", as the walk names them) shows.
     static QStringList DialogClasses();
     static QStringList NotVisited(const QSet<QString>& windows);
-    // Why a write held back is a false refusal: its ticket took the camera's counts at `takenAt`
-    // (ms of a steady clock, as `now`), and the camera's own last load or login was at
-    // `lastChange` (-1: never). Empty when that change explains the refusal: it came after the
-    // counts were taken, or at most `slackMs` before (the client counts a switch when it hears of
-    // it, a moment after the camera began it).
-    static QString FalseRefusal(qint64 takenAt, qint64 lastChange, qint64 now, qint64 slackMs);
+    // Why a write held back is a false refusal: its ticket took the client's counts of the camera
+    // `agoMs` ago, when they added up to `taken` (-1: it took none of this camera), and the
+    // camera's own last load, login or logout (or going offline and back) came when they added up
+    // to `countedAtChange` (-1: it never changed so). Empty when that change explains the refusal:
+    // the counts the ticket took were no further on than at the change, so the window did not
+    // know of it (opened before it, or before the client heard of it; two changes heard as one
+    // count alike).
+    static QString FalseRefusal(qint64 taken, qint64 countedAtChange, qint64 agoMs);
     QStringList NewDamagedFiles();
     QStringList NewCutShortLines();
 

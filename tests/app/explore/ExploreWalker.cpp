@@ -78,9 +78,11 @@
 #include "YdMultiOneRender.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YfRenderWidget.h"
 #include "VextraClient.h"
 #include "VextraClientRules.h"
 #include "YdCentralWindow.h"
+#include "YdAnswerTarget.h"
 #include "YdSimCamera.h"
 #include "YdSimWorld.h"
 #include "YdWorkerStop.h"
@@ -291,22 +293,32 @@ void SayTicketFault(const QString& line) { SayFailure(line); }
 
 // A write held back for a camera that, by the simulated camera's own account, neither loaded a
 // scheme (nor began a switch by its inputs) nor had a login or logout (nor went and came back)
-// since the ticket took its counts: a false refusal. The client counts a switch when it hears of
-// it, a moment after the camera began it: a change that long before the counts were taken still
-// explains the refusal.
+// since the ticket took its counts: a false refusal. "Since" as the window knew it: the camera
+// notes the client's counts of it at each such change (ClientCounted), so a change the client had
+// not heard of yet when the window opened explains the refusal, and one it had heard of does not,
+// however shortly before.
 void CheckRefusal(const QString& key, const YdWriteTicket& ticket, const QString& why)
 {
     const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraBySerial(key);
     if (!camera)
         return;
-    const qint64 slack = 10000 * qMax(1, qEnvironmentVariableIntValue("QXK_EXPLORE_SLOWDOWN"));
-    const QString fault = ExploreFindings::FalseRefusal(ticket.TakenAt(key), camera->lastLoadOrLoginMs.load(),
-                                                        YdWriteTicket::SteadyMs(), slack);
+    const YdAnswerTarget::Counts taken = ticket.CountsTaken(key);
+    const qint64 takenAt = ticket.TakenAt(key);
+    const QString fault = ExploreFindings::FalseRefusal(takenAt >= 0 ? qint64(taken.load + taken.login) : -1,
+                                                        camera->watchedAtLastChange.load(),
+                                                        YdWriteTicket::SteadyMs() - takenAt);
     if (fault.isEmpty())
         return;
     const QObject* window = ticket.Window();
     SayFailure(QStringLiteral("false refusal: a write to %1 from the window %2 was held back (%3), though %4")
                    .arg(key, QLatin1String(window != nullptr ? window->metaObject()->className() : "none"), why, fault));
+}
+
+// What the client has counted of a camera's loads and logins: noted by the camera at each change.
+qint64 ClientCounted(const QString& serial)
+{
+    const YdAnswerTarget::Counts counts = YdAnswerTarget::CountsOf(serial);
+    return qint64(counts.load + counts.login);
 }
 
 void CheckMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -592,6 +604,7 @@ void ExploreWalker::InstallMessageCheck()
     g_previousHandler = qInstallMessageHandler(&CheckMessage);
     YdWriteTicket::SetFaultListener(&SayTicketFault);
     YdWriteTicket::SetRefusalListener(&CheckRefusal);
+    YdSimCamera::SetChangeWatch(&ClientCounted);
 }
 
 void ExploreWalker::Start()
@@ -747,8 +760,14 @@ bool ExploreWalker::WaitingOnLogin()
     for (QWidget* w : QApplication::topLevelWidgets()) {
         auto* client = qobject_cast<VextraClient*>(w);
         if (client != nullptr && client->isVisible() && client->CentralWindow() != nullptr
-            && client->CentralWindow()->RunPage() != nullptr && client->CentralWindow()->RunPage()->isVisible())
-            return client->CentralWindow()->RunPage()->ToolItems() == nullptr;
+            && client->CentralWindow()->RunPage() != nullptr && client->CentralWindow()->RunPage()->isVisible()) {
+            if (client->CentralWindow()->RunPage()->ToolItems() == nullptr)
+                return true;
+            // A camera that runs sends its frames: the first one shown sets the image view's bar.
+            YfRenderWidget* view = client->CentralWindow()->RenderWidget();
+            return YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS && view != nullptr
+                   && view->CurrentImage().isNull();
+        }
     }
     return false;
 }

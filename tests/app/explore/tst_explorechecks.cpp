@@ -106,25 +106,40 @@ private slots:
     }
 
     // The stacks of where the memory was freed come after several thousand characters.
-    // A write held back is a false refusal when the camera's own last load or login came before
-    // the ticket took its counts (beyond the moment the client takes to hear of a switch).
+    // A write held back is a false refusal when the camera's last load or login was one the
+    // window knew of: the client had counted it when the window took its counts. Each row is what
+    // happened, in order: the camera changed ("switch": a load, a login or logout, going offline),
+    // the client heard of it and counted it ("heard"), both at once ("login", the client's own),
+    // the window took the client's counts ("open"); then the window's write was refused.
     void falseRefusal_data()
     {
-        QTest::addColumn<qint64>("takenAt");
-        QTest::addColumn<qint64>("lastChange");
+        QTest::addColumn<QString>("events");
         QTest::addColumn<bool>("fault");
-        QTest::newRow("a load after the counts were taken") << qint64(50000) << qint64(60000) << false;
-        QTest::newRow("a switch the client heard of late") << qint64(50000) << qint64(48000) << false;
-        QTest::newRow("nothing since long before") << qint64(50000) << qint64(20000) << true;
-        QTest::newRow("nothing ever") << qint64(50000) << qint64(-1) << true;
-        QTest::newRow("a ticket of no camera") << qint64(-1) << qint64(-1) << false;
+        QTest::newRow("a window opened just after a switch") << "switch heard open" << true;
+        QTest::newRow("a window opened before a switch") << "open switch heard" << false;
+        QTest::newRow("opened after the camera switched, before the client heard of it") << "switch open heard" << false;
+        QTest::newRow("two quick switches heard as one, opened between them") << "switch open switch heard" << false;
+        QTest::newRow("two quick switches heard as one, opened after them") << "switch switch heard open" << true;
+        QTest::newRow("opened after a login") << "login open" << true;
+        QTest::newRow("logged in again while open") << "open login" << false;
+        QTest::newRow("offline and back while open, not counted") << "open switch" << false;
+        QTest::newRow("the camera never changed") << "open" << true;
+        QTest::newRow("a ticket of no camera") << "switch heard" << false;
     }
     void falseRefusal()
     {
-        QFETCH(qint64, takenAt);
-        QFETCH(qint64, lastChange);
+        QFETCH(QString, events);
         QFETCH(bool, fault);
-        const QString said = ExploreFindings::FalseRefusal(takenAt, lastChange, 70000, 10000);
+        qint64 counted = 0, atChange = -1, taken = -1;
+        for (const QString& e : events.split(QLatin1Char(' '))) {
+            if (e == QLatin1String("switch") || e == QLatin1String("login"))
+                atChange = counted;
+            if (e == QLatin1String("heard") || e == QLatin1String("login"))
+                ++counted;
+            if (e == QLatin1String("open"))
+                taken = counted;
+        }
+        const QString said = ExploreFindings::FalseRefusal(taken, atChange, 1200);
         QVERIFY2(said.isEmpty() != fault, qPrintable(said));
     }
 
