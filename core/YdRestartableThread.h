@@ -31,6 +31,8 @@ public:
             m_restartPending = false;
             const std::function<void()> prepare = std::move(m_prepare);
             m_prepare = nullptr;
+            // At once (the pass is at its end), and what it left is handed over before prepare.
+            m_handOver.Wait(*this);
             if (prepare)
                 prepare();
             Restart();
@@ -80,6 +82,8 @@ public:
         if (!isRunning() || m_endsSeen == m_starts) {
             m_restartPending = false;
             m_prepare = nullptr;
+            // No pass runs, or the last one is at its end: at once.
+            m_handOver.Wait(*this);
             if (prepare)
                 prepare();
             Restart();
