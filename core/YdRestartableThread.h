@@ -3,6 +3,7 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "YdThreadHandOver.h"
@@ -13,10 +14,30 @@
 // it. run() holds a YdThreadHandOver::Scope of HandOver() for its whole body, so what a pass
 // leaves reaches the next one and the owner in an order race checkers can follow. A subclass
 // calls SetStopFlag(true) in its destructor: the pass uses the subclass's members.
+// RestartWhenEnded is the start for a new query on the GUI thread: a pass the camera holds is
+// asked to end and the new one follows its end, so nothing there waits for the camera.
 class YdRestartableThread : public QThread
 {
 public:
-    explicit YdRestartableThread(QObject* parent = nullptr) : QThread(parent) {}
+    explicit YdRestartableThread(QObject* parent = nullptr)
+        : QThread(parent)
+    {
+        // Queued (the end is said on the worker thread): the pass has reached its last step.
+        QObject::connect(this, &QThread::finished, this, [this] {
+            ++m_endsSeen;
+            // Not after an interruption: the client ends.
+            if (!m_restartPending || isInterruptionRequested())
+                return;
+            m_restartPending = false;
+            const std::function<void()> prepare = std::move(m_prepare);
+            m_prepare = nullptr;
+            // At once (the pass is at its end), and what it left is handed over before prepare.
+            m_handOver.Wait(*this);
+            if (prepare)
+                prepare();
+            Restart();
+        });
+    }
 
     // true: the running pass is asked to end and waited for; the flag stays set (a start then
     // does nothing) until SetStopFlag(false) or Restart().
@@ -47,10 +68,43 @@ public:
         if (isRunning())
             SetStopFlag(true);
         SetStopFlag(false);
+        ++m_starts;
         ++m_pass;
         // the pass carries the ticket of what started it
         YdWriteTicket::CarryInto(this);
         start(QThread::InheritPriority);
+    }
+    // A new pass, after prepare (clearing what the passes fill, setting the query): at once when no
+    // pass runs, else once the running pass, asked to end now, has ended. The last call's prepare
+    // is the one made. Owner's thread only.
+    void RestartWhenEnded(std::function<void()> prepare)
+    {
+        if (!isRunning() || m_endsSeen == m_starts) {
+            m_restartPending = false;
+            m_prepare = nullptr;
+            // No pass runs, or the last one is at its end: at once.
+            m_handOver.Wait(*this);
+            if (prepare)
+                prepare();
+            Restart();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        // What the replaced pass still reports is stale from now on.
+        ++m_pass;
+        m_prepare = std::move(prepare);
+        m_restartPending = true;
+    }
+    // A new pass waits for the end of the one running: what that one reports is for nobody.
+    bool RestartPending() const { return m_restartPending; }
+    // The owner goes: no pass follows the running one (its prepare would reach the owner).
+    void CancelRestart()
+    {
+        m_restartPending = false;
+        m_prepare = nullptr;
     }
     // Number of the pass the last Restart started (0 before the first): what a pass reports
     // carries it, so the owner can drop what a replaced pass still sends.
@@ -64,4 +118,10 @@ private:
     bool m_stop = false;
     YdThreadHandOver m_handOver;
     std::atomic<quint64> m_pass{0};
+    // Owner's thread: passes started and ends arrived (equal: the last pass has reached its last
+    // step); a restart follows the running pass's end.
+    quint64 m_starts = 0;
+    quint64 m_endsSeen = 0;
+    bool m_restartPending = false;
+    std::function<void()> m_prepare;
 };

@@ -127,9 +127,11 @@ void YdMultiClient::ShowAbsentCameras()
     YdControlManager* manager = YdControlManager::Instance();
     if (cfg == nullptr || manager == nullptr)
         return;
+    // An object made for a login still in the camera is no login: its cell waits for it.
     QSet<QString> loggedIn;
     for (int index : manager->GetDeviceIndexList()) {
-        if (IYdDeviceControl* device = manager->GetDevice(index))
+        IYdDeviceControl* device = manager->HoldsSession(index) ? manager->GetDevice(index) : nullptr;
+        if (device != nullptr)
             loggedIn.insert(device->GetDeviceKey());
     }
     const QStringList pending = m_cameraManager->PendingAutoLogins();

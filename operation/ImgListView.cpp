@@ -43,6 +43,7 @@ ImgListView::ImgListView(QWidget* parent, int nType, int selectionMode)
 ImgListView::~ImgListView()
 {
     m_pModel->DetachStore();
+    m_pWorker->CancelRestart();
     // A query the camera holds keeps its pass, and the store it fills, beyond the list: nothing
     // waits for it here.
     ImgRecordStore* store = m_pStore;
@@ -61,11 +62,17 @@ void ImgListView::onClearImg()
 
 void ImgListView::SearchImg(const IMAGE_SEARCH_PARAMS* params)
 {
-    onClearImg();
-    if (params == nullptr || params->nPageNo < 1)
+    if (params == nullptr || params->nPageNo < 1) {
+        onClearImg();
         return;
-    m_pWorker->SetSearchParams(params);
-    m_pWorker->Restart();
+    }
+    // A search the camera still holds is asked to end and this one follows its end: the list is
+    // cleared and the query set only then, as the pass fills both.
+    const IMAGE_SEARCH_PARAMS query = *params;
+    m_pWorker->RestartWhenEnded([this, query] {
+        m_pModel->ClearRecords();
+        m_pWorker->SetSearchParams(&query);
+    });
 }
 
 void ImgListView::SetSelectAll(bool bSelectAll)
@@ -107,6 +114,9 @@ int ImgListView::GetImgCount() const
 
 void ImgListView::onEndUpdateThread(int, bool bResult, QString strError)
 {
+    // The end of a pass a newer search replaces: that search reports its own.
+    if (m_pWorker->RestartPending())
+        return;
     if (bResult) {
         const QModelIndex current = currentIndex();
         const IMAGE_RECORD* currentRecord = ImgListViewItemDelegate::RecordOf(current);

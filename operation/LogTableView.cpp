@@ -40,6 +40,7 @@ LogTableView::LogTableView(QWidget* parent, int nType)
 LogTableView::~LogTableView()
 {
     m_model->DetachStore();
+    m_worker->CancelRestart();
     // A query the camera holds keeps its pass, and the store it fills, beyond the table: nothing
     // waits for it here.
     LogRecordStore* store = m_store;
@@ -95,11 +96,15 @@ void LogTableView::AdjustColumnModes()
 
 void LogTableView::SearchLog(const LOG_SEARCH_PARAMS* params)
 {
-    onClearLog();
-    if (m_worker) {
-        m_worker->SetSearchParams(params);
-        m_worker->Restart();
-    }
+    if (!m_worker || !m_model)
+        return;
+    // A search the camera still holds is asked to end and this one follows its end: the table
+    // is cleared and the query set only then, as the pass fills both.
+    const LOG_SEARCH_PARAMS query = params != nullptr ? *params : m_worker->SearchParams();
+    m_worker->RestartWhenEnded([this, query] {
+        m_model->ClearRecords();
+        m_worker->SetSearchParams(&query);
+    });
 }
 
 void LogTableView::onClearLog()

@@ -61,6 +61,8 @@ YdDeviceImgPageBase::~YdDeviceImgPageBase()
 {
     // The names worker fills its store while it runs: one the camera holds keeps it until its end,
     // an idle one goes before the store.
+    if (m_pNameQueryThread != nullptr)
+        m_pNameQueryThread->CancelRestart();
     ImgRecordStore* store = m_pNameStore;
     if (!YdWorkHold::HandOver(m_pNameQueryThread, [store] { delete store; })) {
         delete m_pNameQueryThread;
@@ -480,18 +482,20 @@ void YdDeviceImgPageBase::QueryAllImgNames()
 {
     if (!m_bSelectAll || !m_pNameQueryThread)
         return;
-    m_pNameQueryThread->SetStopFlag(true);
-    m_pNameQueryThread->ClearData();
     IMAGE_SEARCH_PARAMS all = m_searchParams;
     all.nPageNo = 1;
     all.nPageSize = kAllImagesPageSize;
-    m_pNameQueryThread->SetSearchParams(&all);
-    m_pNameQueryThread->Restart();
+    // A query the camera still holds is asked to end and this one follows its end.
+    m_pNameQueryThread->RestartWhenEnded([this, all] {
+        m_pNameQueryThread->ClearData();
+        m_pNameQueryThread->SetSearchParams(&all);
+    });
 }
 
 void YdDeviceImgPageBase::onEndGetImgDataThread(int, bool bResult, QString strError)
 {
-    if (!m_bSelectAll || !m_pNameQueryThread)
+    // The end of a query a newer one replaces: that one reports its own.
+    if (!m_bSelectAll || !m_pNameQueryThread || m_pNameQueryThread->RestartPending())
         return;
     m_allImgSelectMap.clear();
     for (const QString& name : m_pNameQueryThread->GetPageImgNames())

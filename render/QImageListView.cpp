@@ -1,5 +1,7 @@
 #include "QImageListView.h"
 
+#include "YdWorkHold.h"
+
 #include <QApplication>
 #include <QDataStream>
 #include <QDrag>
@@ -66,9 +68,16 @@ QImageListView::QImageListView(QWidget* parent)
 QImageListView::~QImageListView()
 {
     m_model->DetachStore();
-    delete m_thread;
+    m_thread->CancelRestart();
+    // A load the camera holds keeps its pass, and the store it fills, beyond the list: nothing
+    // waits for it here.
+    QImageListViewData* store = m_store;
+    if (!YdWorkHold::HandOver(m_thread, [store] { delete store; })) {
+        delete m_thread;
+        delete m_store;
+    }
     m_thread = nullptr;
-    delete m_store;
+    m_store = nullptr;
 }
 
 void QImageListView::RestoreCurrent(int row)
@@ -99,8 +108,12 @@ void QImageListView::ClearImages()
 
 void QImageListView::ReloadImages()
 {
-    ClearImages();
-    m_thread->Restart();
+    // A load the camera still holds is asked to end and this one follows its end: the list is
+    // cleared only then, as the load fills it.
+    m_thread->RestartWhenEnded([this] {
+        m_model->ClearItems();
+        m_thread->ClearCache();
+    });
 }
 
 void QImageListView::RemoveImage(int row)
@@ -156,6 +169,9 @@ bool QImageListView::HasThumbnail(int row) const
 
 void QImageListView::onEndUpdateThread()
 {
+    // The end of a load a newer one replaces: that one reports its own.
+    if (m_thread->RestartPending())
+        return;
     const QImageListViewItem* current = m_store->ItemAt(currentIndex().row());
     m_model->Refresh();
     const int row = m_store->RowOf(current);

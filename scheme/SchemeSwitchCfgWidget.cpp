@@ -26,6 +26,7 @@
 #include "TVNCustomTitleBar.h"
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
+#include "YdWorkHold.h"
 #include "YdWorkerStop.h"
 #include "YdControlTypes.h"
 #include "YdCoreLog.h"
@@ -72,6 +73,14 @@ SchemeSwitchCfgWidget::SchemeSwitchCfgWidget(int nCameraIndex, const QString& sc
     setWindowModality(Qt::WindowModal);
     setObjectName(QStringLiteral("SchemeSwitchCfgWidget"));
     setAttribute(Qt::WA_DeleteOnClose);
+}
+
+SchemeSwitchCfgWidget::~SchemeSwitchCfgWidget()
+{
+    // A refresh the camera still holds (the dialog closed by its camera's logout) goes on without
+    // the dialog and deletes itself at its end: nothing here waits for the camera.
+    if (YdWorkHold::HandOver(m_refreshThread, nullptr))
+        m_refreshThread = nullptr;
 }
 
 bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)

@@ -54,6 +54,7 @@ public:
 
     SchemeSwitchCfgWidget(int nCameraIndex, const QString& schemeName, const SCHEME_SWITCH_PARAMS& params,
                           QWidget* parent = nullptr);
+    ~SchemeSwitchCfgWidget() override;
 
     SCHEME_SWITCH_PARAMS& GetSchemeSwitchParams() { return m_params; }
     int GetSelectedMode() const { return m_mode; }

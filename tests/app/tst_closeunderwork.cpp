@@ -363,6 +363,62 @@ private slots:
         if (!search)
             QVERIFY(QFile::exists(package));
     }
+
+    // A new search of the camera's log while the camera holds the previous one: the client goes
+    // on at once (nothing waits for the held search), and once the camera answers the held search
+    // ends, unshown, before the new one runs and fills the table.
+    void newSearchFollowsTheHeldOne()
+    {
+        HeldCall held(QStringLiteral("GetDeviceLogJson"));
+        std::atomic<bool> back{false}, answeredLate{false};
+        std::thread late([&] {
+            for (int i = 0; i < 2000 && !back.load(); ++i)
+                QThread::msleep(10);
+            if (!back.load()) {
+                answeredLate = true;
+                held.Release();
+            }
+        });
+        bool searchedAgain = false, timerFired = false, stillHeld = false, filled = false;
+        int searches = -1;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* manager = qobject_cast<YdRunningMgrWindow*>(dialog);
+            auto* page = manager != nullptr ? manager->findChild<YdDeviceLogWidget*>() : nullptr;
+            if (page == nullptr)
+                return 0;
+            OpenRow(manager->List(), manager->Stack()->indexOf(page));
+            LogTableView* table = page->Bar().table;
+            YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+            QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
+            if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0),
+                              "the first search under way", kWorkMs))
+                return 0;
+            QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
+            searchedAgain = true;
+            back = true;
+            timerFired = TimerFires();
+            stillHeld = table->Worker()->isRunning();
+            held.Release();
+            filled = QXK_WAIT_FOR(!table->Worker()->isRunning() && !TVNCustomLoadingDialog::isLoading(0)
+                                      && table->model()->rowCount() > 0,
+                                  "the new search's rows in the table", kWorkMs);
+            searches = 0;
+            for (const auto& call : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+                searches += call.operation == QLatin1String("GetDeviceLogJson") ? 1 : 0;
+            QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            return 0;
+        });
+        const bool opened = OpenDialog(VextraClient::BtnOperation);
+        back = true;
+        late.join();
+        QVERIFY(opened);
+        QVERIFY2(searchedAgain, "the first search held in the camera");
+        QVERIFY2(!answeredLate, "the client back from the new search while the camera held the previous one");
+        QVERIFY(timerFired);
+        QVERIFY2(stillHeld, "the held search still under way");
+        QVERIFY(filled);
+        QCOMPARE(searches, 2);
+    }
 };
 
 QTEST_MAIN(tst_CloseUnderWork)

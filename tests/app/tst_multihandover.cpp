@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "CFrameLayoutOneWidget.h"
@@ -553,6 +555,56 @@ private slots:
         QCOMPARE(cell->StateLabel()->text(), QStringLiteral("Not logged in."));
         QCOMPARE(cell->ReasonLabel()->text(), reason);
         QVERIFY(cell->ReasonLabel()->isVisibleTo(monitor));
+        monitor->close();
+    }
+
+    void startupLoginHeldInTheCameraWaits_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("English") << false << "Waiting for the automatic login.";
+        QTest::newRow("Chinese") << true << QString::fromUtf8("\xe6\xad\xa3\xe5\x9c\xa8\xe7\xad\x89\xe5\xbe\x85\xe8\x87\xaa\xe5\x8a\xa8\xe7\x99\xbb\xe5\xbd\x95\xe3\x80\x82");
+    }
+    // The start-up login of a bound camera held in the camera (it stops answering the login): its
+    // cell says it waits for that login whenever the cells are composed again (a language switch
+    // here), and the camera comes into the cell once the camera answers.
+    void startupLoginHeldInTheCameraWaits()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, reason);
+        StoreOneBinding(QStringLiteral("SIM0000002"), true);
+        QVERIFY(LocalLoginInfo::GetInstance()->SetLoginPasswordFromString(QStringLiteral("SIM0000002"), "admin123", 1));
+        QVERIFY(LocalLoginInfo::GetInstance()->SetLastLoginRole("SIM0000002", 1));
+        YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), true);
+        auto held = qScopeGuard([] { YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), false); });
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.OnMultiCameraClicked();
+        YdMultiClient* monitor = w.MultiClient();
+        // The login's camera object is made: the login is in the camera.
+        QVERIFY(QXK_WAIT_FOR(YdControlManager::Instance()->GetDeviceIndexList() == QList<int>{2},
+                             "the start-up login of SIM0000002 in the camera", 20000));
+        const QString chineseReason = QString::fromUtf8("\xe6\xad\xa3\xe5\x9c\xa8\xe7\xad\x89\xe5\xbe\x85\xe8\x87\xaa\xe5\x8a\xa8\xe7\x99\xbb\xe5\xbd\x95\xe3\x80\x82");
+        const auto reasonShown = [monitor] {
+            YdMultiAbsentCell* cell = monitor->Grid()->FindAbsentCell(CeilIndex(0, 0));
+            return cell != nullptr ? cell->ReasonLabel()->text() : QStringLiteral("(no absent cell)");
+        };
+        const auto language = [&w](bool toChinese) {
+            w.FindMenuAction(toChinese ? VextraClient::ActChinese : VextraClient::ActEnglish)->trigger();
+        };
+        // The cells are composed again in the other language, then (English) back in English.
+        language(true);
+        const bool inChinese = QXK_WAIT_FOR(reasonShown() == chineseReason, "the cell's reason in Chinese", 10000);
+        if (!chinese)
+            language(false);
+        const bool shown = inChinese && QXK_WAIT_FOR(reasonShown() == reason, "the cell's reason in the row's language", 10000);
+        const QString last = reasonShown();
+        language(false);
+        YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), false);
+        held.dismiss();
+        QVERIFY2(shown, qPrintable(last));
+        QTRY_COMPARE_WITH_TIMEOUT(GridCells(monitor), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}), 20000);
+        QVERIFY(monitor->Grid()->FindAbsentCell(CeilIndex(0, 0)) == nullptr);
         monitor->close();
     }
 

@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <atomic>
+#include <thread>
+
 #include "IYdDeviceControl.h"
 #include "SchemeSimFixture.h"
 #include "SchemeSwitchCfgWidget.h"
@@ -12,6 +15,7 @@
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "YdControlManager.h"
@@ -240,6 +244,42 @@ private slots:
         QTest::mouseClick(w.SetButton(), Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().toInt(), 1);
+    }
+
+    // The dialog goes (its camera logged out) while the camera holds its refresh's call: nothing
+    // waits for the camera, the client goes on handling events, and the refresh ends once the
+    // camera answers, its loading window and its thread gone with it.
+    void goneWhileTheCameraHoldsItsRefresh()
+    {
+        YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), true);
+        // A dialog that waited for the held call would never go: the camera answers after a while
+        // in any case, and the test then fails.
+        std::atomic<bool> back{false}, answeredLate{false};
+        std::thread late([&] {
+            for (int i = 0; i < 2000 && !back.load(); ++i)
+                QThread::msleep(10);
+            if (!back.load()) {
+                answeredLate = true;
+                YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false);
+            }
+        });
+        SCHEME_SWITCH_PARAMS p;
+        auto* w = new SchemeSwitchCfgWidget(-1, "Bottle_Cap", p);
+        w->show();
+        QPointer<QThread> worker = w->RefreshThread();
+        const bool inCall = QTest::qWaitFor([&] { return TVNCustomLoadingDialog::isLoading(0); }, 10000);
+        delete w;
+        back = true;
+        late.join();
+        QVERIFY2(inCall, "the refresh under way");
+        QVERIFY2(!answeredLate, "the dialog went while the camera still held its refresh");
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QTRY_VERIFY2(fired, "a timer fired");
+        QVERIFY2(!worker.isNull() && worker->isRunning(), "the refresh still under way");
+        YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false);
+        QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the refresh's end, and its thread gone with it", 10000);
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the refresh's loading window gone");
     }
 
     // A broken reply leaves the source list empty and the label unset.
