@@ -32,7 +32,7 @@ private slots:
         QTest::newRow("rename") << int(YD_PROGRESS_RENAME_SCHEME) << "Rename Project Progress";
         QTest::newRow("recover") << int(YD_PROGRESS_RECOVER_DEVICE) << "Recover Device Progress";
         QTest::newRow("log") << int(YD_PROGRESS_EXPORT_CAMERA_LOG) << "Export Camera Log";
-        QTest::newRow("11 has none") << 11 << "";
+        QTest::newRow("quick setting export") << int(YD_PROGRESS_EXPORT_QUICK_SETTING) << "Progress for Exporting Quick Setting";
         QTest::newRow("quick setting") << int(YD_PROGRESS_IMPORT_QUICK_SETTING) << "Progress for Importing Quick Setting";
         QTest::newRow("save alt") << int(YD_PROGRESS_SAVE_SCHEME_ALT) << "Progress for Saving Project";
         QTest::newRow("0") << 0 << "";
