@@ -332,10 +332,9 @@ private slots:
                 OpenRow(manager->List(), manager->Stack()->indexOf(page));
                 QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
                 LogTableView* table = page->Bar().table;
-                // Its loading window says the search has passed its last look at a stop: it is in
-                // the camera's call.
-                if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0),
-                                  "the search under way", kWorkMs))
+                if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0)
+                                      && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetDeviceLogJson")) > 0,
+                                  "the search inside its held camera call", kWorkMs))
                     return 0;
                 worker = table->Worker();
                 QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
@@ -390,8 +389,9 @@ private slots:
             LogTableView* table = page->Bar().table;
             YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
             QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
-            if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0),
-                              "the first search under way", kWorkMs))
+            if (!QXK_WAIT_FOR(table->Worker()->isRunning() && TVNCustomLoadingDialog::isLoading(0)
+                                  && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetDeviceLogJson")) > 0,
+                              "the first search inside its held camera call", kWorkMs))
                 return 0;
             QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
             searchedAgain = true;

@@ -267,11 +267,16 @@ private slots:
         auto* w = new SchemeSwitchCfgWidget(-1, "Bottle_Cap", p);
         w->show();
         QPointer<QThread> worker = w->RefreshThread();
-        const bool inCall = QTest::qWaitFor([&] { return TVNCustomLoadingDialog::isLoading(0); }, 10000);
+        const bool inCall = QTest::qWaitFor(
+            [&] {
+                return TVNCustomLoadingDialog::isLoading(0)
+                       && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetSwitchLineList")) > 0;
+            },
+            10000);
         delete w;
         back = true;
         late.join();
-        QVERIFY2(inCall, "the refresh under way");
+        QVERIFY2(inCall, "the refresh inside its held camera call");
         QVERIFY2(!answeredLate, "the dialog went while the camera still held its refresh");
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });

@@ -890,7 +890,15 @@ void YdSimWorld::WaitWhileHeld(const char* operation)
     static const QString forGood = QString::fromLocal8Bit(qgetenv("YDSIM_HANG"));
     const QString name = QString::fromLatin1(operation);
     std::unique_lock<std::mutex> lock(m_holdMutex);
+    ++m_heldWaiting[name];
     m_holdReleased.wait(lock, [&] { return name != forGood && !m_held.contains(name); });
+    --m_heldWaiting[name];
+}
+
+int YdSimWorld::HeldCallsWaiting(const QString& operation)
+{
+    std::lock_guard<std::mutex> lock(m_holdMutex);
+    return m_heldWaiting.value(operation);
 }
 
 void YdSimWorld::StallAsync(const QString& serial, bool stall)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -104,6 +105,8 @@ public:
     void HoldCalls(const QString& operation, bool hold);
     // Used by every call: returns once no hold is set on the operation.
     void WaitWhileHeld(const char* operation);
+    // Calls of that operation waiting in a hold now (a test waits for its call to be inside).
+    int HeldCallsWaiting(const QString& operation);
     void StallUpgrade(const QString& serial, bool stall);
     void CorruptNextReply(const QString& serial, const QString& operation);
     // 0 next switch succeeds, 1 fails and the previous scheme stays, 2 fails back too.
@@ -197,4 +200,5 @@ private:
     std::mutex m_holdMutex;                     // leaf
     std::condition_variable m_holdReleased;
     QStringList m_held;
+    QHash<QString, int> m_heldWaiting;
 };
