@@ -112,11 +112,9 @@ void endDisplay(pid_t server)
     }
 }
 
-// The client in a session of its own (Ctrl+C in this terminal reaches this program only, which
-// passes it on), ended by a HUP when this program is gone without passing a stop on (a KILL). The
-// stops stay held across the exec: a stop passed on before the client has set its own handling
-// waits for it, where the default would kill the client on the spot.
-[[noreturn]] void execClient(pid_t relay, char** argv)
+// A child of this program in a session of its own, the stops at their default, ended by
+// deathSignal when this program is gone.
+void ownSession(pid_t relay, int deathSignal)
 {
     struct sigaction standard = {};
     standard.sa_handler = SIG_DFL;
@@ -124,10 +122,19 @@ void endDisplay(pid_t server)
     for (int number : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(number, &standard, nullptr);
     ::setsid();
-    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+    ::prctl(PR_SET_PDEATHSIG, deathSignal);
     // Gone before the line above: nobody would pass a stop on or end the display after it.
     if (::getppid() != relay)
         ::_exit(1);
+}
+
+// The client in a session of its own (Ctrl+C in this terminal reaches this program only, which
+// passes it on), ended by a HUP when this program is gone without passing a stop on (a KILL). The
+// stops stay held across the exec: a stop passed on before the client has set its own handling
+// waits for it, where the default would kill the client on the spot.
+[[noreturn]] void execClient(pid_t relay, char** argv)
+{
+    ownSession(relay, SIGHUP);
     ::execv(argv[0], argv);
     say(STDERR_FILENO, std::string("QX-Kavrin: the client ") + argv[0] + " cannot be started: " + std::strerror(errno)
                            + ".\n");
@@ -143,15 +150,7 @@ pid_t startDisplay(pid_t relay, int numberPipe[2])
     const pid_t server = ::fork();
     if (server != 0)
         return server;
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    for (int number : {SIGINT, SIGTERM, SIGHUP})
-        ::sigaction(number, &standard, nullptr);
-    ::setsid();
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() != relay)
-        ::_exit(1);
+    ownSession(relay, SIGTERM);
     const sigset_t stops = stopSignals();
     ::sigprocmask(SIG_UNBLOCK, &stops, nullptr);
     // Without its close-on-exec flag: the number's way out.
