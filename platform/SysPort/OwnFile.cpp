@@ -9,11 +9,12 @@
 #include <QMutex>
 #include <QMap>
 #include <QMutexLocker>
-#include <QDeadlineTimer>
 #include <QSet>
-#include <QWaitCondition>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <deque>
 #include <system_error>
 #include <thread>
@@ -62,8 +63,10 @@ OwnFile::OwnerSeam& g_ownerSeam = *new OwnFile::OwnerSeam;        // guarded by 
 OwnFile::GroupSeam& g_groupSeam = *new OwnFile::GroupSeam;        // guarded by g_rulesLock
 OwnFile::LookedSeam& g_lookedSeam = *new OwnFile::LookedSeam;     // guarded by g_rulesLock
 OwnFile::UserDatabase& g_userDatabase = *new OwnFile::UserDatabase;  // guarded by g_groupsLock
-QMutex& g_groupsLock = *new QMutex;
-QWaitCondition& g_groupsKnown = *new QWaitCondition;
+// Standard locks here: the lookup thread hands its answer over through them, and the thread checker
+// sees these (it does not see inside Qt's).
+std::mutex& g_groupsLock = *new std::mutex;
+std::condition_variable& g_groupsKnown = *new std::condition_variable;
 // Per group: true when it holds another user, absent while not known. Looked up once a group
 // (the user database does not change under a running client in a way that matters here).
 QMap<unsigned, bool>& g_groups = *new QMap<unsigned, bool>;       // guarded by g_groupsLock
@@ -71,7 +74,7 @@ QSet<unsigned>& g_groupsAsked = *new QSet<unsigned>;              // guarded by 
 QSet<unsigned>& g_groupsSlow = *new QSet<unsigned>;               // guarded by g_groupsLock
 quint64 g_groupsGeneration = 0;                                   // guarded by g_groupsLock
 // Listing the user database is one stream per process: one listing at a time.
-QMutex& g_listingLock = *new QMutex;
+std::mutex& g_listingLock = *new std::mutex;
 
 // How long a look waits for a group's members: the database may be a network's, and the look may
 // be made on the window's thread. A group not known by then counts as shared for that look.
@@ -133,7 +136,7 @@ bool lookUpGroup(const OwnFile::UserDatabase& db, unsigned group, unsigned me)
         if (name != myName && name != "root")
             return true;
     }
-    QMutexLocker listing(&g_listingLock);
+    std::lock_guard<std::mutex> listing(g_listingLock);
     bool others = false;
     bool meListed = false;
     bool whole = true;
@@ -155,7 +158,7 @@ bool lookUpGroup(const OwnFile::UserDatabase& db, unsigned group, unsigned me)
 
 bool groupHoldsOthers(gid_t group, uid_t me)
 {
-    QMutexLocker lock(&g_groupsLock);
+    std::unique_lock<std::mutex> lock(g_groupsLock);
     const unsigned key = unsigned(group);
     if (!g_groups.contains(key) && !g_groupsAsked.contains(key)) {
         // Looked up on a thread of its own, so that the look waits a bounded time.
@@ -165,13 +168,13 @@ bool groupHoldsOthers(gid_t group, uid_t me)
         try {
             std::thread([db, key, me, generation] {
                 const bool others = lookUpGroup(db, key, unsigned(me));
-                QMutexLocker done(&g_groupsLock);
+                std::lock_guard<std::mutex> done(g_groupsLock);
                 if (generation != g_groupsGeneration)
                     return;
                 g_groups.insert(key, others);
                 g_groupsAsked.remove(key);
                 g_groupsSlow.remove(key);
-                g_groupsKnown.wakeAll();
+                g_groupsKnown.notify_all();
             }).detach();
         } catch (const std::system_error&) {
             // No thread to look it up on: not known, so shared; a later look tries again.
@@ -180,14 +183,11 @@ bool groupHoldsOthers(gid_t group, uid_t me)
         }
     }
     // A group that kept one look waiting keeps no other: shared until its answer comes.
-    QDeadlineTimer deadline(g_groupsSlow.contains(key) ? 0 : kGroupWaitMs);
-    while (!g_groups.contains(key)) {
-        if (!g_groupsKnown.wait(&g_groupsLock, deadline)) {
-            if (g_groups.contains(key))
-                break;
-            g_groupsSlow.insert(key);
-            return true;
-        }
+    const auto deadline = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(g_groupsSlow.contains(key) ? 0 : kGroupWaitMs);
+    if (!g_groupsKnown.wait_until(lock, deadline, [key] { return g_groups.contains(key); })) {
+        g_groupsSlow.insert(key);
+        return true;
     }
     return g_groups.value(key);
 }
@@ -721,7 +721,7 @@ void OwnFile::SetGroupSeam(const GroupSeam& seam)
 
 void OwnFile::SetUserDatabase(const UserDatabase& database)
 {
-    QMutexLocker lock(&g_groupsLock);
+    std::lock_guard<std::mutex> lock(g_groupsLock);
     g_userDatabase = database;
     g_groups.clear();
     g_groupsAsked.clear();
