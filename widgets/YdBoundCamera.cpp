@@ -19,6 +19,7 @@ YdBoundCamera YdBoundCamera::Unbound()
 void YdBoundCamera::Rebind(int cameraIndex)
 {
     m_index = YdControlManager::CameraFor(cameraIndex);
+    m_told = false;
 }
 
 IYdDeviceControl* YdBoundCamera::Device() const
@@ -34,6 +35,11 @@ IYdDeviceControl* YdBoundCamera::ForWrite(QWidget* asking) const
     if (device != nullptr || m_index < 0)
         return device;
     YD_CORE_LOG(3, "YdBoundCamera", "A write for camera %d was dropped: it is logged out", m_index);
+    // Told once: the camera stays gone, and the box itself takes the keyboard from the field
+    // whose leaving asked for the write (left again, it asks again).
+    if (m_told)
+        return nullptr;
+    m_told = true;
     TVNCustomMessageBox::warning(asking, GoneText(), tr("Prompt"));
     return nullptr;
 }

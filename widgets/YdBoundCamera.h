@@ -26,7 +26,8 @@ public:
     // The camera's object, for reads; null once the camera is logged out (or none was current).
     IYdDeviceControl* Device() const;
     // The camera's object for a write; null once it is logged out, after telling the user so over
-    // `asking` (no box when there was no camera at the opening: nothing was shown of one).
+    // `asking` the first time (no box when there was no camera at the opening: nothing was shown
+    // of one).
     IYdDeviceControl* ForWrite(QWidget* asking) const;
     // Marks the window as this camera's: its ticket and the windows it opens are for it.
     void Mark(QWidget* window) const;
@@ -42,4 +43,5 @@ private:
     explicit YdBoundCamera(NoCamera) {}
 
     int m_index = -1;
+    mutable bool m_told = false; // the user was told that the camera is gone
 };

@@ -1432,7 +1432,8 @@ private slots:
     // A window opened for camera 1 while camera 2 becomes current (a row of the camera box, a
     // login handled meanwhile): what the user then does in it (a field typed and left, a button,
     // a choice) is written to camera 1, the camera it shows, and nothing reaches camera 2. No box
-    // refuses it and the client logs no fault.
+    // refuses it and the client logs no fault. Camera 1 logged out meanwhile, a box says that
+    // nothing was written, and nothing reaches camera 2 either.
     void windowKeepsToItsCamera_data()
     {
         QTest::addColumn<QString>("window");
@@ -1451,6 +1452,10 @@ private slots:
                                                                            << "OtScheduledTransTime";
         QTest::newRow("Tool Results' failure prompt, OK, the camera box") << "failure prompt" << false
                                                                          << "SetNGOutputConfig" << "NG!";
+        QTest::newRow("IO Settings, sync time typed, its camera logged out") << "io sync, gone" << false
+                                                                            << "SetIntValue" << "LineBackTime";
+        QTest::newRow("Communication, a protocol switched off, its camera logged out")
+            << "communication, gone" << false << "SetCommProtocolEnable" << "";
     }
     void windowKeepsToItsCamera()
     {
@@ -1459,6 +1464,8 @@ private slots:
         QFETCH(QString, write);
         QFETCH(QString, feature);
         const QString other = QStringLiteral("SIM0000002");
+        const bool gone = window.endsWith(QLatin1String(", gone"));
+        window.remove(QStringLiteral(", gone"));
         QVERIFY(Open());
         FaultLines().clear();
         if (window == QLatin1String("communication")) {
@@ -1489,6 +1496,11 @@ private slots:
             // back); the field left by the page's hiding is written during it
             if (window != QLatin1String("output delay"))
                 YdSimWorld::Instance().ClearCallLog(other);
+            if (gone && m_camera->Logout()) {
+                m_window->OnSigLogout(1);
+                m_camera = nullptr;
+                YdSimWorld::Instance().ClearCallLog(kSerial);
+            }
         };
         const auto typeAValue = [](QSpinBox* spin, int value) {
             QTest::mouseClick(spin, Qt::LeftButton);
@@ -1512,7 +1524,7 @@ private slots:
                     QSpinBox* spin = io->SyncTimeControl()->spinBox();
                     typeAValue(spin, spin->value() == 300 ? 400 : 300);
                     makeOtherCurrent();
-                    Leave(spin);
+                    QTest::keyClick(spin, Qt::Key_Return);
                 } else if (window == QLatin1String("io enable")) {
                     makeOtherCurrent();
                     QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
@@ -1573,9 +1585,17 @@ private slots:
                     found.append(r.arguments + QStringLiteral(" -> ") + r.result);
             return found;
         };
-        QVERIFY2(!madeOn(kSerial).isEmpty(), qPrintable(Calls().join(QLatin1Char(' '))));
         QVERIFY2(madeOn(other).isEmpty(), qPrintable(madeOn(other).join(QLatin1Char('\n'))));
-        QVERIFY2(Boxes().filter(QStringLiteral("Nothing was")).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        if (gone) {
+            QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+            QVERIFY2(madeOn(kSerial).isEmpty(), qPrintable(madeOn(kSerial).join(QLatin1Char('\n'))));
+            QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: the camera this "
+                                                         "window was opened for is no longer logged in.")});
+        } else {
+            QVERIFY2(!madeOn(kSerial).isEmpty(), qPrintable(Calls().join(QLatin1Char(' '))));
+            QVERIFY2(Boxes().filter(QStringLiteral("Nothing was")).isEmpty(),
+                     qPrintable(Boxes().join(QLatin1Char('\n'))));
+        }
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
     }
 
