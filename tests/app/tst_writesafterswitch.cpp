@@ -1452,6 +1452,8 @@ private slots:
                                                                            << "OtScheduledTransTime";
         QTest::newRow("Tool Results' failure prompt, OK, the camera box") << "failure prompt" << false
                                                                          << "SetNGOutputConfig" << "NG!";
+        QTest::newRow("IO Settings asked by Project Management, sync time typed, the camera box")
+            << "io from project" << false << "SetIntValue" << "LineBackTime";
         QTest::newRow("IO Settings, sync time typed, its camera logged out") << "io sync, gone" << false
                                                                             << "SetIntValue" << "LineBackTime";
         QTest::newRow("Communication, a protocol switched off, its camera logged out")
@@ -1511,7 +1513,39 @@ private slots:
         YdSimWorld::Instance().ClearCallLog(other);
         TVNCustomTest::ClearMessages();
         bool acted = false;
-        if (window.startsWith(QLatin1String("io "))) {
+        // IO Settings asked for by Project Management's auto-switch settings, camera 2 made
+        // current while they are up: the sync time typed and confirmed there
+        const auto typeSyncTime = [&](IOSettings* io) {
+            if (io->CameraIndex() != 1 || io->CurrentPage() != IOSettings::PageProjectSwitch)
+                return;
+            QSpinBox* spin = io->SyncTimeControl()->spinBox();
+            typeAValue(spin, spin->value() == 300 ? 400 : 300);
+            QTest::keyClick(spin, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            acted = true;
+        };
+        if (window == QLatin1String("io from project")) {
+            QVERIFY(InManager([&](SchemeManagerWidget* manager) {
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                    auto* settings = qobject_cast<SchemeSwitchCfgWidget*>(w);
+                    if (settings == nullptr)
+                        return 0;
+                    makeOtherCurrent();
+                    auto* mode = settings->findChild<QComboBox*>(QStringLiteral("SwitchMode"));
+                    auto* io = settings->findChild<QPushButton*>(QStringLiteral("SetSwitchLine"));
+                    for (int i = 0; i < mode->count() && !io->isVisible(); ++i)
+                        mode->setCurrentIndex(i);
+                    QTest::mouseClick(io, Qt::LeftButton);
+                    return 0;
+                });
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                    if (auto* io = qobject_cast<IOSettings*>(w))
+                        typeSyncTime(io);
+                    return 0;
+                });
+                QTest::mouseClick(CardButton(manager, QStringLiteral("Bottle_Cap"), "trigger"), Qt::LeftButton);
+            }));
+        } else if (window.startsWith(QLatin1String("io "))) {
             TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
                 auto* io = qobject_cast<IOSettings*>(dialog);
                 if (io == nullptr)
@@ -1576,7 +1610,7 @@ private slots:
             QCoreApplication::processEvents();
             acted = true;
         }
-        QVERIFY(acted);
+        QVERIFY2(acted, "the act in a window that shows camera 1");
         QVERIFY2(otherCurrent, "camera 2 made current while the window was up");
         const auto madeOn = [&](const QString& serial) {
             QStringList found;
