@@ -1,12 +1,10 @@
 #include "YdBoundCamera.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
-#include "YdUtilInteface.h"
 #include "YdWindowTickets.h"
 
 YdBoundCamera::YdBoundCamera(int cameraIndex) : m_index(YdControlManager::CameraFor(cameraIndex)) {}
