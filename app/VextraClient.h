@@ -8,6 +8,7 @@
 #include "ClientMoreMenu.h"
 #include "OwnFile.h"
 #include "TVNCustomMainWindow.h"
+#include "YdBoundCamera.h"
 #include "YdControlTypes.h"
 #include "YdIOLineInfo.h"
 
@@ -246,7 +247,8 @@ private:
     void ApplyWindowGeometry();
     void SetCentralVisible(bool visible);
     void LoadIOSettingPlugin();
-    bool InitIOSettingWidget();
+    // Binds the IO page's bridge to the camera (negative: the current one) and fills the page.
+    bool InitIOSettingWidget(int cameraIndex = -1);
     void DisableReducedImages();
     // The end of the window's Exit: every camera logged out, then the window closes.
     void LogOutAllAndClose();
@@ -279,7 +281,11 @@ private:
     bool ReadEnumOptions(const QString& feature, QMap<int, QString>* options, int* current);
     bool ReadIntRange(const QString& feature, QStringList* range, QString* current);
     bool SelectIOModule();
-    bool OpenIOSettings(int page, bool checkRole);
+    // The camera the IO page was filled for (the current one while it never was); for a write,
+    // null after telling the user when that camera is logged out.
+    IYdDeviceControl* IODevice(bool forWrite);
+    // IO Settings for the camera (negative: the current one), on its page.
+    bool OpenIOSettings(int page, bool checkRole, int cameraIndex = -1);
 
     static void OnImageCallBack(const QString* path, QImage* image, const SOLUTION_RESULT* result, int flag);
     static void OnCameraDisconnectCallBack(int msgType, int deviceIndex, void* user);
@@ -376,6 +382,8 @@ private:
     YdIOSettingInterface* m_ioSetting = nullptr;
     IOSettings* m_lastIOSettings = nullptr;
     QWidget* m_ioPageWidget = nullptr;
+    // The camera the IO page was last filled for: what it reads and writes goes there.
+    YdBoundCamera m_ioCamera = YdBoundCamera::Unbound();
 
     QString m_currentSchemeName;
     QString m_asyncEndText;  // text of the last camera operation's end

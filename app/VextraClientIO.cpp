@@ -1,4 +1,5 @@
-// The IO-setting plug-in's page fed with the current camera's IO lines, and its changes written back.
+// The IO-setting plug-in's page fed with the IO lines of the camera it was opened for (the current
+// one then), and its changes written back to that camera.
 #include "VextraClient.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include "SchemeManagerWidget.h"
 #include "TVNCustomMessageBox.h"
 #include "YdCamSettingInterface.h"
+#include "YdControlManager.h"
 #include "YdIOSettingInterface.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
@@ -32,7 +34,7 @@ QString SlotText(const char* slot, int size)
 
 bool VextraClient::ReadEnumOptions(const QString& feature, QMap<int, QString>* options, int* current)
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = IODevice(false);
     if (m_ioSetting == nullptr || device == nullptr)
         return false;
     options->clear();
@@ -72,7 +74,7 @@ bool VextraClient::ReadEnumOptions(const QString& feature, QMap<int, QString>* o
 
 bool VextraClient::ReadIntRange(const QString& feature, QStringList* range, QString* current)
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = IODevice(false);
     if (m_ioSetting == nullptr || device == nullptr)
         return false;
     range->clear();
@@ -86,7 +88,7 @@ bool VextraClient::ReadIntRange(const QString& feature, QStringList* range, QStr
 
 bool VextraClient::LoadIOSettingParams()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = IODevice(false);
     if (m_ioSetting == nullptr || device == nullptr)
         return false;
     m_ioLines.clear();
@@ -147,18 +149,26 @@ bool VextraClient::LoadIOSettingParams()
     return true;
 }
 
+IYdDeviceControl* VextraClient::IODevice(bool forWrite)
+{
+    if (m_ioCamera.Index() < 0)
+        return CurrentDevice();
+    return forWrite ? m_ioCamera.ForWrite(FrontWindow()) : m_ioCamera.Device();
+}
+
 bool VextraClient::SelectIOModule()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = IODevice(false);
     if (device == nullptr)
         return false;
     return device->SetCurrentModule(device->GetModuleIdByName(QStringLiteral("iomodule")).nModuleID);
 }
 
-bool VextraClient::InitIOSettingWidget()
+bool VextraClient::InitIOSettingWidget(int cameraIndex)
 {
     if (m_ioSetting == nullptr)
         return false;
+    m_ioCamera.Rebind(cameraIndex);
     const bool selected = SelectIOModule();
     const bool loaded = LoadIOSettingParams();
     if (!selected || !loaded)
@@ -177,7 +187,7 @@ void VextraClient::OnIOSettingValueCallBack(int kind, QString feature, int value
 
 bool VextraClient::WriteIOSettingValue(int kind, const QString& feature, int value)
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = IODevice(true);
     if (device == nullptr)
         return false;
     const QByteArray name = feature.toUtf8();
@@ -203,11 +213,12 @@ bool VextraClient::WriteIOSettingValue(int kind, const QString& feature, int val
     return ok;
 }
 
-bool VextraClient::OpenIOSettings(int page, bool checkRole)
+bool VextraClient::OpenIOSettings(int page, bool checkRole, int cameraIndex)
 {
+    const int camera = YdControlManager::CameraFor(cameraIndex);
     if (checkRole) {
-        const int role = YdUtilInteface::GetLoginRole(-1);
-        const bool allowed = role == USER_ROLE_TECHNICIAN ? YdUtilInteface::IsFunctionAllowed(1, -1)
+        const int role = YdUtilInteface::GetLoginRole(camera);
+        const bool allowed = role == USER_ROLE_TECHNICIAN ? YdUtilInteface::IsFunctionAllowed(1, camera)
                                                           : role != USER_ROLE_MAINTAIN && role != USER_ROLE_OPERATOR;
         if (!allowed) {
             TVNCustomMessageBox::warning(this, tr("The current role cannot enter the camera setting page."),
@@ -215,9 +226,9 @@ bool VextraClient::OpenIOSettings(int page, bool checkRole)
             return false;
         }
     }
-    if (!InitIOSettingWidget())
+    if (!InitIOSettingWidget(camera))
         return false;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = IODevice(false);
     if (device == nullptr)
         return false;
     if (device->IsVirtualDevice()) {
@@ -228,7 +239,7 @@ bool VextraClient::OpenIOSettings(int page, bool checkRole)
     }
     m_ioPageWidget = m_ioSetting->GetWidget();
     // the dialog deletes itself when it closes
-    m_lastIOSettings = new IOSettings(m_ioPageWidget, this);
+    m_lastIOSettings = new IOSettings(m_ioPageWidget, this, m_ioCamera.Index());
     m_lastIOSettings->SetCurrentPage(page);
     m_lastIOSettings->exec();
     m_lastIOSettings = nullptr;
@@ -244,7 +255,11 @@ void VextraClient::OnSigIOSetting()
 
 void VextraClient::OnSigShowIOSettingsWidget(int nIndex)
 {
-    if (nIndex == 1 && m_schemeManager != nullptr)
+    // Asked by Project Management's auto-switch settings: for the camera that window shows.
+    int camera = -1;
+    if (nIndex == 1 && m_schemeManager != nullptr) {
+        camera = m_schemeManager->CameraIndex();
         m_schemeManager->close();
-    OpenIOSettings(nIndex == 1 ? 1 : 2, true);
+    }
+    OpenIOSettings(nIndex == 1 ? 1 : 2, true, camera);
 }

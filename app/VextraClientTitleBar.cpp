@@ -377,8 +377,8 @@ void VextraClient::OnSigToolBarBtnClicked(int nIndex)
             break;
         if (InitIOSettingWidget())
             m_ioPageWidget = m_ioSetting->GetWidget();
-        // the dialog deletes itself when it closes
-        m_lastIOSettings = new IOSettings(m_ioPageWidget, this);
+        // the dialog deletes itself when it closes; it keeps to the camera current now
+        m_lastIOSettings = new IOSettings(m_ioPageWidget, this, m_ioCamera.Index());
         m_lastIOSettings->exec();
         m_lastIOSettings = nullptr;
         if (m_ioPageWidget != nullptr)

@@ -24,11 +24,6 @@
 #include "ZRNInterface.h"
 
 namespace {
-IYdDeviceControl* CurrentDevice()
-{
-    return YdControlManager::Instance()->GetDevice(-1);
-}
-
 bool English()
 {
     return ZRNInterface::language() == QLatin1String("ENG");
@@ -151,7 +146,7 @@ bool CustomLogicSettingWidget::InitConnections()
 
 bool CustomLogicSettingWidget::LoadMeasureMenu()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = Camera().Device();
     QJsonObject modules;
     if (device == nullptr || !device->GetOutputParamJson(QStringLiteral("int"), 1, QStringLiteral("logic"), &modules))
         return false;
@@ -166,7 +161,7 @@ bool CustomLogicSettingWidget::LoadMeasureMenu()
 
 bool CustomLogicSettingWidget::LoadLogicConfig()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = Camera().Device();
     if (device == nullptr)
         return false;
     const int moduleId = device->GetModuleIdByName(QStringLiteral("logic")).nModuleID;
@@ -285,7 +280,7 @@ void CustomLogicSettingWidget::onDeleteClicked()
 
 bool CustomLogicSettingWidget::ApplySettings()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = Camera().ForWrite(this);
     if (device == nullptr)
         return false;
     if (!m_logicRead) {
@@ -300,7 +295,7 @@ bool CustomLogicSettingWidget::ApplySettings()
         TVNCustomMessageBox::warning(this, tr("Set logic data failed!"), tr("Alarm"), 1, device->GetLastErrorText());
         return false;
     }
-    YdUtilInteface::SetCurrentSchemeModified(true);
+    device->SetSchemeModified(true);
     return true;
 }
 

@@ -33,12 +33,6 @@
 namespace {
 const char* const kSyncTimeFeature = "LineBackTime";
 
-IYdDeviceControl* CurrentDevice()
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
-}
-
 QFont DialogFont(int pixelSize, int weight)
 {
     QFont font(QStringLiteral("Microsoft YaHei"));
@@ -57,10 +51,11 @@ TVNCustomLabel* MakeTitle(QWidget* parent)
 }
 }
 
-IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent)
-    : TVNCustomMainWindow(parent), m_pluginWidget(ioPluginWidget)
+IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent, int cameraIndex)
+    : TVNCustomMainWindow(parent), m_camera(cameraIndex), m_pluginWidget(ioPluginWidget)
 {
     setObjectName(QStringLiteral("IOSettings"));
+    m_camera.Mark(this);
     TVNCustomLoadingDialog::showLoading(tr("Loading IO settings..."));
     QCoreApplication::processEvents();
     if (!InitWidgets() || !InitLayout() || !InitConnections()) {
@@ -177,7 +172,7 @@ bool IOSettings::InitWidgets()
     m_outputSection->setObjectName(QStringLiteral("IOOutputSection"));
     m_outputTitle = MakeTitle(m_outputSection);
     m_outputTitle->setContentsMargins(34, 28, 0, 0);
-    m_outputPage = new SchemeOutParamWidget(m_outputSection);
+    m_outputPage = new SchemeOutParamWidget(m_outputSection, m_camera.Index());
     // As wide as the room beside the page list (a fixed 690 was wider than it: a scroll bar for
     // nothing); narrower than its rows need (800 x 600), the room scrolls.
     m_outputPage->setFixedHeight(474);
@@ -355,7 +350,7 @@ void IOSettings::VisitPage(int page)
 bool IOSettings::GetIntFeature(const char* feature, QString* value, QStringList* limits)
 {
     limits->clear();
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.Device();
     IntValueInfo info;
     if (device == nullptr || !device->GetIntValue(feature, &info, true))
         return false;
@@ -384,7 +379,7 @@ void IOSettings::LoadIOSyncTime()
 
 void IOSettings::ShowFailure(const QString& what)
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.Device();
     const QString reason = device != nullptr ? device->GetLastErrorText() : QString();
     YD_CORE_LOG(5, "IOSettings::ShowFailure", "%s %s", what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
     TVNCustomMessageBox::warning(this, reason.trimmed().isEmpty() ? what : what + QLatin1Char('\n') + FailureText::Sentence(reason),
@@ -393,7 +388,7 @@ void IOSettings::ShowFailure(const QString& what)
 
 void IOSettings::OnIOSyncTimeChange()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr || m_syncTime == nullptr)
         return;
     if (device->SetIntValue(kSyncTimeFeature, m_syncTime->value()))
@@ -405,7 +400,8 @@ void IOSettings::OnIOSyncTimeChange()
 
 void IOSettings::EnableIoModule()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    // at the opening, for the camera just looked up: no box when it has gone already
+    IYdDeviceControl* device = m_camera.Device();
     if (device == nullptr)
         return;
     bool on = true;
@@ -414,7 +410,7 @@ void IOSettings::EnableIoModule()
 
 void IOSettings::LoadSwitchConfig()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.Device();
     if (device == nullptr)
         return;
     QJsonObject reply;
@@ -450,24 +446,25 @@ void IOSettings::UpdateSwitchNotes()
     m_inactiveNotice->setVisible(!m_inactive.isEmpty());
 }
 
-bool IOSettings::ApplySwitchConfig()
+bool IOSettings::ApplySwitchConfig(IYdDeviceControl* device)
 {
     const QString json = SchemeSwitchConfig::BuildJson(m_editedRows);
-    IYdDeviceControl* device = CurrentDevice();
-    return json.isEmpty() || device == nullptr || device->SetSwitchConfig(json);
+    return json.isEmpty() || device->SetSwitchConfig(json);
 }
 
 void IOSettings::OnEnableClicked()
 {
     m_enabled = false;
     UpdateSwitchNotes();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
+    if (device == nullptr)
+        return;
     TVNCustomLoadingDialog::showLoading(tr("Enable settings..."));
     QCoreApplication::processEvents();
     QString failed;
-    IYdDeviceControl* device = CurrentDevice();
-    if (!ApplySwitchConfig())
+    if (!ApplySwitchConfig(device))
         failed = tr("Set project switch failed!");
-    else if (device != nullptr && !device->ExecuteCommand("CommandTriConfirm"))
+    else if (!device->ExecuteCommand("CommandTriConfirm"))
         failed = tr("Enable project switch failed!");
     TVNCustomLoadingDialog::hideLoading();
     if (!failed.isEmpty()) {
@@ -483,7 +480,8 @@ void IOSettings::OnEnableClicked()
 void IOSettings::notify(int messageId, void* param)
 {
     Q_UNUSED(param);
-    if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT) {
+    // Said before the current camera is cleared: it concerns this dialog when it is its camera.
+    if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT && m_camera.IsCurrent()) {
         YdListenManager::Instance()->RemoveListener(this);
         ReturnPluginWidget();
         close();

@@ -8,7 +8,9 @@
 #include "IYdListen.h"
 #include "SchemeSwitchControlInfo.h"
 #include "TVNCustomMainWindow.h"
+#include "YdBoundCamera.h"
 
+class IYdDeviceControl;
 class QListWidgetItem;
 class QScrollArea;
 class QVBoxLayout;
@@ -20,9 +22,10 @@ class TVNCustomPushButton;
 class TVNCustomSliderSpinBox;
 class TVNCustomWidget;
 
-// Modal "IO Settings" of the current camera: the IO-setting plug-in's page (lent, never owned),
-// the IO sync time with the scheme switch table, and the IO output module's parameters. Deletes
-// itself when closed.
+// Modal "IO Settings" of one camera (the current one when it opens, unless given): the IO-setting
+// plug-in's page (lent, never owned), the IO sync time with the scheme switch table, and the IO
+// output module's parameters. It reads and writes that camera only, whatever becomes current
+// while it is up. Deletes itself when closed.
 class IOSettings : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
@@ -30,12 +33,14 @@ class IOSettings : public TVNCustomMainWindow, public IYdListen
 public:
     enum Page { PageIOAllocation = 0, PageProjectSwitch = 1, PageProjectOutput = 2 };
 
-    explicit IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr);
+    IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr, int cameraIndex = -1);
     ~IOSettings() override;
 
     // 0..2; unlike a click in the list it reloads nothing.
     void SetCurrentPage(int page);
     int CurrentPage() const { return m_currentPage; }
+    // The camera the dialog shows and writes to.
+    int CameraIndex() const { return m_camera.Index(); }
 
     void notify(int messageId, void* param) override;
 
@@ -74,7 +79,7 @@ private:
     bool GetIntFeature(const char* feature, QString* value, QStringList* limits);
     void SetIOSyncTimeRange(const QStringList& limits, const QString& value);
     void LoadSwitchConfig();
-    bool ApplySwitchConfig();
+    bool ApplySwitchConfig(IYdDeviceControl* device);
     void EnableIoModule();
     void Retranslate();
     void ShowCurrentPage();
@@ -84,6 +89,7 @@ private:
     void ShowFailure(const QString& what);
     void UpdateSwitchNotes();
 
+    const YdBoundCamera m_camera;
     TVNCustomListWidget* m_pageList = nullptr;
     QListWidgetItem* m_pageItems[3] = {};
     QPointer<QWidget> m_pluginWidget;

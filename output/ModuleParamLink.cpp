@@ -18,16 +18,10 @@
 
 namespace {
 const int kLinkRequested = 17;
-
-IYdDeviceControl* CurrentDevice()
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
-}
 }
 
 ModuleParamLink::ModuleParamLink(QWidget* host, const Options& options)
-    : QObject(host), m_host(host), m_options(options)
+    : QObject(host), m_host(host), m_options(options), m_camera(options.cameraIndex)
 {
 }
 
@@ -58,7 +52,7 @@ void ModuleParamLink::ReleasePage()
 QWidget* ModuleParamLink::BuildPage()
 {
     IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.Device();
     if (pages == nullptr || device == nullptr)
         return nullptr;
     // opening the page adds the module to a scheme that has none
@@ -90,7 +84,7 @@ void ModuleParamLink::OnParamChanged(int reason, void* record, void* owner)
 
 void ModuleParamLink::ShowParamMenu()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.ForWrite(m_host);
     if (m_menu == nullptr || m_node == nullptr || device == nullptr)
         return;
     QJsonObject modules;
@@ -114,7 +108,7 @@ void ModuleParamLink::onMenuClicked(QAction* pAction)
         return;
     // "<module id> <module>.<group>.<parameter>", internal names, no value format
     const QString path = pAction->data().value<ACTION_DATA>().strKeyPath;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = m_camera.ForWrite(m_host);
     if (device == nullptr)
         return;
     const QByteArray feature = m_node->featureName.toLocal8Bit();

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "YdBoundCamera.h"
+
 class QAction;
 class QWidget;
 class TVNCustomMenu;
@@ -12,9 +14,10 @@ namespace YdParseUIXml {
 class ParamNode;
 }
 
-// The parameter page of one output module of the current scheme, made by the parameter-UI
+// The parameter page of one output module of a camera's loaded scheme, made by the parameter-UI
 // plug-in, and the link requests that page raises: the menu of the scheme's published values and
-// the write of the chosen one. Shared by the IO dialog's output page and the output editors.
+// the write of the chosen one. Shared by the IO dialog's output page and the output editors; bound
+// to its camera when made (the current one, unless given).
 class ModuleParamLink : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,7 @@ public:
         QString menuStyle;            // style selector of the menu and its submenus
         const char* emptyContext = nullptr;   // translation of the "nothing to link" warning
         const char* emptyText = nullptr;
+        int cameraIndex = -1;         // negative: the camera current when the link is made
     };
 
     ModuleParamLink(QWidget* host, const Options& options);
@@ -35,7 +39,8 @@ public:
 
     // The menu and its builder; false when the menu cannot be connected.
     bool InitMenu();
-    // Finds the module in the current scheme (adding it when missing) and makes a fresh page,
+    int CameraIndex() const { return m_camera.Index(); }
+    // Finds the module in the camera's scheme (adding it when missing) and makes a fresh page,
     // releasing the previous one first. Null when the plug-in, the camera or the module is missing.
     QWidget* BuildPage();
     // Gives the page back to the plug-in (before the host's children go).
@@ -57,6 +62,7 @@ private:
 
     QWidget* m_host = nullptr;
     Options m_options;
+    const YdBoundCamera m_camera;
     QPointer<QWidget> m_page;
     int m_moduleId = -1;
     TVNCustomMenu* m_menu = nullptr;

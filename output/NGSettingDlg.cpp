@@ -33,14 +33,9 @@ const char kStrategy[] = "FormatOutputStrategy";
 // The format module's features are reached as module 2.
 constexpr int kFormatModule = 2;
 
-IYdDeviceControl* Camera()
+void Modified(IYdDeviceControl* device)
 {
-    return YdControlManager::Instance()->GetDevice(-1);
-}
-
-void Modified()
-{
-    YdUtilInteface::SetCurrentSchemeModified(true);
+    device->SetSchemeModified(true);
 }
 
 QString SearchMenu(const QMenu* menu, const QString& key, bool secondLanguage)
@@ -62,8 +57,10 @@ QString SearchMenu(const QMenu* menu, const QString& key, bool secondLanguage)
 
 } // namespace
 
-NGSettingDlg::NGSettingDlg(QWidget* parent) : TVNCustomMainWindow(parent), m_strategies(new EnumEntryList)
+NGSettingDlg::NGSettingDlg(QWidget* parent)
+    : TVNCustomMainWindow(parent), m_camera(-1), m_strategies(new EnumEntryList)
 {
+    m_camera.Mark(this);
     std::memset(m_strategies.get(), 0, sizeof(EnumEntryList));
     cSetButtons(3);
     cSetEnableButtonBar(true);
@@ -303,14 +300,14 @@ void NGSettingDlg::cOnOKClicked()
     // nothing was read: writing the empty controls would wipe the camera's settings
     if (m_promptCheck == nullptr || m_promptEdit == nullptr || !m_loaded)
         return;
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     if (!device->SetNGOutputConfig(m_promptCheck->isChecked(), m_promptEdit->text())) {
         TVNCustomMessageBox::warning(this, tr("Setting Failed."), tr("Alarm"), 1);
         return;
     }
-    Modified();
+    Modified(device);
     if (!m_conditionSupported) {
         TVNCustomMainWindow::cOnOKClicked();
         return;
@@ -324,7 +321,7 @@ void NGSettingDlg::cOnOKClicked()
         Fail(device->GetLastErrorText());
         return;
     }
-    Modified();
+    Modified(device);
     if (!checked) {
         TVNCustomMainWindow::cOnOKClicked();
         return;
@@ -343,12 +340,12 @@ void NGSettingDlg::cOnOKClicked()
         Fail(device->GetLastErrorText());
         return;
     }
-    Modified();
+    Modified(device);
     if (!device->SetStringValueRaw(kConditionParam, m_paramKey.toLocal8Bit().constData())) {
         Fail(device->GetLastErrorText());
         return;
     }
-    Modified();
+    Modified(device);
     const QVariant strategy = m_strategyCombo->currentData();
     bool valueOk = false;
     const int value = strategy.toInt(&valueOk);
@@ -360,6 +357,6 @@ void NGSettingDlg::cOnOKClicked()
         Fail(device->GetLastErrorText());
         return;
     }
-    Modified();
+    Modified(device);
     TVNCustomMainWindow::cOnOKClicked();
 }

@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "TVNCustomMainWindow.h"
+#include "YdBoundCamera.h"
 #include "YdControlTypes.h"
 
+class IYdDeviceControl;
 class QAction;
 class QMenu;
 class TVNCustomCheckBox;
@@ -16,7 +18,8 @@ class TVNCustomWidget;
 class YdParamMenuBuilder;
 
 // "Settings" of the format output: the failure prompt, and the output judged by a tool's status
-// parameter with an output strategy. Read when it opens, written in one go on OK.
+// parameter with an output strategy. Read when it opens, written in one go on OK, to the camera
+// current when it opened (whatever is current by then).
 class NGSettingDlg : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -47,6 +50,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    IYdDeviceControl* Camera() const { return m_camera.Device(); }
     bool CreateWidgets();
     bool BuildParamMenu();
     void LoadPrompt();
@@ -56,6 +60,7 @@ private:
     void RetranslateUi();
     bool Fail(const QString& text);
 
+    const YdBoundCamera m_camera;
     TVNCustomLabel* m_promptLabel = nullptr;
     TVNCustomCheckBox* m_promptCheck = nullptr;
     TVNCustomLabel* m_promptTextLabel = nullptr;

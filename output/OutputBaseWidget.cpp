@@ -32,8 +32,9 @@ bool WritesOnOk(const QString& module)
 } // namespace
 
 OutputBaseWidget::OutputBaseWidget(QWidget* parent, const QString& moduleName)
-    : TVNCustomMainWindow(parent), m_moduleName(moduleName)
+    : TVNCustomMainWindow(parent), m_camera(-1), m_moduleName(moduleName)
 {
+    m_camera.Mark(this);
     // Filled for the scheme shown now: what reaches it after a switch (a field left, a Return, an
     // OK) changes nothing in the scheme the camera has loaded since.
     YdWindowTickets::MarkSchemePart(this);
@@ -253,7 +254,7 @@ bool OutputBaseWidget::ApplySettings()
 
 int OutputBaseWidget::GetModuleState()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.Device();
     if (device == nullptr)
         return 0;
     if (m_testState > TestNone)
@@ -271,7 +272,8 @@ void OutputBaseWidget::onCloseClicked()
 
 void OutputBaseWidget::onOKClicked()
 {
-    YdUtilInteface::SetCurrentSchemeModified(true);
+    if (IYdDeviceControl* device = m_camera.ForWrite(this))
+        device->SetSchemeModified(true);
     YdUtilInteface::SetCurrentModuleID(-1);
     RequestBaseImageRun();
     close();
@@ -287,8 +289,9 @@ void OutputBaseWidget::FinishAccepted()
 void OutputBaseWidget::onTestRunClicked()
 {
     if (m_testIdle) {
-        IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-        if (device == nullptr)
+        IYdDeviceControl* device = m_camera.ForWrite(this);
+        // the test run is the run page's, of the current camera: none for the editor of another
+        if (device == nullptr || !m_camera.IsCurrent())
             return;
         YdUtilInteface::SetCurrentModuleID(device->GetCurrentModule());
         if (!ApplySettings())

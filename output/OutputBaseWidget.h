@@ -4,6 +4,7 @@
 
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
+#include "YdBoundCamera.h"
 
 class TVNCustomLabel;
 class TVNCustomLineWidget;
@@ -12,6 +13,7 @@ class TVNCustomPushButton;
 // Common frame of the output-module editors: title, close, Test Run / Stop Run, the Normal /
 // Abnormal status of the edited module's runs, OK and Cancel (or Close). It lies over the editing
 // wizard (the grandparent of the widget that opens it) instead of opening a window of its own.
+// It edits the scheme of the camera current when it opens, and writes there only.
 class OutputBaseWidget : public TVNCustomMainWindow, public IYdListen
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
     virtual bool ApplySettings();
 
     QString ModuleName() const { return m_moduleName; }
+    // The camera whose scheme the editor edits.
+    const YdBoundCamera& Camera() const { return m_camera; }
     bool IsTestIdle() const { return m_testIdle; }
     QWidget* HostArea() const { return m_hostArea; }
     TVNCustomPushButton* OkButton() const { return m_okButton; }
@@ -59,6 +63,7 @@ protected:
     void FinishAccepted();
 
 private:
+    const YdBoundCamera m_camera;
     bool CreateWidgets();
     void FitGeometry();
     void ShowTestButton();

@@ -43,7 +43,7 @@ OutputEditTool::OutputEditTool(QWidget* parent) : OutputBaseWidget(parent, QStri
     LoadParamMenu();
     // the table is read whatever the menu did, so OK never writes an empty table over it
     m_tableLoaded = LoadOutputTable();
-    if (!m_tableLoaded && YdControlManager::Instance()->GetDevice(-1) != nullptr) {
+    if (!m_tableLoaded && Camera().Device() != nullptr) {
         OkButton()->setEnabled(false);
         TestRunButton()->setEnabled(false);
         TVNCustomMessageBox::warning(this, tr("Reading the output data failed. Nothing will be written."), tr("Prompt"), 1);
@@ -147,7 +147,7 @@ bool OutputEditTool::CreateWidgets()
 
 bool OutputEditTool::LoadParamMenu()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = Camera().Device();
     if (device == nullptr)
         return false;
     QJsonObject tree;
@@ -166,7 +166,7 @@ bool OutputEditTool::LoadParamMenu()
 
 bool OutputEditTool::LoadOutputTable()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = Camera().Device();
     if (device == nullptr || m_table == nullptr)
         return false;
     FormatOutputData data;
@@ -360,8 +360,10 @@ void OutputEditTool::onBtnSettingClicked()
 
 bool OutputEditTool::ApplySettings()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (m_table == nullptr || device == nullptr || !m_tableLoaded)
+    if (m_table == nullptr || !m_tableLoaded)
+        return false;
+    IYdDeviceControl* device = Camera().ForWrite(this);
+    if (device == nullptr)
         return false;
     FormatOutputData data;
     m_table->GetOutputData(data);
@@ -369,7 +371,7 @@ bool OutputEditTool::ApplySettings()
         TVNCustomMessageBox::warning(this, tr("Set output data failed!"), tr("Prompt"), 1);
         return false;
     }
-    YdUtilInteface::SetCurrentSchemeModified(true);
+    device->SetSchemeModified(true);
     return true;
 }
 

@@ -32,13 +32,6 @@ const char kScheduledTime[] = "OtScheduledTransTime";
 // The custom logic, edited in its own editor.
 constexpr int kCustomLogic = 3;
 
-IYdDeviceControl* Camera()
-{
-    // the manager is gone while the client shuts down (and between test windows)
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
-}
-
 bool HidesSaveImage(int modelType)
 {
     return modelType == 2 || modelType == 3;
@@ -247,7 +240,7 @@ void OutputMainWidget::RetranslateUi()
     m_saveImageChip->SetState(m_saveImageState);
     m_ioChip->SetState(m_ioState);
 
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.Device();
     if (device == nullptr)
         return;
     QMap<QString, QStringList> names;
@@ -281,7 +274,7 @@ void OutputMainWidget::ShowLogicControls(int value)
 void OutputMainWidget::RefreshLogicState()
 {
     bool finished = false;
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.Device();
     if (device != nullptr && device->IsModuleFinished(QStringLiteral("logic"), &finished)) {
         m_logicState = finished ? OutputInfoWidget::Finished : OutputInfoWidget::Unfinished;
         m_logicChip->SetState(m_logicState);
@@ -290,8 +283,10 @@ void OutputMainWidget::RefreshLogicState()
 
 void OutputMainWidget::LoadOutputParams()
 {
+    // Filled for the camera current now: the page writes there until it is filled again.
+    m_camera.Rebind(-1);
     RetranslateUi();
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.Device();
     if (device == nullptr || m_logicCombo == nullptr)
         return;
     // What the page shows from now on is this scheme's: a change made on it is for no other.
@@ -358,16 +353,16 @@ void OutputMainWidget::LoadOutputParams()
 
 void OutputMainWidget::OnCbxSchemeResultChanged(int index)
 {
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     int value = m_logicCombo->itemData(index).toInt();
     if (device->SetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), value)) {
-        YdUtilInteface::SetCurrentSchemeModified(true);
+        device->SetSchemeModified(true);
     } else {
         TVNCustomMessageBox::warning(this, tr("Set Logic Type failed"), tr("Alarm"));
         // the camera may have gone (and its object with it) while the box was up
-        device = Camera();
+        device = m_camera.Device();
         EnumValueInfo logic;
         if (device != nullptr && device->GetLogicParam(QStringLiteral("logic"), QStringLiteral("LogicType"), &logic)) {
             ConnectLogicCombo(false);
@@ -384,7 +379,7 @@ void OutputMainWidget::OnCbxSchemeResultChanged(int index)
 void OutputMainWidget::WriteEnable(const QString& module, const QString& key, int nState, int* state,
                                    OutputInfoWidget* chip, TVNCustomPushButton* edit, int unfinishedState)
 {
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     bool enable = nState == Qt::Checked;
@@ -393,7 +388,7 @@ void OutputMainWidget::WriteEnable(const QString& module, const QString& key, in
         chip->SetState(OutputInfoWidget::NG);
         return;
     }
-    YdUtilInteface::SetCurrentSchemeModified(true);
+    device->SetSchemeModified(true);
     bool finished = false;
     if (device->IsModuleFinished(module, &finished)) {
         *state = finished ? OutputInfoWidget::Finished : unfinishedState;
@@ -423,22 +418,22 @@ void OutputMainWidget::OnIOOutputStateChanged(int nState)
 
 void OutputMainWidget::OnTimingoutStateChanged(int nState)
 {
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     if (device->SetBoolValue(kScheduledEnable, nState == Qt::Checked)) {
         m_delay->setEnabled(nState == Qt::Checked);
-        YdUtilInteface::SetCurrentSchemeModified(true);
+        device->SetSchemeModified(true);
     }
 }
 
 void OutputMainWidget::OnTimingoutTimeChanged()
 {
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     if (device->SetIntValue(kScheduledTime, m_delay->value()))
-        YdUtilInteface::SetCurrentSchemeModified(true);
+        device->SetSchemeModified(true);
 }
 
 void OutputMainWidget::RunEditor(const QString& module, int* state, OutputInfoWidget* chip)

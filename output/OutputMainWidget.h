@@ -6,6 +6,7 @@
 
 #include "IYdListen.h"
 #include "TVNCustomWidget.h"
+#include "YdBoundCamera.h"
 
 class QVBoxLayout;
 class OutputBaseWidget;
@@ -19,7 +20,8 @@ struct EnumEntryList;
 
 // The Output step of the editing wizard: the project-result logic, scheduled output, and the
 // enables, status chips and editors of the save-image, format and IO output modules of the
-// current camera. Every change is written to the camera at once.
+// current camera. Every change is written to the camera at once: to the camera the page was last
+// filled for (LoadOutputParams), whatever becomes current meanwhile.
 class OutputMainWidget : public TVNCustomWidget, public IYdListen
 {
     Q_OBJECT
@@ -118,4 +120,5 @@ private:
     int m_ioState = 4;
     bool m_listening = false;
     EditorFactory m_factory;
+    YdBoundCamera m_camera;
 };

@@ -6,11 +6,12 @@
 #include "TVNCustomMenu.h"
 #include "TVNCustomObject.h"
 
-SchemeOutParamWidget::SchemeOutParamWidget(QWidget* parent) : TVNCustomWidget(parent)
+SchemeOutParamWidget::SchemeOutParamWidget(QWidget* parent, int cameraIndex) : TVNCustomWidget(parent)
 {
     setObjectName(QStringLiteral("SchemeOutParamWidget"));
     ModuleParamLink::Options options;
     options.moduleName = QStringLiteral("iomodule");
+    options.cameraIndex = cameraIndex;
     options.linkMode = 0;
     options.editorPage = false;
     options.menuStyle = QStringLiteral("OT_Menu_GrayWhite");

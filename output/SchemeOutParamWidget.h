@@ -12,10 +12,11 @@ class SchemeOutParamWidget : public TVNCustomWidget
     Q_OBJECT
 
 public:
-    explicit SchemeOutParamWidget(QWidget* parent = nullptr);
+    // For the camera given (a negative index: the current one when it is made).
+    explicit SchemeOutParamWidget(QWidget* parent = nullptr, int cameraIndex = -1);
     ~SchemeOutParamWidget() override;
 
-    // Builds the page again for the current camera and scheme.
+    // Builds the page again for its camera and the scheme loaded there.
     void RefreshParamUI();
 
     QWidget* ParamPage() const;

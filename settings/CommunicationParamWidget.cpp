@@ -21,8 +21,8 @@ const int kValueWritten = 1;
 const int kReferenceRequested = 17;
 }
 
-CommunicationParamWidget::CommunicationParamWidget(QWidget* parent, MODULE_INFO module)
-    : TVNCustomWidget(parent), m_module(std::move(module))
+CommunicationParamWidget::CommunicationParamWidget(QWidget* parent, MODULE_INFO module, int cameraIndex)
+    : TVNCustomWidget(parent), m_module(std::move(module)), m_camera(cameraIndex)
 {
     InitUi();
 }
@@ -46,7 +46,7 @@ bool CommunicationParamWidget::InitUi()
         return false;
 
     IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.Device();
     if (pages == nullptr || device == nullptr || !device->ModuleExists(m_module))
         return false;
     if (m_editor != nullptr) {
@@ -86,7 +86,7 @@ void CommunicationParamWidget::AnnounceEnable(const YdParseUIXml::ParamNode* nod
     const QString enableFeature = m_module.strModuleName + QStringLiteral("_enable");
     if (node->attrs.value(QStringLiteral("Name")) != enableFeature)
         return;
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.Device();
     bool enabled = false;
     const QByteArray feature = enableFeature.toLocal8Bit();
     if (device != nullptr && device->GetCommProtocolEnable(m_module.nModuleID, feature.constData(), &enabled))
@@ -103,7 +103,7 @@ void CommunicationParamWidget::RefreshEditor()
 
 void CommunicationParamWidget::ShowParamMenu()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (m_menu == nullptr || m_node == nullptr || device == nullptr)
         return;
     QJsonObject modules;
@@ -124,7 +124,7 @@ void CommunicationParamWidget::onMenuClicked(QAction* pAction)
     if (m_node == nullptr || pAction == nullptr)
         return;
     const QString reference = pAction->data().value<ACTION_DATA>().strKeyPath;
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     // "<module id> <module>.<path>": the id before the first space, the path after the first dot.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TVNCustomWidget.h"
+#include "YdBoundCamera.h"
 #include "YdControlTypes.h"
 
 class QAction;
@@ -18,7 +19,8 @@ class CommunicationParamWidget : public TVNCustomWidget
     Q_OBJECT
 
 public:
-    CommunicationParamWidget(QWidget* parent, MODULE_INFO module);
+    // For the camera given (a negative index: the current one when it is made).
+    CommunicationParamWidget(QWidget* parent, MODULE_INFO module, int cameraIndex = -1);
     ~CommunicationParamWidget() override;
 
     const MODULE_INFO& Module() const { return m_module; }
@@ -44,6 +46,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_editor = nullptr;
     MODULE_INFO m_module;
+    const YdBoundCamera m_camera;
     TVNCustomMenu* m_menu = nullptr;
     YdParseUIXml::ParamNode* m_node = nullptr;
     YdParamMenuBuilder* m_menuBuilder = nullptr;

@@ -50,8 +50,10 @@ bool English()
 
 } // namespace
 
-CommunicationSettingDlg::CommunicationSettingDlg(QWidget* parent) : TVNCustomMainWindow(parent)
+CommunicationSettingDlg::CommunicationSettingDlg(QWidget* parent, int cameraIndex)
+    : TVNCustomMainWindow(parent), m_camera(cameraIndex)
 {
+    m_camera.Mark(this);
     cSetEnableButtonBar(false);
     cTitleBar()->cSetTitleControls(4);
     m_initialising = true;
@@ -71,7 +73,8 @@ CommunicationSettingDlg::~CommunicationSettingDlg()
 void CommunicationSettingDlg::notify(int messageId, void* param)
 {
     Q_UNUSED(param);
-    if (messageId != YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
+    // Said before the current camera is cleared: it concerns this dialog when it is its camera.
+    if (messageId != YD_MSG_CURRENT_CAMERA_LOGGED_OUT || !m_camera.IsCurrent())
         return;
     YdListenManager::Instance()->RemoveListener(this);
     m_registered = false;
@@ -140,7 +143,7 @@ bool CommunicationSettingDlg::InitUi()
 
     AddFtpItem();
 
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.Device();
     if (device == nullptr)
         return false;
     m_addMenu = new TVNCustomMenu(this);
@@ -244,7 +247,7 @@ void CommunicationSettingDlg::AddProtocolItem(MODULE_INFO module, bool enabled)
     box->cSetUserData(QStringLiteral("%1_%2").arg(module.strModuleName).arg(module.nModuleID));
     box->setChecked(enabled);
     connect(box, SIGNAL(stateChanged(int)), this, SLOT(onCheckBoxStateChanged(int)));
-    auto* page = new CommunicationParamWidget(this, module);
+    auto* page = new CommunicationParamWidget(this, module, m_camera.Index());
     // The page's "Enable" and the row's switch are one setting of the camera.
     connect(page, &CommunicationParamWidget::SigEnableChanged, box, [box](int, bool on) {
         const QSignalBlocker blocker(box);
@@ -328,7 +331,7 @@ void CommunicationSettingDlg::UpdateNullContent()
 void CommunicationSettingDlg::onbtnAddClicked()
 {
     m_addMenu->clear();
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
     const QList<COMM_MODULE_TYPE_INFO> types = device->GetSupportedCommModules();
@@ -345,8 +348,10 @@ void CommunicationSettingDlg::onbtnAddClicked()
 
 void CommunicationSettingDlg::onMenuClicked(QAction* pAction)
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (pAction == nullptr || device == nullptr)
+    if (pAction == nullptr)
+        return;
+    IYdDeviceControl* device = m_camera.ForWrite(this);
+    if (device == nullptr)
         return;
     MODULE_INFO module = device->CreateModule(pAction->data().toString(), 0);
     // Taken before the existence check, which clears the camera's last error.
@@ -361,7 +366,8 @@ void CommunicationSettingDlg::onMenuClicked(QAction* pAction)
     AddProtocolItem(module, false);
     UpdateNullContent();
     m_list->setCurrentRow(m_list->count() - 1);
-    if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS)
+    // the run mode is the current camera's, whose continuous run the main window stops
+    if (m_camera.IsCurrent() && YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS)
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_CONTINUOUS_RUN, nullptr);
 }
 
@@ -369,8 +375,10 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
 {
     const int row = m_list->currentRow();
     QListWidgetItem* item = m_list->item(row);
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (item == nullptr || row <= 0 || device == nullptr)
+    if (item == nullptr || row <= 0)
+        return;
+    IYdDeviceControl* device = m_camera.ForWrite(this);
+    if (device == nullptr)
         return;
     const int id = item->data(Qt::UserRole).toInt();
     // What reads the protocol (a branch's condition reading its received string) is emptied with
@@ -379,7 +387,7 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
     if (!question.isEmpty()) {
         // The camera may go (and its object with it), log in again or load another scheme
         // (whose protocol of this number is another one) while the box is up.
-        YdAnswerGuard asked(this);
+        YdAnswerGuard asked(this, m_camera.Index());
         if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1)
             return;
         device = asked.Device();
@@ -392,9 +400,9 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
         return;
     }
     ModuleReaders::ForgetInConditions(gone);
-    YdUtilInteface::SetCurrentSchemeModified(true);
+    device->SetSchemeModified(true);
     YdListenManager::Instance()->Broadcast(YD_MSG_MODULE_DELETED);
-    if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS)
+    if (m_camera.IsCurrent() && YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS)
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_CONTINUOUS_RUN, nullptr);
     if (QWidget* page = m_stack->widget(row)) {
         m_stack->removeWidget(page);
@@ -413,9 +421,15 @@ void CommunicationSettingDlg::onbtnDeleteClicked()
 void CommunicationSettingDlg::onCheckBoxStateChanged(int nState)
 {
     auto* box = qobject_cast<TVNCustomCheckBox*>(sender());
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (box == nullptr || device == nullptr)
+    if (box == nullptr)
         return;
+    IYdDeviceControl* device = m_camera.ForWrite(this);
+    if (device == nullptr) {
+        // nothing written: the box shows what the camera had
+        const QSignalBlocker blocker(box);
+        box->setCheckState(nState == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return;
+    }
     const QString data = box->cUserData().toString();
     const int p = data.indexOf(QLatin1Char('_'));
     const int moduleId = data.mid(p + 1).toInt();

@@ -2,6 +2,7 @@
 
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
+#include "YdBoundCamera.h"
 #include "YdControlTypes.h"
 
 class QAction;
@@ -17,7 +18,8 @@ class TVNCustomMenu;
 class TVNCustomPushButton;
 class ZeFtpServerWidget;
 
-// The communication dialog of the current camera: row 0 the client's FTP service, then one row
+// The communication dialog of one camera (the current one when it opens, unless given; it keeps to
+// it whatever becomes current while it is up): row 0 the client's FTP service, then one row
 // per protocol module of the camera's scheme with its enable box, and the page of the selected
 // row. Constructing it writes each listed protocol's enable state back and starts the FTP
 // service when the stored setting asks for it (the main window relies on both after a login).
@@ -26,10 +28,12 @@ class CommunicationSettingDlg : public TVNCustomMainWindow, public IYdListen
     Q_OBJECT
 
 public:
-    explicit CommunicationSettingDlg(QWidget* parent = nullptr);
+    explicit CommunicationSettingDlg(QWidget* parent = nullptr, int cameraIndex = -1);
     ~CommunicationSettingDlg() override;
 
     void notify(int messageId, void* param) override;
+    // The camera the dialog shows and writes to.
+    int CameraIndex() const { return m_camera.Index(); }
 
     // Why the stored setting's FTP service could not be started by the construction (what
     // failed, and the reason); empty when it was not asked for or runs. The setting stays on,
@@ -61,6 +65,7 @@ private:
     static void FillDisplayNames(MODULE_INFO* module, const QMap<QString, QStringList>& names);
     int ExtraWidth() const;
 
+    const YdBoundCamera m_camera;
     TVNCustomListWidget* m_list = nullptr;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_header = nullptr;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -1425,6 +1426,210 @@ private slots:
         QVERIFY2(!otherCalls.contains(QStringLiteral("SetEnumValue")) && !otherCalls.contains(QStringLiteral("DeleteScheme")),
                  qPrintable(otherCalls.join(QLatin1Char(' '))));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+    }
+
+    // A window opened for camera 1 while camera 2 becomes current (a row of the camera box, a
+    // login handled meanwhile): what the user then does in it (a field typed and left, a button,
+    // a choice) is written to camera 1, the camera it shows, and nothing reaches camera 2. No box
+    // refuses it and the client logs no fault. Camera 1 logged out meanwhile, a box says that
+    // nothing was written, and nothing reaches camera 2 either.
+    void windowKeepsToItsCamera_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("byLogin");
+        QTest::addColumn<QString>("write"); // the camera call the act makes
+        QTest::addColumn<QString>("feature"); // what its arguments name
+        QTest::newRow("IO Settings, sync time typed, the camera box") << "io sync" << false << "SetIntValue"
+                                                                     << "LineBackTime";
+        QTest::newRow("IO Settings, Enable, a login handled") << "io enable" << true << "ExecuteCommand"
+                                                             << "CommandTriConfirm";
+        QTest::newRow("IO Settings, a line's mode picked, a login handled") << "io line" << true << "SetEnumValue"
+                                                                           << "Line1Mode";
+        QTest::newRow("Communication, a protocol switched off, the camera box") << "communication" << false
+                                                                               << "SetCommProtocolEnable" << "";
+        QTest::newRow("Output step, delay typed and left, a login handled") << "output delay" << true << "SetIntValue"
+                                                                           << "OtScheduledTransTime";
+        QTest::newRow("Tool Results' failure prompt, OK, the camera box") << "failure prompt" << false
+                                                                         << "SetNGOutputConfig" << "NG!";
+        QTest::newRow("IO Settings asked by Project Management, sync time typed, the camera box")
+            << "io from project" << false << "SetIntValue" << "LineBackTime";
+        QTest::newRow("IO Settings, sync time typed, its camera logged out") << "io sync, gone" << false
+                                                                            << "SetIntValue" << "LineBackTime";
+        QTest::newRow("Communication, a protocol switched off, its camera logged out")
+            << "communication, gone" << false << "SetCommProtocolEnable" << "";
+    }
+    void windowKeepsToItsCamera()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, byLogin);
+        QFETCH(QString, write);
+        QFETCH(QString, feature);
+        const QString other = QStringLiteral("SIM0000002");
+        const bool gone = window.endsWith(QLatin1String(", gone"));
+        window.remove(QStringLiteral(", gone"));
+        QVERIFY(Open());
+        FaultLines().clear();
+        if (window == QLatin1String("communication")) {
+            // protocol 200, switched on
+            QCOMPARE(m_camera->CreateModule(QStringLiteral("tcpserver"), 0).nModuleID, 200);
+            QVERIFY(m_camera->SetCommProtocolEnable(200, "tcpserver_enable", true));
+            QVERIFY(m_camera->SetSchemeModified(false));
+        } else if (window == QLatin1String("output delay")) {
+            QVERIFY(m_camera->SetBoolValue("OtScheduledTransEnable", true));
+        }
+        if (!byLogin) {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        bool otherCurrent = false;
+        const auto makeOtherCurrent = [&] {
+            if (byLogin) {
+                if (!SimCameras::Login(2, "Admin"))
+                    return;
+                m_window->OnSigLogin(2);
+            } else {
+                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
+            }
+            otherCurrent = YdUtilInteface::GetCurrentCameraIndex() == 2;
+            // what the login of camera 2 wrote there is its own (the protocols' states written
+            // back); the field left by the page's hiding is written during it
+            if (window != QLatin1String("output delay"))
+                YdSimWorld::Instance().ClearCallLog(other);
+            if (gone && m_camera->Logout()) {
+                m_window->OnSigLogout(1);
+                m_camera = nullptr;
+                YdSimWorld::Instance().ClearCallLog(kSerial);
+            }
+        };
+        const auto typeAValue = [](QSpinBox* spin, int value) {
+            QTest::mouseClick(spin, Qt::LeftButton);
+            spin->selectAll();
+            QTest::keyClicks(spin, QString::number(value));
+        };
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        YdSimWorld::Instance().ClearCallLog(other);
+        TVNCustomTest::ClearMessages();
+        bool acted = false;
+        // IO Settings asked for by Project Management's auto-switch settings, camera 2 made
+        // current while they are up: the sync time typed and confirmed there
+        const auto typeSyncTime = [&](IOSettings* io) {
+            if (io->CameraIndex() != 1 || io->CurrentPage() != IOSettings::PageProjectSwitch)
+                return;
+            QSpinBox* spin = io->SyncTimeControl()->spinBox();
+            typeAValue(spin, spin->value() == 300 ? 400 : 300);
+            QTest::keyClick(spin, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            acted = true;
+        };
+        if (window == QLatin1String("io from project")) {
+            QVERIFY(InManager([&](SchemeManagerWidget* manager) {
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                    auto* settings = qobject_cast<SchemeSwitchCfgWidget*>(w);
+                    if (settings == nullptr)
+                        return 0;
+                    makeOtherCurrent();
+                    auto* mode = settings->findChild<QComboBox*>(QStringLiteral("SwitchMode"));
+                    auto* io = settings->findChild<QPushButton*>(QStringLiteral("SetSwitchLine"));
+                    for (int i = 0; i < mode->count() && !io->isVisible(); ++i)
+                        mode->setCurrentIndex(i);
+                    QTest::mouseClick(io, Qt::LeftButton);
+                    return 0;
+                });
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                    if (auto* io = qobject_cast<IOSettings*>(w))
+                        typeSyncTime(io);
+                    return 0;
+                });
+                QTest::mouseClick(CardButton(manager, QStringLiteral("Bottle_Cap"), "trigger"), Qt::LeftButton);
+            }));
+        } else if (window.startsWith(QLatin1String("io "))) {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+                auto* io = qobject_cast<IOSettings*>(dialog);
+                if (io == nullptr)
+                    return 0;
+                QListWidget* list = io->PageList();
+                const int page = window == QLatin1String("io line") ? IOSettings::PageIOAllocation
+                                                                     : IOSettings::PageProjectSwitch;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(io->PageItem(page)).center());
+                if (window == QLatin1String("io sync")) {
+                    QSpinBox* spin = io->SyncTimeControl()->spinBox();
+                    typeAValue(spin, spin->value() == 300 ? 400 : 300);
+                    makeOtherCurrent();
+                    QTest::keyClick(spin, Qt::Key_Return);
+                } else if (window == QLatin1String("io enable")) {
+                    makeOtherCurrent();
+                    QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
+                } else {
+                    auto* mode = io->findChild<QComboBox*>(QStringLiteral("cmbMode1"));
+                    if (mode == nullptr)
+                        return 0;
+                    makeOtherCurrent();
+                    QTest::keyClick(mode, mode->currentIndex() + 1 < mode->count() ? Qt::Key_Down : Qt::Key_Up);
+                }
+                QCoreApplication::processEvents();
+                acted = true;
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnIOSettings), Qt::LeftButton);
+        } else if (window == QLatin1String("communication")) {
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+                auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("chkProtocol200"));
+                if (box == nullptr || !box->isChecked())
+                    return 0;
+                makeOtherCurrent();
+                QTest::mouseClick(box, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                acted = true;
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCommunication), Qt::LeftButton);
+        } else if (window == QLatin1String("output delay")) {
+            OutputMainWidget* page = OpenOutputStep();
+            QVERIFY(page != nullptr);
+            QSpinBox* spin = page->DelayControl()->spinBox();
+            QVERIFY(spin->isEnabled());
+            typeAValue(spin, spin->value() == 300 ? 400 : 300);
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            makeOtherCurrent();
+            if (spin->isVisible())
+                Leave(spin);
+            QCoreApplication::processEvents();
+            acted = true;
+        } else if (window == QLatin1String("failure prompt")) {
+            auto* dialog = new NGSettingDlg(m_window);
+            std::unique_ptr<NGSettingDlg> owned(dialog);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->PromptCheck()->setChecked(true);
+            QTest::keyClicks(dialog->PromptEdit(), QStringLiteral("NG!"));
+            makeOtherCurrent();
+            ClickOK(dialog);
+            QCoreApplication::processEvents();
+            acted = true;
+        }
+        QVERIFY2(acted, "the act in a window that shows camera 1");
+        QVERIFY2(otherCurrent, "camera 2 made current while the window was up");
+        const auto madeOn = [&](const QString& serial) {
+            QStringList found;
+            for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(serial))
+                if (r.operation == write && r.arguments.contains(feature))
+                    found.append(r.arguments + QStringLiteral(" -> ") + r.result);
+            return found;
+        };
+        QVERIFY2(madeOn(other).isEmpty(), qPrintable(madeOn(other).join(QLatin1Char('\n'))));
+        if (gone) {
+            QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+            QVERIFY2(madeOn(kSerial).isEmpty(), qPrintable(madeOn(kSerial).join(QLatin1Char('\n'))));
+            QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: the camera this "
+                                                         "window was opened for is no longer logged in.")});
+        } else {
+            QVERIFY2(!madeOn(kSerial).isEmpty(), qPrintable(Calls().join(QLatin1Char(' '))));
+            QVERIFY2(Boxes().filter(QStringLiteral("Nothing was")).isEmpty(),
+                     qPrintable(Boxes().join(QLatin1Char('\n'))));
+        }
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
     }
 
