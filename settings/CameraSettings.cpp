@@ -45,6 +45,7 @@
 #include "ZRNInterface.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -88,6 +89,9 @@ CameraSettings::CameraSettings(QWidget* ioPage, QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     Q_UNUSED(ioPage);
+    // Its pages and the dialogs they open are for the camera current now, whatever becomes
+    // current while it is up.
+    YdWindowTickets::MarkCamera(this, YdControlManager::CameraFor(-1));
     if (!InitUi() || !InitLayout() || !InitConnections())
         return;
     SetCorrectionModeRows(true);
@@ -848,9 +852,11 @@ void CameraSettings::onBtnRebootClicked()
 
 void CameraSettings::OnSigLogout()
 {
-    // A camera that restarted after its upgrade may be logged out already.
-    if (YdUtilInteface::GetCurrentCameraIndex() != -1)
-        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    // A camera that restarted after its upgrade may be logged out already. The login that ends is
+    // this window's camera's, whatever is current now.
+    int camera = YdWindowTickets::CameraOf(this);
+    if (camera >= 0 && YdControlManager::Instance()->GetDevice(camera) != nullptr)
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, &camera);
     m_goes = true;
     close();
 }

@@ -22,7 +22,7 @@
 
 ModifyPassword::ModifyPassword(QWidget* parent)
     : TVNCustomMainWindow(parent)
-    , m_cameraIndex(YdControlManager::CameraFor(-1))
+    , m_cameraIndex(YdWindowTickets::CameraOf(parent))
 {
     YdWindowTickets::MarkCamera(this, m_cameraIndex);
     setFocusPolicy(Qt::StrongFocus);

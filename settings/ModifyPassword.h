@@ -6,8 +6,8 @@ class PasswordStrengthWidget;
 class TVNCustomLabel;
 class TVNPasswordLineEdit;
 
-// Changes the login password of the camera current when it opens, whatever becomes current while
-// it is up; a successful change ends that camera's login (sigLogout: CameraIndex is to log out).
+// Changes the login password of the camera it is opened for (that of the window it opens from,
+// else the current one), whatever becomes current while it is up; a successful change ends that camera's login (sigLogout: CameraIndex is to log out).
 class ModifyPassword : public TVNCustomMainWindow
 {
     Q_OBJECT

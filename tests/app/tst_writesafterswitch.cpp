@@ -34,6 +34,9 @@
 #include "IOSettings.h"
 #include "ImportTestImageThread.h"
 #include "ModifyPassword.h"
+#include "ZRNFirmwareUpdateThread.h"
+#include "TVNCustomFolderSelectWidget.h"
+#include "ZRNFirmwareUpdateWidget.h"
 #include "TVNPasswordLineEdit.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
@@ -1457,6 +1460,8 @@ private slots:
             << "correction" << false << QStringList{"SetIntValue(ExternAlgoRunMode,0"};
         QTest::newRow("test-image import under way, a login handled")
             << "import" << true << QStringList{"GetDeviceTestImg"};
+        QTest::newRow("Camera Settings' firmware upgrade, a login handled")
+            << "firmware" << true << QStringList{"GetIntValue(UpgradeTime", "StartUpgrade"};
         QTest::newRow("Operation Management's log search, the camera box")
             << "logs" << false << QStringList{"GetDeviceLogJson"};
         QTest::newRow("Operation Management's image delete, a login handled")
@@ -1516,7 +1521,6 @@ private slots:
                 QTest::keyClicks(dialog->OldEdit(), QStringLiteral("admin123"));
                 QTest::keyClicks(dialog->NewEdit(), QStringLiteral("Kavrin2026"));
                 QTest::keyClicks(dialog->ConfirmEdit(), QStringLiteral("Kavrin2026"));
-                TVNCustomTest::PushMessageAnswer(1);
                 ClickOK(dialog);
                 answered = true;
                 return 0;
@@ -1538,6 +1542,36 @@ private slots:
             if (correction->isVisible())
                 QTest::mouseClick(correction->findChild<QWidget*>(QStringLiteral("btnFixtureClose")), Qt::LeftButton);
             QVERIFY(QXK_WAIT_FOR(!correction->isVisible(), "the position correction closed", 10000));
+        } else if (act == QLatin1String("firmware")) {
+            const QString package = dir.filePath(QStringLiteral("upgrade.pkg"));
+            QFile file(package);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("package") == 7);
+            file.close();
+            // the camera refuses the package: nothing restarts it
+            world.FailNext(kSerial, QStringLiteral("StartUpgrade"), 0x80000001u, QStringLiteral("refused"));
+            bool ended = false;
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* settings) {
+                if (qobject_cast<CameraSettings*>(settings) == nullptr)
+                    return 0;
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                    auto* firmware = qobject_cast<ZRNFirmwareUpdateWidget*>(w);
+                    if (firmware == nullptr)
+                        return 0;
+                    makeOtherCurrent();
+                    firmware->FileField()->setText(package);
+                    QTest::mouseClick(firmware->cOKButton(), Qt::LeftButton);
+                    ended = QXK_WAIT_FOR(!firmware->Worker()->isRunning(), "the upgrade's end", 15000);
+                    QCoreApplication::processEvents();
+                    return 0;
+                });
+                auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+                QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  pages->visualItemRect(pages->item(2)).center());
+                QTest::mouseClick(settings->findChild<QWidget*>(QStringLiteral("btnFirmwareUpgrade")), Qt::LeftButton);
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+            QVERIFY(ended);
         } else if (act == QLatin1String("logs") || act == QLatin1String("images")) {
             bool searched = false;
             TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
@@ -1555,7 +1589,9 @@ private slots:
                 if (auto* logs = qobject_cast<YdDeviceLogWidget*>(page)) {
                     QTest::mouseClick(logs->Bar().searchButton, Qt::LeftButton);
                     searched = QXK_WAIT_FOR(!logs->Bar().table->Worker()->isRunning()
-                                                && !record(kSerial).filter(QStringLiteral("GetDeviceLogJson")).isEmpty(),
+                                                && !(record(kSerial) + record(other))
+                                                        .filter(QStringLiteral("GetDeviceLogJson"))
+                                                        .isEmpty(),
                                             "the log search's end", 15000);
                     return 0;
                 }
@@ -1567,10 +1603,8 @@ private slots:
                     return 0;
                 QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   view->visualRect(view->model()->index(0, 0)).center());
-                TVNCustomTest::PushMessageAnswer(1);
                 QTest::mouseClick(images->DeleteButton(), Qt::LeftButton);
-                searched = QXK_WAIT_FOR(!record(kSerial).filter(QStringLiteral("DeleteDeviceImg")).isEmpty()
-                                            || !record(other).filter(QStringLiteral("DeleteDeviceImg")).isEmpty(),
+                searched = QXK_WAIT_FOR(!(record(kSerial) + record(other)).filter(QStringLiteral("DeleteDeviceImg")).isEmpty(),
                                         "the image deleted", 15000);
                 return 0;
             });
