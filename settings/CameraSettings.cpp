@@ -57,12 +57,6 @@ bool IsChinese()
     return ZRNInterface::language() == QLatin1String("CH");
 }
 
-IYdDeviceControl* CurrentDevice()
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
-}
-
 bool HasImageModule(IYdDeviceControl* device)
 {
     return device != nullptr && device->FindModuleByType("image") >= 0;
@@ -167,8 +161,9 @@ bool CameraSettings::InitUi()
     m_exportTimer = new (std::nothrow) QTimer(this);
     m_scroll = new (std::nothrow) QScrollArea(this);
     m_progress = new (std::nothrow) YdProgressWidget(this);
-    m_async = new (std::nothrow) YdAsyncOperateThread(-1, this);
-    m_fileWorker = new (std::nothrow) YdFileAccessThread(-1, this);
+    // The window's camera, whatever becomes current while it is up.
+    m_async = new (std::nothrow) YdAsyncOperateThread(YdWindowTickets::CameraOf(this), this);
+    m_fileWorker = new (std::nothrow) YdFileAccessThread(YdWindowTickets::CameraOf(this), this);
     if (m_timer == nullptr || m_exportTimer == nullptr || m_scroll == nullptr || m_progress == nullptr
         || m_async == nullptr || m_fileWorker == nullptr)
         return false;
@@ -568,7 +563,7 @@ void CameraSettings::cOnOKClicked()
 
 void CameraSettings::LoadDeviceInfo()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr)
         return;
     QString firmware;
@@ -596,7 +591,7 @@ bool CameraSettings::RenameUserId()
     const QString text = m_edtUserId->text();
     if (text == m_last.userId)
         return true;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr)
         return false;
     char buffer[256] = {};
@@ -630,7 +625,7 @@ void CameraSettings::SetCorrectionModeRows(bool manual)
 
 void CameraSettings::LoadTimeSettings()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (!HasImageModule(device))
         return;
     EnumValueInfo type;
@@ -675,7 +670,7 @@ void CameraSettings::LoadTimeSettings()
 
 void CameraSettings::OnTimeout()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr || m_valDeviceTime == nullptr || m_chkSyncPc == nullptr || m_calendar == nullptr)
         return;
     QString text;
@@ -707,7 +702,7 @@ bool CameraSettings::SaveTimeSettings()
     if (type == m_last.correctionType && calendarText == m_last.settingTime && calendarText == m_valDeviceTime->text()
         && server == m_last.ntpServer && port == m_last.ntpPort && interval == m_last.ntpInterval)
         return true;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (!HasImageModule(device))
         return false;
     auto failed = [this] {
@@ -796,7 +791,7 @@ void CameraSettings::OnOutputQuickSetting()
 
 void CameraSettings::OnExportProgress()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     qint64 total = 0;
     qint64 current = 0;
     if (device == nullptr || !m_fileWorker->isRunning() || !device->GetFileAccessProgress(&total, &current) || total <= 0)
@@ -818,7 +813,7 @@ void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QStrin
             return;
         }
         LoadTimeSettings();
-        IYdDeviceControl* device = CurrentDevice();
+        IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
         if (device == nullptr)
             return;
         device->ReloadParams();

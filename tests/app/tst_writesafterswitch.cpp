@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
@@ -1460,6 +1461,8 @@ private slots:
             << "correction" << false << QStringList{"SetIntValue(ExternAlgoRunMode,0"};
         QTest::newRow("test-image import under way, a login handled")
             << "import" << true << QStringList{"GetDeviceTestImg"};
+        QTest::newRow("Camera Settings' user ID saved, the camera box")
+            << "user id" << false << QStringList{"SetUserId"};
         QTest::newRow("Camera Settings' firmware upgrade, a login handled")
             << "firmware" << true << QStringList{"GetIntValue(UpgradeTime", "StartUpgrade"};
         QTest::newRow("Operation Management's log search, the camera box")
@@ -1542,6 +1545,21 @@ private slots:
             if (correction->isVisible())
                 QTest::mouseClick(correction->findChild<QWidget*>(QStringLiteral("btnFixtureClose")), Qt::LeftButton);
             QVERIFY(QXK_WAIT_FOR(!correction->isVisible(), "the position correction closed", 10000));
+        } else if (act == QLatin1String("user id")) {
+            bool saved = false;
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* settings) {
+                if (qobject_cast<CameraSettings*>(settings) == nullptr)
+                    return 0;
+                makeOtherCurrent();
+                auto* field = settings->findChild<QLineEdit*>(QStringLiteral("edtUserId"));
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("Line7"));
+                QTest::mouseClick(settings->findChild<QWidget*>(QStringLiteral("btnSave")), Qt::LeftButton);
+                saved = true;
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+            QVERIFY(saved);
         } else if (act == QLatin1String("firmware")) {
             const QString package = dir.filePath(QStringLiteral("upgrade.pkg"));
             QFile file(package);
