@@ -1445,6 +1445,134 @@ private slots:
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
     }
 
+    // Camera Settings' import of a settings file, clicked after the camera was logged in again:
+    // its worker's write is held back and one box says why, not the handler's failure as well nor
+    // the gate's again.
+    void refusedImportSaysItOnce()
+    {
+        QVERIFY(Open());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString package = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
+        QVERIFY(m_camera->ExportSettingsFile("QuickSetting", package));
+        bool clicked = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+            auto* settings = qobject_cast<CameraSettings*>(w);
+            if (settings == nullptr)
+                return 0;
+            auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+            QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              pages->visualItemRect(pages->item(2)).center());
+            if (!m_camera->Logout() || !SimCameras::Login(1, "Admin"))
+                return 0;
+            YdSimWorld::Instance().ClearCallLog(kSerial);
+            TVNCustomTest::ClearMessages();
+            TVNCustomTest::PushFileAnswer(package);
+            ProgressAnswer::Push();
+            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnImportSettings")), Qt::LeftButton);
+            clicked = QXK_WAIT_FOR(!settings->FileWorker()->isRunning() && !settings->AsyncWorker()->isRunning()
+                                       && !Boxes().isEmpty(),
+                                   "the import's workers ended and a box shown", 30000);
+            // what the workers' ends still posted
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        QVERIFY(clicked);
+        QVERIFY2(!Calls().contains(QStringLiteral("ImportSettingsFile")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: its login changed while "
+                                                     "this window was open.")});
+    }
+
+    // A thumbnail of the test-image strip clicked on Bottle_Cap; the camera switches to
+    // Count_Parts by its inputs before the click's run comes (a moment later): the run is the
+    // click's, for Bottle_Cap, and nothing of it reaches Count_Parts.
+    void testImageClickBeforeTheSwitch()
+    {
+        QVERIFY(Open());
+        FaultLines().clear();
+        YfRenderWidget* view = m_window->CentralWindow()->RenderWidget();
+        QImageManagerWidget* strip = view->GetImageManager();
+        QImageListView* list = strip->ListView();
+        QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(strip->isVisible() && list->ImageCount() > 1, "the strip with its test images", 10000));
+        TVNCustomTest::ClearMessages();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualRect(list->model()->index(1, 0)).center());
+        QVERIFY(strip->RunOnceTimer()->isActive());
+        // the switch announced before the window handles anything more: the run comes after it
+        QVERIFY(SwitchByInputs([] {}, 0x2, QStringLiteral("Count_Parts"), true));
+        QVERIFY(QXK_WAIT_FOR(!strip->RunOnceTimer()->isActive(), "the click's run due", 10000));
+        QCoreApplication::processEvents();
+        const QStringList calls = Calls();
+        QVERIFY2(!calls.contains(QStringLiteral("SetTestImgCurrentRunPos")) && !calls.contains(QStringLiteral("RunOnce")),
+                 qPrintable(calls.join(QLatin1Char(' '))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+    }
+
+    // What the user does in the main window that reaches a write outside the window's own
+    // events: the action of a menu shown without a parent by the window's click, and a number
+    // typed into a field that commits when its page is hidden (a spin box does). Both carry the
+    // ticket of the user's act and are written; nothing is refused as the client's fault.
+    void userActOutsideTheWindowsEvents_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("menu without a parent") << "menu";
+        QTest::newRow("field committed as its page hides") << "field";
+    }
+    void userActOutsideTheWindowsEvents()
+    {
+        QFETCH(QString, act);
+        QVERIFY(Open());
+        FaultLines().clear();
+        TVNCustomTest::ClearMessages();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        IYdDeviceControl* camera = m_camera;
+        std::atomic<bool> written{false};
+        auto* page = new QWidget(m_window);
+        std::unique_ptr<QWidget> owned(page);
+        page->setGeometry(500, 300, 300, 100);
+        auto* start = new QPushButton(QStringLiteral("Start"), page);
+        start->setGeometry(0, 0, 80, 30);
+        // as Exit Edit: the click leaves the keyboard where it was
+        start->setFocusPolicy(Qt::NoFocus);
+        std::unique_ptr<QMenu> menu;
+        QSpinBox* field = nullptr;
+        if (act == QLatin1String("menu")) {
+            menu = std::make_unique<QMenu>();
+            QAction* action = menu->addAction(QStringLiteral("Prompt NG"));
+            connect(action, &QAction::triggered, this,
+                    [&] { written = camera->SetNGOutputConfig(true, QStringLiteral("NG!")); });
+            connect(start, &QPushButton::clicked, this, [&] { menu->popup(start->mapToGlobal(QPoint(0, 30))); });
+        } else {
+            field = new QSpinBox(page);
+            field->setGeometry(100, 0, 80, 30);
+            field->setRange(0, 100);
+            field->setKeyboardTracking(false);
+            connect(field, qOverload<int>(&QSpinBox::valueChanged), this,
+                    [&](int v) { written = camera->SetNGOutputConfig(true, QString::number(v)); });
+            connect(start, &QPushButton::clicked, page, &QWidget::hide);
+        }
+        page->show();
+        if (field != nullptr) {
+            QTest::mouseClick(field, Qt::LeftButton);
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("42"));
+            QVERIFY(!written.load());
+        }
+        QTest::mouseClick(start, Qt::LeftButton);
+        if (menu != nullptr) {
+            QVERIFY(QXK_WAIT_FOR(menu->isVisible(), "the menu open", 10000));
+            QTest::mouseClick(menu.get(), Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(menu->actions().first()).center());
+        }
+        QVERIFY(QXK_WAIT_FOR(written.load(), "the value written", 10000));
+        QVERIFY2(Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+        QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
     // A window or work started for camera 1 while another camera becomes current meanwhile (a row
     // of the camera box, a login handled): what it still asks of a camera reaches camera 1 only,
     // and nothing of it reaches camera 2.
@@ -1656,134 +1784,6 @@ private slots:
         }
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
-    }
-
-    // Camera Settings' import of a settings file, clicked after the camera was logged in again:
-    // its worker's write is held back and one box says why, not the handler's failure as well nor
-    // the gate's again.
-    void refusedImportSaysItOnce()
-    {
-        QVERIFY(Open());
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString package = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
-        QVERIFY(m_camera->ExportSettingsFile("QuickSetting", package));
-        bool clicked = false;
-        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
-            auto* settings = qobject_cast<CameraSettings*>(w);
-            if (settings == nullptr)
-                return 0;
-            auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
-            QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              pages->visualItemRect(pages->item(2)).center());
-            if (!m_camera->Logout() || !SimCameras::Login(1, "Admin"))
-                return 0;
-            YdSimWorld::Instance().ClearCallLog(kSerial);
-            TVNCustomTest::ClearMessages();
-            TVNCustomTest::PushFileAnswer(package);
-            ProgressAnswer::Push();
-            QTest::mouseClick(settings->findChild<QPushButton*>(QStringLiteral("btnImportSettings")), Qt::LeftButton);
-            clicked = QXK_WAIT_FOR(!settings->FileWorker()->isRunning() && !settings->AsyncWorker()->isRunning()
-                                       && !Boxes().isEmpty(),
-                                   "the import's workers ended and a box shown", 30000);
-            // what the workers' ends still posted
-            QCoreApplication::processEvents();
-            QCoreApplication::processEvents();
-            return 0;
-        });
-        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
-        QVERIFY(clicked);
-        QVERIFY2(!Calls().contains(QStringLiteral("ImportSettingsFile")), qPrintable(Calls().join(QLatin1Char(' '))));
-        QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: its login changed while "
-                                                     "this window was open.")});
-    }
-
-    // A thumbnail of the test-image strip clicked on Bottle_Cap; the camera switches to
-    // Count_Parts by its inputs before the click's run comes (a moment later): the run is the
-    // click's, for Bottle_Cap, and nothing of it reaches Count_Parts.
-    void testImageClickBeforeTheSwitch()
-    {
-        QVERIFY(Open());
-        FaultLines().clear();
-        YfRenderWidget* view = m_window->CentralWindow()->RenderWidget();
-        QImageManagerWidget* strip = view->GetImageManager();
-        QImageListView* list = strip->ListView();
-        QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
-        QVERIFY(QXK_WAIT_FOR(strip->isVisible() && list->ImageCount() > 1, "the strip with its test images", 10000));
-        TVNCustomTest::ClearMessages();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          list->visualRect(list->model()->index(1, 0)).center());
-        QVERIFY(strip->RunOnceTimer()->isActive());
-        // the switch announced before the window handles anything more: the run comes after it
-        QVERIFY(SwitchByInputs([] {}, 0x2, QStringLiteral("Count_Parts"), true));
-        QVERIFY(QXK_WAIT_FOR(!strip->RunOnceTimer()->isActive(), "the click's run due", 10000));
-        QCoreApplication::processEvents();
-        const QStringList calls = Calls();
-        QVERIFY2(!calls.contains(QStringLiteral("SetTestImgCurrentRunPos")) && !calls.contains(QStringLiteral("RunOnce")),
-                 qPrintable(calls.join(QLatin1Char(' '))));
-        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
-    }
-
-    // What the user does in the main window that reaches a write outside the window's own
-    // events: the action of a menu shown without a parent by the window's click, and a number
-    // typed into a field that commits when its page is hidden (a spin box does). Both carry the
-    // ticket of the user's act and are written; nothing is refused as the client's fault.
-    void userActOutsideTheWindowsEvents_data()
-    {
-        QTest::addColumn<QString>("act");
-        QTest::newRow("menu without a parent") << "menu";
-        QTest::newRow("field committed as its page hides") << "field";
-    }
-    void userActOutsideTheWindowsEvents()
-    {
-        QFETCH(QString, act);
-        QVERIFY(Open());
-        FaultLines().clear();
-        TVNCustomTest::ClearMessages();
-        YdSimWorld::Instance().ClearCallLog(kSerial);
-        IYdDeviceControl* camera = m_camera;
-        std::atomic<bool> written{false};
-        auto* page = new QWidget(m_window);
-        std::unique_ptr<QWidget> owned(page);
-        page->setGeometry(500, 300, 300, 100);
-        auto* start = new QPushButton(QStringLiteral("Start"), page);
-        start->setGeometry(0, 0, 80, 30);
-        // as Exit Edit: the click leaves the keyboard where it was
-        start->setFocusPolicy(Qt::NoFocus);
-        std::unique_ptr<QMenu> menu;
-        QSpinBox* field = nullptr;
-        if (act == QLatin1String("menu")) {
-            menu = std::make_unique<QMenu>();
-            QAction* action = menu->addAction(QStringLiteral("Prompt NG"));
-            connect(action, &QAction::triggered, this,
-                    [&] { written = camera->SetNGOutputConfig(true, QStringLiteral("NG!")); });
-            connect(start, &QPushButton::clicked, this, [&] { menu->popup(start->mapToGlobal(QPoint(0, 30))); });
-        } else {
-            field = new QSpinBox(page);
-            field->setGeometry(100, 0, 80, 30);
-            field->setRange(0, 100);
-            field->setKeyboardTracking(false);
-            connect(field, qOverload<int>(&QSpinBox::valueChanged), this,
-                    [&](int v) { written = camera->SetNGOutputConfig(true, QString::number(v)); });
-            connect(start, &QPushButton::clicked, page, &QWidget::hide);
-        }
-        page->show();
-        if (field != nullptr) {
-            QTest::mouseClick(field, Qt::LeftButton);
-            field->selectAll();
-            QTest::keyClicks(field, QStringLiteral("42"));
-            QVERIFY(!written.load());
-        }
-        QTest::mouseClick(start, Qt::LeftButton);
-        if (menu != nullptr) {
-            QVERIFY(QXK_WAIT_FOR(menu->isVisible(), "the menu open", 10000));
-            QTest::mouseClick(menu.get(), Qt::LeftButton, Qt::NoModifier,
-                              menu->actionGeometry(menu->actions().first()).center());
-        }
-        QVERIFY(QXK_WAIT_FOR(written.load(), "the value written", 10000));
-        QVERIFY2(Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
-        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
-        QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.
