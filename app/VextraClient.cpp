@@ -765,7 +765,11 @@ void VextraClient::notify(int messageId, void* param)
         SetToolButtonsEnabled(false);
         break;
     case YD_MSG_REQ_LOGOUT_CURRENT_CAMERA:
-        OnSigLogOutCamera();
+        // A window bound to a camera asks for that camera's logout, whatever is current now.
+        if (param != nullptr && m_loginWindow != nullptr)
+            m_loginWindow->StartLogout({*static_cast<int*>(param)}, tr("Logging out..."));
+        else if (param == nullptr)
+            OnSigLogOutCamera();
         break;
     case YD_MSG_REQ_SAVE_SCHEME: {
         const bool updateList = param != nullptr ? *static_cast<bool*>(param) : true;

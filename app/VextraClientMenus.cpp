@@ -181,7 +181,12 @@ bool VextraClient::InitLanguage()
 void VextraClient::ShowModifyPasswordDlg(QWidget* parent)
 {
     ModifyPassword dialog(parent);
-    if (connect(&dialog, &ModifyPassword::sigLogout, this, &VextraClient::OnSigLogOutCamera))
+    // The login that ends is that of the camera whose password changed, whatever is current now.
+    const int camera = dialog.CameraIndex();
+    if (connect(&dialog, &ModifyPassword::sigLogout, this, [this, camera] {
+            if (m_loginWindow != nullptr && camera >= 0)
+                m_loginWindow->StartLogout({camera}, tr("Logging out..."));
+        }))
         dialog.exec();
 }
 

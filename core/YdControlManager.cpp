@@ -131,6 +131,18 @@ int YdControlManager::CameraFor(int deviceIndex)
     return deviceIndex;
 }
 
+QString YdControlManager::CameraGoneText()
+{
+    return QCoreApplication::translate(
+        "YdAnswerTarget", "Nothing was done: the camera was disconnected or logged out while the window was open.");
+}
+
+QString YdControlManager::OtherCameraText()
+{
+    return QCoreApplication::translate("YdAnswerTarget",
+                                       "Nothing was done: another camera was chosen while the window was open.");
+}
+
 IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
 {
     deviceIndex = CameraFor(deviceIndex);

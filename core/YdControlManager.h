@@ -47,6 +47,11 @@ public:
     // the multi-camera window is open or none is current). What a window or work made for "the
     // current camera" is bound to when it opens or starts.
     static int CameraFor(int deviceIndex);
+    // What a window or work bound to a camera says when that camera is gone (logged out,
+    // disconnected), and when what it would do goes through what shows the current camera (the
+    // tool box) while another camera is current: nothing was done.
+    static QString CameraGoneText();
+    static QString OtherCameraText();
     // Returns the camera's existing object, or a new one made by the plug-in and initialised.
     // A new object made for one operation only (session false: editing the IP address, resetting
     // a password, a login still under way) is no session until ConfirmSession.

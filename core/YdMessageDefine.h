@@ -31,7 +31,7 @@ enum YdMessageId : int
     YD_MSG_REQ_STOP_RUN = 32,                   // -
     YD_MSG_REQ_RUN_CURRENT_MODULE = 33,         // -
     YD_MSG_CURRENT_CAMERA_LOGGED_OUT = 35,      // -
-    YD_MSG_REQ_LOGOUT_CURRENT_CAMERA = 36,      // -
+    YD_MSG_REQ_LOGOUT_CURRENT_CAMERA = 36,      // int camera index, or null (the current one)
     YD_MSG_CAMERA_LOGGED_OUT = 37,              // int camera index
     YD_MSG_CAMERA_LOGGED_IN = 38,               // int camera index
     YD_MSG_REQ_RESUME_CAMERA_IMAGE = 39,        // -

@@ -31,6 +31,7 @@
 #include "YdParamMenuBuilder.h"
 #include "YdUtilInteface.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -40,7 +41,12 @@ const char kJudgeKind[] = "IfmoduleIfJudgeIntOrString";
 const char kCompareString[] = "IfmoduleIfJudgeCompareString";
 const char kFixtureEnable[] = "IfmodulePriFixtureEnable";
 
-IYdDeviceControl* Camera() { return YdControlManager::Instance()->GetDevice(-1); }
+// The window's camera; none once it is gone (nothing then reaches another camera).
+IYdDeviceControl* Camera(int index)
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr && index >= 0 ? manager->GetDevice(index) : nullptr;
+}
 
 // Padding, frame and drop-down arrow of the kit's combo box around its text.
 constexpr int kComboChrome = 48;
@@ -75,9 +81,10 @@ QString EntryName(const EnumEntryList& entries, quint32 i)
 } // namespace
 
 BranchCtrConditionEditWindow::BranchCtrConditionEditWindow(const YdToolBox::BaseToolInfo& tool, QWidget* parent)
-    : TVNCustomMainWindow(parent), m_stToolInfo(tool)
+    : TVNCustomMainWindow(parent), m_stToolInfo(tool), m_cameraIndex(YdWindowTickets::CameraOf(parent))
 {
     setObjectName(QStringLiteral("BranchCtrConditionEditWindow"));
+    YdWindowTickets::MarkCamera(this, m_cameraIndex);
     std::memset(&m_stEntries, 0, sizeof(m_stEntries));
     m_bInitialised = Init();
     if (m_bInitialised) {
@@ -99,7 +106,7 @@ BranchCtrConditionEditWindow::~BranchCtrConditionEditWindow()
 
 bool BranchCtrConditionEditWindow::Init()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr || !camera->SetCurrentModule(m_stToolInfo.nToolID))
         return false;
     if (!InitControls() || !InitLayout())
@@ -216,7 +223,7 @@ bool BranchCtrConditionEditWindow::InitLayout()
 
 bool BranchCtrConditionEditWindow::ReadSubStatus(QString* out) const
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr)
         return false;
     QJsonObject json;
@@ -237,7 +244,7 @@ BRANCH_CONDITION_INFO* BranchCtrConditionEditWindow::MapEntry() const
 
 void BranchCtrConditionEditWindow::LoadCondition()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     m_strSubStatus.clear();
     const bool subRead = ReadSubStatus(&m_strSubStatus);
     bool entriesRead = false;
@@ -271,7 +278,7 @@ void BranchCtrConditionEditWindow::LoadFixture()
     m_bFixtureAvailable = false;
     m_nBaseHeight = 315;
     setFixedHeight(m_nBaseHeight);
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     IntValueInfo info;
     if (camera == nullptr || !camera->GetIntValue(kFixtureEnable, &info))
         return;
@@ -304,7 +311,7 @@ void BranchCtrConditionEditWindow::ShowJudgeKind(int kind, bool deferMenu)
 
 void BranchCtrConditionEditWindow::LoadJudgeKind()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     IntValueInfo info;
     if (camera != nullptr && camera->GetIntValue(kJudgeKind, &info)) {
         m_pTypeLabel->show();
@@ -332,7 +339,7 @@ void BranchCtrConditionEditWindow::LoadJudgeKind()
 
 void BranchCtrConditionEditWindow::LoadParamMenu(const QString& key)
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr || m_pMenuBuilder == nullptr)
         return;
     m_strMenuKey = key;
@@ -353,7 +360,7 @@ void BranchCtrConditionEditWindow::LoadParamMenu(const QString& key)
 
 void BranchCtrConditionEditWindow::LoadCompareString()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     int maxLength = 0;
     QString text;
     if (camera == nullptr || !camera->GetStringValue(kCompareString, &text, &maxLength))
@@ -506,7 +513,7 @@ bool BranchCtrConditionEditWindow::ApplyParamSelection(QAction* pAction)
         || !pAction->data().canConvert<ACTION_DATA>())
         return false;
     const QString key = pAction->data().value<ACTION_DATA>().strKeyPath;
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr)
         return false;
     if (m_pTypeCombo->isVisibleTo(this)) {
@@ -548,7 +555,7 @@ bool BranchCtrConditionEditWindow::ApplyParamSelection(QAction* pAction)
 
 void BranchCtrConditionEditWindow::OnConditionTypeChanged()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     bool ok = false;
     const int kind = m_pTypeCombo->currentData().toInt(&ok);
     if (camera == nullptr || !ok || kind < 0 || (kind != 0) == (m_nUiJudgeKind != 0))
@@ -569,7 +576,7 @@ void BranchCtrConditionEditWindow::OnConditionTypeChanged()
 
 void BranchCtrConditionEditWindow::OnConditionResChanged()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr || m_pResultCombo == nullptr)
         return;
     bool ok = false;
@@ -596,7 +603,7 @@ void BranchCtrConditionEditWindow::OnConditionResChanged()
 
 void BranchCtrConditionEditWindow::OnCompareStringEditFinished()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr)
         return;
     const QString text = m_pCompareEdit->text().trimmed();
@@ -615,7 +622,7 @@ void BranchCtrConditionEditWindow::OnCompareStringEditFinished()
 
 void BranchCtrConditionEditWindow::OnCustomNameEditFinished()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (camera == nullptr || m_pNameEdit == nullptr)
         return;
     const QString current = DisplayName();
@@ -649,7 +656,7 @@ void BranchCtrConditionEditWindow::OnCustomNameEditFinished()
 
 void BranchCtrConditionEditWindow::OnPosCorrectionChanged()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (!m_bFixtureAvailable || camera == nullptr)
         return;
     const bool checked = m_pFixtureCheck->isChecked();
@@ -668,7 +675,7 @@ void BranchCtrConditionEditWindow::OnPosCorrectionChanged()
 
 void BranchCtrConditionEditWindow::OnEditClicked()
 {
-    IYdDeviceControl* camera = Camera();
+    IYdDeviceControl* camera = Camera(m_cameraIndex);
     if (!m_bFixtureAvailable || camera == nullptr || !camera->SetCurrentModule(m_stToolInfo.nToolID))
         return;
     hide();

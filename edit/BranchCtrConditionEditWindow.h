@@ -89,6 +89,9 @@ private:
     void SelectResultValue(quint32 value);
 
     YdToolBox::BaseToolInfo m_stToolInfo;
+    // The camera the window is opened for (that of the card it opens from, else the current one):
+    // it reads and writes that camera only, whatever becomes current while it is up.
+    const int m_cameraIndex;
     TVNCustomLabel* m_pBasicTitle = nullptr;
     TVNCustomLabel* m_pNameLabel = nullptr;
     TVNCustomLineEdit* m_pNameEdit = nullptr;

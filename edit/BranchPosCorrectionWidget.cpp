@@ -16,6 +16,7 @@
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
 #include "YdWindowPutBack.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ QWidget* FindWindow(QWidget* anchor)
 } // namespace
 
 BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* parent)
-    : TVNCustomMainWindow(parent), m_nModuleId(moduleId)
+    : TVNCustomMainWindow(parent), m_nModuleId(moduleId), m_cameraIndex(YdWindowTickets::CameraOf(parent))
 {
     setObjectName(QStringLiteral("BranchPosCorrectionWidget"));
+    YdWindowTickets::MarkCamera(this, m_cameraIndex);
     m_pAnchor = FindAnchor(parent);
     if (QWidget* window = FindWindow(m_pAnchor); window != nullptr && window != parent)
         setParent(window, windowFlags());
@@ -50,14 +52,14 @@ BranchPosCorrectionWidget::BranchPosCorrectionWidget(int moduleId, QWidget* pare
     }
 
     IYdParseUIXmlInterface* pages = YdUtilInteface::GetParseUIXmlInterface();
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* camera = Camera();
     if (pages == nullptr || camera == nullptr)
         return;
     QString image;
     camera->GetStringValue("IfmoduleExternAlgoRunImgName", &image);
     camera->SetIntValue("ExternAlgoRunMode", 1);
     // Put back by the close; by the end itself when the windows cannot close (the display gone).
-    const int cameraIndex = YdUtilInteface::GetCurrentCameraIndex();
+    const int cameraIndex = m_cameraIndex;
     YdWindowPutBack::Hold(this, [cameraIndex] {
         YdControlManager* manager = YdControlManager::Instance();
         if (IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr)
@@ -205,7 +207,7 @@ void BranchPosCorrectionWidget::onTestRunClicked()
         return;
     SetTestIcons(m_bIdle);
     if (m_bIdle) {
-        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+        IYdDeviceControl* camera = Camera();
         if (camera == nullptr)
             return;
         YdUtilInteface::SetCurrentModuleID(camera->GetCurrentModule());
@@ -246,8 +248,7 @@ void BranchPosCorrectionWidget::FinishOnCamera()
         return;
     m_bFinished = true;
     YdWindowPutBack::Release(this);
-    YdControlManager* manager = YdControlManager::Instance();
-    IYdDeviceControl* camera = manager != nullptr ? manager->GetDevice(-1) : nullptr;
+    IYdDeviceControl* camera = Camera();
     if (YdUtilInteface::GetParseUIXmlInterface() == nullptr || camera == nullptr)
         return;
     camera->SetIntValue("ExternAlgoRunMode", 0);
@@ -255,6 +256,13 @@ void BranchPosCorrectionWidget::FinishOnCamera()
     YdUtilInteface::SetCurrentModuleID(-1);
     bool runAgain = true;
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_RUN_BASE_IMAGE, &runAgain);
+}
+
+IYdDeviceControl* BranchPosCorrectionWidget::Camera() const
+{
+    // None once the camera is gone: nothing then reaches another camera.
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr && m_cameraIndex >= 0 ? manager->GetDevice(m_cameraIndex) : nullptr;
 }
 
 void BranchPosCorrectionWidget::PlaceOverAnchor()

@@ -6,6 +6,8 @@
 #include "TVNCustomMainWindow.h"
 #include "YdPluginCallbacks.h"
 
+class IYdDeviceControl;
+
 class TVNCustomLabel;
 class TVNCustomLineWidget;
 class TVNCustomPushButton;
@@ -48,6 +50,8 @@ protected:
 private:
     static void OnParamChanged(int event, void* data, void* owner);
     void PlaceOverAnchor();
+    // The camera the window is opened for; null once it is gone.
+    IYdDeviceControl* Camera() const;
     // Ends a test run on the camera and returns the client to the whole scheme; once per showing.
     void FinishOnCamera();
     void RetranslateUi();
@@ -63,6 +67,9 @@ private:
     YdParamChangeCallback m_pCallback = nullptr;
     void* m_pCallbackOwner = nullptr;
     int m_nModuleId = -1;
+    // The camera the window is opened for (that of the card it opens from, else the current one):
+    // it runs on, and puts back, that camera only, whatever becomes current while it is up.
+    int m_cameraIndex = -1;
     bool m_bIdle = true;
     bool m_bBuilt = false;
     bool m_bFinished = false;

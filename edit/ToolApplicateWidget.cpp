@@ -19,6 +19,7 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -155,9 +156,9 @@ QListWidgetItem* ToolApplicateWidget::ShowNewTool(IYdToolBoxInterface* box, cons
 
 void ToolApplicateWidget::OnBtnCopyClicked()
 {
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this);
     IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
-    if (camera == nullptr || box == nullptr)
+    if (camera == nullptr || box == nullptr || !YdWindowTickets::ToolBoxServes(this))
         return;
     const int id = m_pList->GetSelectedToolID();
     if (id < 0)
@@ -178,13 +179,15 @@ void ToolApplicateWidget::OnBtnDelClicked()
 {
     // What reads the tool is emptied with it: the user says so first.
     const int selected = m_pList->SelectedDeletionID();
-    const QList<int> gone = ModuleReaders::Gone(YdControlManager::Instance()->GetDevice(-1), selected);
+    const QList<int> gone = ModuleReaders::Gone(YdWindowTickets::DeviceOf(this), selected);
     const QString question = m_pList->DeleteWarning();
     // The camera may load another scheme while the box is up: its tool of that number is not
     // the one asked about.
-    YdAnswerGuard asked(this);
+    YdAnswerGuard asked(this, YdWindowTickets::CameraOf(this));
     if (!question.isEmpty()
         && (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), true) != 1 || asked.Device() == nullptr))
+        return;
+    if (!YdWindowTickets::ToolBoxServes(this))
         return;
     if (m_pList->DeleteSelectedTool() != -1)
         ModuleReaders::ForgetInConditions(gone);
@@ -196,7 +199,7 @@ void ToolApplicateWidget::OnBtnDelClicked()
 void ToolApplicateWidget::OnBtnClearAllClicked()
 {
     // Protocols, result output rows and the custom logic that read a tool are emptied as well.
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this);
     QList<int> tools;
     for (int r = 0; r < m_pList->count(); ++r)
         if (ToolBasicItem* card = m_pList->CardAt(r))
@@ -206,8 +209,9 @@ void ToolApplicateWidget::OnBtnClearAllClicked()
     const QString question = lines.isEmpty() ? tr("Clear all tools?")
                                              : tr("Clear all tools?") + QLatin1Char('\n') + tr("This also empties:")
                                                    + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
-    YdAnswerGuard asked(this);
-    if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1 || asked.Device() == nullptr)
+    YdAnswerGuard asked(this, YdWindowTickets::CameraOf(this));
+    if (TVNCustomMessageBox::ask(this, question, QString(), 3, QString(), false) != 1 || asked.Device() == nullptr
+        || !YdWindowTickets::ToolBoxServes(this))
         return;
     m_pList->ClearAll();
     YdUtilInteface::SetBranchConditionMap(BranchConditionMap());

@@ -17,6 +17,7 @@
 #include "YdToolEditorWatch.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -155,15 +156,16 @@ QSize ToolBasicItem::GetCardSize() const
 
 bool ToolBasicItem::IsEditAllowed() const
 {
-    const USER_ROLE role = YdUtilInteface::GetLoginRole(-1);
+    const int camera = YdWindowTickets::CameraOf(this);
+    const USER_ROLE role = YdUtilInteface::GetLoginRole(camera);
     if (role == USER_ROLE_TECHNICIAN)
-        return YdUtilInteface::IsFunctionAllowed(TECH_AUTHORITY_TOOLS_APPLICATION, -1);
+        return YdUtilInteface::IsFunctionAllowed(TECH_AUTHORITY_TOOLS_APPLICATION, camera);
     return role != USER_ROLE_OPERATOR;
 }
 
 void ToolBasicItem::RefreshLimits()
 {
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this);
     if (camera == nullptr)
         return;
     // The names the run page's cards write the limits under.
@@ -231,7 +233,7 @@ void ToolBasicItem::EditTool(bool bNewTool)
     if (IsRunPage()) {
         // The camera may load another scheme while the box is up: its tool of this number is
         // another one.
-        YdAnswerGuard asked(this);
+        YdAnswerGuard asked(this, YdWindowTickets::CameraOf(this));
         if (YdUtilInteface::GetRunMode() == 2
             && (TVNCustomMessageBox::ask(this, tr("Before editing the project or the tools, the running of the "
                                                   "project will stop. Continue?"),
@@ -241,16 +243,17 @@ void ToolBasicItem::EditTool(bool bNewTool)
         YdControlPluginInterface* plugin = YdControlManager::Instance()->GetPlugin();
         if (plugin == nullptr)
             return;
-        const int current = YdUtilInteface::GetCurrentCameraIndex();
-        if (plugin->GetSavingDeviceIndex() == current) {
-            plugin->StopSaveImage(current, true);
+        const int camera = YdWindowTickets::CameraOf(this);
+        if (plugin->GetSavingDeviceIndex() == camera) {
+            plugin->StopSaveImage(camera, true);
             YdListenManager::Instance()->Broadcast(YD_MSG_IMAGE_SAVING_CHANGED);
         }
         YdUtilInteface::SaveRenderMode();
         YdUtilInteface::SetRenderMode(0, true);
     }
     IYdToolBoxInterface* box = YdUtilInteface::GetToolBoxInterface();
-    if (box == nullptr)
+    // The tool box edits the tools of the camera shown: another camera's would be opened.
+    if (box == nullptr || !YdWindowTickets::ToolBoxServes(this))
         return;
     m_bEditorOpen = true;
     QWidget* page = parentWidget();
@@ -258,7 +261,7 @@ void ToolBasicItem::EditTool(bool bNewTool)
         page = page->parentWidget();
     const bool changed = m_stToolInfo.nToolID != YdUtilInteface::GetCurrentModuleID();
     YdUtilInteface::SetCurrentModuleID(m_stToolInfo.nToolID);
-    if (IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1)) {
+    if (IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this)) {
         QString info;
         camera->GetModuleEditInfo(&info, m_stToolInfo.strToolType);
     }
@@ -338,7 +341,7 @@ void ToolBasicItem::mouseDoubleClickEvent(QMouseEvent* event)
     if (IsEditAllowed()) {
         if (!IsBranchType(m_stToolInfo.strToolType)) {
             EditTool(false);
-        } else if (IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1)) {
+        } else if (IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this)) {
             IntValueInfo info;
             if (camera->SetCurrentModule(m_stToolInfo.nToolID) && camera->GetIntValue("IfmodulePriFixtureEnable", &info))
                 EditTool(false);

@@ -16,6 +16,7 @@
 #include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 ToolBranchItemWidget::ToolBranchItemWidget(const YdToolBox::BaseToolInfo& tool, QWidget* parent, int mode)
     : ToolBasicItem(tool, parent, mode | 4)
@@ -49,7 +50,7 @@ void ToolBranchItemWidget::InitUI()
 
     m_pTree->setExpandsOnDoubleClick(false);
     bool drag = IsEditPage();
-    if (IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1)) {
+    if (IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this)) {
         const int model = camera->GetDeviceModelType();
         if (model == 6 || model == 7)
             drag = false;
@@ -131,7 +132,7 @@ void ToolBranchItemWidget::AddSubTool(const YdToolBox::BaseToolInfo& tool, bool 
 bool ToolBranchItemWidget::MoveSubTool(int from, int to)
 {
     ToolItemWidget* card = SubCard(from);
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this);
     if (card == nullptr || camera == nullptr || from == to || to < 0 || to >= SubToolCount())
         return false;
     const int id = card->GetToolID();

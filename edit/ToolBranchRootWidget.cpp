@@ -20,6 +20,7 @@
 #include "YdControlManager.h"
 #include "YdParamMenuBuilder.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ void ToolBranchRootWidget::InitLayout()
 
 bool ToolBranchRootWidget::BuildParamMenu()
 {
-    return BranchCondition::BuildParamMenu(YdControlManager::Instance()->GetDevice(-1), m_pMenuBuilder, m_pParamMenu,
+    return BranchCondition::BuildParamMenu(YdWindowTickets::DeviceOf(this), m_pMenuBuilder, m_pParamMenu,
                                            m_stToolInfo.nToolID, TVNCustom::language() == TVNCustom::LanguageEnglish);
 }
 
@@ -270,7 +271,7 @@ QString ToolBranchRootWidget::FindParamDisplayName(const QMenu* menu, const QStr
 QString ToolBranchRootWidget::GetConditionText() const
 {
     const QString fallback = tr("Add a condition for running the branch.");
-    if (YdControlManager::Instance()->GetDevice(-1) == nullptr)
+    if (YdWindowTickets::DeviceOf(this) == nullptr)
         return fallback;
     const BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
     if (map == nullptr || !map->contains(m_stToolInfo.nToolID))

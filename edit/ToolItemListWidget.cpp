@@ -106,7 +106,7 @@ QString ToolItemListWidget::DeleteWarning() const
     const int id = SelectedDeletionID();
     if (id < 0)
         return QString();
-    return ModuleReaders::Question(YdControlManager::Instance()->GetDevice(-1), id,
+    return ModuleReaders::Question(YdWindowTickets::DeviceOf(this), id,
                                    TVNCustom::language() == TVNCustom::LanguageEnglish);
 }
 
@@ -196,8 +196,11 @@ QListWidgetItem* ToolItemListWidget::AddItem(const YdToolBox::BaseToolInfo& tool
 
 void ToolItemListWidget::UpdateToolList(bool forceRunPageReset)
 {
+    // The cards are the scheme's loaded now, of the camera shown now: a drop or a card's action
+    // once the camera switched, or another camera became current, is for no other.
+    YdWindowTickets::MarkSchemePart(this);
     if (!m_bRunPage) {
-        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+        IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this);
         if (camera != nullptr) {
             const int model = camera->GetDeviceModelType();
             if (model == 6 || model == 7)
@@ -213,9 +216,6 @@ void ToolItemListWidget::UpdateToolList(bool forceRunPageReset)
         return;
     const QList<YdToolBox::BaseToolInfo> tools = box->GetToolList(1);
     const int current = YdUtilInteface::GetCurrentModuleID();
-    // The cards are the scheme's loaded now: a drop or a card's action once the camera switched
-    // is for no other.
-    YdWindowTickets::MarkSchemePart(this);
     for (int r = 0; r < count(); ++r)
         DetachCard(item(r));
     clear();
@@ -452,7 +452,7 @@ void ToolItemListWidget::MoveTool(QListWidgetItem* moved, int newRow)
         return;
     }
     MoveItem(oldRow, newRow, tool, card->GetRunResult());
-    IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* camera = YdWindowTickets::DeviceOf(this);
     if (camera == nullptr)
         return;
     SelectItem(item(newRow), false, false);

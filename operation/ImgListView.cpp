@@ -9,6 +9,7 @@
 #include "ImgRecordStore.h"
 #include "ImgUpdateThread.h"
 #include "TVNCustom.h"
+#include "YdWindowTickets.h"
 
 ImgListView::ImgListView(QWidget* parent, int nType, int selectionMode)
     : QListView(parent)
@@ -17,7 +18,8 @@ ImgListView::ImgListView(QWidget* parent, int nType, int selectionMode)
     , m_pWorker(nullptr)
 {
     m_pModel = new ImgListViewModel(m_pStore, this);
-    m_pWorker = new ImgUpdateThread(nType, m_pStore, this);
+    // The images of the camera of the window the list is in, whatever becomes current meanwhile.
+    m_pWorker = new ImgUpdateThread(nType, m_pStore, this, YdWindowTickets::CameraOf(this));
     setModel(m_pModel);
     setDragEnabled(false);
     setMovement(QListView::Static);

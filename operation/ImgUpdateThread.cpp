@@ -18,10 +18,11 @@
 #define IMG_LOG(level, fmt, ...) \
     QEB_LOG_Format(level, "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, "ImgUpdateThread::run", ##__VA_ARGS__)
 
-ImgUpdateThread::ImgUpdateThread(int nType, ImgRecordStore* store, QObject* parent)
+ImgUpdateThread::ImgUpdateThread(int nType, ImgRecordStore* store, QObject* parent, int cameraIndex)
     : YdRestartableThread(parent)
     , m_nType(nType)
     , m_pStore(store)
+    , m_cameraIndex(YdControlManager::CameraFor(cameraIndex))
 {
     m_params.nPageNo = 0;
     m_params.nPageSize = 0;
@@ -83,10 +84,14 @@ void ImgUpdateThread::run()
 
 void ImgUpdateThread::updateImages()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr && m_cameraIndex >= 0 ? manager->GetDevice(m_cameraIndex) : nullptr;
     if (!getImgList(device)) {
         IMG_LOG(5, "Getting image list failed.");
-        emit SigEndThread(m_nType, false, tr("Getting image list failed."));
+        // The camera the window was opened for is gone: nothing is asked of another.
+        emit SigEndThread(m_nType, false,
+                          device == nullptr && m_cameraIndex >= 0 ? YdControlManager::CameraGoneText()
+                                                                  : tr("Getting image list failed."));
         return;
     }
     int total = 0;

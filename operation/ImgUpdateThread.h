@@ -24,7 +24,9 @@ class ImgUpdateThread : public YdRestartableThread
 public:
     enum { kThumbCacheMax = 500, kThumbWidth = 616, kThumbHeight = 512 };
 
-    ImgUpdateThread(int nType, ImgRecordStore* store, QObject* parent = nullptr);
+    // Bound to the camera given, or (negative) to the one current now, whatever becomes current
+    // while it is up.
+    ImgUpdateThread(int nType, ImgRecordStore* store, QObject* parent = nullptr, int cameraIndex = -1);
     ~ImgUpdateThread() override;
 
     void SetSearchParams(const IMAGE_SEARCH_PARAMS* params);
@@ -61,6 +63,7 @@ private:
 
     int m_nType;
     ImgRecordStore* m_pStore;
+    const int m_cameraIndex; // negative: no camera was current at construction
     char* m_pReply = nullptr;
     quint32 m_nReplyLength = 0;
     ImgFetchBuffer m_fetch;

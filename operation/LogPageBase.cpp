@@ -12,6 +12,7 @@
 #include "YdCoreLog.h"
 #include "YdLogOperateThread.h"
 #include "YdWorkHold.h"
+#include "YdWindowTickets.h"
 
 LogPageBase::LogPageBase(const char* logName, QWidget* parent) : QWidget(parent), m_logName(logName) {}
 
@@ -19,7 +20,7 @@ bool LogPageBase::BuildBar(int tableKind)
 {
     if (!m_bar.Build(this, tableKind))
         return false;
-    m_operateThread = new YdLogOperateThread(this);
+    m_operateThread = new YdLogOperateThread(this, YdWindowTickets::CameraOf(this));
     YdWorkHold::MarkWork(m_operateThread);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "LogUpdateThread.h"
 #include "TVNCustom.h"
 #include "TVNCustomSortHeaderView.h"
+#include "YdWindowTickets.h"
 
 namespace {
 const int kPlaceholderTop = 156;
@@ -25,7 +26,8 @@ LogTableView::LogTableView(QWidget* parent, int nType)
 {
     m_store = new LogRecordStore;
     m_model = new LogTableViewModel(m_store, this);
-    m_worker = new LogUpdateThread(nType, m_store, this);
+    // The log of the camera of the window the table is in, whatever becomes current meanwhile.
+    m_worker = new LogUpdateThread(nType, m_store, this, YdWindowTickets::CameraOf(this));
     setModel(m_model);
     InitTable();
     if (auto* header = qobject_cast<TVNCustomSortHeaderView*>(horizontalHeader()))

@@ -25,10 +25,11 @@ QString Text(const QJsonObject& o, const char* key)
 }
 } // namespace
 
-LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* parent)
+LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* parent, int cameraIndex)
     : YdRestartableThread(parent)
     , m_nType(nType)
     , m_store(store)
+    , m_cameraIndex(YdControlManager::CameraFor(cameraIndex))
 {
     m_query.dtStart = QDateTime();
     m_query.dtEnd = QDateTime();
@@ -123,8 +124,12 @@ void LogUpdateThread::run()
 
 bool LogUpdateThread::updateDeviceLog()
 {
-    if (!getDeviceLogJson())
-        return Fail("LogUpdateThread::updateDeviceLog", "Getting device logs failed.", tr("Getting device logs failed."));
+    if (!getDeviceLogJson()) {
+        // The camera the window was opened for is gone: nothing is asked of another.
+        const bool gone = m_cameraIndex >= 0 && YdControlManager::Instance()->GetDevice(m_cameraIndex) == nullptr;
+        return Fail("LogUpdateThread::updateDeviceLog", "Getting device logs failed.",
+                    gone ? YdControlManager::CameraGoneText() : tr("Getting device logs failed."));
+    }
     if (!parseDeviceLogJson())
         return Fail("LogUpdateThread::updateDeviceLog", "Parsing device logs failed.", tr("Parsing device logs failed."));
     return Finish();
@@ -159,7 +164,8 @@ bool LogUpdateThread::Finish()
 
 bool LogUpdateThread::getDeviceLogJson()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr && m_cameraIndex >= 0 ? manager->GetDevice(m_cameraIndex) : nullptr;
     if (!device)
         return false;
     if (device->GetDeviceLogJson(&m_query, &m_deviceReply, &m_deviceReplyLength))

@@ -26,7 +26,9 @@ class LogUpdateThread : public YdRestartableThread
     Q_OBJECT
 
 public:
-    LogUpdateThread(int nType, LogRecordStore* store, QObject* parent = nullptr);
+    // Bound to the camera given, or (negative) to the one current now, whatever becomes current
+    // while it is up.
+    LogUpdateThread(int nType, LogRecordStore* store, QObject* parent = nullptr, int cameraIndex = -1);
     ~LogUpdateThread() override;
 
     void SetSearchParams(const LOG_SEARCH_PARAMS* params);
@@ -78,6 +80,7 @@ private:
     quint64 m_runPass = 0;   // the pass run() is working on (worker thread)
     const int m_nType;
     LogRecordStore* m_store;
+    const int m_cameraIndex; // negative: no camera was current at construction
     char* m_deviceReply = nullptr;
     quint32 m_deviceReplyLength = 0;
     int m_lastTotal = 0;

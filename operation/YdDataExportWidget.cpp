@@ -15,6 +15,7 @@
 #include "TVNCustomLabel.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
+#include "YdWindowTickets.h"
 
 namespace {
 const char kGrey[] = "#666666";
@@ -69,7 +70,8 @@ void YdDataExportWidget::StoreSettings(bool save)
 
 bool YdDataExportWidget::Build()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    // The run data of the camera of the window the page is in.
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (!device)
         return false;
     m_process = ProcessOf(device->GetDeviceKey(), QDataExportProcess::DefaultFolder());

@@ -35,6 +35,7 @@
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 namespace {
 const char* const kArrowDown = ":/Client/VextraClient/icon_arrow_down_normal.png";
@@ -159,7 +160,7 @@ bool YdDeviceImgPageBase::InitUI()
     m_pImgListView->setMinimumWidth(360);
     m_pImgListView->setMaximumWidth(770);
     m_pNameStore = new ImgRecordStore;
-    m_pNameQueryThread = new ImgUpdateThread(m_nKind, m_pNameStore, this);
+    m_pNameQueryThread = new ImgUpdateThread(m_nKind, m_pNameStore, this, YdWindowTickets::CameraOf(this));
     m_pNameQueryThread->SetCreateRecords(false);
     m_pPagingCtrl = new TVNCustomPagingCtrl(this);
     if (m_nKind == Imported)
@@ -185,7 +186,8 @@ bool YdDeviceImgPageBase::InitUI()
     m_pExportBtn->cSetStyleSelector(QStringLiteral("OT_Btn_White_Sub"));
     FitButton(m_pExportBtn);
     m_pExportBtn->setEnabled(false);
-    m_pImgOperateThread = new YdImgOperateThread(this);
+    // The camera of the window the page is in, whatever becomes current while it is up.
+    m_pImgOperateThread = new YdImgOperateThread(this, YdWindowTickets::CameraOf(this));
     YdWorkHold::MarkWork(m_pImgOperateThread);
     m_pPreviewWidget = new YdImgPreviewWidget(this);
     m_pPreviewWidget->hide();
@@ -194,7 +196,7 @@ bool YdDeviceImgPageBase::InitUI()
 
 bool YdDeviceImgPageBase::ReadEnum(const char* feature, EnumEntryList* entries) const
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     std::memset(entries, 0, sizeof(EnumEntryList));
     return device != nullptr && device->GetEnumEntries(feature, entries);
 }
@@ -616,7 +618,7 @@ void YdDeviceImgPageBase::OnDeleteBtnClicked()
         question = names.size() == 1 ? tr("Delete the selected saved image?")
                                      : tr("Delete the %1 selected saved images?").arg(names.size());
     // The pictures are the camera's asked about: another camera or login meanwhile keeps its own.
-    YdAnswerGuard asked(this, -1, YdAnswerTarget::Camera);
+    YdAnswerGuard asked(this, m_pImgOperateThread->CameraIndex(), YdAnswerTarget::Camera);
     if (TVNCustomMessageBox::ask(this, question, tr("Prompt"), 3, QString(), false) != 1 || asked.Device() == nullptr)
         return;
     m_pImgOperateThread->SetOperateType(m_nKind == Imported ? 3 : 1);

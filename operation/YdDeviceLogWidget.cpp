@@ -17,17 +17,19 @@
 #include "YdProgressWidget.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 namespace {
-IYdDeviceControl* Camera()
+// The camera of the window the page is in, whatever is current now; none once it is gone.
+IYdDeviceControl* Camera(const QWidget* page)
 {
-    return YdControlManager::Instance()->GetDevice(-1);
+    return YdWindowTickets::DeviceOf(page);
 }
 
 // The entries of a camera enumeration; false without a camera or when it refuses.
-bool EnumEntries(const char* feature, std::unique_ptr<EnumEntryList>* out)
+bool EnumEntries(const QWidget* page, const char* feature, std::unique_ptr<EnumEntryList>* out)
 {
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = Camera(page);
     if (!device)
         return false;
     out->reset(new EnumEntryList());
@@ -56,7 +58,7 @@ bool YdDeviceLogWidget::InitUI()
         return false;
     InitPageSizes();
     m_progress = new YdProgressWidget(this);
-    m_asyncThread = new YdAsyncOperateThread(-1, this);
+    m_asyncThread = new YdAsyncOperateThread(YdWindowTickets::CameraOf(this), this);
     YdWorkHold::MarkWork(m_asyncThread);
     return m_asyncThread != nullptr;
 }
@@ -65,7 +67,7 @@ void YdDeviceLogWidget::InitPageSizes()
 {
     QList<int> sizes;
     std::unique_ptr<EnumEntryList> entries;
-    if (EnumEntries("LogPageNumber", &entries)) {
+    if (EnumEntries(this, "LogPageNumber", &entries)) {
         const int count = int(qMin<quint32>(entries->nCount, EnumEntryList::kMaxEntries));
         for (int i = 0; i < count; ++i)
             sizes << int(entries->nValues[i]);
@@ -83,11 +85,11 @@ void YdDeviceLogWidget::InitPageSizes()
 
 void YdDeviceLogWidget::InitLogTypes()
 {
-    if (!Camera())
+    if (!Camera(this))
         return;
     m_bar.typeCombo->clear();
     std::unique_ptr<EnumEntryList> entries;
-    if (!EnumEntries("LogType", &entries))
+    if (!EnumEntries(this, "LogType", &entries))
         return;
     m_bar.typeCombo->addItem(tr("Info"), 0);
     m_bar.typeCombo->addItem(tr("Warning"), 1);
@@ -121,9 +123,9 @@ void YdDeviceLogWidget::OnExportBtnClicked()
         return;
     m_exportPath = path;
     const QDateTime period[2] = {m_bar.Start(), m_bar.End()};
-    IYdDeviceControl* device = Camera();
+    IYdDeviceControl* device = Camera(this);
     if (!device) {
-        ShowExportFailure(QString());
+        ShowExportFailure(YdWindowTickets::CameraOf(this) >= 0 ? YdControlManager::CameraGoneText() : QString());
         return;
     }
     if (!device->PrepareDeviceLogExport(period)) {

@@ -16,8 +16,9 @@
 #define OP_LOG(fmt, ...) \
     QEB_LOG_Format(5, "QX-Kavrin", "<%d>\t<%s>," fmt, __LINE__, "YdImgOperateThread::run", ##__VA_ARGS__)
 
-YdImgOperateThread::YdImgOperateThread(QObject* parent)
+YdImgOperateThread::YdImgOperateThread(QObject* parent, int cameraIndex)
     : QThread(parent)
+    , m_cameraIndex(YdControlManager::CameraFor(cameraIndex))
 {
     if (connect(this, &YdImgOperateThread::SigThreadStart, this, &YdImgOperateThread::OnSigThreadStart))
         connect(this, &YdImgOperateThread::SigThreadEnd, this, &YdImgOperateThread::OnSigThreadEnd);
@@ -60,9 +61,19 @@ void YdImgOperateThread::run()
     emit SigImgOperateThreadEnd(m_nOperateType, ok, text);
 }
 
+IYdDeviceControl* YdImgOperateThread::Device(QString* strError) const
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr && m_cameraIndex >= 0 ? manager->GetDevice(m_cameraIndex) : nullptr;
+    // The camera the window was opened for is gone: nothing goes to another.
+    if (device == nullptr && m_cameraIndex >= 0)
+        *strError = YdControlManager::CameraGoneText();
+    return device;
+}
+
 bool YdImgOperateThread::DeleteImages(QString* strError)
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = Device(strError);
     if (device == nullptr)
         return false;
     // Every name is checked before the first delete, so a name that cannot be sent leaves the
@@ -99,7 +110,9 @@ bool YdImgOperateThread::DeleteImages(QString* strError)
 
 bool YdImgOperateThread::ExportImages(QString* strError)
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = Device(strError);
+    if (device == nullptr)
+        return false;
     for (int i = 0; i < m_imageNames.size(); ++i) {
         const QString& name = m_imageNames.at(i);
         if (isInterruptionRequested())

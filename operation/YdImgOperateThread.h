@@ -17,12 +17,15 @@ class YdImgOperateThread : public QThread
 public:
     enum { kMaxPathBytes = 256, kMaxNameBytes = 128 };
 
-    explicit YdImgOperateThread(QObject* parent = nullptr);
+    // Bound to the camera given, or (negative) to the one current now, whatever becomes current
+    // while it is up.
+    explicit YdImgOperateThread(QObject* parent = nullptr, int cameraIndex = -1);
     ~YdImgOperateThread() override;
 
     void SetOperateType(int nType) { m_nOperateType = nType; }
     void SetImageNames(const QStringList& names) { m_imageNames = names; }
     void SetExportFolder(const QString& folder) { m_strExportFolder = folder; }
+    int CameraIndex() const { return m_cameraIndex; }
 
     // Empty when the image may be written into the folder under its name, else the reason.
     static QString CheckExportName(const QString& folder, const QString& name);
@@ -47,6 +50,10 @@ private:
     bool ExportImages(QString* strError);
     bool ExportOneImage(IYdDeviceControl* device, const QString& name, QString* strError);
 
+    // The bound camera's object; null once it is gone, the reason then in strError.
+    IYdDeviceControl* Device(QString* strError) const;
+
+    const int m_cameraIndex; // negative: no camera was current at construction
     std::mutex m_passMutex; // held for the whole pass, taken after wait()
     int m_nOperateType = 0;
     QStringList m_imageNames;

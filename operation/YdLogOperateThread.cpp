@@ -14,8 +14,9 @@
 #include "ZRNInterface.h"
 #include "YdWorkerStop.h"
 
-YdLogOperateThread::YdLogOperateThread(QObject* parent)
+YdLogOperateThread::YdLogOperateThread(QObject* parent, int cameraIndex)
     : QThread(parent)
+    , m_cameraIndex(YdControlManager::CameraFor(cameraIndex))
 {
     if (connect(this, &YdLogOperateThread::SigThreadStart, this, &YdLogOperateThread::OnSigThreadStart))
         connect(this, &YdLogOperateThread::SigThreadEnd, this, &YdLogOperateThread::OnSigThreadEnd);
@@ -68,9 +69,14 @@ void YdLogOperateThread::run()
 
 bool YdLogOperateThread::ExportDeviceLog(QString* error)
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (!device)
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr && m_cameraIndex >= 0 ? manager->GetDevice(m_cameraIndex) : nullptr;
+    if (!device) {
+        // The camera the window was opened for is gone: nothing goes to another.
+        if (m_cameraIndex >= 0)
+            *error = YdControlManager::CameraGoneText();
         return false;
+    }
     if (!device->ExportDeviceLog(&m_deviceData, &m_deviceDataLength)) {
         *error = device->GetLastErrorText();
         YD_CORE_LOG(5, "YdLogOperateThread::ExportDeviceLog", "ExportDeviceLog Failed %s", error->toUtf8().constData());

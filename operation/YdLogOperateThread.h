@@ -18,11 +18,14 @@ class YdLogOperateThread : public QThread
     Q_OBJECT
 
 public:
-    explicit YdLogOperateThread(QObject* parent = nullptr);
+    // Bound to the camera given, or (negative) to the one current now, whatever becomes current
+    // while it is up.
+    explicit YdLogOperateThread(QObject* parent = nullptr, int cameraIndex = -1);
     ~YdLogOperateThread() override;
 
     void SetThreadType(int type) { m_nThreadType = type; }
     int ThreadType() const { return m_nThreadType; }
+    int CameraIndex() const { return m_cameraIndex; }
     void SetFilePath(const QString& path) { m_filePath = path; }
     QString FilePath() const { return m_filePath; }
     void SetSearchParams(const LOG_SEARCH_PARAMS* params);
@@ -51,6 +54,7 @@ private:
     // the system's reason into error.
     bool WriteFile(const char* data, qint64 length, const char* function, QString* error);
 
+    const int m_cameraIndex; // negative: no camera was current at construction
     int m_nThreadType = 0;
     QString m_filePath;
     char* m_deviceData = nullptr;

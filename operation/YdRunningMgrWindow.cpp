@@ -18,6 +18,8 @@
 #include "YdUtilInteface.h"
 #include "YdWorkHold.h"
 #include "ZRNInterface.h"
+#include "YdControlManager.h"
+#include "YdWindowTickets.h"
 
 namespace {
 const char kBgKey[] = "TVN_DB_COLOR_Color_RunMgr_Bg";
@@ -32,6 +34,9 @@ bool WithoutCameraPages(int modelType)
 YdRunningMgrWindow::YdRunningMgrWindow(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
+    // Its pages and their work are for the camera current now, whatever becomes current while it
+    // is up.
+    YdWindowTickets::MarkCamera(this, YdControlManager::CameraFor(-1));
     cSetBackgroundColor(kBgKey, 0, QStringList());
     cEnableDefualtShadow();
     if (cTitleBar()) {

@@ -13,13 +13,6 @@
 #include "YdCoreLog.h"
 #include "YdFileAccessThread.h"
 
-namespace {
-IYdDeviceControl* CurrentDevice()
-{
-    return YdControlManager::Instance()->GetDevice(-1);
-}
-} // namespace
-
 ImportTestImageThread::ImportTestImageThread(QObject* parent)
     : QThread(parent)
     , m_loadingText(QStringLiteral("Loading..."))
@@ -73,12 +66,30 @@ void ImportTestImageThread::SetCameraImageNames(const QStringList& names)
     m_cameraNames = names;
 }
 
+void ImportTestImageThread::BindCamera(int cameraIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cameraIndex = cameraIndex;
+}
+
+IYdDeviceControl* ImportTestImageThread::Device()
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    IYdDeviceControl* device = manager != nullptr && m_cameraIndex >= 0 ? manager->GetDevice(m_cameraIndex) : nullptr;
+    if (device == nullptr && m_cameraIndex >= 0 && !m_goneSaid) {
+        m_goneSaid = true;
+        emit SigImportTestImageErr(YdControlManager::CameraGoneText());
+    }
+    return device;
+}
+
 void ImportTestImageThread::run()
 {
     const YdThreadHandOver::Scope ended(m_handOver);
     emit SigThreadStart();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_goneSaid = false;
         DoImport();
     }
     emit SigThreadEnd();
@@ -128,7 +139,7 @@ QString ImportTestImageThread::SkippedText(const QStringList& skipped)
 
 ImportTestImageThread::LocalResult ImportTestImageThread::ImportLocalImage(const QString& path, QString* skipReason)
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = Device();
     if (device == nullptr)
         return LocalFailed;
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
@@ -195,7 +206,7 @@ bool ImportTestImageThread::DeliverThumbnail(const QString& name)
 
 bool ImportTestImageThread::ImportCameraImages()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = Device();
     if (device == nullptr)
         return false;
     for (const QString& name : qAsConst(m_cameraNames)) {
@@ -219,7 +230,7 @@ bool ImportTestImageThread::ImportCameraImages()
 bool ImportTestImageThread::GetTestImgData(const QString& name, QImage& out)
 {
     static const char* kFunction = "ImportTestImageThread::GetTestImgData";
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = Device();
     if (device == nullptr)
         return false;
     QString error;

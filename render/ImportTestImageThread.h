@@ -9,10 +9,13 @@
 #include "ImgFetchBuffer.h"
 #include "YdThreadHandOver.h"
 
-// Makes test images on the current camera: pictures of the PC (fitted to the camera's image size
+// Makes test images on the camera bound before the start (BindCamera), whatever becomes current
+// while it runs (none on another camera once that one is gone): pictures of the PC (fitted to the camera's image size
 // first) or images the camera keeps; each new test image is read back as a thumbnail. Pictures of
 // the PC that cannot be imported (unreadable, empty, damaged, far above the camera's size) are
 // skipped and named in one message at the end.
+class IYdDeviceControl;
+
 class ImportTestImageThread : public QThread
 {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
     void SetLocalPath(const QString& path);
     void SetLocalPaths(const QStringList& paths);
     void SetCameraImageNames(const QStringList& names);
+    void BindCamera(int cameraIndex);
 
 signals:
     void SigThreadStart();
@@ -57,6 +61,8 @@ private:
     bool GetTestImgData(const QString& name, QImage& out);
     // The new test image read back and handed on as a thumbnail (or the error reported).
     bool DeliverThumbnail(const QString& name);
+    // The bound camera's object; null once it is gone, which is then said (SigImportTestImageErr).
+    IYdDeviceControl* Device();
 
     QString m_loadingText;
     // The request (set on the GUI thread between runs) and the buffer a run leaves to the next.
@@ -66,6 +72,8 @@ private:
     QStringList m_localPaths;
     QStringList m_cameraNames;
     int m_mode = 0;
+    int m_cameraIndex = -1;
+    bool m_goneSaid = false; // this run said its camera is gone
     ImgFetchBuffer m_fetch;
     bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

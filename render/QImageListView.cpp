@@ -20,6 +20,7 @@
 #include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
+#include "YdWindowTickets.h"
 
 namespace {
 constexpr int kHalfCell = QImageListViewItemDelegate::kCellWidth / 2;
@@ -110,7 +111,10 @@ void QImageListView::ReloadImages()
 {
     // A load the camera still holds is asked to end and this one follows its end: the list is
     // cleared only then, as the load fills it.
-    m_thread->RestartWhenEnded([this] {
+    // The strip shows the camera shown now, whatever becomes current before the load starts.
+    const int camera = YdWindowTickets::CameraOf(this);
+    m_thread->RestartWhenEnded([this, camera] {
+        m_thread->BindCamera(camera);
         m_model->ClearItems();
         m_thread->ClearCache();
     });
@@ -345,7 +349,9 @@ bool QImageListView::MoveDraggedImage(int dragRow, int insertPos, int dragStartC
     const int n = m_store->Count();
     if (insertPos == dragRow + 1 || insertPos < 1 || dragRow < 0 || dragRow >= n)
         return false;
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    // The images are those of the camera the strip was loaded for: none once it is gone.
+    const int camera = m_thread->CameraIndex() >= 0 ? m_thread->CameraIndex() : YdWindowTickets::CameraOf(this);
+    IYdDeviceControl* device = camera >= 0 ? YdControlManager::Instance()->GetDevice(camera) : nullptr;
     if (device == nullptr)
         return false;
     if (!device->MoveTestImage(dragRow + 1, insertPos)) {

@@ -72,7 +72,7 @@ QImage QImageUpdateThread::MakeThumbnail(const QImage& image)
 void QImageUpdateThread::UpdateImageList()
 {
     qDebug() << "Get Image List Json";
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = Device();
     char* text = nullptr;
     quint32 length = 0;
     if (device == nullptr || !device->GetTestImageListJson(&text, &length) || text == nullptr)
@@ -141,9 +141,16 @@ bool QImageUpdateThread::parseImgList(const QByteArray& text)
     return true;
 }
 
+IYdDeviceControl* QImageUpdateThread::Device() const
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    const int index = m_cameraIndex.load();
+    return manager != nullptr && index >= 0 ? manager->GetDevice(index) : nullptr;
+}
+
 bool QImageUpdateThread::getImgData(const QString& name)
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = Device();
     if (device == nullptr)
         return false;
     ++m_fetchCount;

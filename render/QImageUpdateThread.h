@@ -10,10 +10,12 @@
 #include "ImgFetchBuffer.h"
 #include "YdRestartableThread.h"
 
+class IYdDeviceControl;
 class QImageListViewData;
 
-// Reads the current camera's test-image list into the strip's store, one item per image with its
-// thumbnail (made as a QImage here; the strip makes the pixmap on the GUI thread).
+// Reads a camera's test-image list into the strip's store, one item per image with its thumbnail
+// (made as a QImage here; the strip makes the pixmap on the GUI thread). Each pass reads the
+// camera bound before it started (BindCamera), whatever becomes current while it runs.
 class QImageUpdateThread : public YdRestartableThread
 {
     Q_OBJECT
@@ -26,6 +28,10 @@ public:
     ~QImageUpdateThread() override;
 
     void ClearCache();
+    // The camera of the passes started from now on (owner's thread, before the start); negative
+    // for none. A pass of a camera gone reads nothing.
+    void BindCamera(int cameraIndex) { m_cameraIndex = cameraIndex; }
+    int CameraIndex() const { return m_cameraIndex.load(); }
     // Camera image fetches since construction (the cache saves the others).
     int FetchCount() const { return m_fetchCount.load(); }
 
@@ -46,6 +52,8 @@ protected:
     void run() override;
 
 private:
+    // The bound camera's object; null once it is gone.
+    IYdDeviceControl* Device() const;
     void UpdateImageList();
     bool parseImgList(const QByteArray& text);
     bool getImgData(const QString& name);
@@ -59,5 +67,6 @@ private:
     int m_lastTotal = 0;
     QMap<QString, QImage> m_cache;
     std::atomic<int> m_fetchCount{0};
+    std::atomic<int> m_cameraIndex{-1};
     bool m_loadingShown = false; // the loading dialog shown by this object is up
 };

@@ -8,6 +8,7 @@
 #include "TVNCustomMessageBox.h"
 #include "YdCoreLog.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 #include <QThread>
 
@@ -72,6 +73,8 @@ bool YfRenderWidget::StartImport(int mode, const QString& path, const QStringLis
         m_import->SetLocalPaths(list);
     else
         m_import->SetCameraImageNames(list);
+    // The images go to the camera the view shows now, whatever becomes current while they go.
+    m_import->BindCamera(YdWindowTickets::CameraOf(this));
     YdWriteTicket::CarryInto(m_import);
     m_import->start(QThread::InheritPriority);
     return true;

@@ -24,6 +24,16 @@ ToolExhibitBaseWidget::~ToolExhibitBaseWidget()
     YdListenManager::Instance()->RemoveListener(this);
 }
 
+int ToolExhibitBaseWidget::CameraIndex() const
+{
+    return YdWindowTickets::CameraOf(this);
+}
+
+IYdDeviceControl* ToolExhibitBaseWidget::Camera() const
+{
+    return YdWindowTickets::DeviceOf(this);
+}
+
 bool ToolExhibitBaseWidget::Init()
 {
     if (!InitWidgets() || !InitLayout() || !InitConnections() || !InitData()) {

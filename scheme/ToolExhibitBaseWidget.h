@@ -7,6 +7,8 @@
 #include "TVNCustomWidget.h"
 #include "YdResultTypes.h"
 
+class IYdDeviceControl;
+
 // Common part of the run page's tool cards: the tool record, the existence counters, the last
 // result, selection, edit rights and the two-phase set-up (Init; a failed step undoes itself).
 class ToolExhibitBaseWidget : public TVNCustomWidget, public IYdListen
@@ -27,6 +29,10 @@ public:
     const MODULE_RESULT& LastResult() const { return m_lastResult; }
     // The custom name, else the display name of the kit's language; then the tool id.
     QString DisplayName() const;
+    // The camera the card was built for, whatever is current now (none once it is logged out):
+    // what the card reads and writes goes there only.
+    int CameraIndex() const;
+    IYdDeviceControl* Camera() const;
 
     virtual bool InitWidgets() = 0;
     virtual bool InitLayout() = 0;

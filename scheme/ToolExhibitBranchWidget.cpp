@@ -22,12 +22,6 @@
 
 namespace {
 
-IYdDeviceControl* CurrentCamera()
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
-}
-
 bool English() { return TVNCustom::language() == TVNCustom::LanguageEnglish; }
 
 // The header's texts: as wide as the card leaves beside the result, the condition on two lines.
@@ -151,7 +145,7 @@ bool ToolExhibitBranchWidget::InitConnections()
 bool ToolExhibitBranchWidget::InitData()
 {
     // A branch card exists only when the camera describes the parameters its condition may name.
-    return BranchCondition::BuildParamMenu(CurrentCamera(), m_menuBuilder, m_paramMenu, m_tool.nToolID, English());
+    return BranchCondition::BuildParamMenu(Camera(), m_menuBuilder, m_paramMenu, m_tool.nToolID, English());
 }
 
 bool ToolExhibitBranchWidget::CreateSubCards()
@@ -232,7 +226,7 @@ QString ToolExhibitBranchWidget::BuildConditionText() const
 {
     const QString fallback = tr("Add a condition for running the branch.");
     const BranchConditionMap* map = YdUtilInteface::GetBranchConditionMap();
-    if (CurrentCamera() == nullptr || map == nullptr || !map->contains(m_tool.nToolID))
+    if (Camera() == nullptr || map == nullptr || !map->contains(m_tool.nToolID))
         return fallback;
     const BRANCH_CONDITION_INFO& info = (*map)[m_tool.nToolID];
     const QString source = FindParamText(info.strSubStatus, English());

@@ -31,6 +31,7 @@
 #include "YdToolEditorWatch.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
 #include "ZRNInterface.h"
 
@@ -43,13 +44,6 @@ constexpr int kNamePx = 18, kNameFloorPx = 12;
 constexpr int kRangePx = 13, kRangeFloorPx = 10;
 constexpr int kResultPx = 20, kResultFloorPx = 12;
 constexpr int kRowSpacing = 6;
-
-IYdDeviceControl* CurrentCamera()
-{
-    // The manager is gone once the program shuts down, before the last windows are.
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
-}
 
 bool NearlyEqual(float a, float b) { return !(a > b + kFloatTolerance) && !(a < b - kFloatTolerance); }
 
@@ -523,7 +517,7 @@ void ToolExhibitWidget::OnSigValidRangeChanged(int nMin, int nMax)
 {
     // Whatever happens below, the marked range ends as the limits the camera holds: a refused or
     // dropped change puts the old range back instead of showing limits that were never written.
-    IYdDeviceControl* camera = CurrentCamera();
+    IYdDeviceControl* camera = Camera();
     bool accepted = false;
     if (camera == nullptr || !IsEditable()) {
         // nothing to write to, or a role that may not change the tools (the drag is off for it)
@@ -604,7 +598,7 @@ void ToolExhibitWidget::OnBtnEditClicked()
     // The card may go while the box below asks (its camera lost, the tool list rebuilt).
     const QPointer<ToolExhibitWidget> self(this);
     // Or the camera loads another scheme meanwhile, whose tool of this number is another one.
-    YdAnswerGuard asked(this);
+    YdAnswerGuard asked(this, CameraIndex());
     if (YdUtilInteface::GetRunMode() == RUN_MODE_CONTINUOUS
         && (TVNCustomMessageBox::ask(
                 this, tr("Before editing the project or the tools, the running of the project will stop. Continue?"),
@@ -612,12 +606,15 @@ void ToolExhibitWidget::OnBtnEditClicked()
                 != 1
             || asked.Device() == nullptr || self.isNull()))
         return;
+    // The tool box edits the tools of the camera shown: another camera's would be opened.
+    if (!YdWindowTickets::ToolBoxServes(this))
+        return;
     YdControlManager* manager = YdControlManager::Instance();
     YdControlPluginInterface* plugin = manager != nullptr ? manager->GetPlugin() : nullptr;
     if (plugin == nullptr)
         return;
     const int saving = plugin->GetSavingDeviceIndex();
-    if (saving == YdUtilInteface::GetCurrentCameraIndex()) {
+    if (saving == CameraIndex()) {
         plugin->StopSaveImage(saving, true);
         YdListenManager::Instance()->Broadcast(YD_MSG_IMAGE_SAVING_CHANGED);
     }
@@ -630,7 +627,7 @@ void ToolExhibitWidget::OnBtnEditClicked()
     while (page != nullptr && !page->inherits("SchemeEditWidget") && !page->inherits("SchemeRunWidget"))
         page = page->parentWidget();
     YdUtilInteface::SetCurrentModuleID(m_tool.nToolID);
-    if (IYdDeviceControl* camera = manager->GetDevice(-1)) {
+    if (IYdDeviceControl* camera = Camera()) {
         QString unused;
         camera->GetModuleEditInfo(&unused, m_tool.strToolType);
     }

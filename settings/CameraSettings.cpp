@@ -45,6 +45,7 @@
 #include "ZRNInterface.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 namespace {
 
@@ -54,12 +55,6 @@ const int kUserIdMaxBytes = 15;
 bool IsChinese()
 {
     return ZRNInterface::language() == QLatin1String("CH");
-}
-
-IYdDeviceControl* CurrentDevice()
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    return manager != nullptr ? manager->GetDevice(-1) : nullptr;
 }
 
 bool HasImageModule(IYdDeviceControl* device)
@@ -88,6 +83,9 @@ CameraSettings::CameraSettings(QWidget* ioPage, QWidget* parent)
     : TVNCustomMainWindow(parent)
 {
     Q_UNUSED(ioPage);
+    // Its pages and the dialogs they open are for the camera current now, whatever becomes
+    // current while it is up.
+    YdWindowTickets::MarkCamera(this, YdControlManager::CameraFor(-1));
     if (!InitUi() || !InitLayout() || !InitConnections())
         return;
     SetCorrectionModeRows(true);
@@ -163,8 +161,9 @@ bool CameraSettings::InitUi()
     m_exportTimer = new (std::nothrow) QTimer(this);
     m_scroll = new (std::nothrow) QScrollArea(this);
     m_progress = new (std::nothrow) YdProgressWidget(this);
-    m_async = new (std::nothrow) YdAsyncOperateThread(-1, this);
-    m_fileWorker = new (std::nothrow) YdFileAccessThread(-1, this);
+    // The window's camera, whatever becomes current while it is up.
+    m_async = new (std::nothrow) YdAsyncOperateThread(YdWindowTickets::CameraOf(this), this);
+    m_fileWorker = new (std::nothrow) YdFileAccessThread(YdWindowTickets::CameraOf(this), this);
     if (m_timer == nullptr || m_exportTimer == nullptr || m_scroll == nullptr || m_progress == nullptr
         || m_async == nullptr || m_fileWorker == nullptr)
         return false;
@@ -564,7 +563,7 @@ void CameraSettings::cOnOKClicked()
 
 void CameraSettings::LoadDeviceInfo()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr)
         return;
     QString firmware;
@@ -592,7 +591,7 @@ bool CameraSettings::RenameUserId()
     const QString text = m_edtUserId->text();
     if (text == m_last.userId)
         return true;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr)
         return false;
     char buffer[256] = {};
@@ -626,7 +625,7 @@ void CameraSettings::SetCorrectionModeRows(bool manual)
 
 void CameraSettings::LoadTimeSettings()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (!HasImageModule(device))
         return;
     EnumValueInfo type;
@@ -671,7 +670,7 @@ void CameraSettings::LoadTimeSettings()
 
 void CameraSettings::OnTimeout()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr || m_valDeviceTime == nullptr || m_chkSyncPc == nullptr || m_calendar == nullptr)
         return;
     QString text;
@@ -703,7 +702,7 @@ bool CameraSettings::SaveTimeSettings()
     if (type == m_last.correctionType && calendarText == m_last.settingTime && calendarText == m_valDeviceTime->text()
         && server == m_last.ntpServer && port == m_last.ntpPort && interval == m_last.ntpInterval)
         return true;
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (!HasImageModule(device))
         return false;
     auto failed = [this] {
@@ -792,7 +791,7 @@ void CameraSettings::OnOutputQuickSetting()
 
 void CameraSettings::OnExportProgress()
 {
-    IYdDeviceControl* device = CurrentDevice();
+    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     qint64 total = 0;
     qint64 current = 0;
     if (device == nullptr || !m_fileWorker->isRunning() || !device->GetFileAccessProgress(&total, &current) || total <= 0)
@@ -814,7 +813,7 @@ void CameraSettings::OnFileAccessThreadEnd(int nThreadType, bool bResult, QStrin
             return;
         }
         LoadTimeSettings();
-        IYdDeviceControl* device = CurrentDevice();
+        IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
         if (device == nullptr)
             return;
         device->ReloadParams();
@@ -848,9 +847,11 @@ void CameraSettings::onBtnRebootClicked()
 
 void CameraSettings::OnSigLogout()
 {
-    // A camera that restarted after its upgrade may be logged out already.
-    if (YdUtilInteface::GetCurrentCameraIndex() != -1)
-        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    // A camera that restarted after its upgrade may be logged out already. The login that ends is
+    // this window's camera's, whatever is current now.
+    int camera = YdWindowTickets::CameraOf(this);
+    if (camera >= 0 && YdControlManager::Instance()->GetDevice(camera) != nullptr)
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, &camera);
     m_goes = true;
     close();
 }

@@ -18,10 +18,13 @@
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWindowTickets.h"
 
 ModifyPassword::ModifyPassword(QWidget* parent)
     : TVNCustomMainWindow(parent)
+    , m_cameraIndex(YdWindowTickets::CameraOf(parent))
 {
+    YdWindowTickets::MarkCamera(this, m_cameraIndex);
     setFocusPolicy(Qt::StrongFocus);
     if (!InitUi() || !InitLayout() || !InitConnections())
         return;
@@ -204,9 +207,13 @@ void ModifyPassword::ClearFields()
 
 void ModifyPassword::cOnOKClicked()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (device == nullptr)
+    IYdDeviceControl* device = m_cameraIndex >= 0 ? YdControlManager::Instance()->GetDevice(m_cameraIndex) : nullptr;
+    if (device == nullptr) {
+        // The camera the window was opened for is gone: nothing goes to another.
+        if (m_cameraIndex >= 0)
+            TVNCustomMessageBox::warning(this, YdControlManager::CameraGoneText(), tr("Alarm"), 1);
         return;
+    }
     const QString oldText = m_old->text();
     const QString newText = m_new->text();
     const QString confirmText = m_confirm->text();
@@ -236,7 +243,7 @@ void ModifyPassword::cOnOKClicked()
     // Read before the logout: the remembered password of this role is the one that is now wrong.
     PASSWORD_CHANGED_INFO changed;
     changed.strDeviceKey = device->GetDeviceKey();
-    changed.nLoginRole = YdUtilInteface::GetLoginRole(-1);
+    changed.nLoginRole = YdUtilInteface::GetLoginRole(m_cameraIndex);
     emit sigLogout();
     YdListenManager::Instance()->Broadcast(YD_MSG_PASSWORD_CHANGED, &changed);
     TVNCustomMessageBox::warning(this, tr("Change password success! Please login again"), tr("Alarm"), 1);

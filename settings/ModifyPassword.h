@@ -6,7 +6,8 @@ class PasswordStrengthWidget;
 class TVNCustomLabel;
 class TVNPasswordLineEdit;
 
-// Changes the login password of the current camera; a successful change ends the login.
+// Changes the login password of the camera it is opened for (that of the window it opens from,
+// else the current one), whatever becomes current while it is up; a successful change ends that camera's login (sigLogout: CameraIndex is to log out).
 class ModifyPassword : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
     TVNPasswordLineEdit* ConfirmEdit() const { return m_confirm; }
     PasswordStrengthWidget* Strength() const { return m_strength; }
     TVNCustomLabel* TipBox() const { return m_tip; }
+    // The camera the window was opened for (negative: none was current).
+    int CameraIndex() const { return m_cameraIndex; }
 
 signals:
     void sigLogout();
@@ -45,6 +48,7 @@ private:
     void FitTip();
     void ClearFields();
 
+    const int m_cameraIndex;
     TVNCustomLabel* m_tip = nullptr;
     QWidget* m_tipSpace = nullptr;
     TVNCustomLabel* m_oldCaption = nullptr;

@@ -20,6 +20,7 @@
 #include "YdUtilInteface.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
 
 RecoverWidget::RecoverWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -28,7 +29,8 @@ RecoverWidget::RecoverWidget(QWidget* parent)
     m_password = new (std::nothrow) TVNPasswordLineEdit(this, 2);
     m_warning = new (std::nothrow) TVNCustomLabel(this);
     m_progress = new (std::nothrow) YdProgressWidget(this);
-    m_worker = new (std::nothrow) YdAsyncOperateThread(-1, this);
+    // The camera of the window it opens from (Camera Settings), whatever becomes current meanwhile.
+    m_worker = new (std::nothrow) YdAsyncOperateThread(YdWindowTickets::CameraOf(this), this);
     auto* central = new (std::nothrow) QWidget(this);
     if (m_caption == nullptr || m_password == nullptr || m_warning == nullptr || m_progress == nullptr
         || m_worker == nullptr || central == nullptr)
@@ -89,10 +91,17 @@ void RecoverWidget::changeEvent(QEvent* event)
 
 void RecoverWidget::cOnOKClicked()
 {
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
-    if (device == nullptr || m_worker == nullptr)
+    const int camera = YdWindowTickets::CameraOf(this);
+    // The run page stops the current camera's run: only when that is the one reset.
+    if (camera == YdControlManager::CameraFor(-1))
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
+    IYdDeviceControl* device = camera >= 0 ? YdControlManager::Instance()->GetDevice(camera) : nullptr;
+    if (device == nullptr || m_worker == nullptr) {
+        // The camera the window was opened for is gone: nothing goes to another.
+        if (camera >= 0)
+            TVNCustomMessageBox::warning(this, YdControlManager::CameraGoneText(), tr("Alarm"), 1);
         return;
+    }
     const QByteArray password = m_password->text().toLocal8Bit();
     if (!device->CheckPassword(password.constData())) {
         m_password->clear();

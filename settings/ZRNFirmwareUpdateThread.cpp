@@ -7,10 +7,19 @@
 #include "YdCoreLog.h"
 #include "YdWorkerStop.h"
 
-ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent)
-    : QThread(parent)
+namespace {
+IYdDeviceControl* DeviceOf(int cameraIndex)
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    YdControlManager* manager = YdControlManager::Instance();
+    return manager != nullptr && cameraIndex >= 0 ? manager->GetDevice(cameraIndex) : nullptr;
+}
+} // namespace
+
+ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent, int cameraIndex)
+    : QThread(parent)
+    , m_cameraIndex(YdControlManager::CameraFor(cameraIndex))
+{
+    IYdDeviceControl* device = DeviceOf(m_cameraIndex);
     if (device == nullptr)
         return;
     IntValueInfo value;
@@ -63,10 +72,11 @@ void ZRNFirmwareUpdateThread::run()
         return;
     }
     m_busy = true;
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(-1);
+    IYdDeviceControl* device = DeviceOf(m_cameraIndex);
     if (device == nullptr) {
-        // Without an end signal the progress window would stay open for good.
-        Finish(tr("Upgrading failed."), QString(), true);
+        // Without an end signal the progress window would stay open for good. The camera it was
+        // made for is gone: nothing goes to another.
+        Finish(tr("Upgrading failed."), m_cameraIndex >= 0 ? YdControlManager::CameraGoneText() : QString(), true);
         return;
     }
 

@@ -19,13 +19,15 @@ public:
     static constexpr int kStallLimitWhenUnset = 600;
     static constexpr int kPollMs = 200;
 
-    // Reads the stall limit ("UpgradeTime", seconds) from the current camera.
-    explicit ZRNFirmwareUpdateThread(QObject* parent = nullptr);
+    // Bound to the camera given, or (negative) to the one current now: it reads the stall limit
+    // ("UpgradeTime", seconds) from it and upgrades it, whatever becomes current meanwhile.
+    explicit ZRNFirmwareUpdateThread(QObject* parent = nullptr, int cameraIndex = -1);
     // Stops a run at its next poll and waits for it.
     ~ZRNFirmwareUpdateThread() override;
 
     void SetPackagePath(const QString& path);
     int StallLimit() const { return m_stallLimit; }
+    int CameraIndex() const { return m_cameraIndex; }
     // Tests shorten the limit; ignored while running.
     void SetStallLimit(int seconds);
     bool IsBusy() const { return m_busy.load(); }
@@ -45,6 +47,7 @@ private:
 
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
+    const int m_cameraIndex; // negative: no camera was current at construction
     QString m_path;
     int m_stallLimit = kDefaultStallLimit;
 };

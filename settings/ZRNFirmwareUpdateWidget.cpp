@@ -19,6 +19,8 @@
 #include "ZRNInterface.h"
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
+#include "YdWindowTickets.h"
+#include "YdControlManager.h"
 
 ZRNFirmwareUpdateWidget::ZRNFirmwareUpdateWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -71,7 +73,8 @@ bool ZRNFirmwareUpdateWidget::InitUi()
     m_tip->setFixedSize(338, 32 + 24);
     m_tip->setWordWrap(true);
     // A child: an ending client finds it among the workers it waits for.
-    m_worker = new (std::nothrow) ZRNFirmwareUpdateThread(this);
+    // The camera of the window it opens from (Camera Settings), whatever becomes current meanwhile.
+    m_worker = new (std::nothrow) ZRNFirmwareUpdateThread(this, YdWindowTickets::CameraOf(this));
     YdWorkHold::MarkWork(m_worker);
     return m_worker != nullptr;
 }
@@ -140,7 +143,9 @@ void ZRNFirmwareUpdateWidget::cOnOKClicked()
 
 void ZRNFirmwareUpdateWidget::OnBtnUpdate()
 {
-    YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
+    // The run page stops the current camera's run: only when that is the one upgraded.
+    if (m_worker != nullptr && m_worker->CameraIndex() == YdControlManager::CameraFor(-1))
+        YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN, nullptr);
     if (m_file->text().isEmpty()) {
         TVNCustomMessageBox::simple(this, tr("Select the upgrade file."), QString(), tr("Error"), 2, false);
         return;

@@ -254,6 +254,8 @@ bool ShowsScheme(const QWidget* window)
 const char* const kOneCameraWindows[] = {
     "CameraSettings", // its information, time, settings files, firmware, password, reset
     "RoleManageDlg",  // its roles
+    "ModifyPassword", // its login password
+    "YdRunningMgrWindow", // its logs and images
 };
 
 bool KeepsToItsCamera(const QWidget* window)
@@ -397,10 +399,45 @@ void YdWindowTickets::MarkFollower(QWidget* window) { window->setProperty(kFollo
 
 void YdWindowTickets::MarkCamera(QWidget* part, int cameraIndex) { part->setProperty(kCamera, cameraIndex); }
 
+int YdWindowTickets::CameraOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const QVariant marked = w->property(kCamera);
+        if (marked.isValid() && marked.toInt() >= 0)
+            return marked.toInt();
+    }
+    return YdControlManager::CameraFor(-1);
+}
+
+IYdDeviceControl* YdWindowTickets::DeviceOf(const QWidget* widget)
+{
+    // The manager is gone once the program shuts down, before the last windows are.
+    YdControlManager* manager = YdControlManager::Instance();
+    const int index = CameraOf(widget);
+    return manager != nullptr && index >= 0 ? manager->GetDevice(index) : nullptr;
+}
+
+bool YdWindowTickets::ToolBoxServes(QWidget* widget)
+{
+    const int index = CameraOf(widget);
+    if (index >= 0 && index == YdControlManager::CameraFor(-1))
+        return true;
+    if (index < 0)
+        return false;
+    TVNCustomMessageBox::warning(widget,
+                                 DeviceOf(widget) == nullptr ? YdControlManager::CameraGoneText()
+                                                             : YdControlManager::OtherCameraText(),
+                                 QCoreApplication::translate("YdAnswerGuard", "Prompt"));
+    return false;
+}
+
 void YdWindowTickets::MarkSchemePart(QWidget* part)
 {
     if (part == nullptr)
         return;
+    // Filled now for the camera of what holds it, or for the current one (none: unbound).
+    const int camera = CameraOf(part->parentWidget());
+    part->setProperty(kCamera, camera >= 0 ? QVariant(camera) : QVariant());
     Stamp* stamp = Stamps().value(part);
     if (stamp == nullptr) {
         stamp = new Stamp(part, false, QString());

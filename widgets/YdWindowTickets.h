@@ -5,6 +5,7 @@
 
 #include "YdWriteTicket.h"
 
+class IYdDeviceControl;
 class QEvent;
 class QObject;
 class QWidget;
@@ -38,10 +39,22 @@ public:
     // A part of the client that stands for one camera (a monitor cell): windows opened from it
     // are for that camera; others are for the current camera.
     static void MarkCamera(QWidget* part, int cameraIndex);
+    // The camera a widget shows and writes to: the one it or the nearest part or window holding
+    // it was marked for (MarkCamera, or a part filled for the scheme shown then), else the
+    // current camera's (negative for none).
+    static int CameraOf(const QWidget* widget);
+    // That camera's control object; null when there is none or it is gone (nothing then reaches
+    // another camera).
+    static IYdDeviceControl* DeviceOf(const QWidget* widget);
+    // The tool box acts on the current camera: what the widget asks of it may go only while that
+    // is still the widget's camera. Otherwise the user is told (over the widget) that nothing was
+    // done, and false is returned.
+    static bool ToolBoxServes(QWidget* widget);
     // A part of a window that shows what a camera's scheme holds (an editor, a card, a step's
     // page): what the user does in it carries the ticket of the scheme it was filled with, which
     // no click renews, whatever the window around it follows. Called again each time the part is
-    // filled anew for the scheme the client shows.
+    // filled anew for the scheme the client shows. The part is bound to the camera it was filled
+    // for (CameraOf), whatever becomes current until it is filled again.
     static void MarkSchemePart(QWidget* part);
     // A copy of the ticket the user's action in this widget carries now, which nothing renews
     // (none for a widget of no window that speaks for a scheme): work begun there (a region drawn

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
@@ -33,6 +34,12 @@
 #include "CustomLogicSettingWidget.h"
 #include "IYdDeviceControl.h"
 #include "IOSettings.h"
+#include "ImportTestImageThread.h"
+#include "ModifyPassword.h"
+#include "ZRNFirmwareUpdateThread.h"
+#include "TVNCustomFolderSelectWidget.h"
+#include "ZRNFirmwareUpdateWidget.h"
+#include "TVNPasswordLineEdit.h"
 #include "IYdToolBoxInterface.h"
 #include "NGSettingDlg.h"
 #include "OutputBaseWidget.h"
@@ -73,6 +80,16 @@
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
 #include "YdEditStepWidget.h"
+#include "YdDeviceImgWidget.h"
+#include "YdDeviceLogWidget.h"
+#include "YdListenManager.h"
+#include "YdRunningMgrWindow.h"
+#include "ImgListView.h"
+#include "ImgUpdateThread.h"
+#include "LogTableView.h"
+#include "LogUpdateThread.h"
+#include "YdImgOperateThread.h"
+#include "YdMessageDefine.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
 #include "YdSimCamera.h"
@@ -1759,6 +1776,219 @@ private slots:
         QVERIFY2(Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
         QVERIFY2(Boxes().isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+    }
+
+    // A window or work started for camera 1 while another camera becomes current meanwhile (a row
+    // of the camera box, a login handled): what it still asks of a camera reaches camera 1 only,
+    // and nothing of it reaches camera 2.
+    void windowsAndWorkKeepTheirCamera_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("byLogin");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("Change Password's OK, the camera box")
+            << "password" << false << QStringList{"CheckPassword", "ModifyPassword"};
+        QTest::newRow("Change Password's OK, a login handled")
+            << "password" << true << QStringList{"CheckPassword", "ModifyPassword"};
+        QTest::newRow("position correction closed, the camera box")
+            << "correction" << false << QStringList{"SetIntValue(ExternAlgoRunMode,0"};
+        QTest::newRow("test-image import under way, a login handled")
+            << "import" << true << QStringList{"GetDeviceTestImg"};
+        QTest::newRow("Camera Settings' user ID saved, the camera box")
+            << "user id" << false << QStringList{"SetUserId"};
+        QTest::newRow("Camera Settings' firmware upgrade, a login handled")
+            << "firmware" << true << QStringList{"GetIntValue(UpgradeTime", "StartUpgrade"};
+        QTest::newRow("Operation Management's log search, the camera box")
+            << "logs" << false << QStringList{"GetDeviceLogJson"};
+        QTest::newRow("Operation Management's image delete, a login handled")
+            << "images" << true << QStringList{"GetImageListJson", "DeleteDeviceImg"};
+    }
+    void windowsAndWorkKeepTheirCamera()
+    {
+        QFETCH(QString, act);
+        QFETCH(bool, byLogin);
+        QFETCH(QStringList, calls);
+        const QString other = QStringLiteral("SIM0000002");
+        YdSimWorld& world = YdSimWorld::Instance();
+        QVERIFY(Open());
+        FaultLines().clear();
+        if (!byLogin) {
+            QVERIFY(SimCameras::Login(2, "Admin"));
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
+        }
+        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        bool switched = false;
+        const auto makeOtherCurrent = [&] {
+            if (byLogin) {
+                QVERIFY(SimCameras::Login(2, "Admin"));
+                m_window->OnSigLogin(2);
+            } else {
+                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
+            }
+            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            switched = true;
+        };
+        // Each call in the record as "Operation(arguments".
+        const auto record = [&world](const QString& serial) {
+            QStringList out;
+            for (const YdSimWorld::CallRecord& r : world.CallLog(serial))
+                out.append(r.operation + QLatin1Char('(') + r.arguments);
+            return out;
+        };
+        const auto made = [](const QStringList& log, const QString& call) {
+            return std::any_of(log.begin(), log.end(), [&call](const QString& line) { return line.startsWith(call); });
+        };
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::unique_ptr<BranchPosCorrectionWidget> correction;
+        world.ClearCallLog(kSerial);
+        world.ClearCallLog(other);
+        TVNCustomTest::ClearMessages();
+        if (act == QLatin1String("password")) {
+            // the camera refuses the change: its password stays what the other rows log in with
+            world.FailNext(kSerial, QStringLiteral("ModifyPassword"), 0x80000001u, QStringLiteral("refused"));
+            bool answered = false;
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* dialog = qobject_cast<ModifyPassword*>(w);
+                if (dialog == nullptr)
+                    return 0;
+                makeOtherCurrent();
+                QTest::keyClicks(dialog->OldEdit(), QStringLiteral("admin123"));
+                QTest::keyClicks(dialog->NewEdit(), QStringLiteral("Kavrin2026"));
+                QTest::keyClicks(dialog->ConfirmEdit(), QStringLiteral("Kavrin2026"));
+                ClickOK(dialog);
+                answered = true;
+                return 0;
+            });
+            m_window->FindMenuAction(VextraClient::ActChangePassword)->trigger();
+            QVERIFY(answered);
+        } else if (act == QLatin1String("correction")) {
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(2), Qt::LeftButton);
+            const QList<ToolBranchItemWidget*> cards =
+                wizard->ToolsPage()->List()->findChildren<ToolBranchItemWidget*>();
+            QVERIFY(cards.size() == 1);
+            correction = std::make_unique<BranchPosCorrectionWidget>(cards.first()->GetToolID(), cards.first());
+            correction->show();
+            QVERIFY(QTest::qWaitForWindowExposed(correction.get()));
+            world.ClearCallLog(kSerial);
+            makeOtherCurrent();
+            if (correction->isVisible())
+                QTest::mouseClick(correction->findChild<QWidget*>(QStringLiteral("btnFixtureClose")), Qt::LeftButton);
+            QVERIFY(QXK_WAIT_FOR(!correction->isVisible(), "the position correction closed", 10000));
+        } else if (act == QLatin1String("user id")) {
+            bool saved = false;
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* settings) {
+                if (qobject_cast<CameraSettings*>(settings) == nullptr)
+                    return 0;
+                makeOtherCurrent();
+                auto* field = settings->findChild<QLineEdit*>(QStringLiteral("edtUserId"));
+                field->selectAll();
+                QTest::keyClicks(field, QStringLiteral("Line7"));
+                QTest::mouseClick(settings->findChild<QWidget*>(QStringLiteral("btnSave")), Qt::LeftButton);
+                saved = true;
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+            QVERIFY(saved);
+        } else if (act == QLatin1String("firmware")) {
+            const QString package = dir.filePath(QStringLiteral("upgrade.pkg"));
+            QFile file(package);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("package") == 7);
+            file.close();
+            // the camera refuses the package: nothing restarts it
+            world.FailNext(kSerial, QStringLiteral("StartUpgrade"), 0x80000001u, QStringLiteral("refused"));
+            bool ended = false;
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* settings) {
+                if (qobject_cast<CameraSettings*>(settings) == nullptr)
+                    return 0;
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                    auto* firmware = qobject_cast<ZRNFirmwareUpdateWidget*>(w);
+                    if (firmware == nullptr)
+                        return 0;
+                    makeOtherCurrent();
+                    firmware->FileField()->setText(package);
+                    QTest::mouseClick(firmware->cOKButton(), Qt::LeftButton);
+                    ended = QXK_WAIT_FOR(!firmware->Worker()->isRunning(), "the upgrade's end", 15000);
+                    QCoreApplication::processEvents();
+                    return 0;
+                });
+                auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+                QTest::mouseClick(pages->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  pages->visualItemRect(pages->item(2)).center());
+                QTest::mouseClick(settings->findChild<QWidget*>(QStringLiteral("btnFirmwareUpgrade")), Qt::LeftButton);
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+            QVERIFY(ended);
+        } else if (act == QLatin1String("logs") || act == QLatin1String("images")) {
+            bool searched = false;
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* manager = qobject_cast<YdRunningMgrWindow*>(w);
+                if (manager == nullptr)
+                    return 0;
+                QWidget* page = act == QLatin1String("logs") ? static_cast<QWidget*>(manager->findChild<YdDeviceLogWidget*>())
+                                                             : manager->findChild<YdDeviceImgWidget*>();
+                if (page == nullptr)
+                    return 0;
+                QListWidget* list = manager->List();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(manager->Stack()->indexOf(page))).center());
+                makeOtherCurrent();
+                if (auto* logs = qobject_cast<YdDeviceLogWidget*>(page)) {
+                    QTest::mouseClick(logs->Bar().searchButton, Qt::LeftButton);
+                    searched = QXK_WAIT_FOR(!logs->Bar().table->Worker()->isRunning()
+                                                && !(record(kSerial) + record(other))
+                                                        .filter(QStringLiteral("GetDeviceLogJson"))
+                                                        .isEmpty(),
+                                            "the log search's end", 15000);
+                    return 0;
+                }
+                auto* images = static_cast<YdDeviceImgWidget*>(page);
+                QTest::mouseClick(images->SearchButton(), Qt::LeftButton);
+                ImgListView* view = images->ListView();
+                if (!QXK_WAIT_FOR(!view->Worker()->isRunning() && view->model()->rowCount() > 0,
+                                  "the saved images listed", 15000))
+                    return 0;
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  view->visualRect(view->model()->index(0, 0)).center());
+                QTest::mouseClick(images->DeleteButton(), Qt::LeftButton);
+                searched = QXK_WAIT_FOR(!(record(kSerial) + record(other)).filter(QStringLiteral("DeleteDeviceImg")).isEmpty(),
+                                        "the image deleted", 15000);
+                return 0;
+            });
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnOperation), Qt::LeftButton);
+            QVERIFY(searched);
+        } else {
+            QImage picture(64, 48, QImage::Format_RGB888);
+            picture.fill(Qt::gray);
+            const QString path = dir.filePath(QStringLiteral("kept_camera.png"));
+            QVERIFY(picture.save(path));
+            ImportTestImageThread* import = m_window->CentralWindow()->RenderWidget()->GetImportThread();
+            QVERIFY(import != nullptr);
+            // the import waits inside the camera's upload while the other camera becomes current
+            world.HoldCalls(QStringLiteral("UploadTestImage"), true);
+            const auto release = qScopeGuard([&world] { world.HoldCalls(QStringLiteral("UploadTestImage"), false); });
+            QStringList paths{path};
+            YdListenManager::Instance()->Broadcast(YD_MSG_IMPORT_TEST_IMAGES_FROM_PC, &paths);
+            QVERIFY(QXK_WAIT_FOR(world.HeldCallsWaiting(QStringLiteral("UploadTestImage")) > 0,
+                                 "the import inside the camera's upload", 15000));
+            makeOtherCurrent();
+            world.HoldCalls(QStringLiteral("UploadTestImage"), false);
+            QVERIFY(QXK_WAIT_FOR(!import->isRunning(), "the import's end", 15000));
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(switched);
+        const QStringList own = record(kSerial);
+        const QStringList others = record(other);
+        for (const QString& call : calls) {
+            QVERIFY2(made(own, call), qPrintable(call + QStringLiteral(" not made on camera 1: ") + own.join(QLatin1Char(' '))));
+            QVERIFY2(!made(others, call), qPrintable(call + QStringLiteral(" reached camera 2: ") + others.join(QLatin1Char(' '))));
+        }
+        QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
     }
 
     // A window opened without any change still writes, and is not closed by another camera.

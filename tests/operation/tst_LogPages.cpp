@@ -140,7 +140,9 @@ private slots:
         QCOMPARE(bar.typeCombo->count(), 0);
         QTest::mouseClick(bar.searchButton, Qt::LeftButton);
         QCOMPARE(page.Query().nLogType, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(Shown("error: Getting device logs failed."), 20000);
+        // the page's camera has no control object (logged out): nothing is asked of another
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Shown("error: Nothing was done: the camera was disconnected or logged out while the window was open."), 20000);
     }
 
     void cameraExportIsWhatTheCameraHolds()

@@ -354,7 +354,9 @@ private slots:
         QTest::addColumn<int>("camera");
         QTest::addColumn<bool>("corrupt");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no current camera") << 99 << false << "Getting device logs failed.";
+        // the table's camera has no control object (logged out): nothing is asked of another
+        QTest::newRow("no current camera")
+            << 99 << false << "Nothing was done: the camera was disconnected or logged out while the window was open.";
         QTest::newRow("unreadable reply") << 1 << true << "Parsing device logs failed.";
     }
     void cameraFailures()

@@ -634,7 +634,9 @@ private slots:
         QCOMPARE(Marked(&card), qMakePair(3, 10));
         QVERIFY(!card.IsRangeEditing());
 
-        YdUtilInteface::SetCurrentCameraIndex(-1);
+        // The card's camera logged out: the card writes to no other camera.
+        SchemeSimFixture::LogoutAll();
+        m_camera = nullptr;
         Drag(&card, 4, 9);
         QCOMPARE(Marked(&card), qMakePair(3, 10));
         // Results move the range again: the drag is over.
