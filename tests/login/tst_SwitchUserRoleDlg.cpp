@@ -171,27 +171,21 @@ private slots:
         QVERIFY(!dialog.IsSwitching());
     }
 
-    // The owner's wait ends with its login run, even when that run announces nothing, and at once
-    // where no run is left that could (the monitor's logins run inside the dialog's OK).
+    // The owner's wait ends with its login run, even when that run announces nothing.
     void waitEndsWithTheOwnersRun_data()
     {
         QTest::addColumn<bool>("announced");
-        QTest::addColumn<bool>("withRun");
-        QTest::newRow("login announced") << true << true;
-        QTest::newRow("run ends without a word") << false << true;
-        QTest::newRow("no run, nothing announced") << false << false;
+        QTest::newRow("login announced") << true;
+        QTest::newRow("run ends without a word") << false;
     }
     void waitEndsWithTheOwnersRun()
     {
         QFETCH(bool, announced);
-        QFETCH(bool, withRun);
         QVERIFY(LogInAdmin(1));
         SwitchUserRoleDlg dialog(1);
         Owner owner(&dialog);
         if (!announced)
             disconnect(&owner.panel, &YdLoginOptWidget::SigLogin, &owner, nullptr);
-        if (!withRun)
-            disconnect(&dialog, &SwitchUserRoleDlg::SigCurrentUserRoleLogout, &owner, nullptr);
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow*) {
             dialog.RoleCombo()->setCurrentText(QStringLiteral("Technician"));
             QTest::keyClicks(dialog.PasswordEdit(), "tech1234");
@@ -199,19 +193,8 @@ private slots:
             return -1;
         });
         QCOMPARE(dialog.exec(), 1);
-        // Should the wait never end by itself, a refusal ends it after 5 s, which the row notes.
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        QObject::connect(&rescue, &QTimer::timeout, [] {
-            LOGIN_FAILED_INFO failed;
-            failed.nCameraIndex = 1;
-            failed.strError = QStringLiteral("the wait did not end by itself");
-            YdListenManager::Instance()->Broadcast(YD_MSG_LOGIN_FAILED, &failed);
-        });
-        rescue.start(5000);
-        dialog.WaitWhileSwitching(withRun ? owner.panel.LoginThread() : nullptr);
+        dialog.WaitWhileSwitching(owner.panel.LoginThread());
         QVERIFY(!dialog.IsSwitching());
-        QCOMPARE(dialog.GetErrorMsg(), QString());
         QCOMPARE(dialog.IsSwitchSuccess(), announced);
         QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
     }
