@@ -331,9 +331,15 @@ void SchemeSwitchCfgWidget::OnOkEnded(const std::shared_ptr<OkState>& state)
     TVNCustomMainWindow::cOnOKClicked();
 }
 
+void SchemeSwitchCfgWidget::Leave()
+{
+    m_goes = true;
+    close();
+}
+
 void SchemeSwitchCfgWidget::closeEvent(QCloseEvent* event)
 {
-    if (m_okRunning && !TVNCustom::isEnding()) {
+    if (m_okRunning && !m_goes && !TVNCustom::isEnding()) {
         event->ignore();
         return;
     }
@@ -344,7 +350,7 @@ void SchemeSwitchCfgWidget::done(int result)
 {
     // The write runs on: its loading window holds the user and the dialog stays with it. The
     // client's end has its own bound for the work and closes every dialog.
-    if (m_okRunning && !TVNCustom::isEnding())
+    if (m_okRunning && !m_goes && !TVNCustom::isEnding())
         return;
     TVNCustomMainWindow::done(result);
 }

@@ -76,6 +76,9 @@ public:
 
     // The writes of OK (any thread; touches no widget).
     static OkOutcome OnOKProc(const OkInput& input);
+    // Closes now, also while OK's write runs, which then goes on without the dialog under its
+    // loading window (the camera was logged out).
+    void Leave();
     // OK's write, from OK until its outcome has been handled here (null otherwise).
     QThread* OkWorker() const { return m_okWorker; }
 
@@ -133,6 +136,7 @@ private:
     SwitchLineCfgRefreshThread* m_refreshThread = nullptr;
     QMap<QString, QString> m_switchLineMap;
     bool m_okRunning = false;
+    bool m_goes = false; // Leave: no close is held any more
     QThread* m_okWorker = nullptr;
     QString m_error;
 };

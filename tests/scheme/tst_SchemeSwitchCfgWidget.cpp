@@ -293,8 +293,8 @@ private slots:
 
     // OK while the camera holds the write: OK returns at once (nothing waits for the camera), the
     // loading window says what it waits for, the dialog's close does nothing while the write runs,
-    // and the window goes with the write: with the dialog accepted after it, or (the dialog gone,
-    // its camera logged out) on its own once the camera answers.
+    // and the window goes with the write: with the dialog accepted after it, or (the dialog left,
+    // its camera logged out: it goes at once) on its own once the camera answers.
     void okWhileTheCameraHoldsTheWrite_data()
     {
         QTest::addColumn<bool>("dialogGoes");
@@ -336,7 +336,8 @@ private slots:
         QTimer::singleShot(0, [&fired] { fired = true; });
         QTRY_VERIFY2(fired, "a timer fired while the camera holds the write");
         if (dialogGoes) {
-            delete w;
+            w->Leave();
+            QTRY_VERIFY2(alive.isNull(), "the dialog gone at once");
         } else {
             w->close();
             QTest::keyClick(w, Qt::Key_Escape);
