@@ -5,7 +5,6 @@
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QPointer>
-#include <QtCore/QThread>
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
@@ -160,13 +159,12 @@ void SwitchUserRoleDlg::WaitWhileSwitching(YdLoginThread* loginRun)
 {
     QEventLoop wait;
     connect(this, &SwitchUserRoleDlg::SigSwitchEnded, &wait, &QEventLoop::quit);
-    if (loginRun != nullptr) {
-        // Queued: the run's reports, posted before its end, reach their receivers first.
+    // Queued: the run's reports, posted before its end, reach their receivers first. Every run
+    // sends its end once it is no longer busy.
+    if (loginRun != nullptr)
         connect(loginRun, &YdLoginThread::SigThreadEnd, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-        connect(loginRun, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-    }
     const QPointer<YdLoginThread> run(loginRun);
-    const auto runs = [&run] { return run != nullptr && (run->IsBusy() || run->isRunning()); };
+    const auto runs = [&run] { return run != nullptr && run->IsBusy(); };
     bool flushed = false;
     while (IsSwitching()) {
         if (!runs()) {

@@ -23,7 +23,6 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdLoginThread.h"
-#include "YdWorkHold.h"
 #include "YdResetWidget.h"
 #include "ZRNInterface.h"
 
@@ -74,7 +73,7 @@ YdLoginOptWidget::~YdLoginOptWidget()
     // A run a camera still holds (the dialog gone under it at the client's end) goes on without
     // the panel: the application takes the worker, the client's end waits for it within its
     // bound, and it goes with its loading window when the run ends. Nothing here waits for it.
-    if (m_loginThread != nullptr && YdWorkHold::HandOver(m_loginThread, nullptr))
+    if (m_loginThread != nullptr && m_loginThread->HandOverRun())
         m_loginThread = nullptr;
     delete m_loginThread;
     m_loginThread = nullptr;
