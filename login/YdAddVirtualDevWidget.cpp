@@ -140,12 +140,10 @@ void YdAddVirtualDevWidget::cOnOKClicked()
     // The result crosses in an atomic of a state the thread shares: the thread may outlive the
     // dialog, and race checkers see the hand-over.
     auto state = std::make_shared<StartState>();
-    state->running = true;
     m_startState = state;
     m_start = QThread::create([state, model]() {
         WKTPluginInterface* plugin = YdUtilInteface::GetWKTPluginInterface();
         state->result = plugin != nullptr ? plugin->StartVirtualDevice(model) : int(WKTPluginInterface::START_NO_WORLD);
-        state->running = false;
     });
     m_start->setParent(this);
     m_start->setObjectName(QStringLiteral("VirtualCameraStart"));

@@ -61,7 +61,6 @@ private:
     // What the start thread shares with the dialog; it outlives a dialog that goes first.
     struct StartState
     {
-        std::atomic<bool> running{false}; // in the plug-in
         std::atomic<int> result{0};
     };
     QThread* m_start = nullptr;
