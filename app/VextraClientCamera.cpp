@@ -458,8 +458,9 @@ void VextraClient::OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STR
     if (LocalLoginInfo::GetInstance() == nullptr)
         return;
     QMap<int, CAMERA_LOGIN_PARAMS> requests = SwitchUserRoleDlg::NewRoleLoginRequest(nUserRole, strCode, stDeviceInfo);
+    // The run's own loading window: it goes when the run ends, whoever waits for it.
     if (m_loginWindow != nullptr)
-        m_loginWindow->StartLogin(requests, QString());
+        m_loginWindow->StartLogin(requests, tr("Switching Role..."));
 }
 
 void VextraClient::OnCameraExceptionDisconnect(int nCameraID)

@@ -23,6 +23,7 @@
 #include "TVNCustomTitleBar.h"
 #include "VextraClientRules.h"
 #include "YdControlManager.h"
+#include "YdLoginOptWidget.h"
 #include "YdLoginWindow.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
@@ -199,8 +200,9 @@ void VextraClient::SwitchUserRole(QWidget* parent, int cameraIndex)
         return;
     if (dialog.exec() != 1)
         return;
-    dialog.WaitWhileSwitching(tr("Switching Role..."),
-                              [this] { return m_loginWindow != nullptr && m_loginWindow->IsLoginThreadRunning(); });
+    dialog.WaitWhileSwitching(m_loginWindow != nullptr && m_loginWindow->LoginOptWidget() != nullptr
+                                  ? m_loginWindow->LoginOptWidget()->LoginThread()
+                                  : nullptr);
 }
 
 void VextraClient::GetCameraResUsage()

@@ -3,7 +3,8 @@
 #include <QtGui/QRegularExpressionValidator>
 #include <QtWidgets/QGridLayout>
 
-#include <QtCore/QCoreApplication>
+#include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
@@ -17,6 +18,7 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdLoginOptWidget.h"
+#include "YdLoginThread.h"
 #include "YdMessageDefine.h"
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
@@ -140,6 +142,7 @@ void SwitchUserRoleDlg::notify(int messageId, void* param)
         m_switching = false;
         m_success = true;
         accept();
+        emit SigSwitchEnded();
     } else if (messageId == YD_MSG_LOGIN_FAILED) {
         const auto* info = static_cast<LOGIN_FAILED_INFO*>(param);
         if (info->nCameraIndex != m_cameraId)
@@ -148,26 +151,40 @@ void SwitchUserRoleDlg::notify(int messageId, void* param)
         m_success = false;
         m_error = info->strError;
         accept();
+        emit SigSwitchEnded();
     }
 }
 
-void SwitchUserRoleDlg::WaitWhileSwitching(const QString& loadingText, const std::function<bool()>& loginRunBusy)
+void SwitchUserRoleDlg::WaitWhileSwitching(YdLoginThread* loginRun)
 {
-    const auto busy = [&loginRunBusy] { return loginRunBusy && loginRunBusy(); };
+    QEventLoop wait;
+    connect(this, &SwitchUserRoleDlg::SigSwitchEnded, &wait, &QEventLoop::quit);
+    // Queued: the run's reports, posted before its end, reach their receivers first. Every run
+    // sends its end once it is no longer busy.
+    if (loginRun != nullptr)
+        connect(loginRun, &YdLoginThread::SigThreadEnd, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+    const QPointer<YdLoginThread> run(loginRun);
+    const auto runs = [&run] { return run != nullptr && run->IsBusy(); };
+    bool flushed = false;
     while (IsSwitching()) {
-        if (!TVNCustomLoadingDialog::isLoading(0))
-            TVNCustomLoadingDialog::showLoading(loadingText, 0);
-        QCoreApplication::processEvents();
-        if (!IsSwitching() || busy())
-            continue;
-        // The run's reports were queued before it ended; one of them may still start the login.
-        QCoreApplication::processEvents();
-        if (IsSwitching() && !busy()) {
-            m_switching = false;
-            m_success = false;
+        if (!runs()) {
+            // Nothing runs that could still announce the outcome, but a report of the ended run
+            // (one that starts the login with the new role) may still be queued: let those
+            // through once, then the switch has failed.
+            if (flushed) {
+                m_switching = false;
+                m_success = false;
+                break;
+            }
+            flushed = true;
+            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        } else {
+            flushed = false;
         }
+        // -1: the client ends (QCoreApplication::exit ends every loop); the switch is left there.
+        if (wait.exec() < 0)
+            break;
     }
-    TVNCustomLoadingDialog::hideLoading(0);
 }
 
 void SwitchUserRoleDlg::RememberNewRolePassword()

@@ -2,8 +2,6 @@
 
 #include <QtCore/QMap>
 
-#include <functional>
-
 #include <QtCore/QString>
 
 #include "IYdListen.h"
@@ -12,6 +10,7 @@
 #include "YdLoginTypes.h"
 
 class TVNCustomComboBox;
+class YdLoginThread;
 class TVNCustomLabel;
 class TVNPasswordLineEdit;
 
@@ -39,11 +38,12 @@ public:
 
     void notify(int messageId, void* param) override;
 
-    // After an accepted exec: events keep flowing under the loading text until the switch ended.
-    // Runs the events until message 38 or 53 arrives for the camera, or until the owner's login
-    // run (loginRunBusy: still logging out or in; none given = already over) has ended without
-    // either: the switch then failed.
-    void WaitWhileSwitching(const QString& loadingText, const std::function<bool()>& loginRunBusy = {});
+    // After an accepted exec: waits, with the client's events flowing and the thread asleep in
+    // between, until message 38 or 53 arrives for the camera, or until the owner's login run
+    // (loginRun: the worker that logs out and in; none = already over) has ended without either:
+    // the switch then failed. The run shows its own loading window and takes it along; this shows
+    // none. Ends at once when the client ends (its event loops are told to quit).
+    void WaitWhileSwitching(YdLoginThread* loginRun = nullptr);
     // The login with the new role the owner runs for SigNewUserRoleLogin (remembered, under the
     // record's camera index); the remembered logins note the role as the camera's last one.
     static QMap<int, CAMERA_LOGIN_PARAMS> NewRoleLoginRequest(int nUserRole, const QString& strCode,
@@ -53,6 +53,8 @@ public:
     TVNPasswordLineEdit* PasswordEdit() const { return m_password; }
 
 signals:
+    // The switch has an outcome (logged in with the new role, or refused).
+    void SigSwitchEnded();
     void SigCurrentUserRoleLogout(int nCameraID);
     void SigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo);
 

@@ -1,5 +1,6 @@
 #include "YdAddVirtualDevWidget.h"
 
+#include <QtCore/QThread>
 #include <QtGui/QCloseEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -10,7 +11,7 @@
 #include "TVNCustomMessageBox.h"
 #include "WKTPluginInterface.h"
 #include "YdUtilInteface.h"
-#include "YdWorkerStop.h"
+#include "YdWorkHold.h"
 
 YdAddVirtualDevWidget::YdAddVirtualDevWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
@@ -24,8 +25,6 @@ YdAddVirtualDevWidget::YdAddVirtualDevWidget(QWidget* parent)
     cSetEnableButtonBar(true);
     InitUi();
     LoadModels();
-    // The start calls into the camera plug-in: an ending client waits for it before that goes.
-    YdWorkerStop::Add(this, nullptr, [this] { return m_startRunning.load(); });
     connect(m_seriesCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &YdAddVirtualDevWidget::OnDevSeriesChanged);
     connect(this, &YdAddVirtualDevWidget::SigEndStartVirtualApp, this, &YdAddVirtualDevWidget::OnEndStartVirtualApp);
@@ -33,10 +32,10 @@ YdAddVirtualDevWidget::YdAddVirtualDevWidget(QWidget* parent)
 
 YdAddVirtualDevWidget::~YdAddVirtualDevWidget()
 {
-    // The start calls into the plug-in; the dialog goes only after it.
-    if (m_start.joinable())
-        m_start.join();
-    YdWorkerStop::Remove(this);
+    // A start still in the plug-in goes on without the dialog: the application takes its thread,
+    // the client's end waits for it within its bound, and it deletes itself when it ends.
+    if (m_start != nullptr && YdWorkHold::HandOver(m_start, nullptr))
+        m_start = nullptr;
 }
 
 void YdAddVirtualDevWidget::InitUi()
@@ -138,28 +137,36 @@ void YdAddVirtualDevWidget::cOnOKClicked()
         return;
     TVNCustomLoadingDialog::showLoading(tr("Start Virtual camera App"), 0);
     const QString model = GetModel();
-    // A plain thread, joined before its result is read: the hand-over stays visible to race
-    // checkers. The end is posted by name, so nothing the thread built crosses over.
-    m_startRunning = true;
-    m_start = std::thread([this, model]() {
+    // The result crosses in an atomic of a state the thread shares: the thread may outlive the
+    // dialog, and race checkers see the hand-over.
+    auto state = std::make_shared<StartState>();
+    m_startState = state;
+    m_start = QThread::create([state, model]() {
         WKTPluginInterface* plugin = YdUtilInteface::GetWKTPluginInterface();
-        m_startResult = plugin != nullptr ? plugin->StartVirtualDevice(model) : int(WKTPluginInterface::START_NO_WORLD);
-        m_startRunning = false;
-        QMetaObject::invokeMethod(this, "OnStartThreadEnded", Qt::QueuedConnection);
+        state->result = plugin != nullptr ? plugin->StartVirtualDevice(model) : int(WKTPluginInterface::START_NO_WORLD);
     });
+    m_start->setParent(this);
+    m_start->setObjectName(QStringLiteral("VirtualCameraStart"));
+    // The user's work: an ending client waits for it before the plug-in goes.
+    YdWorkHold::MarkWork(m_start);
+    // The loading window goes with the start, also where the dialog went before its end; before
+    // the result is handled, so that a box about it is not held back behind it.
+    connect(m_start, &QThread::finished, m_start, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    connect(m_start, &QThread::finished, this, &YdAddVirtualDevWidget::OnStartThreadEnded);
+    m_start->start();
 }
 
 void YdAddVirtualDevWidget::OnStartThreadEnded()
 {
-    if (!m_start.joinable())
+    if (m_start == nullptr)
         return;
-    m_start.join();
-    emit SigEndStartVirtualApp(m_startResult);
+    m_start->deleteLater();
+    m_start = nullptr;
+    emit SigEndStartVirtualApp(m_startState != nullptr ? m_startState->result.load() : int(WKTPluginInterface::START_FAILED));
 }
 
 void YdAddVirtualDevWidget::OnEndStartVirtualApp(int nErrorCode)
 {
-    TVNCustomLoadingDialog::hideLoading(0);
     if (nErrorCode == WKTPluginInterface::START_OK) {
         m_started = true;
         accept();

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
 #include "TVNCustomMainWindow.h"
 
+class QThread;
 class TVNCustomComboBox;
 class TVNCustomLabel;
 
 // "Add Virtual Camera": picks a series and model of the virtual-camera plug-in and starts the
 // virtual camera on a thread of its own under the loading dialog. While the start runs the dialog
-// cannot be cancelled or closed, and it waits for the start before it goes.
+// cannot be cancelled or closed; a dialog that goes all the same (the client's end) hands the
+// start to the application, whose end waits for it within its bound, and the loading window goes
+// when the start ends. Nothing here waits for the plug-in.
 class YdAddVirtualDevWidget : public TVNCustomMainWindow
 {
     Q_OBJECT
@@ -21,7 +24,9 @@ public:
 
     bool IsStarted() const { return m_started; }
     // True from OK until the start's end has been handled here.
-    bool IsStarting() const { return m_start.joinable(); }
+    bool IsStarting() const { return m_start != nullptr; }
+    // The start's thread while it runs or its end is not handled yet (null otherwise).
+    QThread* StartThread() const { return m_start; }
     QString GetModel() const;
 
     TVNCustomComboBox* SeriesCombo() const { return m_seriesCombo; }
@@ -36,7 +41,7 @@ signals:
 public slots:
     void OnDevSeriesChanged(int nIndex);
     void OnEndStartVirtualApp(int nErrorCode);
-    // The start thread has ended: joins it and reports its result.
+    // The start thread has ended: reports its result.
     void OnStartThreadEnded();
     void cOnOKClicked() override;
     void cOnCancelCliked() override;
@@ -53,7 +58,11 @@ private:
     TVNCustomComboBox* m_seriesCombo = nullptr;
     TVNCustomLabel* m_modelLabel = nullptr;
     TVNCustomComboBox* m_modelCombo = nullptr;
-    std::thread m_start;
-    std::atomic<bool> m_startRunning{false}; // the start thread is in the plug-in
-    int m_startResult = 0; // written by the start thread, read after joining it
+    // What the start thread shares with the dialog; it outlives a dialog that goes first.
+    struct StartState
+    {
+        std::atomic<int> result{0};
+    };
+    QThread* m_start = nullptr;
+    std::shared_ptr<StartState> m_startState;
 };

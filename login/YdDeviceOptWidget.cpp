@@ -86,7 +86,7 @@ YdDeviceOptWidget::YdDeviceOptWidget(int mode, QWidget* parent)
 
 YdDeviceOptWidget::~YdDeviceOptWidget()
 {
-    // Its panel waits for a login still running before this list's slots go.
+    // Its panel hands a login still running to the application; this list hears no more of it.
     delete m_autoLoginDlg;
     m_autoLoginDlg = nullptr;
     delete m_menu;

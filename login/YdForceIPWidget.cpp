@@ -12,6 +12,7 @@
 #include "TVNCustomRadioButton.h"
 #include "YdControlTypes.h"
 #include "YdCoreLog.h"
+#include "YdWorkHold.h"
 #include "ZRNInterface.h"
 
 namespace {
@@ -37,8 +38,14 @@ YdForceIPWidget::YdForceIPWidget(QWidget* parent)
 YdForceIPWidget::~YdForceIPWidget()
 {
     DisconnectAll();
-    // Its destructor cuts a running request short and waits for the thread.
-    delete m_ping;
+    // A request still running is cut short and ends on its own (within the ping's reply limit):
+    // the application takes its thread and deletes it then; the client's end waits for it.
+    if (m_ping != nullptr) {
+        m_ping->Cancel();
+        if (!YdWorkHold::HandOver(m_ping, nullptr))
+            delete m_ping;
+        m_ping = nullptr;
+    }
 }
 
 bool YdForceIPWidget::Init()
@@ -503,14 +510,14 @@ void YdForceIPWidget::cOnCancelCliked()
     TVNCustomMainWindow::cOnCancelCliked();
 }
 
-// A ping still running when the user cancels is cut short; its end no longer counts as OK.
+// A ping still running when the user cancels is cut short; its end no longer counts as OK. It is
+// not waited for: the dialog closes now, and its destructor hands a ping still ending over.
 void YdForceIPWidget::StopPing()
 {
     if (m_ping == nullptr)
         return;
     m_pingWanted = false;
     m_ping->Cancel();
-    m_ping->wait();
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(true);
 }

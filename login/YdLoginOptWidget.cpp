@@ -70,7 +70,11 @@ YdLoginOptWidget::YdLoginOptWidget(int mode, QWidget* parent)
 
 YdLoginOptWidget::~YdLoginOptWidget()
 {
-    // The worker finishes its queue while the panel is still whole.
+    // A run a camera still holds (the dialog gone under it at the client's end) goes on without
+    // the panel: the application takes the worker, the client's end waits for it within its
+    // bound, and it goes with its loading window when the run ends. Nothing here waits for it.
+    if (m_loginThread != nullptr && m_loginThread->HandOverRun())
+        m_loginThread = nullptr;
     delete m_loginThread;
     m_loginThread = nullptr;
     YdListenManager::Instance()->RemoveListener(this);

@@ -8,6 +8,7 @@
 #include "YdCoreLog.h"
 #include "YdLoginCredentials.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
 #include "YdWorkerStop.h"
 
 namespace {
@@ -60,6 +61,14 @@ void YdLoginThread::StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, c
 void YdLoginThread::StartLogout(const QList<int>& cameraIds, const QString& loadingText)
 {
     Enqueue(nullptr, &cameraIds, loadingText);
+}
+
+bool YdLoginThread::HandOverRun()
+{
+    // Decided and done under the lock the run takes again before it ends: the run's end, which
+    // reads what the hand-over connected, then comes visibly after it for race checkers.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_busy && YdWorkHold::HandOver(this, nullptr);
 }
 
 bool YdLoginThread::IsBusy() const

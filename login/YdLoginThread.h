@@ -29,6 +29,12 @@ public:
     void StartLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText);
     void StartLogout(const QList<int>& cameraIds, const QString& loadingText);
 
+    // GUI thread, for an owner that goes: a run still at work (a camera holds its call) goes on
+    // without it, the application's child, and the worker deletes itself (with its loading
+    // window) when the run has ended; true then. A run that has decided to end is left to the
+    // owner, which deletes the worker as ever (its end is a matter of moments).
+    bool HandOverRun();
+
     // False once a login of the current run was refused; reset only when a new run starts.
     bool GetResult() const { return m_result.load(); }
     // True from a start until the run has found the queue empty.

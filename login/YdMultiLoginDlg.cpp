@@ -50,7 +50,7 @@ YdMultiLoginDlg::YdMultiLoginDlg(QWidget* parent)
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
-// The panel (a child) goes with the dialog; its worker is waited for in the panel's destructor.
+// The panel (a child) goes with the dialog; a worker still running is handed to the application.
 YdMultiLoginDlg::~YdMultiLoginDlg() = default;
 
 void YdMultiLoginDlg::SetDeviceInfo(const QEB_STRUCT_DEVICE_INFO& record)
@@ -99,8 +99,12 @@ void YdMultiLoginDlg::WaitForWorker()
     QEventLoop wait;
     connect(worker, &YdLoginThread::SigThreadEnd, &wait, &QEventLoop::quit, Qt::QueuedConnection);
     connect(worker, &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
-    while (m_panel->IsLoginThreadRunning())
-        wait.exec();
+    // -1: the client ends (QCoreApplication::exit ends every loop and any started after it); the
+    // worker is then the end's to wait for, within its bound.
+    while (m_panel->IsLoginThreadRunning()) {
+        if (wait.exec() < 0)
+            break;
+    }
 }
 
 bool YdMultiLoginDlg::ExecLogin(const QMap<int, CAMERA_LOGIN_PARAMS>& requests, const QString& loadingText)

@@ -548,7 +548,10 @@ void YdMultiClient::OnEditCameraID(int nCameraID)
         return;
     if (dialog.exec() != 1)
         return;
-    dialog.WaitWhileSwitching(tr("Switching Role..."));
+    // The logout and the login ran inside the dialog's OK, each under its own loading window.
+    dialog.WaitWhileSwitching();
+    if (dialog.IsSwitching())
+        return; // the client ends: nothing more is said
     if (dialog.IsSwitchSuccess()) {
         CloseTowards(nCameraID);
         return;

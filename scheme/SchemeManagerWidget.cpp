@@ -281,7 +281,7 @@ void SchemeManagerWidget::notify(int messageId, void* /*param*/)
     m_list->ClearSchemeList();
     close();
     if (m_switchCfg)
-        m_switchCfg->close();
+        m_switchCfg->Leave();
     if (m_copyDialog)
         m_copyDialog->close();
 }

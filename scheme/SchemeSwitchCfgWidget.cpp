@@ -1,6 +1,6 @@
 #include "SchemeSwitchCfgWidget.h"
 
-#include <QCoreApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -10,10 +10,9 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
-#include <thread>
 
 #include "IYdDeviceControl.h"
 #include "SwitchLineCfgRefreshThread.h"
@@ -24,10 +23,10 @@
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
+#include "TVNCustom.h"
 #include "TVNCustomWidget.h"
 #include "YdControlManager.h"
 #include "YdWorkHold.h"
-#include "YdWorkerStop.h"
 #include "YdControlTypes.h"
 #include "YdCoreLog.h"
 #include "ZRNInterface.h"
@@ -81,6 +80,9 @@ SchemeSwitchCfgWidget::~SchemeSwitchCfgWidget()
     // the dialog and deletes itself at its end: nothing here waits for the camera.
     if (YdWorkHold::HandOver(m_refreshThread, nullptr))
         m_refreshThread = nullptr;
+    // So does a write of OK still under way (its loading window stays until it ends).
+    if (m_okWorker != nullptr && YdWorkHold::HandOver(m_okWorker, nullptr))
+        m_okWorker = nullptr;
 }
 
 bool SchemeSwitchCfgWidget::InitUI(const SCHEME_SWITCH_PARAMS& params)
@@ -281,31 +283,44 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     TVNCustomLoadingDialog::showLoading(tr("Auto-Switch Setting..."), 0);
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(false);
-    // A plain thread and an atomic flag: the hand-over of the input and the outcome stays visible
-    // to race checkers, which cannot see through Qt's thread pool.
+    // The write runs on a thread of its own and its end continues in OnOkEnded: nothing here waits
+    // for the camera. The input and the outcome live in a state the thread shares, so the thread
+    // may outlive the dialog (handed over to the application); the lock makes the hand-over of
+    // the outcome visible to race checkers, which cannot see through QThread's end.
+    auto state = std::make_shared<OkState>();
+    state->input = input;
     m_okRunning = true;
-    OkOutcome outcome;
-    std::atomic<bool> done{false};
     // It writes for the scheme this window was opened for, whatever loads meanwhile.
-    std::thread worker(YdWriteTicket::Carried([&input, &outcome, &done]() {
-        outcome = OnOKProc(input);
-        done = true;
+    m_okWorker = QThread::create(YdWriteTicket::Carried([state]() {
+        OkOutcome outcome = OnOKProc(state->input);
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->outcome = outcome;
     }));
-    // It writes the camera: an ending client waits for it before the cameras go (also from
-    // inside this loop, where a lost display ends the process).
-    YdWorkerStop::Add(this, nullptr, [&done] { return !done.load(); });
-    // Nested loop on purpose: the window stays responsive while the camera is written.
-    while (!done) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
+    m_okWorker->setParent(this);
+    m_okWorker->setObjectName(QStringLiteral("AutoSwitchSettingWrite"));
+    // The user's work: the dialog is not closed under it, and an ending client waits for it.
+    YdWorkHold::MarkWork(m_okWorker);
+    // The loading window goes with the write, also where the dialog went before its end; before
+    // the outcome is handled, so that a box about it is not held back behind it.
+    connect(m_okWorker, &QThread::finished, m_okWorker, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    connect(m_okWorker, &QThread::finished, this, [this, state] { OnOkEnded(state); });
+    m_okWorker->start();
+}
+
+void SchemeSwitchCfgWidget::OnOkEnded(const std::shared_ptr<OkState>& state)
+{
+    if (m_okWorker != nullptr) {
+        m_okWorker->deleteLater();
+        m_okWorker = nullptr;
     }
-    worker.join();
-    YdWorkerStop::Remove(this);
     m_okRunning = false;
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(true);
-    TVNCustomLoadingDialog::hideLoading(0);
-
+    OkOutcome outcome;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        outcome = state->outcome;
+    }
     m_params = outcome.params;
     m_error = outcome.error;
     if (!m_error.isEmpty()) {
@@ -314,6 +329,30 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     }
     emit SigUpdateSchemeSwitchParams(m_schemeName, QVariant::fromValue(m_params));
     TVNCustomMainWindow::cOnOKClicked();
+}
+
+void SchemeSwitchCfgWidget::Leave()
+{
+    m_goes = true;
+    close();
+}
+
+void SchemeSwitchCfgWidget::closeEvent(QCloseEvent* event)
+{
+    if (m_okRunning && !m_goes && !TVNCustom::isEnding()) {
+        event->ignore();
+        return;
+    }
+    TVNCustomMainWindow::closeEvent(event);
+}
+
+void SchemeSwitchCfgWidget::done(int result)
+{
+    // The write runs on: its loading window holds the user and the dialog stays with it. The
+    // client's end has its own bound for the work and closes every dialog.
+    if (m_okRunning && !m_goes && !TVNCustom::isEnding())
+        return;
+    TVNCustomMainWindow::done(result);
 }
 
 SchemeSwitchCfgWidget::OkOutcome SchemeSwitchCfgWidget::OnOKProc(const OkInput& input)

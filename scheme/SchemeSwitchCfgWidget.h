@@ -4,10 +4,15 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <mutex>
+
 #include "SchemeInfo.h"
 #include "TVNCustomMainWindow.h"
 
+class QCloseEvent;
 class QHBoxLayout;
+class QThread;
 class QVBoxLayout;
 class SwitchLineCfgRefreshThread;
 class TVNCustomComboBox;
@@ -71,6 +76,11 @@ public:
 
     // The writes of OK (any thread; touches no widget).
     static OkOutcome OnOKProc(const OkInput& input);
+    // Closes now, also while OK's write runs, which then goes on without the dialog under its
+    // loading window (the camera was logged out).
+    void Leave();
+    // OK's write, from OK until its outcome has been handled here (null otherwise).
+    QThread* OkWorker() const { return m_okWorker; }
 
 signals:
     void SigUpdateSchemeSwitchParams(QString strSchemeName, QVariant oVar);
@@ -87,8 +97,18 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
+    // What OK's thread shares with the dialog; it outlives a dialog that goes first.
+    struct OkState
+    {
+        OkInput input;
+        std::mutex mutex;
+        OkOutcome outcome; // under mutex
+    };
+    void OnOkEnded(const std::shared_ptr<OkState>& state);
     bool InitUI(const SCHEME_SWITCH_PARAMS& params);
     void LoadModeList();
     void SelectInitialMode();
@@ -116,5 +136,7 @@ private:
     SwitchLineCfgRefreshThread* m_refreshThread = nullptr;
     QMap<QString, QString> m_switchLineMap;
     bool m_okRunning = false;
+    bool m_goes = false; // Leave: no close is held any more
+    QThread* m_okWorker = nullptr;
     QString m_error;
 };

@@ -3,7 +3,22 @@
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowLogin.h"
 
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+
+#include "TVNCustomLoadingDialog.h"
+
 using namespace MainWindowLogin;
+
+namespace {
+int ExitAsks()
+{
+    int n = 0;
+    for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+        n += m.kind == QLatin1String("ask") && m.text == QLatin1String("Exit now?") ? 1 : 0;
+    return n;
+}
+} // namespace
 
 // The main window against the simulated cameras of the device-control plug-in: logging in through
 // the dialog, what a login starts (the FTP service, the run-data export), the role's rights,
@@ -327,6 +342,92 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Caps"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
         QCOMPARE(field->text(), QStringLiteral("Cap"));
+    }
+
+    // Switch Role while the camera holds the logout or the login: the run's loading window says
+    // what it waits for, the GUI thread sleeps between events (no loop of its own spinning), past
+    // the bound a close of the main window asks "Exit now?" (Cancel: the wait goes on), and once
+    // the camera answers the switch ends with its loading window gone.
+    void switchRoleHeldInTheCamera_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("logout held") << "Logout" << "Logging out...";
+        QTest::newRow("login held") << "Login" << "Switching Role...";
+    }
+    void switchRoleHeldInTheCamera()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, said);
+        forgetRememberedLogins();
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        QVERIFY(!logInAs(w, 1, QStringLiteral("admin123"), false).isEmpty());
+        TVNCustomLoadingDialog::SetAnswerBoundMs(1500);
+        YdSimWorld& world = YdSimWorld::Instance();
+        const auto release = qScopeGuard([&world, call] {
+            world.HoldCalls(call, false);
+            TVNCustomLoadingDialog::SetAnswerBoundMs(0);
+        });
+        int blocks = 0;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &w,
+                         [&blocks] { ++blocks; });
+        // The steps run from a timer while the switch waits inside the menu's trigger.
+        int step = 0;
+        QString shown;
+        QString failure;
+        int blocksAtHold = 0;
+        bool upAfterTheAsk = false;
+        QElapsedTimer clock;
+        QTimer steps;
+        steps.setInterval(20);
+        QObject::connect(&steps, &QTimer::timeout, [&] {
+            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance(0);
+            if (clock.elapsed() > 30000) {
+                failure = QStringLiteral("step %1 waited 30 s").arg(step);
+                step = 4;
+            } else if (step == 0 && world.HeldCallsWaiting(call) > 0) {
+                shown = loading != nullptr ? loading->labelText() : QString();
+                blocksAtHold = blocks;
+                step = 1;
+                clock.restart();
+            } else if (step == 1 && clock.elapsed() >= 400) {
+                step = 2;
+                clock.restart();
+            } else if (step == 2 && loading != nullptr && loading->IsPastBound()) {
+                TVNCustomTest::PushMessageAnswer(0);
+                QCloseEvent close;
+                QCoreApplication::sendEvent(w.windowHandle(), &close);
+                step = 3;
+                clock.restart();
+            } else if (step == 3 && ExitAsks() == 1) {
+                upAfterTheAsk = TVNCustomLoadingDialog::isLoading(0) && w.isVisible();
+                step = 4;
+            }
+            if (step == 4) {
+                steps.stop();
+                world.HoldCalls(call, false);
+            }
+        });
+        world.HoldCalls(call, true);
+        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
+            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+            dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
+            QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech1234"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+            return -1;
+        });
+        clock.start();
+        steps.start();
+        w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(shown.startsWith(said), qPrintable(QStringLiteral("the loading window said \"%1\"").arg(shown)));
+        QVERIFY2(blocks > blocksAtHold + 2, "the GUI thread slept while the camera held the call");
+        QVERIFY2(upAfterTheAsk, "the loading window and the main window after \"Exit now?\" was answered Cancel");
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the switch", 20000));
+        QCOMPARE(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN));
+        QCOMPARE(ExitAsks(), 1);
     }
 
     // A Switch Role that the camera refuses leaves the camera logged out, and the login window

@@ -193,8 +193,7 @@ private slots:
             return -1;
         });
         QCOMPARE(dialog.exec(), 1);
-        dialog.WaitWhileSwitching(QStringLiteral("Switching Role..."),
-                                  [&] { return owner.panel.IsLoginThreadRunning(); });
+        dialog.WaitWhileSwitching(owner.panel.LoginThread());
         QVERIFY(!dialog.IsSwitching());
         QCOMPARE(dialog.IsSwitchSuccess(), announced);
         QVERIFY(!TVNCustomLoadingDialog::isLoading(0));

@@ -1,9 +1,14 @@
 // The Edit IP Address dialog on its own: the values it proposes, the checks of each field and
-// the result it hands back. Adapter 192.168.1.10/24 throughout; no address is pinged here.
+// the result it hands back. Adapter 192.168.1.10/24 throughout; no address is pinged here (the check's
+// answer, where one is wanted, comes from the test).
 
 #include <QtTest/QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include "LoginTestSupport.h"
+#include "Ping.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomPushButton.h"
@@ -256,6 +261,55 @@ private slots:
             dialog.grab().save(QStringLiteral("%1/edit-ip-%2-%3.png").arg(dir, QLatin1String(c.name), lang));
         }
         QCoreApplication::removeTranslator(&zh);
+    }
+
+    // Cancel while the address check still waits for its answer: the dialog closes at once and
+    // goes without waiting for the check, which ends on its own later, its result unused.
+    void cancelWhileTheCheckWaits()
+    {
+        std::atomic<bool> entered{false}, release{false};
+        SysPort::Ping::SetResolver([&](const QString&) {
+            entered = true;
+            while (!release.load())
+                QThread::msleep(5);
+            return 0;
+        });
+        const auto restore = qScopeGuard([&release] {
+            release = true;
+            SysPort::Ping::SetResolver(nullptr);
+        });
+        auto* dialog = new YdForceIPWidget;
+        QVERIFY(dialog->Init());
+        dialog->SetIpParams(CameraParams(1, "192.168.1.20", "255.255.255.0", "192.168.1.1"));
+        dialog->show();
+        dialog->Edit(YdForceIPWidget::FieldIp)->setText("192.168.1.23");
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QVERIFY(dialog->IsPinging());
+        QPointer<QThread> check = dialog->findChild<QThread*>();
+        QVERIFY(check != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return entered.load(); }, 10000));
+        // A dialog that waited for the check would not come back: the answer comes after a while
+        // in any case, and the test then fails.
+        std::atomic<bool> back{false}, answeredLate{false};
+        std::thread late([&] {
+            for (int i = 0; i < 2000 && !back.load(); ++i)
+                QThread::msleep(10);
+            if (!back.load()) {
+                answeredLate = true;
+                release = true;
+            }
+        });
+        dialog->cOnCancelCliked();
+        const bool closed = !dialog->isVisible() && !dialog->IsPinging();
+        delete dialog;
+        back = true;
+        late.join();
+        QVERIFY2(!answeredLate, "Cancel or the dialog's end waited for the address check");
+        QVERIFY(closed);
+        QVERIFY2(!check.isNull() && check->isRunning(), "the check still under way");
+        release = true;
+        QTRY_VERIFY2_WITH_TIMEOUT(check.isNull(), "the check's end, and its thread gone", 10000);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
     // Outside the adapter's network OK asks first; declining starts no ping.

@@ -7,7 +7,14 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "YdLoginOptWidget.h"
+#include "YdLoginThread.h"
 #include "YdMultiLoginDlg.h"
+#include "YdSimWorld.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <thread>
 
 using namespace LoginTestSupport;
 
@@ -26,6 +33,60 @@ private slots:
     {
         LogoutAll();
         FreshState();
+    }
+
+    // The dialog goes (the client's end) while the camera holds its login or logout: nothing waits
+    // for the camera, the run goes on without the dialog under its loading window, and the worker
+    // and the window go when the camera answers.
+    void goesWhileTheCameraHoldsItsRun_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("login held") << "Login" << "Logging In...";
+        QTest::newRow("logout held") << "Logout" << "Logging Out...";
+    }
+    void goesWhileTheCameraHoldsItsRun()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, said);
+        CAMERA_LOGIN_PARAMS request;
+        request.nLoginRole = 1;
+        request.strPassword = QStringLiteral("admin123");
+        request.stDeviceInfo = Record(1);
+        if (call == QLatin1String("Logout")) {
+            YdMultiLoginDlg first;
+            QVERIFY(first.ExecLogin({{1, request}}, QString()));
+        }
+        YdSimWorld::Instance().HoldCalls(call, true);
+        auto* dialog = new YdMultiLoginDlg;
+        YdLoginOptWidget* panel = dialog->LoginPanel();
+        if (call == QLatin1String("Login"))
+            panel->StartLogin({{1, request}}, said);
+        else
+            panel->StartLogout({1}, said);
+        QPointer<YdLoginThread> worker = panel->LoginThread();
+        QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
+        QCOMPARE(TVNCustomLoadingDialog::isLoading(0) ? TVNCustomLoadingDialog::instance(0)->labelText() : QString(), said);
+        // A dialog that waited for the held call would not go: the camera answers after a while in
+        // any case, and the test then fails.
+        std::atomic<bool> back{false}, answeredLate{false};
+        std::thread late([&] {
+            for (int i = 0; i < 2000 && !back.load(); ++i)
+                QThread::msleep(10);
+            if (!back.load()) {
+                answeredLate = true;
+                YdSimWorld::Instance().HoldCalls(call, false);
+            }
+        });
+        delete dialog;
+        back = true;
+        late.join();
+        QVERIFY2(!answeredLate, "the dialog went while the camera still held its run");
+        QVERIFY2(!worker.isNull() && worker->isRunning(), "the run still under way");
+        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the run");
+        YdSimWorld::Instance().HoldCalls(call, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the run's end, and its worker gone", 10000);
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the run");
     }
 
     void closeButtonReturnsFalse()

@@ -7,6 +7,9 @@
 #include <QResource>
 #include <QTranslator>
 
+#include <atomic>
+#include <thread>
+
 #include "IYdDeviceControl.h"
 #include "LocalLoginInfo.h"
 #include "LoginTestSupport.h"
@@ -14,6 +17,7 @@
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomRadioButton.h"
 #include "TVNCustomTest.h"
@@ -326,6 +330,46 @@ private slots:
         QCOMPARE(TVNCustomTest::Messages().value(0).text,
                  QString("Failed to start virtual camera app : Only support one virtual camera."));
         QCOMPARE(logins.count(), 1);
+    }
+
+    // The dialog goes (the client's end) while the plug-in holds the start: nothing waits for the
+    // plug-in, the start goes on under its loading window, which goes when the start ends.
+    void virtualStartHeldDialogGoes()
+    {
+        if (YdUtilInteface::GetWKTPluginInterface() == nullptr)
+            QSKIP("The virtual camera plug-in is not part of this build.");
+        const QString call = QStringLiteral("StartVirtualDevice");
+        YdSimWorld::Instance().HoldCalls(call, true);
+        auto* dialog = new YdAddVirtualDevWidget;
+        dialog->show();
+        dialog->cOnOKClicked();
+        QPointer<QThread> start = dialog->StartThread();
+        QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
+        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Start Virtual camera App"));
+        dialog->cOnCancelCliked();
+        dialog->close();
+        QVERIFY2(dialog->isVisible() && dialog->IsStarting(), "neither Cancel nor a close ends the dialog while the start runs");
+        // A dialog that waited for the held start would not go: the plug-in answers after a while
+        // in any case, and the test then fails.
+        std::atomic<bool> back{false}, answeredLate{false};
+        std::thread late([&] {
+            for (int i = 0; i < 2000 && !back.load(); ++i)
+                QThread::msleep(10);
+            if (!back.load()) {
+                answeredLate = true;
+                YdSimWorld::Instance().HoldCalls(call, false);
+            }
+        });
+        delete dialog;
+        back = true;
+        late.join();
+        QVERIFY2(!answeredLate, "the dialog went while the plug-in still held the start");
+        QVERIFY2(!start.isNull() && start->isRunning(), "the start still under way");
+        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the start");
+        YdSimWorld::Instance().HoldCalls(call, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(start.isNull(), "the start's end, and its thread gone", 10000);
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the start");
     }
 
     void virtualDialogCatalogue()

@@ -145,6 +145,8 @@ private slots:
             typeInto(w->SwitchStringEdit(), trigger);
             typeInto(w->ReturnStringEdit(), ret);
             QTest::keyClick(w->ModeCombo(), Qt::Key_Return);
+            if (!QTest::qWaitFor([w] { return w->OkWorker() == nullptr; }, 20000))
+                QTest::qFail("waited 20 s for the end of OK's write", __FILE__, __LINE__);
             return -1;
         });
         QPointer<SchemeSwitchCfgWidget> alive(w);
@@ -209,6 +211,8 @@ private slots:
             if (!failing.isEmpty())
                 YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), failing, 0x80000010, "Busy now");
             w.cOnOKClicked();
+            if (!QTest::qWaitFor([&w] { return w.OkWorker() == nullptr; }, 20000))
+                QTest::qFail("waited 20 s for the end of OK's write", __FILE__, __LINE__);
             openAfter = w.isVisible();
             return -1;
         });
@@ -230,7 +234,7 @@ private slots:
         QVERIFY(w.RefreshThread()->wait(10000));
         SchemeSimFixture::LogoutAll();
         w.cOnOKClicked();
-        QCOMPARE(w.GetErrorText(), QStringLiteral("The camera is not connected."));
+        QTRY_COMPARE(w.GetErrorText(), QStringLiteral("The camera is not connected."));
     }
 
     void setButtonAsksForIoSettings()
@@ -285,6 +289,69 @@ private slots:
         YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the refresh's end, and its thread gone with it", 10000);
         QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the refresh's loading window gone");
+    }
+
+    // OK while the camera holds the write: OK returns at once (nothing waits for the camera), the
+    // loading window says what it waits for, the dialog's close does nothing while the write runs,
+    // and the window goes with the write: with the dialog accepted after it, or (the dialog left,
+    // its camera logged out: it goes at once) on its own once the camera answers.
+    void okWhileTheCameraHoldsTheWrite_data()
+    {
+        QTest::addColumn<bool>("dialogGoes");
+        QTest::newRow("dialog stays") << false;
+        QTest::newRow("dialog goes meanwhile") << true;
+    }
+    void okWhileTheCameraHoldsTheWrite()
+    {
+        QFETCH(bool, dialogGoes);
+        const QString call = QStringLiteral("SetEnumValue");
+        auto* w = new SchemeSwitchCfgWidget(-1, "Count_Parts", SCHEME_SWITCH_PARAMS());
+        QPointer<SchemeSwitchCfgWidget> alive(w);
+        int reports = 0;
+        connect(w, &SchemeSwitchCfgWidget::SigUpdateSchemeSwitchParams, this, [&] { ++reports; });
+        w->show();
+        QVERIFY(waitForLines(w));
+        chooseMode(w, 0);
+        YdSimWorld::Instance().HoldCalls(call, true);
+        // A dialog that waited for the held call would not come back: the camera answers after a
+        // while in any case, and the test then fails.
+        std::atomic<bool> back{false}, answeredLate{false};
+        std::thread late([&] {
+            for (int i = 0; i < 2000 && !back.load(); ++i)
+                QThread::msleep(10);
+            if (!back.load()) {
+                answeredLate = true;
+                YdSimWorld::Instance().HoldCalls(call, false);
+            }
+        });
+        w->cOnOKClicked();
+        back = true;
+        late.join();
+        QVERIFY2(!answeredLate, "OK came back while the camera held the write");
+        QPointer<QThread> worker = w->OkWorker();
+        QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
+        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Auto-Switch Setting..."));
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QTRY_VERIFY2(fired, "a timer fired while the camera holds the write");
+        if (dialogGoes) {
+            w->Leave();
+            QTRY_VERIFY2(alive.isNull(), "the dialog gone at once");
+        } else {
+            w->close();
+            QTest::keyClick(w, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            QVERIFY2(!alive.isNull() && w->isVisible(), "the dialog stays while its write runs");
+        }
+        QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
+        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the write");
+        YdSimWorld::Instance().HoldCalls(call, false);
+        QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the write's end, and its thread gone", 10000);
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the write");
+        QCOMPARE(reports, dialogGoes ? 0 : 1);
+        QTRY_VERIFY2(alive.isNull() || !alive->isVisible(), "the dialog closed (accepted, or gone before)");
+        delete alive.data();
     }
 
     // A broken reply leaves the source list empty and the label unset.

@@ -724,6 +724,8 @@ QString YdSimWorld::VirtualDefault() const { return QStringLiteral("SIM-V100"); 
 
 int YdSimWorld::StartVirtualCamera(const QString& model)
 {
+    // A held start (tests): the plug-in stops answering in the middle of it.
+    WaitWhileHeld("StartVirtualDevice");
     bool known = false;
     for (const QStringList& models : VirtualCatalogue())
         known = known || models.contains(model);
