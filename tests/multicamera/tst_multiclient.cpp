@@ -539,7 +539,7 @@ void tst_multiclient::heldWorkerHoldsNothing_data()
 {
     QTest::addColumn<QString>("then");
     QTest::newRow("a new run") << QStringLiteral("run");
-    QTest::newRow("a camera's logout") << QStringLiteral("logout");
+    QTest::newRow("a camera's logout, its cell closed") << QStringLiteral("logout");
     QTest::newRow("the window goes") << QStringLiteral("gone");
 }
 
@@ -575,9 +575,12 @@ void tst_multiclient::heldWorkerHoldsNothing()
     if (then == QLatin1String("run")) {
         window->StartExecCameraRunStateProc({1});
     } else if (then == QLatin1String("logout")) {
+        QVERIFY(window->Grid()->FindRender(2) != nullptr);
         QSignalSpy logouts(window.get(), &YdMultiClient::SigLogout);
         window->CameraManager()->LogoutCameras({2}, QStringLiteral("Logging Out..."));
         QVERIFY(QXK_WAIT_FOR(logouts.count() == 1, "camera 2's logout", 5000));
+        // Its cell went with it, under the held worker.
+        QVERIFY(window->Grid()->FindRender(2) == nullptr);
     } else {
         window.reset();
     }
