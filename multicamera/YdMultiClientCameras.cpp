@@ -35,6 +35,7 @@
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWorkWindowDown.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -334,8 +335,8 @@ QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& show
     if (!loadingText.isEmpty()) {
         // Painted once the caller returns to the event loop (or waits in one): no event is
         // handled here, before the worker runs.
-        TVNCustomLoadingDialog::showLoading(loadingText, kRunStateLoadingId);
-        windowDown = [] { TVNCustomLoadingDialog::hideLoading(kRunStateLoadingId); };
+        const quint64 shown = YdWorkWindowDown::Show(loadingText, kRunStateLoadingId);
+        windowDown = [shown] { YdWorkWindowDown::Hide(kRunStateLoadingId, shown); };
     }
     m_runStateFuture = m_runState.Start([shown](const std::atomic<bool>& cancel) { ExecCameraRunStateProc(shown, cancel); },
                                         std::move(windowDown));

@@ -32,6 +32,7 @@
 #include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
 #include "YdWorkHold.h"
+#include "YdWorkWindowDown.h"
 #include "YdWorkerStop.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -77,8 +78,11 @@ struct YdMultiOneRender::RunShared
     // The cell while it is there; a worker's end reaches it only under the mutex.
     std::mutex cellMutex;
     YdMultiOneRender* cell = nullptr;
-    // A worker's end was sent to the cell and not taken yet (the run's loading window is up).
+    // A worker's end was sent to the cell and not taken yet (the run's loading window is up),
+    // with the ticket the run carried and whether a write of it was held back.
     bool endPending = false;
+    std::shared_ptr<YdWriteTicket> endTicket;
+    bool endHeldBack = false;
 };
 
 // Counts a handler of the cell under way; the last one to end frees what waited for it. A plain
@@ -557,7 +561,7 @@ void YdMultiOneRender::OnRunOnceClicked()
         text = tr("Run Once");
     else
         text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
-    TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
+    YdWorkWindowDown::Show(text, kRunLoadingId);
     StartRunWorker(true);
 }
 
@@ -577,7 +581,7 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
         text = state.bRunning ? tr("Stop Running") : (bOnce ? tr("Detect Sample") : tr("Detect All Samples"));
     else
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
-    TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
+    YdWorkWindowDown::Show(text, kRunLoadingId);
     if (bAsync)
         StartRunWorker(bOnce);
     else
@@ -587,18 +591,42 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
 void YdMultiOneRender::StartRunWorker(bool bOnce)
 {
     // A previous run the camera still holds is waited for on the new run's thread, not here.
+    const quint64 shown = YdWorkWindowDown::LastShown(kRunLoadingId);
     const std::shared_ptr<RunShared> shared = m_runShared;
-    m_runWorker.Start([shared, bOnce](const std::atomic<bool>&) {
+    m_runWorker.Start([shared, bOnce, shown](const std::atomic<bool>&) {
         RunOperation(*shared, bOnce);
         std::lock_guard<std::mutex> lock(shared->cellMutex);
         if (shared->cell == nullptr) {
             // The cell went while the camera held the run: the run's loading window goes with it.
-            TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
+            YdWorkWindowDown::Hide(kRunLoadingId, shown);
             return;
         }
         shared->endPending = true;
-        emit shared->cell->SigEndExecRunOpt(true);
+        shared->endTicket = YdWriteTicket::Held();
+        shared->endHeldBack = YdWriteTicket::HeldBackInThisEvent();
+        // By name: the queued call is made and freed inside Qt (see OnRunOnceFrameCame); what
+        // it hands over is read under the mutex.
+        QMetaObject::invokeMethod(shared->cell, "OnRunWorkerEnded", Qt::QueuedConnection);
     });
+}
+
+void YdMultiOneRender::OnRunWorkerEnded()
+{
+    std::shared_ptr<YdWriteTicket> ticket;
+    bool heldBack = false;
+    {
+        std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
+        if (!m_runShared->endPending)
+            return;
+        m_runShared->endPending = false;
+        ticket = std::move(m_runShared->endTicket);
+        heldBack = m_runShared->endHeldBack;
+    }
+    // The end of the work started by a click carries that click's ticket.
+    const YdWriteTicket::Carry carry(ticket);
+    if (heldBack)
+        YdWriteTicket::NoteHeldBack();
+    emit SigEndExecRunOpt(true);
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
@@ -664,10 +692,6 @@ void YdMultiOneRender::AnnounceRun(int messageId)
 
 void YdMultiOneRender::OnEndExecRunOpt(bool bCanUpdateRunInfo)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
-        m_runShared->endPending = false;
-    }
     AnnounceRun(m_runShared->runMessage.exchange(0));
     if (bCanUpdateRunInfo && m_btnRunOnce != nullptr && m_btnRun != nullptr) {
         // The buttons still show the state from before the operation: disabled means a run

@@ -118,6 +118,8 @@ private slots:
     void OnLatestFrameReady();
     void OnTestImageEnd();
     void OnRunOnceFrameCame();
+    // A run worker's end, on the GUI thread.
+    void OnRunWorkerEnded();
 
 private:
     class HandlerScope;
