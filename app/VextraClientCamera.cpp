@@ -26,7 +26,6 @@
 #include "QLocalCfg.h"
 #include "SchemeManagerWidget.h"
 #include "TVNCustomComboBox.h"
-#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
@@ -233,17 +232,12 @@ void VextraClient::OnCameraComboChanged(int nIndex)
     if (m_cameraCombo == nullptr || nIndex < 0)
         return;
     const int camera = m_cameraCombo->itemData(nIndex).toInt();
-    TVNCustomLoadingDialog::showLoading(tr("Switching camera..."), 0);
-    QCoreApplication::processEvents();
-    QFuture<void> future = m_multiClient != nullptr ? m_multiClient->StartExecCameraRunStateProc({camera})
-                                                    : QFuture<void>();
+    // The chosen camera streams, the others pause. The worker's loading window holds the user
+    // until the worker ends (nothing here waits for it); the camera's pages are set up meanwhile.
+    if (m_multiClient != nullptr)
+        m_multiClient->StartExecCameraRunStateProc({camera}, tr("Switching camera..."));
     if (camera != YdUtilInteface::GetCurrentCameraIndex())
         OnSigLogin(camera);
-    while (future.isRunning()) {
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-    }
-    TVNCustomLoadingDialog::hideLoading(0);
 }
 
 void VextraClient::InitPluginsForDevice()
@@ -396,11 +390,12 @@ void VextraClient::OnMultiClientClosed()
     else
         ShowAtStart();
     UpdateLanguageCheck();
-    QCoreApplication::processEvents();
-    TVNCustomLoadingDialog::showLoading(tr("Loading..."), 0);
-    QCoreApplication::processEvents();
+    // No events are handled in the middle of the hand-over: the window paints once it is done
+    // (nothing below waits for the cameras).
     YdUtilInteface::SetMultiCameraMode(0);
-    QFuture<void> future = m_multiClient->StartExecCameraRunStateProc({camera});
+    // The returned camera streams, the others pause: the worker's loading window holds the user
+    // until it ends, past the work below (nothing here waits for it).
+    m_multiClient->StartExecCameraRunStateProc({camera}, tr("Loading..."));
     QString schemeName;
     for (int index : manager->GetDeviceIndexList()) {
         IYdDeviceControl* device = manager->GetDevice(index);
@@ -446,11 +441,6 @@ void VextraClient::OnMultiClientClosed()
     if (m_central != nullptr)
         m_central->ShowCameraLastFrame();
     UpdateRoleIcon();
-    while (future.isRunning()) {
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-    }
-    TVNCustomLoadingDialog::hideLoading(0);
 }
 
 void VextraClient::OnSigNewUserRoleLogin(int nUserRole, QString strCode, QEB_STRUCT_DEVICE_INFO stDeviceInfo)

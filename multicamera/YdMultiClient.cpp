@@ -47,14 +47,15 @@ YdMultiClient::YdMultiClient(QWidget* parent)
     m_mainWindowCameraId = -1;
     Init();
     // An ending client stops the run-state worker before the cameras go.
-    YdWorkerStop::Add(this, [this] { m_cancelWorker = true; }, [this] { return m_runStateFuture.isRunning(); });
+    YdWorkerStop::Add(this, [this] { m_runState.AskStop(); }, [this] { return m_runState.Running(); });
 }
 
 YdMultiClient::~YdMultiClient()
 {
-    // A worker still running would reach cameras and this window after they are gone.
+    // A worker still running goes on without the window (it uses nothing of it) and ends on its
+    // own; the client's end waits for it within its bound.
     YdWorkerStop::Remove(this);
-    CancelRunStateWorker();
+    m_runState.AskStop();
     // The cameras' disconnect callbacks name this window (waits for one under way).
     if (YdControlManager* manager = YdControlManager::Instance()) {
         for (int index : manager->GetDeviceIndexList())

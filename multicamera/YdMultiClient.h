@@ -13,6 +13,7 @@
 #include "TVNCustomMultiSquare.h"
 #include "YdControlTypes.h"
 #include "YdLoginTypes.h"
+#include "YdWorkerChain.h"
 
 class QAction;
 class QActionGroup;
@@ -53,14 +54,25 @@ public:
     // Its close is under way: the hand-over back to the main window runs inside it, and the
     // window hides only after it. A show meanwhile would be lost (SigCloseDone follows).
     bool IsClosing() const { return m_closingNow; }
-    // Stops a running worker, then adjusts every logged-in camera's image transfer to the shown ones.
-    QFuture<void>& StartExecCameraRunStateProc(const QList<int>& shown);
+    // The loading window of the run-state worker's waits: its own, so that no other work's hide
+    // takes it down while the worker runs, nor its hide another's window.
+    static constexpr int kRunStateLoadingId = 4099;
+
+    // Asks a running worker to end, then adjusts every logged-in camera's image transfer to the
+    // shown ones once that one has ended (on the worker's thread: nothing here waits for it).
+    // With a text, the worker's loading window shows it until the worker (or one that replaces it)
+    // ends.
+    QFuture<void>& StartExecCameraRunStateProc(const QList<int>& shown, const QString& loadingText = QString());
     // The last started worker (finished when none runs).
     QFuture<void> RunStateFuture() const { return m_runStateFuture; }
     // A worker was started and has not been stopped and joined yet (it may have run to its end).
-    bool IsRunStateWorkerAlive() const { return m_runStateThread.joinable(); }
-    // Cancels a running worker and joins it (blocking); before a camera's control object goes.
+    bool IsRunStateWorkerAlive() const { return m_runState.Alive(); }
+    // Before a camera's control object goes: asks a running worker to end and gives it a short
+    // time to (it looks at the ask between its camera calls). One the camera holds goes on over
+    // the closed object (which stays valid) and ends on its own.
     void CancelRunStateWorker();
+    // How long CancelRunStateWorker gives the worker.
+    static constexpr int kCancelWaitMs = 1000;
     void GetCameraRuntimeInfo(int nCameraID, DEVICE_RUNTIME_INFO* pInfo);
 
     // The main window's dialogs (this library cannot link them).
@@ -120,8 +132,10 @@ private:
     void ApplyTranslators();
     void RestoreFullImageTransfer();
 
-    void ExecCameraRunStateProc(QList<int> shown);
-    // Waits for the worker while events keep flowing.
+    static void ExecCameraRunStateProc(QList<int> shown, const std::atomic<bool>& cancel);
+    // Waits for the worker with events flowing, in an event loop that ends with it; its loading
+    // window holds the user meanwhile (and past its bound lets a close end the client). A wait
+    // made while one is under way returns at once: the outer one goes on when the work ends.
     void AwaitRunStateWorker();
     QMap<CeilIndex, int> BuildCellCameraMap() const;
     // The stored bindings of the cells the saved layout has.
@@ -144,7 +158,7 @@ private:
     void CloseTowards(int nCameraID);
 
     bool m_returnSettled = false;
-    std::atomic<bool> m_cancelWorker{false};
+    bool m_awaitingRunState = false;
     bool m_editRequested = false;
     bool m_closingNow = false;
     int m_returnCameraId = -1;
@@ -160,9 +174,9 @@ private:
     QAction* m_actSystemSettings = nullptr;
     QAction* m_actAbout = nullptr;
     QFuture<void> m_runStateFuture;
-    // The worker's own thread, joined before the next one starts and when the window goes, so that
-    // the race checker can follow what it hands over (a pool task it cannot).
-    std::thread m_runStateThread;
+    // The worker's own threads, each joined by the next one or handed over when the window goes,
+    // so that the race checker can follow what it hands over (a pool task it cannot).
+    YdWorkerChain m_runState;
     QButtonGroup* m_toolButtonGroup = nullptr;
     TVNCustomPushButton* m_mgrButton = nullptr;
     // Failed automatic logins by camera key, until the camera is logged in.

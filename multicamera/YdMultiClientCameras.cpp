@@ -7,7 +7,8 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
-#include <QFutureInterface>
+#include <QEventLoop>
+#include <QFutureWatcher>
 
 #include "CFrameLayoutOneWidget.h"
 #include "FailureText.h"
@@ -34,6 +35,7 @@
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWorkWindowDown.h"
 #include "YdWriteTicket.h"
 
 namespace {
@@ -278,15 +280,10 @@ void YdMultiClient::ResetWindowDivision()
         m_grid->SetWindowDivision(1);
         cfg->SaveCfg();
     }
-    if (!loggedIn.isEmpty()) {
-        TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);
-        QCoreApplication::processEvents();
-    }
     m_grid->SetCellCameraMap(cells);
     if (!loggedIn.isEmpty()) {
-        StartExecCameraRunStateProc(cells.values());
+        StartExecCameraRunStateProc(cells.values(), tr("Reset Window Division..."));
         AwaitRunStateWorker();
-        TVNCustomLoadingDialog::hideLoading(0);
     }
     ShowAbsentCameras();
     m_grid->RefreshAllRenders();
@@ -311,37 +308,42 @@ void YdMultiClient::StartupRunMonitor()
 
 void YdMultiClient::CancelRunStateWorker()
 {
-    if (m_runStateFuture.isRunning())
-        m_cancelWorker = true;
-    if (m_runStateThread.joinable())
-        m_runStateThread.join();
+    m_runState.AskStop();
+    m_runState.WaitEnded(kCancelWaitMs);
 }
 
 void YdMultiClient::AwaitRunStateWorker()
 {
-    while (m_runStateFuture.isRunning()) {
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-    }
-    if (m_runStateThread.joinable())
-        m_runStateThread.join();
+    if (m_awaitingRunState)
+        return;
+    const QFuture<void> work = m_runStateFuture;
+    if (work.isFinished())
+        return;
+    m_awaitingRunState = true;
+    QEventLoop wait;
+    QFutureWatcher<void> end;
+    connect(&end, &QFutureWatcher<void>::finished, &wait, &QEventLoop::quit);
+    end.setFuture(work);
+    if (!work.isFinished())
+        wait.exec();
+    m_awaitingRunState = false;
 }
 
-QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& shown)
+QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& shown, const QString& loadingText)
 {
-    CancelRunStateWorker();
-    m_cancelWorker = false;
-    QFutureInterface<void> done;
-    done.reportStarted();
-    m_runStateFuture = done.future();
-    m_runStateThread = std::thread(YdWriteTicket::Carried([this, shown, done]() mutable {
-        ExecCameraRunStateProc(shown);
-        done.reportFinished();
-    }));
+    std::function<void()> windowDown;
+    if (!loadingText.isEmpty()) {
+        // Painted once the caller returns to the event loop (or waits in one): no event is
+        // handled here, before the worker runs.
+        const quint64 shown = YdWorkWindowDown::Show(loadingText, kRunStateLoadingId);
+        windowDown = [shown] { YdWorkWindowDown::Hide(kRunStateLoadingId, shown); };
+    }
+    m_runStateFuture = m_runState.Start([shown](const std::atomic<bool>& cancel) { ExecCameraRunStateProc(shown, cancel); },
+                                        std::move(windowDown));
     return m_runStateFuture;
 }
 
-void YdMultiClient::ExecCameraRunStateProc(QList<int> shown)
+void YdMultiClient::ExecCameraRunStateProc(QList<int> shown, const std::atomic<bool>& cancel)
 {
     qDebug() << "OTZRN Enter ExecCameraRunStateProc";
     YdControlManager* manager = YdControlManager::Instance();
@@ -350,10 +352,10 @@ void YdMultiClient::ExecCameraRunStateProc(QList<int> shown)
     const QList<int> loggedIn = manager->GetDeviceIndexList();
     const float fps = YdMultiClientRules::FrameRateFor(shown.size());
     const bool reduce = YdMultiClientRules::ReduceFor(shown.size());
-    if (m_cancelWorker)
+    if (cancel)
         return;
     for (int index : loggedIn) {
-        if (m_cancelWorker)
+        if (cancel)
             return;
         IYdDeviceControl* device = manager->GetDevice(index);
         if (device == nullptr)
@@ -362,7 +364,7 @@ void YdMultiClient::ExecCameraRunStateProc(QList<int> shown)
         if (shown.contains(index)) {
             device->SetFrameRateLimit(fps);
             device->SetReduceImage(reduce);
-            if (m_cancelWorker)
+            if (cancel)
                 return;
             device->StartStream();
         } else {
@@ -394,8 +396,6 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
         ShowAbsentCameras();
         return;
     }
-    TVNCustomLoadingDialog::showLoading(tr("Reset Window Division..."), 0);
-    QCoreApplication::processEvents();
     cells.clear();
     m_cameraManager->GetCellCameras(&cells);
     // A camera dropped from the list without a login (or one that could not log in) has no
@@ -414,13 +414,12 @@ void YdMultiClient::OnSigToolBarBtnClicked(int nIndex)
     }
     QMap<CeilIndex, QString> absent;
     m_cameraManager->GetAbsentCameras(&absent);
-    StartExecCameraRunStateProc(cells.values());
+    StartExecCameraRunStateProc(cells.values(), tr("Reset Window Division..."));
     m_grid->SetWindowDivision(YdUtilInteface::GetWindowDivision());
     m_grid->SetCellCameraMap(cells);
     SaveCellBindings(cells, absent);
     ShowAbsentCameras();
     AwaitRunStateWorker();
-    TVNCustomLoadingDialog::hideLoading(0);
     if (!leftOut.isEmpty()) {
         TVNCustomMessageBox::information(
             this,

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "COKRateLabel.h"
 #include "COneRenderRunInfoWidget.h"
@@ -31,6 +32,7 @@
 #include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
 #include "YdWorkHold.h"
+#include "YdWorkWindowDown.h"
 #include "YdWorkerStop.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -57,6 +59,31 @@ void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char
 }
 
 } // namespace
+
+// Shared by the cell and its run workers.
+struct YdMultiOneRender::RunShared
+{
+    explicit RunShared(int camera)
+        : cameraId(camera)
+    {
+    }
+    const int cameraId;
+    std::atomic<bool> testImageEnd{false};
+    // Run message (run once, started, stopped) of the last run operation, announced with the
+    // camera's key on the GUI thread when it ends; 0 when the operation changed nothing.
+    std::atomic<int> runMessage{0};
+    // A Run Once is announced to the export when its frame came, not when the call returned:
+    // the camera delivers the frame later, and the export writes the camera's latest result.
+    std::atomic<bool> announceOnceOnFrame{false};
+    // The cell while it is there; a worker's end reaches it only under the mutex.
+    std::mutex cellMutex;
+    YdMultiOneRender* cell = nullptr;
+    // A worker's end was sent to the cell and not taken yet (the run's loading window is up),
+    // with the ticket the run carried and whether a write of it was held back.
+    bool endPending = false;
+    std::shared_ptr<YdWriteTicket> endTicket;
+    bool endHeldBack = false;
+};
 
 // Counts a handler of the cell under way; the last one to end frees what waited for it. A plain
 // deleteLater from inside the handler would not wait long enough: the modal loops of the dialogs
@@ -108,8 +135,10 @@ QImage YdMultiOneRender::DecodeForView(const char* data, int size, int maxWidth,
 
 YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     : TVNCustomWidget(parent)
+    , m_runShared(std::make_shared<RunShared>(nCameraID))
     , m_cameraID(nCameraID)
 {
+    m_runShared->cell = this;
     // Windows opened from the cell are for its camera.
     YdWindowTickets::MarkCamera(this, m_cameraID);
     m_render = new YfRenderWidget(1, this, false);
@@ -158,7 +187,7 @@ YdMultiOneRender::YdMultiOneRender(int nCameraID, QWidget* parent)
     YdWriteTicket::ConnectCompletion(m_asyncThread, &YdAsyncOperateThread::SigEndAsyncOperate, this,
                                      &YdMultiOneRender::OnSigEndAsyncOperate);
     // An ending client waits for a run operation under way before the cameras go.
-    YdWorkerStop::Add(this, nullptr, [this] { return m_runWorkerBusy.load(); });
+    YdWorkerStop::Add(this, nullptr, [this] { return m_runWorker.Running(); });
     UpdateRunButtons();
 }
 
@@ -166,15 +195,21 @@ YdMultiOneRender::~YdMultiOneRender()
 {
     YdListenManager::Instance()->RemoveListener(this);
     YdWorkerStop::Remove(this);
-    // A run worker may still report to this cell.
-    if (m_runWorker.joinable())
-        m_runWorker.join();
+    {
+        // From here on a run worker reports to nobody: a run the camera still holds goes on
+        // without the cell (m_runWorker hands it over) and takes its loading window down at its
+        // end; one whose end was not taken yet has no cell to take it.
+        std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
+        m_runShared->cell = nullptr;
+        if (m_runShared->endPending)
+            TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
+    }
     // A save the camera still holds goes on without the cell (at the client's end its bound
     // holds for the wait).
     if (!TVNCustom::isEnding())
         YdWorkHold::HandOver(this);
     if (m_asyncThread != nullptr && m_asyncThread->parent() == this)
-        m_asyncThread->wait();
+        YdWorkerStop::WaitFor(*m_asyncThread);
 }
 
 IYdDeviceControl* YdMultiOneRender::Device() const
@@ -344,7 +379,7 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
         PostFrame(ResultFrame());
         return;
     }
-    if (result != nullptr && !result->strSchemeName.isEmpty() && m_announceOnceOnFrame.exchange(false))
+    if (result != nullptr && !result->strSchemeName.isEmpty() && m_runShared->announceOnceOnFrame.exchange(false))
         QMetaObject::invokeMethod(this, "OnRunOnceFrameCame", Qt::QueuedConnection);   // by name, see below
     if (frame->nPixelType != PIXEL_TYPE_JPEG || frame->pData == nullptr || frame->nDataLen <= 0)
         return;
@@ -526,7 +561,7 @@ void YdMultiOneRender::OnRunOnceClicked()
         text = tr("Run Once");
     else
         text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
-    TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
+    YdWorkWindowDown::Show(text, kRunLoadingId);
     StartRunWorker(true);
 }
 
@@ -546,7 +581,7 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
         text = state.bRunning ? tr("Stop Running") : (bOnce ? tr("Detect Sample") : tr("Detect All Samples"));
     else
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
-    TVNCustomLoadingDialog::showLoading(text, kRunLoadingId);
+    YdWorkWindowDown::Show(text, kRunLoadingId);
     if (bAsync)
         StartRunWorker(bOnce);
     else
@@ -555,52 +590,87 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
 
 void YdMultiOneRender::StartRunWorker(bool bOnce)
 {
-    // The previous worker has reported its end (the loading dialog was hidden): joining is at once.
-    if (m_runWorker.joinable())
-        m_runWorker.join();
-    m_runWorkerBusy = true;
-    m_runWorker = std::thread(YdWriteTicket::Carried([this, bOnce] {
-        ExecRunOpt(bOnce, true);
-        m_runWorkerBusy = false;
-    }));
+    // A previous run the camera still holds is waited for on the new run's thread, not here.
+    const quint64 shown = YdWorkWindowDown::LastShown(kRunLoadingId);
+    const std::shared_ptr<RunShared> shared = m_runShared;
+    m_runWorker.Start([shared, bOnce, shown](const std::atomic<bool>&) {
+        RunOperation(*shared, bOnce);
+        std::lock_guard<std::mutex> lock(shared->cellMutex);
+        if (shared->cell == nullptr) {
+            // The cell went while the camera held the run: the run's loading window goes with it.
+            YdWorkWindowDown::Hide(kRunLoadingId, shown);
+            return;
+        }
+        shared->endPending = true;
+        shared->endTicket = YdWriteTicket::Held();
+        shared->endHeldBack = YdWriteTicket::HeldBackInThisEvent();
+        // By name: the queued call is made and freed inside Qt (see OnRunOnceFrameCame); what
+        // it hands over is read under the mutex.
+        QMetaObject::invokeMethod(shared->cell, "OnRunWorkerEnded", Qt::QueuedConnection);
+    });
+}
+
+void YdMultiOneRender::OnRunWorkerEnded()
+{
+    std::shared_ptr<YdWriteTicket> ticket;
+    bool heldBack = false;
+    {
+        std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
+        if (!m_runShared->endPending)
+            return;
+        m_runShared->endPending = false;
+        ticket = std::move(m_runShared->endTicket);
+        heldBack = m_runShared->endHeldBack;
+    }
+    // The end of the work started by a click carries that click's ticket.
+    const YdWriteTicket::Carry carry(ticket);
+    if (heldBack)
+        YdWriteTicket::NoteHeldBack();
+    emit SigEndExecRunOpt(true);
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
 {
-    m_runMessage = 0;
-    m_announceOnceOnFrame = false;
-    if (IYdDeviceControl* device = Device()) {
-        CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
+    RunOperation(*m_runShared, bOnce);
+    emit SigEndExecRunOpt(bCanUpdateRunInfo);
+}
+
+void YdMultiOneRender::RunOperation(RunShared& shared, bool bOnce)
+{
+    shared.runMessage = 0;
+    shared.announceOnceOnFrame = false;
+    YdControlManager* manager = YdControlManager::Instance();
+    if (IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(shared.cameraId) : nullptr) {
+        CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(shared.cameraId);
         if (!state.bImageMode) {
             if (bOnce) {
-                m_announceOnceOnFrame = true;
+                shared.announceOnceOnFrame = true;
                 if (!device->RunOnce())
-                    m_announceOnceOnFrame = false;
+                    shared.announceOnceOnFrame = false;
             } else if (state.bRunning) {
                 device->StopRunMode();
                 state.bRunning = false;
-                m_runMessage = YD_MSG_CAMERA_RUN_STOPPED;
+                shared.runMessage = YD_MSG_CAMERA_RUN_STOPPED;
             } else {
                 device->StartRun(true);
                 state.bRunning = true;
-                m_runMessage = YD_MSG_CAMERA_RUN_CONTINUOUS;
+                shared.runMessage = YD_MSG_CAMERA_RUN_CONTINUOUS;
             }
         } else if (state.bRunning) {
             device->StopRun();
             state.bRunning = false;
-            m_runMessage = YD_MSG_CAMERA_RUN_STOPPED;
+            shared.runMessage = YD_MSG_CAMERA_RUN_STOPPED;
         } else {
-            m_testImageEnd = false;
+            shared.testImageEnd = false;
             if (bOnce)
                 device->StartRun(true);
             else
                 device->StartRunAll();
             state.bRunning = true;
-            m_runMessage = YD_MSG_CAMERA_RUN_CONTINUOUS;
+            shared.runMessage = YD_MSG_CAMERA_RUN_CONTINUOUS;
         }
-        YdUtilInteface::SetCameraRunState(m_cameraID, state);
+        YdUtilInteface::SetCameraRunState(shared.cameraId, state);
     }
-    emit SigEndExecRunOpt(bCanUpdateRunInfo);
 }
 
 // The run-data export follows the camera's runs here as on the run page.
@@ -622,7 +692,7 @@ void YdMultiOneRender::AnnounceRun(int messageId)
 
 void YdMultiOneRender::OnEndExecRunOpt(bool bCanUpdateRunInfo)
 {
-    AnnounceRun(m_runMessage.exchange(0));
+    AnnounceRun(m_runShared->runMessage.exchange(0));
     if (bCanUpdateRunInfo && m_btnRunOnce != nullptr && m_btnRun != nullptr) {
         // The buttons still show the state from before the operation: disabled means a run
         // was going on and has just been stopped.
@@ -675,7 +745,7 @@ void YdMultiOneRender::OnMessageCallBack(const char* message, int deviceIndex, v
     const QByteArray text(message);
     if (text == "TestImageEnd_OK") {
         // Only the first end of a run counts; the camera is stopped from the GUI thread.
-        if (!cell->m_testImageEnd.exchange(true))
+        if (!cell->m_runShared->testImageEnd.exchange(true))
             QMetaObject::invokeMethod(cell, "OnTestImageEnd", Qt::QueuedConnection);
     } else if (text == "DISwitch") {
         emit cell->SigBeginEventSwitch();
@@ -693,7 +763,7 @@ void YdMultiOneRender::OnTestImageEnd()
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;
     YdUtilInteface::SetCameraRunState(m_cameraID, state);
-    m_runMessage = YD_MSG_CAMERA_RUN_STOPPED;
+    m_runShared->runMessage = YD_MSG_CAMERA_RUN_STOPPED;
     emit SigEndExecRunOpt(true);
 }
 

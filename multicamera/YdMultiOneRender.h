@@ -7,12 +7,13 @@
 #include <QVariant>
 
 #include <atomic>
-#include <thread>
+#include <memory>
 
 #include "IYdListen.h"
 #include "LatestFrameSlot.h"
 #include "TVNCustomWidget.h"
 #include "YdControlTypes.h"
+#include "YdWorkerChain.h"
 
 class COneRenderRunInfoWidget;
 class IYdDeviceControl;
@@ -54,8 +55,10 @@ public:
     void UpdateRunButtons();
     // Run / Stop / Detect: bOnce for a single run, bAsync on the global thread pool.
     void StartRunOpt(bool bOnce, bool bAsync);
-    // The run worker: changes the camera's run and emits SigEndExecRunOpt.
+    // Changes the camera's run here and emits SigEndExecRunOpt.
     void ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo);
+    // The run worker of the last asynchronous run operation has not ended.
+    bool IsRunWorkerRunning() const { return m_runWorker.Running(); }
     bool SaveScheme(bool bUpdateShemeList);
     bool AskSchemeName(const QString& initial, QString* out);
 
@@ -115,9 +118,14 @@ private slots:
     void OnLatestFrameReady();
     void OnTestImageEnd();
     void OnRunOnceFrameCame();
+    // A run worker's end, on the GUI thread.
+    void OnRunWorkerEnded();
 
 private:
     class HandlerScope;
+    struct RunShared;
+    // The run operation itself, on whichever thread: it uses only what the cell shares with it.
+    static void RunOperation(RunShared& shared, bool bOnce);
     // Hides the widget and frees it once no handler of the cell runs.
     void DeleteWhenIdle(QWidget* widget);
     void OnHandlersEnded();
@@ -134,13 +142,9 @@ private:
     void StartPolling();
     void StartRunWorker(bool bOnce);
 
-    std::atomic<bool> m_testImageEnd{false};
-    // Run message (run once, started, stopped) of the last run operation, announced with the
-    // camera's key on the GUI thread when it ends; 0 when the operation changed nothing.
-    std::atomic<int> m_runMessage{0};
-    // A Run Once is announced to the export when its frame came, not when the call returned:
-    // the camera delivers the frame later, and the export writes the camera's latest result.
-    std::atomic<bool> m_announceOnceOnFrame{false};
+    // What the run worker writes and the cell reads: it outlives the cell while a run the camera
+    // holds goes on.
+    const std::shared_ptr<RunShared> m_runShared;
     int m_lastResult = -1;
     const int m_cameraID;
     YfRenderWidget* m_render = nullptr;
@@ -155,9 +159,9 @@ private:
     int m_pollCount = 0;
     YdProgressWidget* m_progress = nullptr;
     YdAsyncOperateThread* m_asyncThread = nullptr;
-    // The run worker of the last asynchronous run operation; joined before the cell goes.
-    std::thread m_runWorker;
-    std::atomic<bool> m_runWorkerBusy{false};
+    // The run workers: a run the camera holds when the cell goes is handed over and ends on its
+    // own (nothing waits for it), taking the run's loading window down then.
+    YdWorkerChain m_runWorker;
     // The newest frame for the GUI thread; one waits at most.
     LatestFrameSlot m_latest;
     // Size the view shows a frame at (device pixels); a larger JPEG is decoded scaled down. 0: full size.

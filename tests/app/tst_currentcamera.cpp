@@ -321,7 +321,10 @@ private slots:
         QVERIFY(SimCameras::ClientListens(1));
         QCOMPARE(LastRegistration(Serial(1), "RegisterExceptionCallback"), QString("set"));
         QCOMPARE(w.CameraCombo()->count(), 2);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+        // The project list's refresh and the cameras' transfer each take their own window down.
+        QTRY_VERIFY_WITH_TIMEOUT(!TVNCustomLoadingDialog::isLoading(0)
+                                     && !TVNCustomLoadingDialog::isLoading(YdMultiClient::kRunStateLoadingId),
+                                 10000);
     }
 
     // A switch made by the camera's inputs arrives on the camera's thread and ends in the hint.

@@ -2,6 +2,9 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include "CFrameLayoutOneWidget.h"
 #include "COneRenderRunInfoWidget.h"
 #include "ClientStartup.h"
@@ -1000,6 +1003,109 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(loggedOut.count(), 1, 20000);
         QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
         QCOMPARE(watcher.workerAlive, QVector<bool>{false});
+    }
+
+    // The monitor's run-state worker held by a camera that stops answering while its image
+    // transfer is set: the camera box's switch, the return from the monitor and the entry to it
+    // show the worker's own loading window with what it waits for, the GUI thread goes on (the
+    // switch and the return do not wait at all, a second switch meanwhile neither) and the
+    // window goes when the camera answers.
+    void heldRunStateWorkerHoldsNoWait_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("returnsAtOnce");
+        QTest::newRow("camera box switch") << QStringLiteral("switch") << QStringLiteral("Switching camera...") << true;
+        QTest::newRow("return from the monitor") << QStringLiteral("return") << QStringLiteral("Loading...") << true;
+        QTest::newRow("monitor entry") << QStringLiteral("entry") << QStringLiteral("Reset Window Division...") << false;
+    }
+    void heldRunStateWorkerHoldsNoWait()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(bool, returnsAtOnce);
+        constexpr int kLoading = YdMultiClient::kRunStateLoadingId;
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        // A first opening: the current camera alone in the one cell, streaming.
+        QLocalCfg::GetInstance()->SetCameraBindRender(QLocalCfg::CellBindMap());
+        YdUtilInteface::SetWindowDivision(0);
+        VextraClient w;
+        QVERIFY(w.Init());
+        w.show();
+        for (int camera : {1, 2}) {
+            QVERIFY(SimCameras::Login(camera, QStringLiteral("Admin")));
+            w.OnSigLogin(camera);
+        }
+        YdMultiClient* monitor = w.MultiClient();
+        if (action == QLatin1String("return"))
+            QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(monitor->isVisible() == (action == QLatin1String("return"))
+                                 && !monitor->RunStateFuture().isRunning() && !TVNCustomLoadingDialog::isLoading(kLoading),
+                             "the windows settled before the hold", 20000));
+        YdSimWorld& world = YdSimWorld::Instance();
+        const QString held = QStringLiteral("StartStream");
+        world.HoldCalls(held, true);
+        // The camera answers after 8 s at the latest: a GUI thread that waits for it comes back
+        // only then, too late for the checks below.
+        std::atomic<bool> answer{false};
+        std::thread camera([&] {
+            for (int i = 0; i < 800 && !answer; ++i)
+                QThread::msleep(10);
+            world.HoldCalls(held, false);
+        });
+        const auto release = qScopeGuard([&] {
+            answer = true;
+            camera.join();
+        });
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, &w, [&] { ++ticks; });
+        tick.start(20);
+        bool returned = false;
+        // Checked while the action runs: the monitor's entry waits in a loop of its own until the
+        // worker ends, and what the user sees meanwhile is seen from inside it.
+        const auto whileHeld = [&]() -> QString {
+            if (!QTest::qWaitFor([&] { return world.HeldCallsWaiting(held) > 0; }, 10000))
+                return QStringLiteral("waited 10 s for the worker inside the held call");
+            TVNCustomLoadingDialog* loading = TVNCustomLoadingDialog::instance(kLoading);
+            if (loading == nullptr || loading->labelText() != text)
+                return QStringLiteral("the worker's loading window saying \"%1\"").arg(text);
+            const int before = ticks;
+            if (!QTest::qWaitFor([&] { return ticks >= before + 5; }, 5000))
+                return QStringLiteral("the GUI thread's timer stopped");
+            if (returned != returnsAtOnce)
+                return returned ? QStringLiteral("the entry did not wait") : QStringLiteral("the action waited for the worker");
+            if (action == QLatin1String("switch")) {
+                QElapsedTimer took;
+                took.start();
+                w.CameraCombo()->setCurrentIndex(1);
+                if (took.elapsed() >= 2000 || YdUtilInteface::GetCurrentCameraIndex() != 2)
+                    return QStringLiteral("a second switch waited for the held one (%1 ms)").arg(took.elapsed());
+            }
+            if (!TVNCustomLoadingDialog::isLoading(kLoading))
+                return QStringLiteral("the loading window gone while the worker is held");
+            return QString();
+        };
+        QString failure = QStringLiteral("nothing checked");
+        QTimer::singleShot(0, &w, [&] {
+            QTimer::singleShot(0, &w, [&] {
+                failure = whileHeld();
+                answer = true;
+            });
+            if (action == QLatin1String("switch"))
+                w.CameraCombo()->setCurrentIndex(0);
+            else if (action == QLatin1String("return"))
+                QTest::mouseClick(monitor->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            else
+                QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+            returned = true;
+        });
+        QVERIFY(QXK_WAIT_FOR(answer, "the checks while the camera holds the worker", 20000));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(kLoading) && returned && !monitor->RunStateFuture().isRunning(),
+                             "the loading window gone with the worker", 20000));
+        QCOMPARE(monitor->isVisible(), action == QLatin1String("entry"));
+        QCOMPARE(w.isVisible(), action != QLatin1String("entry"));
     }
 
     // A Switch Role on a cell's Edit that the camera refuses: its old session is gone, and the

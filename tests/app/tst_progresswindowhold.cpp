@@ -12,16 +12,20 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "VextraClient.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdProgressWidget.h"
+#include "YdMultiClient.h"
+#include "YdMultiOneRender.h"
+#include "YdMultiRenderWidget.h"
 #include "YdSimWorld.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
-// The main window's progress windows while the camera's operation runs on (stalled): their own
+// The main window's and a monitor cell's progress windows while the camera's operation runs on (stalled): their own
 // close (the window manager's, Esc) leaves them up over their work, past the bound they say that
 // the camera does not answer and a close asks "Exit now?", and they go when the work ends.
 namespace {
@@ -99,6 +103,17 @@ class tst_ProgressWindowHold : public QObject
             QTest::mouseClick(m_window->findChild<TVNCustomPushButton*>("SaveSchemeAs"), Qt::LeftButton);
             return;
         }
+        if (work == QLatin1String("monitor cell's save")) {
+            // The Save of the cell's project dialog, in the monitor the user opened.
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+            YdMultiClient* monitor = m_window->MultiClient();
+            QVERIFY(QXK_WAIT_FOR(monitor->isVisible() && !monitor->RunStateFuture().isRunning(), "the monitor", 20000));
+            auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
+            QVERIFY2(cell != nullptr, "camera 1's cell");
+            TVNCustomTest::PushExecAnswer(progress);
+            cell->OnSaveScheme(true);
+            return;
+        }
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         QString other;
         for (const QString& name : CameraSchemes(camera)) {
@@ -146,15 +161,19 @@ private slots:
     {
         QTest::addColumn<QString>("work");
         QTest::addColumn<bool>("pastBound");
-        for (const char* work : {"Save As", "project switch"}) {
-            QTest::addRow("%s, before the bound", work) << QString::fromLatin1(work) << false;
-            QTest::addRow("%s, past the bound", work) << QString::fromLatin1(work) << true;
+        QTest::addColumn<bool>("minimized");
+        for (const char* work : {"Save As", "project switch", "monitor cell's save"}) {
+            QTest::addRow("%s, before the bound", work) << QString::fromLatin1(work) << false << false;
+            QTest::addRow("%s, past the bound", work) << QString::fromLatin1(work) << true << false;
         }
+        QTest::addRow("monitor cell's save, minimized and restored past the bound")
+            << QStringLiteral("monitor cell's save") << true << true;
     }
     void staysWithItsWork()
     {
         QFETCH(QString, work);
         QFETCH(bool, pastBound);
+        QFETCH(bool, minimized);
         TVNCustomLoadingDialog::SetAnswerBoundMs(pastBound ? 200 : 0);
         bool reached = false;
         bool wentAtTheEnd = false;
@@ -172,6 +191,21 @@ private slots:
                 QTest::qFail(qPrintable(QStringLiteral("waited 20 s for the words past the bound; it says: %1").arg(Said(window))),
                              __FILE__, __LINE__);
                 return;
+            }
+            if (minimized) {
+                // The window it holds minimized and restored (a taskbar's click): it stays up.
+                QWidget* held = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+                if (held == nullptr) {
+                    QTest::qFail("the window the progress window holds", __FILE__, __LINE__);
+                    return;
+                }
+                held->showMinimized();
+                QCoreApplication::processEvents();
+                held->showNormal();
+                if (!QTest::qWaitFor([window] { return window->isVisible(); }, 5000)) {
+                    QTest::qFail("the progress window gone after minimize and restore", __FILE__, __LINE__);
+                    return;
+                }
             }
             TVNCustomTest::PushMessageAnswer(0);
             CloseFromWindowManager(window);

@@ -1,7 +1,9 @@
 #include <QtTest>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <QBuffer>
 #include <QImage>
@@ -25,6 +27,7 @@
 #include "YdMessageDefine.h"
 #include "YdMultiOneRender.h"
 #include "YdSimWorld.h"
+#include "YdWorkerChain.h"
 #include "PLXRenderWidget.h"
 #include "QDataExportProcess.h"
 #include "YfRenderWidget.h"
@@ -487,6 +490,54 @@ private slots:
         m_cell = nullptr;
         QTest::qWait(100);
         QVERIFY(m_camera->IsRunning());
+    }
+
+    // A cell goes (the monitor closed, the layout changed, a logout) while the camera holds its
+    // run operation: it goes at once, its run's loading window stays with the run and goes when
+    // the camera answers, and the run ends on its own.
+    void goneWhileTheCameraHoldsItsRun_data()
+    {
+        QTest::addColumn<bool>("once");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("loading");
+        QTest::newRow("Run Once") << true << "RunOnce" << "Run Once";
+        QTest::newRow("Run") << false << "StartRun" << "Start Running";
+    }
+    void goneWhileTheCameraHoldsItsRun()
+    {
+        QFETCH(bool, once);
+        QFETCH(QString, call);
+        QFETCH(QString, loading);
+        YdSimWorld& world = YdSimWorld::Instance();
+        world.HoldCalls(call, true);
+        // The camera answers after 6 s at the latest: a GUI thread that waited for it is late then.
+        std::atomic<bool> answer{false};
+        std::thread camera([&] {
+            for (int i = 0; i < 600 && !answer; ++i)
+                QThread::msleep(10);
+            world.HoldCalls(call, false);
+        });
+        const auto release = qScopeGuard([&] {
+            answer = true;
+            camera.join();
+        });
+        QTest::mouseClick(once ? m_cell->GetRunOnceButton() : m_cell->GetRunButton(), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(world.HeldCallsWaiting(call) > 0, "the run inside the held call", 10000));
+        QVERIFY(TVNCustomLoadingDialog::instance(YdMultiOneRender::kRunLoadingId) != nullptr);
+        QCOMPARE(TVNCustomLoadingDialog::instance(YdMultiOneRender::kRunLoadingId)->labelText(), loading);
+        QElapsedTimer took;
+        took.start();
+        m_cell->BindCamera(false);
+        delete m_cell;
+        m_cell = nullptr;
+        QVERIFY2(took.elapsed() < 2000, qPrintable(QStringLiteral("the cell's end waited %1 ms for its run").arg(took.elapsed())));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId));
+        answer = true;
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId),
+                             "the run's loading window gone with the run", 10000));
+        QVERIFY(QXK_WAIT_FOR(YdWorkerChain::HandedOverRunning() == 0, "the handed-over run's end", 10000));
+        QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), 1);
+        QCOMPARE(Running(kCamera), !once);
     }
 
     // A message about another camera means nothing to the cell.

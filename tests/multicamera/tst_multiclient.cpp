@@ -1,4 +1,8 @@
 #include <QSettings>
+#include <QScopeGuard>
+#include <atomic>
+#include <memory>
+#include <thread>
 #include <QTranslator>
 #include <QtTest>
 
@@ -9,6 +13,9 @@
 #include "IYdListen.h"
 #include "MultiTestSupport.h"
 #include "SysPortTest.h"
+#include "TestWait.h"
+#include "YdSimWorld.h"
+#include "YdWorkerChain.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMenu.h"
 #include "TVNCustomPushButton.h"
@@ -107,7 +114,8 @@ private slots:
     void operatorEditSwitchesRoleFirst();
     void closeRule_data();
     void closeRule();
-    void closingWaitsForTheWorker();
+    void heldWorkerHoldsNothing_data();
+    void heldWorkerHoldsNothing();
     void leavingCameraStopsTheWorkerFirst_data();
     void leavingCameraStopsTheWorkerFirst();
     void startupAutoLogin();
@@ -527,16 +535,65 @@ void tst_multiclient::closeRule()
         QVERIFY(Calls(1, kTransferCalls).contains("SetReduceImage(false)"));
 }
 
-void tst_multiclient::closingWaitsForTheWorker()
+void tst_multiclient::heldWorkerHoldsNothing_data()
 {
-    QFuture<void> future;
-    {
-        YdMultiClient window;
-        QVERIFY(LogIn(window, {1, 2, 3}));
-        future = window.StartExecCameraRunStateProc({1, 2, 3});
+    QTest::addColumn<QString>("then");
+    QTest::newRow("a new run") << QStringLiteral("run");
+    QTest::newRow("a camera's logout, its cell closed") << QStringLiteral("logout");
+    QTest::newRow("the window goes") << QStringLiteral("gone");
+}
+
+// A camera stops answering while the run-state worker sets its transfer: what comes next (another
+// run, a logout, the window closed for good) goes on at once, the worker's loading window says
+// what it waits for until the camera answers, and the worker ends on its own then.
+void tst_multiclient::heldWorkerHoldsNothing()
+{
+    QFETCH(QString, then);
+    constexpr int kLoading = YdMultiClient::kRunStateLoadingId;
+    auto window = std::make_unique<YdMultiClient>();
+    QVERIFY(LogIn(*window, {1, 2, 3}));
+    YdSimWorld& world = YdSimWorld::Instance();
+    const QString held = QStringLiteral("StartStream");
+    world.HoldCalls(held, true);
+    // The camera answers after 6 s at the latest: a GUI thread that waited for it is late then.
+    std::atomic<bool> answer{false};
+    std::thread camera([&] {
+        for (int i = 0; i < 600 && !answer; ++i)
+            QThread::msleep(10);
+        world.HoldCalls(held, false);
+    });
+    const auto release = qScopeGuard([&] {
+        answer = true;
+        camera.join();
+    });
+    const QFuture<void> first = window->StartExecCameraRunStateProc({1, 2, 3}, QStringLiteral("Reset Window Division..."));
+    QVERIFY(QXK_WAIT_FOR(world.HeldCallsWaiting(held) > 0, "the worker inside the held call", 10000));
+    QVERIFY(TVNCustomLoadingDialog::instance(kLoading) != nullptr);
+    QCOMPARE(TVNCustomLoadingDialog::instance(kLoading)->labelText(), QStringLiteral("Reset Window Division..."));
+    QElapsedTimer took;
+    took.start();
+    if (then == QLatin1String("run")) {
+        window->StartExecCameraRunStateProc({1});
+    } else if (then == QLatin1String("logout")) {
+        QVERIFY(window->Grid()->FindRender(2) != nullptr);
+        QSignalSpy logouts(window.get(), &YdMultiClient::SigLogout);
+        window->CameraManager()->LogoutCameras({2}, QStringLiteral("Logging Out..."));
+        QVERIFY(QXK_WAIT_FOR(logouts.count() == 1, "camera 2's logout", 5000));
+        // Its cell went with it, under the held worker.
+        QVERIFY(window->Grid()->FindRender(2) == nullptr);
+    } else {
+        window.reset();
     }
-    // The window is gone: its worker must have ended before.
-    QVERIFY(future.isFinished());
+    QVERIFY2(took.elapsed() < 3000, qPrintable(QStringLiteral("%1 waited %2 ms for the held worker").arg(then).arg(took.elapsed())));
+    QVERIFY(first.isRunning());
+    // Its window stays with the work (also the run that replaced it waits for the held one).
+    QVERIFY(TVNCustomLoadingDialog::isLoading(kLoading));
+    answer = true;
+    QVERIFY(QXK_WAIT_FOR(first.isFinished() && !TVNCustomLoadingDialog::isLoading(kLoading),
+                         "the worker's end and its loading window gone", 10000));
+    if (window != nullptr)
+        QVERIFY(QXK_WAIT_FOR(window->RunStateFuture().isFinished(), "the run that followed", 10000));
+    QVERIFY(QXK_WAIT_FOR(YdWorkerChain::HandedOverRunning() == 0, "the handed-over worker's end", 10000));
 }
 
 namespace {
