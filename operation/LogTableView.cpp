@@ -111,9 +111,10 @@ void LogTableView::onClearLog()
 {
     if (!m_worker || !m_model)
         return;
-    m_worker->SetStopFlag(true);
-    m_model->ClearRecords();
-    m_worker->SetStopFlag(false);
+    // Empty at once; a search the camera still holds is asked to end, what it brings is dropped
+    // and the store is emptied at its end. Nothing here waits for the camera.
+    m_model->HideRecords();
+    m_worker->StopWhenEnded([this] { m_model->ClearRecords(); });
 }
 
 void LogTableView::OnEndPass(quint64 pass, int nThreadType, bool bResult, QString strError)
