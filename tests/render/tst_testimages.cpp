@@ -820,6 +820,31 @@ private slots:
         QCOMPARE(cell.DisplayState(), 1);
         QCOMPARE(m_view->DisplayState(), -1);
     }
+
+    // A view that goes while the camera holds its import's upload: it goes at once and nothing
+    // waits for the camera; the import ends once the camera answers, its thread and its loading
+    // window gone with it, the image on the camera.
+    void viewGoesWhileTheCameraHoldsItsImport()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir.filePath(QStringLiteral("w.png")), Picture(160, 120, Qt::magenta, "PNG"));
+        auto* view = new YfRenderWidget(0);
+        HeldCall call(QStringLiteral("UploadTestImage"));
+        QVERIFY(view->ImportTestImage(path));
+        QPointer<ImportTestImageThread> import = view->GetImportThread();
+        QVERIFY(QXK_WAIT_FOR(call.Waiting() > 0, "the import inside its held upload", 30000));
+        delete view;
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QVERIFY(QXK_WAIT_FOR(fired, "a timer of the client fired", 10000));
+        call.Back();
+        QVERIFY2(!call.AnsweredLate(), "the client back while the camera held the import");
+        QVERIFY2(!import.isNull() && import->isRunning(), "the import still under way");
+        call.Release();
+        QVERIFY(QXK_WAIT_FOR(import.isNull() && !TVNCustomLoadingDialog::isLoading(0),
+                             "the import's end, its thread and its loading window gone", 30000));
+        QVERIFY(CameraNames(m_camera).contains(QStringLiteral("w.png")));
+    }
 };
 
 QTEST_MAIN(tst_TestImages)
