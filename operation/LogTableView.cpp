@@ -31,6 +31,7 @@ LogTableView::LogTableView(QWidget* parent, int nType)
     if (auto* header = qobject_cast<TVNCustomSortHeaderView*>(horizontalHeader()))
         connect(header, &TVNCustomSortHeaderView::SigSortByColumn, this, &LogTableView::onSortTableWidget);
     connect(m_worker, &LogUpdateThread::SigEndPass, this, &LogTableView::OnEndPass);
+    connect(m_worker, &QThread::finished, this, &LogTableView::OnWorkerFinished);
     // Newest first, as the "Time" arrow shows at the start, for the camera's and the client's log alike.
     m_store->SetAscending(false);
     connect(m_worker, &LogUpdateThread::SigLogTotalNumChanged, this, &LogTableView::SigLogTotalNumChanged);
@@ -133,9 +134,13 @@ void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
         emit SigSearchEnded();
         return;
     }
-    // The pass that ended may still be trimming the store (the store has no lock).
-    if (m_worker->isRunning())
-        m_worker->wait();
+    // The pass that ended may still be trimming the store (the store has no lock): its rows are
+    // shown at its end, nothing waits for it here.
+    if (m_worker->isRunning()) {
+        m_endLater = EndLater{m_worker->CurrentPass(), 0, bResult, strError};
+        m_endPending = true;
+        return;
+    }
     const QModelIndex current = currentIndex();
     const auto* record = static_cast<const LOG_RECORD*>(current.internalPointer());
     const int column = current.column();
@@ -144,6 +149,19 @@ void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
     if (row >= 0)
         setCurrentIndex(m_model->index(row, column));
     emit SigSearchEnded();
+}
+
+void LogTableView::OnWorkerFinished()
+{
+    if (!m_endPending)
+        return;
+    m_endPending = false;
+    // A pass that followed at this end reports its own.
+    if (m_endLater.pass != m_worker->CurrentPass() || m_worker->RestartPending())
+        return;
+    // At once: the pass has reached its last step, only the thread's own end is left.
+    m_worker->wait();
+    onEndUpdateThread(m_endLater.type, m_endLater.result, m_endLater.error);
 }
 
 void LogTableView::onSortTableWidget(int, bool bAscending)
