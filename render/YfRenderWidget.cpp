@@ -13,6 +13,7 @@
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdControlManager.h"
+#include "YdFileAccessThread.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdROIInfoWidget.h"
@@ -129,10 +130,12 @@ YfRenderWidget::~YfRenderWidget()
         if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
             camSetting->RegisterCallback(nullptr, this);
     }
-    // The import worker reports to this view: an idle one goes before it; one the camera holds is
-    // the application's now and goes at its end (at the client's end its bound holds for the wait).
-    if (m_import != nullptr && !TVNCustom::isEnding()) {
+    // The import and base-image workers report to this view: an idle one goes before it; one the
+    // camera holds is the application's now and goes at its end (at the client's end its bound
+    // holds for the wait).
+    if (!TVNCustom::isEnding()) {
         YdWorkHold::MarkWork(m_import);
+        YdWorkHold::MarkWork(m_fileAccess);
         YdWorkHold::HandOver(this);
     }
     if (m_import != nullptr && m_import->parent() == this)
