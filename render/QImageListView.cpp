@@ -109,11 +109,12 @@ void QImageListView::LetGoOfLoad(bool reload)
         m_reloadAfterHeld = reload;
         connect(held, &QThread::finished, this, &QImageListView::OnHeldLoadEnded);
     } else {
-        // It ended in between: nothing to wait for.
+        // It ended in between: nothing to wait for. The new load starts after the caller's change
+        // (its start empties the strip, which it then fills as the camera has it).
         delete held;
         delete heldStore;
         if (reload)
-            ReloadImages();
+            QMetaObject::invokeMethod(this, &QImageListView::ReloadImages, Qt::QueuedConnection);
     }
     if (current >= 0 && current < m_store->Count())
         SetCurrentRow(current);
