@@ -85,6 +85,11 @@ void QImageListView::MakeWorker()
     connect(m_thread, &QImageUpdateThread::SigImgTotalNumChanged, this, &QImageListView::SigImgTotalNumChanged);
 }
 
+QImageUpdateThread* QImageListView::HeldLoad() const
+{
+    return m_heldLoad;
+}
+
 bool QImageListView::LoadUnderWay() const
 {
     return m_thread->isRunning() || m_heldLoad != nullptr;

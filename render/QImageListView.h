@@ -40,7 +40,7 @@ public:
     bool HasThumbnail(int row) const;
     QImageUpdateThread* UpdateThread() const { return m_thread; }
     // The load let go of that still runs (nullptr when none).
-    QImageUpdateThread* HeldLoad() const { return m_heldLoad; }
+    QImageUpdateThread* HeldLoad() const;
 
     // The drop of a drag: the thumbnail at dragRow lands at the 1-based insertPos. False when
     // nothing moved; nothing moves while a load runs (the rows are not yet the camera's positions).
