@@ -112,7 +112,8 @@ void QImageListView::LetGoOfLoad(bool reload)
     if (YdWorkHold::HandOver(held, [heldStore] { delete heldStore; })) {
         m_heldLoad = held;
         m_reloadAfterHeld = reload;
-        connect(held, &QThread::finished, this, &QImageListView::OnHeldLoadEnded);
+        // Queued by name: the ending thread then reads nothing of the object that goes at its end.
+        connect(held, &QThread::finished, this, &QImageListView::OnHeldLoadEnded, Qt::QueuedConnection);
     } else {
         // It ended in between: nothing to wait for. The new load starts after the caller's change
         // (its start empties the strip, which it then fills as the camera has it).
