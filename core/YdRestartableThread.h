@@ -15,7 +15,8 @@
 // leaves reaches the next one and the owner in an order race checkers can follow. A subclass
 // calls SetStopFlag(true) in its destructor: the pass uses the subclass's members.
 // RestartWhenEnded is the start for a new query on the GUI thread: a pass the camera holds is
-// asked to end and the new one follows its end, so nothing there waits for the camera.
+// asked to end and the new one follows its end, so nothing there waits for the camera;
+// StopWhenEnded is the same without a new pass (a list emptied under a held pass).
 class YdRestartableThread : public QThread
 {
 public:
@@ -35,7 +36,8 @@ public:
             m_handOver.Wait(*this);
             if (prepare)
                 prepare();
-            Restart();
+            if (m_startAfter)
+                Restart();
         });
     }
 
@@ -77,28 +79,13 @@ public:
     // A new pass, after prepare (clearing what the passes fill, setting the query): at once when no
     // pass runs, else once the running pass, asked to end now, has ended. The last call's prepare
     // is the one made. Owner's thread only.
-    void RestartWhenEnded(std::function<void()> prepare)
-    {
-        if (!isRunning() || m_endsSeen == m_starts) {
-            m_restartPending = false;
-            m_prepare = nullptr;
-            // No pass runs, or the last one is at its end: at once.
-            m_handOver.Wait(*this);
-            if (prepare)
-                prepare();
-            Restart();
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        // What the replaced pass still reports is stale from now on.
-        ++m_pass;
-        m_prepare = std::move(prepare);
-        m_restartPending = true;
-    }
-    // A new pass waits for the end of the one running: what that one reports is for nobody.
+    void RestartWhenEnded(std::function<void()> prepare) { AfterEnd(std::move(prepare), true); }
+    // No new pass: the running one is asked to end and what it still reports is stale; afterEnd
+    // (emptying what the passes fill) runs at once when no pass runs, else once the running pass
+    // has ended. A restart asked for meanwhile takes its place. Owner's thread only.
+    void StopWhenEnded(std::function<void()> afterEnd) { AfterEnd(std::move(afterEnd), false); }
+    // The running pass is asked to end and something follows its end (a new pass, or only the
+    // emptying of StopWhenEnded): what that pass reports is for nobody.
     bool RestartPending() const { return m_restartPending; }
     // The owner goes: no pass follows the running one (its prepare would reach the owner).
     void CancelRestart()
@@ -114,6 +101,31 @@ protected:
     YdThreadHandOver& HandOver() { return m_handOver; }
 
 private:
+    void AfterEnd(std::function<void()> prepare, bool start)
+    {
+        if (!isRunning() || m_endsSeen == m_starts) {
+            m_restartPending = false;
+            m_prepare = nullptr;
+            // No pass runs, or the last one is at its end: at once.
+            m_handOver.Wait(*this);
+            if (prepare)
+                prepare();
+            if (start)
+                Restart();
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        // What the replaced pass still reports is stale from now on.
+        ++m_pass;
+        m_prepare = std::move(prepare);
+        m_startAfter = start;
+        m_restartPending = true;
+    }
+
+private:
     std::mutex m_mutex; // the stop flag
     bool m_stop = false;
     YdThreadHandOver m_handOver;
@@ -123,5 +135,6 @@ private:
     quint64 m_starts = 0;
     quint64 m_endsSeen = 0;
     bool m_restartPending = false;
+    bool m_startAfter = true; // a new pass follows the pending end (else only its prepare)
     std::function<void()> m_prepare;
 };

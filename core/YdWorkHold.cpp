@@ -40,7 +40,10 @@ void YdWorkHold::HandOver(QObject* owner)
             continue;
         // Connected before the look: a thread that ends in between is still deleted, by its old
         // owner (whose deletion drops the posted deletion) or by this connection.
-        const QMetaObject::Connection ending = QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        // Queued by name: the argument types are then known from here, and the ending thread does not
+        // read the object (its meta-object) that this thread is about to delete.
+        const QMetaObject::Connection ending =
+            QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater, Qt::QueuedConnection);
         if (!thread->isRunning()) {
             QObject::disconnect(ending);
             continue;
@@ -56,11 +59,14 @@ bool YdWorkHold::HandOver(QThread* thread, std::function<void()> afterEnd)
         return false;
     // Connected before the look: a thread not running then has its end behind it or under way
     // (isRunning is false from before finished), and its owner deletes it as ever.
-    const QMetaObject::Connection ending = QObject::connect(thread, &QThread::finished, thread, [thread, afterEnd] {
-        if (afterEnd)
-            afterEnd();
-        thread->deleteLater();
-    });
+    const QMetaObject::Connection ending = QObject::connect(
+        thread, &QThread::finished, thread,
+        [thread, afterEnd] {
+            if (afterEnd)
+                afterEnd();
+            thread->deleteLater();
+        },
+        Qt::QueuedConnection);
     if (!thread->isRunning()) {
         QObject::disconnect(ending);
         return false;

@@ -57,9 +57,10 @@ ImgListView::~ImgListView()
 
 void ImgListView::onClearImg()
 {
-    m_pWorker->SetStopFlag(true);
-    m_pModel->ClearRecords();
-    m_pWorker->SetStopFlag(false);
+    // Empty at once; a search the camera still holds is asked to end, what it brings is dropped
+    // and the store is emptied at its end. Nothing here waits for the camera.
+    m_pModel->HideRecords();
+    m_pWorker->StopWhenEnded([this] { m_pModel->ClearRecords(); });
 }
 
 void ImgListView::SearchImg(const IMAGE_SEARCH_PARAMS* params)

@@ -35,6 +35,15 @@ void ImgListViewModel::ClearRecords()
     endResetModel();
 }
 
+void ImgListViewModel::HideRecords()
+{
+    if (!m_pStore)
+        return;
+    beginResetModel();
+    m_pStore->Unpublish();
+    endResetModel();
+}
+
 void ImgListViewModel::PublishRecords()
 {
     if (!m_pStore)

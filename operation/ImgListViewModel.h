@@ -15,6 +15,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void ClearRecords();
+    // Shows no row at once, leaving the store to a pass still under way.
+    void HideRecords();
     void PublishRecords();
     void DetachStore();
 

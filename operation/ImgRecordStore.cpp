@@ -67,6 +67,12 @@ void ImgRecordStore::Publish()
     m_displayList = m_fillList;
 }
 
+void ImgRecordStore::Unpublish()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_displayList.clear();
+}
+
 int ImgRecordStore::RowOf(const IMAGE_RECORD* record) const
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -37,6 +37,8 @@ public:
     void TrimRecords();
     void Clear();
     void Publish();
+    // No rows shown; the records stay for a pass that may still fill them.
+    void Unpublish();
     int RowOf(const IMAGE_RECORD* record) const;
     IMAGE_RECORD* RecordAt(int row) const;
     int RowCount() const;

@@ -111,7 +111,8 @@ void ImgUpdateThread::updateImages()
         }
         return;
     }
-    if (total == 0 || total != m_nTotalNum) {
+    // A pass asked to end (the list emptied or searched anew) tells no total.
+    if (!IsStopped() && (total == 0 || total != m_nTotalNum)) {
         m_nTotalNum = total;
         IMG_LOG(1, "Img TotalNum %d", total);
         emit SigImgTotalNumChanged(total);

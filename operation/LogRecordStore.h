@@ -36,6 +36,8 @@ public:
     void TrimRecords();
     void Clear();
     void Publish();
+    // No rows shown; the records stay for a pass that may still fill them (GUI thread).
+    void Unpublish() { m_displayList.clear(); }
     void SetAscending(bool bAscending);
     bool IsAscending() const { return m_bAscending; }
     int RowOf(const LOG_RECORD* record) const;

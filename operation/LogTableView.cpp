@@ -33,6 +33,7 @@ LogTableView::LogTableView(QWidget* parent, int nType)
     if (auto* header = qobject_cast<TVNCustomSortHeaderView*>(horizontalHeader()))
         connect(header, &TVNCustomSortHeaderView::SigSortByColumn, this, &LogTableView::onSortTableWidget);
     connect(m_worker, &LogUpdateThread::SigEndPass, this, &LogTableView::OnEndPass);
+    connect(m_worker, &QThread::finished, this, &LogTableView::OnWorkerFinished);
     // Newest first, as the "Time" arrow shows at the start, for the camera's and the client's log alike.
     m_store->SetAscending(false);
     connect(m_worker, &LogUpdateThread::SigLogTotalNumChanged, this, &LogTableView::SigLogTotalNumChanged);
@@ -113,9 +114,10 @@ void LogTableView::onClearLog()
 {
     if (!m_worker || !m_model)
         return;
-    m_worker->SetStopFlag(true);
-    m_model->ClearRecords();
-    m_worker->SetStopFlag(false);
+    // Empty at once; a search the camera still holds is asked to end, what it brings is dropped
+    // and the store is emptied at its end. Nothing here waits for the camera.
+    m_model->HideRecords();
+    m_worker->StopWhenEnded([this] { m_model->ClearRecords(); });
 }
 
 void LogTableView::OnEndPass(quint64 pass, int nThreadType, bool bResult, QString strError)
@@ -134,9 +136,13 @@ void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
         emit SigSearchEnded();
         return;
     }
-    // The pass that ended may still be trimming the store (the store has no lock).
-    if (m_worker->isRunning())
-        m_worker->wait();
+    // The pass that ended may still be trimming the store (the store has no lock): its rows are
+    // shown at its end, nothing waits for it here.
+    if (m_worker->isRunning()) {
+        m_endLater = EndLater{m_worker->CurrentPass(), 0, bResult, strError};
+        m_endPending = true;
+        return;
+    }
     const QModelIndex current = currentIndex();
     const auto* record = static_cast<const LOG_RECORD*>(current.internalPointer());
     const int column = current.column();
@@ -145,6 +151,19 @@ void LogTableView::onEndUpdateThread(int, bool bResult, QString strError)
     if (row >= 0)
         setCurrentIndex(m_model->index(row, column));
     emit SigSearchEnded();
+}
+
+void LogTableView::OnWorkerFinished()
+{
+    if (!m_endPending)
+        return;
+    m_endPending = false;
+    // A pass that followed at this end reports its own.
+    if (m_endLater.pass != m_worker->CurrentPass() || m_worker->RestartPending())
+        return;
+    // At once: the pass has reached its last step, only the thread's own end is left.
+    m_worker->wait();
+    onEndUpdateThread(m_endLater.type, m_endLater.result, m_endLater.error);
 }
 
 void LogTableView::onSortTableWidget(int, bool bAscending)

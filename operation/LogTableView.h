@@ -46,8 +46,19 @@ protected:
 
 private:
     void InitTable();
+    void OnWorkerFinished();
 
     LogTableViewModel* m_model = nullptr;
     LogRecordStore* m_store = nullptr;
     LogUpdateThread* m_worker = nullptr;
+    // An end said while its pass was still trimming the store: taken at the pass's end.
+    struct EndLater
+    {
+        quint64 pass = 0;
+        int type = 0;
+        bool result = false;
+        QString error;
+    };
+    bool m_endPending = false;
+    EndLater m_endLater;
 };

@@ -96,6 +96,15 @@ void LogTableViewModel::ClearRecords()
     endResetModel();
 }
 
+void LogTableViewModel::HideRecords()
+{
+    if (!m_store)
+        return;
+    beginResetModel();
+    m_store->Unpublish();
+    endResetModel();
+}
+
 void LogTableViewModel::PublishRecords()
 {
     if (!m_store)

@@ -25,6 +25,8 @@ public:
     void RetranslateHeaders();
     void DetachStore();
     void ClearRecords();
+    // Shows no row at once, leaving the store to a pass still under way.
+    void HideRecords();
     void PublishRecords();
     void SortRecords(bool bAscending);
 

@@ -206,7 +206,8 @@ bool LogUpdateThread::getClientLogJson()
 
 void LogUpdateThread::ReportTotal(int total, bool always)
 {
-    if (!always && total == m_lastTotal)
+    // A pass asked to end (the table emptied or searched anew) tells no total.
+    if (IsStopped() || (!always && total == m_lastTotal))
         return;
     m_lastTotal = total;
     YD_CORE_LOG(1, "LogUpdateThread::ReportTotal", "Log TotalNum %d", total);

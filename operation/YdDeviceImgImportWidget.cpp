@@ -4,10 +4,12 @@
 #include <QVBoxLayout>
 #include <new>
 
+#include "TVNCustom.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomTitleBar.h"
 #include "YdDeviceImgWidget.h"
 #include "YdDeviceTestImgWidget.h"
+#include "YdWorkHold.h"
 
 YdDeviceImgImportWidget::YdDeviceImgImportWidget(QWidget* parent, int selectionMode, int page)
     : TVNCustomMainWindow(parent)
@@ -28,6 +30,10 @@ YdDeviceImgImportWidget::YdDeviceImgImportWidget(QWidget* parent, int selectionM
 
 YdDeviceImgImportWidget::~YdDeviceImgImportWidget()
 {
+    // A page's delete or export the camera holds is the application's now and goes at its end (at
+    // the client's end its bound holds for the wait).
+    if (!TVNCustom::isEnding())
+        YdWorkHold::HandOver(this);
     DeletePages();
 }
 

@@ -32,7 +32,7 @@ QImageListView::QImageListView(QWidget* parent)
 {
     m_store = new QImageListViewData;
     m_model = new QImageListViewModel(m_store, this);
-    m_thread = new QImageUpdateThread(m_store, this);
+    MakeWorker();
     setModel(m_model);
     setViewMode(QListView::IconMode);
     const QSize cell(QImageListViewItemDelegate::kCellWidth, QImageListViewItemDelegate::kCellHeight);
@@ -61,8 +61,6 @@ QImageListView::QImageListView(QWidget* parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover, true);
 
-    connect(m_thread, &QImageUpdateThread::SigEndThread, this, &QImageListView::onEndUpdateThread);
-    connect(m_thread, &QImageUpdateThread::SigImgTotalNumChanged, this, &QImageListView::SigImgTotalNumChanged);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &QImageListView::onSelectChange);
 }
 
@@ -81,6 +79,65 @@ QImageListView::~QImageListView()
     m_store = nullptr;
 }
 
+void QImageListView::MakeWorker()
+{
+    m_thread = new QImageUpdateThread(m_store, this);
+    connect(m_thread, &QImageUpdateThread::SigEndThread, this, &QImageListView::onEndUpdateThread);
+    connect(m_thread, &QImageUpdateThread::SigImgTotalNumChanged, this, &QImageListView::SigImgTotalNumChanged);
+}
+
+QImageUpdateThread* QImageListView::HeldLoad() const
+{
+    return m_heldLoad;
+}
+
+bool QImageListView::LoadUnderWay() const
+{
+    return m_thread->isRunning() || m_heldLoad != nullptr;
+}
+
+void QImageListView::LetGoOfLoad(bool reload)
+{
+    if (!m_thread->isRunning())
+        return;
+    QImageUpdateThread* held = m_thread;
+    QImageListViewData* heldStore = m_store;
+    held->CancelRestart();
+    // What it still says (its end, its total) is for nobody; its loading window goes with it.
+    disconnect(held, nullptr, this, nullptr);
+    const int current = currentIndex().row();
+    m_store = new QImageListViewData;
+    m_store->CopyShownFrom(*heldStore);
+    m_model->SetStore(m_store);
+    MakeWorker();
+    // The strip still shows the camera the held load was for.
+    m_thread->BindCamera(held->CameraIndex());
+    if (YdWorkHold::HandOver(held, [heldStore] { delete heldStore; })) {
+        m_heldLoad = held;
+        m_reloadAfterHeld = reload;
+        // Queued by name: the ending thread then reads nothing of the object that goes at its end.
+        connect(held, &QThread::finished, this, &QImageListView::OnHeldLoadEnded, Qt::QueuedConnection);
+    } else {
+        // It ended in between: nothing to wait for. The new load starts after the caller's change
+        // (its start empties the strip, which it then fills as the camera has it).
+        delete held;
+        delete heldStore;
+        if (reload)
+            QMetaObject::invokeMethod(this, &QImageListView::ReloadImages, Qt::QueuedConnection);
+    }
+    if (current >= 0 && current < m_store->Count())
+        SetCurrentRow(current);
+}
+
+void QImageListView::OnHeldLoadEnded()
+{
+    if (m_heldLoad != nullptr && m_heldLoad->isRunning())
+        return;
+    m_heldLoad = nullptr;
+    if (m_reloadAfterHeld)
+        ReloadImages();
+}
+
 void QImageListView::RestoreCurrent(int row)
 {
     if (row >= 0 && row < m_store->Count()) {
@@ -91,24 +148,30 @@ void QImageListView::RestoreCurrent(int row)
 
 void QImageListView::AddTestImage(const QString& name, const QImage& image)
 {
+    LetGoOfLoad(true);
     const QImageListViewItem* current = m_store->ItemAt(currentIndex().row());
-    m_thread->SetStopFlag(true);
     m_model->AddTestImage(name, image);
-    m_thread->SetStopFlag(false);
     // the current image keeps its place whatever the reset did to the selection
     RestoreCurrent(m_store->RowOf(current));
 }
 
 void QImageListView::ClearImages()
 {
-    m_thread->SetStopFlag(true);
+    // The camera has no test image now: what a load still under way brings is stale.
+    LetGoOfLoad(false);
+    m_reloadAfterHeld = false;
     m_model->ClearItems();
     m_thread->ClearCache();
-    m_thread->SetStopFlag(false);
 }
 
 void QImageListView::ReloadImages()
 {
+    // One load at a time: this one follows the end of the load let go of.
+    if (m_heldLoad != nullptr) {
+        m_reloadAfterHeld = true;
+        return;
+    }
+    m_reloadAfterHeld = false;
     // A load the camera still holds is asked to end and this one follows its end: the list is
     // cleared only then, as the load fills it.
     // The strip shows the camera shown now, whatever becomes current before the load starts.
@@ -122,10 +185,8 @@ void QImageListView::ReloadImages()
 
 void QImageListView::RemoveImage(int row)
 {
-    // the worker may be appending to the store: stop it first
-    m_thread->SetStopFlag(true);
+    LetGoOfLoad(true);
     m_model->RemoveItem(row);
-    m_thread->SetStopFlag(false);
 }
 
 QString QImageListView::GetImageName(int row) const
@@ -349,6 +410,11 @@ bool QImageListView::MoveDraggedImage(int dragRow, int insertPos, int dragStartC
     const int n = m_store->Count();
     if (insertPos == dragRow + 1 || insertPos < 1 || dragRow < 0 || dragRow >= n)
         return false;
+    // The camera moves by position: while a load runs the rows are not yet the camera's.
+    if (LoadUnderWay()) {
+        YD_CORE_LOG(3, kFunction, "Nothing moved while the test images load.");
+        return false;
+    }
     // The images are those of the camera the strip was loaded for: none once it is gone.
     const int camera = m_thread->CameraIndex() >= 0 ? m_thread->CameraIndex() : YdWindowTickets::CameraOf(this);
     IYdDeviceControl* device = camera >= 0 ? YdControlManager::Instance()->GetDevice(camera) : nullptr;
@@ -364,9 +430,7 @@ bool QImageListView::MoveDraggedImage(int dragRow, int insertPos, int dragStartC
     // the image that was current stays current at its new row
     const int currentRow = dragStartCurrentRow == dragRow ? dragRow : currentIndex().row();
     const QImageListViewItem* current = m_store->ItemAt(currentRow);
-    m_thread->SetStopFlag(true);
     m_model->MoveItem(dragRow, insertPos - 1);
-    m_thread->SetStopFlag(false);
     RestoreCurrent(m_store->RowOf(current));
     return true;
 }

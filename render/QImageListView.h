@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QListView>
+#include <QPointer>
 #include <QStringList>
 
 #include "TVNCustomQssHelper.h"
@@ -12,6 +13,9 @@ class QImageUpdateThread;
 
 // The single row of test-image thumbnails. A click makes an image current, a release on the
 // close icon asks for its deletion, a drag within the row moves the image on the camera.
+// Nothing here waits for a load the camera holds: an image added, deleted or all cleared meanwhile
+// shows at once, the held load is let go of (its result reaches nobody) and, unless the images were
+// cleared, a new load follows its end, so that the strip ends as the camera has it.
 class QImageListView : public QListView, public TVNCustomQssHelper
 {
     Q_OBJECT
@@ -35,9 +39,11 @@ public:
     int ImageState(int row) const;
     bool HasThumbnail(int row) const;
     QImageUpdateThread* UpdateThread() const { return m_thread; }
+    // The load let go of that still runs (nullptr when none).
+    QImageUpdateThread* HeldLoad() const;
 
     // The drop of a drag: the thumbnail at dragRow lands at the 1-based insertPos. False when
-    // nothing moved.
+    // nothing moved; nothing moves while a load runs (the rows are not yet the camera's positions).
     bool MoveDraggedImage(int dragRow, int insertPos, int dragStartCurrentRow);
     // The 1-based position a drop at p would give (the press point decides the direction).
     int InsertPositionAt(const QPoint& p, const QPoint& pressPoint) const;
@@ -53,6 +59,7 @@ signals:
 
 private slots:
     void onEndUpdateThread();
+    void OnHeldLoadEnded();
     void onSelectChange(const QItemSelection& selected, const QItemSelection& deselected);
 
 protected:
@@ -68,10 +75,18 @@ private:
     QRect CloseArea(const QModelIndex& index) const;
     void ClearDropMarkers();
     void RestoreCurrent(int row);
+    void MakeWorker();
+    // A running load no longer fills the strip: it is asked to end and handed to the application
+    // with the store it fills; a new store holding what the strip shows, and a new worker, take
+    // their place. With reload, a new load follows the held one's end.
+    void LetGoOfLoad(bool reload);
+    bool LoadUnderWay() const;
 
     QImageListViewModel* m_model = nullptr;
     QImageListViewData* m_store = nullptr;
     QImageUpdateThread* m_thread = nullptr;
+    QPointer<QImageUpdateThread> m_heldLoad;
+    bool m_reloadAfterHeld = false;
     QPoint m_pressPoint;
     bool m_dragging = false;
     int m_dropTarget = -2;

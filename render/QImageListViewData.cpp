@@ -71,6 +71,21 @@ void QImageListViewData::DeleteRetired()
     m_retired.clear();
 }
 
+void QImageListViewData::CopyShownFrom(const QImageListViewData& other)
+{
+    for (const QImageListViewItem* shown : other.m_shown) {
+        QImageListViewItem* item = NewItem();
+        item->indexText = shown->indexText;
+        item->name = shown->name;
+        item->dateText = shown->dateText;
+        item->typeText = shown->typeText;
+        item->state = shown->state;
+        item->thumbnail = shown->thumbnail;
+        AppendItem(item);
+    }
+    Sync();
+}
+
 void QImageListViewData::Sync()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -30,6 +30,9 @@ public:
     void TrimOldest();
 
     // GUI thread only.
+    // Copies of the items other shows, appended in their order and shown (other's worker may
+    // still run: it never writes an item that is shown).
+    void CopyShownFrom(const QImageListViewData& other);
     void Sync();
     void RemoveAt(int row);
     void MoveItem(int from, int to, QImageListViewItem* item);

@@ -105,7 +105,12 @@ QString QImageListViewModel::GetItemName(int row) const
 
 void QImageListViewModel::DetachStore()
 {
+    SetStore(nullptr);
+}
+
+void QImageListViewModel::SetStore(QImageListViewData* store)
+{
     beginResetModel();
-    m_store = nullptr;
+    m_store = store;
     endResetModel();
 }

@@ -28,6 +28,8 @@ public:
     void MoveItem(int from, int to);
     QString GetItemName(int row) const;
     void DetachStore();
+    // The rows of another store from now on (the view changes stores under a running load).
+    void SetStore(QImageListViewData* store);
 
 private:
     QImageListViewData* m_store;

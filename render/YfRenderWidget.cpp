@@ -8,16 +8,19 @@
 #include "QImageManagerWidget.h"
 #include "QPrevStatusBar.h"
 #include "QPrevTitleBar.h"
+#include "TVNCustom.h"
 #include "TVNCustomMenu.h"
 #include "YdBaseImageInterface.h"
 #include "YdCamSettingInterface.h"
 #include "YdControlManager.h"
+#include "YdFileAccessThread.h"
 #include "YdHisrogramGrphic.h"
 #include "YdListenManager.h"
 #include "YdROIInfoWidget.h"
 #include "YdToolEditorWatch.h"
 #include "YdRoiOperateWidget.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
 #include "ZRNInterface.h"
 
 #include <QContextMenuEvent>
@@ -127,8 +130,16 @@ YfRenderWidget::~YfRenderWidget()
         if (YdCamSettingInterface* camSetting = YdUtilInteface::GetCamSettingInterface())
             camSetting->RegisterCallback(nullptr, this);
     }
-    // the import worker reports to this view: it ends before the view goes
-    delete m_import;
+    // The import and base-image workers report to this view: an idle one goes before it; one the
+    // camera holds is the application's now and goes at its end (at the client's end its bound
+    // holds for the wait).
+    if (!TVNCustom::isEnding()) {
+        YdWorkHold::MarkWork(m_import);
+        YdWorkHold::MarkWork(m_fileAccess);
+        YdWorkHold::HandOver(this);
+    }
+    if (m_import != nullptr && m_import->parent() == this)
+        delete m_import;
     m_import = nullptr;
     YfRenderWidget* self = this;
     g_painter.compare_exchange_strong(self, nullptr);

@@ -5,6 +5,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "HeldCall.h"
+#include "ImgListView.h"
+#include "ImgRecordStore.h"
+#include "ImgUpdateThread.h"
 #include "LogRecordStore.h"
 #include "LogTableView.h"
 #include "LogTableViewModel.h"
@@ -13,10 +17,12 @@
 #include "QebLog.h"
 #include "QebLogTest.h"
 #include "SimExportCamera.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomSortHeaderView.h"
 #include "TVNCustomTest.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
+#include "TestWait.h"
 
 namespace {
 const char kSerial[] = "SIM0000001";
@@ -270,6 +276,69 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(table.model()->rowCount(), 20);
         QCOMPARE(table.Worker()->SearchParams().nPageNo, 3);
+    }
+
+    // A list emptied while the camera holds its search (the camera log's table, an image list):
+    // nothing waits for the camera, the list is empty and the GUI thread runs on; once the camera
+    // answers, what the held search read comes neither into the list nor into its total, and the
+    // store behind the list is emptied.
+    void clearedWhileTheCameraHoldsTheSearch_data()
+    {
+        QTest::addColumn<bool>("log");
+        QTest::newRow("camera log table") << true;
+        QTest::newRow("image list") << false;
+    }
+    void clearedWhileTheCameraHoldsTheSearch()
+    {
+        QFETCH(bool, log);
+        YdSimWorld::Instance().SeedStores(kSerial, 30, 0, 300);
+        LogTableView table(nullptr, LOG_UPDATE_DEVICE);
+        ImgListView images(nullptr, 0, 2);
+        QAbstractItemModel* model = log ? table.model() : images.model();
+        YdRestartableThread* worker = log ? static_cast<YdRestartableThread*>(table.Worker()) : images.Worker();
+        QSignalSpy logTotals(&table, &LogTableView::SigLogTotalNumChanged);
+        QSignalSpy imageTotals(&images, &ImgListView::SigImgTotalNumChanged);
+        QSignalSpy& totals = log ? logTotals : imageTotals;
+        const auto search = [&] {
+            if (log) {
+                const LOG_SEARCH_PARAMS q = Query(1, 20, 3);
+                table.SearchLog(&q);
+            } else {
+                IMAGE_SEARCH_PARAMS q;
+                q.nPageNo = 1;
+                q.nPageSize = 20;
+                images.SearchImg(&q);
+            }
+        };
+        const auto timerFires = [] {
+            bool fired = false;
+            QTimer::singleShot(0, [&fired] { fired = true; });
+            return QXK_WAIT_FOR(fired, "a timer of the client fired", 10000);
+        };
+        search();
+        QVERIFY(QXK_WAIT_FOR(!worker->isRunning() && model->rowCount() == 20, "the first search's rows", 30000));
+        HeldCall call(log ? QStringLiteral("GetDeviceLogJson") : QStringLiteral("GetImageListJson"));
+        search();
+        QVERIFY(QXK_WAIT_FOR(worker->isRunning() && call.Waiting() > 0, "the search inside its held camera call", 30000));
+        QVERIFY(timerFires());
+        const int totalsBefore = totals.size();
+        if (log)
+            table.onClearLog();
+        else
+            images.onClearImg();
+        QVERIFY(timerFires());
+        call.Back();
+        QVERIFY2(!call.AnsweredLate(), "the client back while the camera held the search");
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY2(worker->isRunning(), "the held search still under way");
+        call.Release();
+        QVERIFY(QXK_WAIT_FOR(!worker->isRunning() && !TVNCustomLoadingDialog::isLoading(0),
+                             "the held search's end and its loading window gone", 30000));
+        // What it said on its way out has been taken.
+        QVERIFY(timerFires());
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(totals.size(), totalsBefore);
+        QCOMPARE(log ? table.Store()->RecordCount() : images.Store()->RecordCount(), 0);
     }
 
     // Both logs hand out their newest entry first: the table shows both newest first under the

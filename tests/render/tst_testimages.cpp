@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "../core/LargePng.h"
+#include "HeldCall.h"
 #include "ImportTestImageThread.h"
 #include "PLXRenderWidget.h"
 #include "QImageListView.h"
@@ -17,6 +18,7 @@
 #include "QPrevTitleBar.h"
 #include "SimCamera.h"
 #include "TVNCustomLabel.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
@@ -575,6 +577,76 @@ private slots:
         QCOMPARE(StripNames(m_list), m_names);
     }
 
+    // The camera holds the strip's load (its list, or a thumbnail's fetch) while the user adds,
+    // deletes, drops or clears test images: each shows at once and the GUI thread runs on; a drop
+    // moves nothing (the rows are not yet the camera's positions). Once the camera answers, the
+    // strip ends as the camera has it, and what the held load read never comes back into it.
+    void editsWhileTheCameraHoldsTheLoad_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QStringList>("edits"); // "add NAME", "delete ROW", "drop ROW POSITION", "clear"
+        QTest::addColumn<QStringList>("shownWhileHeld");
+        QTest::addColumn<QStringList>("after"); // the camera's images and the strip's
+        const QString list = QStringLiteral("GetTestImageListJson");
+        QTest::newRow("add") << list << QStringList{"add x.png"} << QStringList{"x.png"}
+                             << m_names + QStringList{"x.png"};
+        QTest::newRow("add two, delete the first") << list << QStringList{"add x.png", "add y.png", "delete 0"}
+                                                   << QStringList{"y.png"} << m_names + QStringList{"y.png"};
+        QTest::newRow("add two, drop the second first") << list << QStringList{"add x.png", "add y.png", "drop 1 1"}
+                                                        << QStringList{"x.png", "y.png"}
+                                                        << m_names + QStringList{"x.png", "y.png"};
+        QTest::newRow("clear, a thumbnail's fetch held") << QStringLiteral("GetDeviceTestImg") << QStringList{"clear"}
+                                                         << QStringList() << QStringList();
+    }
+    void editsWhileTheCameraHoldsTheLoad()
+    {
+        QFETCH(QString, held);
+        QFETCH(QStringList, edits);
+        QFETCH(QStringList, shownWhileHeld);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir;
+        auto add = [&](const QString& name) {
+            QString path = WriteFile(dir.filePath(name), Picture(160, 120, Qt::cyan, "PNG"));
+            YdListenManager::Instance()->Broadcast(YD_MSG_IMPORT_TEST_IMAGE, &path);
+            return QXK_WAIT_FOR(StripNames(m_list).contains(name), "the imported " + name + " in the strip", 30000);
+        };
+        HeldCall call(held);
+        YdListenManager::Instance()->Broadcast(YD_MSG_RELOAD_TEST_IMAGES);
+        QVERIFY(QXK_WAIT_FOR(m_list->UpdateThread()->isRunning() && call.Waiting() > 0,
+                             "the strip's load inside its held camera call", 30000));
+        QPointer<QImageUpdateThread> load = m_list->UpdateThread();
+        YdSimWorld::Instance().ClearCallLog(kSerial);
+        for (const QString& edit : edits) {
+            const QStringList words = edit.split(' ');
+            if (words[0] == "add") {
+                QVERIFY(add(words[1]));
+            } else if (words[0] == "delete") {
+                Click(CloseIcon(words[1].toInt()));
+            } else if (words[0] == "drop") {
+                QVERIFY(!m_list->MoveDraggedImage(words[1].toInt(), words[2].toInt(), -1));
+            } else {
+                TVNCustomTest::PushMessageAnswer(1);
+                QTest::mouseClick(m_strip->ClearButton(), Qt::LeftButton);
+            }
+        }
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QVERIFY(QXK_WAIT_FOR(fired, "a timer of the client fired", 10000));
+        call.Back();
+        QVERIFY2(!call.AnsweredLate(), "the client back while the camera held the strip's load");
+        QCOMPARE(StripNames(m_list), shownWhileHeld);
+        QVERIFY2(!CallLogged(QStringLiteral("MoveTestImage")), "nothing moved on the camera by a drop during the load");
+        QVERIFY2(!load.isNull() && load->isRunning(), "the held load still under way");
+        call.Release();
+        QVERIFY(QXK_WAIT_FOR(load.isNull() && !m_list->UpdateThread()->isRunning() && m_list->HeldLoad() == nullptr
+                                 && !TVNCustomLoadingDialog::isLoading(0) && StripNames(m_list) == after,
+                             "the held load gone and the strip as the camera has it", 30000));
+        QCOMPARE(CameraNames(m_camera), after);
+        // What the held load read is nowhere in the strip: the next image joins what it shows.
+        QVERIFY(add(QStringLiteral("z.png")));
+        QCOMPARE(StripNames(m_list), after + QStringList{"z.png"});
+    }
+
     void runOverAllTestImagesMarksEach()
     {
         struct Feed
@@ -747,6 +819,31 @@ private slots:
             YdListenManager::Instance()->Broadcast(id);
         QCOMPARE(cell.DisplayState(), 1);
         QCOMPARE(m_view->DisplayState(), -1);
+    }
+
+    // A view that goes while the camera holds its import's upload: it goes at once and nothing
+    // waits for the camera; the import ends once the camera answers, its thread and its loading
+    // window gone with it, the image on the camera.
+    void viewGoesWhileTheCameraHoldsItsImport()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir.filePath(QStringLiteral("w.png")), Picture(160, 120, Qt::magenta, "PNG"));
+        auto* view = new YfRenderWidget(0);
+        HeldCall call(QStringLiteral("UploadTestImage"));
+        QVERIFY(view->ImportTestImage(path));
+        QPointer<ImportTestImageThread> import = view->GetImportThread();
+        QVERIFY(QXK_WAIT_FOR(call.Waiting() > 0, "the import inside its held upload", 30000));
+        delete view;
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QVERIFY(QXK_WAIT_FOR(fired, "a timer of the client fired", 10000));
+        call.Back();
+        QVERIFY2(!call.AnsweredLate(), "the client back while the camera held the import");
+        QVERIFY2(!import.isNull() && import->isRunning(), "the import still under way");
+        call.Release();
+        QVERIFY(QXK_WAIT_FOR(import.isNull() && !TVNCustomLoadingDialog::isLoading(0),
+                             "the import's end, its thread and its loading window gone", 30000));
+        QVERIFY(CameraNames(m_camera).contains(QStringLiteral("w.png")));
     }
 };
 
