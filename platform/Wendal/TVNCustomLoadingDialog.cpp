@@ -568,15 +568,19 @@ void TVNCustomLoadingDialog::PlaceOverOwner()
 bool TVNCustomLoadingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // It stands over its owner while shown, as the window manager or the user moves the owner,
-    // resizes, maximises or restores it. Once the owner's change is done.
+    // resizes, maximises or restores it. Once the owner's change is done, and so is what the
+    // owner does about it in the turn after: a window the window manager maps where its own rule
+    // puts it (the screen's corner) puts itself back then, and this one never goes there.
     if (watched == m_owner && isVisible()) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) && !m_placing) {
             m_placing = true;
             QTimer::singleShot(0, this, [this] {
-                m_placing = false;
-                if (isVisible())
-                    StandOver(m_owner);
+                QTimer::singleShot(0, this, [this] {
+                    m_placing = false;
+                    if (isVisible())
+                        StandOver(m_owner);
+                });
             });
         }
     }

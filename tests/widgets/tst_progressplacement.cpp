@@ -55,6 +55,42 @@ private:
     QList<QRect> m_at;
     bool m_painted = false;
 };
+// A window put back where it opened in the turn after a window manager's placement, as the kit's
+// windows put themselves back while just shown (the window manager's own rule is not one the
+// offscreen platform has).
+class PutBack : public TVNCustomMainWindow
+{
+public:
+    using TVNCustomMainWindow::TVNCustomMainWindow;
+    QPoint kept;
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        TVNCustomMainWindow::moveEvent(event);
+        if (event->spontaneous() && !kept.isNull() && pos() != kept)
+            QTimer::singleShot(0, this, [this] { move(kept); });
+    }
+};
+
+// Every place a window takes while watched.
+class MoveWatch : public QObject
+{
+public:
+    MoveWatch(QWidget* window, QList<QRect>* stood) : m_window(window), m_stood(stood) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Move)
+            m_stood->append(m_window->frameGeometry());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+    QList<QRect>* m_stood;
+};
 } // namespace
 
 class TstProgressPlacement : public QObject
@@ -167,6 +203,57 @@ private slots:
         for (const QRect& at : first.At())
             QVERIFY2((at.center() - owner.center()).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("first drawn at %1, its window at %2").arg(Text(at), Text(owner))));
+    }
+
+    // A window manager may map a window where its own rule puts it (the screen's top-left
+    // corner) before the window puts itself back where it opened: the loading or progress window
+    // over it stays where that window stands, never following it to the corner and back.
+    void staysWhileItsWindowIsPutBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("loading window") << "loading";
+        QTest::newRow("progress window") << "progress";
+    }
+    void staysWhileItsWindowIsPutBack()
+    {
+        QFETCH(QString, kind);
+        const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+        TVNCustomMainWindow main;
+        main.setGeometry(desk.left() + 300, desk.top() + 200, 400, 300);
+        TVNCustom::setMainDialog(&main);
+        const auto unset = qScopeGuard([] {
+            TVNCustomLoadingDialog::hideLoading(0);
+            TVNCustom::setMainDialog(nullptr);
+        });
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto* dialog = new PutBack(&main);
+        dialog->resize(300, 200);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->show();
+        const QPoint opened = dialog->pos();
+        dialog->kept = opened;
+        QWidget* over = nullptr;
+        if (kind == QLatin1String("loading")) {
+            TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list..."), 0);
+            over = TVNCustomLoadingDialog::instance(0);
+        } else {
+            auto* progress = new YdProgressWidget(dialog);
+            progress->SetType(YD_PROGRESS_SWITCH_SCHEME);
+            progress->show();
+            over = progress;
+        }
+        QVERIFY(over != nullptr && CentredOver(over, dialog));
+        QList<QRect> stood{over->frameGeometry()};
+        MoveWatch watch(over, &stood);
+        // The window manager's placement, as it maps the window.
+        dialog->windowHandle()->setPosition(desk.topLeft());
+        QVERIFY2(QTest::qWaitFor([&] { return dialog->pos() != opened; }, 2000), "the window manager's placement reported");
+        QVERIFY2(QTest::qWaitFor([&] { return dialog->pos() == opened; }, 5000), "the window back where it opened");
+        QVERIFY(QTest::qWaitFor([&] { return CentredOver(over, dialog); }, 5000));
+        for (const QRect& at : stood)
+            QVERIFY2((at.center() - dialog->frameGeometry().center()).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("it stood at %1, its window at %2").arg(Text(at), Text(dialog->frameGeometry()))));
     }
 };
 
