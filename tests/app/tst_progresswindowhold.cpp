@@ -4,7 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "IYdDeviceControl.h"
@@ -26,6 +29,9 @@
 #include "YdUtilInteface.h"
 #include "YdBaseImageInterface.h"
 #include "CStepPushButton.h"
+#include "CameraSettings.h"
+#include "RecoverWidget.h"
+#include "TVNPasswordLineEdit.h"
 #include "YdEditStepWidget.h"
 #include "YdSimWorld.h"
 #include "helpers/ClientTestMain.h"
@@ -129,6 +135,40 @@ class tst_ProgressWindowHold : public QObject
             QTest::mouseClick(fromPc, Qt::LeftButton);
             return;
         }
+        if (work == QLatin1String("factory reset") || work == QLatin1String("time by NTP")) {
+            // Camera Settings' maintenance: the reset asks the password first; the time is set
+            // from a server on the time page.
+            const bool reset = work == QLatin1String("factory reset");
+            TVNCustomTest::PushExecAnswer([reset](TVNCustomMainWindow* shown) {
+                auto* settings = qobject_cast<CameraSettings*>(shown);
+                if (settings == nullptr)
+                    return 0;
+                auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+                pages->setCurrentRow(reset ? 2 : 1);
+                if (reset) {
+                    settings->findChild<QPushButton*>(QStringLiteral("btnFactoryReset"))->click();
+                    return 0;
+                }
+                settings->findChild<QRadioButton*>(QStringLiteral("rdoNtp"))->click();
+                auto* server = settings->findChild<QLineEdit*>(QStringLiteral("edtNtpServer"));
+                server->clear();
+                QTest::keyClicks(server, QStringLiteral("127.0.0.1"));
+                settings->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+                return 0;
+            });
+            if (reset)
+                TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* shown) {
+                    auto* recover = qobject_cast<RecoverWidget*>(shown);
+                    if (recover == nullptr)
+                        return 0;
+                    QTest::keyClicks(recover->PasswordEdit(), QStringLiteral("admin123"));
+                    recover->cOnOKClicked();
+                    return 0;
+                });
+            TVNCustomTest::PushExecAnswer(progress);
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+            return;
+        }
         if (work == QLatin1String("transfer helper")) {
             // The shared helper's window over the main window, polling the camera; its work ends
             // with HideProgress.
@@ -228,7 +268,7 @@ private slots:
         QTest::addColumn<QString>("work");
         QTest::addColumn<bool>("pastBound");
         for (const char* work : {"Save As", "project switch", "project import", "project export", "base image transfer",
-                                 "transfer helper"}) {
+                                 "transfer helper", "factory reset", "time by NTP"}) {
             QTest::addRow("%s, before the bound", work) << QString::fromLatin1(work) << false;
             QTest::addRow("%s, past the bound", work) << QString::fromLatin1(work) << true;
         }
