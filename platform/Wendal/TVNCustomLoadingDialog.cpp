@@ -540,9 +540,19 @@ void TVNCustomLoadingDialog::StandOver(QWidget* owner)
 
 void TVNCustomLoadingDialog::PlaceOverOwner()
 {
-    const QScreen* screen = m_owner ? m_owner->screen() : this->screen();
+    // Over a window that is on the screen; one not shown (yet) has no place of its own, which
+    // would leave this one wherever the window manager maps it: the main window's then, else
+    // the middle of the screen. Placed at every show, before its native window maps.
+    QWidget* over = m_owner;
+    if (over == nullptr || !over->isVisible() || over->frameGeometry().isEmpty()) {
+        QWidget* main = TVNCustom::mainDialog() != nullptr ? TVNCustom::mainDialog()->window() : nullptr;
+        over = main != nullptr && main != this && main->isVisible() ? main : nullptr;
+    }
+    const QScreen* screen = over != nullptr ? over->screen() : this->screen();
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
     const QRect desk = screen != nullptr ? screen->availableGeometry() : QRect();
-    const QRect area = m_owner ? m_owner->frameGeometry() : desk;
+    const QRect area = over != nullptr ? over->frameGeometry() : desk;
     if (area.isEmpty())
         return;
     QRect frame(QPoint(0, 0), frameGeometry().size());
@@ -558,15 +568,19 @@ void TVNCustomLoadingDialog::PlaceOverOwner()
 bool TVNCustomLoadingDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // It stands over its owner while shown, as the window manager or the user moves the owner,
-    // resizes, maximises or restores it. Once the owner's change is done.
+    // resizes, maximises or restores it. Once the owner's change is done, and so is what the
+    // owner does about it in the turn after: a window the window manager maps where its own rule
+    // puts it (the screen's corner) puts itself back then, and this one never goes there.
     if (watched == m_owner && isVisible()) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) && !m_placing) {
             m_placing = true;
             QTimer::singleShot(0, this, [this] {
-                m_placing = false;
-                if (isVisible())
-                    StandOver(m_owner);
+                QTimer::singleShot(0, this, [this] {
+                    m_placing = false;
+                    if (isVisible())
+                        StandOver(m_owner);
+                });
             });
         }
     }

@@ -458,17 +458,21 @@ bool TVNCustomMainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     // The owner it was centred over moved or changed its size (the window manager maximising
     // the main window after the dialog came up): centred again while the user has not moved it.
+    // Once what the owner does about the change in the turn after is done too: a window the
+    // window manager maps where its own rule puts it (the screen's corner) puts itself back then.
     if (watched == m_followed && watched != nullptr) {
         const QEvent::Type type = event->type();
         if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) && isVisible()
             && m_centred && !m_touched && pos() == m_centredAt)
             QTimer::singleShot(0, this, [this] {
-                if (!isVisible() || !m_centred || m_touched || pos() != m_centredAt || m_followed.isNull())
-                    return;
-                m_centred = false;
-                placeOverOwner(m_followed.data());
-                m_centred = true;
-                m_centredAt = pos();
+                QTimer::singleShot(0, this, [this] {
+                    if (!isVisible() || !m_centred || m_touched || pos() != m_centredAt || m_followed.isNull())
+                        return;
+                    m_centred = false;
+                    placeOverOwner(m_followed.data());
+                    m_centred = true;
+                    m_centredAt = pos();
+                });
             });
         return QDialog::eventFilter(watched, event);
     }

@@ -162,6 +162,12 @@ protected:
         if (type == QEvent::Show && !event->spontaneous() && watched != m_window.data() && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->isWindow())
             Due();
+        // Its show done, that window stands where it opens: a window following the client's
+        // shows goes over it now, in the same turn, before its own first frame is drawn
+        // elsewhere (Project Management opened right after its list's loading window showed).
+        else if (type == QEvent::ShowToParent && m_followShows && watched != m_window.data() && watched->isWidgetType()
+                 && static_cast<QWidget*>(watched)->isWindow() && static_cast<QWidget*>(watched)->isVisible())
+            Again();
         else if (!m_followShows)
             return false;
         // The window manager raises a window the user clicks or comes back to (Alt+Tab, a taskbar),

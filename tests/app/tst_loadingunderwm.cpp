@@ -22,6 +22,7 @@
 #include "TVNCustom.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMessageBox.h"
+#include "TVNCustomProgressWindow.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TVNCustomTitleBar.h"
@@ -747,7 +748,8 @@ private slots:
     // The main window's progress window (a Save whose camera operation does not end) is of the
     // loading window's kind: the window manager's close of it is held before the bound; past the
     // bound it says that the camera does not answer, and its close, the main window's close button
-    // and a taskbar's close of the main window ask "Exit now?".
+    // and a taskbar's close of the main window ask "Exit now?". Minimized and restored with the
+    // main window, it is back over its work, saying what it said, and held as before.
     void progressWindowHasTheWayOut_data()
     {
         QTest::addColumn<QString>("way");
@@ -756,6 +758,8 @@ private slots:
         QTest::newRow("Alt+F4 on the progress window, past the bound") << QStringLiteral("Alt+F4") << true;
         QTest::newRow("the main window's close button, past the bound") << QStringLiteral("close button") << true;
         QTest::newRow("a taskbar's close of the main window, past the bound") << QStringLiteral("a taskbar's close") << true;
+        QTest::newRow("the main window minimized and restored, before the bound") << QStringLiteral("minimize and restore") << false;
+        QTest::newRow("the main window minimized and restored, past the bound") << QStringLiteral("minimize and restore") << true;
     }
     void progressWindowHasTheWayOut()
     {
@@ -799,6 +803,27 @@ private slots:
                 sent = KeyboardOn(hand, window, QStringLiteral("the progress window")) && hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")});
             else if (way == QLatin1String("close button"))
                 sent = hand.Click([w] { return w->cTitleBar()->cCloseButton(); }, QStringLiteral("the main window's close"));
+            else if (way == QLatin1String("minimize and restore")) {
+                // As a taskbar does: the progress window goes down and comes back with its window,
+                // still over its work, and nothing asks.
+                const QString id = QString::number(Hand::OnGui([w] { return w->effectiveWinId(); }));
+                sent = hand.Xdo({QStringLiteral("windowminimize"), id})
+                       && hand.WaitFor([w] { return w->isMinimized(); }, QStringLiteral("the main window minimized"))
+                       && hand.Settled(QStringLiteral("after the minimize")) && hand.Xdo({QStringLiteral("windowactivate"), id})
+                       && hand.WaitFor([w, window] { return !w->isMinimized() && Shown(window); },
+                                       QStringLiteral("the main window and its progress window restored"));
+                if (sent && Hand::OnGui([window, pastBound] {
+                        auto* p = qobject_cast<TVNCustomProgressWindow*>(window);
+                        return p == nullptr || !p->IsWorking() || ShownBox() != nullptr
+                               || (pastBound && !p->BoundWords().contains(QStringLiteral("The camera does not answer.")));
+                    })) {
+                    hand.Fail(QStringLiteral("restored, the progress window no longer waits for the Save as it did"));
+                    return false;
+                }
+                // Held still: its own close does nothing before the bound and asks past it.
+                sent = sent && KeyboardOn(hand, window, QStringLiteral("the restored progress window"))
+                       && hand.Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")});
+            }
             else
                 sent = hand.AskWindowManager(Hand::OnGui([w] { return w->effectiveWinId(); }), "_NET_CLOSE_WINDOW", {0, 2});
             if (!sent)

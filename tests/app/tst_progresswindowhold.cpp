@@ -4,6 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "IYdDeviceControl.h"
 #include "SchemeManagerWidget.h"
@@ -16,16 +21,29 @@
 #include "VextraClient.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
+#include "SchemeEditWidget.h"
+#include "TVNCustomProgressWindow.h"
+#include "YdCentralWindow.h"
+#include "YdFileAccessProgressWidget.h"
+#include "YdProgressEasyWidget.h"
 #include "YdProgressWidget.h"
 #include "YdMultiClient.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
+#include "YdUtilInteface.h"
+#include "YdBaseImageInterface.h"
+#include "CStepPushButton.h"
+#include "CameraSettings.h"
+#include "RecoverWidget.h"
+#include "TVNPasswordLineEdit.h"
+#include "YdEditStepWidget.h"
 #include "YdSimWorld.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
 
-// The main window's and a monitor cell's progress windows while the camera's operation runs on (stalled): their own
+// The client's progress windows (an operation's, a monitor cell's, a file transfer's) while the camera's work runs
+// on (stalled, or its call held): their own
 // close (the window manager's, Esc) leaves them up over their work, past the bound they say that
 // the camera does not answer and a close asks "Exit now?", and they go when the work ends.
 namespace {
@@ -78,11 +96,12 @@ class tst_ProgressWindowHold : public QObject
 
     VextraClient* m_window = nullptr;
 
-    // The operation started as a user does; `during` runs while its progress window is up.
-    void StartWork(const QString& work, const std::function<void(YdProgressWidget*)>& during)
+    // The operation started as a user does, its camera call held (or its operation stalled);
+    // `during` runs while its progress window is up.
+    void StartWork(const QString& work, const std::function<void(TVNCustomProgressWindow*)>& during)
     {
         TVNCustomTest::ExecResponder progress = [during](TVNCustomMainWindow* shown) {
-            auto* window = qobject_cast<YdProgressWidget*>(shown);
+            auto* window = qobject_cast<TVNCustomProgressWindow*>(shown);
             if (window == nullptr)
                 return 0;
             during(window);
@@ -114,6 +133,66 @@ class tst_ProgressWindowHold : public QObject
             cell->OnSaveScheme(true);
             return;
         }
+        if (work == QLatin1String("base image transfer")) {
+            // The edit page's base image step, its picture from the PC.
+            m_window->TurnToSchemeEditWidget(false);
+            SchemeEditWidget* wizard = m_window->CentralWindow()->EditPage();
+            QTest::mouseClick(wizard->StepBar()->StepButton(1), Qt::LeftButton);
+            QWidget* page = YdUtilInteface::GetBaseImageInterface()->GetParamHandle();
+            QPushButton* fromPc = page != nullptr ? page->findChild<QPushButton*>(QStringLiteral("btnFromPC")) : nullptr;
+            QVERIFY2(fromPc != nullptr, "the base image step's From PC");
+            QImage picture(64, 48, QImage::Format_RGB32);
+            picture.fill(Qt::magenta);
+            const QString path = m_files.filePath(QStringLiteral("base.png"));
+            QVERIFY(picture.save(path, "PNG"));
+            TVNCustomTest::PushFileAnswer(path);
+            TVNCustomTest::PushExecAnswer(progress);
+            QTest::mouseClick(fromPc, Qt::LeftButton);
+            return;
+        }
+        if (work == QLatin1String("factory reset") || work == QLatin1String("time by NTP")) {
+            // Camera Settings' maintenance: the reset asks the password first; the time is set
+            // from a server on the time page.
+            const bool reset = work == QLatin1String("factory reset");
+            TVNCustomTest::PushExecAnswer([reset](TVNCustomMainWindow* shown) {
+                auto* settings = qobject_cast<CameraSettings*>(shown);
+                if (settings == nullptr)
+                    return 0;
+                auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
+                pages->setCurrentRow(reset ? 2 : 1);
+                if (reset) {
+                    settings->findChild<QPushButton*>(QStringLiteral("btnFactoryReset"))->click();
+                    return 0;
+                }
+                settings->findChild<QRadioButton*>(QStringLiteral("rdoNtp"))->click();
+                auto* server = settings->findChild<QLineEdit*>(QStringLiteral("edtNtpServer"));
+                server->clear();
+                QTest::keyClicks(server, QStringLiteral("127.0.0.1"));
+                settings->findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+                return 0;
+            });
+            if (reset)
+                TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* shown) {
+                    auto* recover = qobject_cast<RecoverWidget*>(shown);
+                    if (recover == nullptr)
+                        return 0;
+                    QTest::keyClicks(recover->PasswordEdit(), QStringLiteral("admin123"));
+                    recover->cOnOKClicked();
+                    return 0;
+                });
+            TVNCustomTest::PushExecAnswer(progress);
+            QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+            return;
+        }
+        if (work == QLatin1String("transfer helper")) {
+            // The shared helper's window over the main window, polling the camera; its work ends
+            // with HideProgress.
+            YdProgressEasyWidget::ShowProgress(m_window, YdControlManager::Instance()->GetDevice(1));
+            YdFileAccessProgressWidget* window = YdProgressEasyWidget::Instance()->Dialog();
+            QVERIFY2(window != nullptr && window->isVisible(), "the transfer helper's window");
+            during(window);
+            return;
+        }
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         QString other;
         for (const QString& name : CameraSchemes(camera)) {
@@ -121,15 +200,54 @@ class tst_ProgressWindowHold : public QObject
                 other = name;
         }
         QVERIFY2(!other.isEmpty(), "a second project on the camera");
-        // Project Management's switch, its progress window over Project Management.
-        TVNCustomTest::PushExecAnswer([other](TVNCustomMainWindow* shown) {
-            if (auto* manager = qobject_cast<SchemeManagerWidget*>(shown))
+        const QString path = m_files.filePath(QStringLiteral("project.otsln"));
+        if (work == QLatin1String("project import") || work == QLatin1String("project export"))
+            TVNCustomTest::PushFileAnswer(path);
+        // Project Management's work, its progress window over Project Management.
+        TVNCustomTest::PushExecAnswer([other, work](TVNCustomMainWindow* shown) {
+            auto* manager = qobject_cast<SchemeManagerWidget*>(shown);
+            if (manager == nullptr)
+                return 0;
+            if (work == QLatin1String("project import"))
+                manager->OnImportScheme();
+            else if (work == QLatin1String("project export"))
+                manager->OnExportScheme(other);
+            else
                 manager->StartSwitchScheme(other);
             return 0;
         });
         TVNCustomTest::PushExecAnswer(progress);
         QTest::mouseClick(m_window->ToolButton(VextraClient::BtnProject), Qt::LeftButton);
     }
+
+    // The camera's side of the work: held (or going on again).
+    static void HoldWork(const QString& work, bool hold)
+    {
+        if (work == QLatin1String("project import"))
+            YdSimWorld::Instance().HoldCalls(QStringLiteral("ImportSchemeFile"), hold);
+        else if (work == QLatin1String("project export"))
+            YdSimWorld::Instance().HoldCalls(QStringLiteral("ExportSchemeFile"), hold);
+        else if (work == QLatin1String("base image transfer"))
+            YdSimWorld::Instance().HoldCalls(QStringLiteral("SetPCBaseImage"), hold);
+        else if (work != QLatin1String("transfer helper"))
+            YdSimWorld::Instance().StallAsync(QStringLiteral("SIM0000001"), hold);
+    }
+
+    // The thread that runs the window's work: its owner's operation or transfer.
+    static QThread* WorkerOf(const QWidget* window)
+    {
+        QObject* owner = window->parent();
+        if (owner == nullptr)
+            return nullptr;
+        for (QThread* thread : owner->findChildren<QThread*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (thread->isRunning() && (thread->inherits("YdAsyncOperateThread") || thread->inherits("YdFileAccessThread")))
+                return thread;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_files;
+    QString m_work;
 
 private slots:
     void initTestCase()
@@ -142,11 +260,14 @@ private slots:
         TVNCustomTest::Reset();
         m_window = MainWindowSim::OpenLoggedIn(1, "Admin");
         QVERIFY(m_window != nullptr);
-        YdSimWorld::Instance().StallAsync(QStringLiteral("SIM0000001"), true);
+        QVERIFY(m_files.isValid());
     }
     void cleanup()
     {
-        YdSimWorld::Instance().StallAsync(QStringLiteral("SIM0000001"), false);
+        if (!m_work.isEmpty())
+            HoldWork(m_work, false);
+        m_work.clear();
+        YdProgressEasyWidget::HideProgress();
         TVNCustomLoadingDialog::SetAnswerBoundMs(0);
         delete m_window;
         m_window = nullptr;
@@ -162,7 +283,8 @@ private slots:
         QTest::addColumn<QString>("work");
         QTest::addColumn<bool>("pastBound");
         QTest::addColumn<bool>("minimized");
-        for (const char* work : {"Save As", "project switch", "monitor cell's save"}) {
+        for (const char* work : {"Save As", "project switch", "monitor cell's save", "project import", "project export",
+                                 "base image transfer", "transfer helper", "factory reset", "time by NTP"}) {
             QTest::addRow("%s, before the bound", work) << QString::fromLatin1(work) << false << false;
             QTest::addRow("%s, past the bound", work) << QString::fromLatin1(work) << true << false;
         }
@@ -175,16 +297,18 @@ private slots:
         QFETCH(bool, pastBound);
         QFETCH(bool, minimized);
         TVNCustomLoadingDialog::SetAnswerBoundMs(pastBound ? 200 : 0);
+        m_work = work;
+        HoldWork(work, true);
+        const bool helper = work == QLatin1String("transfer helper");
         bool reached = false;
         bool wentAtTheEnd = false;
-        StartWork(work, [&](YdProgressWidget* window) {
-            QObject* owner = window->parent();
-            QPointer<YdAsyncOperateThread> worker =
-                owner != nullptr ? owner->findChild<YdAsyncOperateThread*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-            if (worker == nullptr || !QTest::qWaitFor([worker] { return worker->isRunning(); }, 20000)) {
+        StartWork(work, [&](TVNCustomProgressWindow* window) {
+            QPointer<QThread> worker;
+            if (!helper && !QTest::qWaitFor([&] { return !(worker = WorkerOf(window)).isNull(); }, 20000)) {
                 QTest::qFail("the operation's worker did not start", __FILE__, __LINE__);
                 return;
             }
+            auto running = [&worker, helper] { return helper || (worker != nullptr && worker->isRunning()); };
             reached = true;
             if (pastBound
                 && !QTest::qWaitFor([window] { return Said(window).contains(QLatin1String(kCameraSilent)); }, 20000)) {
@@ -223,11 +347,13 @@ private slots:
                     return;
                 }
             }
-            if (!window->isVisible() || !worker->isRunning()) {
+            if (!window->isVisible() || !running()) {
                 QTest::qFail("the progress window went while its work runs", __FILE__, __LINE__);
                 return;
             }
-            YdSimWorld::Instance().StallAsync(QStringLiteral("SIM0000001"), false);
+            HoldWork(work, false);
+            if (helper)
+                YdProgressEasyWidget::HideProgress();
             wentAtTheEnd = QTest::qWaitFor([window, worker] { return !window->isVisible() && (worker.isNull() || !worker->isRunning()); }, 20000);
         });
         QVERIFY2(reached, "the operation's progress window");
