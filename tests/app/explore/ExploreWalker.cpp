@@ -32,6 +32,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtX11Extras/QX11Info>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -43,6 +44,7 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 #include "ActionData.h"
 #include "CSaveImageInfoDlg.h"
@@ -690,6 +692,40 @@ bool ExploreWalker::Busy()
     return YdWorkerStop::Running() > 0;
 }
 
+bool ExploreWalker::WindowsMoving()
+{
+    // What a step draws from depends on the windows and the controls they show: a list whose
+    // cards are laid out a moment later, a window the display maps and sizes later than the
+    // client asked. The step waits until they stand as they stood at the previous look.
+    const auto place = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList look;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowHandle() == nullptr)
+            continue;
+        QStringList parts{WindowName(w) + QLatin1Char(' ') + place(w->geometry())
+                          + (w->windowHandle()->isExposed() ? QStringLiteral(" shown") : QStringLiteral(" not shown"))};
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            if (child->isWindow() || !child->isVisible() || child->visibleRegion().isEmpty())
+                continue;
+            parts << QLatin1String(child->metaObject()->className()) + QLatin1Char('#') + child->objectName() + QLatin1Char(' ')
+                         + place(QRect(child->mapTo(w, QPoint(0, 0)), child->size()))
+                         + (child->isEnabled() ? QString() : QStringLiteral(" off"));
+        }
+        look << parts.join(QLatin1Char(';'));
+    }
+    look.sort();
+    const QString now = look.join(QLatin1Char('|'));
+    const bool moving = now != m_windowsLook;
+    m_windowsLook = now;
+    // On a display, everything asked of it so far answered: its answers are handled before the
+    // next look, which compares with this one (no events are handled here, inside the step).
+    if (xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr)
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return moving;
+}
+
 QString ExploreWalker::EndAsked() const
 {
     if (TVNCustom::isEnding())
@@ -1032,13 +1068,14 @@ void ExploreWalker::Step()
     const bool busy = Busy();
     const bool login = WaitingOnLogin();
     const bool closing = !m_closing.Closing().isEmpty();
-    if (m_settledMs < kSettleMs && (busy || login || closing)) {
+    const bool moving = WindowsMoving();
+    if (m_settledMs < kSettleMs && (busy || login || closing || moving)) {
         m_settledMs += 50;
         ScheduleStep(50);
         return;
     }
     // A replay may part here: said, so that it can be told.
-    if (busy || login || closing) {
+    if (busy || login || closing || moving) {
         QStringList what;
         if (busy)
             what << QStringLiteral("at work");
@@ -1046,6 +1083,8 @@ void ExploreWalker::Step()
             what << QStringLiteral("the login's windows");
         if (closing)
             what << QStringLiteral("a dialog closing");
+        if (moving)
+            what << QStringLiteral("the windows still changing");
         Say(QStringLiteral("the client did not settle in %1 s (%2); the walk goes on")
                 .arg(kSettleMs / 1000)
                 .arg(what.join(QStringLiteral(", "))));

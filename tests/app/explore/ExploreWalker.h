@@ -92,6 +92,9 @@ private:
     void UndoAll();
     // The client is still at work on the last step.
     static bool Busy();
+    // The windows and their controls still change (laid out, mapped or sized by the display
+    // later than asked): true until they stand as at the previous look.
+    bool WindowsMoving();
     // Why the client ends because of the walk's own steps ("Exit now?" answered Yes, the main
     // window closed); empty when nothing the walk did asked for its end.
     QString EndAsked() const;
@@ -159,6 +162,7 @@ private:
     std::mutex m_undoMutex;   // not QMutex: the thread checker sees this one
     QVector<Undo> m_undo;
     int m_settledMs = 0;
+    QString m_windowsLook; // the windows as WindowsMoving last saw them
     // The step in progress, for the watchdog's report.
     std::atomic<int> m_current{-1};
     std::atomic<qint64> m_heartbeat{0};
