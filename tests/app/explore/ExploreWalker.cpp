@@ -1166,6 +1166,17 @@ void ExploreWalker::Step()
             m_lastControls.clear();
             for (const Control& c : controls)
                 m_lastControls.insert(c.widget.data());
+            // Where two walks of a seed part, the controls each step drew from tell why.
+            static const bool sayControls = qEnvironmentVariableIsSet("QXK_EXPLORE_CONTROLS");
+            if (sayControls) {
+                QStringList names;
+                for (int i = 0; i < controls.size(); ++i)
+                    names << Describe(controls.at(i).widget) + QStringLiteral("=%1").arg(weights.at(i));
+                Say(QStringLiteral("controls %1 (weight %2): %3")
+                        .arg(controls.size())
+                        .arg(total)
+                        .arg(names.join(QStringLiteral("; "))));
+            }
             if (total == 0 && top == QApplication::activePopupWidget()) {
                 // An empty popup (a combo box without entries) is left as a user leaves it.
                 what = QStringLiteral("key Escape (nothing to use)");
