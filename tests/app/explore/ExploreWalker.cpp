@@ -726,6 +726,26 @@ bool ExploreWalker::WindowsMoving()
     return moving;
 }
 
+bool ExploreWalker::NoticingOffline()
+{
+    // The disconnection reaches the client on the camera's event thread, some time after the
+    // step: the steps after it meet the camera logged out on every walk, not only on a quick one.
+    if (m_goneOffline.isEmpty())
+        return false;
+    YdControlManager* manager = YdControlManager::Instance();
+    const QList<int> indices = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
+    for (int index : indices) {
+        const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraByIndex(index);
+        if (!camera)
+            continue;
+        std::lock_guard<std::mutex> lock(camera->mutex);
+        if (camera->serial == m_goneOffline)
+            return true;
+    }
+    m_goneOffline.clear();
+    return false;
+}
+
 QString ExploreWalker::EndAsked() const
 {
     if (TVNCustom::isEnding())
@@ -859,6 +879,7 @@ QString ExploreWalker::ChangeCameras(std::mt19937_64& rng)
     const QString serial = serials.at(Pick(rng, serials.size()));
     if (kind == 1) {
         world.Disconnect(serial);
+        m_goneOffline = serial;
         Later(seconds * 1000, [serial] { YdSimWorld::Instance().Reconnect(serial); });
         return QStringLiteral("%1 goes offline for %2 s").arg(serial).arg(seconds);
     }
@@ -947,7 +968,8 @@ int ExploreWalker::Weight(const Control& control) const
     int novelty = 4 / (1 + qMin(3, m_visits.value(VisitKey(control))));
     // What the last step brought up in the same window (an Edit button after a choice) is
     // likely the way on.
-    if (!m_lastControls.isEmpty() && !m_lastControls.contains(control.widget.data()))
+    const auto seenLast = [&control](const QPointer<QWidget>& last) { return last.data() == control.widget.data(); };
+    if (!m_lastControls.isEmpty() && std::none_of(m_lastControls.cbegin(), m_lastControls.cend(), seenLast))
         novelty *= 4;
     if (control.kind == Kind::Surface)
         return 10 * novelty;
@@ -1069,13 +1091,14 @@ void ExploreWalker::Step()
     const bool login = WaitingOnLogin();
     const bool closing = !m_closing.Closing().isEmpty();
     const bool moving = WindowsMoving();
-    if (m_settledMs < kSettleMs && (busy || login || closing || moving)) {
+    const bool offline = NoticingOffline();
+    if (m_settledMs < kSettleMs && (busy || login || closing || moving || offline)) {
         m_settledMs += 50;
         ScheduleStep(50);
         return;
     }
     // A replay may part here: said, so that it can be told.
-    if (busy || login || closing || moving) {
+    if (busy || login || closing || moving || offline) {
         QStringList what;
         if (busy)
             what << QStringLiteral("at work");
@@ -1085,12 +1108,15 @@ void ExploreWalker::Step()
             what << QStringLiteral("a dialog closing");
         if (moving)
             what << QStringLiteral("the windows still changing");
+        if (offline)
+            what << QStringLiteral("%1 offline and still logged in").arg(m_goneOffline);
         Say(QStringLiteral("the client did not settle in %1 s (%2); the walk goes on")
                 .arg(kSettleMs / 1000)
                 .arg(what.join(QStringLiteral(", "))));
     }
     m_settledMs = 0;
     m_afterLogin = false;
+    m_goneOffline.clear();
     const int step = m_step++;
     m_current = step;
     std::mt19937_64 rng(Mix(m_seed, quint64(step)));
@@ -1165,7 +1191,7 @@ void ExploreWalker::Step()
             }
             m_lastControls.clear();
             for (const Control& c : controls)
-                m_lastControls.insert(c.widget.data());
+                m_lastControls.append(c.widget);
             // Where two walks of a seed part, the controls each step drew from tell why.
             static const bool sayControls = qEnvironmentVariableIsSet("QXK_EXPLORE_CONTROLS");
             if (sayControls) {
