@@ -12,6 +12,7 @@
 # It builds what it needs first, in build/ (--asan: build-asan/, with the flags and suppressions
 # of scripts/sanitize.sh); QXK_EXPLORE_NO_BUILD=1 skips that (several walks side by side).
 # QXK_JOBS=N (default 4; JOBS as before) limits the build, as it does for scripts/build.sh.
+# QXK_EXPLORE_CONTROLS=1 lists the controls each step drew from (where two walks of a seed part).
 # QXK_EXPLORE_DISPLAYS=first-last keeps the virtual displays of the lives that lose theirs to
 # those numbers.
 # Exit status 0 only when nothing failed; the last line is the summary.

@@ -64,6 +64,7 @@
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
@@ -92,6 +93,11 @@
 #include "YdMessageDefine.h"
 #include "YdLabelEdit.h"
 #include "YdLineEditWithButton.h"
+#include "YdListenManager.h"
+#include "YdMultiClient.h"
+#include "YdMultiOneRender.h"
+#include "YdMultiRenderWidget.h"
+#include "COneRenderRunInfoWidget.h"
 #include "YdSimCamera.h"
 #include "YdSimAsync.h"
 #include "YdSimWorld.h"
@@ -154,6 +160,32 @@ QStringList Boxes()
         out.append(m.kind + QStringLiteral(": ") + m.text);
     return out;
 }
+
+// Writes once from the handling of a run's end announced on the bus (the first run message of
+// `key`): a write made there carries whatever ticket that handling carries.
+class RunEndWriter : public IYdListen
+{
+public:
+    RunEndWriter(IYdDeviceControl* camera, QByteArray key) : m_camera(camera), m_key(std::move(key))
+    {
+        YdListenManager::Instance()->AddListener(this, 2);
+    }
+    ~RunEndWriter() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void* param) override
+    {
+        if (handled || param == nullptr || QByteArray(static_cast<const char*>(param)) != m_key
+            || (messageId != YD_MSG_CAMERA_RUN_CONTINUOUS && messageId != YD_MSG_CAMERA_RUN_STOPPED))
+            return;
+        handled = true;
+        written = m_camera->SetNGOutputConfig(true, QStringLiteral("NG!"));
+    }
+    bool handled = false;
+    bool written = false;
+
+private:
+    IYdDeviceControl* m_camera;
+    QByteArray m_key;
+};
 
 } // namespace
 
@@ -1369,6 +1401,140 @@ private slots:
         } else {
             QVERIFY2(written && Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
         }
+    }
+
+    // A monitor cell's save (Save and Switch in the cell's Project Management) and its Run, each
+    // ended by its worker after the camera switched (the worker's call held in the camera
+    // meanwhile): the cell's handling of the end (the save's failure box, the run's announcement)
+    // carries the click's ticket, so a write made there reaches nothing of Count_Parts (the
+    // held-back box, no fault of the client). Without a switch it writes.
+    void monitorCompletionCarriesTheClick_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("cell's save, the camera switched before the end") << "save" << true;
+        QTest::newRow("cell's save, nothing changed") << "save" << false;
+        QTest::newRow("cell's run, the camera switched before the end") << "run" << true;
+        QTest::newRow("cell's run, nothing changed") << "run" << false;
+    }
+    void monitorCompletionCarriesTheClick()
+    {
+        QFETCH(QString, work);
+        QFETCH(bool, switched);
+        QVERIFY(Open());
+        YdMultiClient* monitor = m_window->MultiClient();
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(monitor->isVisible() && !m_window->isVisible() && !monitor->RunStateFuture().isRunning()
+                                 && !TVNCustomLoadingDialog::isLoading(0),
+                             "the monitor up", 20000));
+        auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
+        QVERIFY(cell != nullptr && cell->GetRunButton() != nullptr);
+        YdSimWorld& world = YdSimWorld::Instance();
+        IYdDeviceControl* camera = m_camera;
+        const QString key = camera->GetDeviceKey();
+        // The worker's call the camera holds: the save's progress questions, or the run's start
+        // or stop.
+        const QStringList held = work == QLatin1String("save")
+                                     ? QStringList{QStringLiteral("GetAsyncProgress")}
+                                     : QStringList{QStringLiteral("StartRun"), QStringLiteral("StopRunMode")};
+        for (const QString& call : held)
+            world.HoldCalls(call, true);
+        const auto release = qScopeGuard([&world, held] {
+            for (const QString& call : held)
+                world.HoldCalls(call, false);
+        });
+        // The camera switches by its inputs while the work waits in it.
+        bool moved = !switched;
+        const auto switchNow = [&] {
+            if (!switched)
+                return;
+            const quint64 loads = YdAnswerTarget::CountsOf(key).load;
+            world.SetInputLevels(kSerial, 0x2);
+            moved = QXK_WAIT_FOR(YdAnswerTarget::CountsOf(key).load > loads, "the camera's switch counted", 30000);
+        };
+        const auto clearLogs = [&world] {
+            TVNCustomTest::ClearMessages();
+            FaultLines().clear();
+            world.ClearCallLog(kSerial);
+        };
+        bool handled = false;
+        bool written = false;
+        if (work == QLatin1String("save")) {
+            world.FailNext(kSerial, QStringLiteral("SaveScheme"), 0x80000001u, QStringLiteral("disk full"),
+                           YdSimFailure::AtEnd);
+            bool ended = false;
+            // The cell's Project Management: Switch on Label_Check's card, Save and Switch in the
+            // question, and the save's progress window, in which the camera switches.
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
+                auto* manager = qobject_cast<SchemeManagerWidget*>(w);
+                if (manager == nullptr
+                    || !QXK_WAIT_FOR(manager->GetSchemeNameList().contains(QStringLiteral("Label_Check"))
+                                         && !manager->RefreshThread()->IsBusy(),
+                                     "the cell's Project Management listing the projects", 15000))
+                    return 0;
+                QCoreApplication::processEvents();
+                TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* confirm) {
+                    QTest::mouseClick(confirm->cCustomButtons().at(2), Qt::LeftButton); // Save and Switch
+                    return -1;
+                });
+                TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* progress) {
+                    const QPointer<TVNCustomMainWindow> shown(progress);
+                    // a busy camera drops the trigger of a switch
+                    const std::shared_ptr<YdSimCamera> simulated = world.CameraBySerial(kSerial);
+                    const auto saving = [simulated] {
+                        std::lock_guard<std::mutex> lock(simulated->mutex);
+                        return YdSimAsync::Running(*simulated);
+                    };
+                    if (!QXK_WAIT_FOR(!saving(), "the camera's save over", 30000))
+                        return 0;
+                    switchNow();
+                    clearLogs();
+                    world.HoldCalls(QStringLiteral("GetAsyncProgress"), false);
+                    ended = QXK_WAIT_FOR(shown.isNull() || !shown->isVisible(), "the save's end", 30000);
+                    return 0;
+                });
+                TVNCustomPushButton* button = CardButton(manager, QStringLiteral("Label_Check"), "switch");
+                if (button != nullptr)
+                    QTest::mouseClick(button, Qt::LeftButton);
+                return 0;
+            });
+            // The failure box the cell's handling of the end shows: a write from there.
+            TVNCustomTest::PushMessageResponder([&](TVNCustomMainWindow*) {
+                handled = true;
+                written = camera->SetNGOutputConfig(true, QStringLiteral("NG!"));
+                return 1;
+            });
+            QTest::mouseClick(cell->GetHeader()->SwitchButton(), Qt::LeftButton);
+            QVERIFY(ended);
+            QVERIFY2(QXK_WAIT_FOR(handled, "the failure box of the save's end", 30000),
+                     qPrintable(Boxes().join(QLatin1Char('\n'))));
+        } else {
+            RunEndWriter writer(camera, key.toLocal8Bit());
+            QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
+            QVERIFY(QXK_WAIT_FOR(world.HeldCallsWaiting(QStringLiteral("StartRun"))
+                                         + world.HeldCallsWaiting(QStringLiteral("StopRunMode"))
+                                     == 1,
+                                 "the cell's run worker inside the camera's call", 30000));
+            switchNow();
+            clearLogs();
+            for (const QString& call : held)
+                world.HoldCalls(call, false);
+            QVERIFY(QXK_WAIT_FOR(writer.handled, "the cell's handling of the run's end", 30000));
+            handled = writer.handled;
+            written = writer.written;
+        }
+        QVERIFY2(moved, "the camera's switch while the work waited");
+        QCoreApplication::processEvents();
+        QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+        if (switched) {
+            QVERIFY2(!written && !Calls().contains(QStringLiteral("SetNGOutputConfig")), "SetNGOutputConfig reached Count_Parts");
+            QVERIFY(QXK_WAIT_FOR(Warnings().filter(kHeldBack).size() == 1, "the user told why nothing was written", 30000));
+        } else {
+            QVERIFY2(written && Calls().contains(QStringLiteral("SetNGOutputConfig")), qPrintable(Calls().join(QLatin1Char(' '))));
+        }
+        QVERIFY(monitor->close());
+        QVERIFY(QXK_WAIT_FOR(m_window->isVisible() && !monitor->isVisible() && !TVNCustomLoadingDialog::isLoading(0),
+                             "the main window back from the monitor", 20000));
     }
 
     // Project Management opened for camera 1 while another camera becomes current (a row of the

@@ -32,6 +32,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtX11Extras/QX11Info>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -43,6 +44,7 @@
 #include <pthread.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 #include "ActionData.h"
 #include "CSaveImageInfoDlg.h"
@@ -690,6 +692,60 @@ bool ExploreWalker::Busy()
     return YdWorkerStop::Running() > 0;
 }
 
+bool ExploreWalker::WindowsMoving()
+{
+    // What a step draws from depends on the windows and the controls they show: a list whose
+    // cards are laid out a moment later, a window the display maps and sizes later than the
+    // client asked. The step waits until they stand as they stood at the previous look.
+    const auto place = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList look;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowHandle() == nullptr)
+            continue;
+        QStringList parts{WindowName(w) + QLatin1Char(' ') + place(w->geometry())
+                          + (w->windowHandle()->isExposed() ? QStringLiteral(" shown") : QStringLiteral(" not shown"))};
+        for (QWidget* child : w->findChildren<QWidget*>()) {
+            if (child->isWindow() || !child->isVisible() || child->visibleRegion().isEmpty())
+                continue;
+            parts << QLatin1String(child->metaObject()->className()) + QLatin1Char('#') + child->objectName() + QLatin1Char(' ')
+                         + place(QRect(child->mapTo(w, QPoint(0, 0)), child->size()))
+                         + (child->isEnabled() ? QString() : QStringLiteral(" off"));
+        }
+        look << parts.join(QLatin1Char(';'));
+    }
+    look.sort();
+    const QString now = look.join(QLatin1Char('|'));
+    const bool moving = now != m_windowsLook;
+    m_windowsLook = now;
+    // On a display, everything asked of it so far answered: its answers are handled before the
+    // next look, which compares with this one (no events are handled here, inside the step).
+    if (xcb_connection_t* connection = QX11Info::isPlatformX11() ? QX11Info::connection() : nullptr)
+        free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return moving;
+}
+
+bool ExploreWalker::NoticingOffline()
+{
+    // The disconnection reaches the client on the camera's event thread, some time after the
+    // step: the steps after it meet the camera logged out on every walk, not only on a quick one.
+    if (m_goneOffline.isEmpty())
+        return false;
+    YdControlManager* manager = YdControlManager::Instance();
+    const QList<int> indices = manager != nullptr ? manager->GetDeviceIndexList() : QList<int>();
+    for (int index : indices) {
+        const std::shared_ptr<YdSimCamera> camera = YdSimWorld::Instance().CameraByIndex(index);
+        if (!camera)
+            continue;
+        std::lock_guard<std::mutex> lock(camera->mutex);
+        if (camera->serial == m_goneOffline)
+            return true;
+    }
+    m_goneOffline.clear();
+    return false;
+}
+
 QString ExploreWalker::EndAsked() const
 {
     if (TVNCustom::isEnding())
@@ -823,6 +879,7 @@ QString ExploreWalker::ChangeCameras(std::mt19937_64& rng)
     const QString serial = serials.at(Pick(rng, serials.size()));
     if (kind == 1) {
         world.Disconnect(serial);
+        m_goneOffline = serial;
         Later(seconds * 1000, [serial] { YdSimWorld::Instance().Reconnect(serial); });
         return QStringLiteral("%1 goes offline for %2 s").arg(serial).arg(seconds);
     }
@@ -911,7 +968,8 @@ int ExploreWalker::Weight(const Control& control) const
     int novelty = 4 / (1 + qMin(3, m_visits.value(VisitKey(control))));
     // What the last step brought up in the same window (an Edit button after a choice) is
     // likely the way on.
-    if (!m_lastControls.isEmpty() && !m_lastControls.contains(control.widget.data()))
+    const auto seenLast = [&control](const QPointer<QWidget>& last) { return last.data() == control.widget.data(); };
+    if (!m_lastControls.isEmpty() && std::none_of(m_lastControls.cbegin(), m_lastControls.cend(), seenLast))
         novelty *= 4;
     if (control.kind == Kind::Surface)
         return 10 * novelty;
@@ -1032,13 +1090,15 @@ void ExploreWalker::Step()
     const bool busy = Busy();
     const bool login = WaitingOnLogin();
     const bool closing = !m_closing.Closing().isEmpty();
-    if (m_settledMs < kSettleMs && (busy || login || closing)) {
+    const bool moving = WindowsMoving();
+    const bool offline = NoticingOffline();
+    if (m_settledMs < kSettleMs && (busy || login || closing || moving || offline)) {
         m_settledMs += 50;
         ScheduleStep(50);
         return;
     }
     // A replay may part here: said, so that it can be told.
-    if (busy || login || closing) {
+    if (busy || login || closing || moving || offline) {
         QStringList what;
         if (busy)
             what << QStringLiteral("at work");
@@ -1046,12 +1106,17 @@ void ExploreWalker::Step()
             what << QStringLiteral("the login's windows");
         if (closing)
             what << QStringLiteral("a dialog closing");
+        if (moving)
+            what << QStringLiteral("the windows still changing");
+        if (offline)
+            what << QStringLiteral("%1 offline and still logged in").arg(m_goneOffline);
         Say(QStringLiteral("the client did not settle in %1 s (%2); the walk goes on")
                 .arg(kSettleMs / 1000)
                 .arg(what.join(QStringLiteral(", "))));
     }
     m_settledMs = 0;
     m_afterLogin = false;
+    m_goneOffline.clear();
     const int step = m_step++;
     m_current = step;
     std::mt19937_64 rng(Mix(m_seed, quint64(step)));
@@ -1126,7 +1191,18 @@ void ExploreWalker::Step()
             }
             m_lastControls.clear();
             for (const Control& c : controls)
-                m_lastControls.insert(c.widget.data());
+                m_lastControls.append(c.widget);
+            // Where two walks of a seed part, the controls each step drew from tell why.
+            static const bool sayControls = qEnvironmentVariableIsSet("QXK_EXPLORE_CONTROLS");
+            if (sayControls) {
+                QStringList names;
+                for (int i = 0; i < controls.size(); ++i)
+                    names << Describe(controls.at(i).widget) + QStringLiteral("=%1").arg(weights.at(i));
+                Say(QStringLiteral("controls %1 (weight %2): %3")
+                        .arg(controls.size())
+                        .arg(total)
+                        .arg(names.join(QStringLiteral("; "))));
+            }
             if (total == 0 && top == QApplication::activePopupWidget()) {
                 // An empty popup (a combo box without entries) is left as a user leaves it.
                 what = QStringLiteral("key Escape (nothing to use)");

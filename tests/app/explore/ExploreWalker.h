@@ -92,6 +92,12 @@ private:
     void UndoAll();
     // The client is still at work on the last step.
     static bool Busy();
+    // The windows and their controls still change (laid out, mapped or sized by the display
+    // later than asked): true until they stand as at the previous look.
+    bool WindowsMoving();
+    // A camera the client is logged in to went offline: true until the client has logged it out,
+    // as it does once the camera's disconnection reaches it.
+    bool NoticingOffline();
     // Why the client ends because of the walk's own steps ("Exit now?" answered Yes, the main
     // window closed); empty when nothing the walk did asked for its end.
     QString EndAsked() const;
@@ -141,7 +147,8 @@ private:
     int m_exitMoves = 0;
     QHash<QString, int> m_visits;
     // The controls of the window the last step acted in, and the windows said so far.
-    QSet<QWidget*> m_lastControls;
+    // Guarded: a control made after the last step where a gone one stood (the same address) is new.
+    QVector<QPointer<QWidget>> m_lastControls;
     QSet<QString> m_windowsSaid;
     ExploreWorkWatch m_work;
     // The windows at work while the client ends: their limit is the ending's.
@@ -159,6 +166,8 @@ private:
     std::mutex m_undoMutex;   // not QMutex: the thread checker sees this one
     QVector<Undo> m_undo;
     int m_settledMs = 0;
+    QString m_windowsLook; // the windows as WindowsMoving last saw them
+    QString m_goneOffline; // the serial of a logged-in camera a step took offline
     // The step in progress, for the watchdog's report.
     std::atomic<int> m_current{-1};
     std::atomic<qint64> m_heartbeat{0};
