@@ -204,6 +204,9 @@ YdMultiOneRender::~YdMultiOneRender()
         if (m_runShared->endPending)
             TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
     }
+    // A switch whose end comes after the cell: the cell's window of it goes with the cell.
+    if (m_switchShown)
+        TVNCustomLoadingDialog::hideLoading(0);
     // A save the camera still holds goes on without the cell (at the client's end its bound
     // holds for the wait).
     if (!TVNCustom::isEnding())
@@ -228,6 +231,12 @@ void YdMultiOneRender::BindCamera(bool bBind)
         device->RegisterResultCallback(nullptr, nullptr);
         device->RegisterMessageCallback(nullptr, nullptr);
         m_latest.Clear();
+        // The end of a switch under way now reaches the window the camera reports to next, not
+        // this cell: the cell's window of the switch goes with its hearing.
+        if (m_switchShown) {
+            m_switchShown = false;
+            TVNCustomLoadingDialog::hideLoading(0);
+        }
         return;
     }
     m_latest.Clear();
@@ -809,6 +818,7 @@ void YdMultiOneRender::OnEndSwitchScheme()
 void YdMultiOneRender::OnBeginEventSwitch()
 {
     YdAnswerTarget::NoteSchemeLoad(Device());
+    m_switchShown = true;
     TVNCustomLoadingDialog::showLoading(tr("Scheme switching..."), 0);
 }
 
@@ -818,6 +828,7 @@ void YdMultiOneRender::OnEndEventSwitch(bool bOK)
     // The cell shows what its camera switched to once this is done.
     IYdDeviceControl* const shown = Device();
     const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());
+    m_switchShown = false;
     TVNCustomLoadingDialog::hideLoading(0);
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
     state.bRunning = false;

@@ -179,5 +179,8 @@ private:
     // nothing of the cell is freed.
     int m_handlers = 0;
     bool m_retired = false;
+    // The camera's switch by its inputs shown as under way ("Scheme switching..."), its end not
+    // heard yet.
+    bool m_switchShown = false;
     QList<QPointer<QWidget>> m_deleteWhenIdle;
 };

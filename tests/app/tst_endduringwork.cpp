@@ -271,8 +271,8 @@ private slots:
         QCOMPARE(after, QStringList{list});
     }
 
-    // The auto-switch settings written from a plain thread inside a loop of their own: an ending
-    // client waits for it, as for every worker, before the cameras go.
+    // The auto-switch settings' write, running on a thread of its own after OK: an ending client
+    // waits for it, as for every worker, before the cameras go.
     void autoSwitchWriteKnownToTheStop()
     {
         const QString write = QStringLiteral("SetEnumValue");
@@ -280,15 +280,18 @@ private slots:
         // Its own refresh of the lines first.
         QTRY_COMPARE_WITH_TIMEOUT(YdWorkerStop::Running(), 0, 20000);
         YdSimWorld::Instance().HoldCalls(write, true);
-        int duringWrite = -1;
-        bool waited = false;
-        QTimer::singleShot(300, this, [&] {
-            duringWrite = YdWorkerStop::Running();
-            YdSimWorld::Instance().HoldCalls(write, false);
-            waited = YdWorkerStop::Stop(YdWorkerStop::kWaitLimitMs);
-        });
         settings.cOnOKClicked();
+        const bool inside = QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(write) == 1; }, 20000);
+        const int duringWrite = YdWorkerStop::Running();
+        // The camera answers while the end waits for the write.
+        std::thread release([write] {
+            QThread::msleep(300);
+            YdSimWorld::Instance().HoldCalls(write, false);
+        });
+        const bool waited = YdWorkerStop::Stop(YdWorkerStop::kWaitLimitMs);
+        release.join();
         YdSimWorld::Instance().HoldCalls(write, false);
+        QVERIFY2(inside, "the write inside the camera's call");
         QCOMPARE(duringWrite, 1);
         QVERIFY(waited);
         QCOMPARE(YdWorkerStop::Running(), 0);

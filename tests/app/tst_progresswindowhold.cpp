@@ -269,6 +269,12 @@ private slots:
         m_work.clear();
         YdProgressEasyWidget::HideProgress();
         TVNCustomLoadingDialog::SetAnswerBoundMs(0);
+        // Back from the monitor as a user comes back, before the window goes: a window deleted
+        // under its monitor leaves the client monitoring for the next row.
+        if (m_window->MultiClient() != nullptr && m_window->MultiClient()->isVisible()) {
+            m_window->MultiClient()->close();
+            QXK_WAIT_FOR(m_window->isVisible() && !TVNCustomLoadingDialog::isLoading(0), "the main window back from the monitor", 20000);
+        }
         delete m_window;
         m_window = nullptr;
         if (YdControlManager::Instance() != nullptr)
