@@ -859,6 +859,12 @@ private slots:
                     return card;
             return static_cast<ToolExhibitWidget*>(nullptr);
         };
+        const auto VisibleCardOf = [run](const QString& type) {
+            for (ToolExhibitWidget* card : run->ToolList()->findChildren<ToolExhibitWidget*>())
+                if (card->GetToolType() == type && card->isVisible() && card->Histogram()->isVisible())
+                    return card;
+            return static_cast<ToolExhibitWidget*>(nullptr);
+        };
         const auto SpreadCard = [run, BlobCard, CardOf, tool](bool start) -> ToolExhibitWidget* {
             if (start)
                 QTest::mouseClick(run->RunButton(), Qt::LeftButton);
@@ -909,8 +915,9 @@ private slots:
             return;
         }
         QVERIFY(SpreadCard(true) != nullptr);
-        QPointer<ToolExhibitWidget> card = CardOf(tool);
-        QVERIFY(card != nullptr && card->Histogram()->isVisible());
+        // The run's stop may lay the cards out again: the card shown once it stands.
+        QPointer<ToolExhibitWidget> card;
+        QVERIFY(QXK_WAIT_FOR((card = VisibleCardOf(tool)) != nullptr, "the card's plot shown after the run's stop", 20000));
         if (when == QLatin1String("none")) {
             YdSimWorld::Instance().ClearCallLog(kSerial);
             const int to = Drag(card);
@@ -1597,15 +1604,17 @@ private slots:
             QTest::mouseClick(CardButton(manager, QStringLiteral("Bottle_Cap"), "trigger"), Qt::LeftButton);
         }));
         QVERIFY(done);
-        QStringList otherCalls;
-        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(other))
-            otherCalls.append(r.operation);
         if (write == QLatin1String("delete")) {
             QCOMPARE(StoredSchemes(), (QStringList{"Bottle_Cap", "Count_Parts"}));
             QCOMPARE(StoredSchemes(other), (QStringList{"Bottle_Cap", "Count_Parts", "Label_Check"}));
         } else {
-            QVERIFY2(Calls().contains(QStringLiteral("SetEnumValue")), qPrintable(Calls().join(QLatin1Char(' '))));
+            // The settings are written on a thread of their own after OK.
+            QVERIFY2(QXK_WAIT_FOR(Calls().contains(QStringLiteral("SetEnumValue")), "the auto-switch settings written", 20000),
+                     qPrintable(Calls().join(QLatin1Char(' '))));
         }
+        QStringList otherCalls;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(other))
+            otherCalls.append(r.operation);
         QVERIFY2(!otherCalls.contains(QStringLiteral("SetEnumValue")) && !otherCalls.contains(QStringLiteral("DeleteScheme")),
                  qPrintable(otherCalls.join(QLatin1Char(' '))));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
