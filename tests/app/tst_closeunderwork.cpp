@@ -12,11 +12,9 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <thread>
-
 #include "CameraSettings.h"
 #include "IYdDeviceControl.h"
+#include "LateGuard.h"
 #include "LogFilterBar.h"
 #include "LogTableView.h"
 #include "LogUpdateThread.h"
@@ -312,15 +310,7 @@ private slots:
         HeldCall held(search ? QStringLiteral("GetDeviceLogJson") : HeldOperation(Work::ExportSettings));
         // A client that waited for the held call would never come back: the camera answers after
         // a while in any case, and the test then fails.
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                held.Release();
-            }
-        });
+        LateGuard late([&] { held.Release(); });
         QPointer<QThread> worker;
         bool gone = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
@@ -349,10 +339,9 @@ private slots:
             return 0;
         });
         const bool opened = OpenDialog(search ? VextraClient::BtnOperation : VextraClient::BtnCameraSettings);
-        back = true;
-        late.join();
+        late.Back();
         QVERIFY(opened);
-        QVERIFY2(!answeredLate, "the client back from the dialog while the camera still held its worker's call");
+        QVERIFY2(!late.AnsweredLate(), "the client back from the dialog while the camera still held its worker's call");
         QVERIFY2(!worker.isNull(), "the worker running while the camera holds its call");
         QVERIFY2(gone, "the dialog closed");
         QVERIFY(TimerFires());
@@ -369,15 +358,7 @@ private slots:
     void newSearchFollowsTheHeldOne()
     {
         HeldCall held(QStringLiteral("GetDeviceLogJson"));
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                held.Release();
-            }
-        });
+        LateGuard late([&] { held.Release(); });
         bool searchedAgain = false, timerFired = false, stillHeld = false, filled = false;
         int searches = -1;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
@@ -395,7 +376,7 @@ private slots:
                 return 0;
             QTest::mouseClick(page->Bar().searchButton, Qt::LeftButton);
             searchedAgain = true;
-            back = true;
+            late.Back();
             timerFired = TimerFires();
             stillHeld = table->Worker()->isRunning();
             held.Release();
@@ -409,11 +390,10 @@ private slots:
             return 0;
         });
         const bool opened = OpenDialog(VextraClient::BtnOperation);
-        back = true;
-        late.join();
+        late.Back();
         QVERIFY(opened);
         QVERIFY2(searchedAgain, "the first search held in the camera");
-        QVERIFY2(!answeredLate, "the client back from the new search while the camera held the previous one");
+        QVERIFY2(!late.AnsweredLate(), "the client back from the new search while the camera held the previous one");
         QVERIFY(timerFired);
         QVERIFY2(stillHeld, "the held search still under way");
         QVERIFY(filled);

@@ -37,6 +37,7 @@
 #include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
+#include "helpers/WindowManagerCase.h"
 #include "helpers/WindowManagerDisplay.h"
 #include "helpers/WindowManagerTestMain.h"
 
@@ -81,45 +82,20 @@ bool Loading()
 
 } // namespace
 
-class tst_KeptInputUnderWm : public QObject
+class tst_KeptInputUnderWm : public WindowManagerCase
 {
     Q_OBJECT
 
 public:
-    tst_KeptInputUnderWm(QString display, QString notReady, QString failed)
-        : m_display(std::move(display))
-        , m_notReady(std::move(notReady))
-        , m_failed(std::move(failed))
-    {
-    }
+    using WindowManagerCase::WindowManagerCase;
 
 private:
-    QString m_display;
-    QString m_notReady;
-    QString m_failed;
-    QPointer<VextraClient> m_window;
 
     // Runs the steps on a thread of their own while this thread runs the client; once they end,
     // every modal window still open is closed so that the client's loops return here.
     QString Drive(const std::function<bool(Hand&)>& steps)
     {
-        Hand hand(m_display);
-        std::unique_ptr<QThread> thread(QThread::create([&] { steps(hand); }));
-        QTimer unwind;
-        QObject::connect(&unwind, &QTimer::timeout, [&] {
-            if (!thread->isFinished())
-                return;
-            if (QWidget* popup = QApplication::activePopupWidget())
-                popup->close();
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                modal->reject();
-        });
-        unwind.start(100);
-        thread->start();
-        if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 240000))
-            return QStringLiteral("the steps did not end within 240 s");
-        thread->wait();
-        return hand.Failure();
+        return DriveSteps(steps, &ClosePopup);
     }
 
     void CloseWindow()
@@ -140,13 +116,7 @@ private slots:
         if (!m_notReady.isEmpty())
             QSKIP(qPrintable(m_notReady));
         QVERIFY2(m_failed.isEmpty(), qPrintable(m_failed));
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        const QString appDir = QCoreApplication::applicationDirPath();
-        QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"));
-        QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"));
-        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        UseClientLook();
         // The kit's test mode stays off: loading windows hold input as they do for a user.
         QVERIFY(!TVNCustomTest::IsEnabled());
         if (YdControlManager::Instance()->GetPlugin() == nullptr)

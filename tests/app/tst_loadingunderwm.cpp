@@ -46,6 +46,7 @@
 #include "ZRNInterface.h"
 #include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/WindowManagerCase.h"
 #include "helpers/WindowManagerDisplay.h"
 #include "helpers/WindowManagerTestMain.h"
 
@@ -132,51 +133,26 @@ bool KeyboardOn(Hand& hand, QWidget* window, const QString& what)
 
 } // namespace
 
-class tst_LoadingUnderWm : public QObject
+class tst_LoadingUnderWm : public WindowManagerCase
 {
     Q_OBJECT
 
 public:
-    tst_LoadingUnderWm(QString display, QString notReady, QString failed)
-        : m_display(std::move(display)), m_notReady(std::move(notReady)), m_failed(std::move(failed))
-    {
-    }
+    using WindowManagerCase::WindowManagerCase;
 
 private:
-    QString m_display;
-    QString m_notReady;
-    QString m_failed;
-    QPointer<VextraClient> m_window;
 
     // Runs the steps on a thread of their own while this thread runs the client; once they end,
     // the loading window goes and every modal window still open is closed, so that the client's
     // loops return here.
     QString Drive(const std::function<bool(Hand&)>& steps)
     {
-        Hand hand(m_display);
-        std::unique_ptr<QThread> thread(QThread::create([&] { steps(hand); }));
-        QTimer unwind;
-        QObject::connect(&unwind, &QTimer::timeout, [&] {
-            if (!thread->isFinished())
-                return;
-            ReleaseHeldCalls();
+        const QString failure = DriveSteps(steps, [] {
+            ReleaseLoadingCalls();
             TVNCustomLoadingDialog::hideLoading();
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                modal->reject();
         });
-        unwind.start(100);
-        thread->start();
-        if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 240000))
-            return QStringLiteral("the steps did not end within 240 s");
-        thread->wait();
         TVNCustomLoadingDialog::hideLoading();
-        return hand.Failure();
-    }
-
-    static void ReleaseHeldCalls()
-    {
-        for (const char* call : {"Login", "Logout", "GetSchemeList"})
-            YdSimWorld::Instance().HoldCalls(QLatin1String(call), false);
+        return failure;
     }
 
     // "Exit now?" is up, asked past the bound.
@@ -211,13 +187,7 @@ private slots:
         // A missing tool fails the program: the hold would go unchecked.
         QVERIFY2(m_notReady.isEmpty(), qPrintable(m_notReady));
         QVERIFY2(m_failed.isEmpty(), qPrintable(m_failed));
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        const QString appDir = QCoreApplication::applicationDirPath();
-        QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"));
-        QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"));
-        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        UseClientLook();
         // The kit's test mode stays off: the loading window holds input only outside it.
         QVERIFY(!TVNCustomTest::IsEnabled());
         if (YdControlManager::Instance()->GetPlugin() == nullptr)
@@ -226,7 +196,7 @@ private slots:
 
     void cleanup()
     {
-        ReleaseHeldCalls();
+        ReleaseLoadingCalls();
         TVNCustomLoadingDialog::hideLoading();
         if (m_window != nullptr)
             m_window->hide();

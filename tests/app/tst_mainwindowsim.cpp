@@ -302,13 +302,7 @@ private slots:
             });
             QTest::mouseClick(w.ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
         } else if (ending == "switch role") {
-            TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
-                auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
-                dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
-                QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech1234"));
-                QTest::keyClick(dialog, Qt::Key_Return);
-                return -1;
-            });
+            answerSwitchRole(QStringLiteral("Technician"), QStringLiteral("tech1234"));
             w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN), 20000);
         } else {
@@ -411,13 +405,7 @@ private slots:
             }
         });
         world.HoldCalls(call, true);
-        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
-            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
-            dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
-            QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech1234"));
-            QTest::keyClick(dialog, Qt::Key_Return);
-            return -1;
-        });
+        answerSwitchRole(QStringLiteral("Technician"), QStringLiteral("tech1234"));
         clock.start();
         steps.start();
         w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();

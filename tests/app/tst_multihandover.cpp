@@ -85,6 +85,20 @@ QString StoredBindings()
     return QSettings(QLocalCfg::CfgFilePath(), QSettings::IniFormat).value("MultiCamera/CameraBindRender").toString();
 }
 
+// The main window shown, with cameras 1 and 2 logged in as Admin, as the client logs them in.
+bool OpenWithTwoCameras(VextraClient& w)
+{
+    if (!w.Init())
+        return false;
+    w.show();
+    for (int camera : {1, 2}) {
+        if (!SimCameras::Login(camera, QStringLiteral("Admin")))
+            return false;
+        w.OnSigLogin(camera);
+    }
+    return true;
+}
+
 // Click and right-click on the camera in Camera Management's list > Log In / Log Out. A login
 // picks the role in the login dialog (0: the one offered), types the password (empty: keeps the one
 // offered), sets "Remember me" (-1: as offered) and presses Log In; true when the camera ended up
@@ -368,12 +382,7 @@ private slots:
     void editReturnsToTheMainWindowOnThatCamera()
     {
         VextraClient w;
-        QVERIFY(w.Init());
-        w.show();
-        for (int camera : {1, 2}) {
-            QVERIFY(SimCameras::Login(camera, QStringLiteral("Admin")));
-            w.OnSigLogin(camera);
-        }
+        QVERIFY2(OpenWithTwoCameras(w), "the main window open, cameras 1 and 2 logged in");
         QLocalCfg::GetInstance()->SetRunMonitor(false);
         StoreTwoBindings();
         w.OnSigLogin(1);
@@ -984,12 +993,7 @@ private slots:
     {
         QFETCH(bool, drop);
         VextraClient w;
-        QVERIFY(w.Init());
-        w.show();
-        for (int camera : {1, 2}) {
-            QVERIFY(SimCameras::Login(camera, QStringLiteral("Admin")));
-            w.OnSigLogin(camera);
-        }
+        QVERIFY2(OpenWithTwoCameras(w), "the main window open, cameras 1 and 2 logged in");
         // The camera combo back to camera 1: the monitor's worker adjusts the transfer.
         w.CameraCombo()->setCurrentIndex(0);
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
@@ -1030,12 +1034,7 @@ private slots:
         QLocalCfg::GetInstance()->SetCameraBindRender(QLocalCfg::CellBindMap());
         YdUtilInteface::SetWindowDivision(0);
         VextraClient w;
-        QVERIFY(w.Init());
-        w.show();
-        for (int camera : {1, 2}) {
-            QVERIFY(SimCameras::Login(camera, QStringLiteral("Admin")));
-            w.OnSigLogin(camera);
-        }
+        QVERIFY2(OpenWithTwoCameras(w), "the main window open, cameras 1 and 2 logged in");
         YdMultiClient* monitor = w.MultiClient();
         if (action == QLatin1String("return"))
             QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);

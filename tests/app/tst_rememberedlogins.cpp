@@ -107,13 +107,7 @@ private slots:
         w.show();
         const QString serial = logInAs(w, 1, QStringLiteral("admin123"), true);
         QCOMPARE(serial, QStringLiteral("SIM0000001"));
-        TVNCustomTest::PushExecAnswer([](TVNCustomMainWindow* window) {
-            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
-            dialog->RoleCombo()->setCurrentText(QStringLiteral("Technician"));
-            QTest::keyClicks(dialog->PasswordEdit(), QStringLiteral("tech1234"));
-            QTest::keyClick(dialog, Qt::Key_Return);
-            return -1;
-        });
+        answerSwitchRole(QStringLiteral("Technician"), QStringLiteral("tech1234"));
         w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(int(YdUtilInteface::GetLoginRole(-1)), int(USER_ROLE_TECHNICIAN), 20000);
         QCOMPARE(rememberedPassword(serial, 2), QStringLiteral("tech1234"));

@@ -108,13 +108,7 @@ class tst_RunPanelRecord : public Fixture
 
     static bool switchRoleTo(VextraClient& w, const QString& role, const QString& password, int expected)
     {
-        TVNCustomTest::PushExecAnswer([role, password](TVNCustomMainWindow* window) {
-            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
-            dialog->RoleCombo()->setCurrentText(role);
-            QTest::keyClicks(dialog->PasswordEdit(), password);
-            QTest::keyClick(dialog, Qt::Key_Return);
-            return -1;
-        });
+        answerSwitchRole(role, password);
         w.FindMenuAction(VextraClient::ActSwitchRole)->trigger();
         return QXK_WAIT_FOR(int(YdUtilInteface::GetLoginRole(-1)) == expected, "the switch of role", 20000);
     }

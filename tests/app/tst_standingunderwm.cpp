@@ -48,6 +48,7 @@
 #include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/OtherProgram.h"
+#include "helpers/WindowManagerCase.h"
 #include "helpers/WindowManagerDisplay.h"
 #include "helpers/WindowManagerTestMain.h"
 
@@ -128,21 +129,14 @@ QList<QPair<quint64, QString>> ClientWindows()
 
 } // namespace
 
-class tst_StandingUnderWm : public QObject
+class tst_StandingUnderWm : public WindowManagerCase
 {
     Q_OBJECT
 
 public:
-    tst_StandingUnderWm(QString display, QString notReady, QString failed)
-        : m_display(std::move(display)), m_notReady(std::move(notReady)), m_failed(std::move(failed))
-    {
-    }
+    using WindowManagerCase::WindowManagerCase;
 
 private:
-    QString m_display;
-    QString m_notReady;
-    QString m_failed;
-    QPointer<VextraClient> m_window;
     QTemporaryDir m_dir;
 
     // Runs the steps on a thread of their own while this thread runs the client; once they end,
@@ -150,25 +144,10 @@ private:
     // loops return here.
     QString Drive(const std::function<bool(Hand&)>& steps)
     {
-        Hand hand(m_display);
-        std::unique_ptr<QThread> thread(QThread::create([&] { steps(hand); }));
-        QTimer unwind;
-        QObject::connect(&unwind, &QTimer::timeout, [&] {
-            if (!thread->isFinished())
-                return;
-            YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), false);
-            YdSimWorld::Instance().HoldCalls(QStringLiteral("Logout"), false);
-            YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSchemeList"), false);
+        return DriveSteps(steps, [] {
+            ReleaseLoadingCalls();
             TVNCustomLoadingDialog::hideLoading();
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                modal->reject();
         });
-        unwind.start(100);
-        thread->start();
-        if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 240000))
-            return QStringLiteral("the steps did not end within 240 s");
-        thread->wait();
-        return hand.Failure();
     }
 
     static bool Active(QWidget* w) { return w->isVisible() && QApplication::activeWindow() == w; }
@@ -276,13 +255,7 @@ private slots:
         if (!WindowManagerDisplay::Missing({QStringLiteral("xev"), QStringLiteral("xprop")}).isEmpty())
             QSKIP("Needs xev and xprop (x11-utils).");
         QVERIFY(m_dir.isValid());
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        const QString appDir = QCoreApplication::applicationDirPath();
-        QResource::registerResource(appDir + QStringLiteral("/rcc/Wendal_Default.rcc"));
-        QResource::registerResource(appDir + QStringLiteral("/rcc/Client.rcc"));
-        TVNCustom::addXmlPath(QStringLiteral(":/Client/QSS/CustomStyleSheet_OT.xml"));
-        TVNCustomTest::UseFixedFont();
-        ZRNInterface::setLanguage(QStringLiteral("ENG"));
+        UseClientLook();
         // The kit's test mode stays off: its windows are modal and shown as the client shows them.
         QVERIFY(!TVNCustomTest::IsEnabled());
         if (YdControlManager::Instance()->GetPlugin() == nullptr)
@@ -291,9 +264,7 @@ private slots:
 
     void cleanup()
     {
-        YdSimWorld::Instance().HoldCalls(QStringLiteral("Login"), false);
-        YdSimWorld::Instance().HoldCalls(QStringLiteral("Logout"), false);
-        YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSchemeList"), false);
+        ReleaseLoadingCalls();
         TVNCustomLoadingDialog::hideLoading();
         if (m_window != nullptr)
             m_window->hide();

@@ -5,8 +5,8 @@
 #include <QtTest/QtTest>
 
 #include <atomic>
-#include <thread>
 
+#include "LateGuard.h"
 #include "LoginTestSupport.h"
 #include "Ping.h"
 #include "TVNCustomLabel.h"
@@ -290,21 +290,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return entered.load(); }, 10000));
         // A dialog that waited for the check would not come back: the answer comes after a while
         // in any case, and the test then fails.
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                release = true;
-            }
-        });
+        LateGuard late([&] { release = true; });
         dialog->cOnCancelCliked();
         const bool closed = !dialog->isVisible() && !dialog->IsPinging();
         delete dialog;
-        back = true;
-        late.join();
-        QVERIFY2(!answeredLate, "Cancel or the dialog's end waited for the address check");
+        late.Back();
+        QVERIFY2(!late.AnsweredLate(), "Cancel or the dialog's end waited for the address check");
         QVERIFY(closed);
         QVERIFY2(!check.isNull() && check->isRunning(), "the check still under way");
         release = true;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "CrossContrast.h"
+#include "LateGuard.h"
 #include "LoginTestSupport.h"
 #include "TVNCustom.h"
 #include "TVNCustomLineEditWithIcon.h"
@@ -12,9 +13,6 @@
 #include "YdSimWorld.h"
 
 #include <QPointer>
-
-#include <atomic>
-#include <thread>
 
 using namespace LoginTestSupport;
 
@@ -69,19 +67,10 @@ private slots:
         QCOMPARE(TVNCustomLoadingDialog::isLoading(0) ? TVNCustomLoadingDialog::instance(0)->labelText() : QString(), said);
         // A dialog that waited for the held call would not go: the camera answers after a while in
         // any case, and the test then fails.
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                YdSimWorld::Instance().HoldCalls(call, false);
-            }
-        });
+        LateGuard late([&] { YdSimWorld::Instance().HoldCalls(call, false); });
         delete dialog;
-        back = true;
-        late.join();
-        QVERIFY2(!answeredLate, "the dialog went while the camera still held its run");
+        late.Back();
+        QVERIFY2(!late.AnsweredLate(), "the dialog went while the camera still held its run");
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the run still under way");
         QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the run");
         YdSimWorld::Instance().HoldCalls(call, false);

@@ -7,10 +7,8 @@
 #include <QResource>
 #include <QTranslator>
 
-#include <atomic>
-#include <thread>
-
 #include "IYdDeviceControl.h"
+#include "LateGuard.h"
 #include "LocalLoginInfo.h"
 #include "LoginTestSupport.h"
 #include "QLocalCfg.h"
@@ -352,19 +350,10 @@ private slots:
         QVERIFY2(dialog->isVisible() && dialog->IsStarting(), "neither Cancel nor a close ends the dialog while the start runs");
         // A dialog that waited for the held start would not go: the plug-in answers after a while
         // in any case, and the test then fails.
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                YdSimWorld::Instance().HoldCalls(call, false);
-            }
-        });
+        LateGuard late([&] { YdSimWorld::Instance().HoldCalls(call, false); });
         delete dialog;
-        back = true;
-        late.join();
-        QVERIFY2(!answeredLate, "the dialog went while the plug-in still held the start");
+        late.Back();
+        QVERIFY2(!late.AnsweredLate(), "the dialog went while the plug-in still held the start");
         QVERIFY2(!start.isNull() && start->isRunning(), "the start still under way");
         QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the start");
         YdSimWorld::Instance().HoldCalls(call, false);

@@ -5,10 +5,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
-#include <atomic>
-#include <thread>
-
 #include "IYdDeviceControl.h"
+#include "LateGuard.h"
 #include "SchemeSimFixture.h"
 #include "SchemeSwitchCfgWidget.h"
 #include "SwitchLineCfgRefreshThread.h"
@@ -258,15 +256,7 @@ private slots:
         YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), true);
         // A dialog that waited for the held call would never go: the camera answers after a while
         // in any case, and the test then fails.
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false);
-            }
-        });
+        LateGuard late([&] { YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false); });
         SCHEME_SWITCH_PARAMS p;
         auto* w = new SchemeSwitchCfgWidget(-1, "Bottle_Cap", p);
         w->show();
@@ -278,10 +268,9 @@ private slots:
             },
             10000);
         delete w;
-        back = true;
-        late.join();
+        late.Back();
         QVERIFY2(inCall, "the refresh inside its held camera call");
-        QVERIFY2(!answeredLate, "the dialog went while the camera still held its refresh");
+        QVERIFY2(!late.AnsweredLate(), "the dialog went while the camera still held its refresh");
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
         QTRY_VERIFY2(fired, "a timer fired");
@@ -315,19 +304,10 @@ private slots:
         YdSimWorld::Instance().HoldCalls(call, true);
         // A dialog that waited for the held call would not come back: the camera answers after a
         // while in any case, and the test then fails.
-        std::atomic<bool> back{false}, answeredLate{false};
-        std::thread late([&] {
-            for (int i = 0; i < 2000 && !back.load(); ++i)
-                QThread::msleep(10);
-            if (!back.load()) {
-                answeredLate = true;
-                YdSimWorld::Instance().HoldCalls(call, false);
-            }
-        });
+        LateGuard late([&] { YdSimWorld::Instance().HoldCalls(call, false); });
         w->cOnOKClicked();
-        back = true;
-        late.join();
-        QVERIFY2(!answeredLate, "OK came back while the camera held the write");
+        late.Back();
+        QVERIFY2(!late.AnsweredLate(), "OK came back while the camera held the write");
         QPointer<QThread> worker = w->OkWorker();
         QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
         QVERIFY(TVNCustomLoadingDialog::isLoading(0));

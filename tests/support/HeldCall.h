@@ -6,28 +6,17 @@
 // was not back by itself (the test fails instead of hanging).
 
 #include <QtCore/QString>
-#include <QtCore/QThread>
 
-#include <atomic>
-#include <thread>
-
+#include "LateGuard.h"
 #include "YdSimWorld.h"
 
 class HeldCall
 {
 public:
     explicit HeldCall(const QString& operation, int guardMs = 20000)
-        : m_operation(operation)
+        : m_operation(Hold(operation))
+        , m_guard([this] { Release(); }, guardMs)
     {
-        YdSimWorld::Instance().HoldCalls(m_operation, true);
-        m_guard = std::thread([this, guardMs] {
-            for (int waited = 0; waited < guardMs && !m_back.load(); waited += 10)
-                QThread::msleep(10);
-            if (!m_back.load()) {
-                m_answeredLate = true;
-                Release();
-            }
-        });
     }
     ~HeldCall()
     {
@@ -40,18 +29,18 @@ public:
     // The calls waiting in the hold now.
     int Waiting() const { return YdSimWorld::Instance().HeldCallsWaiting(m_operation); }
     // The client came back by itself: the guard stops.
-    void Back()
-    {
-        m_back = true;
-        if (m_guard.joinable())
-            m_guard.join();
-    }
-    bool AnsweredLate() const { return m_answeredLate.load(); }
+    void Back() { m_guard.Back(); }
+    bool AnsweredLate() const { return m_guard.AnsweredLate(); }
     void Release() { YdSimWorld::Instance().HoldCalls(m_operation, false); }
 
 private:
+    // Held before the guard starts.
+    static QString Hold(const QString& operation)
+    {
+        YdSimWorld::Instance().HoldCalls(operation, true);
+        return operation;
+    }
+
     QString m_operation;
-    std::atomic<bool> m_back{false};
-    std::atomic<bool> m_answeredLate{false};
-    std::thread m_guard;
+    LateGuard m_guard;
 };

@@ -113,6 +113,19 @@ protected:
         return ended;
     }
 
+    // The next Switch Role dialog answered as a user does: the role chosen, the password typed,
+    // Return.
+    static void answerSwitchRole(const QString& role, const QString& password)
+    {
+        TVNCustomTest::PushExecAnswer([role, password](TVNCustomMainWindow* window) {
+            auto* dialog = static_cast<SwitchUserRoleDlg*>(window);
+            dialog->RoleCombo()->setCurrentText(role);
+            QTest::keyClicks(dialog->PasswordEdit(), password);
+            QTest::keyClick(dialog, Qt::Key_Return);
+            return -1;
+        });
+    }
+
     static QList<TVNCustomTest::MessageRecord> messagesContaining(const QString& text)
     {
         QList<TVNCustomTest::MessageRecord> found;
