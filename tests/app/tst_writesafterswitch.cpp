@@ -1806,8 +1806,8 @@ private slots:
         if (gone) {
             QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
             QVERIFY2(madeOn(kSerial).isEmpty(), qPrintable(madeOn(kSerial).join(QLatin1Char('\n'))));
-            QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: the camera this "
-                                                         "window was opened for is no longer logged in.")});
+            QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was done: the camera was disconnected or "
+                                                         "logged out while the window was open.")});
         } else {
             QVERIFY2(!madeOn(kSerial).isEmpty(), qPrintable(Calls().join(QLatin1Char(' '))));
             QVERIFY2(Boxes().filter(QStringLiteral("Nothing was")).isEmpty(),
