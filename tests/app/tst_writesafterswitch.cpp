@@ -195,6 +195,32 @@ class tst_WritesAfterSwitch : public QObject
     VextraClient* m_window = nullptr;
     IYdDeviceControl* m_camera = nullptr;
 
+    // Camera 1 current, camera 2 at hand: logged in now when the camera box is to make it current
+    // (SecondMadeCurrent), else its login handled later makes it current.
+    bool FirstCurrentBesideSecond(bool byLogin)
+    {
+        if (!byLogin) {
+            if (!SimCameras::Login(2, "Admin"))
+                return false;
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
+        }
+        return YdUtilInteface::GetCurrentCameraIndex() == 1;
+    }
+    // Camera 2 made current while what was opened for camera 1 is up: by its login handled, or by
+    // the camera box.
+    bool SecondMadeCurrent(bool byLogin)
+    {
+        if (byLogin) {
+            if (!SimCameras::Login(2, "Admin"))
+                return false;
+            m_window->OnSigLogin(2);
+        } else {
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
+        }
+        return YdUtilInteface::GetCurrentCameraIndex() == 2;
+    }
+
     bool Open()
     {
         m_window = MainWindowSim::OpenLoggedIn(1, "Admin", QRect(0, 0, 1366, 768));
@@ -1554,20 +1580,9 @@ private slots:
         const QString other = QStringLiteral("SIM0000002");
         QVERIFY(Open());
         FaultLines().clear();
-        if (!byLogin) {
-            QVERIFY(SimCameras::Login(2, "Admin"));
-            m_window->OnSigLogin(2);
-            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
-        }
-        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QVERIFY2(FirstCurrentBesideSecond(byLogin), "camera 1 current beside camera 2");
         const auto makeOtherCurrent = [&] {
-            if (byLogin) {
-                QVERIFY(SimCameras::Login(2, "Admin"));
-                m_window->OnSigLogin(2);
-            } else {
-                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
-            }
-            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            QVERIFY2(SecondMadeCurrent(byLogin), "camera 2 made current");
         };
         YdSimWorld::Instance().ClearCallLog(kSerial);
         YdSimWorld::Instance().ClearCallLog(other);
@@ -1661,22 +1676,12 @@ private slots:
         } else if (window == QLatin1String("output delay")) {
             QVERIFY(m_camera->SetBoolValue("OtScheduledTransEnable", true));
         }
-        if (!byLogin) {
-            QVERIFY(SimCameras::Login(2, "Admin"));
-            m_window->OnSigLogin(2);
-            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
-        }
-        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QVERIFY2(FirstCurrentBesideSecond(byLogin), "camera 1 current beside camera 2");
         bool otherCurrent = false;
         const auto makeOtherCurrent = [&] {
-            if (byLogin) {
-                if (!SimCameras::Login(2, "Admin"))
-                    return;
-                m_window->OnSigLogin(2);
-            } else {
-                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
-            }
-            otherCurrent = YdUtilInteface::GetCurrentCameraIndex() == 2;
+            otherCurrent = SecondMadeCurrent(byLogin);
+            if (!otherCurrent)
+                return;
             // what the login of camera 2 wrote there is its own (the protocols' states written
             // back); the field left by the page's hiding is written during it
             if (window != QLatin1String("output delay"))
@@ -1978,21 +1983,10 @@ private slots:
         YdSimWorld& world = YdSimWorld::Instance();
         QVERIFY(Open());
         FaultLines().clear();
-        if (!byLogin) {
-            QVERIFY(SimCameras::Login(2, "Admin"));
-            m_window->OnSigLogin(2);
-            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
-        }
-        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QVERIFY2(FirstCurrentBesideSecond(byLogin), "camera 1 current beside camera 2");
         bool switched = false;
         const auto makeOtherCurrent = [&] {
-            if (byLogin) {
-                QVERIFY(SimCameras::Login(2, "Admin"));
-                m_window->OnSigLogin(2);
-            } else {
-                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
-            }
-            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            QVERIFY2(SecondMadeCurrent(byLogin), "camera 2 made current");
             switched = true;
         };
         // Each call in the record as "Operation(arguments".
