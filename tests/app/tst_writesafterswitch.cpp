@@ -77,6 +77,7 @@
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdAnswerTarget.h"
+#include "YdBoundCamera.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
@@ -1625,6 +1626,44 @@ private slots:
                  qPrintable(otherCalls.join(QLatin1Char(' '))));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+    }
+
+    // A window bound to camera 1 once camera 1 is gone: its writes (through either binding of it)
+    // and what it asks of the tool box do nothing, and one box for the window says why; camera 1
+    // back and gone again, the window says it once more.
+    void goneCameraToldOncePerWindow()
+    {
+        QVERIFY(Open());
+        QDialog dialog(m_window);
+        auto* field = new QLineEdit(&dialog);
+        const YdBoundCamera bound;
+        const YdBoundCamera again(1);
+        bound.Mark(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(YdWindowTickets::CameraOf(field), 1);
+        const QStringList gone{QStringLiteral(
+            "warning: Nothing was done: the camera was disconnected or logged out while the window was open.")};
+        TVNCustomTest::ClearMessages();
+        QVERIFY(m_camera->Logout());
+        m_window->OnSigLogout(1);
+        m_camera = nullptr;
+        QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+        QVERIFY(bound.ForWrite(field) == nullptr);
+        QVERIFY(again.ForWrite(&dialog) == nullptr);
+        QVERIFY(!YdWindowTickets::ToolBoxServes(field));
+        QCOMPARE(Boxes(), gone);
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        m_window->OnSigLogin(1);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(m_camera != nullptr);
+        QVERIFY(again.ForWrite(field) == m_camera);
+        QVERIFY(m_camera->Logout());
+        m_window->OnSigLogout(1);
+        m_camera = nullptr;
+        QVERIFY(!YdWindowTickets::ToolBoxServes(field));
+        QVERIFY(again.ForWrite(field) == nullptr);
+        QCOMPARE(Boxes(), gone + gone);
     }
 
     // A window opened for camera 1 while camera 2 becomes current (a row of the camera box, a
