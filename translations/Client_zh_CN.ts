@@ -1406,17 +1406,6 @@ A password remembered or forgotten now counts only until the client is closed.</
     </message>
 </context>
 <context>
-    <name>YdBoundCamera</name>
-    <message>
-        <source>Nothing was written to the camera: the camera this window was opened for is no longer logged in.</source>
-        <translation>未向相机写入任何内容：此窗口所对应的相机已不再登录。</translation>
-    </message>
-    <message>
-        <source>Prompt</source>
-        <translation>提示</translation>
-    </message>
-</context>
-<context>
     <name>YdAnswerTarget</name>
     <message>
         <source>Nothing was done: the camera was disconnected or logged out while the window was open.</source>

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "TVNCustomMessageBox.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdWindowTickets.h"
@@ -20,25 +19,25 @@ void YdBoundCamera::Rebind(int cameraIndex)
     m_told = false;
 }
 
-IYdDeviceControl* YdBoundCamera::Device() const
-{
-    YdControlManager* manager = YdControlManager::Instance();
-    // Never the current camera: an unbound window reaches none.
-    return manager != nullptr && m_index >= 0 ? manager->GetDevice(m_index) : nullptr;
-}
+IYdDeviceControl* YdBoundCamera::Device() const { return YdWindowTickets::DeviceOfCamera(m_index); }
 
 IYdDeviceControl* YdBoundCamera::ForWrite(QWidget* asking) const
 {
     IYdDeviceControl* device = Device();
-    if (device != nullptr || m_index < 0)
+    if (device != nullptr) {
+        m_told = false;
+        YdWindowTickets::CameraSeen(asking);
         return device;
+    }
+    if (m_index < 0)
+        return nullptr;
     YD_CORE_LOG(3, "YdBoundCamera", "A write for camera %d was dropped: it is logged out", m_index);
     // Told once: the camera stays gone, and the box itself takes the keyboard from the field
     // whose leaving asked for the write (left again, it asks again).
-    if (m_told)
-        return nullptr;
-    m_told = true;
-    TVNCustomMessageBox::warning(asking, GoneText(), tr("Prompt"));
+    if (!m_told) {
+        m_told = true;
+        YdWindowTickets::TellCameraGone(asking, m_index);
+    }
     return nullptr;
 }
 
@@ -51,9 +50,4 @@ void YdBoundCamera::Mark(QWidget* window) const
 bool YdBoundCamera::IsCurrent() const
 {
     return m_index >= 0 && YdControlManager::CameraFor(-1) == m_index;
-}
-
-QString YdBoundCamera::GoneText()
-{
-    return tr("Nothing was written to the camera: the camera this window was opened for is no longer logged in.");
 }

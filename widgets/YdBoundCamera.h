@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QString>
-
 class IYdDeviceControl;
 class QWidget;
 
@@ -12,8 +9,6 @@ class QWidget;
 // logged out nothing is written, and a write says so.
 class YdBoundCamera
 {
-    Q_DECLARE_TR_FUNCTIONS(YdBoundCamera)
-
 public:
     // A negative index: the camera current now (none while the monitor is open).
     explicit YdBoundCamera(int cameraIndex = -1);
@@ -26,15 +21,13 @@ public:
     // The camera's object, for reads; null once the camera is logged out (or none was current).
     IYdDeviceControl* Device() const;
     // The camera's object for a write; null once it is logged out, after telling the user so over
-    // `asking` the first time (no box when there was no camera at the opening: nothing was shown
-    // of one).
+    // `asking` the first time (YdWindowTickets::TellCameraGone: once per window; no box when there
+    // was no camera at the opening: nothing was shown of one).
     IYdDeviceControl* ForWrite(QWidget* asking) const;
     // Marks the window as this camera's: its ticket and the windows it opens are for it.
     void Mark(QWidget* window) const;
     // Whether the camera is the current one (a message about the current camera concerns it).
     bool IsCurrent() const;
-
-    static QString GoneText();
 
 private:
     struct NoCamera

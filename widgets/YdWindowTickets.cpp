@@ -23,6 +23,8 @@ const char kFollows[] = "ydFollowsLoadedScheme";
 // delivered later, it acts for what the user acted on then, not for what is shown by then.
 thread_local std::shared_ptr<YdWriteTicket> t_keptInput;
 const char kCamera[] = "ydCameraIndex";
+// The camera a window was told is gone (told once until that camera is seen again).
+const char kToldGone[] = "ydToldCameraGone";
 
 class Stamp;
 QHash<const QWidget*, Stamp*>& Stamps()
@@ -409,25 +411,50 @@ int YdWindowTickets::CameraOf(const QWidget* widget)
     return YdControlManager::CameraFor(-1);
 }
 
-IYdDeviceControl* YdWindowTickets::DeviceOf(const QWidget* widget)
+IYdDeviceControl* YdWindowTickets::DeviceOf(const QWidget* widget) { return DeviceOfCamera(CameraOf(widget)); }
+
+IYdDeviceControl* YdWindowTickets::DeviceOfCamera(int cameraIndex)
 {
     // The manager is gone once the program shuts down, before the last windows are.
     YdControlManager* manager = YdControlManager::Instance();
-    const int index = CameraOf(widget);
-    return manager != nullptr && index >= 0 ? manager->GetDevice(index) : nullptr;
+    // Never the current camera: what is bound to none reaches none.
+    return manager != nullptr && cameraIndex >= 0 ? manager->GetDevice(cameraIndex) : nullptr;
+}
+
+bool YdWindowTickets::TellCameraGone(QWidget* over, int cameraIndex)
+{
+    QWidget* window = over != nullptr ? over->window() : nullptr;
+    if (window != nullptr) {
+        const QVariant told = window->property(kToldGone);
+        if (told.isValid() && told.toInt() == cameraIndex)
+            return false;
+        window->setProperty(kToldGone, cameraIndex);
+    }
+    TVNCustomMessageBox::warning(over, YdControlManager::CameraGoneText(),
+                                 QCoreApplication::translate("YdAnswerGuard", "Prompt"));
+    return true;
+}
+
+void YdWindowTickets::CameraSeen(QWidget* over)
+{
+    if (QWidget* window = over != nullptr ? over->window() : nullptr)
+        window->setProperty(kToldGone, QVariant());
 }
 
 bool YdWindowTickets::ToolBoxServes(QWidget* widget)
 {
     const int index = CameraOf(widget);
-    if (index >= 0 && index == YdControlManager::CameraFor(-1))
+    if (index >= 0 && index == YdControlManager::CameraFor(-1)) {
+        CameraSeen(widget);
         return true;
+    }
     if (index < 0)
         return false;
-    TVNCustomMessageBox::warning(widget,
-                                 DeviceOf(widget) == nullptr ? YdControlManager::CameraGoneText()
-                                                             : YdControlManager::OtherCameraText(),
-                                 QCoreApplication::translate("YdAnswerGuard", "Prompt"));
+    if (DeviceOf(widget) == nullptr)
+        TellCameraGone(widget, index);
+    else
+        TVNCustomMessageBox::warning(widget, YdControlManager::OtherCameraText(),
+                                     QCoreApplication::translate("YdAnswerGuard", "Prompt"));
     return false;
 }
 

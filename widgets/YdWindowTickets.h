@@ -46,9 +46,17 @@ public:
     // That camera's control object; null when there is none or it is gone (nothing then reaches
     // another camera).
     static IYdDeviceControl* DeviceOf(const QWidget* widget);
+    // The control object of the camera something is bound to; null for none (never the current
+    // camera) or once it is gone.
+    static IYdDeviceControl* DeviceOfCamera(int cameraIndex);
+    // Tells the user over `over` that nothing was done because the bound camera is gone: once per
+    // window for that camera (true when told now), again only after CameraSeen.
+    static bool TellCameraGone(QWidget* over, int cameraIndex);
+    // The window's camera answered again: a later loss of it is told again.
+    static void CameraSeen(QWidget* over);
     // The tool box acts on the current camera: what the widget asks of it may go only while that
     // is still the widget's camera. Otherwise the user is told (over the widget) that nothing was
-    // done, and false is returned.
+    // done (that the camera is gone once per window), and false is returned.
     static bool ToolBoxServes(QWidget* widget);
     // A part of a window that shows what a camera's scheme holds (an editor, a card, a step's
     // page): what the user does in it carries the ticket of the scheme it was filled with, which

@@ -77,6 +77,7 @@
 #include "ToolItemListWidget.h"
 #include "VextraClient.h"
 #include "YdAnswerTarget.h"
+#include "YdBoundCamera.h"
 #include "YdCentralWindow.h"
 #include "YdControlManager.h"
 #include "YdGatedDeviceControl.h"
@@ -194,6 +195,32 @@ class tst_WritesAfterSwitch : public QObject
     Q_OBJECT
     VextraClient* m_window = nullptr;
     IYdDeviceControl* m_camera = nullptr;
+
+    // Camera 1 current, camera 2 at hand: logged in now when the camera box is to make it current
+    // (SecondMadeCurrent), else its login handled later makes it current.
+    bool FirstCurrentBesideSecond(bool byLogin)
+    {
+        if (!byLogin) {
+            if (!SimCameras::Login(2, "Admin"))
+                return false;
+            m_window->OnSigLogin(2);
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
+        }
+        return YdUtilInteface::GetCurrentCameraIndex() == 1;
+    }
+    // Camera 2 made current while what was opened for camera 1 is up: by its login handled, or by
+    // the camera box.
+    bool SecondMadeCurrent(bool byLogin)
+    {
+        if (byLogin) {
+            if (!SimCameras::Login(2, "Admin"))
+                return false;
+            m_window->OnSigLogin(2);
+        } else {
+            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
+        }
+        return YdUtilInteface::GetCurrentCameraIndex() == 2;
+    }
 
     bool Open()
     {
@@ -1561,20 +1588,9 @@ private slots:
         const QString other = QStringLiteral("SIM0000002");
         QVERIFY(Open());
         FaultLines().clear();
-        if (!byLogin) {
-            QVERIFY(SimCameras::Login(2, "Admin"));
-            m_window->OnSigLogin(2);
-            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
-        }
-        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QVERIFY2(FirstCurrentBesideSecond(byLogin), "camera 1 current beside camera 2");
         const auto makeOtherCurrent = [&] {
-            if (byLogin) {
-                QVERIFY(SimCameras::Login(2, "Admin"));
-                m_window->OnSigLogin(2);
-            } else {
-                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
-            }
-            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            QVERIFY2(SecondMadeCurrent(byLogin), "camera 2 made current");
         };
         YdSimWorld::Instance().ClearCallLog(kSerial);
         YdSimWorld::Instance().ClearCallLog(other);
@@ -1619,6 +1635,44 @@ private slots:
                  qPrintable(otherCalls.join(QLatin1Char(' '))));
         QVERIFY2(Boxes().filter(kHeldBack).isEmpty(), qPrintable(Boxes().join(QLatin1Char('\n'))));
         QVERIFY2(FaultLines().isEmpty(), qPrintable(FaultLines().join(QLatin1Char('\n'))));
+    }
+
+    // A window bound to camera 1 once camera 1 is gone: its writes (through either binding of it)
+    // and what it asks of the tool box do nothing, and one box for the window says why; camera 1
+    // back and gone again, the window says it once more.
+    void goneCameraToldOncePerWindow()
+    {
+        QVERIFY(Open());
+        QDialog dialog(m_window);
+        auto* field = new QLineEdit(&dialog);
+        const YdBoundCamera bound;
+        const YdBoundCamera again(1);
+        bound.Mark(&dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(YdWindowTickets::CameraOf(field), 1);
+        const QStringList gone{QStringLiteral(
+            "warning: Nothing was done: the camera was disconnected or logged out while the window was open.")};
+        TVNCustomTest::ClearMessages();
+        QVERIFY(m_camera->Logout());
+        m_window->OnSigLogout(1);
+        m_camera = nullptr;
+        QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
+        QVERIFY(bound.ForWrite(field) == nullptr);
+        QVERIFY(again.ForWrite(&dialog) == nullptr);
+        QVERIFY(!YdWindowTickets::ToolBoxServes(field));
+        QCOMPARE(Boxes(), gone);
+        QVERIFY(SimCameras::Login(1, "Admin"));
+        m_window->OnSigLogin(1);
+        m_camera = YdControlManager::Instance()->GetDevice(1);
+        QVERIFY(m_camera != nullptr);
+        QVERIFY(again.ForWrite(field) == m_camera);
+        QVERIFY(m_camera->Logout());
+        m_window->OnSigLogout(1);
+        m_camera = nullptr;
+        QVERIFY(!YdWindowTickets::ToolBoxServes(field));
+        QVERIFY(again.ForWrite(field) == nullptr);
+        QCOMPARE(Boxes(), gone + gone);
     }
 
     // A window opened for camera 1 while camera 2 becomes current (a row of the camera box, a
@@ -1670,22 +1724,12 @@ private slots:
         } else if (window == QLatin1String("output delay")) {
             QVERIFY(m_camera->SetBoolValue("OtScheduledTransEnable", true));
         }
-        if (!byLogin) {
-            QVERIFY(SimCameras::Login(2, "Admin"));
-            m_window->OnSigLogin(2);
-            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
-        }
-        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QVERIFY2(FirstCurrentBesideSecond(byLogin), "camera 1 current beside camera 2");
         bool otherCurrent = false;
         const auto makeOtherCurrent = [&] {
-            if (byLogin) {
-                if (!SimCameras::Login(2, "Admin"))
-                    return;
-                m_window->OnSigLogin(2);
-            } else {
-                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
-            }
-            otherCurrent = YdUtilInteface::GetCurrentCameraIndex() == 2;
+            otherCurrent = SecondMadeCurrent(byLogin);
+            if (!otherCurrent)
+                return;
             // what the login of camera 2 wrote there is its own (the protocols' states written
             // back); the field left by the page's hiding is written during it
             if (window != QLatin1String("output delay"))
@@ -1815,8 +1859,8 @@ private slots:
         if (gone) {
             QVERIFY(YdControlManager::Instance()->GetDevice(1) == nullptr);
             QVERIFY2(madeOn(kSerial).isEmpty(), qPrintable(madeOn(kSerial).join(QLatin1Char('\n'))));
-            QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was written to the camera: the camera this "
-                                                         "window was opened for is no longer logged in.")});
+            QCOMPARE(Boxes(), QStringList{QStringLiteral("warning: Nothing was done: the camera was disconnected or "
+                                                         "logged out while the window was open.")});
         } else {
             QVERIFY2(!madeOn(kSerial).isEmpty(), qPrintable(Calls().join(QLatin1Char(' '))));
             QVERIFY2(Boxes().filter(QStringLiteral("Nothing was")).isEmpty(),
@@ -1987,21 +2031,10 @@ private slots:
         YdSimWorld& world = YdSimWorld::Instance();
         QVERIFY(Open());
         FaultLines().clear();
-        if (!byLogin) {
-            QVERIFY(SimCameras::Login(2, "Admin"));
-            m_window->OnSigLogin(2);
-            m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(1));
-        }
-        QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
+        QVERIFY2(FirstCurrentBesideSecond(byLogin), "camera 1 current beside camera 2");
         bool switched = false;
         const auto makeOtherCurrent = [&] {
-            if (byLogin) {
-                QVERIFY(SimCameras::Login(2, "Admin"));
-                m_window->OnSigLogin(2);
-            } else {
-                m_window->CameraCombo()->setCurrentIndex(m_window->CameraCombo()->findData(2));
-            }
-            QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
+            QVERIFY2(SecondMadeCurrent(byLogin), "camera 2 made current");
             switched = true;
         };
         // Each call in the record as "Operation(arguments".
