@@ -30,6 +30,7 @@
 #include "YdMultiClient.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
+#include "YdSimClock.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YdWriteTicket.h"
@@ -201,7 +202,11 @@ private slots:
                 Qt::QueuedConnection);
             const bool made = hand.Xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                         QStringLiteral("click"), QStringLiteral("1")});
+            // The switch's end a while after its start: on a loaded machine the client may get to
+            // its busy spell only once the switch had begun, and must not find it ended too.
+            YdSimClock::SetTimeScale(8);
             YdSimWorld::Instance().SetInputLevels(kSerial, 0x2);
+            YdSimClock::SetTimeScale(1);
             sent->store(true);
             if (!made)
                 return false;
