@@ -38,6 +38,7 @@
 #include "helpers/Hand.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
+#include "helpers/SwitchChecks.h"
 #include "helpers/WindowManagerCase.h"
 #include "helpers/WindowManagerDisplay.h"
 #include "helpers/WindowManagerTestMain.h"
@@ -47,13 +48,8 @@ namespace {
 const QString kSerial = QStringLiteral("SIM0000001");
 const QString kHeldBack = QStringLiteral("Nothing was written to the camera");
 
-// The lines of writes made without a ticket, as the client logs them.
-QStringList& FaultLines()
-{
-    static QStringList lines;
-    return lines;
-}
-void NoteFaultLine(const QString& line) { FaultLines().append(line); }
+using SwitchChecks::FaultLines;
+using SwitchChecks::NoteFaultLine;
 
 QStringList Calls()
 {

@@ -123,13 +123,8 @@ using SwitchChecks::StoredSchemes;
 const QString kSerial = QStringLiteral("SIM0000001");
 const QString kHeldBack = QStringLiteral("Nothing was written to the camera");
 
-// The lines of writes made without a ticket, as the client logs them.
-QStringList& FaultLines()
-{
-    static QStringList lines;
-    return lines;
-}
-void NoteFaultLine(const QString& line) { FaultLines().append(line); }
+using SwitchChecks::FaultLines;
+using SwitchChecks::NoteFaultLine;
 
 // The held-back writes the gate told of: the camera, and the ticket's load count then.
 QStringList& Refusals()

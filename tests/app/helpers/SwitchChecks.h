@@ -44,4 +44,13 @@ inline QStringList StoredSchemes(const QString& serial = QStringLiteral("SIM0000
     return names;
 }
 
+// The lines of writes made without a ticket, as the client logs them (YdWriteTicket's fault
+// listener).
+inline QStringList& FaultLines()
+{
+    static QStringList lines;
+    return lines;
+}
+inline void NoteFaultLine(const QString& line) { FaultLines().append(line); }
+
 } // namespace SwitchChecks
