@@ -1,5 +1,6 @@
 #include "IOSettings.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,7 +9,10 @@
 #include <QListWidgetItem>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 #include "FailureText.h"
 #include "IYdDeviceControl.h"
@@ -29,6 +33,8 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
+#include "YdWriteTicket.h"
 
 namespace {
 const char* const kSyncTimeFeature = "LineBackTime";
@@ -74,8 +80,26 @@ IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent, int cameraIndex
     YdListenManager::Instance()->AddListener(this, 1);
 }
 
+// What Enable's write takes to the camera and brings back; shared with its thread, which may
+// outlive the dialog. The lock makes the outcome's hand-over visible to race checkers, which do
+// not see through QThread's end.
+struct IOSettings::EnableState
+{
+    enum Failure { None, Table, ReArm };
+    QString json;           // the table to write; empty: nothing to write, the switching re-armed only
+    QMap<QString, QString> assignments;   // what the table assigns, for "in effect" (GUI thread)
+    std::mutex mutex;
+    Failure failed = None;
+    QString reason;         // the camera's reason for a failure
+    bool reread = false;    // the camera's table read again after the writes
+    QJsonObject reply;
+};
+
 IOSettings::~IOSettings()
 {
+    // A write the camera still holds (the dialog closed by its camera's logout) goes on without the
+    // dialog, with its loading window, and is deleted at its end: nothing here waits for the camera.
+    YdWorkHold::HandOver(this);
     YdListenManager::Instance()->RemoveListener(this);
     ReturnPluginWidget();
 }
@@ -380,7 +404,11 @@ void IOSettings::LoadIOSyncTime()
 void IOSettings::ShowFailure(const QString& what)
 {
     IYdDeviceControl* device = m_camera.Device();
-    const QString reason = device != nullptr ? device->GetLastErrorText() : QString();
+    ShowFailure(what, device != nullptr ? device->GetLastErrorText() : QString());
+}
+
+void IOSettings::ShowFailure(const QString& what, const QString& reason)
+{
     YD_CORE_LOG(5, "IOSettings::ShowFailure", "%s %s", what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
     TVNCustomMessageBox::warning(this, reason.trimmed().isEmpty() ? what : what + QLatin1Char('\n') + FailureText::Sentence(reason),
                                  tr("Prompt"), 1);
@@ -414,8 +442,12 @@ void IOSettings::LoadSwitchConfig()
     if (device == nullptr)
         return;
     QJsonObject reply;
-    if (!device->GetSwitchConfigJson(&reply))
-        return;
+    if (device->GetSwitchConfigJson(&reply))
+        ShowSwitchConfig(reply);
+}
+
+void IOSettings::ShowSwitchConfig(const QJsonObject& reply)
+{
     QList<SCHEME_SWITCH_CONTROL_INFO> rows;
     if (!SchemeSwitchConfig::ParseRows(reply, &rows) || m_switchTable == nullptr)
         return;
@@ -446,35 +478,105 @@ void IOSettings::UpdateSwitchNotes()
     m_inactiveNotice->setVisible(!m_inactive.isEmpty());
 }
 
-bool IOSettings::ApplySwitchConfig(IYdDeviceControl* device)
-{
-    const QString json = SchemeSwitchConfig::BuildJson(m_editedRows);
-    return json.isEmpty() || device->SetSwitchConfig(json);
-}
-
 void IOSettings::OnEnableClicked()
 {
+    if (EnableRuns())
+        return;
     m_enabled = false;
     UpdateSwitchNotes();
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
-    TVNCustomLoadingDialog::showLoading(tr("Enable settings..."));
-    QCoreApplication::processEvents();
-    QString failed;
-    if (!ApplySwitchConfig(device))
-        failed = tr("Set project switch failed!");
+    auto state = std::make_shared<EnableState>();
+    state->json = SchemeSwitchConfig::BuildJson(m_editedRows);
+    state->assignments = SchemeSwitchConfig::Assignments(m_editedRows);
+    TVNCustomLoadingDialog::showLoading(tr("Enable settings..."), 0);
+    // The writes run on a thread of their own, for this dialog's camera and with the ticket of this
+    // click, and their end continues in OnEnableEnded: nothing here waits for the camera, and the
+    // loading window can say that the camera does not answer and offer the way out.
+    m_enableWorker = QThread::create(YdWriteTicket::Carried([device, state]() { RunEnable(device, *state); }));
+    m_enableWorker->setParent(this);
+    m_enableWorker->setObjectName(QStringLiteral("IOSwitchEnableWrite"));
+    // The user's work: the dialog is not closed under it, and an ending client waits for it.
+    YdWorkHold::MarkWork(m_enableWorker);
+    // The loading window goes with the write, also where the dialog went before its end; before
+    // the outcome is handled, so that a box about it is not held back behind it.
+    connect(m_enableWorker, &QThread::finished, m_enableWorker, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    connect(m_enableWorker, &QThread::finished, this, [this, state] { OnEnableEnded(state); });
+    m_enableWorker->start();
+}
+
+void IOSettings::RunEnable(IYdDeviceControl* device, EnableState& state)
+{
+    // The table first, then the switching re-armed with it; the camera's table is read again
+    // here too, so that the dialog shows what the camera holds without asking it once more.
+    EnableState::Failure failed = EnableState::None;
+    QString reason;
+    if (!state.json.isEmpty() && !device->SetSwitchConfig(state.json))
+        failed = EnableState::Table;
     else if (!device->ExecuteCommand("CommandTriConfirm"))
-        failed = tr("Enable project switch failed!");
-    TVNCustomLoadingDialog::hideLoading();
-    if (!failed.isEmpty()) {
-        ShowFailure(failed);
+        failed = EnableState::ReArm;
+    if (failed != EnableState::None)
+        reason = device->GetLastErrorText();
+    QJsonObject reply;
+    const bool reread = failed == EnableState::None && device->GetSwitchConfigJson(&reply);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failed = failed;
+    state.reason = reason;
+    state.reread = reread;
+    state.reply = reply;
+}
+
+void IOSettings::OnEnableEnded(const std::shared_ptr<EnableState>& state)
+{
+    if (m_enableWorker != nullptr) {
+        m_enableWorker->deleteLater();
+        m_enableWorker = nullptr;
+    }
+    EnableState::Failure failed = EnableState::None;
+    QString reason;
+    bool reread = false;
+    QJsonObject reply;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        failed = state->failed;
+        reason = state->reason;
+        reread = state->reread;
+        reply = state->reply;
+    }
+    if (failed != EnableState::None) {
+        ShowFailure(failed == EnableState::Table ? tr("Set project switch failed!") : tr("Enable project switch failed!"),
+                    reason);
         return;
     }
-    m_enabledAssignments = SchemeSwitchConfig::Assignments(m_editedRows);
+    m_enabledAssignments = state->assignments;
     m_enabled = true;
-    LoadSwitchConfig();   // the table shows what the camera holds now
+    if (reread)
+        ShowSwitchConfig(reply);   // the table shows what the camera holds now
     UpdateSwitchNotes();
+}
+
+bool IOSettings::EnableRuns() const
+{
+    return m_enableWorker != nullptr;
+}
+
+void IOSettings::closeEvent(QCloseEvent* event)
+{
+    // While Enable's write runs its loading window holds the user and the dialog stays with it;
+    // the camera's logout and the client's end (which has its own bound for the work) close it.
+    if (EnableRuns() && !m_goes && !TVNCustom::isEnding()) {
+        event->ignore();
+        return;
+    }
+    TVNCustomMainWindow::closeEvent(event);
+}
+
+void IOSettings::done(int result)
+{
+    if (EnableRuns() && !m_goes && !TVNCustom::isEnding())
+        return;
+    TVNCustomMainWindow::done(result);
 }
 
 void IOSettings::notify(int messageId, void* param)
@@ -484,6 +586,7 @@ void IOSettings::notify(int messageId, void* param)
     if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT && m_camera.IsCurrent()) {
         YdListenManager::Instance()->RemoveListener(this);
         ReturnPluginWidget();
+        m_goes = true;
         close();
     } else if (messageId == YD_MSG_SCHEME_SWITCHED && m_outputPage != nullptr) {
         m_outputPage->RefreshParamUI();
@@ -493,5 +596,6 @@ void IOSettings::notify(int messageId, void* param)
 void IOSettings::OnSigLogout()
 {
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    m_goes = true;
     close();
 }

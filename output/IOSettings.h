@@ -5,13 +5,17 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 #include "IYdListen.h"
 #include "SchemeSwitchControlInfo.h"
 #include "TVNCustomMainWindow.h"
 #include "YdBoundCamera.h"
 
 class IYdDeviceControl;
+class QJsonObject;
 class QListWidgetItem;
+class QThread;
 class QScrollArea;
 class QVBoxLayout;
 class SchemeOutParamWidget;
@@ -57,6 +61,8 @@ public:
     QWidget* OutputSection() const;
     QList<SCHEME_SWITCH_CONTROL_INFO> LoadedRows() const { return m_loadedRows; }
     QList<SCHEME_SWITCH_CONTROL_INFO> EditedRows() const { return m_editedRows; }
+    // The write of Enable while the camera has it; null otherwise.
+    QThread* EnableWorker() const { return m_enableWorker; }
 
 public slots:
     void cOnOKClicked() override;
@@ -69,8 +75,12 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
+    struct EnableState;
+
     bool InitWidgets();
     bool InitPageList();
     bool InitLayout();
@@ -79,7 +89,10 @@ private:
     bool GetIntFeature(const char* feature, QString* value, QStringList* limits);
     void SetIOSyncTimeRange(const QStringList& limits, const QString& value);
     void LoadSwitchConfig();
-    bool ApplySwitchConfig(IYdDeviceControl* device);
+    void ShowSwitchConfig(const QJsonObject& reply);
+    static void RunEnable(IYdDeviceControl* device, EnableState& state);
+    void OnEnableEnded(const std::shared_ptr<EnableState>& state);
+    bool EnableRuns() const;
     void EnableIoModule();
     void Retranslate();
     void ShowCurrentPage();
@@ -87,6 +100,7 @@ private:
     void SetPageMargins(int page);
     void ReturnPluginWidget();
     void ShowFailure(const QString& what);
+    void ShowFailure(const QString& what, const QString& reason);
     void UpdateSwitchNotes();
 
     const YdBoundCamera m_camera;
@@ -114,4 +128,6 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     int m_currentPage = PageIOAllocation;
     bool m_pageChangedByPress = false; // a mouse press moved the current row: its click reads nothing more
+    QThread* m_enableWorker = nullptr;   // Enable's write, while the camera has it
+    bool m_goes = false;                 // closed by its camera's logout: goes even under the write
 };

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include "ChosenRowShade.h"
+#include "HeldCall.h"
 #include "IOSettings.h"
 #include "TVNCustomLabel.h"
 #include "IYdDeviceControl.h"
@@ -25,6 +26,8 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
+#include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
@@ -63,6 +66,13 @@ int RowOf(SchemeSwitchTableView* table, const QString& pattern)
         if (table->item(r, 0) != nullptr && table->item(r, 0)->text() == pattern)
             return r;
     return -1;
+}
+
+// Enable clicked, its write run to its end.
+bool ClickEnable(IOSettings* d)
+{
+    QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+    return QXK_WAIT_FOR(d->EnableWorker() == nullptr, "the end of Enable's write", 10000);
 }
 
 void Choose(SchemeSwitchTableView* table, const QString& pattern, const QString& text)
@@ -267,7 +277,7 @@ private slots:
         Choose(table, "*11", "Bottle_Cap");
         Choose(table, "*00", "Count_Parts");
         Clear(1);
-        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QVERIFY(ClickEnable(d));
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), (QStringList{"SetSwitchConfig", "ExecuteCommand"}));
         QCOMPARE(Arguments(1, "ExecuteCommand"), QStringList{"CommandTriConfirm"});
         const QJsonObject sent = QJsonDocument::fromJson(Arguments(1, "SetSwitchConfig").value(0).toUtf8()).object();
@@ -301,11 +311,93 @@ private slots:
         IOSettings* d = Open();
         Clear(1);
         FailNext(1, operation);
-        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QVERIFY(ClickEnable(d));
         QCOMPARE(MessageTexts(), QStringList{message});
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), calls);
         QVERIFY(!TVNCustomLoadingDialog::isLoading());
         QVERIFY(d->EnableResultLabel()->text().isEmpty());
+    }
+
+    // Enable's writes and the table's read after them run while the GUI thread goes on: the loading
+    // window says what it waits for and the dialog stays with the write (its close dropped) until
+    // the write ends, and the outcome shows then. A camera logged out meanwhile takes the dialog
+    // with it; the write ends under its loading window, and nothing is shown of it.
+    void enableWhileTheCameraHoldsTheWrite_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("loggedOut");
+        QTest::addColumn<QString>("refusal");   // the held call is refused once released
+        QTest::addColumn<QString>("outcome");   // a box's text, or the page's note
+        QTest::newRow("table write") << "SetSwitchConfig" << false << QString()
+                                     << "Project switch settings are in effect.";
+        QTest::newRow("re-arm") << "ExecuteCommand" << false << QString() << "Project switch settings are in effect.";
+        QTest::newRow("table read again") << "GetSwitchConfigJson" << false << QString()
+                                          << "Project switch settings are in effect.";
+        QTest::newRow("re-arm refused at its end") << "ExecuteCommand" << false << "ExecuteCommand"
+                                                   << "Enable project switch failed!\nrefused by the test.";
+        QTest::newRow("table write, camera logged out") << "SetSwitchConfig" << true << QString() << QString();
+        QTest::newRow("re-arm, camera logged out") << "ExecuteCommand" << true << QString() << QString();
+    }
+    void enableWhileTheCameraHoldsTheWrite()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, loggedOut);
+        QFETCH(QString, refusal);
+        QFETCH(QString, outcome);
+        QPointer<IOSettings> d = Open();
+        d->SetCurrentPage(IOSettings::PageProjectSwitch);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        Choose(d->SwitchTable(), "*10", "Label_Check");
+        Clear(1);
+        if (!refusal.isEmpty())
+            FailNext(1, refusal);
+        HeldCall held(call);
+        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "Enable came back while the camera held its call");
+        QPointer<QThread> worker = d->EnableWorker();
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the write inside the held " + call, 10000));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
+        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Enable settings..."));
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QVERIFY(QXK_WAIT_FOR(fired, "a GUI timer firing while the camera holds the call", 10000));
+        QVERIFY2(d->EnableResultLabel()->text().isEmpty(), "nothing said of the outcome before the end");
+        if (loggedOut) {
+            // As the client's logout of the camera: told, then its object removed.
+            YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+            YdControlManager::Instance()->RemoveDevice(1);
+            QVERIFY(QXK_WAIT_FOR(d.isNull(), "the dialog gone with its camera", 10000));
+            QVERIFY2(!m_pluginPage.isNull() && m_pluginPage->parentWidget() == nullptr, "the plug-in's page given back");
+        } else {
+            d->close();
+            QTest::keyClick(d, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            QVERIFY2(!d.isNull() && d->isVisible(), "the dialog stays while its write runs");
+        }
+        QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
+        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the write");
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the write's end, and its thread gone", 10000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the write", 10000));
+        if (loggedOut) {
+            QCoreApplication::processEvents();
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            return;
+        }
+        QVERIFY(d->EnableWorker() == nullptr);
+        if (outcome.contains(QLatin1Char('\n'))) {
+            QCOMPARE(MessageTexts(), QStringList{outcome});
+            QVERIFY(d->EnableResultLabel()->text().isEmpty());
+        } else {
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            QCOMPARE(d->EnableResultLabel()->text(), outcome);
+            QCOMPARE(CameraAssignments(m_camera).value("*10"), QStringLiteral("Label_Check"));
+            QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("Label_Check"));
+        }
+        d->close();
+        QVERIFY(QXK_WAIT_FOR(d.isNull(), "the dialog closed after its write", 10000));
     }
 
     // Every click on "Project Switch" reads the table again; an unusable reply changes nothing.
@@ -366,7 +458,7 @@ private slots:
         IOSettings* d = Open();
         QCOMPARE(d->SwitchTable()->rowCount(), 0);
         Clear(1);
-        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QVERIFY(ClickEnable(d));
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), QStringList{"ExecuteCommand"});
     }
 
