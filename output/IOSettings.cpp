@@ -490,7 +490,7 @@ void IOSettings::OnEnableClicked()
     auto state = std::make_shared<EnableState>();
     state->json = SchemeSwitchConfig::BuildJson(m_editedRows);
     state->assignments = SchemeSwitchConfig::Assignments(m_editedRows);
-    TVNCustomLoadingDialog::showLoading(tr("Enable settings..."), 0);
+    TVNCustomLoadingDialog::showLoading(tr("Enable settings..."), kEnableLoadingId);
     // The writes run on a thread of their own, for this dialog's camera and with the ticket of this
     // click, and their end continues in OnEnableEnded: nothing here waits for the camera, and the
     // loading window can say that the camera does not answer and offer the way out.
@@ -501,7 +501,7 @@ void IOSettings::OnEnableClicked()
     YdWorkHold::MarkWork(m_enableWorker);
     // The loading window goes with the write, also where the dialog went before its end; before
     // the outcome is handled, so that a box about it is not held back behind it.
-    connect(m_enableWorker, &QThread::finished, m_enableWorker, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    connect(m_enableWorker, &QThread::finished, m_enableWorker, [] { TVNCustomLoadingDialog::hideLoading(kEnableLoadingId); });
     connect(m_enableWorker, &QThread::finished, this, [this, state] { OnEnableEnded(state); });
     m_enableWorker->start();
 }

@@ -36,6 +36,9 @@ class IOSettings : public TVNCustomMainWindow, public IYdListen
 
 public:
     enum Page { PageIOAllocation = 0, PageProjectSwitch = 1, PageProjectOutput = 2 };
+    // Enable's loading window: its own, so that no other work's end (a logout's) takes it down
+    // while the write still runs.
+    static constexpr int kEnableLoadingId = 4100;
 
     IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr, int cameraIndex = -1);
     ~IOSettings() override;

@@ -314,7 +314,7 @@ private slots:
         QVERIFY(ClickEnable(d));
         QCOMPARE(MessageTexts(), QStringList{message});
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), calls);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading());
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(IOSettings::kEnableLoadingId));
         QVERIFY(d->EnableResultLabel()->text().isEmpty());
     }
 
@@ -358,8 +358,9 @@ private slots:
         QVERIFY2(!held.AnsweredLate(), "Enable came back while the camera held its call");
         QPointer<QThread> worker = d->EnableWorker();
         QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the write inside the held " + call, 10000));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
-        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Enable settings..."));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(IOSettings::kEnableLoadingId));
+        QCOMPARE(TVNCustomLoadingDialog::instance(IOSettings::kEnableLoadingId)->labelText(),
+                 QStringLiteral("Enable settings..."));
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
         QVERIFY(QXK_WAIT_FOR(fired, "a GUI timer firing while the camera holds the call", 10000));
@@ -377,10 +378,11 @@ private slots:
             QVERIFY2(!d.isNull() && d->isVisible(), "the dialog stays while its write runs");
         }
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
-        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the write");
+        QVERIFY2(TVNCustomLoadingDialog::isLoading(IOSettings::kEnableLoadingId), "the loading window stays with the write");
         held.Release();
         QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the write's end, and its thread gone", 10000));
-        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the write", 10000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(IOSettings::kEnableLoadingId),
+                             "the loading window gone with the write", 10000));
         if (loggedOut) {
             QCoreApplication::processEvents();
             QVERIFY(TVNCustomTest::Messages().isEmpty());
