@@ -41,6 +41,7 @@
 #include "ZRNFirmwareUpdateThread.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/IoSettingsCalls.h"
 #include "helpers/SimCameras.h"
 #include "TestWait.h"
 
@@ -367,7 +368,7 @@ private slots:
     void ioSwitchEnableHeldByTheCamera()
     {
         QFETCH(bool, logOut);
-        const int loading = IOSettings::kEnableLoadingId;
+        const int loading = IOSettings::kWorkLoadingId;
         HeldCall held(QStringLiteral("SetSwitchConfig"));
         LateGuard late([&] { held.Release(); });
         QPointer<IOSettings> dialog;
@@ -376,12 +377,14 @@ private slots:
         bool noted = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
             dialog = qobject_cast<IOSettings*>(shown);
-            if (dialog == nullptr)
+            if (dialog == nullptr || !IoSettingsCalls::Ended(dialog))
                 return 0;
             OpenRow(dialog->PageList(), IOSettings::PageProjectSwitch);
+            if (!IoSettingsCalls::Ended(dialog))
+                return 0;
             QTest::mouseClick(dialog->EnableButton(), Qt::LeftButton);
             back = true;
-            worker = dialog->EnableWorker();
+            worker = dialog->CameraWork();
             started = !worker.isNull();
             if (!QXK_WAIT_FOR(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("SetSwitchConfig")) > 0,
                               "the write inside its held camera call", kWorkMs))
@@ -398,7 +401,7 @@ private slots:
             stayed = !dialog.isNull() && dialog->isVisible();
             responsive = TimerFires();
             held.Release();
-            ended = QXK_WAIT_FOR(dialog->EnableWorker() == nullptr && !TVNCustomLoadingDialog::isLoading(loading),
+            ended = QXK_WAIT_FOR(dialog->CameraWork() == nullptr && !TVNCustomLoadingDialog::isLoading(loading),
                                  "the write's end and its loading window gone", kWorkMs);
             noted = dialog->EnableResultLabel()->text() == QStringLiteral("Project switch settings are in effect.");
             QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
