@@ -316,7 +316,7 @@
     </message>
     <message>
         <source>Setting IO sync time...</source>
-        <translation>正在设置IO同步时间...</translation>
+        <translation>正在设置同步时间...</translation>
     </message>
     <message>
         <source>Set project switch failed!</source>
