@@ -149,6 +149,8 @@ QString YdWriteTicket::Refusal(const QString& key, Scope scope) const
 
 std::shared_ptr<YdWriteTicket> YdWriteTicket::Current() { return t_current; }
 
+bool YdWriteTicket::InProgramsEvent() { return t_byTheProgram; }
+
 std::shared_ptr<YdWriteTicket> YdWriteTicket::Held()
 {
     if (!t_current) {

@@ -84,14 +84,17 @@ public:
     // carries to its end, whatever the window does meanwhile.
     static std::shared_ptr<YdWriteTicket> Held();
     // Work an action starts (a delayed or queued call, a pool task): it runs with the ticket
-    // current when it was wrapped, on whichever thread and in whatever event it runs.
+    // current when it was wrapped, on whichever thread and in whatever event it runs; work an
+    // event of the program started (see Carry) stays the program's, not the user's answer.
     template <class F> static auto Carried(F fn)
     {
-        return [ticket = Held(), fn = std::move(fn)]() mutable {
-            const Carry carry(ticket);
+        return [ticket = Held(), byTheProgram = InProgramsEvent(), fn = std::move(fn)]() mutable {
+            const Carry carry(ticket, byTheProgram);
             return fn();
         };
     }
+    // The calling thread handles an event that ends what the user did without the user.
+    static bool InProgramsEvent();
     // Called just before the thread starts: its run carries the ticket current now, to its end.
     static void CarryInto(QThread* thread);
     // The completion of work (a worker's signal, from any thread): `slot` runs on `receiver`'s

@@ -1,5 +1,6 @@
 #include "IOSettings.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,7 +9,10 @@
 #include <QListWidgetItem>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <mutex>
 
 #include "FailureText.h"
 #include "IYdDeviceControl.h"
@@ -29,6 +33,8 @@
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
+#include "YdWriteTicket.h"
 
 namespace {
 const char* const kSyncTimeFeature = "LineBackTime";
@@ -62,20 +68,39 @@ IOSettings::IOSettings(QWidget* ioPluginWidget, QWidget* parent, int cameraIndex
         TVNCustomLoadingDialog::hideLoading();
         return;
     }
-    LoadIOSyncTime();
-    LoadSwitchConfig();
-    EnableIoModule();
     Retranslate();
     ShowCurrentPage();
     cSetEnableButtonBar(false);
     cTitleBar()->cSetTitleControls(4);
     cSetFontColor(QStringLiteral("#FFFFFF"));
-    TVNCustomLoadingDialog::hideLoading();
     YdListenManager::Instance()->AddListener(this, 1);
+    // The camera's own settings come from a thread of the dialog, under its loading window, shown
+    // before the first goes.
+    ReadCamera(true);
+    TVNCustomLoadingDialog::hideLoading();
 }
+
+// What Enable's write takes to the camera and brings back; shared with its thread, which may
+// outlive the dialog. The lock makes the outcome's hand-over visible to race checkers, which do
+// not see through QThread's end.
+struct IOSettings::EnableState
+{
+    enum Failure { None, Table, ReArm };
+    QString json;           // the table to write; empty: nothing to write, the switching re-armed only
+    QMap<QString, QString> assignments;   // what the table assigns, for "in effect" (GUI thread)
+    std::mutex mutex;
+    Failure failed = None;
+    QString reason;         // the camera's reason for a failure
+    bool reread = false;    // the camera's table read again after the writes
+    QJsonObject reply;
+};
 
 IOSettings::~IOSettings()
 {
+    // A call the camera still holds (the dialog closed by its camera's logout) goes on without the
+    // dialog, with its loading window, and is deleted at its end: nothing here waits for the camera.
+    if (m_cameraWork != nullptr)
+        YdWorkHold::HandOver(m_cameraWork, nullptr);
     YdListenManager::Instance()->RemoveListener(this);
     ReturnPluginWidget();
 }
@@ -340,47 +365,103 @@ void IOSettings::VisitPage(int page)
         return;
     m_currentPage = page;
     if (page == PageProjectSwitch)
-        LoadSwitchConfig();   // the table is read again on every visit
+        ReadCamera(false);   // the table is read again on every visit
     else if (page == PageProjectOutput)
         m_outputPage->RefreshParamUI();
     SetPageMargins(page);
     ShowCurrentPage();
 }
 
-bool IOSettings::GetIntFeature(const char* feature, QString* value, QStringList* limits)
+bool IOSettings::StartCameraWork(IYdDeviceControl* device, const QString& text, bool write,
+                                 std::function<void(IYdDeviceControl*)> work, std::function<void()> end)
 {
-    limits->clear();
-    IYdDeviceControl* device = m_camera.Device();
-    IntValueInfo info;
-    if (device == nullptr || !device->GetIntValue(feature, &info, true))
+    if (device == nullptr || m_cameraWork != nullptr)
         return false;
-    *value = QString::number(info.nCurValue);
-    *limits << QString::number(info.nMin) << QString::number(info.nMax) << QString::number(info.nInc);
+    TVNCustomLoadingDialog::showLoading(text, kWorkLoadingId);
+    // With the ticket of what the user did: a write reaches only what the dialog was opened for.
+    m_cameraWork = QThread::create(YdWriteTicket::Carried([device, work]() { work(device); }));
+    m_cameraWork->setParent(this);
+    m_cameraWork->setObjectName(QStringLiteral("IOSettingsCameraWork"));
+    // A write is the user's work: the dialog is not closed under it, and an ending client waits for it.
+    if (write)
+        YdWorkHold::MarkWork(m_cameraWork);
+    // The loading window goes with the call, also where the dialog went before its end; before
+    // the outcome is handled, so that a box about it is not held back behind it.
+    connect(m_cameraWork, &QThread::finished, m_cameraWork, [] { TVNCustomLoadingDialog::hideLoading(kWorkLoadingId); });
+    connect(m_cameraWork, &QThread::finished, this, [this, end] {
+        if (m_cameraWork != nullptr) {
+            m_cameraWork->deleteLater();
+            m_cameraWork = nullptr;
+        }
+        end();
+    });
+    m_cameraWork->start();
     return true;
 }
 
-void IOSettings::SetIOSyncTimeRange(const QStringList& limits, const QString& value)
+namespace {
+// What a read of the dialog brings back; shared with its thread. The lock makes the hand-over
+// visible to race checkers, which do not see through QThread's end.
+struct CameraReads
 {
-    if (m_syncTime == nullptr || limits.size() < 3)
-        return;
-    m_syncTime->setRange(limits.at(0).toLongLong(), limits.at(1).toLongLong());
-    m_syncTime->setSingleStep(limits.at(2).toLongLong());
-    m_syncTime->setValue(value.toLongLong());
-    m_syncTime->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(limits.at(0), limits.at(1), limits.at(2)));
+    std::mutex mutex;
+    bool syncRead = false;
+    IntValueInfo sync;
+    bool tableRead = false;
+    QJsonObject table;
+};
 }
 
-void IOSettings::LoadIOSyncTime()
+void IOSettings::ReadCamera(bool opening)
 {
-    QString value;
-    QStringList limits;
-    if (GetIntFeature(kSyncTimeFeature, &value, &limits))
-        SetIOSyncTimeRange(limits, value);
+    auto reads = std::make_shared<CameraReads>();
+    StartCameraWork(
+        m_camera.Device(), tr("Loading IO settings..."), false,
+        [reads, opening](IYdDeviceControl* device) {
+            IntValueInfo sync;
+            const bool syncRead = opening && device->GetIntValue(kSyncTimeFeature, &sync, true);
+            QJsonObject table;
+            const bool tableRead = device->GetSwitchConfigJson(&table);
+            if (opening) {
+                bool on = true;
+                device->SetModuleBoolParam(QStringLiteral("iomodule"), QStringLiteral("iomodule_enable"), &on);
+            }
+            std::lock_guard<std::mutex> lock(reads->mutex);
+            reads->syncRead = syncRead;
+            reads->sync = sync;
+            reads->tableRead = tableRead;
+            reads->table = table;
+        },
+        [this, reads] {
+            std::lock_guard<std::mutex> lock(reads->mutex);
+            if (reads->syncRead)
+                ShowSyncTime(reads->sync);
+            if (reads->tableRead)
+                ShowSwitchConfig(reads->table);
+        });
+}
+
+void IOSettings::ShowSyncTime(const IntValueInfo& info)
+{
+    if (m_syncTime == nullptr)
+        return;
+    const QString min = QString::number(info.nMin);
+    const QString max = QString::number(info.nMax);
+    const QString step = QString::number(info.nInc);
+    m_syncTime->setRange(info.nMin, info.nMax);
+    m_syncTime->setSingleStep(info.nInc);
+    m_syncTime->setValue(info.nCurValue);
+    m_syncTime->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(min, max, step));
 }
 
 void IOSettings::ShowFailure(const QString& what)
 {
     IYdDeviceControl* device = m_camera.Device();
-    const QString reason = device != nullptr ? device->GetLastErrorText() : QString();
+    ShowFailure(what, device != nullptr ? device->GetLastErrorText() : QString());
+}
+
+void IOSettings::ShowFailure(const QString& what, const QString& reason)
+{
     YD_CORE_LOG(5, "IOSettings::ShowFailure", "%s %s", what.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
     TVNCustomMessageBox::warning(this, reason.trimmed().isEmpty() ? what : what + QLatin1Char('\n') + FailureText::Sentence(reason),
                                  tr("Prompt"), 1);
@@ -391,31 +472,48 @@ void IOSettings::OnIOSyncTimeChange()
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr || m_syncTime == nullptr)
         return;
-    if (device->SetIntValue(kSyncTimeFeature, m_syncTime->value()))
-        return;
-    // a refused value must not stay on screen as if the camera had it
-    ShowFailure(tr("Set IO sync time failed!"));
-    LoadIOSyncTime();
+    const qint64 value = m_syncTime->value();
+    struct Outcome
+    {
+        std::mutex mutex;
+        bool written = false;
+        QString reason;
+        bool reread = false;
+        IntValueInfo now;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    StartCameraWork(
+        device, tr("Setting IO sync time..."), true,
+        [outcome, value](IYdDeviceControl* camera) {
+            const bool written = camera->SetIntValue(kSyncTimeFeature, value);
+            QString reason;
+            IntValueInfo now;
+            bool reread = false;
+            if (!written) {
+                reason = camera->GetLastErrorText();
+                reread = camera->GetIntValue(kSyncTimeFeature, &now, true);
+            }
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->written = written;
+            outcome->reason = reason;
+            outcome->reread = reread;
+            outcome->now = now;
+        },
+        [this, outcome] {
+            std::unique_lock<std::mutex> lock(outcome->mutex);
+            if (outcome->written)
+                return;
+            // a refused value must not stay on screen as if the camera had it
+            if (outcome->reread)
+                ShowSyncTime(outcome->now);
+            const QString reason = outcome->reason;
+            lock.unlock();
+            ShowFailure(tr("Set IO sync time failed!"), reason);
+        });
 }
 
-void IOSettings::EnableIoModule()
+void IOSettings::ShowSwitchConfig(const QJsonObject& reply)
 {
-    // at the opening, for the camera just looked up: no box when it has gone already
-    IYdDeviceControl* device = m_camera.Device();
-    if (device == nullptr)
-        return;
-    bool on = true;
-    device->SetModuleBoolParam(QStringLiteral("iomodule"), QStringLiteral("iomodule_enable"), &on);
-}
-
-void IOSettings::LoadSwitchConfig()
-{
-    IYdDeviceControl* device = m_camera.Device();
-    if (device == nullptr)
-        return;
-    QJsonObject reply;
-    if (!device->GetSwitchConfigJson(&reply))
-        return;
     QList<SCHEME_SWITCH_CONTROL_INFO> rows;
     if (!SchemeSwitchConfig::ParseRows(reply, &rows) || m_switchTable == nullptr)
         return;
@@ -446,35 +544,88 @@ void IOSettings::UpdateSwitchNotes()
     m_inactiveNotice->setVisible(!m_inactive.isEmpty());
 }
 
-bool IOSettings::ApplySwitchConfig(IYdDeviceControl* device)
-{
-    const QString json = SchemeSwitchConfig::BuildJson(m_editedRows);
-    return json.isEmpty() || device->SetSwitchConfig(json);
-}
-
 void IOSettings::OnEnableClicked()
 {
+    if (m_cameraWork != nullptr)
+        return;
     m_enabled = false;
     UpdateSwitchNotes();
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr)
         return;
-    TVNCustomLoadingDialog::showLoading(tr("Enable settings..."));
-    QCoreApplication::processEvents();
-    QString failed;
-    if (!ApplySwitchConfig(device))
-        failed = tr("Set project switch failed!");
+    auto state = std::make_shared<EnableState>();
+    state->json = SchemeSwitchConfig::BuildJson(m_editedRows);
+    state->assignments = SchemeSwitchConfig::Assignments(m_editedRows);
+    // The writes run on a thread of their own, for this dialog's camera and with the ticket of this
+    // click: nothing here waits for the camera, and the loading window can say that the camera
+    // does not answer and offer the way out.
+    StartCameraWork(
+        device, tr("Enable settings..."), true, [state](IYdDeviceControl* camera) { RunEnable(camera, *state); },
+        [this, state] { OnEnableEnded(state); });
+}
+
+void IOSettings::RunEnable(IYdDeviceControl* device, EnableState& state)
+{
+    // The table first, then the switching re-armed with it; the camera's table is read again
+    // here too, so that the dialog shows what the camera holds without asking it once more.
+    EnableState::Failure failed = EnableState::None;
+    QString reason;
+    if (!state.json.isEmpty() && !device->SetSwitchConfig(state.json))
+        failed = EnableState::Table;
     else if (!device->ExecuteCommand("CommandTriConfirm"))
-        failed = tr("Enable project switch failed!");
-    TVNCustomLoadingDialog::hideLoading();
-    if (!failed.isEmpty()) {
-        ShowFailure(failed);
+        failed = EnableState::ReArm;
+    if (failed != EnableState::None)
+        reason = device->GetLastErrorText();
+    QJsonObject reply;
+    const bool reread = failed == EnableState::None && device->GetSwitchConfigJson(&reply);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failed = failed;
+    state.reason = reason;
+    state.reread = reread;
+    state.reply = reply;
+}
+
+void IOSettings::OnEnableEnded(const std::shared_ptr<EnableState>& state)
+{
+    EnableState::Failure failed = EnableState::None;
+    QString reason;
+    bool reread = false;
+    QJsonObject reply;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        failed = state->failed;
+        reason = state->reason;
+        reread = state->reread;
+        reply = state->reply;
+    }
+    if (failed != EnableState::None) {
+        ShowFailure(failed == EnableState::Table ? tr("Set project switch failed!") : tr("Enable project switch failed!"),
+                    reason);
         return;
     }
-    m_enabledAssignments = SchemeSwitchConfig::Assignments(m_editedRows);
+    m_enabledAssignments = state->assignments;
     m_enabled = true;
-    LoadSwitchConfig();   // the table shows what the camera holds now
+    if (reread)
+        ShowSwitchConfig(reply);   // the table shows what the camera holds now
     UpdateSwitchNotes();
+}
+
+void IOSettings::closeEvent(QCloseEvent* event)
+{
+    // While a write runs its loading window holds the user and the dialog stays with it;
+    // the camera's logout and the client's end (which has its own bound for the work) close it.
+    if (YdWorkHold::WorkRuns(this) && !m_goes && !TVNCustom::isEnding()) {
+        event->ignore();
+        return;
+    }
+    TVNCustomMainWindow::closeEvent(event);
+}
+
+void IOSettings::done(int result)
+{
+    if (YdWorkHold::WorkRuns(this) && !m_goes && !TVNCustom::isEnding())
+        return;
+    TVNCustomMainWindow::done(result);
 }
 
 void IOSettings::notify(int messageId, void* param)
@@ -484,6 +635,7 @@ void IOSettings::notify(int messageId, void* param)
     if (messageId == YD_MSG_CURRENT_CAMERA_LOGGED_OUT && m_camera.IsCurrent()) {
         YdListenManager::Instance()->RemoveListener(this);
         ReturnPluginWidget();
+        m_goes = true;
         close();
     } else if (messageId == YD_MSG_SCHEME_SWITCHED && m_outputPage != nullptr) {
         m_outputPage->RefreshParamUI();
@@ -493,5 +645,6 @@ void IOSettings::notify(int messageId, void* param)
 void IOSettings::OnSigLogout()
 {
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA, nullptr);
+    m_goes = true;
     close();
 }

@@ -5,13 +5,19 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 #include "IYdListen.h"
 #include "SchemeSwitchControlInfo.h"
 #include "TVNCustomMainWindow.h"
 #include "YdBoundCamera.h"
 
 class IYdDeviceControl;
+class QJsonObject;
 class QListWidgetItem;
+class QThread;
+struct IntValueInfo;
 class QScrollArea;
 class QVBoxLayout;
 class SchemeOutParamWidget;
@@ -32,6 +38,10 @@ class IOSettings : public TVNCustomMainWindow, public IYdListen
 
 public:
     enum Page { PageIOAllocation = 0, PageProjectSwitch = 1, PageProjectOutput = 2 };
+    // The loading window of the dialog's calls to the camera (its reads, Enable's write, the sync
+    // time's write): its own, so that no other work's end (a logout's) takes it down while the
+    // camera still has the call.
+    static constexpr int kWorkLoadingId = 4100;
 
     IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr, int cameraIndex = -1);
     ~IOSettings() override;
@@ -57,6 +67,8 @@ public:
     QWidget* OutputSection() const;
     QList<SCHEME_SWITCH_CONTROL_INFO> LoadedRows() const { return m_loadedRows; }
     QList<SCHEME_SWITCH_CONTROL_INFO> EditedRows() const { return m_editedRows; }
+    // The dialog's call to the camera (a read, a write) while it runs; null otherwise.
+    QThread* CameraWork() const { return m_cameraWork; }
 
 public slots:
     void cOnOKClicked() override;
@@ -69,24 +81,34 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
+    struct EnableState;
+
     bool InitWidgets();
     bool InitPageList();
     bool InitLayout();
     bool InitConnections();
-    void LoadIOSyncTime();
-    bool GetIntFeature(const char* feature, QString* value, QStringList* limits);
-    void SetIOSyncTimeRange(const QStringList& limits, const QString& value);
-    void LoadSwitchConfig();
-    bool ApplySwitchConfig(IYdDeviceControl* device);
-    void EnableIoModule();
+    // Runs `work` with the dialog's camera on a thread of its own, under the dialog's loading window
+    // saying `text`, and `end` on the dialog once it has ended (not when the dialog went before).
+    // A write is the user's work: the dialog stays until it ends. False while another call runs.
+    bool StartCameraWork(IYdDeviceControl* device, const QString& text, bool write,
+                         std::function<void(IYdDeviceControl*)> work, std::function<void()> end);
+    // The switch table read again; at the opening also the sync time, and the IO module switched on.
+    void ReadCamera(bool opening);
+    void ShowSyncTime(const IntValueInfo& info);
+    void ShowSwitchConfig(const QJsonObject& reply);
+    static void RunEnable(IYdDeviceControl* device, EnableState& state);
+    void OnEnableEnded(const std::shared_ptr<EnableState>& state);
     void Retranslate();
     void ShowCurrentPage();
     void VisitPage(int page);
     void SetPageMargins(int page);
     void ReturnPluginWidget();
     void ShowFailure(const QString& what);
+    void ShowFailure(const QString& what, const QString& reason);
     void UpdateSwitchNotes();
 
     const YdBoundCamera m_camera;
@@ -114,4 +136,6 @@ private:
     QScrollArea* m_scrollArea = nullptr;
     int m_currentPage = PageIOAllocation;
     bool m_pageChangedByPress = false; // a mouse press moved the current row: its click reads nothing more
+    QThread* m_cameraWork = nullptr;     // the dialog's call to the camera, while it runs
+    bool m_goes = false;                 // closed by its camera's logout: goes even under the write
 };

@@ -315,6 +315,10 @@
         <translation>设置IO同步时间失败！</translation>
     </message>
     <message>
+        <source>Setting IO sync time...</source>
+        <translation>正在设置同步时间...</translation>
+    </message>
+    <message>
         <source>Set project switch failed!</source>
         <translation>设置方案切换失败！</translation>
     </message>

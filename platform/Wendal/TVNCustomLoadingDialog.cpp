@@ -782,8 +782,15 @@ void TVNCustomLoadingDialog::hideOnGui(int id)
         return; // shown again meanwhile
     heldTexts().remove(id);
     QPointer<TVNCustomLoadingDialog> d = dialogs().value(id);
-    if (!d || !d->isVisible())
+    if (!d)
         return;
+    if (!d->isVisible()) {
+        // Its work has ended unseen (held back behind a box, or not yet shown): it goes all the
+        // same, so that the next work of this id has a window, and a bound, of its own.
+        dialogs().remove(id);
+        d->deleteLater();
+        return;
+    }
     TVNCustomTest::RecordLoading(id, false, QString());
     d->hide();
     // Gone with its native window: the window system then forgets it as a keyboard holder. It

@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 
 #include "CameraSettings.h"
+#include "IOSettings.h"
 #include "IYdDeviceControl.h"
 #include "LateGuard.h"
 #include "LogFilterBar.h"
 #include "LogTableView.h"
 #include "LogUpdateThread.h"
 #include "TVNCustomFolderSelectWidget.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomListWidget.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
@@ -39,6 +41,7 @@
 #include "ZRNFirmwareUpdateThread.h"
 #include "ZRNFirmwareUpdateWidget.h"
 #include "helpers/MainWindowSim.h"
+#include "helpers/IoSettingsCalls.h"
 #include "helpers/SimCameras.h"
 #include "TestWait.h"
 
@@ -350,6 +353,83 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the worker's end, and its thread gone with it", kWorkMs));
         if (!search)
             QVERIFY(QFile::exists(package));
+    }
+
+    // IO Settings' Enable while the camera holds the table's write: the client goes on, the
+    // loading window says what it waits for, the dialog's x is dropped until the write ends, and
+    // the outcome shows then. Logged out meanwhile through the client, the camera takes the dialog
+    // with it, and the write ends unshown under its loading window.
+    void ioSwitchEnableHeldByTheCamera_data()
+    {
+        QTest::addColumn<bool>("logOut");
+        QTest::newRow("title bar x") << false;
+        QTest::newRow("camera logged out") << true;
+    }
+    void ioSwitchEnableHeldByTheCamera()
+    {
+        QFETCH(bool, logOut);
+        const int loading = IOSettings::kWorkLoadingId;
+        HeldCall held(QStringLiteral("SetSwitchConfig"));
+        LateGuard late([&] { held.Release(); });
+        QPointer<IOSettings> dialog;
+        QPointer<QThread> worker;
+        bool back = false, started = false, said = false, stayed = false, responsive = false, ended = false;
+        bool noted = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+            dialog = qobject_cast<IOSettings*>(shown);
+            if (dialog == nullptr || !IoSettingsCalls::Ended(dialog))
+                return 0;
+            OpenRow(dialog->PageList(), IOSettings::PageProjectSwitch);
+            if (!IoSettingsCalls::Ended(dialog))
+                return 0;
+            QTest::mouseClick(dialog->EnableButton(), Qt::LeftButton);
+            back = true;
+            worker = dialog->CameraWork();
+            started = !worker.isNull();
+            if (!QXK_WAIT_FOR(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("SetSwitchConfig")) > 0,
+                              "the write inside its held camera call", kWorkMs))
+                return 0;
+            said = TVNCustomLoadingDialog::instance(loading) != nullptr
+                   && TVNCustomLoadingDialog::instance(loading)->labelText() == QStringLiteral("Enable settings...");
+            if (logOut) {
+                // The kit's test mode deletes the dialog once this answer returns.
+                m_window->OnSigLogOutCamera();
+                stayed = QXK_WAIT_FOR(dialog.isNull() || !dialog->isVisible(), "the dialog gone with its camera", kWorkMs);
+                return 0;
+            }
+            QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            stayed = !dialog.isNull() && dialog->isVisible();
+            responsive = TimerFires();
+            held.Release();
+            ended = QXK_WAIT_FOR(dialog->CameraWork() == nullptr && !TVNCustomLoadingDialog::isLoading(loading),
+                                 "the write's end and its loading window gone", kWorkMs);
+            noted = dialog->EnableResultLabel()->text() == QStringLiteral("Project switch settings are in effect.");
+            QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            return 0;
+        });
+        const bool opened = OpenDialog(VextraClient::BtnIOSettings);
+        late.Back();
+        QVERIFY(opened);
+        QVERIFY2(back && !late.AnsweredLate(), "the client back from Enable while the camera held the write");
+        QVERIFY2(said, "the loading window says what it waits for");
+        QVERIFY2(started, "the write running while the camera holds it");
+        if (logOut) {
+            QVERIFY(stayed);
+            QVERIFY(QXK_WAIT_FOR(dialog.isNull(), "the dialog deleted", kWorkMs));
+            QVERIFY(TimerFires());
+            QVERIFY2(worker->isRunning() && TVNCustomLoadingDialog::isLoading(loading),
+                     "the write and its loading window on after the dialog went");
+            held.Release();
+            QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the write's end, and its thread gone with it", kWorkMs));
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loading), "the loading window gone", kWorkMs));
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            return;
+        }
+        QVERIFY2(stayed, "the dialog still open after its x while the write ran");
+        QVERIFY(responsive);
+        QVERIFY(ended);
+        QVERIFY2(noted, "the page says that the settings are in effect");
+        QVERIFY2(dialog.isNull() || !dialog->isVisible(), "the dialog closed by its x once the write had ended");
     }
 
     // A new search of the camera's log while the camera holds the previous one: the client goes

@@ -29,6 +29,8 @@
 #include "YdUtilInteface.h"
 #include "ZRNInterface.h"
 #include "helpers/SimCameras.h"
+#include "helpers/IoSettingsCalls.h"
+#include "TestWait.h"
 
 namespace {
 qint64 IntOf(IYdDeviceControl* camera, const char* feature)
@@ -65,7 +67,9 @@ SwitchPage ReadSwitchPage(IOSettings* io)
 void ClickPage(IOSettings* io, int page)
 {
     QListWidget* list = io->PageList();
+    IoSettingsCalls::Ended(io);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(io->PageItem(page)).center());
+    IoSettingsCalls::Ended(io);
 }
 } // namespace
 
@@ -256,6 +260,8 @@ private slots:
                 if (table->item(r, 0)->text() == QLatin1String("*01"))
                     table->RowCombo(r)->setCurrentText(QStringLiteral("Label_Check"));
             QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
+            if (!IoSettingsCalls::Ended(io))
+                return 0;
             seen.append(ReadSwitchPage(io));
             lineMode(Qt::Key_End);
             lineMode(Qt::Key_Home);
@@ -308,6 +314,8 @@ private slots:
                 if (table->item(r, 0)->text() == QLatin1String("**1"))
                     table->RowCombo(r)->setCurrentText(QStringLiteral("Bottle_Cap"));
             QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
+            if (!IoSettingsCalls::Ended(io))
+                return 0;
             seen.append(ReadSwitchPage(io));
             lineMode(Qt::Key_Home);
             return 0;

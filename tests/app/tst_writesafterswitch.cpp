@@ -70,6 +70,7 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
+#include "helpers/IoSettingsCalls.h"
 #include "ToolApplicateWidget.h"
 #include "ToolBasicItem.h"
 #include "ToolBranchItemWidget.h"
@@ -1148,11 +1149,12 @@ private slots:
         bool answered = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
             auto* io = qobject_cast<IOSettings*>(dialog);
-            if (io == nullptr)
+            if (io == nullptr || !IoSettingsCalls::Ended(io))
                 return 0;
             QListWidget* list = io->PageList();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(io->PageItem(IOSettings::PageProjectSwitch)).center());
+            IoSettingsCalls::Ended(io);
             QSpinBox* spin = io->SyncTimeControl()->spinBox();
             QTest::mouseClick(spin, Qt::LeftButton);
             spin->selectAll();
@@ -1160,6 +1162,8 @@ private slots:
             const bool switched = SwitchByInputs([spin] { Leave(spin); });
             QTest::keyClick(spin, Qt::Key_Return);
             QCoreApplication::processEvents();
+            // a write, had it gone, has reached the camera
+            IoSettingsCalls::Ended(io);
             for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(kSerial))
                 if (r.operation == QLatin1String("SetIntValue") && r.arguments.contains(QLatin1String("LineBackTime")))
                     syncWrites.append(r.arguments);
@@ -1747,12 +1751,13 @@ private slots:
         // IO Settings asked for by Project Management's auto-switch settings, camera 2 made
         // current while they are up: the sync time typed and confirmed there
         const auto typeSyncTime = [&](IOSettings* io) {
-            if (io->CameraIndex() != 1 || io->CurrentPage() != IOSettings::PageProjectSwitch)
+            if (io->CameraIndex() != 1 || io->CurrentPage() != IOSettings::PageProjectSwitch || !IoSettingsCalls::Ended(io))
                 return;
             QSpinBox* spin = io->SyncTimeControl()->spinBox();
             typeAValue(spin, spin->value() == 300 ? 400 : 300);
             QTest::keyClick(spin, Qt::Key_Return);
             QCoreApplication::processEvents();
+            IoSettingsCalls::Ended(io);
             acted = true;
         };
         if (window == QLatin1String("io from project")) {
@@ -1779,20 +1784,25 @@ private slots:
         } else if (window.startsWith(QLatin1String("io "))) {
             TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
                 auto* io = qobject_cast<IOSettings*>(dialog);
-                if (io == nullptr)
+                if (io == nullptr || !IoSettingsCalls::Ended(io))
                     return 0;
                 QListWidget* list = io->PageList();
                 const int page = window == QLatin1String("io line") ? IOSettings::PageIOAllocation
                                                                      : IOSettings::PageProjectSwitch;
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(io->PageItem(page)).center());
+                IoSettingsCalls::Ended(io);
                 if (window == QLatin1String("io sync")) {
                     QSpinBox* spin = io->SyncTimeControl()->spinBox();
                     typeAValue(spin, spin->value() == 300 ? 400 : 300);
                     makeOtherCurrent();
                     QTest::keyClick(spin, Qt::Key_Return);
+                    if (!IoSettingsCalls::Ended(io))
+                        return 0;
                 } else if (window == QLatin1String("io enable")) {
                     makeOtherCurrent();
                     QTest::mouseClick(io->EnableButton(), Qt::LeftButton);
+                    if (!IoSettingsCalls::Ended(io))
+                        return 0;
                 } else {
                     auto* mode = io->findChild<QComboBox*>(QStringLiteral("cmbMode1"));
                     if (mode == nullptr)

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 
 #include "ChosenRowShade.h"
+#include "HeldCall.h"
 #include "IOSettings.h"
 #include "TVNCustomLabel.h"
 #include "IYdDeviceControl.h"
@@ -25,6 +26,8 @@
 #include "TVNCustomPushButton.h"
 #include "TVNCustomSliderSpinBox.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
+#include "YdControlManager.h"
 #include "YdListenManager.h"
 #include "YdSimWorld.h"
 #include "ZRNInterface.h"
@@ -65,6 +68,19 @@ int RowOf(SchemeSwitchTableView* table, const QString& pattern)
     return -1;
 }
 
+// The dialog's call to the camera (a read, a write) has ended.
+bool WorkEnded(IOSettings* d)
+{
+    return QXK_WAIT_FOR(d->CameraWork() == nullptr, "the end of the dialog's camera call", 10000);
+}
+
+// Enable clicked, its write run to its end.
+bool ClickEnable(IOSettings* d)
+{
+    QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+    return WorkEnded(d);
+}
+
 void Choose(SchemeSwitchTableView* table, const QString& pattern, const QString& text)
 {
     TVNCustomComboBox* combo = table->RowCombo(RowOf(table, pattern));
@@ -92,6 +108,8 @@ class tst_IOSettings : public QObject
             m_pluginPage->setObjectName(QStringLiteral("pluginPage"));
         }
         m_dialog = new IOSettings(withPluginPage ? m_pluginPage.data() : nullptr);
+        // what the camera holds comes once the dialog's reads have ended
+        WorkEnded(m_dialog);
         return m_dialog;
     }
 
@@ -210,6 +228,7 @@ private slots:
         spin->selectAll();
         QTest::keyClicks(spin, "250");
         QTest::keyClick(spin, Qt::Key_Return);
+        QVERIFY(WorkEnded(d));
         QCOMPARE(Arguments(1, "SetIntValue"), QStringList{"LineBackTime,250"});
         QCOMPARE(SyncTimeOnCamera(m_camera), 250);
         QVERIFY(TVNCustomTest::Messages().isEmpty());
@@ -222,6 +241,7 @@ private slots:
         FailNext(1, "SetIntValue", "line is busy");
         d->SyncTimeControl()->setValue(700);
         emit d->SyncTimeControl()->sigReleaseValueChanged(700);
+        QVERIFY(WorkEnded(d));
         QCOMPARE(MessageTexts(), QStringList{"Set IO sync time failed!\nline is busy."});
         QCOMPARE(d->SyncTimeControl()->value(), 0);
         QCOMPARE(SyncTimeOnCamera(m_camera), 0);
@@ -267,7 +287,7 @@ private slots:
         Choose(table, "*11", "Bottle_Cap");
         Choose(table, "*00", "Count_Parts");
         Clear(1);
-        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QVERIFY(ClickEnable(d));
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), (QStringList{"SetSwitchConfig", "ExecuteCommand"}));
         QCOMPARE(Arguments(1, "ExecuteCommand"), QStringList{"CommandTriConfirm"});
         const QJsonObject sent = QJsonDocument::fromJson(Arguments(1, "SetSwitchConfig").value(0).toUtf8()).object();
@@ -301,11 +321,156 @@ private slots:
         IOSettings* d = Open();
         Clear(1);
         FailNext(1, operation);
-        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QVERIFY(ClickEnable(d));
         QCOMPARE(MessageTexts(), QStringList{message});
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), calls);
-        QVERIFY(!TVNCustomLoadingDialog::isLoading());
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId));
         QVERIFY(d->EnableResultLabel()->text().isEmpty());
+    }
+
+    // Enable's writes and the table's read after them run while the GUI thread goes on: the loading
+    // window says what it waits for and the dialog stays with the write (its close dropped) until
+    // the write ends, and the outcome shows then. A camera logged out meanwhile takes the dialog
+    // with it; the write ends under its loading window, and nothing is shown of it.
+    void enableWhileTheCameraHoldsTheWrite_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("loggedOut");
+        QTest::addColumn<QString>("refusal");   // the held call is refused once released
+        QTest::addColumn<QString>("outcome");   // a box's text, or the page's note
+        QTest::newRow("table write") << "SetSwitchConfig" << false << QString()
+                                     << "Project switch settings are in effect.";
+        QTest::newRow("re-arm") << "ExecuteCommand" << false << QString() << "Project switch settings are in effect.";
+        QTest::newRow("table read again") << "GetSwitchConfigJson" << false << QString()
+                                          << "Project switch settings are in effect.";
+        QTest::newRow("re-arm refused at its end") << "ExecuteCommand" << false << "ExecuteCommand"
+                                                   << "Enable project switch failed!\nrefused by the test.";
+        QTest::newRow("table write, camera logged out") << "SetSwitchConfig" << true << QString() << QString();
+        QTest::newRow("re-arm, camera logged out") << "ExecuteCommand" << true << QString() << QString();
+    }
+    void enableWhileTheCameraHoldsTheWrite()
+    {
+        QFETCH(QString, call);
+        QFETCH(bool, loggedOut);
+        QFETCH(QString, refusal);
+        QFETCH(QString, outcome);
+        QPointer<IOSettings> d = Open();
+        d->SetCurrentPage(IOSettings::PageProjectSwitch);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        Choose(d->SwitchTable(), "*10", "Label_Check");
+        Clear(1);
+        if (!refusal.isEmpty())
+            FailNext(1, refusal);
+        HeldCall held(call);
+        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "Enable came back while the camera held its call");
+        QPointer<QThread> worker = d->CameraWork();
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the write inside the held " + call, 10000));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId));
+        QCOMPARE(TVNCustomLoadingDialog::instance(IOSettings::kWorkLoadingId)->labelText(),
+                 QStringLiteral("Enable settings..."));
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QVERIFY(QXK_WAIT_FOR(fired, "a GUI timer firing while the camera holds the call", 10000));
+        QVERIFY2(d->EnableResultLabel()->text().isEmpty(), "nothing said of the outcome before the end");
+        if (loggedOut) {
+            // As the client's logout of the camera: told, then its object removed.
+            YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT, nullptr);
+            YdControlManager::Instance()->RemoveDevice(1);
+            QVERIFY(QXK_WAIT_FOR(d.isNull(), "the dialog gone with its camera", 10000));
+            QVERIFY2(!m_pluginPage.isNull() && m_pluginPage->parentWidget() == nullptr, "the plug-in's page given back");
+        } else {
+            d->close();
+            QTest::keyClick(d, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            QVERIFY2(!d.isNull() && d->isVisible(), "the dialog stays while its write runs");
+        }
+        QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
+        QVERIFY2(TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId), "the loading window stays with the write");
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the write's end, and its thread gone", 10000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId),
+                             "the loading window gone with the write", 10000));
+        if (loggedOut) {
+            QCoreApplication::processEvents();
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            return;
+        }
+        QVERIFY(d->CameraWork() == nullptr);
+        if (outcome.contains(QLatin1Char('\n'))) {
+            QCOMPARE(MessageTexts(), QStringList{outcome});
+            QVERIFY(d->EnableResultLabel()->text().isEmpty());
+        } else {
+            QVERIFY(TVNCustomTest::Messages().isEmpty());
+            QCOMPARE(d->EnableResultLabel()->text(), outcome);
+            QCOMPARE(CameraAssignments(m_camera).value("*10"), QStringLiteral("Label_Check"));
+            QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("Label_Check"));
+        }
+        d->close();
+        QVERIFY(QXK_WAIT_FOR(d.isNull(), "the dialog closed after its write", 10000));
+    }
+
+    // The dialog's other calls to the camera, held by it: the reads at the opening (and the IO
+    // module switched on), the table read again on a visit of "Project Switch", the sync time's
+    // write. The GUI thread goes on under the dialog's loading window, which says what it waits
+    // for; a write holds the dialog's close. Once the camera answers, the window goes and the
+    // dialog shows what the camera holds.
+    void callsWhileTheCameraHoldsThem_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("words");
+        const QString loading = QStringLiteral("Loading IO settings...");
+        QTest::newRow("opening, sync time read") << "open" << "GetIntValue" << loading;
+        QTest::newRow("opening, switch table read") << "open" << "GetSwitchConfigJson" << loading;
+        QTest::newRow("opening, IO module switched on") << "open" << "SetModuleBoolParam" << loading;
+        QTest::newRow("Project Switch visited") << "visit" << "GetSwitchConfigJson" << loading;
+        QTest::newRow("sync time written") << "sync" << "SetIntValue" << "Setting IO sync time...";
+    }
+    void callsWhileTheCameraHoldsThem()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, call);
+        QFETCH(QString, words);
+        QVERIFY(m_camera->SetIntValue("LineBackTime", 40));
+        if (m_pluginPage.isNull())
+            m_pluginPage = new QWidget;
+        IOSettings* d = action == QLatin1String("open") ? nullptr : Open();
+        HeldCall held(call);
+        if (d == nullptr) {
+            m_dialog = d = new IOSettings(m_pluginPage);
+        } else if (action == QLatin1String("visit")) {
+            emit d->PageList()->itemClicked(d->PageItem(IOSettings::PageProjectSwitch));
+        } else {
+            d->SyncTimeControl()->setValue(250);
+            emit d->SyncTimeControl()->sigReleaseValueChanged(250);
+        }
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "the dialog came back while the camera held its call");
+        QPointer<QThread> worker = d->CameraWork();
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the dialog's call inside the held " + call, 10000));
+        QVERIFY(TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId));
+        QCOMPARE(TVNCustomLoadingDialog::instance(IOSettings::kWorkLoadingId)->labelText(), words);
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        QVERIFY(QXK_WAIT_FOR(fired, "a GUI timer firing while the camera holds the call", 10000));
+        if (action == QLatin1String("sync")) {
+            d->show();
+            d->close();
+            QCoreApplication::processEvents();
+            QVERIFY2(!m_dialog.isNull() && d->isVisible(), "the dialog stays while its write runs");
+        }
+        QVERIFY2(!worker.isNull() && worker->isRunning(), "the call still under way");
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the call's end, and its thread gone", 10000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId),
+                             "the loading window gone with the call", 10000));
+        QCOMPARE(d->SwitchTable()->rowCount(), 4);
+        QCOMPARE(d->SyncTimeControl()->value(), action == QLatin1String("sync") ? 250 : 40);
+        QCOMPARE(SyncTimeOnCamera(m_camera), action == QLatin1String("sync") ? 250 : 40);
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
     }
 
     // Every click on "Project Switch" reads the table again; an unusable reply changes nothing.
@@ -318,12 +483,14 @@ private slots:
         QVERIFY(Arguments(1, "GetSwitchConfigJson").isEmpty());
 
         emit d->PageList()->itemClicked(d->PageItem(1));
+        QVERIFY(WorkEnded(d));
         QCOMPARE(Arguments(1, "GetSwitchConfigJson").size(), 1);
         QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("--"));
 
         Choose(d->SwitchTable(), "*10", "Label_Check");
         YdSimWorld::Instance().CorruptNextReply(SchemeSimFixture::Serial(1), "GetSwitchConfigJson");
         emit d->PageList()->itemClicked(d->PageItem(1));
+        QVERIFY(WorkEnded(d));
         QCOMPARE(Arguments(1, "GetSwitchConfigJson").size(), 2);
         QCOMPARE(d->SwitchTable()->rowCount(), 4);
         QCOMPARE(d->SwitchTable()->RowCombo(RowOf(d->SwitchTable(), "*10"))->currentText(), QString("Label_Check"));
@@ -351,6 +518,7 @@ private slots:
         };
         for (const auto& step : steps) {
             step.act();
+            QVERIFY(WorkEnded(d));
             QVERIFY2(d->CurrentPage() == step.page, step.step);
             QVERIFY2(!d->SwitchSection()->isHidden() == (step.page == 1), step.step);
             QVERIFY2(!d->OutputSection()->isHidden() == (step.page == 2), step.step);
@@ -366,7 +534,7 @@ private slots:
         IOSettings* d = Open();
         QCOMPARE(d->SwitchTable()->rowCount(), 0);
         Clear(1);
-        QTest::mouseClick(d->EnableButton(), Qt::LeftButton);
+        QVERIFY(ClickEnable(d));
         QCOMPARE(Sequence(1, {"SetSwitchConfig", "ExecuteCommand"}), QStringList{"ExecuteCommand"});
     }
 

@@ -83,6 +83,7 @@ private slots:
     void loadingWithoutMainWindowIsFreed();
     void loadingFromWorkerThread();
     void loadingInstanceForLoginPanel();
+    void loadingEndedUnseenLeavesNoBoundBehind();
     void saveDoneLinkOpensFolderOrFile_data();
     void saveDoneLinkOpensFolderOrFile();
     void saveDonePathShownWhole_data();
@@ -434,6 +435,33 @@ void TstDialogs::loadingInstanceForLoginPanel()
     QVERIFY(dlg.isVisible());
     QVERIFY(!TVNCustomLoadingDialog::isLoading(0)); // independent of the statics
     dlg.hide();
+}
+
+// A work whose loading window was held back behind a box and ended there leaves nothing for the
+// next work of its id: that one has a window and a bound of its own (it said at once that the
+// camera does not answer, the bound of the earlier work run out).
+void TstDialogs::loadingEndedUnseenLeavesNoBoundBehind()
+{
+    TVNCustomLoadingDialog::SetAnswerBoundMs(300);
+    TVNCustomLoadingDialog::showLoading("Earlier work", 9);
+    QVERIFY(TVNCustomLoadingDialog::instance(9));
+    {
+        TVNCustomMessageBox box(nullptr, 0, "Text", "Prompt", 1);
+        box.show();
+        TVNCustomLoadingDialog::showLoading("Earlier work, next step", 9);   // held back behind the box
+        QVERIFY(!TVNCustomLoadingDialog::instance(9));
+        TVNCustomLoadingDialog::hideLoading(9);
+        QTest::qWait(400);   // the earlier work's bound, run out while nothing was shown
+    }
+    QCoreApplication::processEvents();
+    TVNCustomLoadingDialog::showLoading("Next work", 9);
+    TVNCustomLoadingDialog* next = TVNCustomLoadingDialog::instance(9);
+    QVERIFY(next);
+    QVERIFY2(!next->IsPastBound(), "the next work's window within its own bound");
+    QCOMPARE(next->labelText(), QStringLiteral("Next work"));
+    QTRY_VERIFY2(next->IsPastBound(), "past its own bound in the end");
+    TVNCustomLoadingDialog::hideLoading(9);
+    TVNCustomLoadingDialog::SetAnswerBoundMs(0);
 }
 
 void TstDialogs::saveDoneLinkOpensFolderOrFile_data()
