@@ -90,6 +90,8 @@ struct YdMultiOneRender::RunShared
     bool endCanUpdate = true;
     // What the cell's other camera work handed back and the cell has not taken yet.
     std::vector<Landing> landings;
+    // The cell's bind now: a bind's worker registers the cell's result callback for it only.
+    quint64 bindGeneration = 0;
 };
 
 // What a bind reads from the camera.
@@ -320,8 +322,13 @@ void YdMultiOneRender::BindCamera(bool bBind)
     ++m_bindGeneration;
     if (!bBind) {
         m_bindPending = false;
-        // Both return only once a callback running on the plug-in's thread has finished.
-        device->RegisterResultCallback(nullptr, nullptr);
+        {
+            // A bind's worker registers under the mutex, for its own bind only: none comes after.
+            std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
+            m_runShared->bindGeneration = m_bindGeneration;
+            // Both return only once a callback running on the plug-in's thread has finished.
+            device->RegisterResultCallback(nullptr, nullptr);
+        }
         device->RegisterMessageCallback(nullptr, nullptr);
         m_latest.Clear();
         // The end of a switch under way now reaches the window the camera reports to next, not
@@ -348,33 +355,46 @@ void YdMultiOneRender::BindCamera(bool bBind)
     if (m_header != nullptr)
         m_header->SetCameraName(WaitingText(), tr("Waiting..."));
     const quint64 generation = m_bindGeneration;
-    StartCameraWork(device, [generation](IYdDeviceControl* camera) -> Landing {
+    const std::shared_ptr<RunShared> shared = m_runShared;
+    {
+        std::lock_guard<std::mutex> lock(shared->cellMutex);
+        shared->bindGeneration = generation;
+    }
+    m_bindFuture = m_runWorker.Append([shared, generation, device](const std::atomic<bool>&) {
         auto reads = std::make_shared<BindReads>();
-        reads->sized = camera->GetImageSize(&reads->width, &reads->height, true) && reads->width > 0 && reads->height > 0;
+        reads->sized = device->GetImageSize(&reads->width, &reads->height, true) && reads->width > 0 && reads->height > 0;
         std::memset(&reads->info, 0, sizeof(reads->info));
-        reads->infoRead = camera->GetRuntimeInfo(&reads->info);
+        reads->infoRead = device->GetRuntimeInfo(&reads->info);
+        {
+            // The frames from here on are the cell's, decoded for the camera's size, before the
+            // cell's next work (a Run Once clicked meanwhile) reaches the camera.
+            std::lock_guard<std::mutex> lock(shared->cellMutex);
+            YdMultiOneRender* cell = shared->cell;
+            if (cell == nullptr || shared->bindGeneration != generation)
+                return;
+            cell->m_cameraWidth = reads->sized ? reads->width : 0;
+            cell->m_cameraHeight = reads->sized ? reads->height : 0;
+            // Before the callback: a frame that comes through it is newer.
+            if (reads->infoRead && reads->info.nStatus == 0)
+                cell->ShowCameraLastFrame(device, reads->info);
+            cell->m_boundDevice = device;
+            device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, cell);
+        }
         QEB_STRUCT_DEVICE_INFO record;
-        if (camera->GetDeviceInfo(&record))
+        if (device->GetDeviceInfo(&record))
             reads->serial = record.serial();
-        reads->name = camera->GetDisplayName();
-        reads->scheme = camera->GetCurrentSchemeName();
-        return [generation, camera, reads](YdMultiOneRender& cell) {
+        reads->name = device->GetDisplayName();
+        reads->scheme = device->GetCurrentSchemeName();
+        Land(*shared, [generation, reads](YdMultiOneRender& cell) {
             if (cell.m_bindGeneration == generation)
-                cell.FinishBind(camera, *reads);
-        };
+                cell.FinishBind(*reads);
+        });
     });
 }
 
-void YdMultiOneRender::FinishBind(IYdDeviceControl* device, const BindReads& reads)
+void YdMultiOneRender::FinishBind(const BindReads& reads)
 {
     m_bindPending = false;
-    m_cameraWidth = reads.sized ? reads.width : 0;
-    m_cameraHeight = reads.sized ? reads.height : 0;
-    // Before the callback: a frame that comes through it is newer.
-    if (reads.infoRead && reads.info.nStatus == 0)
-        ShowCameraLastFrame(device, reads.info);
-    m_boundDevice = device;
-    device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, this);
     ReplaceHeader();
     if (m_header != nullptr) {
         m_header->SetCameraName(reads.name, reads.serial);
@@ -1018,6 +1038,15 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     static const char kFunction[] = "YdMultiOneRender::SaveScheme";
     if (m_header == nullptr)
         return false;
+    if (m_bindPending) {
+        // The name saved is the one the bind reads: its reads are waited for under the save's
+        // window.
+        const quint64 shown = YdWorkWindowDown::Show(tr("Saving project..."), kSaveLoadingId);
+        const bool stayed = AwaitWork(m_bindFuture);
+        YdWorkWindowDown::Hide(kSaveLoadingId, shown);
+        if (!stayed || m_bindPending || m_header == nullptr)
+            return false;
+    }
     QString name = m_header->GetSchemeName();
     // A name given after the camera loaded another scheme or logged in again names nothing.
     YdAnswerGuard asked(this, m_cameraID);

@@ -153,7 +153,8 @@ private:
     // Waits in an event loop, the events going on, until the work ends or the cell retires;
     // the work's landing is taken before it returns. False when the cell retired meanwhile.
     bool AwaitWork(const QFuture<void>& work);
-    void FinishBind(IYdDeviceControl* device, const BindReads& reads);
+    // The rest of a bind once its reads came (the worker registered the result callback).
+    void FinishBind(const BindReads& reads);
     void ShowRunInfo(const DEVICE_RUNTIME_INFO& info);
     static QString KeyOf(IYdDeviceControl* device);
     // The run operation itself, on whichever thread: it uses only what the cell shares with it.
@@ -218,6 +219,7 @@ private:
     // they were made for.
     quint64 m_bindGeneration = 0;
     bool m_bindPending = false;
+    QFuture<void> m_bindFuture;
     bool m_pollPending = false;
     // The wait of AwaitWork under way, ended when the cell retires.
     QPointer<QEventLoop> m_workWait;

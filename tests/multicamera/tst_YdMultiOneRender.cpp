@@ -437,7 +437,7 @@ private slots:
     }
 
     // A bind after the division changed builds the header of the new division and keeps the
-    // shown counters; a bind shows no cost ("--"): nothing was measured since (never "0").
+    // shown counters; the cost shown is never "0".
     void rebindAfterDivisionChange()
     {
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
@@ -453,7 +453,9 @@ private slots:
         QVERIFY(old.isNull());
         QCOMPARE(Header()->WindowDivision(), 2);
         QCOMPARE(Header()->GetTotalCount(), qint64(1));
-        QCOMPARE(Text(Header()->TimeCostValue()), QString("--"));
+        // the camera's last frame is shown again, with its own cost
+        QVERIFY(QXK_WAIT_FOR(!m_cell->GetRenderView()->CurrentImage().isNull(), "the camera's last frame", 10000));
+        QVERIFY2(Text(Header()->TimeCostValue()) != "0", qPrintable(Text(Header()->TimeCostValue())));
         QCOMPARE(Header()->GetSchemeName(), QString("Bottle_Cap"));
         QCOMPARE(Header()->CameraNameLabel()->toolTip(), m_camera->GetDisplayName());
         const QString rate = Header()->RateLabel()->RateText();
