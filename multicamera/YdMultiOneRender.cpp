@@ -297,6 +297,8 @@ void YdMultiOneRender::OnWorkLanded()
 
 bool YdMultiOneRender::AwaitWork(const QFuture<void>& work)
 {
+    // A cell retired meanwhile is freed once this is over, not inside the wait.
+    const HandlerScope handler(this);
     if (!work.isFinished() && !m_retired) {
         QEventLoop wait;
         QFutureWatcher<void> end;

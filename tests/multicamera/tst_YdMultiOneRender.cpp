@@ -576,6 +576,7 @@ private slots:
         QTest::newRow("save") << "SaveScheme" << "save" << save << "Saving project..." << false;
         QTest::newRow("save, closed") << "SaveScheme" << "save" << save << "Saving project..." << true;
         QTest::newRow("stop before a switch") << "StopRunMode" << "switch" << run << "Stop Running" << false;
+        QTest::newRow("stop before a switch, closed") << "StopRunMode" << "switch" << run << "Stop Running" << true;
         QTest::newRow("stop at the test images' end") << "StopRun" << "image end" << -1 << QString() << false;
     }
     void oneCameraHoldsItsCellsCall()
