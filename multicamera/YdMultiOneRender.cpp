@@ -355,7 +355,7 @@ void YdMultiOneRender::BindCamera(bool bBind)
     // The camera's reads run on the cell's worker: the header says it waits until they come.
     m_bindPending = true;
     if (m_header != nullptr)
-        m_header->SetCameraName(WaitingText(), tr("Waiting..."));
+        m_header->SetWaiting(WaitingText(), tr("Waiting..."));
     const quint64 generation = m_bindGeneration;
     const std::shared_ptr<RunShared> shared = m_runShared;
     {
@@ -399,6 +399,7 @@ void YdMultiOneRender::FinishBind(const BindReads& reads)
     m_bindPending = false;
     ReplaceHeader();
     if (m_header != nullptr) {
+        m_header->SetWaiting(QString());
         m_header->SetCameraName(reads.name, reads.serial);
         m_header->SetSchemeName(reads.scheme);
     }

@@ -569,6 +569,7 @@ private slots:
         QTest::newRow("bind: image size") << "GetImageSize" << "bind" << -1 << waiting << false;
         QTest::newRow("bind: scheme name") << "GetCurrentSchemeName" << "bind" << -1 << waiting << false;
         QTest::newRow("bind: device record, closed") << "GetDeviceInfo" << "bind" << -1 << waiting << true;
+        QTest::newRow("bind: display name, nine cells") << "GetDisplayName" << "bind nine" << -1 << waiting << false;
         QTest::newRow("poll") << "GetRuntimeInfo" << "poll" << -1 << QString() << false;
         QTest::newRow("poll, closed") << "GetRuntimeInfo" << "poll" << -1 << QString() << true;
         QTest::newRow("reset") << "ResetRunCounters" << "reset" << reset << "Resetting statistics..." << false;
@@ -625,6 +626,7 @@ private slots:
         bool released = false;
         int waitingCalls = 0;
         QString shownText;
+        bool waitShown = false;
         qint64 otherBefore = -1;
         qint64 otherAtRelease = -1;
         qint64 closeMs = -1;
@@ -643,8 +645,13 @@ private slots:
             waitingCalls = held.Waiting();
             if (loadingId >= 0)
                 shownText = TVNCustomLoadingDialog::isLoading(loadingId) ? TVNCustomLoadingDialog::instance(loadingId)->labelText() : QString();
-            else if (!cell.isNull() && cell->GetHeader() != nullptr)
-                shownText = cell->GetHeader()->CameraNameLabel()->toolTip();
+            else if (!cell.isNull() && cell->GetHeader() != nullptr) {
+                COneRenderRunInfoWidget* header = cell->GetHeader();
+                shownText = header->WaitingText();
+                // where the header says it: the camera's name, or the nine cells' line
+                waitShown = header->WaitingLabel() != nullptr ? header->WaitingLabel()->isVisible() && !header->TotalValue()->isVisible()
+                                                              : header->CameraNameLabel()->toolTip() == shownText;
+            }
             otherAtRelease = other->GetHeader()->GetTotalCount();
             if (close && !cell.isNull()) {
                 QElapsedTimer took;
@@ -657,7 +664,9 @@ private slots:
         });
         gui.start(20);
         int mine = kCamera;
-        if (action == "bind") {
+        if (action.startsWith("bind")) {
+            if (action == "bind nine")
+                YdUtilInteface::SetWindowDivision(9);
             m_cell->BindCamera(false);
             m_cell->BindCamera(true);
         } else if (action == "poll") {
@@ -678,6 +687,8 @@ private slots:
                  qPrintable(QStringLiteral("the other cell's counts stood at %1 during the hold").arg(otherAtRelease)));
         if (!waitText.isEmpty() && !close)
             QCOMPARE(shownText, waitText);
+        if (loadingId < 0 && !waitText.isEmpty())
+            QVERIFY2(waitShown, "the header shows that the cell waits");
         if (!waitText.isEmpty() && close && loadingId >= 0)
             QCOMPARE(shownText, waitText);
         QCOMPARE(waitingCalls, 1);
@@ -689,9 +700,13 @@ private slots:
             if (loadingId >= 0)
                 QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the window gone with its work", 10000));
             QVERIFY(QXK_WAIT_FOR(YdWorkerChain::HandedOverRunning() == 0, "the handed-over work's end", 10000));
-        } else if (action == "bind") {
+        } else if (action.startsWith("bind")) {
             QVERIFY(QXK_WAIT_FOR(!m_cell->BindPending(), "the bind's reads landed", 10000));
-            QCOMPARE(Header()->CameraNameLabel()->toolTip(), m_camera->GetDisplayName());
+            QVERIFY(Header()->WaitingText().isEmpty());
+            if (Header()->WaitingLabel() != nullptr)
+                QVERIFY(Header()->WaitingLabel()->isHidden() && Header()->TotalValue()->isVisible());
+            else
+                QCOMPARE(Header()->CameraNameLabel()->toolTip(), m_camera->GetDisplayName());
             QCOMPARE(Header()->GetSchemeName(), m_camera->GetCurrentSchemeName());
             QVERIFY(MultiCameraSim::Bound(kCamera));
         } else if (action == "poll") {
@@ -719,7 +734,7 @@ private slots:
         }
         // The other camera went on all along.
         QVERIFY(Running(2));
-        if (action != "bind" && action != "poll")
+        if (!action.startsWith("bind") && action != "poll")
             QCOMPARE(MultiCameraSim::CountCalls(2, call), 0);
     }
 
@@ -758,7 +773,7 @@ private slots:
         for (const auto& e : TVNCustomTest::LoadingEvents())
             hinted = hinted || (e.id == 0 && e.shown && e.text == "Scheme switching...");
         QVERIFY(hinted);
-        QCOMPARE(Header()->GetSchemeName(), scheme);
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetSchemeName(), scheme, 10000);
         QVERIFY(m_camera->IsRunning());
         QStringList errors;
         for (const auto& m : TVNCustomTest::Messages())
@@ -813,7 +828,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Count_Parts"), 10000);
         QVERIFY(WaitRunOpEnd());
         QTRY_VERIFY_WITH_TIMEOUT(Running(kCamera) && m_camera->IsRunning(), 10000);
-        QCOMPARE(Header()->GetSchemeName(), QString("Count_Parts"));
+        // read after the start, on the cell's worker
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetSchemeName(), QString("Count_Parts"), 10000);
         QCOMPARE(MultiCameraSim::CountCalls(kCamera, "StopRunMode"), runningBefore ? 1 : 0);
     }
 
