@@ -123,11 +123,21 @@ YdWorkerChain::~YdWorkerChain()
 
 QFuture<void> YdWorkerChain::Start(Body body, std::function<void()> windowDown)
 {
+    return Launch(std::move(body), std::move(windowDown), true);
+}
+
+QFuture<void> YdWorkerChain::Append(Body body, std::function<void()> windowDown)
+{
+    return Launch(std::move(body), std::move(windowDown), false);
+}
+
+QFuture<void> YdWorkerChain::Launch(Body body, std::function<void()> windowDown, bool replace)
+{
     auto run = std::make_shared<Run>();
     run->done.reportStarted();
     if (windowDown)
         run->windowsDown.push_back(std::move(windowDown));
-    if (m_run != nullptr) {
+    if (replace && m_run != nullptr) {
         m_run->stop = true;
         std::lock_guard<std::mutex> lock(m_run->mutex);
         if (!m_run->ended) {

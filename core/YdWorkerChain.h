@@ -34,6 +34,10 @@ public:
     // its end. The future is finished once the body has returned (or was skipped, asked to end
     // before it began).
     QFuture<void> Start(Body body, std::function<void()> windowDown = nullptr);
+    // Starts body after the runs before it, which go on: none is asked to end or skipped, and
+    // each takes its own windows down at its own end. For an owner whose camera work is a
+    // sequence (reads, writes, runs) that the camera must see whole and in order.
+    QFuture<void> Append(Body body, std::function<void()> windowDown = nullptr);
     // The last run is asked to end (its body looks at the flag between its camera calls).
     void AskStop();
     // The last run (and so every one before it) has not ended yet.
@@ -50,6 +54,8 @@ public:
     struct Run;
 
 private:
+    QFuture<void> Launch(Body body, std::function<void()> windowDown, bool replace);
+
     std::shared_ptr<Run> m_run;
     std::thread m_thread;
 };

@@ -290,6 +290,12 @@ void COneRenderRunInfoWidget::BuildLine()
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(16, 4, 12, 4);
     line->setSpacing(8);
+    m_waitLabel = new TVNCustomLabel(this);
+    m_waitLabel->setFont(m_totalValue->font());
+    m_waitLabel->cSetFontColor(kNameText);
+    m_waitLabel->cDisplayElidedText(true);
+    m_waitLabel->hide();
+    line->addWidget(m_waitLabel, 1);
     line->addWidget(m_totalTitle);
     line->addWidget(m_totalValue);
     m_lineGap = new QSpacerItem(16, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
@@ -328,8 +334,29 @@ void COneRenderRunInfoWidget::Retranslate()
         m_rate->update();
 }
 
+void COneRenderRunInfoWidget::SetWaiting(const QString& text, const QString& shortText)
+{
+    m_waitingText = text;
+    if (m_waitLabel == nullptr) {
+        if (!text.isEmpty())
+            SetCameraName(text, shortText);
+        return;
+    }
+    m_waitLabel->setText(text);
+    m_waitLabel->setToolTip(text);
+    m_waitLabel->setVisible(!text.isEmpty());
+    for (QWidget* counter : {static_cast<QWidget*>(m_totalTitle), static_cast<QWidget*>(m_totalValue),
+                             static_cast<QWidget*>(m_ngTitle), static_cast<QWidget*>(m_ngValue)})
+        counter->setVisible(text.isEmpty());
+    if (text.isEmpty())
+        FitTitles();
+}
+
 void COneRenderRunInfoWidget::FitTitles()
 {
+    // The counters are out of the line while it says that the cell waits.
+    if (m_waitLabel != nullptr && !m_waitingText.isEmpty())
+        return;
     struct Title
     {
         TVNCustomLabel* label;

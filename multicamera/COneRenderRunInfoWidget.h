@@ -26,6 +26,12 @@ public:
     // The whole name where it fits, else its short form (the serial, which tells the cells
     // apart), else none; the whole name is the tool tip.
     void SetCameraName(const QString& name, const QString& shortName = QString());
+    // While the cell waits for its camera (empty: no longer): the text where the camera's name
+    // shows (short form as there), or, in the nine-cell line that has no name, in place of the
+    // counters.
+    void SetWaiting(const QString& text, const QString& shortText = QString());
+    QString WaitingText() const { return m_waitingText; }
+    TVNCustomLabel* WaitingLabel() const { return m_waitLabel; }
     void SetSchemeName(const QString& name);
     QString GetSchemeName() const { return m_schemeName; }
     void SetNGCount(qint64 count);
@@ -78,6 +84,8 @@ private:
     int m_division;
     bool m_tight = false;
     QSpacerItem* m_lineGap = nullptr;   // between the two counters of the nine-cell line
+    TVNCustomLabel* m_waitLabel = nullptr;   // the nine-cell line's waiting text
+    QString m_waitingText;
     TVNCustomLabel* m_cameraName = nullptr;
     TVNCustomLabel* m_schemeLabel = nullptr;
     TVNCustomLabel* m_ngTitle = nullptr;

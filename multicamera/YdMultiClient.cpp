@@ -315,7 +315,17 @@ void YdMultiClient::hideEvent(QHideEvent* event)
 
 void YdMultiClient::RestoreFullImageTransfer()
 {
-    if (YdControlManager* manager = YdControlManager::Instance())
+    // On the worker, after the settings before it: a camera that holds it holds nothing here. A
+    // setting started before this began (the main window's return) makes it first.
+    *m_fullFramesDue = true;
+    const std::shared_ptr<std::atomic<bool>> due = m_fullFramesDue;
+    m_runStateFuture = m_runState.Append([due](const std::atomic<bool>&) { RestoreFullFramesIfDue(*due); });
+}
+
+void YdMultiClient::RestoreFullFramesIfDue(std::atomic<bool>& due)
+{
+    YdControlManager* manager = YdControlManager::Instance();
+    if (due.exchange(false) && manager != nullptr)
         manager->RestoreFullFrames();
 }
 

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPointer>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "ClientMoreMenu.h"
@@ -133,6 +134,8 @@ private:
     void RestoreFullImageTransfer();
 
     static void ExecCameraRunStateProc(QList<int> shown, const std::atomic<bool>& cancel);
+    // Full-size frames again from every camera, once (the monitor's close asked for it).
+    static void RestoreFullFramesIfDue(std::atomic<bool>& due);
     // Waits for the worker with events flowing, in an event loop that ends with it; its loading
     // window holds the user meanwhile (and past its bound lets a close end the client). A wait
     // made while one is under way returns at once: the outer one goes on when the work ends.
@@ -177,6 +180,8 @@ private:
     // The worker's own threads, each joined by the next one or handed over when the window goes,
     // so that the race checker can follow what it hands over (a pool task it cannot).
     YdWorkerChain m_runState;
+    // The monitor's close gave the cameras their full frames back and no worker run did it yet.
+    const std::shared_ptr<std::atomic<bool>> m_fullFramesDue = std::make_shared<std::atomic<bool>>(false);
     QButtonGroup* m_toolButtonGroup = nullptr;
     TVNCustomPushButton* m_mgrButton = nullptr;
     // Failed automatic logins by camera key, until the camera is logged in.

@@ -338,8 +338,14 @@ QFuture<void>& YdMultiClient::StartExecCameraRunStateProc(const QList<int>& show
         const quint64 shown = YdWorkWindowDown::Show(loadingText, kRunStateLoadingId);
         windowDown = [shown] { YdWorkWindowDown::Hide(kRunStateLoadingId, shown); };
     }
-    m_runStateFuture = m_runState.Start([shown](const std::atomic<bool>& cancel) { ExecCameraRunStateProc(shown, cancel); },
-                                        std::move(windowDown));
+    const std::shared_ptr<std::atomic<bool>> fullFrames = m_fullFramesDue;
+    m_runStateFuture = m_runState.Start(
+        [shown, fullFrames](const std::atomic<bool>& cancel) {
+            // The full frames given back at the monitor's close, should this have replaced it.
+            RestoreFullFramesIfDue(*fullFrames);
+            ExecCameraRunStateProc(shown, cancel);
+        },
+        std::move(windowDown));
     return m_runStateFuture;
 }
 

@@ -7,13 +7,16 @@
 
 #include <QBuffer>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "COKRateLabel.h"
 #include "COneRenderRunInfoWidget.h"
@@ -35,6 +38,7 @@
 #include "YdWorkWindowDown.h"
 #include "YdWorkerStop.h"
 #include "YdControlManager.h"
+#include "YdGatedDeviceControl.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
 #include "YdMessageDefine.h"
@@ -83,6 +87,24 @@ struct YdMultiOneRender::RunShared
     bool endPending = false;
     std::shared_ptr<YdWriteTicket> endTicket;
     bool endHeldBack = false;
+    bool endCanUpdate = true;
+    // What the cell's other camera work handed back and the cell has not taken yet.
+    std::vector<Landing> landings;
+    // The cell's bind now: a bind's worker registers the cell's result callback for it only.
+    quint64 bindGeneration = 0;
+};
+
+// What a bind reads from the camera.
+struct YdMultiOneRender::BindReads
+{
+    bool sized = false;
+    int width = 0;
+    int height = 0;
+    bool infoRead = false;
+    DEVICE_RUNTIME_INFO info;
+    QString serial;
+    QString name;
+    QString scheme;
 };
 
 // Counts a handler of the cell under way; the last one to end frees what waited for it. A plain
@@ -201,6 +223,7 @@ YdMultiOneRender::~YdMultiOneRender()
         // end; one whose end was not taken yet has no cell to take it.
         std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
         m_runShared->cell = nullptr;
+        m_runShared->landings.clear();
         if (m_runShared->endPending)
             TVNCustomLoadingDialog::hideLoading(kRunLoadingId);
     }
@@ -221,18 +244,97 @@ IYdDeviceControl* YdMultiOneRender::Device() const
     return manager != nullptr ? manager->GetDevice(m_cameraID) : nullptr;
 }
 
+QString YdMultiOneRender::KeyOf(IYdDeviceControl* device)
+{
+    // The client's objects keep the key they were made with: no call to the camera for it.
+    if (device == nullptr)
+        return QString();
+    if (auto* gated = dynamic_cast<YdGatedDeviceControl*>(device))
+        return gated->Key();
+    return device->GetDeviceKey();
+}
+
+QString YdMultiOneRender::WaitingText()
+{
+    return tr("Waiting for the camera...");
+}
+
+QFuture<void> YdMultiOneRender::StartCameraWork(IYdDeviceControl* device, CameraWork work, std::function<void()> windowDown)
+{
+    const std::shared_ptr<RunShared> shared = m_runShared;
+    return m_runWorker.Append(
+        [shared, device, work = std::move(work)](const std::atomic<bool>&) {
+            Landing landing = work(device);
+            if (landing)
+                Land(*shared, std::move(landing));
+        },
+        std::move(windowDown));
+}
+
+void YdMultiOneRender::Land(RunShared& shared, Landing landing)
+{
+    std::lock_guard<std::mutex> lock(shared.cellMutex);
+    // A cell that went drops what comes later.
+    if (shared.cell == nullptr)
+        return;
+    const bool first = shared.landings.empty();
+    shared.landings.push_back(std::move(landing));
+    // By name (see OnRunOnceFrameCame); what it hands over is read under the mutex.
+    if (first)
+        QMetaObject::invokeMethod(shared.cell, "OnWorkLanded", Qt::QueuedConnection);
+}
+
+void YdMultiOneRender::OnWorkLanded()
+{
+    std::vector<Landing> landings;
+    {
+        std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
+        landings.swap(m_runShared->landings);
+    }
+    for (const Landing& landing : landings)
+        landing(*this);
+}
+
+bool YdMultiOneRender::AwaitWork(const QFuture<void>& work)
+{
+    // A cell retired meanwhile is freed once this is over, not inside the wait.
+    const HandlerScope handler(this);
+    if (!work.isFinished() && !m_retired) {
+        QEventLoop wait;
+        QFutureWatcher<void> end;
+        connect(&end, &QFutureWatcher<void>::finished, &wait, &QEventLoop::quit);
+        end.setFuture(work);
+        m_workWait = &wait;
+        if (!work.isFinished())
+            wait.exec();
+        m_workWait = nullptr;
+    }
+    if (m_retired)
+        return false;
+    OnWorkLanded();
+    return true;
+}
+
 void YdMultiOneRender::BindCamera(bool bBind)
 {
     IYdDeviceControl* device = Device();
     if (device == nullptr)
         return;
+    // What an earlier bind or poll still brings is not shown.
+    ++m_bindGeneration;
     if (!bBind) {
-        // Both return only once a callback running on the plug-in's thread has finished.
-        device->RegisterResultCallback(nullptr, nullptr);
+        m_bindPending = false;
+        {
+            // A bind's worker registers under the mutex, for its own bind only: none comes after.
+            std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
+            m_runShared->bindGeneration = m_bindGeneration;
+            // Both return only once a callback running on the plug-in's thread has finished.
+            device->RegisterResultCallback(nullptr, nullptr);
+        }
         device->RegisterMessageCallback(nullptr, nullptr);
         m_latest.Clear();
         // The end of a switch under way now reaches the window the camera reports to next, not
-        // this cell: the cell's window of the switch goes with its hearing.
+        // this cell: the cell's window of it goes with its hearing.
         if (m_switchShown) {
             m_switchShown = false;
             TVNCustomLoadingDialog::hideLoading(0);
@@ -240,10 +342,6 @@ void YdMultiOneRender::BindCamera(bool bBind)
         return;
     }
     m_latest.Clear();
-    int width = 0, height = 0;
-    const bool sized = device->GetImageSize(&width, &height, true) && width > 0 && height > 0;
-    m_cameraWidth = sized ? width : 0;
-    m_cameraHeight = sized ? height : 0;
     if (m_header != nullptr) {
         if (m_titleBar != nullptr)
             m_titleBar->SetRunState(-1);
@@ -253,20 +351,60 @@ void YdMultiOneRender::BindCamera(bool bBind)
         m_acceptAlways = false;
     }
     device->RegisterMessageCallback(&YdMultiOneRender::OnMessageCallBack, this);
-    // Before the callback: a frame that comes through it is newer.
-    ShowCameraLastFrame(device);
-    m_boundDevice = device;
-    device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, this);
-    if (!YdUtilInteface::GetCameraRunState(m_cameraID).bRunning)
-        OnUpdateRunInfoTimeout();
+    ReplaceHeader();
+    // The camera's reads run on the cell's worker: the header says it waits until they come.
+    m_bindPending = true;
+    if (m_header != nullptr)
+        m_header->SetWaiting(WaitingText(), tr("Waiting..."));
+    const quint64 generation = m_bindGeneration;
+    const std::shared_ptr<RunShared> shared = m_runShared;
+    {
+        std::lock_guard<std::mutex> lock(shared->cellMutex);
+        shared->bindGeneration = generation;
+    }
+    m_bindFuture = m_runWorker.Append([shared, generation, device](const std::atomic<bool>&) {
+        auto reads = std::make_shared<BindReads>();
+        reads->sized = device->GetImageSize(&reads->width, &reads->height, true) && reads->width > 0 && reads->height > 0;
+        std::memset(&reads->info, 0, sizeof(reads->info));
+        reads->infoRead = device->GetRuntimeInfo(&reads->info);
+        {
+            // The frames from here on are the cell's, decoded for the camera's size, before the
+            // cell's next work (a Run Once clicked meanwhile) reaches the camera.
+            std::lock_guard<std::mutex> lock(shared->cellMutex);
+            YdMultiOneRender* cell = shared->cell;
+            if (cell == nullptr || shared->bindGeneration != generation)
+                return;
+            cell->m_cameraWidth = reads->sized ? reads->width : 0;
+            cell->m_cameraHeight = reads->sized ? reads->height : 0;
+            // Before the callback: a frame that comes through it is newer.
+            if (reads->infoRead && reads->info.nStatus == 0)
+                cell->ShowCameraLastFrame(device, reads->info);
+            cell->m_boundDevice = device;
+            device->RegisterResultCallback(&YdMultiOneRender::OnResultCallBack, cell);
+        }
+        QEB_STRUCT_DEVICE_INFO record;
+        if (device->GetDeviceInfo(&record))
+            reads->serial = record.serial();
+        reads->name = device->GetDisplayName();
+        reads->scheme = device->GetCurrentSchemeName();
+        Land(*shared, [generation, reads](YdMultiOneRender& cell) {
+            if (cell.m_bindGeneration == generation)
+                cell.FinishBind(*reads);
+        });
+    });
+}
+
+void YdMultiOneRender::FinishBind(const BindReads& reads)
+{
+    m_bindPending = false;
     ReplaceHeader();
     if (m_header != nullptr) {
-        QEB_STRUCT_DEVICE_INFO info;
-        const QString serial = device->GetDeviceInfo(&info) ? info.serial() : QString();
-        m_header->SetCameraName(device->GetDisplayName(), serial);
-        m_header->SetSchemeName(device->GetCurrentSchemeName());
+        m_header->SetWaiting(QString());
+        m_header->SetCameraName(reads.name, reads.serial);
+        m_header->SetSchemeName(reads.scheme);
     }
-    OnUpdateRunInfoTimeout();
+    if (reads.infoRead)
+        ShowRunInfo(reads.info);
     UpdateRunButtons();
     // A camera already running when it comes into the cell is exported from now on.
     if (YdUtilInteface::GetCameraRunState(m_cameraID).bRunning && !YdUtilInteface::GetCameraRunState(m_cameraID).bImageMode)
@@ -279,6 +417,9 @@ void YdMultiOneRender::Retire()
         return;
     m_retired = true;
     BindCamera(false);
+    // A wait for the cell's camera work ends: the cell goes now, its work on its own.
+    if (m_workWait != nullptr)
+        m_workWait->quit();
     m_timer.stop();
     // Another login of the same camera gets a new cell; this one must not answer for it.
     YdListenManager::Instance()->RemoveListener(this);
@@ -408,12 +549,8 @@ void YdMultiOneRender::HandleFrame(const FrameInfo* frame, const SOLUTION_RESULT
     PostFrame(shown);
 }
 
-void YdMultiOneRender::ShowCameraLastFrame(IYdDeviceControl* device)
+void YdMultiOneRender::ShowCameraLastFrame(IYdDeviceControl* device, const DEVICE_RUNTIME_INFO& info)
 {
-    DEVICE_RUNTIME_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    if (!device->GetRuntimeInfo(&info) || info.nStatus != 0)
-        return;
     const QSize cameraSize(m_cameraWidth.load(), m_cameraHeight.load());
     if (const std::shared_ptr<const LastFrameStore::Frame> last =
             LastFrameStore::Instance().Latest(m_cameraID, device, info, cameraSize))
@@ -518,9 +655,26 @@ void YdMultiOneRender::OnUpdateRunInfoTimeout()
     IYdDeviceControl* device = Device();
     if (m_header == nullptr || m_titleBar == nullptr || device == nullptr)
         return;
-    DEVICE_RUNTIME_INFO info;
-    std::memset(&info, 0, sizeof(info));
-    if (!device->GetRuntimeInfo(&info))
+    // A poll the camera still holds: this tick is skipped, not queued behind it.
+    if (m_pollPending)
+        return;
+    m_pollPending = true;
+    const quint64 generation = m_bindGeneration;
+    StartCameraWork(device, [generation](IYdDeviceControl* camera) -> Landing {
+        auto info = std::make_shared<DEVICE_RUNTIME_INFO>();
+        std::memset(info.get(), 0, sizeof(*info));
+        const bool read = camera->GetRuntimeInfo(info.get());
+        return [generation, read, info](YdMultiOneRender& cell) {
+            cell.m_pollPending = false;
+            if (read && cell.m_bindGeneration == generation)
+                cell.ShowRunInfo(*info);
+        };
+    });
+}
+
+void YdMultiOneRender::ShowRunInfo(const DEVICE_RUNTIME_INFO& info)
+{
+    if (m_header == nullptr || m_titleBar == nullptr)
         return;
     m_lastResult = info.nCurResult;
     m_header->SetNGCount(info.nNGNum);
@@ -540,14 +694,27 @@ void YdMultiOneRender::OnResetButtonClicked()
 {
     const HandlerScope handler(this);
     IYdDeviceControl* device = Device();
-    if (device == nullptr || !device->ResetRuntimeInfo() || m_header == nullptr)
+    if (device == nullptr || m_header == nullptr || TVNCustomLoadingDialog::isLoading(kResetLoadingId))
         return;
-    m_lastResult = -1;
-    if (m_titleBar != nullptr)
-        m_titleBar->SetRunState(-1);
-    m_header->ResetRunInfo();
-    // as on the run page: the picture stays, without the results of the frame counted before
-    m_render->ClearResults();
+    // The camera's answer is waited for under the reset's window, which goes with the work.
+    const quint64 shown = YdWorkWindowDown::Show(tr("Resetting statistics..."), kResetLoadingId);
+    StartCameraWork(
+        device,
+        [](IYdDeviceControl* camera) -> Landing {
+            if (!camera->ResetRuntimeInfo())
+                return nullptr;
+            return [](YdMultiOneRender& cell) {
+                if (cell.m_header == nullptr)
+                    return;
+                cell.m_lastResult = -1;
+                if (cell.m_titleBar != nullptr)
+                    cell.m_titleBar->SetRunState(-1);
+                cell.m_header->ResetRunInfo();
+                // as on the run page: the picture stays, without the results of the frame counted before
+                cell.m_render->ClearResults();
+            };
+        },
+        [shown] { YdWorkWindowDown::Hide(kResetLoadingId, shown); });
 }
 
 void YdMultiOneRender::OnEditButtonClicked()
@@ -591,18 +758,19 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
     else
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
     YdWorkWindowDown::Show(text, kRunLoadingId);
-    if (bAsync)
-        StartRunWorker(bOnce);
-    else
-        ExecRunOpt(bOnce, false);
+    const QFuture<void> run = StartRunWorker(bOnce, bAsync);
+    // Without bAsync the caller goes on once the camera has done it (a switch waits for the
+    // stop): waited for under the run's window, the events going on.
+    if (!bAsync && AwaitWork(run))
+        OnRunWorkerEnded();
 }
 
-void YdMultiOneRender::StartRunWorker(bool bOnce)
+QFuture<void> YdMultiOneRender::StartRunWorker(bool bOnce, bool bCanUpdateRunInfo)
 {
     // A previous run the camera still holds is waited for on the new run's thread, not here.
     const quint64 shown = YdWorkWindowDown::LastShown(kRunLoadingId);
     const std::shared_ptr<RunShared> shared = m_runShared;
-    m_runWorker.Start([shared, bOnce, shown](const std::atomic<bool>&) {
+    return m_runWorker.Append([shared, bOnce, bCanUpdateRunInfo, shown](const std::atomic<bool>&) {
         RunOperation(*shared, bOnce);
         std::lock_guard<std::mutex> lock(shared->cellMutex);
         if (shared->cell == nullptr) {
@@ -611,6 +779,7 @@ void YdMultiOneRender::StartRunWorker(bool bOnce)
             return;
         }
         shared->endPending = true;
+        shared->endCanUpdate = bCanUpdateRunInfo;
         shared->endTicket = YdWriteTicket::Held();
         shared->endHeldBack = YdWriteTicket::HeldBackInThisEvent();
         // By name: the queued call is made and freed inside Qt (see OnRunOnceFrameCame); what
@@ -623,6 +792,7 @@ void YdMultiOneRender::OnRunWorkerEnded()
 {
     std::shared_ptr<YdWriteTicket> ticket;
     bool heldBack = false;
+    bool canUpdate = true;
     {
         std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
         if (!m_runShared->endPending)
@@ -630,12 +800,13 @@ void YdMultiOneRender::OnRunWorkerEnded()
         m_runShared->endPending = false;
         ticket = std::move(m_runShared->endTicket);
         heldBack = m_runShared->endHeldBack;
+        canUpdate = m_runShared->endCanUpdate;
     }
     // The end of the work started by a click carries that click's ticket.
     const YdWriteTicket::Carry carry(ticket);
     if (heldBack)
         YdWriteTicket::NoteHeldBack();
-    emit SigEndExecRunOpt(true);
+    emit SigEndExecRunOpt(canUpdate);
 }
 
 void YdMultiOneRender::ExecRunOpt(bool bOnce, bool bCanUpdateRunInfo)
@@ -695,7 +866,7 @@ void YdMultiOneRender::AnnounceRun(int messageId)
     IYdDeviceControl* device = Device();
     if (messageId == 0 || device == nullptr)
         return;
-    QByteArray key = device->GetDeviceKey().toLocal8Bit();
+    QByteArray key = KeyOf(device).toLocal8Bit();
     YdListenManager::Instance()->Broadcast(messageId, key.data());
 }
 
@@ -767,13 +938,21 @@ void YdMultiOneRender::OnMessageCallBack(const char* message, int deviceIndex, v
 
 void YdMultiOneRender::OnTestImageEnd()
 {
-    if (IYdDeviceControl* device = Device())
-        device->StopRun();
-    CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
-    state.bRunning = false;
-    YdUtilInteface::SetCameraRunState(m_cameraID, state);
-    m_runShared->runMessage = YD_MSG_CAMERA_RUN_STOPPED;
-    emit SigEndExecRunOpt(true);
+    // The stop runs on the cell's worker, after what the cell asked of the camera before; the
+    // run buttons stay as they are (disabled) until it is done.
+    const int camera = m_cameraID;
+    const auto stop = [camera](IYdDeviceControl* device) -> Landing {
+        if (device != nullptr)
+            device->StopRun();
+        CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(camera);
+        state.bRunning = false;
+        YdUtilInteface::SetCameraRunState(camera, state);
+        return [](YdMultiOneRender& cell) {
+            cell.m_runShared->runMessage = YD_MSG_CAMERA_RUN_STOPPED;
+            emit cell.SigEndExecRunOpt(true);
+        };
+    };
+    StartCameraWork(Device(), stop);
 }
 
 void YdMultiOneRender::notify(int id, void* param)
@@ -811,8 +990,16 @@ void YdMultiOneRender::OnEndSwitchScheme()
     YdAnswerTarget::NoteSchemeLoad(Device());
     StartRunOpt(false, true);
     IYdDeviceControl* device = Device();
-    if (device != nullptr && m_header != nullptr)
-        m_header->SetSchemeName(device->GetCurrentSchemeName());
+    if (device == nullptr || m_header == nullptr)
+        return;
+    // Read after the start, on the cell's worker.
+    StartCameraWork(device, [](IYdDeviceControl* camera) -> Landing {
+        const QString name = camera->GetCurrentSchemeName();
+        return [name](YdMultiOneRender& cell) {
+            if (cell.m_header != nullptr)
+                cell.m_header->SetSchemeName(name);
+        };
+    });
 }
 
 void YdMultiOneRender::OnBeginEventSwitch()
@@ -827,7 +1014,7 @@ void YdMultiOneRender::OnEndEventSwitch(bool bOK)
     const HandlerScope handler(this);
     // The cell shows what its camera switched to once this is done.
     IYdDeviceControl* const shown = Device();
-    const YdWriteTicket::ClientOwn own(shown != nullptr ? shown->GetDeviceKey() : QString());
+    const YdWriteTicket::ClientOwn own(KeyOf(shown));
     m_switchShown = false;
     TVNCustomLoadingDialog::hideLoading(0);
     CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(m_cameraID);
@@ -854,6 +1041,15 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     static const char kFunction[] = "YdMultiOneRender::SaveScheme";
     if (m_header == nullptr)
         return false;
+    if (m_bindPending) {
+        // The name saved is the one the bind reads: its reads are waited for under the save's
+        // window.
+        const quint64 shown = YdWorkWindowDown::Show(tr("Saving project..."), kSaveLoadingId);
+        const bool stayed = AwaitWork(m_bindFuture);
+        YdWorkWindowDown::Hide(kSaveLoadingId, shown);
+        if (!stayed || m_bindPending || m_header == nullptr)
+            return false;
+    }
     QString name = m_header->GetSchemeName();
     // A name given after the camera loaded another scheme or logged in again names nothing.
     YdAnswerGuard asked(this, m_cameraID);
@@ -862,11 +1058,33 @@ bool YdMultiOneRender::SaveScheme(bool bUpdateShemeList)
     IYdDeviceControl* device = Device() != nullptr ? asked.Device() : nullptr;
     if (device == nullptr)
         return false;
-    char buffer[kNameBuffer] = {};
-    ZRNInterface::string2Char(name, buffer, kNameBuffer, "UTF-8");
-    int reserved = 0;
-    if (!device->SaveScheme(buffer, &reserved)) {
-        YD_CORE_LOG(5, kFunction, "Save project Fail %s", device->GetLastErrorText().toLocal8Bit().constData());
+    auto buffer = std::make_shared<std::array<char, kNameBuffer>>();
+    buffer->fill(0);
+    ZRNInterface::string2Char(name, buffer->data(), kNameBuffer, "UTF-8");
+    // The camera's answer to the request is waited for under the save's window, the events going
+    // on (the other cells show their cameras); the save's own progress follows as before.
+    m_saveAccepted = false;
+    m_saveError.clear();
+    const quint64 shown = YdWorkWindowDown::Show(tr("Saving project..."), kSaveLoadingId);
+    const QFuture<void> request = StartCameraWork(
+        device,
+        [buffer](IYdDeviceControl* camera) -> Landing {
+            int reserved = 0;
+            const bool ok = camera->SaveScheme(buffer->data(), &reserved);
+            // The error is the calling thread's: read here.
+            const QString text = ok ? QString() : camera->GetLastErrorText();
+            return [ok, text](YdMultiOneRender& cell) {
+                cell.m_saveAccepted = ok;
+                cell.m_saveError = text;
+            };
+        },
+        [shown] { YdWorkWindowDown::Hide(kSaveLoadingId, shown); });
+    if (!AwaitWork(request))
+        return false;
+    // Its window goes before what follows shows (its own take-down may still be on its way).
+    YdWorkWindowDown::Hide(kSaveLoadingId, shown);
+    if (!m_saveAccepted) {
+        YD_CORE_LOG(5, kFunction, "Save project Fail %s", m_saveError.toLocal8Bit().constData());
         TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"), 1);
         return false;
     }

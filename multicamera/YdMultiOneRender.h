@@ -6,7 +6,11 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <QEventLoop>
+#include <QFuture>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "IYdListen.h"
@@ -37,12 +41,20 @@ class YdMultiOneRender : public TVNCustomWidget, public IYdListen
 public:
     // Process-wide loading dialog of a run operation in any cell.
     static constexpr int kRunLoadingId = 4098;
+    // Loading windows of a cell's Reset and of the camera's answer to its Save.
+    static constexpr int kResetLoadingId = 4100;
+    static constexpr int kSaveLoadingId = 4101;
 
     YdMultiOneRender(int nCameraID, QWidget* parent = nullptr);
     ~YdMultiOneRender() override;
 
     // true registers the callbacks and refreshes header, names and counters; false removes them.
+    // The camera's reads of a bind run on the cell's worker: until they come the header says
+    // that the cell waits for its camera (BindPending).
     void BindCamera(bool bBind);
+    bool BindPending() const { return m_bindPending; }
+    // The header's text while a bind waits for its camera.
+    static QString WaitingText();
     // Takes the cell out of service for good (its camera left): unbound, off the message bus and
     // hidden. It is freed once none of its own handlers runs: the click of its Edit button or the
     // project dialog of its Switch button may be what ended its camera's login.
@@ -74,6 +86,8 @@ public:
     YdAsyncOperateThread* GetAsyncThread() const { return m_asyncThread; }
     int GetLastResult() const { return m_lastResult; }
     bool IsPolling() const { return m_timer.isActive(); }
+    // A statistics poll is on its way to the camera or held there (later ticks are skipped).
+    bool PollPending() const { return m_pollPending; }
     // Frames that a newer one replaced before the screen took them.
     int ReplacedFrames() const { return m_latest.Replaced(); }
 
@@ -120,10 +134,29 @@ private slots:
     void OnRunOnceFrameCame();
     // A run worker's end, on the GUI thread.
     void OnRunWorkerEnded();
+    // What the cell's camera work handed back, on the GUI thread.
+    void OnWorkLanded();
 
 private:
     class HandlerScope;
     struct RunShared;
+    struct BindReads;
+    // What a piece of camera work hands back to the cell, run on the GUI thread if the cell is
+    // still there.
+    using Landing = std::function<void(YdMultiOneRender& cell)>;
+    using CameraWork = std::function<Landing(IYdDeviceControl* device)>;
+    // Runs work on the cell's worker after its earlier camera work (the camera sees the cell's
+    // calls in order), on the camera object the cell has now; its landing comes back queued.
+    // windowDown (any thread) takes the work's loading window down at its end, cell or not.
+    QFuture<void> StartCameraWork(IYdDeviceControl* device, CameraWork work, std::function<void()> windowDown = nullptr);
+    static void Land(RunShared& shared, Landing landing);
+    // Waits in an event loop, the events going on, until the work ends or the cell retires;
+    // the work's landing is taken before it returns. False when the cell retired meanwhile.
+    bool AwaitWork(const QFuture<void>& work);
+    // The rest of a bind once its reads came (the worker registered the result callback).
+    void FinishBind(const BindReads& reads);
+    void ShowRunInfo(const DEVICE_RUNTIME_INFO& info);
+    static QString KeyOf(IYdDeviceControl* device);
     // The run operation itself, on whichever thread: it uses only what the cell shares with it.
     static void RunOperation(RunShared& shared, bool bOnce);
     // Hides the widget and frees it once no handler of the cell runs.
@@ -136,11 +169,11 @@ private:
     void PostFrame(const ResultFrame& frame);
     // The camera's last frame, kept when another window had its frames (the main window), is
     // shown with its results; nothing while the camera runs or when the kept frame is not its last.
-    void ShowCameraLastFrame(IYdDeviceControl* device);
+    void ShowCameraLastFrame(IYdDeviceControl* device, const DEVICE_RUNTIME_INFO& info);
     void UpdateDecodeSize();
     void ReplaceHeader();
     void StartPolling();
-    void StartRunWorker(bool bOnce);
+    QFuture<void> StartRunWorker(bool bOnce, bool bCanUpdateRunInfo = true);
 
     // What the run worker writes and the cell reads: it outlives the cell while a run the camera
     // holds goes on.
@@ -182,5 +215,16 @@ private:
     // The camera's switch by its inputs shown as under way ("Scheme switching..."), its end not
     // heard yet.
     bool m_switchShown = false;
+    // Binds made (and unbinds): what a bind's or poll's reads bring is shown only for the bind
+    // they were made for.
+    quint64 m_bindGeneration = 0;
+    bool m_bindPending = false;
+    QFuture<void> m_bindFuture;
+    bool m_pollPending = false;
+    // The wait of AwaitWork under way, ended when the cell retires.
+    QPointer<QEventLoop> m_workWait;
+    // The camera's answer to the last save request.
+    bool m_saveAccepted = false;
+    QString m_saveError;
     QList<QPointer<QWidget>> m_deleteWhenIdle;
 };

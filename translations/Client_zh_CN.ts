@@ -1740,6 +1740,22 @@ A password remembered or forgotten now counts only until the client is closed.</
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>Waiting for the camera...</source>
+        <translation>正在等待相机...</translation>
+    </message>
+    <message>
+        <source>Waiting...</source>
+        <translation>等待中...</translation>
+    </message>
+    <message>
+        <source>Resetting statistics...</source>
+        <translation>正在重置统计...</translation>
+    </message>
+    <message>
+        <source>Saving project...</source>
+        <translation>正在保存方案...</translation>
+    </message>
 </context>
 <context>
     <name>YdMultiRenderWidget</name>

@@ -84,13 +84,16 @@ inline QString Serial(int index)
 }
 
 // Names of the operations a camera received since its log was cleared, with their arguments;
-// offGuiOnly keeps those of worker threads (the cells register their callbacks on the GUI thread).
+// offGuiOnly keeps those of the monitor's workers: the cells register their callbacks themselves
+// (on the GUI thread, the result callback of a bind on the cell's worker once it read the camera).
 inline QStringList Calls(int index, const QStringList& operations, bool offGuiOnly = false)
 {
     const quint64 gui = quint64(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     QStringList out;
     for (const YdSimWorld::CallRecord& call : YdSimWorld::Instance().CallLog(Serial(index))) {
         if (offGuiOnly && call.threadId == gui)
+            continue;
+        if (offGuiOnly && call.operation == QLatin1String("RegisterResultCallback") && call.arguments == QLatin1String("set"))
             continue;
         if (operations.contains(call.operation))
             out << (call.arguments.isEmpty() ? call.operation : call.operation + "(" + call.arguments + ")");

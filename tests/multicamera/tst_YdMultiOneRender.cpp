@@ -20,6 +20,7 @@
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
+#include "HeldCall.h"
 #include "TestWait.h"
 #include "YdAnswerTarget.h"
 #include "YdControlManager.h"
@@ -98,6 +99,8 @@ class tst_YdMultiOneRender : public QObject
 
     COneRenderRunInfoWidget* Header() { return m_cell->GetHeader(); }
     QString Text(TVNCustomLabel* label) { return label != nullptr ? label->text() : QString(); }
+    // A bind's reads come from the cell's worker.
+    bool WaitBound() { return QXK_WAIT_FOR(!m_cell->BindPending(), "the bind's reads from the camera", 10000); }
     bool WaitRunOpEnd() { return QTest::qWaitFor([] { return !TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kRunLoadingId); }, 10000); }
 
 private slots:
@@ -118,6 +121,7 @@ private slots:
         m_cell->show();
         m_cell->BindCamera(true);
         QVERIFY(Header() != nullptr);
+        QVERIFY(WaitBound());
     }
     void cleanup()
     {
@@ -134,7 +138,7 @@ private slots:
     void bindShowsTheCamera()
     {
         QVERIFY(MultiCameraSim::Bound(kCamera));
-        QCOMPARE(Text(Header()->CameraNameLabel()), m_camera->GetDisplayName());
+        QCOMPARE(Header()->CameraNameLabel()->toolTip(), m_camera->GetDisplayName());
         QCOMPARE(Header()->GetSchemeName(), QString("Bottle_Cap"));
         QCOMPARE(Header()->WindowDivision(), 4);
         QCOMPARE(Text(Header()->TotalValue()), QString("0"));
@@ -420,7 +424,8 @@ private slots:
         if (refused)
             YdSimWorld::Instance().FailNext(MultiCameraSim::Serial(kCamera), "ResetRunCounters", 0x80000001, "busy");
         QTest::mouseClick(Header()->ResetButton(), Qt::LeftButton);
-        QCOMPARE(Text(Header()->TotalValue()), QString(refused ? "5" : "0"));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdMultiOneRender::kResetLoadingId), "the reset's end", 10000));
+        QTRY_COMPARE(Text(Header()->TotalValue()), QString(refused ? "5" : "0"));
         QCOMPARE(Text(Header()->TimeCostValue()), refused ? cost : QString("--"));
         // No detection left, no rate either.
         QCOMPARE(Header()->RateLabel()->RateText(), refused ? rate : QString("0"));
@@ -432,7 +437,7 @@ private slots:
     }
 
     // A bind after the division changed builds the header of the new division and keeps the
-    // shown counters; a bind shows no cost ("--"): nothing was measured since (never "0").
+    // shown counters; the cost shown is never "0".
     void rebindAfterDivisionChange()
     {
         QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
@@ -442,19 +447,23 @@ private slots:
         YdUtilInteface::SetWindowDivision(2);
         m_cell->BindCamera(false);
         m_cell->BindCamera(true);
+        QVERIFY(WaitBound());
         // The old header goes at the next turn of the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(old.isNull());
         QCOMPARE(Header()->WindowDivision(), 2);
         QCOMPARE(Header()->GetTotalCount(), qint64(1));
-        QCOMPARE(Text(Header()->TimeCostValue()), QString("--"));
+        // the camera's last frame is shown again, with its own cost
+        QVERIFY(QXK_WAIT_FOR(!m_cell->GetRenderView()->CurrentImage().isNull(), "the camera's last frame", 10000));
+        QVERIFY2(Text(Header()->TimeCostValue()) != "0", qPrintable(Text(Header()->TimeCostValue())));
         QCOMPARE(Header()->GetSchemeName(), QString("Bottle_Cap"));
-        QCOMPARE(Text(Header()->CameraNameLabel()), m_camera->GetDisplayName());
+        QCOMPARE(Header()->CameraNameLabel()->toolTip(), m_camera->GetDisplayName());
         const QString rate = Header()->RateLabel()->RateText();
         QVERIFY2(rate == "100" || rate == "0", qPrintable(rate));
         // Division 9 shows no cost; the band of 9 cells keeps the counters too.
         YdUtilInteface::SetWindowDivision(9);
         m_cell->BindCamera(true);
+        QVERIFY(WaitBound());
         QCOMPARE(Header()->WindowDivision(), 9);
         QCOMPARE(Header()->GetTotalCount(), qint64(1));
         QCOMPARE(Header()->TimeCostValue(), nullptr);
@@ -540,6 +549,195 @@ private slots:
         QCOMPARE(Running(kCamera), !once);
     }
 
+    // One camera holds a call of its cell's (a bind's reads, a statistics poll, Reset, the save
+    // request, the stop before a switch, the stop at the test images' end) in a monitor of two:
+    // the GUI thread goes on (its timer ticks, the other cell shows its running camera's counts),
+    // the held cell says what it waits for, and the answer lands in that cell once the camera
+    // gives it; a cell closed meanwhile goes at once. The GUI thread itself releases the call
+    // once it saw the hold: a client that waited for it would be released only by the guard.
+    void oneCameraHoldsItsCellsCall_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("loadingId");     // -1: the cell's header says it waits
+        QTest::addColumn<QString>("waitText");
+        QTest::addColumn<bool>("close");
+        const int reset = YdMultiOneRender::kResetLoadingId;
+        const int save = YdMultiOneRender::kSaveLoadingId;
+        const int run = YdMultiOneRender::kRunLoadingId;
+        const QString waiting = YdMultiOneRender::WaitingText();
+        QTest::newRow("bind: image size") << "GetImageSize" << "bind" << -1 << waiting << false;
+        QTest::newRow("bind: scheme name") << "GetCurrentSchemeName" << "bind" << -1 << waiting << false;
+        QTest::newRow("bind: device record, closed") << "GetDeviceInfo" << "bind" << -1 << waiting << true;
+        QTest::newRow("bind: display name, nine cells") << "GetDisplayName" << "bind nine" << -1 << waiting << false;
+        QTest::newRow("poll") << "GetRuntimeInfo" << "poll" << -1 << QString() << false;
+        QTest::newRow("poll, closed") << "GetRuntimeInfo" << "poll" << -1 << QString() << true;
+        QTest::newRow("reset") << "ResetRunCounters" << "reset" << reset << "Resetting statistics..." << false;
+        QTest::newRow("reset, closed") << "ResetRunCounters" << "reset" << reset << "Resetting statistics..." << true;
+        QTest::newRow("save") << "SaveScheme" << "save" << save << "Saving project..." << false;
+        QTest::newRow("save, closed") << "SaveScheme" << "save" << save << "Saving project..." << true;
+        QTest::newRow("stop before a switch") << "StopRunMode" << "switch" << run << "Stop Running" << false;
+        QTest::newRow("stop before a switch, closed") << "StopRunMode" << "switch" << run << "Stop Running" << true;
+        QTest::newRow("stop at the test images' end") << "StopRun" << "image end" << -1 << QString() << false;
+    }
+    void oneCameraHoldsItsCellsCall()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, action);
+        QFETCH(int, loadingId);
+        QFETCH(QString, waitText);
+        QFETCH(bool, close);
+        TVNCustomTest::Reset();
+        // The other camera runs in its own cell.
+        IYdDeviceControl* second = MultiCameraSim::Login(2);
+        QVERIFY(second != nullptr);
+        YdControlManager::Instance()->ConfirmSession(2);
+        std::unique_ptr<YdMultiOneRender> other(new YdMultiOneRender(2));
+        other->resize(640, 480);
+        other->show();
+        other->BindCamera(true);
+        QVERIFY(QXK_WAIT_FOR(!other->BindPending(), "the other cell's bind", 10000));
+        const auto unbindOther = qScopeGuard([&] { other->BindCamera(false); });
+        YdSimWorld::Instance().SetFrameRate(MultiCameraSim::Serial(2), 50);
+        QTest::mouseClick(other->GetRunButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(QXK_WAIT_FOR(other->GetHeader()->GetTotalCount() > 0, "the other camera's first counts", 10000));
+        // This cell's camera has counted one frame.
+        QTest::mouseClick(m_cell->GetRunOnceButton(), Qt::LeftButton);
+        QVERIFY(WaitRunOpEnd());
+        QVERIFY(QXK_WAIT_FOR(Header()->GetTotalCount() == 1, "this camera's run once counted", 10000));
+        if (action == "switch") {
+            QTest::mouseClick(m_cell->GetRunButton(), Qt::LeftButton);
+            QVERIFY(WaitRunOpEnd());
+            QVERIFY(Running(kCamera));
+        } else if (action == "image end") {
+            SetImageMode(kCamera, true);
+            CAMERA_RUN_STATE state = YdUtilInteface::GetCameraRunState(kCamera);
+            state.bRunning = true;
+            YdUtilInteface::SetCameraRunState(kCamera, state);
+        } else if (action == "poll") {
+            Header()->SetTotalCount(7);
+        }
+        const int callsBefore = MultiCameraSim::CountCalls(kCamera, call);
+        QPointer<YdMultiOneRender> cell(m_cell);
+
+        HeldCall held(call);
+        int heldTicks = 0;
+        bool released = false;
+        int waitingCalls = 0;
+        QString shownText;
+        bool waitShown = false;
+        qint64 otherBefore = -1;
+        qint64 otherAtRelease = -1;
+        qint64 closeMs = -1;
+        QTimer gui;
+        connect(&gui, &QTimer::timeout, this, [&] {
+            if (released)
+                return;
+            if (held.Waiting() == 0)
+                return;
+            if (heldTicks++ == 0)
+                otherBefore = other->GetHeader()->GetTotalCount();
+            if (action == "poll" && heldTicks < 5 && !cell.isNull())
+                cell->OnUpdateRunInfoTimeout();   // more ticks while the first poll is held
+            if (heldTicks < 25)
+                return;
+            waitingCalls = held.Waiting();
+            if (loadingId >= 0)
+                shownText = TVNCustomLoadingDialog::isLoading(loadingId) ? TVNCustomLoadingDialog::instance(loadingId)->labelText() : QString();
+            else if (!cell.isNull() && cell->GetHeader() != nullptr) {
+                COneRenderRunInfoWidget* header = cell->GetHeader();
+                shownText = header->WaitingText();
+                // where the header says it: the camera's name, or the nine cells' line
+                waitShown = header->WaitingLabel() != nullptr ? header->WaitingLabel()->isVisible() && !header->TotalValue()->isVisible()
+                                                              : header->CameraNameLabel()->toolTip() == shownText;
+            }
+            otherAtRelease = other->GetHeader()->GetTotalCount();
+            if (close && !cell.isNull()) {
+                QElapsedTimer took;
+                took.start();
+                cell->Retire();   // as the monitor does at the camera's logout
+                closeMs = took.elapsed();
+            }
+            released = true;
+            held.Release();
+        });
+        gui.start(20);
+        int mine = kCamera;
+        if (action.startsWith("bind")) {
+            if (action == "bind nine")
+                YdUtilInteface::SetWindowDivision(9);
+            m_cell->BindCamera(false);
+            m_cell->BindCamera(true);
+        } else if (action == "poll") {
+            m_cell->OnUpdateRunInfoTimeout();
+        } else if (action == "reset") {
+            QTest::mouseClick(Header()->ResetButton(), Qt::LeftButton);
+        } else if (action == "save") {
+            QTimer::singleShot(0, m_cell, [this] { m_cell->OnSaveScheme(false); });
+        } else if (action == "switch") {
+            QTimer::singleShot(0, m_cell, [&mine] { YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &mine); });
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(m_cell, "OnTestImageEnd", Qt::QueuedConnection));
+        }
+        QVERIFY(QXK_WAIT_FOR(released, "the held call seen and released by the GUI thread", 25000));
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "the GUI thread waited for the held call");
+        QVERIFY2(otherAtRelease > otherBefore,
+                 qPrintable(QStringLiteral("the other cell's counts stood at %1 during the hold").arg(otherAtRelease)));
+        if (!waitText.isEmpty() && !close)
+            QCOMPARE(shownText, waitText);
+        if (loadingId < 0 && !waitText.isEmpty())
+            QVERIFY2(waitShown, "the header shows that the cell waits");
+        if (!waitText.isEmpty() && close && loadingId >= 0)
+            QCOMPARE(shownText, waitText);
+        QCOMPARE(waitingCalls, 1);
+
+        if (close) {
+            QVERIFY2(closeMs >= 0 && closeMs < 500, qPrintable(QStringLiteral("the close took %1 ms").arg(closeMs)));
+            m_cell = nullptr;
+            QVERIFY(QXK_WAIT_FOR(cell.isNull(), "the closed cell freed", 10000));
+            if (loadingId >= 0)
+                QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the window gone with its work", 10000));
+            QVERIFY(QXK_WAIT_FOR(YdWorkerChain::HandedOverRunning() == 0, "the handed-over work's end", 10000));
+        } else if (action.startsWith("bind")) {
+            QVERIFY(QXK_WAIT_FOR(!m_cell->BindPending(), "the bind's reads landed", 10000));
+            QVERIFY(Header()->WaitingText().isEmpty());
+            if (Header()->WaitingLabel() != nullptr)
+                QVERIFY(Header()->WaitingLabel()->isHidden() && Header()->TotalValue()->isVisible());
+            else
+                QCOMPARE(Header()->CameraNameLabel()->toolTip(), m_camera->GetDisplayName());
+            QCOMPARE(Header()->GetSchemeName(), m_camera->GetCurrentSchemeName());
+            QVERIFY(MultiCameraSim::Bound(kCamera));
+        } else if (action == "poll") {
+            QVERIFY(QXK_WAIT_FOR(!m_cell->PollPending(), "the poll landed", 10000));
+            QCOMPARE(Header()->GetTotalCount(), qint64(1));
+            // the ticks during the hold made no poll of their own
+            QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), callsBefore + 1);
+        } else if (action == "reset") {
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the reset's window gone", 10000));
+            QCOMPARE(Text(Header()->TotalValue()), QString("0"));
+            QCOMPARE(m_cell->GetLastResult(), -1);
+        } else if (action == "save") {
+            QVERIFY(QXK_WAIT_FOR(TVNCustomTest::ExecLog().contains("YdProgressWidget"), "the save's progress after the answer", 10000));
+            QVERIFY(!TVNCustomLoadingDialog::isLoading(loadingId));
+            QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), callsBefore + 1);
+            QCOMPARE(MultiCameraSim::CountCalls(2, call), 0);
+        } else if (action == "switch") {
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(loadingId), "the stop's window gone", 10000));
+            QVERIFY(!Running(kCamera));
+            QVERIFY(!m_camera->IsRunning());
+        } else {
+            QVERIFY(QXK_WAIT_FOR(!Running(kCamera), "the stop at the images' end landed", 10000));
+            QCOMPARE(MultiCameraSim::CountCalls(kCamera, call), callsBefore + 1);
+            SetImageMode(kCamera, false);
+        }
+        // The other camera went on all along.
+        QVERIFY(Running(2));
+        if (!action.startsWith("bind") && action != "poll")
+            QCOMPARE(MultiCameraSim::CountCalls(2, call), 0);
+    }
+
     // A message about another camera means nothing to the cell.
     void messagesOfOtherCamerasIgnored()
     {
@@ -575,7 +773,7 @@ private slots:
         for (const auto& e : TVNCustomTest::LoadingEvents())
             hinted = hinted || (e.id == 0 && e.shown && e.text == "Scheme switching...");
         QVERIFY(hinted);
-        QCOMPARE(Header()->GetSchemeName(), scheme);
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetSchemeName(), scheme, 10000);
         QVERIFY(m_camera->IsRunning());
         QStringList errors;
         for (const auto& m : TVNCustomTest::Messages())
@@ -630,7 +828,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Count_Parts"), 10000);
         QVERIFY(WaitRunOpEnd());
         QTRY_VERIFY_WITH_TIMEOUT(Running(kCamera) && m_camera->IsRunning(), 10000);
-        QCOMPARE(Header()->GetSchemeName(), QString("Count_Parts"));
+        // read after the start, on the cell's worker
+        QTRY_COMPARE_WITH_TIMEOUT(Header()->GetSchemeName(), QString("Count_Parts"), 10000);
         QCOMPARE(MultiCameraSim::CountCalls(kCamera, "StopRunMode"), runningBefore ? 1 : 0);
     }
 
@@ -654,6 +853,7 @@ private slots:
         QVERIFY(m_camera->CreateScheme());
         QTRY_COMPARE_WITH_TIMEOUT(m_camera->GetCurrentSchemeName(), QString("Untitled"), 10000);
         m_cell->BindCamera(true);
+        QVERIFY(WaitBound());
         QCOMPARE(Header()->GetSchemeName(), QString("Untitled"));
         // The scheme manager is made at the first Switch Project.
         QTest::mouseClick(Header()->SwitchButton(), Qt::LeftButton);

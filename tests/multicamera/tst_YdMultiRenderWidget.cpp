@@ -11,6 +11,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomMainWindow.h"
 #include "TVNCustomPushButton.h"
+#include "TestWait.h"
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YfRenderWidget.h"
@@ -30,6 +31,13 @@ QMap<CeilIndex, int> CellMap(const YdMultiRenderWidget& grid)
     QMap<CeilIndex, int> map;
     grid.GetCellCameraMap(&map);
     return map;
+}
+
+// A placed cell's camera reads of the bind come from its worker; the frames are the cell's once
+// they have come.
+bool WaitBound(int camera)
+{
+    return QXK_WAIT_FOR(MultiCameraSim::Bound(camera), QStringLiteral("camera %1's cell bound").arg(camera), 10000);
 }
 } // namespace
 
@@ -98,7 +106,7 @@ private slots:
         QVERIFY(!MultiCameraSim::Bound(1));
 
         grid.SetCellCamera(CeilIndex(0, 1), 1);
-        QVERIFY(MultiCameraSim::Bound(1));
+        QVERIFY(WaitBound(1));
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 1}}));
         QCOMPARE(grid.LastPlaced(), cell);
         QCOMPARE(grid.centralWidget(CeilIndex(0, 1)), cell);
@@ -106,6 +114,7 @@ private slots:
 
         YdSimWorld::Instance().ClearCallLog(MultiCameraSim::Serial(1));
         grid.SetCellCamera(CeilIndex(0, 1), 1);
+        QVERIFY(QXK_WAIT_FOR(!cell->BindPending(), "the bind's reads", 10000));
         QCOMPARE(MultiCameraSim::CountCalls(1, "RegisterResultCallback"), 1);
         QCOMPARE(MultiCameraSim::LastCall(1, "RegisterResultCallback"), QString("set"));
         QCOMPARE(MultiCameraSim::CountCalls(1, "GetCurrentSchemeName"), 1);
@@ -114,7 +123,7 @@ private slots:
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(1, 0), 1}}));
         QCOMPARE(grid.centralWidget(CeilIndex(0, 1)), nullptr);
         QCOMPARE(grid.centralWidget(CeilIndex(1, 0)), cell);
-        QVERIFY(MultiCameraSim::Bound(1));
+        QVERIFY(WaitBound(1));
     }
 
     // A cell pushed out of its place by another camera's cell stops receiving frames at once.
@@ -126,7 +135,7 @@ private slots:
         grid.SetCellCamera(CeilIndex(0, 0), 2);
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}}));
         QVERIFY(!MultiCameraSim::Bound(1));
-        QVERIFY(MultiCameraSim::Bound(2));
+        QVERIFY(WaitBound(2));
         // Still the grid's: deleted with it, not left without a parent.
         QCOMPARE(first->parentWidget(), &grid);
         QVERIFY(!first->isVisible());
@@ -152,7 +161,7 @@ private slots:
         const QMap<CeilIndex, int> layout{{CeilIndex(0, 0), 1}, {CeilIndex(0, 1), 2}, {CeilIndex(1, 0), 3}};
         grid.SetCellCameraMap(layout);
         QCOMPARE(CellMap(grid).size(), placed);
-        QCOMPARE(MultiCameraSim::Bound(3), placed == 3);
+        QCOMPARE(placed == 3 ? WaitBound(3) : MultiCameraSim::Bound(3), placed == 3);
         // An index missing from a new layout empties that cell.
         grid.SetCellCameraMap({{CeilIndex(0, 1), 2}});
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 2}}));
@@ -177,7 +186,7 @@ private slots:
         grid.SetCellCamera(CeilIndex(1, 1), 2);
         grid.SetWindowDivision(4);
         QCOMPARE(CellMap(grid).size(), 2);
-        QVERIFY(MultiCameraSim::Bound(1));
+        QVERIFY(WaitBound(1));
         grid.SetWindowDivision(9);
         QVERIFY(CellMap(grid).isEmpty());
         QVERIFY(!MultiCameraSim::Bound(1));
@@ -200,7 +209,7 @@ private slots:
         QVERIFY(!MultiCameraSim::Bound(2));
         QCOMPARE(CellMap(grid).size(), 1);
         grid.SetCellCamera(CeilIndex(0, 1), 2);
-        QVERIFY(MultiCameraSim::Bound(2));
+        QVERIFY(WaitBound(2));
         grid.DeleteRender(2);
         QVERIFY(!MultiCameraSim::Bound(2));
         QVERIFY(CellMap(grid).isEmpty());
@@ -243,7 +252,7 @@ private slots:
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(0, 0), 2}, {CeilIndex(1, 1), 1}}));
         grid.ExchangeCells(CeilIndex(0, 0), CeilIndex(0, 1));
         QCOMPARE(CellMap(grid), (QMap<CeilIndex, int>{{CeilIndex(0, 1), 2}, {CeilIndex(1, 1), 1}}));
-        QVERIFY(MultiCameraSim::Bound(1) && MultiCameraSim::Bound(2));
+        QVERIFY(WaitBound(1) && WaitBound(2));
     }
 
     void editRequestRelayed()

@@ -11,6 +11,7 @@
 #include "COneRenderRunInfoWidget.h"
 #include "HeaderFit.h"
 #include "IYdListen.h"
+#include "HeldCall.h"
 #include "MultiTestSupport.h"
 #include "SysPortTest.h"
 #include "TestWait.h"
@@ -114,6 +115,7 @@ private slots:
     void operatorEditSwitchesRoleFirst();
     void closeRule_data();
     void closeRule();
+    void closeWhileACameraHoldsItsFullFrames();
     void heldWorkerHoldsNothing_data();
     void heldWorkerHoldsNothing();
     void leavingCameraStopsTheWorkerFirst_data();
@@ -532,7 +534,34 @@ void tst_multiclient::closeRule()
     QCOMPARE(window.GetReturnCameraID(), returned);
     QCOMPARE(YdControlManager::Instance()->GetDevice(1) != nullptr, stillLoggedIn);
     if (stillLoggedIn)
-        QVERIFY(Calls(1, kTransferCalls).contains("SetReduceImage(false)"));
+        QVERIFY(QXK_WAIT_FOR(Calls(1, kTransferCalls).contains("SetReduceImage(false)"), "the camera's full frames", 10000));
+}
+
+// The close gives the cameras their full frames back on the monitor's worker: a camera that
+// holds that call holds nothing of the close, and has its full frames once it answers.
+void tst_multiclient::closeWhileACameraHoldsItsFullFrames()
+{
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1, 2}));
+    window.SetCurrentCameraID(1);
+    YdUtilInteface::SetCurrentCameraIndex(1);
+    window.ResetWindowDivision();
+    window.show();
+    QVERIFY(QXK_WAIT_FOR(window.RunStateFuture().isFinished(), "the monitor's opening", 10000));
+    ClearCallLogs({1, 2});
+    HeldCall held(QStringLiteral("SetReduceImage"));
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(window.close());
+    const qint64 closing = took.elapsed();
+    QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the full frames' call inside the hold", 10000));
+    held.Back();
+    QVERIFY2(!held.AnsweredLate(), "the close waited for the held call");
+    QVERIFY2(closing < 3000, qPrintable(QStringLiteral("the close took %1 ms").arg(closing)));
+    held.Release();
+    for (int camera : {1, 2})
+        QVERIFY(QXK_WAIT_FOR(Calls(camera, kTransferCalls).contains("SetReduceImage(false)"), "the cameras' full frames", 10000));
+    QVERIFY(QXK_WAIT_FOR(window.RunStateFuture().isFinished(), "the worker's end", 10000));
 }
 
 void tst_multiclient::heldWorkerHoldsNothing_data()

@@ -75,16 +75,19 @@ bool YdSimControl::Check(const char* operation, Need need, const YdSimRights::Ta
     YdSimSession& s = *m_session;
     if (s.closed)
         return YdSimOps::Fail(s, YdSimError::OBJECT_CLOSED);
-    // A held operation (tests): the camera stops answering in the middle of the call.
-    YdSimWorld::Instance().WaitWhileHeld(operation);
     std::shared_ptr<YdSimCamera> cam = s.Camera();
+    QString serial;
+    if (cam) {
+        std::lock_guard<std::mutex> lock(cam->mutex);
+        serial = cam->serial;
+    }
+    // A held operation (tests): the camera stops answering in the middle of the call.
+    YdSimWorld::Instance().WaitWhileHeld(operation, serial);
     if (!cam)
         return YdSimOps::Fail(s, YdSimError::NOT_FOUND, QStringLiteral("Camera"));
-    QString serial;
     bool online = false;
     {
         std::lock_guard<std::mutex> lock(cam->mutex);
-        serial = cam->serial;
         online = cam->online && !cam->removed;
     }
     if (need != Need::Identity && (s.dead || !online))

@@ -277,6 +277,12 @@ void YdSimWorld::WatchInputFile(const std::shared_ptr<YdSimCamera>& clock)
             if (file.open(QIODevice::ReadOnly)) {
                 for (const QByteArray& line : file.readAll().split('\n')) {
                     const QList<QByteArray> parts = line.simplified().split(' ');
+                    // "hold <call>[@<serial>]" and "release <call>[@<serial>]": a camera that stops
+                    // answering that call, and answers again.
+                    if (parts.size() == 2 && (parts.at(0) == "hold" || parts.at(0) == "release")) {
+                        HoldCalls(QString::fromLatin1(parts.at(1)), parts.at(0) == "hold");
+                        continue;
+                    }
                     bool ok = false;
                     const quint32 levels = parts.size() == 2 ? parts.at(1).toUInt(&ok, 0) : 0;
                     if (ok)
@@ -887,13 +893,16 @@ void YdSimWorld::HoldCalls(const QString& operation, bool hold)
     m_holdReleased.notify_all();
 }
 
-void YdSimWorld::WaitWhileHeld(const char* operation)
+void YdSimWorld::WaitWhileHeld(const char* operation, const QString& serial)
 {
-    static const QString forGood = QString::fromLocal8Bit(qgetenv("YDSIM_HANG"));
+    // "<operation>" or "<operation>@<serial>", comma-separated.
+    static const QStringList forGood = QString::fromLocal8Bit(qgetenv("YDSIM_HANG")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString name = QString::fromLatin1(operation);
+    const bool hung = forGood.contains(name) || (!serial.isEmpty() && forGood.contains(name + QLatin1Char('@') + serial));
     std::unique_lock<std::mutex> lock(m_holdMutex);
     ++m_heldWaiting[name];
-    m_holdReleased.wait(lock, [&] { return name != forGood && !m_held.contains(name); });
+    const QString ofCamera = serial.isEmpty() ? QString() : name + QLatin1Char('@') + serial;
+    m_holdReleased.wait(lock, [&] { return !hung && !m_held.contains(name) && (ofCamera.isEmpty() || !m_held.contains(ofCamera)); });
     --m_heldWaiting[name];
 }
 

@@ -101,10 +101,14 @@ public:
     void ClearFailures(const QString& serial);
     void StallAsync(const QString& serial, bool stall);
     // Calls of that operation (any camera) wait in the camera until released: a camera that stops
-    // answering in the middle of a call. YDSIM_HANG=<operation> holds one for good.
+    // answering in the middle of a call. YDSIM_HANG=<operation> holds one for good, of every
+    // camera, or <operation>@<serial> of that camera only; several are separated by commas.
+    // operation may be <operation>@<serial> here too (that camera only; HeldCallsWaiting counts
+    // it under the operation's name).
     void HoldCalls(const QString& operation, bool hold);
-    // Used by every call: returns once no hold is set on the operation.
-    void WaitWhileHeld(const char* operation);
+    // Used by every call (of the camera with that serial): returns once no hold is set on the
+    // operation.
+    void WaitWhileHeld(const char* operation, const QString& serial = QString());
     // Calls of that operation waiting in a hold now (a test waits for its call to be inside).
     int HeldCallsWaiting(const QString& operation);
     void StallUpgrade(const QString& serial, bool stall);

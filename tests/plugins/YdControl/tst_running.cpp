@@ -3,7 +3,9 @@
 
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "RunProbe.h"
 #include "SimFixture.h"
@@ -866,6 +868,38 @@ private slots:
         QCOMPARE(quint64(pictures) + skipped, quint64(frames.size()));
         QVERIFY(!frames.last().jpeg.isEmpty());
         QTRY_COMPARE(YdSimRunState::LiveFrames(), liveBefore);
+    }
+
+    // A hold of one camera's call (<call>@<serial>) holds that camera's calls only.
+    void holdOfOneCamerasCall()
+    {
+        IYdDeviceControl* first = SimFixture::Open(1);
+        IYdDeviceControl* second = SimFixture::Open(2);
+        QVERIFY(first != nullptr && second != nullptr);
+        QEB_STRUCT_DEVICE_INFO record;
+        QVERIFY(second->GetDeviceInfo(&record));
+        const QString hold = QStringLiteral("GetRuntimeInfo@") + record.serial();
+        YdSimWorld& world = YdSimWorld::Instance();
+        world.HoldCalls(hold, true);
+        std::atomic<bool> answered{false};
+        std::thread held([&] {
+            DEVICE_RUNTIME_INFO info;
+            second->GetRuntimeInfo(&info);
+            answered = true;
+        });
+        const auto end = qScopeGuard([&] {
+            world.HoldCalls(hold, false);
+            held.join();
+            SimFixture::Close(first);
+            SimFixture::Close(second);
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return world.HeldCallsWaiting(QStringLiteral("GetRuntimeInfo")) == 1; }, 5000),
+                 "the second camera's call inside the hold");
+        DEVICE_RUNTIME_INFO info;
+        QVERIFY(first->GetRuntimeInfo(&info));
+        QVERIFY(!answered);
+        world.HoldCalls(hold, false);
+        QVERIFY2(QTest::qWaitFor([&] { return answered.load(); }, 5000), "the second camera's answer once released");
     }
 };
 
