@@ -40,8 +40,8 @@ public:
     enum Page { PageIOAllocation = 0, PageProjectSwitch = 1, PageProjectOutput = 2 };
     // The loading window of the dialog's calls to the camera (its reads, Enable's write, the sync
     // time's write): its own, so that no other work's end (a logout's) takes it down while the
-    // camera still has the call.
-    static constexpr int kWorkLoadingId = 4100;
+    // camera still has the call. Apart from the monitor cells' (4098-4101) too.
+    static constexpr int kWorkLoadingId = 4102;
 
     IOSettings(QWidget* ioPluginWidget, QWidget* parent = nullptr, int cameraIndex = -1);
     ~IOSettings() override;
