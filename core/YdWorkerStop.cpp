@@ -123,6 +123,9 @@ void YdWorkerStop::WaitInDestructor(QThread& thread, const char* worker)
         YD_CORE_LOG(5, "YdWorkerStop::WaitInDestructor",
                     "%s deleted while it runs: its owner went without handing it over; waiting for its end",
                     worker != nullptr ? worker : "a worker");
+        // Also where Qt's messages go (a test's output).
+        qWarning("%s deleted while it runs: its owner went without handing it over",
+                 worker != nullptr ? worker : "a worker");
     }
     WaitFor(thread);
 }
