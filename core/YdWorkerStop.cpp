@@ -135,11 +135,6 @@ int YdWorkerStop::UnhandedWaits()
     return g_unhandedWaits.load();
 }
 
-bool YdWorkerStop::Ending()
-{
-    return g_ending.load();
-}
-
 int YdWorkerStop::Running()
 {
     int count = RunningThreads().size();

@@ -39,8 +39,6 @@ public:
     static void WaitInDestructor(QThread& thread, const char* worker);
     // Destructors reached on a running worker outside the client's end, since the start.
     static int UnhandedWaits();
-    // Stop was called: the client ends.
-    static bool Ending();
     // Workers running now (the QThreads found and the added workers).
     static int Running();
 };
