@@ -14,7 +14,7 @@ QPingThread::~QPingThread()
     // A running request is cut short rather than waited out.
     m_cancel = true;
     quit();
-    m_handOver.Wait(*this);
+    m_handOver.WaitInDestructor(*this, "the address check");
 }
 
 void QPingThread::SetIP(const QString& address)

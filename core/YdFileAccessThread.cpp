@@ -73,7 +73,7 @@ YdFileAccessThread::YdFileAccessThread(int deviceIndex, QObject* parent)
 YdFileAccessThread::~YdFileAccessThread()
 {
     quit();
-    m_handOver.Wait(*this);
+    m_handOver.WaitInDestructor(*this, "the file transfer worker");
 }
 
 void YdFileAccessThread::SetOperation(int type, const QString& path, const QString& name)

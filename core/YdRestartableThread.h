@@ -13,7 +13,7 @@
 // first asks the running pass to end (it looks at IsStopped() between its steps) and waits for
 // it. run() holds a YdThreadHandOver::Scope of HandOver() for its whole body, so what a pass
 // leaves reaches the next one and the owner in an order race checkers can follow. A subclass
-// calls SetStopFlag(true) in its destructor: the pass uses the subclass's members.
+// calls StopInDestructor in its destructor: the pass uses the subclass's members.
 // RestartWhenEnded is the start for a new query on the GUI thread: a pass the camera holds is
 // asked to end and the new one follows its end, so nothing there waits for the camera;
 // StopWhenEnded is the same without a new pass (a list emptied under a held pass).
@@ -93,12 +93,27 @@ public:
         m_restartPending = false;
         m_prepare = nullptr;
     }
+    // The pass has ended (its finished came): waits for the thread's own end, which no camera
+    // call holds, with the hand-over of what the pass left.
+    void WaitForItsEnd() { m_handOver.Wait(*this); }
     // Number of the pass the last Restart started (0 before the first): what a pass reports
     // carries it, so the owner can drop what a replaced pass still sends.
     quint64 CurrentPass() const { return m_pass.load(); }
 
 protected:
     YdThreadHandOver& HandOver() { return m_handOver; }
+    // The subclass's destructor: the running pass is asked to end and waited for. Its owner hands
+    // a pass the camera holds over instead (YdWorkHold::HandOver), so this waits only for an
+    // ended thread or within the client's end.
+    void StopInDestructor(const char* worker)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        quit();
+        m_handOver.WaitInDestructor(*this, worker);
+    }
 
 private:
     void AfterEnd(std::function<void()> prepare, bool start)

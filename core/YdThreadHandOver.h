@@ -42,6 +42,13 @@ public:
         return ended;
     }
 
+    // The wait of a worker's destructor (YdWorkerStop::WaitInDestructor) plus the hand-over.
+    void WaitInDestructor(QThread& thread, const char* worker)
+    {
+        YdWorkerStop::WaitInDestructor(thread, worker);
+        Cross();
+    }
+
     template <typename Emit>
     void Send(Emit&& emitSignal)
     {

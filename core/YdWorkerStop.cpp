@@ -6,9 +6,11 @@
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
 #include <map>
 
 #include "StopSignals.h"
+#include "YdCoreLog.h"
 
 namespace {
 struct Added
@@ -16,6 +18,9 @@ struct Added
     std::function<void()> ask;
     std::function<bool()> running;
 };
+
+std::atomic<bool> g_ending{false};
+std::atomic<int> g_unhandedWaits{0};
 
 std::map<const void*, Added>& AddedWorkers()
 {
@@ -66,6 +71,7 @@ void YdWorkerStop::Remove(const void* owner)
 bool YdWorkerStop::Stop(int limitMs)
 {
     const QDeadlineTimer deadline(qMax(0, limitMs));
+    g_ending = true;
     const QList<QPointer<QThread>> threads = RunningThreads();
     for (const QPointer<QThread>& thread : threads)
         thread->requestInterruption();
@@ -108,6 +114,25 @@ bool YdWorkerStop::WaitFor(QThread& thread, unsigned long timeoutMs)
             return false;
     }
     return true;
+}
+
+void YdWorkerStop::WaitInDestructor(QThread& thread, const char* worker)
+{
+    if (thread.isRunning() && !g_ending.load()) {
+        ++g_unhandedWaits;
+        YD_CORE_LOG(5, "YdWorkerStop::WaitInDestructor",
+                    "%s deleted while it runs: its owner went without handing it over; waiting for its end",
+                    worker != nullptr ? worker : "a worker");
+        // Also where Qt's messages go (a test's output).
+        qWarning("%s deleted while it runs: its owner went without handing it over",
+                 worker != nullptr ? worker : "a worker");
+    }
+    WaitFor(thread);
+}
+
+int YdWorkerStop::UnhandedWaits()
+{
+    return g_unhandedWaits.load();
 }
 
 int YdWorkerStop::Running()

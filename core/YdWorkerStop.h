@@ -32,6 +32,13 @@ public:
     // wait, but one that an ending cut short (a second INT or TERM, its time limit run out) ends
     // with the process, the last work done, instead of holding the GUI thread for good.
     static bool WaitFor(QThread& thread, unsigned long timeoutMs = ULONG_MAX);
+    // The wait of a worker's destructor (its members go with it). Its thread has ended: an owner
+    // that goes hands a running worker over (YdWorkHold) instead of deleting it. One still running
+    // here outside the client's end (whose bound holds for the wait) is an owner that went
+    // without that: said in the log, counted (UnhandedWaits) and waited for all the same.
+    static void WaitInDestructor(QThread& thread, const char* worker);
+    // Destructors reached on a running worker outside the client's end, since the start.
+    static int UnhandedWaits();
     // Workers running now (the QThreads found and the added workers).
     static int Running();
 };

@@ -26,6 +26,9 @@ YdLoginThread::YdLoginThread(QObject* parent)
 YdLoginThread::~YdLoginThread()
 {
     quit();
+    // A busy run is its owner's to hand over (HandOverRun); an idle one is at its end.
+    if (IsBusy())
+        YdWorkerStop::WaitInDestructor(*this, "the login worker");
     WaitForRunEnd();
     // The loading window is the run's: it goes with the worker where the run's end, still queued,
     // would come to nobody (the dialog that owns the worker closed on the run's last report).

@@ -230,12 +230,9 @@ YdMultiOneRender::~YdMultiOneRender()
     // A switch whose end comes after the cell: the cell's window of it goes with the cell.
     if (m_switchShown)
         TVNCustomLoadingDialog::hideLoading(0);
-    // A save the camera still holds goes on without the cell (at the client's end its bound
-    // holds for the wait).
-    if (!TVNCustom::isEnding())
-        YdWorkHold::HandOver(this);
-    if (m_asyncThread != nullptr && m_asyncThread->parent() == this)
-        YdWorkerStop::WaitFor(*m_asyncThread);
+    // A save the camera still holds, and its project dialog's work, go on without the cell, the
+    // client's end included (which waits for them within its own bound): nothing here waits.
+    YdWorkHold::HandOver(this);
 }
 
 IYdDeviceControl* YdMultiOneRender::Device() const

@@ -32,7 +32,7 @@ ImgUpdateThread::ImgUpdateThread(int nType, ImgRecordStore* store, QObject* pare
 
 ImgUpdateThread::~ImgUpdateThread()
 {
-    SetStopFlag(true);
+    StopInDestructor("the image list worker");
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     if (m_loadingShown)
         OnSigThreadEnd();

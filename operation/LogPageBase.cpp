@@ -16,6 +16,13 @@
 
 LogPageBase::LogPageBase(const char* logName, QWidget* parent) : QWidget(parent), m_logName(logName) {}
 
+LogPageBase::~LogPageBase()
+{
+    // However the page goes (with Operation Management or on its own), a delete or export the
+    // camera holds goes on without it and is the application's until its end.
+    YdWorkHold::HandOver(this);
+}
+
 bool LogPageBase::BuildBar(int tableKind)
 {
     if (!m_bar.Build(this, tableKind))

@@ -35,6 +35,8 @@ public slots:
 protected:
     // `logName` names the page in the client's log ("DeviceLog", "ClientLog").
     LogPageBase(const char* logName, QWidget* parent);
+    // Hands the page's work the camera still holds (its own and its subclass's) over.
+    ~LogPageBase() override;
 
     // The filter bar with a table of the given kind, and the export worker.
     bool BuildBar(int tableKind);

@@ -162,7 +162,7 @@ void LogTableView::OnWorkerFinished()
     if (m_endLater.pass != m_worker->CurrentPass() || m_worker->RestartPending())
         return;
     // At once: the pass has reached its last step, only the thread's own end is left.
-    m_worker->wait();
+    m_worker->WaitForItsEnd();
     onEndUpdateThread(m_endLater.type, m_endLater.result, m_endLater.error);
 }
 

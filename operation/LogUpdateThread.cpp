@@ -39,7 +39,7 @@ LogUpdateThread::LogUpdateThread(int nType, LogRecordStore* store, QObject* pare
 
 LogUpdateThread::~LogUpdateThread()
 {
-    SetStopFlag(true);
+    StopInDestructor("the log list worker");
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     if (m_loadingShown)
         OnSigThreadEnd();

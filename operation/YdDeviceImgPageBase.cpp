@@ -60,6 +60,8 @@ YdDeviceImgPageBase::YdDeviceImgPageBase(QWidget* parent, int selectionMode, int
 
 YdDeviceImgPageBase::~YdDeviceImgPageBase()
 {
+    // A delete or export the camera holds goes on without the page, however the page goes.
+    YdWorkHold::HandOver(this);
     // The names worker fills its store while it runs: one the camera holds keeps it until its end,
     // an idle one goes before the store.
     if (m_pNameQueryThread != nullptr)

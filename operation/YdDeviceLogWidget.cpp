@@ -49,7 +49,7 @@ YdDeviceLogWidget::YdDeviceLogWidget(QWidget* parent)
 
 YdDeviceLogWidget::~YdDeviceLogWidget()
 {
-    // The threads are children: the table waits for its worker, the others for their run.
+    // The threads are children: the table hands its held worker over, LogPageBase the others.
 }
 
 bool YdDeviceLogWidget::InitUI()

@@ -27,7 +27,7 @@ YdImgOperateThread::YdImgOperateThread(QObject* parent, int cameraIndex)
 YdImgOperateThread::~YdImgOperateThread()
 {
     quit();
-    YdWorkerStop::WaitFor(*this);
+    YdWorkerStop::WaitInDestructor(*this, "the camera image worker");
     std::lock_guard<std::mutex> pass(m_passMutex);
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     if (m_loadingShown)

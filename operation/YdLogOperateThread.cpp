@@ -25,7 +25,7 @@ YdLogOperateThread::YdLogOperateThread(QObject* parent, int cameraIndex)
 YdLogOperateThread::~YdLogOperateThread()
 {
     quit();
-    YdWorkerStop::WaitFor(*this);
+    YdWorkerStop::WaitInDestructor(*this, "the camera log worker");
     // Its end, still on the way to it, goes with the object: the progress it showed must not stay.
     if (m_progressShown)
         OnSigThreadEnd();

@@ -24,7 +24,7 @@ ImportTestImageThread::ImportTestImageThread(QObject* parent)
 ImportTestImageThread::~ImportTestImageThread()
 {
     quit();
-    m_handOver.Wait(*this);
+    m_handOver.WaitInDestructor(*this, "the test-image import worker");
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     if (m_loadingShown)
         OnSigThreadEnd();

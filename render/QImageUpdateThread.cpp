@@ -27,7 +27,7 @@ QImageUpdateThread::QImageUpdateThread(QImageListViewData* store, QObject* paren
 
 QImageUpdateThread::~QImageUpdateThread()
 {
-    SetStopFlag(true);
+    StopInDestructor("the test-image strip worker");
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     if (m_loadingShown)
         OnSigThreadEnd();

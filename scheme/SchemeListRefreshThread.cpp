@@ -63,7 +63,7 @@ SchemeListRefreshThread::SchemeListRefreshThread(int nCameraIndex, QObject* pare
 SchemeListRefreshThread::~SchemeListRefreshThread()
 {
     quit();
-    m_handOver.Wait(*this);
+    m_handOver.WaitInDestructor(*this, "the project list worker");
     m_again = false;
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     OnSigThreadEnd();
@@ -72,7 +72,7 @@ SchemeListRefreshThread::~SchemeListRefreshThread()
 void SchemeListRefreshThread::Refresh()
 {
     // The client ends: the list goes with its window, and no worker may start to hold the end up.
-    if (TVNCustom::isEnding())
+    if (TVNCustom::isEnding() || m_letGo)
         return;
     // start() does nothing while the thread runs; that run's end is still to come.
     // The loading window is shown as the refresh is asked for, or not at all: shown once the
@@ -88,6 +88,13 @@ void SchemeListRefreshThread::Refresh()
     StartRun();
 }
 
+void SchemeListRefreshThread::LetGo()
+{
+    m_letGo = true;
+    m_again = false;
+    OnSigThreadEnd();
+}
+
 void SchemeListRefreshThread::StartRun()
 {
     ++m_run;
@@ -98,7 +105,7 @@ void SchemeListRefreshThread::StartRun()
 void SchemeListRefreshThread::OnRunEnded(quint64 run)
 {
     // The end of an earlier run, arriving while a later one runs: that one's end comes too.
-    if (run != m_run || !m_again)
+    if (run != m_run || !m_again || m_letGo)
         return;
     m_again = false;
     // Asked for before the client began to end: not run any more, its loading window goes.
@@ -107,7 +114,7 @@ void SchemeListRefreshThread::OnRunEnded(quint64 run)
         return;
     }
     // The run has said its last word; only the thread's own ending is left.
-    if (!wait(5000))
+    if (!m_handOver.Wait(*this, 5000))
         YD_CORE_LOG(5, "SchemeListRefreshThread::OnRunEnded", "the ended refresh did not stop");
     StartRun();
 }
@@ -136,7 +143,7 @@ void SchemeListRefreshThread::OnSigThreadStart()
 
 void SchemeListRefreshThread::ShowLoading()
 {
-    if (TVNCustomLoadingDialog::isLoading(0))
+    if (m_letGo || TVNCustomLoadingDialog::isLoading(0))
         return;
     TVNCustomLoadingDialog::showLoading(tr("Refreshing project list..."), 0);
     m_loading = true;

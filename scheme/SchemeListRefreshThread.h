@@ -32,6 +32,10 @@ public:
     void SetCameraIndex(int index) { m_cameraIndex = index; }
     // A refresh runs or waits to run (GUI thread).
     bool IsBusy() const { return isRunning() || m_again; }
+    // The list it fills goes (its window): no refresh follows the running one, its loading window
+    // goes now, and what the running one still reads is for nobody. The owner then hands a running
+    // one over (YdWorkHold::HandOver, which asks it to end).
+    void LetGo();
 
     // Steps of a refresh (worker thread).
     bool GetSchemeList();
@@ -93,6 +97,7 @@ private:
     // the worker's start, which may come long after on a loaded machine, leaves it as it is.
     bool m_loadingDecided = false;
     bool m_again = false;   // a refresh was asked for while one ran
+    bool m_letGo = false;   // LetGo: nothing more is shown or started
     quint64 m_run = 0;      // the number of the latest run started (set before start())
     YdThreadHandOver m_handOver;
 };

@@ -37,6 +37,7 @@
 #include "YdProgressWidget.h"
 #include "YdUtilDefine.h"
 #include "YdUtilInteface.h"
+#include "YdWorkHold.h"
 #include "ZRNInterface.h"
 #include "YdWindowTickets.h"
 #include "YdWriteTicket.h"
@@ -78,6 +79,16 @@ SchemeManagerWidget::SchemeManagerWidget(int nCameraIndex, int nMode, QWidget* p
 SchemeManagerWidget::~SchemeManagerWidget()
 {
     YdListenManager::Instance()->RemoveListener(this);
+    // The window may go while the camera holds one of its calls (a monitor cell closed, its camera
+    // logged out): nothing here waits for the camera. The list's refresh is asked to end and
+    // reports to nobody; a transfer or operation under way goes on without the window. Each is
+    // the application's until its end, touching nothing of the window.
+    if (m_refreshThread != nullptr) {
+        m_refreshThread->LetGo();
+        if (YdWorkHold::HandOver(m_refreshThread, nullptr))
+            m_refreshThread = nullptr;
+    }
+    YdWorkHold::HandOver(this);
 }
 
 bool SchemeManagerWidget::InitUI()
@@ -143,6 +154,9 @@ bool SchemeManagerWidget::InitUI()
     m_refreshThread = new (std::nothrow) SchemeListRefreshThread(m_cameraIndex, this);
     m_progress = new (std::nothrow) YdProgressWidget(this);
     m_asyncThread = new (std::nothrow) YdAsyncOperateThread(m_cameraIndex, this);
+    // The user's work: handed over, not asked to end, when the window goes under it.
+    YdWorkHold::MarkWork(m_fileThread);
+    YdWorkHold::MarkWork(m_asyncThread);
     return m_fileThread != nullptr && m_progressTimer != nullptr && m_refreshThread != nullptr
         && m_progress != nullptr && m_asyncThread != nullptr;
 }

@@ -22,7 +22,7 @@ SwitchLineCfgRefreshThread::SwitchLineCfgRefreshThread(int nCameraIndex, const Q
 SwitchLineCfgRefreshThread::~SwitchLineCfgRefreshThread()
 {
     quit();
-    m_handOver.Wait(*this);
+    m_handOver.WaitInDestructor(*this, "the switch line worker");
     // Its end, still on the way to it, goes with the object: the loading dialog it showed must not stay.
     OnSigThreadEnd();
 }

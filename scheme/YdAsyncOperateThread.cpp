@@ -23,7 +23,7 @@ YdAsyncOperateThread::~YdAsyncOperateThread()
 {
     m_stop = true;
     quit();
-    m_handOver.Wait(*this);
+    m_handOver.WaitInDestructor(*this, "the camera operation worker");
 }
 
 bool YdAsyncOperateThread::SetThreadType(int type)

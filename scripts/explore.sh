@@ -4,7 +4,8 @@
 # for a while, slow asynchronous operations) and ending and restarting it (TERM, Ctrl+C, the
 # display lost, Exit, a power cut). It fails on a crash, an abort, a sanitizer report, a critical
 # Qt message, an event loop silent for 20 s, a window stuck at its work for 30 s, an ending not
-# over within 15 s or cut short, a start that keeps a file aside as damaged, a write the client
+# over within 15 s or cut short, a start that keeps a file aside as damaged, a worker deleted while
+# it ran (its window went without handing it over), a write the client
 # made without a ticket, or a write held back for a camera that neither loaded a scheme nor was
 # logged in or out since the window took its counts (a false refusal). The same SEED
 # walks the same steps again; the last lines list the windows seen and sum up.

@@ -22,6 +22,11 @@
 #include "YdWriteTicket.h"
 #include "YdWindowTickets.h"
 
+RecoverWidget::~RecoverWidget()
+{
+    YdWorkHold::HandOver(this);
+}
+
 RecoverWidget::RecoverWidget(QWidget* parent)
     : TVNCustomMainWindow(parent)
 {

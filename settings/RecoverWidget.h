@@ -15,6 +15,8 @@ class RecoverWidget : public TVNCustomMainWindow
 
 public:
     explicit RecoverWidget(QWidget* parent = nullptr);
+    // A factory reset the camera holds goes on without the window.
+    ~RecoverWidget() override;
 
     TVNPasswordLineEdit* PasswordEdit() const { return m_password; }
     YdAsyncOperateThread* Worker() const { return m_worker; }

@@ -32,7 +32,7 @@ ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent, int cameraInde
 ZRNFirmwareUpdateThread::~ZRNFirmwareUpdateThread()
 {
     m_stop = true;
-    YdWorkerStop::WaitFor(*this);
+    YdWorkerStop::WaitInDestructor(*this, "the firmware worker");
 }
 
 void ZRNFirmwareUpdateThread::SetPackagePath(const QString& path)

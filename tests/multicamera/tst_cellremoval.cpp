@@ -5,7 +5,11 @@
 #include <QtTest>
 
 #include "COneRenderRunInfoWidget.h"
+#include "HeldCall.h"
 #include "MultiTestSupport.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeManagerWidget.h"
+#include "TVNCustomLoadingDialog.h"
 #include "SwitchUserRoleDlg.h"
 #include "TVNCustomComboBox.h"
 #include "TVNCustomPushButton.h"
@@ -16,6 +20,7 @@
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YdUtilDefine.h"
+#include "YdWorkerStop.h"
 
 using namespace MultiTestSupport;
 
@@ -69,6 +74,8 @@ private slots:
     void cleanup();
     void cellOutlivesItsOwnClick_data();
     void cellOutlivesItsOwnClick();
+    void cellGoesWhileTheCameraHoldsItsProjectList_data();
+    void cellGoesWhileTheCameraHoldsItsProjectList();
 
 private:
     QTemporaryDir m_dir;
@@ -170,6 +177,74 @@ void tst_cellremoval::cellOutlivesItsOwnClick()
         QVERIFY(YdControlManager::Instance()->GetDevice(cameras) == nullptr);
         QCOMPARE(ShownCount(window), cameras - 1);
     }
+}
+
+void tst_cellremoval::cellGoesWhileTheCameraHoldsItsProjectList_data()
+{
+    QTest::addColumn<bool>("dropsOff");
+    QTest::newRow("camera drops off the network") << true;
+    QTest::newRow("logged out in Camera Management") << false;
+}
+
+// The cell's Project Management reads its camera's project list when it opens; the camera holds
+// that read, and its cell goes meanwhile. The client goes on (its timer ticks), the cell is freed
+// without waiting for the camera, and the read, handed over, ends with the camera's answer.
+void tst_cellremoval::cellGoesWhileTheCameraHoldsItsProjectList()
+{
+    QFETCH(bool, dropsOff);
+    QLocalCfg::CellBindMap bindings;
+    bindings.insert(qMakePair(0, 0), Serial(1));
+    QLocalCfg::GetInstance()->SetCameraBindRender(bindings);
+    YdUtilInteface::SetWindowDivision(1);
+    YdMultiClient window;
+    QVERIFY(LogIn(window, {1}, USER_ROLE_ADMIN));
+    window.ResetWindowDivision();
+    window.show();
+    QPointer<YdMultiOneRender> cell = qobject_cast<YdMultiOneRender*>(window.Grid()->FindRender(1));
+    QVERIFY(cell != nullptr && cell->GetHeader() != nullptr);
+    const int unhandedBefore = YdWorkerStop::UnhandedWaits();
+
+    HeldCall held(QStringLiteral("GetSchemeList"));
+    QSignalSpy logouts(&window, &YdMultiClient::SigLogout);
+    QPointer<QThread> refresh;
+    TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+        auto* projects = qobject_cast<SchemeManagerWidget*>(dialog);
+        if (projects == nullptr)
+            return 0;
+        refresh = projects->RefreshThread();
+        if (!QXK_WAIT_FOR(held.Waiting() > 0, "the project list read inside the held call", 10000))
+            return 0;
+        if (dropsOff)
+            YdSimWorld::Instance().Disconnect(Serial(1));
+        else
+            window.CameraManager()->LogoutCameras({1}, QStringLiteral("Logging out..."));
+        QXK_WAIT_FOR(logouts.count() == 1, "the camera's logout", 20000);
+        return 0;
+    });
+    QTest::mouseClick(cell->GetHeader()->SwitchButton(), Qt::LeftButton);
+    QVERIFY(!refresh.isNull());
+
+    // A GUI thread held by the camera's read shows as a gap between the timer's ticks.
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    connect(&ticks, &QTimer::timeout, this, [&] {
+        longestGap = qMax(longestGap, sinceTick.restart());
+    });
+    sinceTick.start();
+    ticks.start(20);
+    QVERIFY(QXK_WAIT_FOR(cell.isNull(), "the gone camera's cell freed", 10000));
+    QTest::qWait(200);
+    held.Back();
+    QVERIFY2(!held.AnsweredLate() && longestGap < 2000,
+             qPrintable(QStringLiteral("the GUI thread stood still for %1 ms").arg(longestGap)));
+    QVERIFY(!refresh.isNull() && refresh->isRunning());
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+
+    held.Release();
+    QVERIFY(QXK_WAIT_FOR(refresh.isNull(), "the handed-over read deleted at its end", 15000));
+    QCOMPARE(YdWorkerStop::UnhandedWaits(), unhandedBefore);
+    QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
 }
 
 QTEST_MAIN(tst_cellremoval)

@@ -9,17 +9,23 @@
 #include <QTemporaryDir>
 
 #include "ClientLanguage.h"
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "SchemeExhibitWidget.h"
 #include "SchemeListRefreshThread.h"
 #include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeSimFixture.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "YdControlManager.h"
+#include "YdAsyncOperateThread.h"
+#include "YdFileAccessThread.h"
 #include "YdListenManager.h"
 #include "YdSimWorld.h"
+#include "YdWorkerStop.h"
 
 using SchemeSimFixture::Name59;
 
@@ -430,6 +436,63 @@ private slots:
         YdListenManager::Instance()->Broadcast(YD_MSG_CURRENT_CAMERA_LOGGED_OUT);
         QVERIFY(!w.isVisible());
         QVERIFY(w.GetSchemeNameList().isEmpty());
+    }
+
+    // The window goes (a monitor cell closed, its camera logged out, the client's end) while the
+    // camera holds the call of one of its workers: it goes at once, the worker goes on without it
+    // and is deleted at its end, once the camera answers, touching nothing of the window.
+    void goesWhileTheCameraHoldsItsWork_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("work"); // refresh, import, switch
+        QTest::newRow("project list") << "GetSchemeList" << "refresh";
+        QTest::newRow("import transfer") << "ImportSchemeFile" << "import";
+        QTest::newRow("switch") << "GetAsyncProgress" << "switch";
+    }
+    void goesWhileTheCameraHoldsItsWork()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, work);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("Held.otsln");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("held") == 4);
+        }
+        const int unhandedBefore = YdWorkerStop::UnhandedWaits();
+        auto* w = new SchemeManagerWidget(1, 0);
+        if (work != QLatin1String("refresh"))
+            QVERIFY(refreshed(w));
+        w->show();
+        QPointer<QThread> worker;
+        HeldCall held(call);
+        if (work == QLatin1String("refresh")) {
+            worker = w->RefreshThread();
+            QVERIFY(w->RefreshSchemeList());
+        } else if (work == QLatin1String("import")) {
+            worker = w->findChild<YdFileAccessThread*>();
+            TVNCustomTest::PushFileAnswer(file);
+            w->OnImportScheme();
+        } else {
+            worker = w->AsyncThread();
+            w->StartSwitchScheme("Label_Check");
+        }
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() > 0, "the worker inside the held call", 10000));
+
+        QElapsedTimer took;
+        took.start();
+        delete w;
+        held.Back();
+        QVERIFY2(!held.AnsweredLate() && took.elapsed() < 2000,
+                 qPrintable(QStringLiteral("the window's end waited %1 ms for the camera").arg(took.elapsed())));
+        QVERIFY(!worker.isNull() && worker->isRunning() && worker->parent() == qApp);
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the handed-over worker deleted at its end", 15000));
+        QCOMPARE(YdWorkerStop::UnhandedWaits(), unhandedBefore);
+        QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
     }
 
     void createLoadsNewScheme()

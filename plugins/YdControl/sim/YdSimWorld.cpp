@@ -283,6 +283,15 @@ void YdSimWorld::WatchInputFile(const std::shared_ptr<YdSimCamera>& clock)
                         HoldCalls(QString::fromLatin1(parts.at(1)), parts.at(0) == "hold");
                         continue;
                     }
+                    // "<serial> offline" / "<serial> online": the camera leaves the network and
+                    // comes back, as a pulled cable would do.
+                    if (parts.size() == 2 && (parts.at(1) == "offline" || parts.at(1) == "online")) {
+                        if (parts.at(1) == "offline")
+                            Disconnect(QString::fromLatin1(parts.at(0)));
+                        else
+                            Reconnect(QString::fromLatin1(parts.at(0)));
+                        continue;
+                    }
                     bool ok = false;
                     const quint32 levels = parts.size() == 2 ? parts.at(1).toUInt(&ok, 0) : 0;
                     if (ok)

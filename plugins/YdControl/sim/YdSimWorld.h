@@ -168,7 +168,9 @@ private:
     void Build(bool fromSavedData);
     void Rebuild(bool fromSavedData);
     // YDSIM_INPUTS=<file>: each line "<serial> <levels>" sets that camera's input lines
-    // (SetInputLevels) whenever the file changes: a person at the cameras of a running client.
+    // (SetInputLevels) whenever the file changes: a person at the cameras of a running client;
+    // "<serial> offline" / "<serial> online" takes it off the network and back (Disconnect,
+    // Reconnect).
     void WatchInputFile(const std::shared_ptr<YdSimCamera>& clock);
     bool BuildFromConfig(const QString& path, QVector<Nic>* nics, std::vector<std::shared_ptr<YdSimCamera>>* cams);
     // Saved data of one camera from YDSIM_DATA; a damaged file is moved aside (unless the folder

@@ -1043,6 +1043,11 @@ void ExploreWalker::Step()
     }
     for (const QString& failure : m_work.Update(m_step - 1, NowMs()))
         Say(QStringLiteral("@fail ") + failure);
+    // A window that went deleted a worker still running (its GUI thread waited for the worker).
+    if (YdWorkerStop::UnhandedWaits() > m_unhandedWaits) {
+        m_unhandedWaits = YdWorkerStop::UnhandedWaits();
+        Say(QStringLiteral("@fail a worker was deleted while it ran: its owner went without handing it over"));
+    }
     // A window at work is waited for as a user waits for it (a box over it that asks something
     // is answered); only now and then the step's own draw acts at once, or ends the life during
     // the work. One that stays without progress is said stuck once and then used as any other.

@@ -21,7 +21,8 @@
 // file, the image saving, a virtual camera, a login or an address from the camera list, an
 // operator's Edit in the monitor), said like any other step ("route <name>: ..."), after which
 // the random walk goes on from there. A route draws its own numbers, so a replay takes it alike.
-// The life also fails on a write the client made without a ticket (its fault line), and on a
+// The life also fails on a worker deleted while it ran (its owner did not hand it over), on a
+// write the client made without a ticket (its fault line), and on a
 // write held back for a camera that, by the simulated camera's account, neither loaded a scheme
 // nor was logged in or out since the ticket took its counts (a false refusal).
 
@@ -166,6 +167,8 @@ private:
     std::mutex m_undoMutex;   // not QMutex: the thread checker sees this one
     QVector<Undo> m_undo;
     int m_settledMs = 0;
+    // Worker destructors reached on a running thread outside the end, seen so far.
+    int m_unhandedWaits = 0;
     QString m_windowsLook; // the windows as WindowsMoving last saw them
     QString m_goneOffline; // the serial of a logged-in camera a step took offline
     // The step in progress, for the watchdog's report.
