@@ -151,6 +151,12 @@ std::shared_ptr<YdWriteTicket> YdWriteTicket::Current() { return t_current; }
 
 bool YdWriteTicket::InProgramsEvent() { return t_byTheProgram; }
 
+std::mutex& YdWriteTicket::CompletionCrossing()
+{
+    static std::mutex crossing;
+    return crossing;
+}
+
 std::shared_ptr<YdWriteTicket> YdWriteTicket::Held()
 {
     if (!t_current) {

@@ -7,6 +7,7 @@
 #include <QtCore/QThread>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "YdAnswerTarget.h"
@@ -95,6 +96,8 @@ public:
     }
     // The calling thread handles an event that ends what the user did without the user.
     static bool InProgramsEvent();
+    // Crossed by ConnectCompletion's queued calls on both sides (see there).
+    static std::mutex& CompletionCrossing();
     // Called just before the thread starts: its run carries the ticket current now, to its end.
     static void CarryInto(QThread* thread);
     // The completion of work (a worker's signal, from any thread): `slot` runs on `receiver`'s
@@ -116,10 +119,14 @@ public:
                     return;
                 }
                 // A write of the work held back (its box told): the completion's own failure box
-                // for it says nothing more.
+                // for it says nothing more. Posted under the crossing's lock and opened under it,
+                // so that race checkers see what the call carries handed over (Qt's event queue
+                // hands it over under a lock they cannot see).
+                std::lock_guard<std::mutex> posting(CompletionCrossing());
                 QMetaObject::invokeMethod(
                     now,
                     [target, slot, ticket = Held(), heldBack = HeldBackInThisEvent(), args...]() {
+                        { std::lock_guard<std::mutex> received(CompletionCrossing()); }
                         if (Receiver* r = target.data()) {
                             const Carry carry(ticket);
                             if (heldBack)
