@@ -712,19 +712,21 @@ bool CameraSettings::SaveTimeSettings()
     // A half-typed address would be written as some other server.
     if (type == 2 && !m_edtServer->hasAcceptableInput())
         return failed();
-    if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type)))
-        return failed();
     if (type == 1) {
-        if (!device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
+        if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type))
+            || !device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
             || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
             return failed();
         return true;
     }
-    if (!device->SetIntValue("OtDeviceNTPServerIP", qint64(ZRNInterface::strIP2IntIP(server)))
-        || !device->SetIntValue("OtDeviceNTPPort", port) || !device->SetIntValue("OtDeviceNTPInterval", interval)
-        || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
-        return failed();
+    // The time from a server is followed by the worker: its writes and start are the worker's
+    // too, made under the progress window (the same calls in the same order).
     m_async->SetThreadType(ASYNC_OP_SET_TIME);
+    m_async->SetStartCall([type, address = qint64(ZRNInterface::strIP2IntIP(server)), port, interval](IYdDeviceControl* camera) {
+        return camera->SetEnumValue("OtDeviceCalibrationType", quint32(type))
+            && camera->SetIntValue("OtDeviceNTPServerIP", address) && camera->SetIntValue("OtDeviceNTPPort", port)
+            && camera->SetIntValue("OtDeviceNTPInterval", interval) && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
+    });
     YdWriteTicket::CarryInto(m_async);
     m_async->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_SET_TIME);
@@ -747,7 +749,9 @@ void CameraSettings::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool
         m_progress->SetValue(0);
         m_progress->close();
     }
-    if (nThreadType == ASYNC_OP_SET_TIME && !bResult)
+    if (nThreadType == ASYNC_OP_SET_TIME && !bResult && m_async->StartFailed())
+        TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
+    else if (nThreadType == ASYNC_OP_SET_TIME && !bResult)
         TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
 }
 
