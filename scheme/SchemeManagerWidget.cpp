@@ -176,6 +176,7 @@ bool SchemeManagerWidget::InitConnections()
         && ok(YdWriteTicket::ConnectCompletion(m_fileThread, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                                &SchemeManagerWidget::OnFileAccessThreadEnd))
         && ok(connect(m_progressTimer, &QTimer::timeout, this, &SchemeManagerWidget::OnUpdateFileAccessProgress))
+        && ok(connect(m_fileThread, &YdFileAccessThread::SigFileAccessProgress, this, &SchemeManagerWidget::OnFileAccessProgress))
         && ok(connect(m_refreshThread, &SchemeListRefreshThread::SigCreateScheme, this,
                       &SchemeManagerWidget::OnSigCreateScheme))
         && ok(connect(m_refreshThread, &SchemeListRefreshThread::SigUpdateScheme, this,
@@ -377,14 +378,13 @@ void SchemeManagerWidget::OnExportScheme(QString strSchemeName)
 
 void SchemeManagerWidget::OnUpdateFileAccessProgress()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
-    qint64 total = 0;
-    qint64 current = 0;
-    if (device == nullptr || !device->GetFileAccessProgress(&total, &current)) {
-        YD_CORE_LOG(5, "SchemeManagerWidget::OnUpdateFileAccessProgress", "GetFileAccessProgress Failed");
-        return;
-    }
-    if (m_fileProgress != nullptr) {
+    // Asked off the GUI thread; the answer comes to OnFileAccessProgress.
+    m_fileThread->PollProgress();
+}
+
+void SchemeManagerWidget::OnFileAccessProgress(qint64 total, qint64 current)
+{
+    if (m_fileProgress != nullptr && m_fileThread->isRunning()) {
         m_fileProgress->SetTotalSize(total);
         m_fileProgress->SetCurrentSize(current);
     }

@@ -76,6 +76,7 @@ public slots:
     void OnSetSchemeSwitchParams(QString strSchemeName, SCHEME_SWITCH_PARAMS stSwitchParams);
     void OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
     void OnUpdateFileAccessProgress();
+    void OnFileAccessProgress(qint64 total, qint64 current);
     void OnExportScheme(QString strSchemeName);
     void OnSigCreateScheme(QVariant varSchemeInfo);
     void OnSigUpdateScheme(QVariant varSchemeInfo);

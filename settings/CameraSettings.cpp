@@ -443,6 +443,7 @@ bool CameraSettings::InitConnections()
         && YdWriteTicket::ConnectCompletion(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                             &CameraSettings::OnFileAccessThreadEnd)
         && connect(m_exportTimer, &QTimer::timeout, this, &CameraSettings::OnExportProgress)
+        && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessProgress, this, &CameraSettings::OnExportProgressRead)
         && connect(m_nav, &QListWidget::currentRowChanged, this, &CameraSettings::OnNavigationRowChanged)
         && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);
 }
@@ -795,10 +796,14 @@ void CameraSettings::OnOutputQuickSetting()
 
 void CameraSettings::OnExportProgress()
 {
-    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    qint64 total = 0;
-    qint64 current = 0;
-    if (device == nullptr || !m_fileWorker->isRunning() || !device->GetFileAccessProgress(&total, &current) || total <= 0)
+    // Asked off the GUI thread; the answer comes to OnExportProgressRead.
+    if (YdWindowTickets::DeviceOf(this) != nullptr && m_fileWorker->isRunning())
+        m_fileWorker->PollProgress();
+}
+
+void CameraSettings::OnExportProgressRead(qint64 total, qint64 current)
+{
+    if (!m_fileWorker->isRunning() || total <= 0)
         return;
     m_progress->SetValue(qBound<qint64>(0, current * 100 / total, 100));
 }

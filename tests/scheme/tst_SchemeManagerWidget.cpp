@@ -4,6 +4,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <memory>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -571,6 +572,59 @@ private slots:
         QVERIFY2(seen, "the held start call left no working, said progress window with a live GUI thread");
         QCOMPARE(TVNCustomTest::ExecLog().value(0), QStringLiteral("YdProgressWidget"));
         QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // The camera holds a call of a project export: the size read before the transfer, or the
+    // transfer's progress (while the transfer itself is held, so that the window asks for it).
+    // The GUI thread runs on under the transfer's window; once answered, the export ends, the
+    // window goes and the file is there.
+    void exportHeldUnderItsWindow_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("transfer"); // held too; empty: none
+        QTest::newRow("size read") << "GetExportSchemeSize" << "";
+        QTest::newRow("progress read") << "GetFileAccessProgress" << "ExportSchemeFile";
+    }
+    void exportHeldUnderItsWindow()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, transfer);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("Label_Check.otsln");
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        std::unique_ptr<HeldCall> heldTransfer(transfer.isEmpty() ? nullptr : new HeldCall(transfer));
+        HeldCall held(call);
+        bool seen = false;
+        TVNCustomTest::PushFileAnswer(file);
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            QPointer<TVNCustomMainWindow> window(dialog);
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "a thread inside the held call", 10000))
+                return -1;
+            held.Back();
+            const int before = ticks;
+            QTest::qWait(200);
+            seen = !held.AnsweredLate() && ticks > before && !window.isNull() && window->isVisible();
+            if (heldTransfer != nullptr)
+                heldTransfer->Release();
+            if (transfer.isEmpty())
+                held.Release();
+            if (!QXK_WAIT_FOR(window.isNull() || !window->isVisible(), "the transfer's window gone with its work", 15000))
+                seen = false;
+            return -1;
+        });
+        QTest::mouseClick(cardButton(&w, "Label_Check", "export"), Qt::LeftButton);
+        QVERIFY2(seen, "the held call left no window over a live GUI thread");
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList({"YdFileAccessProgressWidget", "TVNCustomSaveDoneHintDlg"}));
+        held.Release();
+        QTest::qWait(50); // the released progress read's answer comes to an ended transfer
     }
 
     void createLoadsNewScheme()
