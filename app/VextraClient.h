@@ -267,7 +267,10 @@ private:
     void RetranslateSchemeName();
     // The editor's text as the camera name.
     QString EditedSchemeName() const;
-    bool RunAsyncOperation(int type);
+    // Runs the operation on the camera worker under the progress window: its start call (if any)
+    // too, so the GUI thread never waits in one of the operation's camera calls. True when it
+    // ended with success.
+    bool RunAsyncOperation(int type, std::function<bool(IYdDeviceControl*)> start = {});
     // Leaves the editing without saving: the camera loads the saved scheme again and every page
     // follows. False (and said) when it could not.
     bool DiscardSchemeEdits();

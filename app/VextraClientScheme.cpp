@@ -190,9 +190,12 @@ bool VextraClient::DiscardSchemeEdits()
     int cameraIndex = YdUtilInteface::GetCurrentCameraIndex();
     YdAnswerTarget::NoteSchemeLoad(device);
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
-    const bool started = untitled ? device->CreateScheme() : device->SwitchScheme(NameBuffer(name).data);
-    bool loaded = started && RunAsyncOperation(untitled ? ASYNC_OP_CREATE_SCHEME : ASYNC_OP_SWITCH_SCHEME);
-    const QString reason = started ? m_asyncEndText : device->GetLastErrorText();
+    const QByteArray saved = NameBuffer(name).data;
+    bool loaded = RunAsyncOperation(untitled ? ASYNC_OP_CREATE_SCHEME : ASYNC_OP_SWITCH_SCHEME,
+                                    [untitled, saved](IYdDeviceControl* camera) {
+                                        return untitled ? camera->CreateScheme() : camera->SwitchScheme(saved.constData());
+                                    });
+    const QString reason = m_asyncEndText;
     device = CurrentDevice();
     loaded = loaded && device != nullptr;
     // The pages show what the camera now holds, whatever the outcome.
@@ -281,11 +284,14 @@ void VextraClient::OnUpdateScheme()
         m_schemeManager->RefreshSchemeList();
 }
 
-bool VextraClient::RunAsyncOperation(int type)
+bool VextraClient::RunAsyncOperation(int type, std::function<bool(IYdDeviceControl*)> start)
 {
-    if (m_asyncThread == nullptr)
-        return true;
+    if (m_asyncThread == nullptr) {
+        IYdDeviceControl* device = CurrentDevice();
+        return !start || (device != nullptr && start(device));
+    }
     m_asyncThread->SetThreadType(type);
+    m_asyncThread->SetStartCall(std::move(start));
     YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start(QThread::InheritPriority);
     if (m_progress == nullptr)
@@ -306,14 +312,11 @@ bool VextraClient::SaveScheme(bool updateSchemeList)
     IYdDeviceControl* device = asked.Device();
     if (device == nullptr)
         return false;
-    int reserved = 0;
-    if (!device->SaveScheme(NameBuffer(m_nameToSave).data, &reserved)) {
-        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Save project Fail %s", __LINE__, __FUNCTION__,
-                       device->GetLastErrorText().toLocal8Bit().constData());
-        TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"));
-        return false;
-    }
-    return RunAsyncOperation(updateSchemeList ? ASYNC_OP_SAVE_SCHEME : ASYNC_OP_SAVE_SCHEME_NO_REFRESH);
+    return RunAsyncOperation(updateSchemeList ? ASYNC_OP_SAVE_SCHEME : ASYNC_OP_SAVE_SCHEME_NO_REFRESH,
+                             [name = QByteArray(NameBuffer(m_nameToSave).data)](IYdDeviceControl* camera) {
+                                 int reserved = 0;
+                                 return camera->SaveScheme(name.constData(), &reserved);
+                             });
 }
 
 bool VextraClient::AskSchemeName(const QString& name)
@@ -405,13 +408,9 @@ void VextraClient::OnBtnSaveAs()
     IYdDeviceControl* device = asked.Device();
     if (device == nullptr)
         return;
-    if (!device->SaveSchemeAs(NameBuffer(name).data)) {
-        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,SaveAs project Fail %s", __LINE__, __FUNCTION__,
-                       device->GetLastErrorText().toLocal8Bit().constData());
-        TVNCustomMessageBox::error(this, tr("Saving as failed."), tr("Prompt"));
-        return;
-    }
-    RunAsyncOperation(ASYNC_OP_SAVE_SCHEME_AS);
+    RunAsyncOperation(ASYNC_OP_SAVE_SCHEME_AS, [target = QByteArray(NameBuffer(name).data)](IYdDeviceControl* camera) {
+        return camera->SaveSchemeAs(target.constData());
+    });
 }
 
 void VextraClient::OnSigAsyncProgress(qint64 nProgress)
@@ -435,6 +434,27 @@ void VextraClient::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool b
         m_progress->close();
     }
     m_asyncEndText = strInfo;
+    if (!bResult && m_asyncThread != nullptr && m_asyncThread->StartFailed()) {
+        // The camera refused to start: said as when the start call was made here.
+        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Start of operation %d Fail %s", __LINE__, __FUNCTION__,
+                       nThreadType, strInfo.toLocal8Bit().constData());
+        switch (nThreadType) {
+        case ASYNC_OP_SAVE_SCHEME:
+        case ASYNC_OP_SAVE_SCHEME_NO_REFRESH:
+            TVNCustomMessageBox::error(this, tr("Saving project failed."), tr("Prompt"));
+            break;
+        case ASYNC_OP_SAVE_SCHEME_AS:
+            TVNCustomMessageBox::error(this, tr("Saving as failed."), tr("Prompt"));
+            break;
+        case ASYNC_OP_RENAME_SCHEME:
+            ShowSchemeName(m_currentSchemeName);
+            TVNCustomMessageBox::error(this, tr("Renaming project failed."), tr("Prompt"));
+            break;
+        default:
+            break; // a reload's caller says it with the reason
+        }
+        return;
+    }
     switch (nThreadType) {
     case ASYNC_OP_SAVE_SCHEME:
     case ASYNC_OP_SAVE_SCHEME_NO_REFRESH:
@@ -561,12 +581,8 @@ void VextraClient::OnSigEditVisible(bool bVisible)
     IYdDeviceControl* device = CurrentDevice();
     if (device == nullptr)
         return;
-    if (!device->RenameScheme(NameBuffer(m_currentSchemeName).data, NameBuffer(text).data)) {
-        ShowSchemeName(m_currentSchemeName);
-        QEB_LOG_Format(QEB_LOG_LEVEL_ERROR, kLogModule, "<%d>\t<%s>,Renname project Fail %s", __LINE__, __FUNCTION__,
-                       device->GetLastErrorText().toLocal8Bit().constData());
-        TVNCustomMessageBox::error(this, tr("Renaming project failed."), tr("Prompt"));
-        return;
-    }
-    RunAsyncOperation(ASYNC_OP_RENAME_SCHEME);
+    RunAsyncOperation(ASYNC_OP_RENAME_SCHEME, [source = QByteArray(NameBuffer(m_currentSchemeName).data),
+                                               target = QByteArray(NameBuffer(text).data)](IYdDeviceControl* camera) {
+        return camera->RenameScheme(source.constData(), target.constData());
+    });
 }

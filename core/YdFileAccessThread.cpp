@@ -9,6 +9,7 @@
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
+#include "YdWorkHold.h"
 #include "ZRNInterface.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 constexpr int kSchemeNameSize = 59;
@@ -96,16 +98,50 @@ void YdFileAccessThread::SetDeviceIndex(int deviceIndex)
 
 void YdFileAccessThread::GetExportSchemeSize()
 {
-    if (isRunning())
-        return;
-    IYdDeviceControl* device = DeviceOf(m_nBoundIndex);
-    if (!device)
-        return;
+    if (!isRunning())
+        m_readSizeFirst = true;
+}
+
+void YdFileAccessThread::ReadExportSchemeSize(IYdDeviceControl* device)
+{
     char name[kSchemeNameSize];
     ZRNInterface::string2Char(m_strName, name, kSchemeNameSize, "UTF-8");
     YD_CORE_LOG(2, "YdFileAccessThread::GetExportSchemeSize", " Start getExportSchemeSize ExportSchemeSize %d", int(m_nExportSize));
     m_nExportSize = device->GetExportSchemeSize(name);
     YD_CORE_LOG(2, "YdFileAccessThread::GetExportSchemeSize", " getExportSchemeSize ExportSchemeSize %d", int(m_nExportSize));
+}
+
+void YdFileAccessThread::PollProgress()
+{
+    IYdDeviceControl* device = DeviceOf(m_nBoundIndex);
+    if (device == nullptr || m_pollRuns->exchange(true))
+        return;
+    const std::shared_ptr<std::atomic<bool>> runs = m_pollRuns;
+    const QPointer<YdFileAccessThread> receiver(this);
+    QThread* poll = QThread::create([device, runs, receiver] {
+        qint64 total = 0;
+        qint64 current = 0;
+        const bool read = device->GetFileAccessProgress(&total, &current);
+        if (!read)
+            YD_CORE_LOG(5, "YdFileAccessThread::PollProgress", "GetFileAccessProgress Failed");
+        // The receiver is looked at on its own thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, read, total, current] {
+                if (read && !receiver.isNull())
+                    emit receiver->SigFileAccessProgress(total, current);
+            },
+            Qt::QueuedConnection);
+        *runs = false;
+    });
+    if (poll == nullptr) {
+        *runs = false;
+        return;
+    }
+    poll->start();
+    // Its own end deletes it; the client's end waits for it within its bound.
+    if (!YdWorkHold::HandOver(poll, nullptr))
+        poll->deleteLater();
 }
 
 void YdFileAccessThread::run()
@@ -115,6 +151,11 @@ void YdFileAccessThread::run()
     bool result = false;
     QString error;
     char name[kSchemeNameSize];
+    if (m_readSizeFirst) {
+        m_readSizeFirst = false;
+        if (IYdDeviceControl* device = DeviceOf(m_nBoundIndex))
+            ReadExportSchemeSize(device);
+    }
 
     switch (type) {
     case YD_FILE_ACCESS_IMPORT_SCHEME:

@@ -4,11 +4,17 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+#include <memory>
+
 #include "YdThreadHandOver.h"
 
 // Carries out one file transfer between the PC and one camera per start (scheme import and
 // export, a base image from the PC, settings packages both ways), so the window stays responsive.
-// The window follows the progress itself with IYdDeviceControl::GetFileAccessProgress.
+class IYdDeviceControl;
+
+// The window follows the progress with PollProgress (the camera's GetFileAccessProgress, asked on
+// a thread of its own).
 class YdFileAccessThread : public QThread
 {
     Q_OBJECT
@@ -44,9 +50,14 @@ public:
     // The camera of the operations set from now on (a window bound to one when it opened);
     // ignored while a transfer runs.
     void SetDeviceIndex(int deviceIndex);
-    // Reads the size of the scheme named by SetOperation from the camera, on the caller's thread;
+    // The next transfer reads the size of the scheme named by SetOperation from the camera first,
+    // on the worker (a camera that holds the read holds the worker, under the transfer's window);
     // ignored while a transfer runs.
     void GetExportSchemeSize();
+    // Asks the camera of the operation set last for the transfer's progress on a thread of its
+    // own: the answer comes as SigFileAccessProgress. While an ask is unanswered (a camera that
+    // holds it) further asks are skipped; the GUI thread never waits in it. GUI thread only.
+    void PollProgress();
 
     int GetDeviceIndex() const { return m_nDeviceIndex; }
     int GetOperationType() const { return m_nOperationType; }
@@ -69,18 +80,23 @@ signals:
     // Only the base image transfer: the picture is prepared and is about to be sent.
     void SigFileAccessThreadStart(int nThreadType);
     void SigFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
+    // The camera's answer to PollProgress.
+    void SigFileAccessProgress(qint64 total, qint64 current);
 
 protected:
     void run() override;
 
 private:
     bool ImportBaseImageFromPC(QString* error);
+    void ReadExportSchemeSize(IYdDeviceControl* device);
 
     int m_nDeviceIndex;
     int m_nBoundIndex; // the camera of the operation set last
     int m_nOperationType = 0;
     QString m_strPath;
     QString m_strName;
-    quint32 m_nExportSize = 0;
+    std::atomic<quint32> m_nExportSize{0};
+    bool m_readSizeFirst = false; // set while idle, read by the run
+    std::shared_ptr<std::atomic<bool>> m_pollRuns = std::make_shared<std::atomic<bool>>(false);
     YdThreadHandOver m_handOver;
 };

@@ -128,11 +128,12 @@ void YdDeviceLogWidget::OnExportBtnClicked()
         ShowExportFailure(YdWindowTickets::CameraOf(this) >= 0 ? YdControlManager::CameraGoneText() : QString());
         return;
     }
-    if (!device->PrepareDeviceLogExport(period)) {
-        ShowExportFailure(device->GetLastErrorText());
-        return;
-    }
     m_asyncThread->SetThreadType(ASYNC_OP_EXPORT_DEVICE_LOG);
+    // The camera's preparation is made by the worker, under the progress window.
+    m_asyncThread->SetStartCall([start = period[0], end = period[1]](IYdDeviceControl* camera) {
+        const QDateTime range[2] = {start, end};
+        return camera->PrepareDeviceLogExport(range);
+    });
     YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_EXPORT_CAMERA_LOG);
@@ -162,6 +163,10 @@ void YdDeviceLogWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo, b
     m_progress->close();
     if (nThreadType != ASYNC_OP_EXPORT_DEVICE_LOG)
         return;
+    if (!bResult && m_asyncThread->StartFailed()) {
+        ShowExportFailure(strInfo);
+        return;
+    }
     if (!bResult) {
         TVNCustomMessageBox::error(this, strInfo, tr("Prompt"));
         return;

@@ -170,6 +170,7 @@ public slots:
     void OnSigFileAccessThreadStart(int nThreadType);
     void OnSigFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
     void OnUpdateFileAccessProgress();
+    void OnFileAccessProgress(qint64 total, qint64 current);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -136,6 +136,7 @@ void YfRenderWidget::SelectLocalBaseImage(ParamNode* node)
         YdWriteTicket::ConnectCompletion(m_fileAccess, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                          &YfRenderWidget::OnSigFileAccessThreadEnd);
         connect(m_progressTimer, &QTimer::timeout, this, &YfRenderWidget::OnUpdateFileAccessProgress);
+        connect(m_fileAccess, &YdFileAccessThread::SigFileAccessProgress, this, &YfRenderWidget::OnFileAccessProgress);
     }
     if (m_fileAccess->isRunning())
         return;
@@ -213,13 +214,16 @@ void YfRenderWidget::ShowFileAccessProgress(int importing)
 
 void YfRenderWidget::OnUpdateFileAccessProgress()
 {
-    IYdDeviceControl* device = GetBoundDevice();
-    qint64 total = 0;
-    qint64 current = 0;
-    if (device == nullptr || !device->GetFileAccessProgress(&total, &current))
-        return;
+    // Asked off the GUI thread (a camera that holds it holds nothing here); the answer comes to
+    // OnFileAccessProgress.
+    if (m_fileAccess != nullptr && GetBoundDevice() != nullptr)
+        m_fileAccess->PollProgress();
+}
+
+void YfRenderWidget::OnFileAccessProgress(qint64 total, qint64 current)
+{
     qDebug("Total %lld Cur %lld", total, current);
-    if (m_fileProgress) {
+    if (m_fileProgress && m_fileAccess->isRunning()) {
         m_fileProgress->SetTotalSize(total);
         m_fileProgress->SetCurrentSize(current);
     }

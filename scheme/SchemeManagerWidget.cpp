@@ -176,6 +176,7 @@ bool SchemeManagerWidget::InitConnections()
         && ok(YdWriteTicket::ConnectCompletion(m_fileThread, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                                &SchemeManagerWidget::OnFileAccessThreadEnd))
         && ok(connect(m_progressTimer, &QTimer::timeout, this, &SchemeManagerWidget::OnUpdateFileAccessProgress))
+        && ok(connect(m_fileThread, &YdFileAccessThread::SigFileAccessProgress, this, &SchemeManagerWidget::OnFileAccessProgress))
         && ok(connect(m_refreshThread, &SchemeListRefreshThread::SigCreateScheme, this,
                       &SchemeManagerWidget::OnSigCreateScheme))
         && ok(connect(m_refreshThread, &SchemeListRefreshThread::SigUpdateScheme, this,
@@ -248,9 +249,10 @@ void SchemeManagerWidget::ShowError(const QString& text, const QString& detail)
     TVNCustomMessageBox::error(this, text, tr("Prompt"), 1, detail);
 }
 
-void SchemeManagerWidget::RunAsync(int type)
+void SchemeManagerWidget::RunAsync(int type, std::function<bool(IYdDeviceControl*)> start)
 {
     m_asyncThread->SetThreadType(type);
+    m_asyncThread->SetStartCall(std::move(start));
     YdWriteTicket::CarryInto(m_asyncThread);
     m_asyncThread->start();
     m_progress->SetType(type);
@@ -328,13 +330,11 @@ void SchemeManagerWidget::OnCreateScheme()
     YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
     IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
     YdAnswerTarget::NoteSchemeLoad(device);
-    if (device == nullptr || !device->CreateScheme()) {
-        YD_CORE_LOG(5, "SchemeManagerWidget::OnCreateScheme", "Create Solution Fail %s",
-                    device != nullptr ? device->GetLastErrorText().toLocal8Bit().constData() : "");
-        ShowError(tr("Creating project failed."), device != nullptr ? device->GetLastErrorText() : QString());
+    if (device == nullptr) {
+        ShowError(tr("Creating project failed."));
         return;
     }
-    RunAsync(ASYNC_OP_CREATE_SCHEME);
+    RunAsync(ASYNC_OP_CREATE_SCHEME, [](IYdDeviceControl* camera) { return camera->CreateScheme(); });
 }
 
 void SchemeManagerWidget::StartFileTransfer(bool importing)
@@ -378,14 +378,13 @@ void SchemeManagerWidget::OnExportScheme(QString strSchemeName)
 
 void SchemeManagerWidget::OnUpdateFileAccessProgress()
 {
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
-    qint64 total = 0;
-    qint64 current = 0;
-    if (device == nullptr || !device->GetFileAccessProgress(&total, &current)) {
-        YD_CORE_LOG(5, "SchemeManagerWidget::OnUpdateFileAccessProgress", "GetFileAccessProgress Failed");
-        return;
-    }
-    if (m_fileProgress != nullptr) {
+    // Asked off the GUI thread; the answer comes to OnFileAccessProgress.
+    m_fileThread->PollProgress();
+}
+
+void SchemeManagerWidget::OnFileAccessProgress(qint64 total, qint64 current)
+{
+    if (m_fileProgress != nullptr && m_fileThread->isRunning()) {
         m_fileProgress->SetTotalSize(total);
         m_fileProgress->SetCurrentSize(current);
     }
@@ -448,17 +447,14 @@ void SchemeManagerWidget::OnSigCopyScheme(QString strSchemeName, QString strDstS
     // (its counters and picture) alone.
     if (strSchemeName == GetCurrentSchemeName())
         YdListenManager::Instance()->Broadcast(YD_MSG_REQ_STOP_RUN);
-    IYdDeviceControl* device = YdControlManager::Instance()->GetDevice(m_cameraIndex);
-    if (device == nullptr
-        || !device->CopyScheme(Name59(strSchemeName).constData(), Name59(strDstSchemeName).constData())) {
-        YD_CORE_LOG(5, "SchemeManagerWidget::OnSigCopyScheme", "Copy Solution Fail %s",
-                    device != nullptr ? device->GetLastErrorText().toLocal8Bit().constData() : "");
-        ShowError(tr("Copying project failed."), device != nullptr ? device->GetLastErrorText() : QString());
+    if (YdControlManager::Instance()->GetDevice(m_cameraIndex) == nullptr) {
+        ShowError(tr("Copying project failed."));
         return;
     }
     m_copySource = strSchemeName;
     m_copyTarget = strDstSchemeName;
-    RunAsync(ASYNC_OP_COPY_SCHEME);
+    RunAsync(ASYNC_OP_COPY_SCHEME, [source = Name59(strSchemeName), target = Name59(strDstSchemeName)](
+                                       IYdDeviceControl* camera) { return camera->CopyScheme(source.constData(), target.constData()); });
 }
 
 void SchemeManagerWidget::CarryResultDisplay()
@@ -504,14 +500,9 @@ void SchemeManagerWidget::StartSwitchScheme(const QString& name)
     int cameraIndex = m_cameraIndex;
     YdAnswerTarget::NoteSchemeLoad(device);
     YdListenManager::Instance()->Broadcast(YD_MSG_SCHEME_SWITCH_STARTED, &cameraIndex);
-    if (!device->SwitchScheme(Name59(name).constData())) {
-        YD_CORE_LOG(5, "SchemeManagerWidget::StartSwitchScheme", "Switch Solution Fail %s",
-                    device->GetLastErrorText().toLocal8Bit().constData());
-        ShowError(tr("Switching project failed."), device->GetLastErrorText());
-        return;
-    }
     m_switchTarget = name;
-    RunAsync(ASYNC_OP_SWITCH_SCHEME);
+    RunAsync(ASYNC_OP_SWITCH_SCHEME,
+             [target = Name59(name)](IYdDeviceControl* camera) { return camera->SwitchScheme(target.constData()); });
 }
 
 void SchemeManagerWidget::OnSetSchemeSwitchParams(QString strSchemeName, SCHEME_SWITCH_PARAMS stSwitchParams)
@@ -584,6 +575,18 @@ void SchemeManagerWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo,
 {
     m_progress->SetValue(0);
     m_progress->close();
+    if (!bResult && m_asyncThread->StartFailed()) {
+        // The camera refused to start: said as before the start call moved onto the worker.
+        YD_CORE_LOG(5, "SchemeManagerWidget::OnSigEndAsyncOperate", "Start of operation %d failed: %s", nThreadType,
+                    strInfo.toLocal8Bit().constData());
+        if (nThreadType == ASYNC_OP_SWITCH_SCHEME)
+            ShowError(tr("Switching project failed."), strInfo);
+        else if (nThreadType == ASYNC_OP_CREATE_SCHEME)
+            ShowError(tr("Creating project failed."), strInfo);
+        else if (nThreadType == ASYNC_OP_COPY_SCHEME)
+            ShowError(tr("Copying project failed."), strInfo);
+        return;
+    }
     if (!bResult) {
         if (nThreadType != ASYNC_OP_SWITCH_SCHEME && nThreadType != ASYNC_OP_CREATE_SCHEME
             && nThreadType != ASYNC_OP_IMPORT_SCHEME && nThreadType != ASYNC_OP_COPY_SCHEME)

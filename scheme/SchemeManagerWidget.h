@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointer>
+
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -8,6 +10,8 @@
 #include "IYdListen.h"
 #include "SchemeInfo.h"
 #include "TVNCustomMainWindow.h"
+
+class IYdDeviceControl;
 
 class QTimer;
 class SchemeCopyWidget;
@@ -72,6 +76,7 @@ public slots:
     void OnSetSchemeSwitchParams(QString strSchemeName, SCHEME_SWITCH_PARAMS stSwitchParams);
     void OnFileAccessThreadEnd(int nThreadType, bool bResult, QString strError);
     void OnUpdateFileAccessProgress();
+    void OnFileAccessProgress(qint64 total, qint64 current);
     void OnExportScheme(QString strSchemeName);
     void OnSigCreateScheme(QVariant varSchemeInfo);
     void OnSigUpdateScheme(QVariant varSchemeInfo);
@@ -96,7 +101,9 @@ private:
     bool InitUI();
     bool InitConnections();
     void RetranslateUi();
-    void RunAsync(int type);
+    // Runs the operation's start call (if any) and its progress on the worker, under the
+    // progress window: the GUI thread never waits in a camera call of the operation.
+    void RunAsync(int type, std::function<bool(IYdDeviceControl*)> start = {});
     void StartFileTransfer(bool importing);
     // detail: the camera's reason, shown under the text when there is one.
     void ShowError(const QString& text, const QString& detail = QString());

@@ -43,6 +43,14 @@ void YdAsyncOperateThread::SetCameraIndex(int index)
     m_boundIndex = YdControlManager::CameraFor(index);
 }
 
+void YdAsyncOperateThread::SetStartCall(std::function<bool(IYdDeviceControl*)> call)
+{
+    if (isRunning())
+        return;
+    const std::lock_guard<std::mutex> lock(m_startLock);
+    m_startCall = std::move(call);
+}
+
 void YdAsyncOperateThread::SetStallLimit(qint64 ms)
 {
     if (!isRunning())
@@ -100,11 +108,22 @@ void YdAsyncOperateThread::run()
 {
     const YdThreadHandOver::Scope ended(m_handOver);
     m_result = false;
+    m_startFailed = false;
+    std::function<bool(IYdDeviceControl*)> start;
+    {
+        const std::lock_guard<std::mutex> lock(m_startLock);
+        start.swap(m_startCall);
+    }
     YdControlManager* manager = YdControlManager::Instance();
     IYdDeviceControl* device = manager != nullptr ? manager->GetDevice(m_boundIndex) : nullptr;
     if (device == nullptr) {
         // The starter waits in a modal progress dialog: it must hear of the end.
         Finish(tr("The camera is not connected."), false);
+        return;
+    }
+    if (start && !start(device)) {
+        m_startFailed = true;
+        Finish(device->GetLastErrorText(), false);
         return;
     }
 

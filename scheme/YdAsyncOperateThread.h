@@ -5,6 +5,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 #include "YdThreadHandOver.h"
 
@@ -58,6 +60,13 @@ public:
     QString GetErrorInfo(uint code);
     // Stall limit for this object (tests shorten it); ignored while running.
     void SetStallLimit(qint64 ms);
+    // The camera call that starts the operation, made by the next run on its bound camera before
+    // the first poll: a camera that holds it holds this worker (and the progress window that says
+    // so), never the caller's thread. Its failure ends the run with the camera's error text read
+    // right after the call, and StartFailed() true. Ignored while running; used by one run.
+    void SetStartCall(std::function<bool(IYdDeviceControl*)> call);
+    // True after a run whose start call failed (its end text is the camera's error text).
+    bool StartFailed() const { return m_startFailed.load(); }
 
 signals:
     void SigAsyncProgress(qint64 nProgress);
@@ -80,5 +89,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_result{true};
     qint64 m_stallLimitMs = kDefaultStallLimitMs;
+    std::mutex m_startLock;
+    std::function<bool(IYdDeviceControl*)> m_startCall; // under m_startLock
+    std::atomic<bool> m_startFailed{false};
     YdThreadHandOver m_handOver;
 };

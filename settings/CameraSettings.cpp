@@ -443,6 +443,7 @@ bool CameraSettings::InitConnections()
         && YdWriteTicket::ConnectCompletion(m_fileWorker, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                             &CameraSettings::OnFileAccessThreadEnd)
         && connect(m_exportTimer, &QTimer::timeout, this, &CameraSettings::OnExportProgress)
+        && connect(m_fileWorker, &YdFileAccessThread::SigFileAccessProgress, this, &CameraSettings::OnExportProgressRead)
         && connect(m_nav, &QListWidget::currentRowChanged, this, &CameraSettings::OnNavigationRowChanged)
         && connect(m_btnSave, &QPushButton::clicked, this, &CameraSettings::cOnOKClicked);
 }
@@ -712,19 +713,21 @@ bool CameraSettings::SaveTimeSettings()
     // A half-typed address would be written as some other server.
     if (type == 2 && !m_edtServer->hasAcceptableInput())
         return failed();
-    if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type)))
-        return failed();
     if (type == 1) {
-        if (!device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
+        if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type))
+            || !device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
             || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
             return failed();
         return true;
     }
-    if (!device->SetIntValue("OtDeviceNTPServerIP", qint64(ZRNInterface::strIP2IntIP(server)))
-        || !device->SetIntValue("OtDeviceNTPPort", port) || !device->SetIntValue("OtDeviceNTPInterval", interval)
-        || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
-        return failed();
+    // The time from a server is followed by the worker: its writes and start are the worker's
+    // too, made under the progress window (the same calls in the same order).
     m_async->SetThreadType(ASYNC_OP_SET_TIME);
+    m_async->SetStartCall([type, address = qint64(ZRNInterface::strIP2IntIP(server)), port, interval](IYdDeviceControl* camera) {
+        return camera->SetEnumValue("OtDeviceCalibrationType", quint32(type))
+            && camera->SetIntValue("OtDeviceNTPServerIP", address) && camera->SetIntValue("OtDeviceNTPPort", port)
+            && camera->SetIntValue("OtDeviceNTPInterval", interval) && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
+    });
     YdWriteTicket::CarryInto(m_async);
     m_async->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_SET_TIME);
@@ -747,7 +750,9 @@ void CameraSettings::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool
         m_progress->SetValue(0);
         m_progress->close();
     }
-    if (nThreadType == ASYNC_OP_SET_TIME && !bResult)
+    if (nThreadType == ASYNC_OP_SET_TIME && !bResult && m_async->StartFailed())
+        TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
+    else if (nThreadType == ASYNC_OP_SET_TIME && !bResult)
         TVNCustomMessageBox::error(this, strInfo, tr("Prompt"), 1);
 }
 
@@ -791,10 +796,14 @@ void CameraSettings::OnOutputQuickSetting()
 
 void CameraSettings::OnExportProgress()
 {
-    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    qint64 total = 0;
-    qint64 current = 0;
-    if (device == nullptr || !m_fileWorker->isRunning() || !device->GetFileAccessProgress(&total, &current) || total <= 0)
+    // Asked off the GUI thread; the answer comes to OnExportProgressRead.
+    if (YdWindowTickets::DeviceOf(this) != nullptr && m_fileWorker->isRunning())
+        m_fileWorker->PollProgress();
+}
+
+void CameraSettings::OnExportProgressRead(qint64 total, qint64 current)
+{
+    if (!m_fileWorker->isRunning() || total <= 0)
         return;
     m_progress->SetValue(qBound<qint64>(0, current * 100 / total, 100));
 }

@@ -110,6 +110,7 @@ private:
     void CloseAll();
     void BringBackWork();
     void OnExportProgress();
+    void OnExportProgressRead(qint64 total, qint64 current);
     // Runs a sub-dialog created on first use; false when its logout could not be connected.
     template <class Dialog>
     void RunSubDialog(Dialog*& dialog);

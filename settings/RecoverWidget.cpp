@@ -1,5 +1,7 @@
 #include "RecoverWidget.h"
 
+#include <atomic>
+#include <memory>
 #include <new>
 
 #include <QEvent>
@@ -107,18 +109,19 @@ void RecoverWidget::cOnOKClicked()
             TVNCustomMessageBox::warning(this, YdControlManager::CameraGoneText(), tr("Alarm"), 1);
         return;
     }
+    // The password check and the reset's start are camera calls too: made by the worker, under
+    // the progress window, whose end tells which of them the camera refused.
     const QByteArray password = m_password->text().toLocal8Bit();
-    if (!device->CheckPassword(password.constData())) {
-        m_password->clear();
-        TVNCustomMessageBox::warning(this, tr("The input password is incorrect."), tr("Alarm"), 1);
-        return;
-    }
-    if (!device->FactoryReset(password.constData())) {
-        m_password->clear();
-        TVNCustomMessageBox::warning(this, tr("Resetting failed."), tr("Alarm"), 1);
-        return;
-    }
+    auto wrongPassword = std::make_shared<std::atomic<bool>>(false);
+    m_wrongPassword = wrongPassword;
     m_worker->SetThreadType(ASYNC_OP_RECOVER_DEVICE);
+    m_worker->SetStartCall([password, wrongPassword](IYdDeviceControl* camera) {
+        if (!camera->CheckPassword(password.constData())) {
+            *wrongPassword = true;
+            return false;
+        }
+        return camera->FactoryReset(password.constData());
+    });
     YdWriteTicket::CarryInto(m_worker);
     m_worker->start(QThread::InheritPriority);
     m_progress->SetType(YD_PROGRESS_RECOVER_DEVICE);
@@ -136,6 +139,13 @@ void RecoverWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo, bool 
     m_progress->close();
     if (nThreadType != ASYNC_OP_RECOVER_DEVICE)
         return;
+    if (!bResult && m_worker->StartFailed()) {
+        const bool wrongPassword = m_wrongPassword && m_wrongPassword->load();
+        m_password->clear();
+        TVNCustomMessageBox::warning(
+            this, wrongPassword ? tr("The input password is incorrect.") : tr("Resetting failed."), tr("Alarm"), 1);
+        return;
+    }
     if (bResult) {
         close();
         emit sigLogout();

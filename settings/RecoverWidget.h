@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "TVNCustomMainWindow.h"
 
 class QVBoxLayout;
@@ -42,4 +45,6 @@ private:
     TVNCustomLabel* m_warning = nullptr;
     YdProgressWidget* m_progress = nullptr;
     YdAsyncOperateThread* m_worker = nullptr;
+    // Set by the worker when the camera refused the password of the reset started last.
+    std::shared_ptr<std::atomic<bool>> m_wrongPassword;
 };

@@ -19,11 +19,14 @@ ZRNFirmwareUpdateThread::ZRNFirmwareUpdateThread(QObject* parent, int cameraInde
     : QThread(parent)
     , m_cameraIndex(YdControlManager::CameraFor(cameraIndex))
 {
-    IYdDeviceControl* device = DeviceOf(m_cameraIndex);
-    if (device == nullptr)
-        return;
+}
+
+void ZRNFirmwareUpdateThread::ReadStallLimit(IYdDeviceControl* device)
+{
+    // Read by the run, not where the window opens: a camera that holds the read holds the worker
+    // under its progress window, never the GUI thread.
     IntValueInfo value;
-    if (device->GetIntValue("UpgradeTime", &value, true)) {
+    if (!m_stallLimitGiven && device->GetIntValue("UpgradeTime", &value, true)) {
         const int seconds = int(quint32(quint64(value.nCurValue) & 0xFFFFFFFFu));
         m_stallLimit = seconds > 0 ? seconds : kStallLimitWhenUnset;
     }
@@ -43,8 +46,10 @@ void ZRNFirmwareUpdateThread::SetPackagePath(const QString& path)
 
 void ZRNFirmwareUpdateThread::SetStallLimit(int seconds)
 {
-    if (!isRunning())
-        m_stallLimit = seconds;
+    if (isRunning())
+        return;
+    m_stallLimit = seconds;
+    m_stallLimitGiven = true;
 }
 
 void ZRNFirmwareUpdateThread::Finish(const QString& message, const QString& detail, bool failed)
@@ -80,6 +85,7 @@ void ZRNFirmwareUpdateThread::run()
         return;
     }
 
+    ReadStallLimit(device);
     emit SigUpdateProgress(5);
     const int code = device->StartUpgrade(m_path.toLocal8Bit().constData());
     emit SigUpdateProgress(10);

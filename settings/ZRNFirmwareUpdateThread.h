@@ -8,6 +8,8 @@
 // Starts a firmware upgrade on the current camera and follows its percentage until 100, a camera
 // error, or a percentage that has not risen for longer than the stall limit. Every run ends with
 // one SigUpdateInfo followed by SigEndUpdate.
+class IYdDeviceControl;
+
 class ZRNFirmwareUpdateThread : public QThread
 {
     Q_OBJECT
@@ -19,7 +21,7 @@ public:
     static constexpr int kStallLimitWhenUnset = 600;
     static constexpr int kPollMs = 200;
 
-    // Bound to the camera given, or (negative) to the one current now: it reads the stall limit
+    // Bound to the camera given, or (negative) to the one current now: a run reads the stall limit
     // ("UpgradeTime", seconds) from it and upgrades it, whatever becomes current meanwhile.
     explicit ZRNFirmwareUpdateThread(QObject* parent = nullptr, int cameraIndex = -1);
     // Stops a run at its next poll and waits for it.
@@ -44,10 +46,13 @@ private:
     void Finish(const QString& message, const QString& detail, bool failed);
     // Sleeps in small steps; false when asked to stop.
     bool Pause(int ms);
+    // The camera's stall limit, unless a test gave one.
+    void ReadStallLimit(IYdDeviceControl* device);
 
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_stop{false};
     const int m_cameraIndex; // negative: no camera was current at construction
     QString m_path;
-    int m_stallLimit = kDefaultStallLimit;
+    std::atomic<int> m_stallLimit{kDefaultStallLimit};
+    bool m_stallLimitGiven = false; // set while idle, read by the run
 };

@@ -38,6 +38,7 @@
 #include "TVNPasswordLineEdit.h"
 #include "YdEditStepWidget.h"
 #include "YdSimWorld.h"
+#include "HeldCall.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/MainWindowSim.h"
 #include "helpers/SimCameras.h"
@@ -365,6 +366,63 @@ private slots:
         QVERIFY2(reached, "the operation's progress window");
         QVERIFY2(wentAtTheEnd, "the progress window gone with the operation's end");
         QCOMPARE(ExitAsks(), pastBound ? 1 : 0);
+    }
+
+    // The camera holds the call that starts the operation: the GUI thread runs on (a timer keeps
+    // ticking) under the operation's progress window, which says what it waits for and, past its
+    // bound, that the camera does not answer; once the call is answered the operation ends, its
+    // window goes and its result shows.
+    void startCallHeldUnderItsWindow_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("result"); // the message at the end; empty: none
+        QTest::newRow("Save As") << "Save As" << "SaveSchemeAs" << "Saved.";
+        QTest::newRow("project switch") << "project switch" << "SwitchScheme" << "";
+        QTest::newRow("factory reset") << "factory reset" << "FactoryReset" << "Recover success! Please login again";
+        QTest::newRow("time by NTP") << "time by NTP" << "ExecuteCommand" << "";
+    }
+    void startCallHeldUnderItsWindow()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, call);
+        QFETCH(QString, result);
+        TVNCustomLoadingDialog::SetAnswerBoundMs(200);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        const QString loaded = camera->GetCurrentSchemeName();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        HeldCall held(call);
+        QString seen;
+        bool wentAtTheEnd = false;
+        StartWork(work, [&](TVNCustomProgressWindow* window) {
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "the operation's worker inside the held start call", 10000))
+                return;
+            held.Back();
+            QThread* worker = WorkerOf(window);
+            const int before = ticks;
+            if (!QTest::qWaitFor([window] { return Said(window).contains(QLatin1String(kCameraSilent)); }, 10000)) {
+                QTest::qFail(qPrintable(QStringLiteral("waited 10 s for the words past the bound; it says: %1").arg(Said(window))),
+                             __FILE__, __LINE__);
+                return;
+            }
+            if (!held.AnsweredLate() && ticks > before + 2 && window->isVisible() && worker != nullptr && worker->isRunning())
+                seen = Said(window);
+            held.Release();
+            wentAtTheEnd = QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
+        });
+        QVERIFY2(!seen.isEmpty(), "the held start call under a said progress window, the GUI thread running");
+        QVERIFY2(wentAtTheEnd, "the progress window gone with the operation's end");
+        if (!result.isEmpty()) {
+            QVERIFY(QXK_WAIT_FOR(!TVNCustomTest::Messages().isEmpty() && TVNCustomTest::Messages().last().text == result,
+                                 qPrintable(QStringLiteral("the message \"%1\"").arg(result)), 20000));
+        }
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            QVERIFY2(m.kind != QLatin1String("error") && m.kind != QLatin1String("warning"), qPrintable(m.text));
+        if (work == QLatin1String("project switch"))
+            QVERIFY(QXK_WAIT_FOR(camera->GetCurrentSchemeName() != loaded, "the camera on the other project", 20000));
     }
 };
 

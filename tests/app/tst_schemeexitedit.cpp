@@ -56,8 +56,8 @@ private slots:
             });
         if (button == 2 && saveFails)
             YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SaveScheme"), 0x90006001, QStringLiteral("Disk full."));
-        else if (button == 2 || button == 1)
-            ProgressAnswer::Push();   // the save, or loading the saved scheme again
+        if (button == 2 || button == 1)
+            ProgressAnswer::Push();   // the save (refused too: under its window), or loading the saved scheme again
         QTest::mouseClick(Button("ExitEdit"), Qt::LeftButton);
         YdCentralWindow* central = m_window->CentralWindow();
         QCOMPARE(central->PageStack()->currentWidget() == static_cast<QWidget*>(central->RunPage()), leaves);

@@ -4,6 +4,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <memory>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeSimFixture.h"
+#include "TVNCustomLabel.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
@@ -24,6 +26,7 @@
 #include "YdAsyncOperateThread.h"
 #include "YdFileAccessThread.h"
 #include "YdListenManager.h"
+#include "YdProgressWidget.h"
 #include "YdSimWorld.h"
 #include "YdWorkerStop.h"
 
@@ -193,18 +196,39 @@ private slots:
         }
     }
 
-    // A refused switch still announced itself first, and tells the user.
-    void switchRefused()
+    // A refused start tells the user with the camera's own reason, read where the call was made;
+    // a refused switch still announced itself first. Nothing changed on the camera.
+    void startRefused_data()
     {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("switch") << "SwitchScheme" << "Switching project failed.";
+        QTest::newRow("create") << "CreateScheme" << "Creating project failed.";
+        QTest::newRow("copy") << "CopyScheme" << "Copying project failed.";
+    }
+    void startRefused()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, text);
         SchemeManagerWidget w(-1, 0);
         QVERIFY(refreshed(&w));
-        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), "SwitchScheme", 0x80000010, "Busy now");
+        YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), call, 0x80000010, "Busy now");
         BusProbe bus;
-        AnswerConfirm(1);
-        w.StartSwitchScheme("Label_Check");
-        QCOMPARE(bus.ids, QList<int>{YD_MSG_SCHEME_SWITCH_STARTED});
-        QCOMPARE(TVNCustomTest::Messages().value(0).text, QStringLiteral("Switching project failed."));
+        AwaitClose();
+        if (call == QLatin1String("SwitchScheme"))
+            w.StartSwitchScheme("Label_Check");
+        else if (call == QLatin1String("CreateScheme"))
+            w.OnCreateScheme();
+        else
+            w.OnSigCopyScheme("Count_Parts", "Count_Parts_Copy");
+        if (call == QLatin1String("SwitchScheme"))
+            QCOMPARE(bus.ids, QList<int>{YD_MSG_SCHEME_SWITCH_STARTED});
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QCOMPARE(TVNCustomTest::Messages().value(0).text, text);
+        QVERIFY2(TVNCustomTest::Messages().value(0).detail.contains(QLatin1String("Busy now")),
+                 qPrintable(TVNCustomTest::Messages().value(0).detail));
         QCOMPARE(m_camera->GetCurrentSchemeName(), QStringLiteral("Bottle_Cap"));
+        QVERIFY(!SchemeSimFixture::CameraSchemes(1).contains("Count_Parts_Copy"));
     }
 
     // Only the loaded scheme asks before it is copied or exported.
@@ -493,6 +517,114 @@ private slots:
         QVERIFY(QXK_WAIT_FOR(worker.isNull(), "the handed-over worker deleted at its end", 15000));
         QCOMPARE(YdWorkerStop::UnhandedWaits(), unhandedBefore);
         QVERIFY(!TVNCustomLoadingDialog::isLoading(0));
+    }
+
+    // The camera holds the call that starts a project operation: the client stays alive (a GUI
+    // timer keeps ticking) under the operation's progress window, which says what it waits for;
+    // once the camera answers, the operation ends, its window goes and its result shows.
+    void startCallHeldUnderItsWindow_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("result"); // the camera's scheme the operation makes or loads
+        QTest::newRow("switch") << "SwitchScheme" << "Label_Check";
+        QTest::newRow("create") << "CreateScheme" << "Untitled";
+        QTest::newRow("copy") << "CopyScheme" << "Count_Parts_Copy";
+    }
+    void startCallHeldUnderItsWindow()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, result);
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        HeldCall held(call);
+        bool seen = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            QPointer<TVNCustomMainWindow> window(dialog);
+            auto* progress = qobject_cast<YdProgressWidget*>(dialog);
+            if (progress == nullptr || !QXK_WAIT_FOR(held.Waiting() > 0, "the worker inside the held start call", 10000))
+                return -1;
+            held.Back();
+            const int before = ticks;
+            QTest::qWait(200);
+            seen = !held.AnsweredLate() && ticks > before && progress->isVisible() && progress->IsWorking()
+                && !progress->TitleLabel()->text().isEmpty();
+            held.Release();
+            if (!QXK_WAIT_FOR(window.isNull() || !window->isVisible(), "the progress window gone with its work", 15000))
+                seen = false;
+            return -1;
+        });
+        if (call == QLatin1String("SwitchScheme")) {
+            w.StartSwitchScheme(result);
+            QCOMPARE(m_camera->GetCurrentSchemeName(), result);
+        } else if (call == QLatin1String("CreateScheme")) {
+            QTest::mouseClick(w.CreateButton(), Qt::LeftButton);
+            QCOMPARE(m_camera->GetCurrentSchemeName(), result);
+        } else {
+            w.OnSigCopyScheme("Count_Parts", result);
+            QVERIFY(SchemeSimFixture::CameraSchemes(1).contains(result));
+            QTRY_VERIFY(w.SchemeList()->GetSchemeCard(result) != nullptr);
+        }
+        QVERIFY2(seen, "the held start call left no working, said progress window with a live GUI thread");
+        QCOMPARE(TVNCustomTest::ExecLog().value(0), QStringLiteral("YdProgressWidget"));
+        QVERIFY(TVNCustomTest::Messages().isEmpty());
+    }
+
+    // The camera holds a call of a project export: the size read before the transfer, or the
+    // transfer's progress (while the transfer itself is held, so that the window asks for it).
+    // The GUI thread runs on under the transfer's window; once answered, the export ends, the
+    // window goes and the file is there.
+    void exportHeldUnderItsWindow_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("transfer"); // held too; empty: none
+        QTest::newRow("size read") << "GetExportSchemeSize" << "";
+        QTest::newRow("progress read") << "GetFileAccessProgress" << "ExportSchemeFile";
+    }
+    void exportHeldUnderItsWindow()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, transfer);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("Label_Check.otsln");
+        SchemeManagerWidget w(-1, 0);
+        QVERIFY(refreshed(&w));
+        w.show();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        std::unique_ptr<HeldCall> heldTransfer(transfer.isEmpty() ? nullptr : new HeldCall(transfer));
+        HeldCall held(call);
+        bool seen = false;
+        TVNCustomTest::PushFileAnswer(file);
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            QPointer<TVNCustomMainWindow> window(dialog);
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "a thread inside the held call", 10000))
+                return -1;
+            held.Back();
+            const int before = ticks;
+            QTest::qWait(200);
+            seen = !held.AnsweredLate() && ticks > before && !window.isNull() && window->isVisible();
+            if (heldTransfer != nullptr)
+                heldTransfer->Release();
+            if (transfer.isEmpty())
+                held.Release();
+            if (!QXK_WAIT_FOR(window.isNull() || !window->isVisible(), "the transfer's window gone with its work", 15000))
+                seen = false;
+            return -1;
+        });
+        QTest::mouseClick(cardButton(&w, "Label_Check", "export"), Qt::LeftButton);
+        QVERIFY2(seen, "the held call left no window over a live GUI thread");
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(TVNCustomTest::ExecLog(), QStringList({"YdFileAccessProgressWidget", "TVNCustomSaveDoneHintDlg"}));
+        held.Release();
+        QTest::qWait(50); // the released progress read's answer comes to an ended transfer
     }
 
     void createLoadsNewScheme()

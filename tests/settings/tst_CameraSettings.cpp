@@ -289,8 +289,9 @@ private slots:
         TVNCustomTest::ClearMessages();
         QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
         QVERIFY(TVNCustomTest::ExecLog().contains(QStringLiteral("YdProgressWidget")));
-        QCOMPARE(IntValue("OtDeviceNTPServerIP"), qint64(0x7F00007B));
+        // the writes are the worker's, under the progress window
         QTRY_VERIFY_WITH_TIMEOUT(!d.AsyncWorker()->isRunning(), 20000);
+        QCOMPARE(IntValue("OtDeviceNTPServerIP"), qint64(0x7F00007B));
         QVERIFY2(TVNCustomTest::Messages().isEmpty(), qPrintable(LastMessage()));
         EnumValueInfo type;
         QVERIFY(YdControlManager::Instance()->GetDevice(-1)->GetEnumValue("OtDeviceCalibrationType", &type, true));

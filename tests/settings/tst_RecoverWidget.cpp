@@ -5,6 +5,7 @@
 #include "IYdDeviceControl.h"
 #include "MessageRecorder.h"
 #include "RecoverWidget.h"
+#include "YdAsyncOperateThread.h"
 #include "SchemeSimFixture.h"
 #include "SimulatedCameraCase.h"
 #include "TVNCustomTest.h"
@@ -42,6 +43,8 @@ private slots:
         QTest::keyClicks(d.PasswordEdit(), password);
         d.cOnOKClicked();
         QVERIFY(bus.Has(YD_MSG_REQ_STOP_RUN));
+        // the check is the worker's, under the progress window
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Worker()->isRunning() && !TVNCustomTest::Messages().isEmpty(), 20000);
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("The input password is incorrect."));
         QVERIFY(d.PasswordEdit()->text().isEmpty());
         for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(SchemeSimFixture::Serial(1)))
@@ -55,6 +58,7 @@ private slots:
         QTest::keyClicks(d.PasswordEdit(), QStringLiteral("admin123"));
         YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("FactoryReset"), 0x80000001u, QString());
         d.cOnOKClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!d.Worker()->isRunning() && !TVNCustomTest::Messages().isEmpty(), 20000);
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Resetting failed."));
         QVERIFY(d.isVisible());
     }
