@@ -32,6 +32,9 @@ bool YdAsyncOperateThread::SetThreadType(int type)
         return true;
     m_type = type;
     m_boundIndex = YdControlManager::CameraFor(m_cameraIndex);
+    // No success is read before this run has ended with one (a progress dialog's loop may end
+    // first, with the client's end).
+    m_result = false;
     return false;
 }
 

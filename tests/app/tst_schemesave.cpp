@@ -168,6 +168,8 @@ private slots:
         YdUtilInteface::SetCurrentSchemeModified(true);
         YdSimWorld::Instance().FailNext(QStringLiteral("SIM0000001"), QStringLiteral("SaveScheme"), 0x80000001u,
                                         QStringLiteral("disk full"));
+        // The camera refuses the save under its progress dialog.
+        ProgressAnswer::Push();
         QVERIFY(!m_window->SaveSchemeFromEditor(true));
         QCOMPARE(TVNCustomTest::Messages().size(), 1);
         QCOMPARE(TVNCustomTest::Messages().first().text, QString("Saving project failed."));
