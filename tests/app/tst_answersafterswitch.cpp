@@ -36,6 +36,7 @@
 #include "YdUtilInteface.h"
 #include "CStepPushButton.h"
 #include "TestWait.h"
+#include "helpers/ProgressAnswer.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/SwitchChecks.h"
 #include "helpers/MainWindowSim.h"
@@ -331,6 +332,8 @@ private slots:
                 naming->cOnOKClicked();
                 return 1;
             });
+            // The save starts on the operation's worker, under its progress dialog.
+            ProgressAnswer::Push();
             QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("SaveSchemeAs")), Qt::LeftButton);
         }
         QVERIFY2(Called(write), qPrintable(write + QStringLiteral(" never reached the camera")));
