@@ -802,6 +802,8 @@ void tst_multiclient::headersWholeInEveryGrid()
         auto* cell = qobject_cast<YdMultiOneRender*>(grid->FindRender(camera));
         QVERIFY(cell != nullptr);
         QVERIFY2(QTest::qWaitFor([&] { return cell->GetHeader()->isVisible(); }), "the cell's header shown");
+        // The header shows the camera once the bind's reads have come from the cell's worker.
+        QVERIFY(QXK_WAIT_FOR(!cell->BindPending(), "the bind's reads", 10000));
         headers << cell->GetHeader();
     }
     QStringList faults;
