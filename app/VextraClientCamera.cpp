@@ -384,6 +384,10 @@ void VextraClient::OnMultiClientClosed()
         return;
     }
     const int camera = m_multiClient->GetReturnCameraID();
+    // The client's own hand-over from the monitor, whatever closed it (a cell's Edit, the close
+    // coming after the monitor's worker): what it writes restores what the cameras have now.
+    IYdDeviceControl* returned = manager->GetDevice(camera);
+    const YdWriteTicket::ClientOwn own(returned != nullptr ? returned->GetDeviceKey() : QString());
     // First shown now (the monitor opened at start-up): as a plain start shows it.
     if (m_everShown)
         show();
