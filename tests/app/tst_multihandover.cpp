@@ -52,6 +52,9 @@
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
+#include "QImageManagerWidget.h"
+#include "TVNCustomSwitchButton.h"
+#include "YdWriteTicket.h"
 #include "helpers/ClientTestMain.h"
 #include "helpers/SimCameras.h"
 #include "ops/YdSimRunState.h"
@@ -399,6 +402,41 @@ private slots:
         QCOMPARE(YdUtilInteface::IsMultiCameraMode(), 0);
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 2);
         QVERIFY(YdControlManager::Instance()->GetDevice(1) != nullptr);
+    }
+
+    // The return from the monitor is the client's own hand-over however the monitor was closed
+    // (here a cell's Edit asked outside any event of the user's): the test-image run position it
+    // restores reaches the camera, and nothing is written without a ticket.
+    void returnRestoresTheRunPositionAsTheClientsOwn()
+    {
+        static QStringList faults;
+        faults.clear();
+        YdWriteTicket::SetFaultListener([](const QString& line) { faults << line; });
+        const auto noListener = qScopeGuard([] { YdWriteTicket::SetFaultListener(nullptr); });
+        VextraClient w;
+        QVERIFY2(OpenWithTwoCameras(w), "the main window open, cameras 1 and 2 logged in");
+        QLocalCfg::GetInstance()->SetRunMonitor(false);
+        StoreTwoBindings();
+        w.OnSigLogin(1);
+        YfRenderWidget* view = w.CentralWindow()->RenderWidget();
+        QImageManagerWidget* strip = view->GetImageManager();
+        QTest::mouseClick(view->GetTitleBar()->RenderModeSwitch()->cButton(1), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(strip->isVisible(), "the test-image strip shown", 10000));
+        QTest::mouseClick(w.ToolButton(VextraClient::BtnMonitoring), Qt::LeftButton);
+        YdMultiClient* monitor = w.MultiClient();
+        QVERIFY(monitor->isVisible());
+        auto* cell = qobject_cast<YdMultiOneRender*>(monitor->Grid()->FindRender(1));
+        QVERIFY(cell != nullptr);
+        YdSimWorld::Instance().ClearCallLog(QStringLiteral("SIM0000001"));
+        cell->OnEditButtonClicked();
+        QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back from the monitor", 10000));
+        QVERIFY(QXK_WAIT_FOR(!TVNCustomLoadingDialog::isLoading(YdMultiClient::kRunStateLoadingId),
+                             "the monitor's hand-over ended", 10000));
+        bool restored = false;
+        for (const YdSimWorld::CallRecord& r : YdSimWorld::Instance().CallLog(QStringLiteral("SIM0000001")))
+            restored = restored || r.operation == QLatin1String("SetTestImgCurrentRunPos");
+        QVERIFY2(restored, "the run position restored on the camera");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // A camera bound alone in one cell, the client started again: logins and logouts in Camera
