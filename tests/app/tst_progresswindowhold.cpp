@@ -408,7 +408,10 @@ private slots:
                              __FILE__, __LINE__);
                 return;
             }
-            if (!held.AnsweredLate() && ticks > before + 2 && window->isVisible() && worker != nullptr && worker->isRunning())
+            // The words may already be there on a loaded machine: the ticks are waited for on
+            // their own, the call still held.
+            const bool ticking = QTest::qWaitFor([&ticks, before] { return ticks > before + 2; }, 10000);
+            if (!held.AnsweredLate() && ticking && window->isVisible() && worker != nullptr && worker->isRunning())
                 seen = Said(window);
             held.Release();
             wentAtTheEnd = QTest::qWaitFor([window] { return !window->isVisible(); }, 20000);
