@@ -3,6 +3,8 @@
 #include <QtCore/QList>
 #include <QtCore/QPair>
 #include <QtCore/QString>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "IYdDeviceControl.h"
@@ -169,11 +171,23 @@
 // did: a fault of the client, refused the same way and logged as such ("client fault: ...").
 // The gate also counts the loads it sees: the loads it is asked for and the switches the camera
 // announces ("DISwitch") on its own thread, before the client has heard of them.
+// A call made on the client's (GUI) thread runs on the camera's own thread and is waited for
+// within a bound (YdBoundedCall): one the camera does not answer in time fails with
+// kNotAnsweredCode and its text, as does every call of that thread to this camera until the
+// camera has answered it; the user is told once. Calls of other threads run in place.
+class YdBoundedCall;
+
 class YdGatedDeviceControl : public IYdDeviceControl
 {
 public:
     // Error code of a write the gate held back.
     static constexpr int kRefusedCode = static_cast<int>(0x90006F01u);
+    // Error code of a call of the client's thread the camera did not answer within the bound.
+    static constexpr int kNotAnsweredCode = static_cast<int>(0x90006F02u);
+    static QString NotAnsweredText();
+    // Says on the client's thread that this camera does not answer (once until it answers again).
+    using UnansweredTeller = void (*)(const QString& key);
+    static void SetUnansweredTeller(UnansweredTeller teller);
 
     // Takes over an initialised object: deleting the wrapper deletes it while owned.
     explicit YdGatedDeviceControl(IYdDeviceControl* inner);
@@ -353,7 +367,29 @@ private:
     void Forwarded();
     static void TapMessage(const char* message, int deviceIndex, void* user);
 
+    template <typename T>
+    struct Exactly
+    {
+        using Type = T;
+    };
+    // fn on the camera's thread for the client's thread, with copies of the arguments that are
+    // handed back when it answered in time; failed when it did not. In place on other threads.
+    template <typename R, typename... P>
+    R Call(Entry entry, typename Exactly<R>::Type failed, R (IYdDeviceControl::*fn)(P...),
+           typename Exactly<P>::Type... args);
+    template <typename... P>
+    void CallVoid(Entry entry, void (IYdDeviceControl::*fn)(P...), typename Exactly<P>::Type... args);
+    // call runs with the wrapped object, on the camera's thread when asked on the client's thread;
+    // false when the camera did not answer it within the bound (then the calling thread's reply is
+    // the bound's). call owns what it touches.
+    bool Run(Entry entry, std::function<void(IYdDeviceControl*)> call);
+    using ReadPictureFn = bool (IYdDeviceControl::*)(const char*, void*, quint32, quint32*);
+    // A picture read into the caller's buffer.
+    bool ReadPicture(Entry entry, ReadPictureFn fn, const char* name, void* buffer, quint32 capacity, quint32* size);
+
     IYdDeviceControl* m_inner;
+    std::unique_ptr<YdBoundedCall> m_bound;
+    bool m_toldUnanswered = false; // client thread only
     bool m_owned = true;
     QString m_key;
     std::mutex m_messageMutex; // guards the client's message callback

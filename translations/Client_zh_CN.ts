@@ -1370,6 +1370,17 @@ A password remembered or forgotten now counts only until the client is closed.</
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>The camera %1 does not answer. The client went on without its reply: what it shows of this camera may be incomplete until it answers again.</source>
+        <translation>相机 %1 没有应答。客户端未等其回复便继续运行：在它再次应答之前，客户端显示的该相机信息可能不完整。</translation>
+    </message>
+</context>
+<context>
+    <name>YdGatedDeviceControl</name>
+    <message>
+        <source>The camera does not answer.</source>
+        <translation>相机没有应答。</translation>
+    </message>
 </context>
 <context>
     <name>YdWriteTicket</name>
