@@ -148,14 +148,19 @@ bool YdGatedDeviceControl::Run(Entry entry, std::function<void(IYdDeviceControl*
     if (outcome == YdBoundedCall::Answered) {
         t_replyCode = reply->code;
         t_replyText = reply->text;
+        if (m_notMade > 0)
+            YD_CORE_LOG(3, "YdGatedDeviceControl", "%s answers again; %d calls were not made meanwhile",
+                        m_key.toUtf8().constData(), m_notMade);
+        m_notMade = 0;
         m_toldUnanswered = false;
         return true;
     }
     t_replyCode = kNotAnsweredCode;
     t_replyText = NotAnsweredText();
-    if (outcome == YdBoundedCall::StillWaiting)
-        YD_CORE_LOG(3, "YdGatedDeviceControl", "%s to %s not made: the camera has not answered an earlier call",
-                    NameOf(entry), m_key.toUtf8().constData());
+    // Once, not once per call: a page's poll asks again every tick.
+    if (outcome == YdBoundedCall::StillWaiting && m_notMade++ == 0)
+        YD_CORE_LOG(3, "YdGatedDeviceControl", "%s to %s not made, nor the calls after it: the camera has not answered "
+                    "an earlier call", NameOf(entry), m_key.toUtf8().constData());
     if (!m_toldUnanswered) {
         m_toldUnanswered = true;
         if (UnansweredTeller teller = g_unansweredTeller.load())

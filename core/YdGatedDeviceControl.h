@@ -390,6 +390,7 @@ private:
     IYdDeviceControl* m_inner;
     std::unique_ptr<YdBoundedCall> m_bound;
     bool m_toldUnanswered = false; // client thread only
+    int m_notMade = 0;             // client thread only: calls failed at once since the last answer
     bool m_owned = true;
     QString m_key;
     std::mutex m_messageMutex; // guards the client's message callback
