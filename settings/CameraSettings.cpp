@@ -1,5 +1,7 @@
 #include "CameraSettings.h"
 
+#include <atomic>
+#include <memory>
 #include <new>
 
 #include <QDateTime>
@@ -33,6 +35,7 @@
 #include "TVNCustomWidget.h"
 #include "YdAnswerGuard.h"
 #include "YdAsyncOperateThread.h"
+#include "YdCameraWork.h"
 #include "YdControlManager.h"
 #include "YdFileAccessThread.h"
 #include "YdListenManager.h"
@@ -703,8 +706,9 @@ bool CameraSettings::SaveTimeSettings()
     if (type == m_last.correctionType && calendarText == m_last.settingTime && calendarText == m_valDeviceTime->text()
         && server == m_last.ntpServer && port == m_last.ntpPort && interval == m_last.ntpInterval)
         return true;
+    // Whether the camera keeps a clock (its image module) is asked on the worker with the writes.
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (!HasImageModule(device))
+    if (device == nullptr)
         return false;
     auto failed = [this] {
         TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
@@ -713,18 +717,13 @@ bool CameraSettings::SaveTimeSettings()
     // A half-typed address would be written as some other server.
     if (type == 2 && !m_edtServer->hasAcceptableInput())
         return failed();
-    if (type == 1) {
-        if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type))
-            || !device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
-            || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
-            return failed();
-        return true;
-    }
+    if (type == 1)
+        return SetTimeByHand(device, calendarText);
     // The time from a server is followed by the worker: its writes and start are the worker's
     // too, made under the progress window (the same calls in the same order).
     m_async->SetThreadType(ASYNC_OP_SET_TIME);
     m_async->SetStartCall([type, address = qint64(ZRNInterface::strIP2IntIP(server)), port, interval](IYdDeviceControl* camera) {
-        return camera->SetEnumValue("OtDeviceCalibrationType", quint32(type))
+        return HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", quint32(type))
             && camera->SetIntValue("OtDeviceNTPServerIP", address) && camera->SetIntValue("OtDeviceNTPPort", port)
             && camera->SetIntValue("OtDeviceNTPInterval", interval) && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
     });
@@ -733,6 +732,33 @@ bool CameraSettings::SaveTimeSettings()
     m_progress->SetType(YD_PROGRESS_SET_TIME);
     m_progress->exec();
     return true;
+}
+
+bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& calendarText)
+{
+    if (m_timeWork != nullptr)
+        return false;
+    // The writes run on a thread of their own with the ticket of this click, under a loading
+    // window that says what it waits for; the dialog is held until they have ended.
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    m_timeWork = YdCameraWork::Start(
+        this, device, kTimeLoadingId, tr("Setting the camera's time..."), true,
+        [written, time = calendarText.toLocal8Bit()](IYdDeviceControl* camera) {
+            *written = HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", 1u)
+                       && camera->SetStringValueRaw("OtDeviceSettingTime", time.constData())
+                       && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
+        },
+        [this, written, calendarText] {
+            m_timeWork = nullptr;
+            if (!*written) {
+                TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
+                return;
+            }
+            m_last.correctionType = 1;
+            m_last.settingTime = calendarText;
+            TVNCustomMessageBox::information(this, tr("The camera's time is set."), tr("Info"), 1);
+        });
+    return m_timeWork != nullptr;
 }
 
 void CameraSettings::OnSigAsyncProgress(qlonglong nProgress)
@@ -877,6 +903,9 @@ void CameraSettings::done(int result)
 
 void CameraSettings::BringBackWork()
 {
+    // The time's loading window holds the dialog on its own.
+    if (m_timeWork != nullptr)
+        return;
     QWidget* work = m_progress;
     if (m_firmware != nullptr && m_firmware->Worker() != nullptr && m_firmware->Worker()->isRunning())
         work = m_firmware->ProgressDialog();

@@ -6,7 +6,9 @@
 class QFormLayout;
 class QListWidgetItem;
 class QScrollArea;
+class QThread;
 class QTimer;
+class IYdDeviceControl;
 class TVNCustomCalendar;
 class TVNCustomCheckBox;
 class TVNCustomLabel;
@@ -62,6 +64,10 @@ public:
     YdAsyncOperateThread* AsyncWorker() const { return m_async; }
     YdFileAccessThread* FileWorker() const { return m_fileWorker; }
     YdProgressWidget* Progress() const { return m_progress; }
+    // The manual time's writes while they run.
+    QThread* TimeWork() const { return m_timeWork; }
+    // The loading window of the manual time's writes.
+    static constexpr int kTimeLoadingId = 4103;
 
     // A close under running work is dropped and the work's window comes back; a close of the
     // client's own (the camera logged out) goes through and hands the work to the application.
@@ -111,6 +117,8 @@ private:
     void BringBackWork();
     void OnExportProgress();
     void OnExportProgressRead(qint64 total, qint64 current);
+    // Writes the calendar's time to the camera on a worker; false when none started.
+    bool SetTimeByHand(IYdDeviceControl* device, const QString& calendarText);
     // Runs a sub-dialog created on first use; false when its logout could not be connected.
     template <class Dialog>
     void RunSubDialog(Dialog*& dialog);
@@ -179,6 +187,7 @@ private:
     RecoverWidget* m_recover = nullptr;
     YdFileAccessThread* m_fileWorker = nullptr;
     QString m_exportPath;
+    QThread* m_timeWork = nullptr;   // the manual time's writes, while they run
     int m_page = CAMERA_SETTINGS_PAGE_INFO;
     bool m_listening = false;
     bool m_goes = false;   // the client closes it: its work, if any, goes on without it
