@@ -8,6 +8,10 @@
 #include "YdWorkHold.h"
 #include "YdWriteTicket.h"
 
+namespace {
+const char* const kName = "YdCameraWork";
+}
+
 QThread* YdCameraWork::Start(QObject* owner, IYdDeviceControl* camera, int loadingId, const QString& text, bool write,
                              Work work, End end)
 {
@@ -18,7 +22,7 @@ QThread* YdCameraWork::Start(QObject* owner, IYdDeviceControl* camera, int loadi
     if (thread == nullptr)
         return nullptr;
     thread->setParent(owner);
-    thread->setObjectName(QStringLiteral("YdCameraWork"));
+    thread->setObjectName(QLatin1String(kName));
     if (write)
         YdWorkHold::MarkWork(thread);
     TVNCustomLoadingDialog::showLoading(text, loadingId);
@@ -39,4 +43,15 @@ QThread* YdCameraWork::Start(QObject* owner, IYdDeviceControl* camera, int loadi
     });
     thread->start();
     return thread;
+}
+
+bool YdCameraWork::Runs(const QObject* owner)
+{
+    if (owner == nullptr)
+        return false;
+    for (const QThread* thread : owner->findChildren<QThread*>(QLatin1String(kName))) {
+        if (thread->isRunning())
+            return true;
+    }
+    return false;
 }

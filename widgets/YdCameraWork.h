@@ -28,4 +28,6 @@ public:
     // The started thread (a child of owner), or null without an owner or camera.
     static QThread* Start(QObject* owner, IYdDeviceControl* camera, int loadingId, const QString& text, bool write,
                           Work work, End end);
+    // A thread Start gave owner (or one of its descendants) runs.
+    static bool Runs(const QObject* owner);
 };

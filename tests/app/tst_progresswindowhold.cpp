@@ -11,15 +11,21 @@
 #include <QTemporaryDir>
 
 #include "IYdDeviceControl.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
+#include "TVNCustomCalendar.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "TestWait.h"
 #include "VextraClient.h"
 #include "YdAsyncOperateThread.h"
+#include "YdCameraWork.h"
 #include "YdControlManager.h"
 #include "SchemeEditWidget.h"
 #include "TVNCustomProgressWindow.h"
@@ -426,6 +432,119 @@ private slots:
             QVERIFY2(m.kind != QLatin1String("error") && m.kind != QLatin1String("warning"), qPrintable(m.text));
         if (work == QLatin1String("project switch"))
             QVERIFY(QXK_WAIT_FOR(camera->GetCurrentSchemeName() != loaded, "the camera on the other project", 20000));
+    }
+
+    // A camera call made once the user acted, with no progress of its own to follow (Camera
+    // Settings' manual time, Project Management's delete), held by the camera: the GUI thread runs
+    // on (a timer keeps ticking) under a loading window that says what it waits for and, past its
+    // bound, that the camera does not answer; the dialog's own close (its x, Esc, the window
+    // manager's) leaves it up over the work; once the call is answered the loading window goes
+    // and the outcome shows.
+    void cameraCallHeldUnderALoadingWindow_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("close");
+        for (const char* work : {"manual time", "project delete"}) {
+            for (const char* close : {"title bar x", "Esc", "window manager"})
+                QTest::addRow("%s, %s", work, close) << QString::fromLatin1(work) << QString::fromLatin1(close);
+        }
+    }
+    void cameraCallHeldUnderALoadingWindow()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, close);
+        const bool time = work == QLatin1String("manual time");
+        const int loading = time ? CameraSettings::kTimeLoadingId : SchemeExhibitWidget::kDeleteLoadingId;
+        TVNCustomLoadingDialog::SetAnswerBoundMs(200);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QString other;
+        for (const QString& name : CameraSchemes(camera)) {
+            if (name != camera->GetCurrentSchemeName())
+                other = name;
+        }
+        QVERIFY2(!other.isEmpty(), "a second project on the camera");
+        const QString words = time ? QStringLiteral("Setting the camera's time...") : QStringLiteral("Deleting project %1...").arg(other);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        HeldCall held(time ? QStringLiteral("SetStringValueRaw") : QStringLiteral("DeleteScheme"));
+        bool started = false, said = false, ticking = false, pastBound = false, stayed = false, ended = false;
+        bool closedAfter = false;
+        QPointer<SchemeExhibitWidget> card;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            if (time) {
+                if (qobject_cast<CameraSettings*>(dialog) == nullptr)
+                    return 0;
+                dialog->findChild<QListWidget*>(QStringLiteral("lstNavigation"))->setCurrentRow(1);
+                dialog->findChild<QRadioButton*>(QStringLiteral("rdoManual"))->click();
+                dialog->findChild<TVNCustomCalendar*>(QStringLiteral("calCorrectedTime"))->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+            } else {
+                auto* manager = qobject_cast<SchemeManagerWidget*>(dialog);
+                if (manager == nullptr)
+                    return 0;
+                if (!QXK_WAIT_FOR(manager->SchemeList()->GetSchemeCard(other) != nullptr
+                                      && (manager->RefreshThread() == nullptr || !manager->RefreshThread()->isRunning()),
+                                  "the project list", 20000))
+                    return 0;
+                card = manager->SchemeList()->GetSchemeCard(other);
+                TVNCustomTest::PushMessageAnswer(1);
+                QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+            }
+            // The click has returned: the call is the worker's.
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "the worker inside the held camera call", 10000))
+                return 0;
+            held.Back();
+            started = !held.AnsweredLate() && YdCameraWork::Runs(dialog);
+            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(loading);
+            said = window != nullptr && window->labelText().startsWith(words);
+            const int before = ticks;
+            ticking = QXK_WAIT_FOR(ticks > before + 2, "the GUI thread's timer ticking while the call is held", 10000);
+            pastBound = QXK_WAIT_FOR(TVNCustomLoadingDialog::instance(loading) != nullptr
+                                         && TVNCustomLoadingDialog::instance(loading)->labelText().contains(QLatin1String(kCameraSilent)),
+                                     "the loading window's words past its bound", 10000);
+            TVNCustomTest::PushMessageAnswer(0);
+            if (close == QLatin1String("title bar x"))
+                QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            else if (close == QLatin1String("Esc"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                CloseFromWindowManager(dialog);
+            QCoreApplication::processEvents();
+            stayed = dialog->isVisible() && YdCameraWork::Runs(dialog) && TVNCustomLoadingDialog::isLoading(loading);
+            held.Release();
+            ended = QXK_WAIT_FOR(!YdCameraWork::Runs(dialog) && !TVNCustomLoadingDialog::isLoading(loading),
+                                 "the call's end and its loading window gone", 20000);
+            // The outcome, with the dialog still there.
+            if (time)
+                ended = ended && QXK_WAIT_FOR(!TVNCustomTest::Messages().isEmpty()
+                                                  && TVNCustomTest::Messages().last().text == QLatin1String("The camera's time is set."),
+                                              "the message that the time is set", 20000);
+            else
+                ended = ended && QXK_WAIT_FOR(card.isNull() && qobject_cast<SchemeManagerWidget*>(dialog)->SchemeList()->GetSchemeCard(other) == nullptr,
+                                              "the deleted project's card gone", 20000);
+            QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            closedAfter = !dialog->isVisible();
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(time ? VextraClient::BtnCameraSettings : VextraClient::BtnProject), Qt::LeftButton);
+        held.Release();
+        QVERIFY2(started, "the camera call on a worker, the click back while the camera held it");
+        QVERIFY2(said, qPrintable(QStringLiteral("the loading window says \"%1\"").arg(words)));
+        QVERIFY(ticking);
+        QVERIFY(pastBound);
+        QVERIFY2(stayed, "the dialog and its loading window up after the close while the call ran");
+        QVERIFY(ended);
+        QVERIFY2(closedAfter, "the dialog closed by its x once the call had ended");
+        QString clock;
+        if (time)
+            QVERIFY2(camera->GetStringValue("OtDeviceTime", &clock, nullptr, true) && clock.startsWith(QLatin1String("2031-05-06")),
+                     qPrintable(clock));
+        else
+            QVERIFY2(!CameraSchemes(camera).contains(other), "the project gone from the camera");
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            QVERIFY2(m.kind != QLatin1String("error") && m.kind != QLatin1String("warning"), qPrintable(m.text));
     }
 };
 

@@ -240,7 +240,8 @@ private slots:
         }
     }
 
-    // Manual: the calendar's time becomes the camera's clock, without progress.
+    // Manual: the calendar's time becomes the camera's clock, without progress (the writes on a
+    // worker under a loading window), and the page says so.
     void manualTime()
     {
         CameraSettings d(nullptr);
@@ -249,7 +250,9 @@ private slots:
         QVERIFY(Find<QRadioButton>(d, "rdoManual")->isChecked());
         Find<TVNCustomCalendar>(d, "calCorrectedTime")->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
         QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
-        QCOMPARE(LastMessage(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), QStringLiteral("The camera's time is set."), 20000);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QVERIFY(!TVNCustomTest::ExecLog().contains(QStringLiteral("YdProgressWidget")));
         QVERIFY(StringValue("OtDeviceTime").startsWith(QStringLiteral("2031-05-06 07:0")));
         // the page shows the camera's clock within a second
         QTRY_VERIFY(Find<TVNCustomLabel>(d, "lblDeviceTime")->text().startsWith(QStringLiteral("2031-05-06")));
