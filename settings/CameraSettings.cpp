@@ -4,7 +4,10 @@
 #include <memory>
 #include <new>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <mutex>
 #include <QDir>
 #include <QEvent>
 #include <QFormLayout>
@@ -92,8 +95,7 @@ CameraSettings::CameraSettings(QWidget* ioPage, QWidget* parent)
     if (!InitUi() || !InitLayout() || !InitConnections())
         return;
     SetCorrectionModeRows(true);
-    LoadDeviceInfo();
-    LoadTimeSettings();
+    ReadCamera(true);
     Retranslate();
     UpdatePageVisibility();
     cSetEnableButtonBar(false);
@@ -565,22 +567,93 @@ void CameraSettings::cOnOKClicked()
 
 // ---- page 0 ----------------------------------------------------------------------------------
 
-void CameraSettings::LoadDeviceInfo()
+// What the dialog reads from its camera, on the worker; shared with its thread. The lock makes
+// the hand-over visible to race checkers, which do not see through QThread's end.
+struct CameraSettings::Reads
 {
-    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (device == nullptr)
-        return;
+    std::mutex mutex;
+    bool info = false;         // the information page's reads were made
     QString firmware;
-    if (!device->GetStringValue("DeviceFirmwareVersion", &firmware, nullptr, true))
-        firmware.clear();
-    QEB_STRUCT_DEVICE_INFO info;
-    device->GetDeviceInfo(&info);
+    QEB_STRUCT_DEVICE_INFO device;
+    bool clock = false;        // the camera keeps a clock (its image module): the time page's reads
+    bool typeRead = false;
+    EnumValueInfo type;
+    bool serverRead = false;
+    IntValueInfo server;
+    bool portRead = false;
+    IntValueInfo port;
+    bool intervalRead = false;
+    IntValueInfo interval;
+    bool timeRead = false;
+    QString time;
+    bool settingTimeRead = false;
+    QString settingTime;
+};
+
+void CameraSettings::ReadCamera(bool withInfo)
+{
+    if (m_reading)
+        return;
+    auto reads = std::make_shared<Reads>();
+    // Read on a thread of its own under a loading window: a camera that holds a read holds
+    // neither the client nor the dialog's close.
+    QThread* work = YdCameraWork::Start(
+        this, YdWindowTickets::DeviceOf(this), kReadLoadingId, tr("Reading the camera's settings..."), false,
+        [reads, withInfo](IYdDeviceControl* camera) {
+            Reads got;
+            if (withInfo) {
+                got.info = true;
+                if (!camera->GetStringValue("DeviceFirmwareVersion", &got.firmware, nullptr, true))
+                    got.firmware.clear();
+                camera->GetDeviceInfo(&got.device);
+            }
+            got.clock = HasImageModule(camera);
+            if (got.clock) {
+                got.typeRead = camera->GetEnumValue("OtDeviceCalibrationType", &got.type, true);
+                got.serverRead = camera->GetIntValue("OtDeviceNTPServerIP", &got.server, true);
+                got.portRead = camera->GetIntValue("OtDeviceNTPPort", &got.port, true);
+                got.intervalRead = camera->GetIntValue("OtDeviceNTPInterval", &got.interval, true);
+                got.timeRead = camera->GetStringValue("OtDeviceTime", &got.time, nullptr, true);
+                got.settingTimeRead = camera->GetStringValue("OtDeviceSettingTime", &got.settingTime, nullptr, true);
+            }
+            std::lock_guard<std::mutex> lock(reads->mutex);
+            reads->info = got.info;
+            reads->firmware = got.firmware;
+            reads->device = got.device;
+            reads->clock = got.clock;
+            reads->typeRead = got.typeRead;
+            reads->type = got.type;
+            reads->serverRead = got.serverRead;
+            reads->server = got.server;
+            reads->portRead = got.portRead;
+            reads->port = got.port;
+            reads->intervalRead = got.intervalRead;
+            reads->interval = got.interval;
+            reads->timeRead = got.timeRead;
+            reads->time = got.time;
+            reads->settingTimeRead = got.settingTimeRead;
+            reads->settingTime = got.settingTime;
+        },
+        [this, reads] {
+            m_reading = false;
+            std::lock_guard<std::mutex> lock(reads->mutex);
+            if (reads->info)
+                ShowDeviceInfo(*reads);
+            if (reads->clock)
+                ShowTimeSettings(*reads);
+        });
+    m_reading = work != nullptr;
+}
+
+void CameraSettings::ShowDeviceInfo(const Reads& reads)
+{
+    const QEB_STRUCT_DEVICE_INFO& info = reads.device;
     using R = QEB_STRUCT_DEVICE_INFO;
     const QString userId = ZRNInterface::uchar2QString(info.field(R::OffUserName), R::SizeUserName);
     ShowValue(m_infoValues[RowModel], ZRNInterface::uchar2QString(info.field(R::OffModelName), 64));
     ShowValue(m_infoValues[RowSerial], ZRNInterface::uchar2QString(info.field(R::OffSerial), R::SizeSerial));
     m_edtUserId->setText(userId);
-    ShowValue(m_infoValues[RowFirmware], firmware);
+    ShowValue(m_infoValues[RowFirmware], reads.firmware);
     ShowValue(m_infoValues[RowManufacturer], ZRNInterface::uchar2QString(info.field(R::OffManufacturer), R::SizeManufacturer));
     m_ipConfigBits = info.ipConfigBits();
     ShowValue(m_infoValues[RowIp], ZRNInterface::numIP2StrIP(info.ip()));
@@ -629,46 +702,45 @@ void CameraSettings::SetCorrectionModeRows(bool manual)
 
 void CameraSettings::LoadTimeSettings()
 {
-    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (!HasImageModule(device))
-        return;
-    EnumValueInfo type;
-    if (device->GetEnumValue("OtDeviceCalibrationType", &type, true)) {
-        const bool manual = type.nCurValue == 1;
+    ReadCamera(false);
+}
+
+void CameraSettings::ShowTimeSettings(const Reads& reads)
+{
+    if (reads.typeRead) {
+        const bool manual = reads.type.nCurValue == 1;
         (manual ? m_rdoManual : m_rdoNtp)->setChecked(true);
         SetCorrectionModeRows(manual);
-        m_last.correctionType = int(type.nCurValue);
+        m_last.correctionType = int(reads.type.nCurValue);
     } else {
         m_rdoManual->setChecked(true);
     }
-    IntValueInfo value;
-    if (device->GetIntValue("OtDeviceNTPServerIP", &value, true)) {
-        m_last.ntpServer = ZRNInterface::numIP2StrIP(quint32(value.nCurValue));
+    if (reads.serverRead) {
+        m_last.ntpServer = ZRNInterface::numIP2StrIP(quint32(reads.server.nCurValue));
         m_edtServer->setText(m_last.ntpServer);
     }
     struct
     {
-        const char* feature;
+        bool read;
+        const IntValueInfo& v;
         TVNCustomSpinBox* box;
         int* last;
-    } const spins[] = {{"OtDeviceNTPPort", m_spnPort, &m_last.ntpPort},
-                       {"OtDeviceNTPInterval", m_spnInterval, &m_last.ntpInterval}};
+    } const spins[] = {{reads.portRead, reads.port, m_spnPort, &m_last.ntpPort},
+                       {reads.intervalRead, reads.interval, m_spnInterval, &m_last.ntpInterval}};
     for (const auto& spin : spins) {
-        IntValueInfo v;
-        if (!device->GetIntValue(spin.feature, &v, true))
+        if (!spin.read)
             continue;
-        spin.box->setRange(int(v.nMin), int(v.nMax));
-        spin.box->setSingleStep(int(v.nInc));
-        spin.box->setValue(int(v.nCurValue));
-        spin.box->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(v.nMin).arg(v.nMax).arg(v.nInc));
-        *spin.last = int(v.nCurValue);
+        spin.box->setRange(int(spin.v.nMin), int(spin.v.nMax));
+        spin.box->setSingleStep(int(spin.v.nInc));
+        spin.box->setValue(int(spin.v.nCurValue));
+        spin.box->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(spin.v.nMin).arg(spin.v.nMax).arg(spin.v.nInc));
+        *spin.last = int(spin.v.nCurValue);
     }
-    QString text;
-    if (device->GetStringValue("OtDeviceTime", &text, nullptr, true))
-        m_valDeviceTime->setText(text);
-    if (device->GetStringValue("OtDeviceSettingTime", &text, nullptr, true)) {
-        m_calendar->cSetDateTime(text);
-        m_last.settingTime = text;
+    if (reads.timeRead)
+        m_valDeviceTime->setText(reads.time);
+    if (reads.settingTimeRead) {
+        m_calendar->cSetDateTime(reads.settingTime);
+        m_last.settingTime = reads.settingTime;
     }
 }
 
@@ -677,11 +749,35 @@ void CameraSettings::OnTimeout()
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr || m_valDeviceTime == nullptr || m_chkSyncPc == nullptr || m_calendar == nullptr)
         return;
-    QString text;
-    if (device->GetStringValue("OtDeviceTime", &text, nullptr, true))
-        m_valDeviceTime->setText(text);
     if (m_chkSyncPc->isChecked())
         m_calendar->cSetStartDateTime(QDateTime::currentDateTime());
+    // The camera's clock is asked on a thread of its own; while an ask is unanswered (a camera
+    // that holds it) the next ticks skip instead of piling up.
+    if (m_clockAsked->exchange(true))
+        return;
+    const std::shared_ptr<std::atomic<bool>> asked = m_clockAsked;
+    const QPointer<CameraSettings> self(this);
+    QThread* ask = QThread::create([device, asked, self] {
+        QString text;
+        const bool read = device->GetStringValue("OtDeviceTime", &text, nullptr, true);
+        // The dialog is looked at on its own thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, read, text] {
+                if (read && !self.isNull() && self->m_valDeviceTime != nullptr)
+                    self->m_valDeviceTime->setText(text);
+            },
+            Qt::QueuedConnection);
+        *asked = false;
+    });
+    if (ask == nullptr) {
+        *asked = false;
+        return;
+    }
+    ask->start();
+    // Its own end deletes it; the client's end waits for it within its bound.
+    if (!YdWorkHold::HandOver(ask, nullptr))
+        ask->deleteLater();
 }
 
 void CameraSettings::OnTimeCalibrationClicked()

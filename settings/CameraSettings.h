@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
 
@@ -68,6 +71,10 @@ public:
     QThread* TimeWork() const { return m_timeWork; }
     // The loading window of the manual time's writes.
     static constexpr int kTimeLoadingId = 4103;
+    // The loading window of the reads that fill the pages (at the opening, after an import).
+    static constexpr int kReadLoadingId = 4105;
+    // Those reads run.
+    bool Reading() const { return m_reading; }
 
     // A close under running work is dropped and the work's window comes back; a close of the
     // client's own (the camera logged out) goes through and hands the work to the application.
@@ -75,6 +82,7 @@ public:
 
     bool RenameUserId();
     void SetCorrectionModeRows(bool manual);
+    // Reads the time page's values again (on a worker, as at the opening).
     void LoadTimeSettings();
     bool SaveTimeSettings();
 
@@ -110,7 +118,12 @@ private:
     bool InitMorePage();
     bool InitLayout();
     bool InitConnections();
-    void LoadDeviceInfo();
+    struct Reads;
+    // Reads the pages' values (withInfo: the information page's too) on a worker under a loading
+    // window and shows them once read.
+    void ReadCamera(bool withInfo);
+    void ShowDeviceInfo(const Reads& reads);
+    void ShowTimeSettings(const Reads& reads);
     void Retranslate();
     void UpdatePageVisibility();
     void CloseAll();
@@ -188,6 +201,9 @@ private:
     YdFileAccessThread* m_fileWorker = nullptr;
     QString m_exportPath;
     QThread* m_timeWork = nullptr;   // the manual time's writes, while they run
+    bool m_reading = false;          // the pages' reads run
+    // An ask of the camera's clock is unanswered.
+    std::shared_ptr<std::atomic<bool>> m_clockAsked = std::make_shared<std::atomic<bool>>(false);
     int m_page = CAMERA_SETTINGS_PAGE_INFO;
     bool m_listening = false;
     bool m_goes = false;   // the client closes it: its work, if any, goes on without it

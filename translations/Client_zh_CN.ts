@@ -166,6 +166,10 @@
         <translation>相机时间已设置。</translation>
     </message>
     <message>
+        <source>Reading the camera's settings...</source>
+        <translation>正在读取相机设置...</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>

@@ -163,7 +163,7 @@ class tst_ProgressWindowHold : public QObject
             const bool reset = work == QLatin1String("factory reset");
             TVNCustomTest::PushExecAnswer([reset](TVNCustomMainWindow* shown) {
                 auto* settings = qobject_cast<CameraSettings*>(shown);
-                if (settings == nullptr)
+                if (settings == nullptr || !QXK_WAIT_FOR(!settings->Reading(), "Camera Settings' reads", 20000))
                     return 0;
                 auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
                 pages->setCurrentRow(reset ? 2 : 1);
@@ -474,7 +474,8 @@ private slots:
         QPointer<SchemeExhibitWidget> card;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
             if (time) {
-                if (qobject_cast<CameraSettings*>(dialog) == nullptr)
+                auto* settings = qobject_cast<CameraSettings*>(dialog);
+                if (settings == nullptr || !QXK_WAIT_FOR(!settings->Reading(), "Camera Settings' reads", 20000))
                     return 0;
                 dialog->findChild<QListWidget*>(QStringLiteral("lstNavigation"))->setCurrentRow(1);
                 dialog->findChild<QRadioButton*>(QStringLiteral("rdoManual"))->click();
@@ -545,6 +546,57 @@ private slots:
             QVERIFY2(!CameraSchemes(camera).contains(other), "the project gone from the camera");
         for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
             QVERIFY2(m.kind != QLatin1String("error") && m.kind != QLatin1String("warning"), qPrintable(m.text));
+    }
+
+    // The camera holds a read that fills Camera Settings as it opens: the dialog comes (the
+    // click returns, a timer keeps ticking) under a loading window that says what it waits for;
+    // once the read is answered the loading window goes and the pages show what was read.
+    void openingReadHeldUnderALoadingWindow_data()
+    {
+        QTest::addColumn<QString>("call");
+        // Calls the IO page made before the dialog (read as the main window builds it) does not make.
+        QTest::newRow("device information") << "GetDeviceInfo";
+        QTest::newRow("the camera's clock") << "FindModuleByType";
+    }
+    void openingReadHeldUnderALoadingWindow()
+    {
+        QFETCH(QString, call);
+        const int loading = CameraSettings::kReadLoadingId;
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        HeldCall held(call);
+        bool opened = false, said = false, ticking = false, ended = false;
+        QString serial;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* settings = qobject_cast<CameraSettings*>(dialog);
+            if (settings == nullptr)
+                return 0;
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "the read inside the held camera call", 10000))
+                return 0;
+            held.Back();
+            opened = !held.AnsweredLate() && settings->Reading();
+            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(loading);
+            said = window != nullptr && window->labelText() == QLatin1String("Reading the camera's settings...");
+            const int before = ticks;
+            ticking = QXK_WAIT_FOR(ticks > before + 2, "the GUI thread's timer ticking while the read is held", 10000);
+            held.Release();
+            ended = QXK_WAIT_FOR(!settings->Reading() && !TVNCustomLoadingDialog::isLoading(loading),
+                                 "the reads' end and their loading window gone", 20000);
+            for (QLabel* label : settings->findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String("SIM0000001"))
+                    serial = label->text();
+            }
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        held.Release();
+        QVERIFY2(opened, "Camera Settings open while the camera held its read");
+        QVERIFY2(said, "the loading window says that the camera's settings are read");
+        QVERIFY(ticking);
+        QVERIFY(ended);
+        QCOMPARE(serial, QStringLiteral("SIM0000001"));
     }
 };
 

@@ -27,6 +27,7 @@
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomTest.h"
+#include "TestWait.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdFileAccessThread.h"
@@ -114,6 +115,7 @@ private slots:
     void pagesAndInformation()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         QCOMPARE(d.CurrentPage(), 0);
         const QString texts = [&] {
@@ -156,6 +158,7 @@ private slots:
             ZRNInterface::setLanguage(QStringLiteral("ENG"));
         });
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* scroll = Find<QScrollArea>(d, "scrollPages");
@@ -177,6 +180,7 @@ private slots:
     void chosenPageStaysShaded()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* list = Find<QListWidget>(d, "lstNavigation");
@@ -194,6 +198,7 @@ private slots:
     void arrowKeysSwitchPages()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         auto* list = Find<QListWidget>(d, "lstNavigation");
         auto* save = Find<QPushButton>(d, "btnSave");
@@ -227,6 +232,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, sent);
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         if (!userId.isEmpty())
             Find<TVNCustomLineEdit>(d, "edtUserId")->setText(userId);
@@ -245,6 +251,7 @@ private slots:
     void manualTime()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 1);
         QVERIFY(Find<QRadioButton>(d, "rdoManual")->isChecked());
@@ -273,6 +280,7 @@ private slots:
     void ntpTime()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 1);
         QTest::mouseClick(Find<QRadioButton>(d, "rdoNtp"), Qt::LeftButton);
@@ -309,6 +317,7 @@ private slots:
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
         QVERIFY(camera->SetIntValue("OtDeviceNTPServerIP", 0x7F000005));
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushFileAnswer(path);
@@ -340,6 +349,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushFileAnswer(path);
@@ -376,6 +386,7 @@ private slots:
     {
         QTemporaryDir dir;
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("ExportSettingsFile"), 0x80000001u,
@@ -392,6 +403,7 @@ private slots:
     {
         MessageRecorder bus;
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushMessageAnswer(2);
@@ -411,6 +423,7 @@ private slots:
     void passwordDialogAndLoggedOut()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         bool wasOpen = false;
@@ -443,6 +456,7 @@ private slots:
         main.show();
         TVNCustom::setMainDialog(&main);
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {
