@@ -175,6 +175,12 @@ bool SchemeManagerWidget::InitConnections()
         && ok(connect(m_list, &SchemeListWidget::SigSetSchemeSwitchParams, this,
                       &SchemeManagerWidget::OnSetSchemeSwitchParams))
         && ok(connect(m_list, &SchemeListWidget::SigExportScheme, this, &SchemeManagerWidget::OnExportScheme))
+        // A refresh that read the list before the camera deleted a scheme would bring its card
+        // back: one more follows it.
+        && ok(connect(m_list, &SchemeListWidget::SigSchemeDeleted, this, [this] {
+               if (m_refreshThread != nullptr)
+                   m_refreshThread->Refresh();
+           }))
         && ok(YdWriteTicket::ConnectCompletion(m_fileThread, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                                &SchemeManagerWidget::OnFileAccessThreadEnd))
         && ok(connect(m_progressTimer, &QTimer::timeout, this, &SchemeManagerWidget::OnUpdateFileAccessProgress))

@@ -468,14 +468,7 @@ void CameraSettings::Retranslate()
     for (int row = 0; row < InfoRowCount; ++row)
         m_infoCaptions[row]->setText(captions[row]);
     m_edtUserId->setToolTip(tr("Maximum number of characters: 15"));
-    QString ipType;
-    if (m_ipConfigBits & 0x1)
-        ipType = tr("Static IP");
-    else if (m_ipConfigBits & 0x2)
-        ipType = tr("DHCP");
-    else if (m_ipConfigBits & 0x4)
-        ipType = tr("LLA");
-    ShowValue(m_infoValues[RowIpType], ipType);
+    ShowIpType();
 
     m_timeTitle->setText(tr("Time Correction"));
     m_lblMode->setText(tr("Correction Mode"));
@@ -645,6 +638,18 @@ void CameraSettings::ReadCamera(bool withInfo)
     m_reading = work != nullptr;
 }
 
+void CameraSettings::ShowIpType()
+{
+    QString ipType;
+    if (m_ipConfigBits & 0x1)
+        ipType = tr("Static IP");
+    else if (m_ipConfigBits & 0x2)
+        ipType = tr("DHCP");
+    else if (m_ipConfigBits & 0x4)
+        ipType = tr("LLA");
+    ShowValue(m_infoValues[RowIpType], ipType);
+}
+
 void CameraSettings::ShowDeviceInfo(const Reads& reads)
 {
     const QEB_STRUCT_DEVICE_INFO& info = reads.device;
@@ -656,6 +661,7 @@ void CameraSettings::ShowDeviceInfo(const Reads& reads)
     ShowValue(m_infoValues[RowFirmware], reads.firmware);
     ShowValue(m_infoValues[RowManufacturer], ZRNInterface::uchar2QString(info.field(R::OffManufacturer), R::SizeManufacturer));
     m_ipConfigBits = info.ipConfigBits();
+    ShowIpType();
     ShowValue(m_infoValues[RowIp], ZRNInterface::numIP2StrIP(info.ip()));
     ShowValue(m_infoValues[RowMac], ZRNInterface::int2StringMacAddress(info.macHigh(), info.macLow()));
     ShowValue(m_infoValues[RowMask], ZRNInterface::numIP2StrIP(info.mask()));

@@ -123,6 +123,7 @@ private:
     // window and shows them once read.
     void ReadCamera(bool withInfo);
     void ShowDeviceInfo(const Reads& reads);
+    void ShowIpType();
     void ShowTimeSettings(const Reads& reads);
     void Retranslate();
     void UpdatePageVisibility();

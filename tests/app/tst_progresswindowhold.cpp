@@ -569,6 +569,7 @@ private slots:
         HeldCall held(call);
         bool opened = false, said = false, ticking = false, ended = false;
         QString serial;
+        bool ipType = false;
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
             auto* settings = qobject_cast<CameraSettings*>(dialog);
             if (settings == nullptr)
@@ -587,6 +588,7 @@ private slots:
             for (QLabel* label : settings->findChildren<QLabel*>()) {
                 if (label->text() == QLatin1String("SIM0000001"))
                     serial = label->text();
+                ipType = ipType || label->text() == QLatin1String("Static IP") || label->text() == QLatin1String("DHCP");
             }
             return 0;
         });
@@ -597,6 +599,7 @@ private slots:
         QVERIFY(ticking);
         QVERIFY(ended);
         QCOMPARE(serial, QStringLiteral("SIM0000001"));
+        QVERIFY2(ipType, "the camera's IP type shown");
     }
 };
 
