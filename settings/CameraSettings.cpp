@@ -675,23 +675,52 @@ bool CameraSettings::RenameUserId()
     if (text == m_last.userId)
         return true;
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (device == nullptr)
+    if (device == nullptr || m_writeWork != nullptr)
         return false;
-    char buffer[256] = {};
-    ZRNInterface::string2Char(text, buffer, 256);
-    if (qstrlen(buffer) > size_t(kUserIdMaxBytes)) {
+    QByteArray buffer(256, '\0');
+    ZRNInterface::string2Char(text, buffer.data(), 256);
+    if (qstrlen(buffer.constData()) > size_t(kUserIdMaxBytes)) {
         TVNCustomMessageBox::warning(this, tr("User ID should contain less than 15 characters."), tr("Alarm"), 1);
         return false;
     }
-    if (device->SetUserId(buffer)) {
-        TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
-        return true;
-    }
-    QEB_STRUCT_DEVICE_INFO info;
-    device->GetDeviceInfo(&info);
-    m_edtUserId->setText(info.userName());
-    TVNCustomMessageBox::warning(this, tr("Renaming user ID failed."), tr("Alarm"), 1);
-    return false;
+    // Written on a thread of its own with the ticket of this click, under the write's loading window.
+    struct Outcome
+    {
+        std::mutex mutex;
+        bool renamed = false;
+        QString kept;   // the camera's ID after a refusal
+    };
+    auto outcome = std::make_shared<Outcome>();
+    m_writeWork = YdCameraWork::Start(
+        this, device, kWriteLoadingId, tr("Renaming the user ID..."), true,
+        [outcome, buffer](IYdDeviceControl* camera) {
+            const bool renamed = camera->SetUserId(buffer.constData());
+            QEB_STRUCT_DEVICE_INFO info;
+            if (!renamed)
+                camera->GetDeviceInfo(&info);
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->renamed = renamed;
+            if (!renamed)
+                outcome->kept = info.userName();
+        },
+        [this, outcome, text] {
+            m_writeWork = nullptr;
+            bool renamed = false;
+            QString kept;
+            {
+                std::lock_guard<std::mutex> lock(outcome->mutex);
+                renamed = outcome->renamed;
+                kept = outcome->kept;
+            }
+            if (renamed) {
+                m_last.userId = text;
+                TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
+                return;
+            }
+            m_edtUserId->setText(kept);
+            TVNCustomMessageBox::warning(this, tr("Renaming user ID failed."), tr("Alarm"), 1);
+        });
+    return m_writeWork != nullptr;
 }
 
 // ---- page 1 ----------------------------------------------------------------------------------
@@ -838,20 +867,20 @@ bool CameraSettings::SaveTimeSettings()
 
 bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& calendarText)
 {
-    if (m_timeWork != nullptr)
+    if (m_writeWork != nullptr)
         return false;
     // The writes run on a thread of their own with the ticket of this click, under a loading
     // window that says what it waits for; the dialog is held until they have ended.
     auto written = std::make_shared<std::atomic<bool>>(false);
-    m_timeWork = YdCameraWork::Start(
-        this, device, kTimeLoadingId, tr("Setting the camera's time..."), true,
+    m_writeWork = YdCameraWork::Start(
+        this, device, kWriteLoadingId, tr("Setting the camera's time..."), true,
         [written, time = calendarText.toLocal8Bit()](IYdDeviceControl* camera) {
             *written = HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", 1u)
                        && camera->SetStringValueRaw("OtDeviceSettingTime", time.constData())
                        && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
         },
         [this, written, calendarText] {
-            m_timeWork = nullptr;
+            m_writeWork = nullptr;
             if (!*written) {
                 TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
                 return;
@@ -860,7 +889,7 @@ bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& cale
             m_last.settingTime = calendarText;
             TVNCustomMessageBox::information(this, tr("The camera's time is set."), tr("Info"), 1);
         });
-    return m_timeWork != nullptr;
+    return m_writeWork != nullptr;
 }
 
 void CameraSettings::OnSigAsyncProgress(qlonglong nProgress)
@@ -975,11 +1004,19 @@ void CameraSettings::onBtnRebootClicked()
     if (TVNCustomMessageBox::ask(this, tr("Be sure to reboot?"), tr("Prompt"), 3, QString(), false) != 1)
         return;
     IYdDeviceControl* device = asked.Device();
-    if (device == nullptr)
+    if (device == nullptr || m_writeWork != nullptr)
         return;
-    if (!device->Reboot())
-        TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 1);
-    OnSigLogout();
+    // Asked on a thread of its own under the write's loading window; the login ends after it.
+    auto rebooted = std::make_shared<std::atomic<bool>>(false);
+    m_writeWork = YdCameraWork::Start(
+        this, device, kWriteLoadingId, tr("Rebooting the camera..."), true,
+        [rebooted](IYdDeviceControl* camera) { *rebooted = camera->Reboot(); },
+        [this, rebooted] {
+            m_writeWork = nullptr;
+            if (!*rebooted)
+                TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 1);
+            OnSigLogout();
+        });
 }
 
 void CameraSettings::OnSigLogout()
@@ -1005,8 +1042,8 @@ void CameraSettings::done(int result)
 
 void CameraSettings::BringBackWork()
 {
-    // The time's loading window holds the dialog on its own.
-    if (m_timeWork != nullptr)
+    // The write's loading window holds the dialog on its own.
+    if (m_writeWork != nullptr)
         return;
     QWidget* work = m_progress;
     if (m_firmware != nullptr && m_firmware->Worker() != nullptr && m_firmware->Worker()->isRunning())

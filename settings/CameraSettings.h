@@ -67,10 +67,10 @@ public:
     YdAsyncOperateThread* AsyncWorker() const { return m_async; }
     YdFileAccessThread* FileWorker() const { return m_fileWorker; }
     YdProgressWidget* Progress() const { return m_progress; }
-    // The manual time's writes while they run.
-    QThread* TimeWork() const { return m_timeWork; }
-    // The loading window of the manual time's writes.
-    static constexpr int kTimeLoadingId = 4103;
+    // The dialog's write while it runs (the manual time, the user ID, the reboot).
+    QThread* WriteWork() const { return m_writeWork; }
+    // The loading window of those writes.
+    static constexpr int kWriteLoadingId = 4103;
     // The loading window of the reads that fill the pages (at the opening, after an import).
     static constexpr int kReadLoadingId = 4105;
     // Those reads run.
@@ -201,7 +201,7 @@ private:
     RecoverWidget* m_recover = nullptr;
     YdFileAccessThread* m_fileWorker = nullptr;
     QString m_exportPath;
-    QThread* m_timeWork = nullptr;   // the manual time's writes, while they run
+    QThread* m_writeWork = nullptr;   // the dialog's write, while it runs
     bool m_reading = false;          // the pages' reads run
     // An ask of the camera's clock is unanswered.
     std::shared_ptr<std::atomic<bool>> m_clockAsked = std::make_shared<std::atomic<bool>>(false);

@@ -170,6 +170,14 @@
         <translation>正在读取相机设置...</translation>
     </message>
     <message>
+        <source>Renaming the user ID...</source>
+        <translation>正在修改用户ID...</translation>
+    </message>
+    <message>
+        <source>Rebooting the camera...</source>
+        <translation>正在重启相机...</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>

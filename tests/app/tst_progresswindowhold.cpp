@@ -444,7 +444,7 @@ private slots:
     {
         QTest::addColumn<QString>("work");
         QTest::addColumn<QString>("close");
-        for (const char* work : {"manual time", "project delete"}) {
+        for (const char* work : {"manual time", "user ID", "project delete"}) {
             for (const char* close : {"title bar x", "Esc", "window manager"})
                 QTest::addRow("%s, %s", work, close) << QString::fromLatin1(work) << QString::fromLatin1(close);
         }
@@ -453,8 +453,10 @@ private slots:
     {
         QFETCH(QString, work);
         QFETCH(QString, close);
-        const bool time = work == QLatin1String("manual time");
-        const int loading = time ? CameraSettings::kTimeLoadingId : SchemeExhibitWidget::kDeleteLoadingId;
+        const bool userId = work == QLatin1String("user ID");
+        // Camera Settings' writes: the time, the user ID.
+        const bool time = userId || work == QLatin1String("manual time");
+        const int loading = time ? CameraSettings::kWriteLoadingId : SchemeExhibitWidget::kDeleteLoadingId;
         TVNCustomLoadingDialog::SetAnswerBoundMs(200);
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
         QString other;
@@ -463,12 +465,15 @@ private slots:
                 other = name;
         }
         QVERIFY2(!other.isEmpty(), "a second project on the camera");
-        const QString words = time ? QStringLiteral("Setting the camera's time...") : QStringLiteral("Deleting project %1...").arg(other);
+        const QString words = userId ? QStringLiteral("Renaming the user ID...")
+                              : time ? QStringLiteral("Setting the camera's time...")
+                                     : QStringLiteral("Deleting project %1...").arg(other);
+        const QString outcome = userId ? QStringLiteral("User ID renamed.") : QStringLiteral("The camera's time is set.");
         int ticks = 0;
         QTimer timer;
         connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
         timer.start(20);
-        HeldCall held(time ? QStringLiteral("SetStringValueRaw") : QStringLiteral("DeleteScheme"));
+        HeldCall held(userId ? QStringLiteral("SetUserId") : time ? QStringLiteral("SetStringValueRaw") : QStringLiteral("DeleteScheme"));
         bool started = false, said = false, ticking = false, pastBound = false, stayed = false, ended = false;
         bool closedAfter = false;
         QPointer<SchemeExhibitWidget> card;
@@ -477,9 +482,13 @@ private slots:
                 auto* settings = qobject_cast<CameraSettings*>(dialog);
                 if (settings == nullptr || !QXK_WAIT_FOR(!settings->Reading(), "Camera Settings' reads", 20000))
                     return 0;
-                dialog->findChild<QListWidget*>(QStringLiteral("lstNavigation"))->setCurrentRow(1);
-                dialog->findChild<QRadioButton*>(QStringLiteral("rdoManual"))->click();
-                dialog->findChild<TVNCustomCalendar*>(QStringLiteral("calCorrectedTime"))->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
+                if (userId) {
+                    dialog->findChild<QLineEdit*>(QStringLiteral("edtUserId"))->setText(QStringLiteral("Line_7"));
+                } else {
+                    dialog->findChild<QListWidget*>(QStringLiteral("lstNavigation"))->setCurrentRow(1);
+                    dialog->findChild<QRadioButton*>(QStringLiteral("rdoManual"))->click();
+                    dialog->findChild<TVNCustomCalendar*>(QStringLiteral("calCorrectedTime"))->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
+                }
                 QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
             } else {
                 auto* manager = qobject_cast<SchemeManagerWidget*>(dialog);
@@ -519,9 +528,8 @@ private slots:
                                  "the call's end and its loading window gone", 20000);
             // The outcome, with the dialog still there.
             if (time)
-                ended = ended && QXK_WAIT_FOR(!TVNCustomTest::Messages().isEmpty()
-                                                  && TVNCustomTest::Messages().last().text == QLatin1String("The camera's time is set."),
-                                              "the message that the time is set", 20000);
+                ended = ended && QXK_WAIT_FOR(!TVNCustomTest::Messages().isEmpty() && TVNCustomTest::Messages().last().text == outcome,
+                                              qPrintable(QStringLiteral("the message \"%1\"").arg(outcome)), 20000);
             else
                 ended = ended && QXK_WAIT_FOR(card.isNull() && qobject_cast<SchemeManagerWidget*>(dialog)->SchemeList()->GetSchemeCard(other) == nullptr,
                                               "the deleted project's card gone", 20000);
@@ -539,7 +547,10 @@ private slots:
         QVERIFY(ended);
         QVERIFY2(closedAfter, "the dialog closed by its x once the call had ended");
         QString clock;
-        if (time)
+        QEB_STRUCT_DEVICE_INFO info;
+        if (userId)
+            QVERIFY(camera->GetDeviceInfo(&info) && info.userName() == QLatin1String("Line_7"));
+        else if (time)
             QVERIFY2(camera->GetStringValue("OtDeviceTime", &clock, nullptr, true) && clock.startsWith(QLatin1String("2031-05-06")),
                      qPrintable(clock));
         else

@@ -26,7 +26,9 @@
 #include "TVNCustomCalendar.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomTest.h"
+#include "HeldCall.h"
 #include "TestWait.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
@@ -237,7 +239,8 @@ private slots:
         if (!userId.isEmpty())
             Find<TVNCustomLineEdit>(d, "edtUserId")->setText(userId);
         QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
-        QCOMPARE(LastMessage(), message);
+        // Written on a worker: the message comes at its end.
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), message, 20000);
         QCOMPARE(Calls(QStringLiteral("SetUserId")).size(), sent ? 1 : 0);
         if (sent) {
             QEB_STRUCT_DEVICE_INFO info;
@@ -412,9 +415,40 @@ private slots:
         QVERIFY(Calls(QStringLiteral("Reboot")).isEmpty());
         QTest::mouseClick(Find<QPushButton>(d, "btnReboot"), Qt::LeftButton);
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Be sure to reboot?"));
+        // Asked on a worker: the logout follows its end.
+        QVERIFY(QXK_WAIT_FOR(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA) && !d.isVisible(), "the logout after the reboot", 20000));
         QCOMPARE(Calls(QStringLiteral("Reboot")).size(), 1);
-        QVERIFY(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA));
-        QVERIFY(!d.isVisible());
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Be sure to reboot?"));
+        SchemeSimFixture::LogoutAll();
+        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
+    }
+
+    // The camera holds the reboot: the dialog stays, held, under the write's loading window, and
+    // once the camera answers the login ends and the dialog goes.
+    void rebootHeldByTheCamera()
+    {
+        MessageRecorder bus;
+        CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
+        d.show();
+        ClickItem(d, 2);
+        HeldCall held(QStringLiteral("Reboot"));
+        TVNCustomTest::PushMessageAnswer(1);
+        QTest::mouseClick(Find<QPushButton>(d, "btnReboot"), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() == 1, "the reboot inside the camera's hold", 10000));
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "the click waited for the held reboot");
+        QVERIFY(TVNCustomLoadingDialog::isLoading(CameraSettings::kWriteLoadingId));
+        QCOMPARE(TVNCustomLoadingDialog::instance(CameraSettings::kWriteLoadingId)->labelText(),
+                 QStringLiteral("Rebooting the camera..."));
+        // Its x and Esc end in done().
+        d.done(0);
+        QVERIFY2(d.isVisible(), "the dialog closed under the reboot");
+        QVERIFY(!bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA));
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA) && !d.isVisible()
+                                 && !TVNCustomLoadingDialog::isLoading(CameraSettings::kWriteLoadingId),
+                             "the logout after the reboot, its loading window gone", 20000));
         SchemeSimFixture::LogoutAll();
         QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
     }
