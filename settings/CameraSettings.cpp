@@ -703,7 +703,7 @@ bool CameraSettings::RenameUserId()
             if (!renamed)
                 outcome->kept = info.userName();
         },
-        [this, outcome, text] {
+        [this, outcome] {
             m_writeWork = nullptr;
             bool renamed = false;
             QString kept;
@@ -713,7 +713,6 @@ bool CameraSettings::RenameUserId()
                 kept = outcome->kept;
             }
             if (renamed) {
-                m_last.userId = text;
                 TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
                 return;
             }
@@ -879,14 +878,12 @@ bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& cale
                        && camera->SetStringValueRaw("OtDeviceSettingTime", time.constData())
                        && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
         },
-        [this, written, calendarText] {
+        [this, written] {
             m_writeWork = nullptr;
             if (!*written) {
                 TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
                 return;
             }
-            m_last.correctionType = 1;
-            m_last.settingTime = calendarText;
             TVNCustomMessageBox::information(this, tr("The camera's time is set."), tr("Info"), 1);
         });
     return m_writeWork != nullptr;
