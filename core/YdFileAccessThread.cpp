@@ -9,6 +9,7 @@
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
+#include "YdProgressPoll.h"
 #include "YdWorkHold.h"
 #include "ZRNInterface.h"
 
@@ -69,7 +70,9 @@ YdFileAccessThread::YdFileAccessThread(int deviceIndex, QObject* parent)
     : QThread(parent)
     , m_nDeviceIndex(deviceIndex)
     , m_nBoundIndex(YdControlManager::CameraFor(deviceIndex))
+    , m_poll(new YdProgressPoll(this))
 {
+    connect(m_poll, &YdProgressPoll::SigProgress, this, &YdFileAccessThread::SigFileAccessProgress);
 }
 
 YdFileAccessThread::~YdFileAccessThread()
@@ -113,35 +116,7 @@ void YdFileAccessThread::ReadExportSchemeSize(IYdDeviceControl* device)
 
 void YdFileAccessThread::PollProgress()
 {
-    IYdDeviceControl* device = DeviceOf(m_nBoundIndex);
-    if (device == nullptr || m_pollRuns->exchange(true))
-        return;
-    const std::shared_ptr<std::atomic<bool>> runs = m_pollRuns;
-    const QPointer<YdFileAccessThread> receiver(this);
-    QThread* poll = QThread::create([device, runs, receiver] {
-        qint64 total = 0;
-        qint64 current = 0;
-        const bool read = device->GetFileAccessProgress(&total, &current);
-        if (!read)
-            YD_CORE_LOG(5, "YdFileAccessThread::PollProgress", "GetFileAccessProgress Failed");
-        // The receiver is looked at on its own thread only.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [receiver, read, total, current] {
-                if (read && !receiver.isNull())
-                    emit receiver->SigFileAccessProgress(total, current);
-            },
-            Qt::QueuedConnection);
-        *runs = false;
-    });
-    if (poll == nullptr) {
-        *runs = false;
-        return;
-    }
-    poll->start();
-    // Its own end deletes it; the client's end waits for it within its bound.
-    if (!YdWorkHold::HandOver(poll, nullptr))
-        poll->deleteLater();
+    m_poll->Ask(DeviceOf(m_nBoundIndex));
 }
 
 void YdFileAccessThread::run()

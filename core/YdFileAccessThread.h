@@ -12,6 +12,7 @@
 // Carries out one file transfer between the PC and one camera per start (scheme import and
 // export, a base image from the PC, settings packages both ways), so the window stays responsive.
 class IYdDeviceControl;
+class YdProgressPoll;
 
 // The window follows the progress with PollProgress (the camera's GetFileAccessProgress, asked on
 // a thread of its own).
@@ -97,6 +98,6 @@ private:
     QString m_strName;
     std::atomic<quint32> m_nExportSize{0};
     bool m_readSizeFirst = false; // set while idle, read by the run
-    std::shared_ptr<std::atomic<bool>> m_pollRuns = std::make_shared<std::atomic<bool>>(false);
+    YdProgressPoll* m_poll;   // asks the progress off the GUI thread
     YdThreadHandOver m_handOver;
 };

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <mutex>
 #include <new>
 
 #include "IYdDeviceControl.h"
@@ -17,6 +19,7 @@
 #include "TVNCustomPushButton.h"
 #include "UntitledScheme.h"
 #include "YdAnswerGuard.h"
+#include "YdCameraWork.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdUtilDefine.h"
@@ -69,6 +72,17 @@ TVNCustomLabel* TextLabel(int px, const QString& colour, int height, QWidget* pa
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
+} // namespace
+
+namespace {
+// What the camera answered to a delete; shared with its thread. The lock makes the hand-over
+// visible to race checkers, which do not see through QThread's end.
+struct DeleteOutcome
+{
+    std::mutex mutex;
+    bool deleted = false;
+    QString reason;
+};
 } // namespace
 
 SchemeExhibitWidget::SchemeExhibitWidget(int nCameraIndex, const SCHEME_INFO& info, int nMode, QWidget* parent)
@@ -340,16 +354,47 @@ void SchemeExhibitWidget::OnBtnDeleteClicked()
     IYdDeviceControl* device = asked.Device();
     if (device == nullptr && asked.HadCamera())
         return;
-    char name[59] = {};
-    ZRNInterface::string2Char(m_info.strSchemeName, name, int(sizeof(name)), "UTF-8");
-    if (device == nullptr || !device->DeleteScheme(name)) {
-        YD_CORE_LOG(5, "SchemeExhibitWidget::OnBtnDeleteClicked", "Delete Solution Fail %s",
-                    device != nullptr ? device->GetLastErrorText().toUtf8().constData() : "no camera");
-        TVNCustomMessageBox::error(this, tr("Deleting project failed."), tr("Prompt"), 1,
-                                   device != nullptr ? device->GetLastErrorText() : QString());
+    if (device == nullptr) {
+        YD_CORE_LOG(5, "SchemeExhibitWidget::OnBtnDeleteClicked", "Delete Solution Fail %s", "no camera");
+        TVNCustomMessageBox::error(this, tr("Deleting project failed."), tr("Prompt"), 1, QString());
         return;
     }
-    emit SigDeleteScheme(m_info.strSchemeName);
+    // The camera deletes on a thread of its own with the ticket of this answer, under a loading
+    // window over the window that shows the card; the card goes once the camera has deleted.
+    QByteArray name(59, '\0');
+    ZRNInterface::string2Char(m_info.strSchemeName, name.data(), name.size(), "UTF-8");
+    auto outcome = std::make_shared<DeleteOutcome>();
+    const QString scheme = m_info.strSchemeName;
+    QWidget* owner = window();
+    const QPointer<QWidget> ownerAlive(owner);
+    YdCameraWork::Start(
+        owner, device, kDeleteLoadingId, tr("Deleting project %1...").arg(scheme), true,
+        [outcome, name](IYdDeviceControl* camera) {
+            const bool deleted = camera->DeleteScheme(name.constData());
+            const QString reason = deleted ? QString() : camera->GetLastErrorText();
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->deleted = deleted;
+            outcome->reason = reason;
+        },
+        [self, ownerAlive, outcome, scheme] {
+            bool deleted = false;
+            QString reason;
+            {
+                std::lock_guard<std::mutex> lock(outcome->mutex);
+                deleted = outcome->deleted;
+                reason = outcome->reason;
+            }
+            if (!deleted) {
+                YD_CORE_LOG(5, "SchemeExhibitWidget::OnBtnDeleteClicked", "Delete Solution Fail %s",
+                            reason.toUtf8().constData());
+                QWidget* over = !self.isNull() ? static_cast<QWidget*>(self.data()) : ownerAlive.data();
+                TVNCustomMessageBox::error(over, tr("Deleting project failed."), tr("Prompt"), 1, reason);
+                return;
+            }
+            // A card the list dropped meanwhile (a refresh) has nothing left to remove.
+            if (!self.isNull())
+                emit self->SigDeleteScheme(scheme);
+        });
 }
 
 void SchemeExhibitWidget::changeEvent(QEvent* event)

@@ -80,6 +80,7 @@ void SchemeListWidget::DeleteScheme(const QString& name)
 void SchemeListWidget::OnSigDeleteScheme(QString strSchemeName)
 {
     DeleteScheme(strSchemeName);
+    emit SigSchemeDeleted(strSchemeName);
 }
 
 void SchemeListWidget::ClearSchemeList()

@@ -40,6 +40,8 @@ signals:
     void SigCopyScheme(QString strSchemeName);
     void SigSetSchemeSwitchParams(QString strSchemeName, SCHEME_SWITCH_PARAMS stSwitchParams);
     void SigExportScheme(QString strSchemeName);
+    // The camera deleted the scheme of a card (its card is gone).
+    void SigSchemeDeleted(QString strSchemeName);
 
 public slots:
     void OnSigDeleteScheme(QString strSchemeName);

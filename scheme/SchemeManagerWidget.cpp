@@ -1,5 +1,6 @@
 #include "SchemeManagerWidget.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@
 #include "YdAnswerGuard.h"
 #include "YdAnswerTarget.h"
 #include "YdAsyncOperateThread.h"
+#include "YdCameraWork.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdFileAccessProgressWidget.h"
@@ -173,6 +175,12 @@ bool SchemeManagerWidget::InitConnections()
         && ok(connect(m_list, &SchemeListWidget::SigSetSchemeSwitchParams, this,
                       &SchemeManagerWidget::OnSetSchemeSwitchParams))
         && ok(connect(m_list, &SchemeListWidget::SigExportScheme, this, &SchemeManagerWidget::OnExportScheme))
+        // A refresh that read the list before the camera deleted a scheme would bring its card
+        // back: one more follows it.
+        && ok(connect(m_list, &SchemeListWidget::SigSchemeDeleted, this, [this] {
+               if (m_refreshThread != nullptr)
+                   m_refreshThread->Refresh();
+           }))
         && ok(YdWriteTicket::ConnectCompletion(m_fileThread, &YdFileAccessThread::SigFileAccessThreadEnd, this,
                                                &SchemeManagerWidget::OnFileAccessThreadEnd))
         && ok(connect(m_progressTimer, &QTimer::timeout, this, &SchemeManagerWidget::OnUpdateFileAccessProgress))
@@ -261,6 +269,7 @@ void SchemeManagerWidget::RunAsync(int type, std::function<bool(IYdDeviceControl
 
 void SchemeManagerWidget::showEvent(QShowEvent* event)
 {
+    m_goes = false;
     emit SigWidgetVisible(true);
     bool allowed = true;
     switch (YdUtilInteface::GetLoginRole(m_cameraIndex)) {
@@ -294,6 +303,12 @@ void SchemeManagerWidget::notify(int messageId, void* /*param*/)
 {
     if (messageId != YD_MSG_CURRENT_CAMERA_LOGGED_OUT)
         return;
+    Leave();
+}
+
+void SchemeManagerWidget::Leave()
+{
+    m_goes = true;
     m_list->ClearSchemeList();
     close();
     if (m_switchCfg)
@@ -627,4 +642,22 @@ void SchemeManagerWidget::OnSigEndAsyncOperate(int nThreadType, QString strInfo,
     default:
         break;
     }
+}
+
+void SchemeManagerWidget::closeEvent(QCloseEvent* event)
+{
+    // While the camera deletes a project its loading window holds the user and the window stays
+    // with it; the camera's logout and the client's end (which has its own bound) close it.
+    if (YdCameraWork::Runs(this) && !m_goes && !TVNCustom::isEnding()) {
+        event->ignore();
+        return;
+    }
+    TVNCustomMainWindow::closeEvent(event);
+}
+
+void SchemeManagerWidget::done(int result)
+{
+    if (YdCameraWork::Runs(this) && !m_goes && !TVNCustom::isEnding())
+        return;
+    TVNCustomMainWindow::done(result);
 }

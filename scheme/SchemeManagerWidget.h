@@ -47,6 +47,11 @@ public:
     void StartSwitchScheme(const QString& name);
 
     void notify(int messageId, void* param) override;
+    // The client closes the window (its camera gone): a close under a running delete goes through,
+    // the delete ends on its own.
+    void Leave();
+    // A close under a running delete is dropped (its loading window holds the user).
+    void done(int result) override;
 
     SchemeListWidget* SchemeList() const { return m_list; }
     TVNCustomPushButton* CreateButton() const { return m_btnCreate; }
@@ -95,6 +100,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CarryResultDisplay();
@@ -130,4 +136,5 @@ private:
     QString m_copySource, m_copyTarget;   // the copy under way
     bool m_editAfterSwitch = false;
     QString m_exportPath;
+    bool m_goes = false;   // the client closes it (until it shows again)
 };

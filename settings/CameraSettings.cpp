@@ -1,8 +1,13 @@
 #include "CameraSettings.h"
 
+#include <atomic>
+#include <memory>
 #include <new>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <mutex>
 #include <QDir>
 #include <QEvent>
 #include <QFormLayout>
@@ -33,6 +38,7 @@
 #include "TVNCustomWidget.h"
 #include "YdAnswerGuard.h"
 #include "YdAsyncOperateThread.h"
+#include "YdCameraWork.h"
 #include "YdControlManager.h"
 #include "YdFileAccessThread.h"
 #include "YdListenManager.h"
@@ -89,8 +95,7 @@ CameraSettings::CameraSettings(QWidget* ioPage, QWidget* parent)
     if (!InitUi() || !InitLayout() || !InitConnections())
         return;
     SetCorrectionModeRows(true);
-    LoadDeviceInfo();
-    LoadTimeSettings();
+    ReadCamera(true);
     Retranslate();
     UpdatePageVisibility();
     cSetEnableButtonBar(false);
@@ -463,14 +468,7 @@ void CameraSettings::Retranslate()
     for (int row = 0; row < InfoRowCount; ++row)
         m_infoCaptions[row]->setText(captions[row]);
     m_edtUserId->setToolTip(tr("Maximum number of characters: 15"));
-    QString ipType;
-    if (m_ipConfigBits & 0x1)
-        ipType = tr("Static IP");
-    else if (m_ipConfigBits & 0x2)
-        ipType = tr("DHCP");
-    else if (m_ipConfigBits & 0x4)
-        ipType = tr("LLA");
-    ShowValue(m_infoValues[RowIpType], ipType);
+    ShowIpType();
 
     m_timeTitle->setText(tr("Time Correction"));
     m_lblMode->setText(tr("Correction Mode"));
@@ -562,24 +560,108 @@ void CameraSettings::cOnOKClicked()
 
 // ---- page 0 ----------------------------------------------------------------------------------
 
-void CameraSettings::LoadDeviceInfo()
+// What the dialog reads from its camera, on the worker; shared with its thread. The lock makes
+// the hand-over visible to race checkers, which do not see through QThread's end.
+struct CameraSettings::Reads
 {
-    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (device == nullptr)
-        return;
+    std::mutex mutex;
+    bool info = false;         // the information page's reads were made
     QString firmware;
-    if (!device->GetStringValue("DeviceFirmwareVersion", &firmware, nullptr, true))
-        firmware.clear();
-    QEB_STRUCT_DEVICE_INFO info;
-    device->GetDeviceInfo(&info);
+    QEB_STRUCT_DEVICE_INFO device;
+    bool clock = false;        // the camera keeps a clock (its image module): the time page's reads
+    bool typeRead = false;
+    EnumValueInfo type;
+    bool serverRead = false;
+    IntValueInfo server;
+    bool portRead = false;
+    IntValueInfo port;
+    bool intervalRead = false;
+    IntValueInfo interval;
+    bool timeRead = false;
+    QString time;
+    bool settingTimeRead = false;
+    QString settingTime;
+};
+
+void CameraSettings::ReadCamera(bool withInfo)
+{
+    if (m_reading)
+        return;
+    auto reads = std::make_shared<Reads>();
+    // Read on a thread of its own under a loading window: a camera that holds a read holds
+    // neither the client nor the dialog's close.
+    QThread* work = YdCameraWork::Start(
+        this, YdWindowTickets::DeviceOf(this), kReadLoadingId, tr("Reading the camera's settings..."), false,
+        [reads, withInfo](IYdDeviceControl* camera) {
+            Reads got;
+            if (withInfo) {
+                got.info = true;
+                if (!camera->GetStringValue("DeviceFirmwareVersion", &got.firmware, nullptr, true))
+                    got.firmware.clear();
+                camera->GetDeviceInfo(&got.device);
+            }
+            got.clock = HasImageModule(camera);
+            if (got.clock) {
+                got.typeRead = camera->GetEnumValue("OtDeviceCalibrationType", &got.type, true);
+                got.serverRead = camera->GetIntValue("OtDeviceNTPServerIP", &got.server, true);
+                got.portRead = camera->GetIntValue("OtDeviceNTPPort", &got.port, true);
+                got.intervalRead = camera->GetIntValue("OtDeviceNTPInterval", &got.interval, true);
+                got.timeRead = camera->GetStringValue("OtDeviceTime", &got.time, nullptr, true);
+                got.settingTimeRead = camera->GetStringValue("OtDeviceSettingTime", &got.settingTime, nullptr, true);
+            }
+            std::lock_guard<std::mutex> lock(reads->mutex);
+            reads->info = got.info;
+            reads->firmware = got.firmware;
+            reads->device = got.device;
+            reads->clock = got.clock;
+            reads->typeRead = got.typeRead;
+            reads->type = got.type;
+            reads->serverRead = got.serverRead;
+            reads->server = got.server;
+            reads->portRead = got.portRead;
+            reads->port = got.port;
+            reads->intervalRead = got.intervalRead;
+            reads->interval = got.interval;
+            reads->timeRead = got.timeRead;
+            reads->time = got.time;
+            reads->settingTimeRead = got.settingTimeRead;
+            reads->settingTime = got.settingTime;
+        },
+        [this, reads] {
+            m_reading = false;
+            std::lock_guard<std::mutex> lock(reads->mutex);
+            if (reads->info)
+                ShowDeviceInfo(*reads);
+            if (reads->clock)
+                ShowTimeSettings(*reads);
+        });
+    m_reading = work != nullptr;
+}
+
+void CameraSettings::ShowIpType()
+{
+    QString ipType;
+    if (m_ipConfigBits & 0x1)
+        ipType = tr("Static IP");
+    else if (m_ipConfigBits & 0x2)
+        ipType = tr("DHCP");
+    else if (m_ipConfigBits & 0x4)
+        ipType = tr("LLA");
+    ShowValue(m_infoValues[RowIpType], ipType);
+}
+
+void CameraSettings::ShowDeviceInfo(const Reads& reads)
+{
+    const QEB_STRUCT_DEVICE_INFO& info = reads.device;
     using R = QEB_STRUCT_DEVICE_INFO;
     const QString userId = ZRNInterface::uchar2QString(info.field(R::OffUserName), R::SizeUserName);
     ShowValue(m_infoValues[RowModel], ZRNInterface::uchar2QString(info.field(R::OffModelName), 64));
     ShowValue(m_infoValues[RowSerial], ZRNInterface::uchar2QString(info.field(R::OffSerial), R::SizeSerial));
     m_edtUserId->setText(userId);
-    ShowValue(m_infoValues[RowFirmware], firmware);
+    ShowValue(m_infoValues[RowFirmware], reads.firmware);
     ShowValue(m_infoValues[RowManufacturer], ZRNInterface::uchar2QString(info.field(R::OffManufacturer), R::SizeManufacturer));
     m_ipConfigBits = info.ipConfigBits();
+    ShowIpType();
     ShowValue(m_infoValues[RowIp], ZRNInterface::numIP2StrIP(info.ip()));
     ShowValue(m_infoValues[RowMac], ZRNInterface::int2StringMacAddress(info.macHigh(), info.macLow()));
     ShowValue(m_infoValues[RowMask], ZRNInterface::numIP2StrIP(info.mask()));
@@ -593,23 +675,51 @@ bool CameraSettings::RenameUserId()
     if (text == m_last.userId)
         return true;
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (device == nullptr)
+    if (device == nullptr || m_writeWork != nullptr)
         return false;
-    char buffer[256] = {};
-    ZRNInterface::string2Char(text, buffer, 256);
-    if (qstrlen(buffer) > size_t(kUserIdMaxBytes)) {
+    QByteArray buffer(256, '\0');
+    ZRNInterface::string2Char(text, buffer.data(), 256);
+    if (qstrlen(buffer.constData()) > size_t(kUserIdMaxBytes)) {
         TVNCustomMessageBox::warning(this, tr("User ID should contain less than 15 characters."), tr("Alarm"), 1);
         return false;
     }
-    if (device->SetUserId(buffer)) {
-        TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
-        return true;
-    }
-    QEB_STRUCT_DEVICE_INFO info;
-    device->GetDeviceInfo(&info);
-    m_edtUserId->setText(info.userName());
-    TVNCustomMessageBox::warning(this, tr("Renaming user ID failed."), tr("Alarm"), 1);
-    return false;
+    // Written on a thread of its own with the ticket of this click, under the write's loading window.
+    struct Outcome
+    {
+        std::mutex mutex;
+        bool renamed = false;
+        QString kept;   // the camera's ID after a refusal
+    };
+    auto outcome = std::make_shared<Outcome>();
+    m_writeWork = YdCameraWork::Start(
+        this, device, kWriteLoadingId, tr("Renaming the user ID..."), true,
+        [outcome, buffer](IYdDeviceControl* camera) {
+            const bool renamed = camera->SetUserId(buffer.constData());
+            QEB_STRUCT_DEVICE_INFO info;
+            if (!renamed)
+                camera->GetDeviceInfo(&info);
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            outcome->renamed = renamed;
+            if (!renamed)
+                outcome->kept = info.userName();
+        },
+        [this, outcome] {
+            m_writeWork = nullptr;
+            bool renamed = false;
+            QString kept;
+            {
+                std::lock_guard<std::mutex> lock(outcome->mutex);
+                renamed = outcome->renamed;
+                kept = outcome->kept;
+            }
+            if (renamed) {
+                TVNCustomMessageBox::information(this, tr("User ID renamed."), tr("Info"), 1);
+                return;
+            }
+            m_edtUserId->setText(kept);
+            TVNCustomMessageBox::warning(this, tr("Renaming user ID failed."), tr("Alarm"), 1);
+        });
+    return m_writeWork != nullptr;
 }
 
 // ---- page 1 ----------------------------------------------------------------------------------
@@ -626,46 +736,45 @@ void CameraSettings::SetCorrectionModeRows(bool manual)
 
 void CameraSettings::LoadTimeSettings()
 {
-    IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (!HasImageModule(device))
-        return;
-    EnumValueInfo type;
-    if (device->GetEnumValue("OtDeviceCalibrationType", &type, true)) {
-        const bool manual = type.nCurValue == 1;
+    ReadCamera(false);
+}
+
+void CameraSettings::ShowTimeSettings(const Reads& reads)
+{
+    if (reads.typeRead) {
+        const bool manual = reads.type.nCurValue == 1;
         (manual ? m_rdoManual : m_rdoNtp)->setChecked(true);
         SetCorrectionModeRows(manual);
-        m_last.correctionType = int(type.nCurValue);
+        m_last.correctionType = int(reads.type.nCurValue);
     } else {
         m_rdoManual->setChecked(true);
     }
-    IntValueInfo value;
-    if (device->GetIntValue("OtDeviceNTPServerIP", &value, true)) {
-        m_last.ntpServer = ZRNInterface::numIP2StrIP(quint32(value.nCurValue));
+    if (reads.serverRead) {
+        m_last.ntpServer = ZRNInterface::numIP2StrIP(quint32(reads.server.nCurValue));
         m_edtServer->setText(m_last.ntpServer);
     }
     struct
     {
-        const char* feature;
+        bool read;
+        const IntValueInfo& v;
         TVNCustomSpinBox* box;
         int* last;
-    } const spins[] = {{"OtDeviceNTPPort", m_spnPort, &m_last.ntpPort},
-                       {"OtDeviceNTPInterval", m_spnInterval, &m_last.ntpInterval}};
+    } const spins[] = {{reads.portRead, reads.port, m_spnPort, &m_last.ntpPort},
+                       {reads.intervalRead, reads.interval, m_spnInterval, &m_last.ntpInterval}};
     for (const auto& spin : spins) {
-        IntValueInfo v;
-        if (!device->GetIntValue(spin.feature, &v, true))
+        if (!spin.read)
             continue;
-        spin.box->setRange(int(v.nMin), int(v.nMax));
-        spin.box->setSingleStep(int(v.nInc));
-        spin.box->setValue(int(v.nCurValue));
-        spin.box->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(v.nMin).arg(v.nMax).arg(v.nInc));
-        *spin.last = int(v.nCurValue);
+        spin.box->setRange(int(spin.v.nMin), int(spin.v.nMax));
+        spin.box->setSingleStep(int(spin.v.nInc));
+        spin.box->setValue(int(spin.v.nCurValue));
+        spin.box->setToolTip(tr("Min:%1; Max:%2; Step Value:%3").arg(spin.v.nMin).arg(spin.v.nMax).arg(spin.v.nInc));
+        *spin.last = int(spin.v.nCurValue);
     }
-    QString text;
-    if (device->GetStringValue("OtDeviceTime", &text, nullptr, true))
-        m_valDeviceTime->setText(text);
-    if (device->GetStringValue("OtDeviceSettingTime", &text, nullptr, true)) {
-        m_calendar->cSetDateTime(text);
-        m_last.settingTime = text;
+    if (reads.timeRead)
+        m_valDeviceTime->setText(reads.time);
+    if (reads.settingTimeRead) {
+        m_calendar->cSetDateTime(reads.settingTime);
+        m_last.settingTime = reads.settingTime;
     }
 }
 
@@ -674,11 +783,35 @@ void CameraSettings::OnTimeout()
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
     if (device == nullptr || m_valDeviceTime == nullptr || m_chkSyncPc == nullptr || m_calendar == nullptr)
         return;
-    QString text;
-    if (device->GetStringValue("OtDeviceTime", &text, nullptr, true))
-        m_valDeviceTime->setText(text);
     if (m_chkSyncPc->isChecked())
         m_calendar->cSetStartDateTime(QDateTime::currentDateTime());
+    // The camera's clock is asked on a thread of its own; while an ask is unanswered (a camera
+    // that holds it) the next ticks skip instead of piling up.
+    if (m_clockAsked->exchange(true))
+        return;
+    const std::shared_ptr<std::atomic<bool>> asked = m_clockAsked;
+    const QPointer<CameraSettings> self(this);
+    QThread* ask = QThread::create([device, asked, self] {
+        QString text;
+        const bool read = device->GetStringValue("OtDeviceTime", &text, nullptr, true);
+        // The dialog is looked at on its own thread only.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, read, text] {
+                if (read && !self.isNull() && self->m_valDeviceTime != nullptr)
+                    self->m_valDeviceTime->setText(text);
+            },
+            Qt::QueuedConnection);
+        *asked = false;
+    });
+    if (ask == nullptr) {
+        *asked = false;
+        return;
+    }
+    ask->start();
+    // Its own end deletes it; the client's end waits for it within its bound.
+    if (!YdWorkHold::HandOver(ask, nullptr))
+        ask->deleteLater();
 }
 
 void CameraSettings::OnTimeCalibrationClicked()
@@ -703,8 +836,9 @@ bool CameraSettings::SaveTimeSettings()
     if (type == m_last.correctionType && calendarText == m_last.settingTime && calendarText == m_valDeviceTime->text()
         && server == m_last.ntpServer && port == m_last.ntpPort && interval == m_last.ntpInterval)
         return true;
+    // Whether the camera keeps a clock (its image module) is asked on the worker with the writes.
     IYdDeviceControl* device = YdWindowTickets::DeviceOf(this);
-    if (!HasImageModule(device))
+    if (device == nullptr)
         return false;
     auto failed = [this] {
         TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
@@ -713,18 +847,13 @@ bool CameraSettings::SaveTimeSettings()
     // A half-typed address would be written as some other server.
     if (type == 2 && !m_edtServer->hasAcceptableInput())
         return failed();
-    if (type == 1) {
-        if (!device->SetEnumValue("OtDeviceCalibrationType", quint32(type))
-            || !device->SetStringValueRaw("OtDeviceSettingTime", calendarText.toLocal8Bit().constData())
-            || !device->ExecuteCommand("OtDeviceSettingTimeCommand"))
-            return failed();
-        return true;
-    }
+    if (type == 1)
+        return SetTimeByHand(device, calendarText);
     // The time from a server is followed by the worker: its writes and start are the worker's
     // too, made under the progress window (the same calls in the same order).
     m_async->SetThreadType(ASYNC_OP_SET_TIME);
     m_async->SetStartCall([type, address = qint64(ZRNInterface::strIP2IntIP(server)), port, interval](IYdDeviceControl* camera) {
-        return camera->SetEnumValue("OtDeviceCalibrationType", quint32(type))
+        return HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", quint32(type))
             && camera->SetIntValue("OtDeviceNTPServerIP", address) && camera->SetIntValue("OtDeviceNTPPort", port)
             && camera->SetIntValue("OtDeviceNTPInterval", interval) && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
     });
@@ -733,6 +862,31 @@ bool CameraSettings::SaveTimeSettings()
     m_progress->SetType(YD_PROGRESS_SET_TIME);
     m_progress->exec();
     return true;
+}
+
+bool CameraSettings::SetTimeByHand(IYdDeviceControl* device, const QString& calendarText)
+{
+    if (m_writeWork != nullptr)
+        return false;
+    // The writes run on a thread of their own with the ticket of this click, under a loading
+    // window that says what it waits for; the dialog is held until they have ended.
+    auto written = std::make_shared<std::atomic<bool>>(false);
+    m_writeWork = YdCameraWork::Start(
+        this, device, kWriteLoadingId, tr("Setting the camera's time..."), true,
+        [written, time = calendarText.toLocal8Bit()](IYdDeviceControl* camera) {
+            *written = HasImageModule(camera) && camera->SetEnumValue("OtDeviceCalibrationType", 1u)
+                       && camera->SetStringValueRaw("OtDeviceSettingTime", time.constData())
+                       && camera->ExecuteCommand("OtDeviceSettingTimeCommand");
+        },
+        [this, written] {
+            m_writeWork = nullptr;
+            if (!*written) {
+                TVNCustomMessageBox::warning(this, tr("Setting time failed."), tr("Alarm"), 1);
+                return;
+            }
+            TVNCustomMessageBox::information(this, tr("The camera's time is set."), tr("Info"), 1);
+        });
+    return m_writeWork != nullptr;
 }
 
 void CameraSettings::OnSigAsyncProgress(qlonglong nProgress)
@@ -847,11 +1001,19 @@ void CameraSettings::onBtnRebootClicked()
     if (TVNCustomMessageBox::ask(this, tr("Be sure to reboot?"), tr("Prompt"), 3, QString(), false) != 1)
         return;
     IYdDeviceControl* device = asked.Device();
-    if (device == nullptr)
+    if (device == nullptr || m_writeWork != nullptr)
         return;
-    if (!device->Reboot())
-        TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 1);
-    OnSigLogout();
+    // Asked on a thread of its own under the write's loading window; the login ends after it.
+    auto rebooted = std::make_shared<std::atomic<bool>>(false);
+    m_writeWork = YdCameraWork::Start(
+        this, device, kWriteLoadingId, tr("Rebooting the camera..."), true,
+        [rebooted](IYdDeviceControl* camera) { *rebooted = camera->Reboot(); },
+        [this, rebooted] {
+            m_writeWork = nullptr;
+            if (!*rebooted)
+                TVNCustomMessageBox::warning(this, tr("Reboot failed!"), tr("Alarm"), 1);
+            OnSigLogout();
+        });
 }
 
 void CameraSettings::OnSigLogout()
@@ -877,6 +1039,9 @@ void CameraSettings::done(int result)
 
 void CameraSettings::BringBackWork()
 {
+    // The write's loading window holds the dialog on its own.
+    if (m_writeWork != nullptr)
+        return;
     QWidget* work = m_progress;
     if (m_firmware != nullptr && m_firmware->Worker() != nullptr && m_firmware->Worker()->isRunning())
         work = m_firmware->ProgressDialog();

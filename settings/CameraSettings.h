@@ -1,12 +1,17 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "IYdListen.h"
 #include "TVNCustomMainWindow.h"
 
 class QFormLayout;
 class QListWidgetItem;
 class QScrollArea;
+class QThread;
 class QTimer;
+class IYdDeviceControl;
 class TVNCustomCalendar;
 class TVNCustomCheckBox;
 class TVNCustomLabel;
@@ -62,6 +67,14 @@ public:
     YdAsyncOperateThread* AsyncWorker() const { return m_async; }
     YdFileAccessThread* FileWorker() const { return m_fileWorker; }
     YdProgressWidget* Progress() const { return m_progress; }
+    // The dialog's write while it runs (the manual time, the user ID, the reboot).
+    QThread* WriteWork() const { return m_writeWork; }
+    // The loading window of those writes.
+    static constexpr int kWriteLoadingId = 4103;
+    // The loading window of the reads that fill the pages (at the opening, after an import).
+    static constexpr int kReadLoadingId = 4105;
+    // Those reads run.
+    bool Reading() const { return m_reading; }
 
     // A close under running work is dropped and the work's window comes back; a close of the
     // client's own (the camera logged out) goes through and hands the work to the application.
@@ -69,6 +82,7 @@ public:
 
     bool RenameUserId();
     void SetCorrectionModeRows(bool manual);
+    // Reads the time page's values again (on a worker, as at the opening).
     void LoadTimeSettings();
     bool SaveTimeSettings();
 
@@ -104,13 +118,21 @@ private:
     bool InitMorePage();
     bool InitLayout();
     bool InitConnections();
-    void LoadDeviceInfo();
+    struct Reads;
+    // Reads the pages' values (withInfo: the information page's too) on a worker under a loading
+    // window and shows them once read.
+    void ReadCamera(bool withInfo);
+    void ShowDeviceInfo(const Reads& reads);
+    void ShowIpType();
+    void ShowTimeSettings(const Reads& reads);
     void Retranslate();
     void UpdatePageVisibility();
     void CloseAll();
     void BringBackWork();
     void OnExportProgress();
     void OnExportProgressRead(qint64 total, qint64 current);
+    // Writes the calendar's time to the camera on a worker; false when none started.
+    bool SetTimeByHand(IYdDeviceControl* device, const QString& calendarText);
     // Runs a sub-dialog created on first use; false when its logout could not be connected.
     template <class Dialog>
     void RunSubDialog(Dialog*& dialog);
@@ -179,6 +201,10 @@ private:
     RecoverWidget* m_recover = nullptr;
     YdFileAccessThread* m_fileWorker = nullptr;
     QString m_exportPath;
+    QThread* m_writeWork = nullptr;   // the dialog's write, while it runs
+    bool m_reading = false;          // the pages' reads run
+    // An ask of the camera's clock is unanswered.
+    std::shared_ptr<std::atomic<bool>> m_clockAsked = std::make_shared<std::atomic<bool>>(false);
     int m_page = CAMERA_SETTINGS_PAGE_INFO;
     bool m_listening = false;
     bool m_goes = false;   // the client closes it: its work, if any, goes on without it

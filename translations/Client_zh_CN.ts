@@ -158,6 +158,26 @@
         <translation>设置时间失败。</translation>
     </message>
     <message>
+        <source>Setting the camera's time...</source>
+        <translation>正在设置相机时间...</translation>
+    </message>
+    <message>
+        <source>The camera's time is set.</source>
+        <translation>相机时间已设置。</translation>
+    </message>
+    <message>
+        <source>Reading the camera's settings...</source>
+        <translation>正在读取相机设置...</translation>
+    </message>
+    <message>
+        <source>Renaming the user ID...</source>
+        <translation>正在修改用户ID...</translation>
+    </message>
+    <message>
+        <source>Rebooting the camera...</source>
+        <translation>正在重启相机...</translation>
+    </message>
+    <message>
         <source>Prompt</source>
         <translation>提示</translation>
     </message>
@@ -620,6 +640,10 @@ Choose 2 out of 4 for upper and lower case letters, numbers and special characte
     <message>
         <source>Deleting project failed.</source>
         <translation>删除方案失败。</translation>
+    </message>
+    <message>
+        <source>Deleting project %1...</source>
+        <translation>正在删除方案 %1...</translation>
     </message>
 </context>
 <context>

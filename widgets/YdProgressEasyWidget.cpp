@@ -7,15 +7,18 @@
 #include "IYdDeviceControl.h"
 #include "YdControlManager.h"
 #include "YdFileAccessProgressWidget.h"
+#include "YdProgressPoll.h"
 
 QSharedPointer<YdProgressEasyWidget> YdProgressEasyWidget::s_instance;
 
 YdProgressEasyWidget::YdProgressEasyWidget()
     : QObject(nullptr)
+    , m_poll(new YdProgressPoll(this))
 {
     // The instance outlives the application object; its timer must not.
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, &m_timer, &QTimer::stop);
+    connect(m_poll, &YdProgressPoll::SigProgress, this, &YdProgressEasyWidget::OnProgressRead);
 }
 
 YdProgressEasyWidget::~YdProgressEasyWidget() = default;
@@ -71,9 +74,14 @@ void YdProgressEasyWidget::OnPoll()
     IYdDeviceControl* device = manager ? manager->GetDevice(m_deviceIndex) : nullptr;
     if (!device)
         return;
-    qint64 total = 0;
-    qint64 current = 0;
-    if (!device->GetFileAccessProgress(&total, &current))
+    // Asked off the GUI thread: the answer comes to OnProgressRead; a held ask skips ticks.
+    m_poll->Ask(device);
+}
+
+void YdProgressEasyWidget::OnProgressRead(qint64 total, qint64 current)
+{
+    // An answer that comes after the helper was hidden is dropped.
+    if (!m_hasDevice || !m_dialog || !m_timer.isActive())
         return;
     if (m_firstReading && current == total) {
         // Left over from the previous transfer.

@@ -7,6 +7,7 @@
 
 class IYdDeviceControl;
 class YdFileAccessProgressWidget;
+class YdProgressPoll;
 
 // Process-wide helper that shows the file-transfer progress dialog over a window and refreshes it
 // every 500 ms from a camera, for callers without a timer of their own.
@@ -30,6 +31,7 @@ protected:
 
 private slots:
     void OnPoll();
+    void OnProgressRead(qint64 total, qint64 current);
 
 private:
     YdProgressEasyWidget();
@@ -39,6 +41,7 @@ private:
     int m_deviceIndex = -1;
     bool m_hasDevice = false;
     QTimer m_timer;
+    YdProgressPoll* m_poll;   // the camera's answers, off the GUI thread
     QPointer<YdFileAccessProgressWidget> m_dialog;
     QPointer<QObject> m_parent;
     bool m_firstReading = false;

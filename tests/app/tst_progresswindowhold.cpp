@@ -11,15 +11,21 @@
 #include <QTemporaryDir>
 
 #include "IYdDeviceControl.h"
+#include "SchemeExhibitWidget.h"
+#include "SchemeListRefreshThread.h"
+#include "SchemeListWidget.h"
 #include "SchemeManagerWidget.h"
 #include "SchemeNameDialog.h"
+#include "TVNCustomCalendar.h"
 #include "TVNCustomLineEdit.h"
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "TVNCustomTitleBar.h"
 #include "TestWait.h"
 #include "VextraClient.h"
 #include "YdAsyncOperateThread.h"
+#include "YdCameraWork.h"
 #include "YdControlManager.h"
 #include "SchemeEditWidget.h"
 #include "TVNCustomProgressWindow.h"
@@ -157,7 +163,7 @@ class tst_ProgressWindowHold : public QObject
             const bool reset = work == QLatin1String("factory reset");
             TVNCustomTest::PushExecAnswer([reset](TVNCustomMainWindow* shown) {
                 auto* settings = qobject_cast<CameraSettings*>(shown);
-                if (settings == nullptr)
+                if (settings == nullptr || !QXK_WAIT_FOR(!settings->Reading(), "Camera Settings' reads", 20000))
                     return 0;
                 auto* pages = settings->findChild<QListWidget*>(QStringLiteral("lstNavigation"));
                 pages->setCurrentRow(reset ? 2 : 1);
@@ -426,6 +432,185 @@ private slots:
             QVERIFY2(m.kind != QLatin1String("error") && m.kind != QLatin1String("warning"), qPrintable(m.text));
         if (work == QLatin1String("project switch"))
             QVERIFY(QXK_WAIT_FOR(camera->GetCurrentSchemeName() != loaded, "the camera on the other project", 20000));
+    }
+
+    // A camera call made once the user acted, with no progress of its own to follow (Camera
+    // Settings' manual time, Project Management's delete), held by the camera: the GUI thread runs
+    // on (a timer keeps ticking) under a loading window that says what it waits for and, past its
+    // bound, that the camera does not answer; the dialog's own close (its x, Esc, the window
+    // manager's) leaves it up over the work; once the call is answered the loading window goes
+    // and the outcome shows.
+    void cameraCallHeldUnderALoadingWindow_data()
+    {
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<QString>("close");
+        for (const char* work : {"manual time", "user ID", "project delete"}) {
+            for (const char* close : {"title bar x", "Esc", "window manager"})
+                QTest::addRow("%s, %s", work, close) << QString::fromLatin1(work) << QString::fromLatin1(close);
+        }
+    }
+    void cameraCallHeldUnderALoadingWindow()
+    {
+        QFETCH(QString, work);
+        QFETCH(QString, close);
+        const bool userId = work == QLatin1String("user ID");
+        // Camera Settings' writes: the time, the user ID.
+        const bool time = userId || work == QLatin1String("manual time");
+        const int loading = time ? CameraSettings::kWriteLoadingId : SchemeExhibitWidget::kDeleteLoadingId;
+        TVNCustomLoadingDialog::SetAnswerBoundMs(200);
+        IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(1);
+        QString other;
+        for (const QString& name : CameraSchemes(camera)) {
+            if (name != camera->GetCurrentSchemeName())
+                other = name;
+        }
+        QVERIFY2(!other.isEmpty(), "a second project on the camera");
+        const QString words = userId ? QStringLiteral("Renaming the user ID...")
+                              : time ? QStringLiteral("Setting the camera's time...")
+                                     : QStringLiteral("Deleting project %1...").arg(other);
+        const QString outcome = userId ? QStringLiteral("User ID renamed.") : QStringLiteral("The camera's time is set.");
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        HeldCall held(userId ? QStringLiteral("SetUserId") : time ? QStringLiteral("SetStringValueRaw") : QStringLiteral("DeleteScheme"));
+        bool started = false, said = false, ticking = false, pastBound = false, stayed = false, ended = false;
+        bool closedAfter = false;
+        QPointer<SchemeExhibitWidget> card;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            if (time) {
+                auto* settings = qobject_cast<CameraSettings*>(dialog);
+                if (settings == nullptr || !QXK_WAIT_FOR(!settings->Reading(), "Camera Settings' reads", 20000))
+                    return 0;
+                if (userId) {
+                    dialog->findChild<QLineEdit*>(QStringLiteral("edtUserId"))->setText(QStringLiteral("Line_7"));
+                } else {
+                    dialog->findChild<QListWidget*>(QStringLiteral("lstNavigation"))->setCurrentRow(1);
+                    dialog->findChild<QRadioButton*>(QStringLiteral("rdoManual"))->click();
+                    dialog->findChild<TVNCustomCalendar*>(QStringLiteral("calCorrectedTime"))->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
+                }
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+            } else {
+                auto* manager = qobject_cast<SchemeManagerWidget*>(dialog);
+                if (manager == nullptr)
+                    return 0;
+                if (!QXK_WAIT_FOR(manager->SchemeList()->GetSchemeCard(other) != nullptr
+                                      && (manager->RefreshThread() == nullptr || !manager->RefreshThread()->isRunning()),
+                                  "the project list", 20000))
+                    return 0;
+                card = manager->SchemeList()->GetSchemeCard(other);
+                TVNCustomTest::PushMessageAnswer(1);
+                QTest::mouseClick(card->findChild<QPushButton*>(QStringLiteral("delete")), Qt::LeftButton);
+            }
+            // The click has returned: the call is the worker's.
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "the worker inside the held camera call", 10000))
+                return 0;
+            held.Back();
+            started = !held.AnsweredLate() && YdCameraWork::Runs(dialog);
+            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(loading);
+            said = window != nullptr && window->labelText().startsWith(words);
+            const int before = ticks;
+            ticking = QXK_WAIT_FOR(ticks > before + 2, "the GUI thread's timer ticking while the call is held", 10000);
+            pastBound = QXK_WAIT_FOR(TVNCustomLoadingDialog::instance(loading) != nullptr
+                                         && TVNCustomLoadingDialog::instance(loading)->labelText().contains(QLatin1String(kCameraSilent)),
+                                     "the loading window's words past its bound", 10000);
+            TVNCustomTest::PushMessageAnswer(0);
+            if (close == QLatin1String("title bar x"))
+                QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            else if (close == QLatin1String("Esc"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                CloseFromWindowManager(dialog);
+            QCoreApplication::processEvents();
+            stayed = dialog->isVisible() && YdCameraWork::Runs(dialog) && TVNCustomLoadingDialog::isLoading(loading);
+            held.Release();
+            ended = QXK_WAIT_FOR(!YdCameraWork::Runs(dialog) && !TVNCustomLoadingDialog::isLoading(loading),
+                                 "the call's end and its loading window gone", 20000);
+            // The outcome, with the dialog still there.
+            if (time)
+                ended = ended && QXK_WAIT_FOR(!TVNCustomTest::Messages().isEmpty() && TVNCustomTest::Messages().last().text == outcome,
+                                              qPrintable(QStringLiteral("the message \"%1\"").arg(outcome)), 20000);
+            else
+                ended = ended && QXK_WAIT_FOR(card.isNull() && qobject_cast<SchemeManagerWidget*>(dialog)->SchemeList()->GetSchemeCard(other) == nullptr,
+                                              "the deleted project's card gone", 20000);
+            QTest::mouseClick(dialog->cTitleBar()->cCloseButton(), Qt::LeftButton);
+            closedAfter = !dialog->isVisible();
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(time ? VextraClient::BtnCameraSettings : VextraClient::BtnProject), Qt::LeftButton);
+        held.Release();
+        QVERIFY2(started, "the camera call on a worker, the click back while the camera held it");
+        QVERIFY2(said, qPrintable(QStringLiteral("the loading window says \"%1\"").arg(words)));
+        QVERIFY(ticking);
+        QVERIFY(pastBound);
+        QVERIFY2(stayed, "the dialog and its loading window up after the close while the call ran");
+        QVERIFY(ended);
+        QVERIFY2(closedAfter, "the dialog closed by its x once the call had ended");
+        QString clock;
+        QEB_STRUCT_DEVICE_INFO info;
+        if (userId)
+            QVERIFY(camera->GetDeviceInfo(&info) && info.userName() == QLatin1String("Line_7"));
+        else if (time)
+            QVERIFY2(camera->GetStringValue("OtDeviceTime", &clock, nullptr, true) && clock.startsWith(QLatin1String("2031-05-06")),
+                     qPrintable(clock));
+        else
+            QVERIFY2(!CameraSchemes(camera).contains(other), "the project gone from the camera");
+        for (const TVNCustomTest::MessageRecord& m : TVNCustomTest::Messages())
+            QVERIFY2(m.kind != QLatin1String("error") && m.kind != QLatin1String("warning"), qPrintable(m.text));
+    }
+
+    // The camera holds a read that fills Camera Settings as it opens: the dialog comes (the
+    // click returns, a timer keeps ticking) under a loading window that says what it waits for;
+    // once the read is answered the loading window goes and the pages show what was read.
+    void openingReadHeldUnderALoadingWindow_data()
+    {
+        QTest::addColumn<QString>("call");
+        // Calls the IO page made before the dialog (read as the main window builds it) does not make.
+        QTest::newRow("device information") << "GetDeviceInfo";
+        QTest::newRow("the camera's clock") << "FindModuleByType";
+    }
+    void openingReadHeldUnderALoadingWindow()
+    {
+        QFETCH(QString, call);
+        const int loading = CameraSettings::kReadLoadingId;
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        HeldCall held(call);
+        bool opened = false, said = false, ticking = false, ended = false;
+        QString serial;
+        bool ipType = false;
+        TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* dialog) {
+            auto* settings = qobject_cast<CameraSettings*>(dialog);
+            if (settings == nullptr)
+                return 0;
+            if (!QXK_WAIT_FOR(held.Waiting() > 0, "the read inside the held camera call", 10000))
+                return 0;
+            held.Back();
+            opened = !held.AnsweredLate() && settings->Reading();
+            TVNCustomLoadingDialog* window = TVNCustomLoadingDialog::instance(loading);
+            said = window != nullptr && window->labelText() == QLatin1String("Reading the camera's settings...");
+            const int before = ticks;
+            ticking = QXK_WAIT_FOR(ticks > before + 2, "the GUI thread's timer ticking while the read is held", 10000);
+            held.Release();
+            ended = QXK_WAIT_FOR(!settings->Reading() && !TVNCustomLoadingDialog::isLoading(loading),
+                                 "the reads' end and their loading window gone", 20000);
+            for (QLabel* label : settings->findChildren<QLabel*>()) {
+                if (label->text() == QLatin1String("SIM0000001"))
+                    serial = label->text();
+                ipType = ipType || label->text() == QLatin1String("Static IP") || label->text() == QLatin1String("DHCP");
+            }
+            return 0;
+        });
+        QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);
+        held.Release();
+        QVERIFY2(opened, "Camera Settings open while the camera held its read");
+        QVERIFY2(said, "the loading window says that the camera's settings are read");
+        QVERIFY(ticking);
+        QVERIFY(ended);
+        QCOMPARE(serial, QStringLiteral("SIM0000001"));
+        QVERIFY2(ipType, "the camera's IP type shown");
     }
 };
 

@@ -175,6 +175,10 @@ private slots:
                 QTest::mouseClick(Delete(manager, others.first()), Qt::LeftButton);
             else
                 card->OnBtnDeleteClicked();
+            // The camera deletes on a worker: its card goes, or the refusal is said, at its end.
+            QXK_WAIT_FOR(mayDelete ? manager->SchemeList()->GetSchemeCard(others.first()) == nullptr
+                                   : TVNCustomTest::Messages().size() == 2,
+                         "the delete's end", 20000);
         });
         QVERIFY(ran);
         QCOMPARE(afterOpen, expected);

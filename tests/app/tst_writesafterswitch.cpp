@@ -2093,15 +2093,17 @@ private slots:
             QVERIFY(QXK_WAIT_FOR(!correction->isVisible(), "the position correction closed", 10000));
         } else if (act == QLatin1String("user id")) {
             bool saved = false;
-            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* settings) {
-                if (qobject_cast<CameraSettings*>(settings) == nullptr)
+            TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* shown) {
+                auto* settings = qobject_cast<CameraSettings*>(shown);
+                if (settings == nullptr || !QXK_WAIT_FOR(!settings->Reading(), "Camera Settings' reads", 20000))
                     return 0;
                 makeOtherCurrent();
                 auto* field = settings->findChild<QLineEdit*>(QStringLiteral("edtUserId"));
                 field->selectAll();
                 QTest::keyClicks(field, QStringLiteral("Line7"));
                 QTest::mouseClick(settings->findChild<QWidget*>(QStringLiteral("btnSave")), Qt::LeftButton);
-                saved = true;
+                // Written on the dialog's worker.
+                saved = QXK_WAIT_FOR(settings->WriteWork() == nullptr, "the user ID's write", 20000);
                 return 0;
             });
             QTest::mouseClick(m_window->ToolButton(VextraClient::BtnCameraSettings), Qt::LeftButton);

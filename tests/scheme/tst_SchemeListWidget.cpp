@@ -278,8 +278,8 @@ private slots:
         // Confirmed: gone from the camera and from the grid.
         TVNCustomTest::PushMessageAnswer(1);
         QTest::mouseClick(button(card, "delete"), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(list.GetSchemeCard("Label_Check") == nullptr, "the deleted project's card gone", 20000));
         QVERIFY(!SchemeSimFixture::CameraSchemes(1).contains("Label_Check"));
-        QVERIFY(list.GetSchemeCard("Label_Check") == nullptr);
         QCOMPARE(list.count(), 2);
         QTRY_VERIFY(card.isNull());
     }
@@ -331,7 +331,7 @@ private slots:
             QTest::mouseClick(button(card, "delete"), Qt::LeftButton);
         else
             card->OnBtnDeleteClicked();
-        QCOMPARE(TVNCustomTest::Messages().size(), 2);
+        QVERIFY(QXK_WAIT_FOR(TVNCustomTest::Messages().size() == 2, "the failure said", 20000));
         QCOMPARE(TVNCustomTest::Messages().at(1).kind, QStringLiteral("error"));
         QCOMPARE(TVNCustomTest::Messages().at(1).text, QStringLiteral("Deleting project failed."));
         if (!cameraGone)

@@ -26,7 +26,10 @@
 #include "TVNCustomCalendar.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomTest.h"
+#include "HeldCall.h"
+#include "TestWait.h"
 #include "YdAsyncOperateThread.h"
 #include "YdControlManager.h"
 #include "YdFileAccessThread.h"
@@ -114,6 +117,7 @@ private slots:
     void pagesAndInformation()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         QCOMPARE(d.CurrentPage(), 0);
         const QString texts = [&] {
@@ -156,6 +160,7 @@ private slots:
             ZRNInterface::setLanguage(QStringLiteral("ENG"));
         });
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* scroll = Find<QScrollArea>(d, "scrollPages");
@@ -177,6 +182,7 @@ private slots:
     void chosenPageStaysShaded()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         auto* list = Find<QListWidget>(d, "lstNavigation");
@@ -194,6 +200,7 @@ private slots:
     void arrowKeysSwitchPages()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         auto* list = Find<QListWidget>(d, "lstNavigation");
         auto* save = Find<QPushButton>(d, "btnSave");
@@ -227,11 +234,13 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, sent);
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         if (!userId.isEmpty())
             Find<TVNCustomLineEdit>(d, "edtUserId")->setText(userId);
         QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
-        QCOMPARE(LastMessage(), message);
+        // Written on a worker: the message comes at its end.
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), message, 20000);
         QCOMPARE(Calls(QStringLiteral("SetUserId")).size(), sent ? 1 : 0);
         if (sent) {
             QEB_STRUCT_DEVICE_INFO info;
@@ -240,16 +249,20 @@ private slots:
         }
     }
 
-    // Manual: the calendar's time becomes the camera's clock, without progress.
+    // Manual: the calendar's time becomes the camera's clock, without progress (the writes on a
+    // worker under a loading window), and the page says so.
     void manualTime()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 1);
         QVERIFY(Find<QRadioButton>(d, "rdoManual")->isChecked());
         Find<TVNCustomCalendar>(d, "calCorrectedTime")->cSetDateTime(QStringLiteral("2031-05-06 07:08:09"));
         QTest::mouseClick(Find<QPushButton>(d, "btnSave"), Qt::LeftButton);
-        QCOMPARE(LastMessage(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(LastMessage(), QStringLiteral("The camera's time is set."), 20000);
+        QCOMPARE(TVNCustomTest::Messages().size(), 1);
+        QVERIFY(!TVNCustomTest::ExecLog().contains(QStringLiteral("YdProgressWidget")));
         QVERIFY(StringValue("OtDeviceTime").startsWith(QStringLiteral("2031-05-06 07:0")));
         // the page shows the camera's clock within a second
         QTRY_VERIFY(Find<TVNCustomLabel>(d, "lblDeviceTime")->text().startsWith(QStringLiteral("2031-05-06")));
@@ -270,6 +283,7 @@ private slots:
     void ntpTime()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 1);
         QTest::mouseClick(Find<QRadioButton>(d, "rdoNtp"), Qt::LeftButton);
@@ -306,6 +320,7 @@ private slots:
         IYdDeviceControl* camera = YdControlManager::Instance()->GetDevice(-1);
         QVERIFY(camera->SetIntValue("OtDeviceNTPServerIP", 0x7F000005));
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushFileAnswer(path);
@@ -337,6 +352,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("QuickSetting.tar.gz"));
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushFileAnswer(path);
@@ -373,6 +389,7 @@ private slots:
     {
         QTemporaryDir dir;
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         YdSimWorld::Instance().FailNext(SchemeSimFixture::Serial(1), QStringLiteral("ExportSettingsFile"), 0x80000001u,
@@ -389,6 +406,7 @@ private slots:
     {
         MessageRecorder bus;
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushMessageAnswer(2);
@@ -397,9 +415,40 @@ private slots:
         QVERIFY(Calls(QStringLiteral("Reboot")).isEmpty());
         QTest::mouseClick(Find<QPushButton>(d, "btnReboot"), Qt::LeftButton);
         QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Be sure to reboot?"));
+        // Asked on a worker: the logout follows its end.
+        QVERIFY(QXK_WAIT_FOR(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA) && !d.isVisible(), "the logout after the reboot", 20000));
         QCOMPARE(Calls(QStringLiteral("Reboot")).size(), 1);
-        QVERIFY(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA));
-        QVERIFY(!d.isVisible());
+        QCOMPARE(TVNCustomTest::Messages().last().text, QStringLiteral("Be sure to reboot?"));
+        SchemeSimFixture::LogoutAll();
+        QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
+    }
+
+    // The camera holds the reboot: the dialog stays, held, under the write's loading window, and
+    // once the camera answers the login ends and the dialog goes.
+    void rebootHeldByTheCamera()
+    {
+        MessageRecorder bus;
+        CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
+        d.show();
+        ClickItem(d, 2);
+        HeldCall held(QStringLiteral("Reboot"));
+        TVNCustomTest::PushMessageAnswer(1);
+        QTest::mouseClick(Find<QPushButton>(d, "btnReboot"), Qt::LeftButton);
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() == 1, "the reboot inside the camera's hold", 10000));
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "the click waited for the held reboot");
+        QVERIFY(TVNCustomLoadingDialog::isLoading(CameraSettings::kWriteLoadingId));
+        QCOMPARE(TVNCustomLoadingDialog::instance(CameraSettings::kWriteLoadingId)->labelText(),
+                 QStringLiteral("Rebooting the camera..."));
+        // Its x and Esc end in done().
+        d.done(0);
+        QVERIFY2(d.isVisible(), "the dialog closed under the reboot");
+        QVERIFY(!bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA));
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(bus.Has(YD_MSG_REQ_LOGOUT_CURRENT_CAMERA) && !d.isVisible()
+                                 && !TVNCustomLoadingDialog::isLoading(CameraSettings::kWriteLoadingId),
+                             "the logout after the reboot, its loading window gone", 20000));
         SchemeSimFixture::LogoutAll();
         QTRY_VERIFY_WITH_TIMEOUT(SchemeSimFixture::Login(1) != nullptr, 20000);
     }
@@ -408,6 +457,7 @@ private slots:
     void passwordDialogAndLoggedOut()
     {
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         bool wasOpen = false;
@@ -440,6 +490,7 @@ private slots:
         main.show();
         TVNCustom::setMainDialog(&main);
         CameraSettings d(nullptr);
+        QVERIFY(QXK_WAIT_FOR(!d.Reading(), "the dialog's reads of the camera", 20000));
         d.show();
         ClickItem(d, 2);
         TVNCustomTest::PushExecAnswer([&](TVNCustomMainWindow* w) {

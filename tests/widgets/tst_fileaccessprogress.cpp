@@ -10,6 +10,8 @@
 #include "YdUtilInteface.h"
 
 #include "TVNCustomTest.h"
+#include "HeldCall.h"
+#include "TestWait.h"
 #include "YdFileAccessProgressBar.h"
 #include "YdFileAccessProgressWidget.h"
 #include "YdProgressEasyWidget.h"
@@ -229,8 +231,7 @@ private slots:
         QVERIFY(polls.wait(2000));
         QCOMPARE(dialog->AmountText(), QString("0/0 imported."));
         QCOMPARE(dialog->PercentText(), QString("100%"));
-        QVERIFY(polls.wait(2000));
-        QCOMPARE(dialog->AmountText(), QString("%1/%1 imported.").arg(size));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->AmountText(), QString("%1/%1 imported.").arg(size), 5000);
 
         // The camera logs out while the dialog is up: later polls find no camera and change nothing.
         device->Logout();
@@ -242,6 +243,55 @@ private slots:
         QCOMPARE(dialog->PercentText(), QString("40%"));
         QVERIFY(YdProgressEasyWidget::Instance()->IsPolling());
         YdSimClock::SetTimeScale(1.0);
+    }
+
+    // The camera holds the progress read: the GUI thread runs on (a timer keeps ticking, the
+    // helper's own polls come), the held read is not asked again while it waits (ticks skip instead
+    // of piling up), and once it is answered the window shows the progress.
+    void heldReadSkipsTicks()
+    {
+        YdControlManager* manager = YdControlManager::Instance();
+        if (!manager->GetPlugin())
+            QSKIP("the device-control plug-in is not part of this build");
+        YdSimWorld::Instance().Reset();
+        QEB_STRUCT_DEVICE_INFO record;
+        record.setIndex(1);
+        IYdDeviceControl* device = manager->CreateDevice(&record);
+        QVERIFY(device);
+        char user[16] = "Admin";
+        QVERIFY(device->Login(user, "admin123", false));
+        QByteArray name(59, '\0');
+        qstrncpy(name.data(), "Bottle_Cap", 59);
+        const quint32 size = device->GetExportSchemeSize(name.constData());
+        QVERIFY(size > 0);
+        QTemporaryDir folder;
+        QVERIFY(device->ExportSchemeFile(name.constData(), folder.filePath("a.otsln"), size));
+
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        timer.start(20);
+        QWidget window;
+        window.show();
+        HeldCall held(QStringLiteral("GetFileAccessProgress"));
+        YdProgressEasyWidget::ShowProgress(&window, device);
+        YdFileAccessProgressWidget* dialog = YdProgressEasyWidget::Instance()->Dialog();
+        dialog->SetTotalSize(10);
+        dialog->SetCurrentSize(4);
+        QSignalSpy polls(YdProgressEasyWidget::Instance()->PollTimer(), &QTimer::timeout);
+        QVERIFY(QXK_WAIT_FOR(held.Waiting() == 1, "the helper's progress read in the camera's hold", 10000));
+        const int before = ticks;
+        const int pollsBefore = polls.size();
+        QVERIFY(QXK_WAIT_FOR(polls.size() >= pollsBefore + 3 && ticks > before + 10,
+                             "three polls and the GUI thread's ticks while the read is held", 10000));
+        held.Back();
+        QVERIFY2(!held.AnsweredLate(), "the GUI thread waited for the held read");
+        QCOMPARE(held.Waiting(), 1);
+        QCOMPARE(dialog->PercentText(), QString("40%"));
+        // The reading after the release: the second one shows (the first is the last transfer's).
+        held.Release();
+        QVERIFY(QXK_WAIT_FOR(dialog->AmountText() == QString("%1/%1 imported.").arg(size),
+                             "the progress read after the release", 10000));
     }
 };
 
