@@ -59,11 +59,27 @@ bool StandsOver(const QWidget* w, const QWidget* window)
     return false;
 }
 
+// A box the user must answer that a loading window would cover: shown, and not standing over it.
+// Raised over it, or standing over it, the loading window would hide its question and buttons
+// (a click at Cancel's place then lands on whatever lies under it).
+bool BoxBelow(const QWidget* loading)
+{
+    if (qobject_cast<const TVNCustomLoadingDialog*>(loading) == nullptr)
+        return false;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<const TVNCustomMessageBox*>(w) != nullptr && !StandsOver(w, loading))
+            return true;
+    }
+    return false;
+}
+
 // A window of the client `window` may stand over: shown, no menu, tip or loading window, and not
-// one that stands over `window` itself.
+// one that stands over `window` itself. A loading window never stands over a box.
 bool Fits(const QWidget* window, const QWidget* w)
 {
     if (w == nullptr || w == window || !w->isWindow() || !w->isVisible())
+        return false;
+    if (qobject_cast<const TVNCustomLoadingDialog*>(window) != nullptr && qobject_cast<const TVNCustomMessageBox*>(w) != nullptr)
         return false;
     const Qt::WindowType type = w->windowType();
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop && type != Qt::SplashScreen
@@ -203,7 +219,7 @@ private:
         // raise. Not over the program the user types into meanwhile; the owner's own raise,
         // when the user comes back, brings it along.
         if (handle != nullptr && handle->transientParent() != before && owner != nullptr && handle->isExposed()
-            && TVNCustomAttention::ClientInUse())
+            && TVNCustomAttention::ClientInUse() && !BoxBelow(m_window))
             m_window->raise();
     }
 
@@ -228,7 +244,8 @@ private:
         Later(this, [this] {
             m_raiseDue = false;
             QWindow* handle = m_window != nullptr ? m_window->windowHandle() : nullptr;
-            if (handle != nullptr && m_window->isVisible() && handle->isExposed() && TVNCustomAttention::ClientInUse())
+            if (handle != nullptr && m_window->isVisible() && handle->isExposed() && TVNCustomAttention::ClientInUse()
+                && !BoxBelow(m_window))
                 m_window->raise();
         });
     }

@@ -586,6 +586,58 @@ private slots:
     // that program, which kept the keyboard: the user typed blind). The user comes to the box and
     // answers it. "Saved." after Save As over the main window, and a result over a dialog (an
     // import's over Project Management).
+    // A question asked over another window of the client than the one a loading window holds
+    // (its own dialog, say) while that loading window is up: the loading window neither goes over
+    // the question nor rises over it when the user clicks the question, so its text and buttons
+    // stay in sight.
+    void loadingNeverCoversAQuestion()
+    {
+        m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(150, 90, 1000, 620));
+        QVERIFY(m_window != nullptr);
+        QPointer<QWidget> other = new QWidget(nullptr, Qt::Window);
+        const auto gone = qScopeGuard([&other] { delete other.data(); });
+        other->setWindowTitle(QStringLiteral("Another window of the client"));
+        other->setGeometry(300, 200, 700, 400);
+        const QString text = QStringLiteral("Exit now?");
+        const QString failure = Drive([&](Hand& hand) {
+            VextraClient* w = m_window;
+            if (!hand.WaitFor([w] { return Active(w) && Loading() == nullptr; }, QStringLiteral("the main window active")))
+                return false;
+            Hand::Do([] { TVNCustomLoadingDialog::showLoading(QStringLiteral("Refreshing project list...")); });
+            if (!LoadingHolds(hand, w, QStringLiteral("the main window")))
+                return false;
+            QWidget* aside = other.data();
+            Hand::Do([aside, text] {
+                aside->show();
+                QTimer::singleShot(0, aside, [aside, text] { TVNCustomMessageBox::ask(aside, text, QStringLiteral("Prompt"), 3); });
+            });
+            if (!hand.WaitFor([&] { return ShownBox(text) != nullptr && Hand::Exposed(ShownBox(text)); },
+                              QStringLiteral("the question on the screen")))
+                return false;
+            QWidget* box = Hand::OnGui([&] { return static_cast<QWidget*>(ShownBox(text)); });
+            auto boxOnTop = [&](const QString& when) {
+                QList<quint64> order;
+                if (!hand.Settled(when) || !Stacking(hand, &order))
+                    return false;
+                const int loading = order.indexOf(Id(Hand::OnGui(&Loading)));
+                if (loading >= 0 && order.indexOf(Id(box)) < loading) {
+                    hand.Fail(QStringLiteral("%1: the loading window lies over the question").arg(when));
+                    return false;
+                }
+                return true;
+            };
+            return boxOnTop(QStringLiteral("the question as it shows"))
+                   && hand.ClickAt([box](QPoint* at) {
+                          *at = box->mapToGlobal(QPoint(12, box->height() / 2));
+                          return box->isVisible();
+                      }, QStringLiteral("the question's left edge"))
+                   && boxOnTop(QStringLiteral("after a click on the question"))
+                   && hand.Click([&] { return ShownBox(text) != nullptr ? ShownBox(text)->cCancelButton() : nullptr; },
+                                 QStringLiteral("Cancel"));
+        });
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     void boxAsideRaisesNothing_data()
     {
         QTest::addColumn<QString>("work");
