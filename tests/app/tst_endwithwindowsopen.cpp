@@ -32,6 +32,7 @@
 #include "SystemSettingDlg.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
+#include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
 #include "TestWait.h"
@@ -222,6 +223,11 @@ private slots:
                 return;
             }
             if (step != 1 || shown.isNull())
+                return;
+            // IO Settings reads the camera under its loading window (at its opening, and the
+            // switch table at each visit of Project Switch), which holds the user's clicks: a
+            // person clicks once it has gone.
+            if (TVNCustomLoadingDialog::isLoading(IOSettings::kWorkLoadingId))
                 return;
             if (popup == QLatin1String("Mode list") || popup == QLatin1String("field menu")) {
                 // A debounce time typed, not yet taken.

@@ -938,9 +938,31 @@ private slots:
             return;
         }
         QVERIFY(SpreadCard(true) != nullptr);
-        // The run's stop may lay the cards out again: the card shown once it stands.
+        // The card shows the run's last frame once the stop has laid the cards out again.
+        // Intensity Measure 14 sits in Branch 13, which runs it only on frames whose blob is OK:
+        // a last frame that did not run it leaves the card empty ("--", no plot), as every card
+        // of a tool its frame did not run; Run Once, as a user would, until a frame runs it.
         QPointer<ToolExhibitWidget> card;
-        QVERIFY(QXK_WAIT_FOR((card = VisibleCardOf(tool)) != nullptr, "the card's plot shown after the run's stop", 20000));
+        const int toolId = CardOf(tool) != nullptr ? CardOf(tool)->GetToolID() : -1;
+        QVERIFY(toolId >= 0);
+        for (int frames = 0; card == nullptr; ++frames) {
+            const SOLUTION_RESULT last = m_camera->GetLastFrameResult();
+            bool ran = false;
+            for (const MODULE_RESULT& m : last.vecModuleResults)
+                ran = ran || (m.nModuleID == toolId && m.nSingleStatus != 2);
+            if (ran) {
+                QVERIFY(QXK_WAIT_FOR((card = VisibleCardOf(tool)) != nullptr,
+                                     "the card's plot shown for the last frame, which ran the tool", 20000));
+                continue;
+            }
+            QVERIFY(QXK_WAIT_FOR(CardOf(tool) != nullptr && CardOf(tool)->isVisible()
+                                     && CardOf(tool)->ResultText() == QLatin1String("--")
+                                     && CardOf(tool)->Histogram()->isHidden(),
+                                 "the card emptied by the last frame, which did not run the tool", 20000));
+            QVERIFY2(frames < 20, "20 frames in a row did not run the tool");
+            QTest::mouseClick(run->RunOnceButton(), Qt::LeftButton);
+            QVERIFY(QXK_WAIT_FOR(m_camera->GetLastFrameResult().nTotalNum > last.nTotalNum, "a frame of Run Once", 20000));
+        }
         if (when == QLatin1String("none")) {
             YdSimWorld::Instance().ClearCallLog(kSerial);
             const int to = Drag(card);
