@@ -938,7 +938,9 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
     const quint64 turn = feed->turn.load();
     if (turn != feed->page->m_frameTurn.load() || feed->device != Camera())
         return;
-    feed->page->ShowFrame(frame, result, maskData, QSize(), turn);
+    // At the camera's size: the frames a monitor of several cameras had reduced may still be on
+    // their way when this page takes the camera back.
+    feed->page->ShowFrame(frame, result, maskData, feed->cameraSize, turn);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)

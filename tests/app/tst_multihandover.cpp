@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QScopeGuard>
+
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "CFrameLayoutOneWidget.h"
@@ -49,6 +51,7 @@
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YdSimCamera.h"
+#include "HeldCall.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
@@ -856,12 +859,16 @@ private slots:
     void editTakesTheCameraBackAtItsOwnSize_data()
     {
         QTest::addColumn<bool>("switchRole");
-        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false;
-        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator") << true;
+        QTest::addColumn<bool>("lastFramesOnTheirWay");
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false << false;
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit before the last frames reach the cell")
+            << false << true;
+        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator") << true << false;
     }
     void editTakesTheCameraBackAtItsOwnSize()
     {
         QFETCH(bool, switchRole);
+        QFETCH(bool, lastFramesOnTheirWay);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -922,6 +929,13 @@ private slots:
         QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(cell->GetHeader()->GetTotalCount() >= before + 3, "three frames in the cell", 20000));
         QVERIFY(QXK_WAIT_FOR(cell->GetRunButton()->isEnabled(), "the cell's Stop", 20000));
+        // A slow machine: the camera's event thread has not reached its last frames when the
+        // user clicks Edit; they come once the main window is back.
+        std::unique_ptr<HeldCall> onTheirWay;
+        if (lastFramesOnTheirWay) {
+            onTheirWay.reset(new HeldCall(QStringLiteral("ResultCallback")));
+            QVERIFY(QXK_WAIT_FOR(onTheirWay->Waiting() > 0, "a frame held on its way to the cell", 10000));
+        }
         QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(!camera->IsRunning(), "camera 1 stopped", 20000));
         if (switchRole) {
@@ -937,6 +951,10 @@ private slots:
         }
         cell->OnEditButtonClicked();
         QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back", 20000));
+        if (onTheirWay != nullptr) {
+            QVERIFY(!onTheirWay->AnsweredLate());
+            onTheirWay.reset();
+        }
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
         camera = YdControlManager::Instance()->GetDevice(1);
         QVERIFY(camera != nullptr);
@@ -957,8 +975,9 @@ private slots:
             QVERIFY(mainView->CurrentResult().vecModuleResults.isEmpty());
             return;
         }
-        // the camera's last frame, with its results
-        if (!QXK_WAIT_FOR(PixelsApart(mainView->CurrentImage(), CamerasLastFrame(1)) < 8,
+        // the camera's last frame, with its results (its number: frames in a row look alike)
+        if (!QXK_WAIT_FOR(mainView->CurrentResult().nTotalNum == total()
+                              && PixelsApart(mainView->CurrentImage(), CamerasLastFrame(1)) < 8,
                           "the camera's last frame on the screen", 10000))
             return;
         SOLUTION_RESULT expected;
@@ -970,6 +989,9 @@ private slots:
         QVERIFY(camera->GetImageSize(&width, &height, true));
         PLXRenderWidget* picture = mainView->GetRenderWidget();
         QCOMPARE(picture->ImageSize(), QSize(width, height));
+        // (from the middle: a move to where the pointer already is, as the row before left it,
+        // brings no event)
+        QTest::mouseMove(picture, picture->MapImageToWidget(QPointF(0.5, 0.5)));
         QTest::mouseMove(picture, picture->MapImageToWidget(QPointF(0.995, 0.995)));
         const QStringList readOut = mainView->GetStatusBar()->PositionText().split(QLatin1Char(' '));
         QCOMPARE(readOut.size(), 4);

@@ -1,5 +1,7 @@
 #include "YdSimEventDispatcher.h"
 
+#include "YdSimWorld.h"
+
 #include <chrono>
 #include <pthread.h>
 
@@ -244,6 +246,11 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
         const int index = st->deviceIndex;
         switch (e.kind) {
         case Event::Result: {
+            // A test may hold the event thread before a result (HoldCalls("ResultCallback")): a
+            // slow machine's event thread that has not reached the frame yet.
+            lock.unlock();
+            YdSimWorld::Instance().WaitWhileHeld("ResultCallback");
+            lock.lock();
             YdResultCallback fn = st->resultFn;
             void* user = st->resultUser;
             if (fn == nullptr || st->paused)

@@ -104,7 +104,8 @@ public:
     // answering in the middle of a call. YDSIM_HANG=<operation> holds one for good, of every
     // camera, or <operation>@<serial> of that camera only; several are separated by commas.
     // operation may be <operation>@<serial> here too (that camera only; HeldCallsWaiting counts
-    // it under the operation's name).
+    // it under the operation's name). "ResultCallback" holds the event thread of every camera
+    // before it delivers a result: frames on their way that have not reached the client yet.
     void HoldCalls(const QString& operation, bool hold);
     // Used by every call (of the camera with that serial): returns once no hold is set on the
     // operation.
