@@ -4,8 +4,10 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "CFrameLayoutOneWidget.h"
 #include "COneRenderRunInfoWidget.h"
@@ -51,6 +53,7 @@
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YdSimCamera.h"
+#include "YdSimSession.h"
 #include "HeldCall.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
@@ -205,6 +208,24 @@ struct LogoutWatcher : IYdListen
             workerAlive.append(monitor->IsRunStateWorkerAlive());
     }
 };
+// Does what it is given as the monitor hands its cameras back (the monitor closed, the main
+// window not yet taking its camera).
+struct HandOverWatch : IYdListen
+{
+    std::function<void()> onClosed;
+    explicit HandOverWatch(std::function<void()> what) : onClosed(std::move(what))
+    {
+        YdListenManager::Instance()->AddListener(this, 2);
+    }
+    ~HandOverWatch() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override
+    {
+        if (messageId == YD_MSG_MULTI_CLIENT_CLOSED && onClosed)
+            std::exchange(onClosed, nullptr)();
+    }
+};
+// When the camera's last frames reach the client, against the Edit that takes the camera back.
+enum LastFrames { FramesCameBefore, FramesComeAfterTheHandOver, FramesComeInTheHandOver };
 // Notes every moment a window hides and leaves none on the screen.
 class NoWindowWatch : public QObject
 {
@@ -859,16 +880,19 @@ private slots:
     void editTakesTheCameraBackAtItsOwnSize_data()
     {
         QTest::addColumn<bool>("switchRole");
-        QTest::addColumn<bool>("lastFramesOnTheirWay");
-        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false << false;
+        QTest::addColumn<int>("lastFrames");
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false << int(FramesCameBefore);
         QTest::newRow("two cameras in the monitor: Run, Stop, Edit before the last frames reach the cell")
-            << false << true;
-        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator") << true << false;
+            << false << int(FramesComeAfterTheHandOver);
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit, the last frames come in the hand-over")
+            << false << int(FramesComeInTheHandOver);
+        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator")
+            << true << int(FramesCameBefore);
     }
     void editTakesTheCameraBackAtItsOwnSize()
     {
         QFETCH(bool, switchRole);
-        QFETCH(bool, lastFramesOnTheirWay);
+        QFETCH(int, lastFrames);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -932,10 +956,18 @@ private slots:
         // A slow machine: the camera's event thread has not reached its last frames when the
         // user clicks Edit; they come once the main window is back.
         std::unique_ptr<HeldCall> onTheirWay;
-        if (lastFramesOnTheirWay) {
+        // Or it reaches them in the middle of the hand-over, as the monitor is closed.
+        std::unique_ptr<HandOverWatch> inTheHandOver;
+        if (lastFrames != FramesCameBefore) {
             onTheirWay.reset(new HeldCall(QStringLiteral("ResultCallback")));
             QVERIFY(QXK_WAIT_FOR(onTheirWay->Waiting() > 0, "a frame held on its way to the cell", 10000));
         }
+        if (lastFrames == FramesComeInTheHandOver)
+            inTheHandOver.reset(new HandOverWatch([&onTheirWay] {
+                onTheirWay->Release();
+                for (const auto& session : YdSimWorld::Instance().CameraByIndex(1)->Sessions())
+                    session->dispatcher.WaitIdle(5000);
+            }));
         QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(!camera->IsRunning(), "camera 1 stopped", 20000));
         if (switchRole) {

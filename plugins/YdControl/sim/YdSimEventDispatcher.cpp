@@ -241,16 +241,23 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
         st->cv.wait(lock, [&] { return st->closed || !st->queue.empty(); });
         if (st->closed)
             break;
+        if (st->queue.front().kind == Event::Result) {
+            // A test may hold the event thread before a result (HoldCalls("ResultCallback")): a
+            // slow machine's event thread that has not reached the frame yet. The frame stays
+            // queued meanwhile (WaitIdle waits for it).
+            lock.unlock();
+            YdSimWorld::Instance().WaitWhileHeld("ResultCallback");
+            lock.lock();
+            if (st->closed)
+                break;
+            if (st->queue.empty())
+                continue;
+        }
         Event e = std::move(st->queue.front());
         st->queue.pop_front();
         const int index = st->deviceIndex;
         switch (e.kind) {
         case Event::Result: {
-            // A test may hold the event thread before a result (HoldCalls("ResultCallback")): a
-            // slow machine's event thread that has not reached the frame yet.
-            lock.unlock();
-            YdSimWorld::Instance().WaitWhileHeld("ResultCallback");
-            lock.lock();
             YdResultCallback fn = st->resultFn;
             void* user = st->resultUser;
             if (fn == nullptr || st->paused)
