@@ -244,10 +244,13 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
         if (st->queue.front().kind == Event::Result) {
             // A test may hold the event thread before a result (HoldCalls("ResultCallback")): a
             // slow machine's event thread that has not reached the frame yet. The frame stays
-            // queued meanwhile (WaitIdle waits for it).
-            lock.unlock();
-            YdSimWorld::Instance().WaitWhileHeld("ResultCallback");
-            lock.lock();
+            // queued meanwhile (WaitIdle waits for it); a close ends the wait.
+            bool released = false;
+            while (!released && !st->closed) {
+                lock.unlock();
+                released = YdSimWorld::Instance().WaitWhileHeldFor("ResultCallback", 10);
+                lock.lock();
+            }
             if (st->closed)
                 break;
             if (st->queue.empty())
