@@ -863,9 +863,11 @@ void SchemeRunWidget::ShowCameraLastFrame()
         GetDisplayFrameInfo(&last->info, &last->result, last->Masks(), feed->cameraSize);
         return;
     }
-    // None of this login's and scheme's: no picture shown before; the panel keeps the camera's
-    // record, its counts and its verdict.
+    // None of this login's and scheme's: no picture shown before; the panel shows the camera's
+    // record, its counts and its verdict, as just read (the window that handed the camera back
+    // may not have read it yet).
     GetDisplayFrameInfo(nullptr, nullptr, nullptr);
+    emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)

@@ -224,8 +224,9 @@ struct HandOverWatch : IYdListen
             std::exchange(onClosed, nullptr)();
     }
 };
-// When the camera's last frames reach the client, against the Edit that takes the camera back.
-enum LastFrames { FramesCameBefore, FramesComeAfterTheHandOver, FramesComeInTheHandOver };
+// When the camera's last frames reach the client, against the Edit that takes the camera back
+// (or the new login's cell reads the camera's record).
+enum LastFrames { FramesCameBefore, FramesComeAfterTheHandOver, FramesComeInTheHandOver, CellReadsLate };
 // Notes every moment a window hides and leaves none on the screen.
 class NoWindowWatch : public QObject
 {
@@ -888,6 +889,8 @@ private slots:
             << false << int(FramesComeInTheHandOver);
         QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator")
             << true << int(FramesCameBefore);
+        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role, the cell's reads late")
+            << true << int(CellReadsLate);
     }
     void editTakesTheCameraBackAtItsOwnSize()
     {
@@ -958,7 +961,7 @@ private slots:
         std::unique_ptr<HeldCall> onTheirWay;
         // Or it reaches them in the middle of the hand-over, as the monitor is closed.
         std::unique_ptr<HandOverWatch> inTheHandOver;
-        if (lastFrames != FramesCameBefore) {
+        if (lastFrames == FramesComeAfterTheHandOver || lastFrames == FramesComeInTheHandOver) {
             onTheirWay.reset(new HeldCall(QStringLiteral("ResultCallback")));
             QVERIFY(QXK_WAIT_FOR(onTheirWay->Waiting() > 0, "a frame held on its way to the cell", 10000));
         }
@@ -980,6 +983,13 @@ private slots:
                 QTest::keyClick(dialog, Qt::Key_Return);
                 return -1;
             });
+        }
+        // A slow machine: the cell of the new login has not read the camera's record yet when
+        // the monitor hands the camera back.
+        std::unique_ptr<HeldCall> cellReads;
+        if (lastFrames == CellReadsLate) {
+            cellReads.reset(new HeldCall(QStringLiteral("GetRuntimeInfo@SIM0000001")));
+            inTheHandOver.reset(new HandOverWatch([&cellReads] { cellReads->Release(); }));
         }
         cell->OnEditButtonClicked();
         QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back", 20000));
