@@ -1,6 +1,5 @@
 #include <QAction>
 #include <QScopeGuard>
-
 #include <QtTest>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "CFrameLayoutOneWidget.h"
 #include "COneRenderRunInfoWidget.h"
 #include "ClientStartup.h"
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "IYdListen.h"
 #include "LocalLoginInfo.h"
@@ -54,7 +54,6 @@
 #include "YdMultiRenderWidget.h"
 #include "YdSimCamera.h"
 #include "YdSimSession.h"
-#include "HeldCall.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
