@@ -368,7 +368,7 @@ void YdMultiClient::closeEvent(QCloseEvent* event)
                 m_cameraManager->LogoutCameras({m_mainWindowCameraId}, tr("Logging Out..."));
                 m_returnCameraId = -1;
             }
-            m_grid->DetachAllRenders();
+            m_grid->DetachAllRenders(m_returnCameraId);
         }
     }
     event->accept();

@@ -532,7 +532,7 @@ void YdMultiClient::OnCameraExceptionDisconnect(int nDevID)
 void YdMultiClient::CloseTowards(int nCameraID)
 {
     m_returnCameraId = nCameraID;
-    m_grid->DetachAllRenders();
+    m_grid->DetachAllRenders(nCameraID);
     m_editRequested = true;
     close();
 }

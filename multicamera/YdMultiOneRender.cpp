@@ -312,7 +312,7 @@ bool YdMultiOneRender::AwaitWork(const QFuture<void>& work)
     return true;
 }
 
-void YdMultiOneRender::BindCamera(bool bBind)
+void YdMultiOneRender::BindCamera(bool bBind, bool keepFrames)
 {
     IYdDeviceControl* device = Device();
     if (device == nullptr)
@@ -326,7 +326,10 @@ void YdMultiOneRender::BindCamera(bool bBind)
             std::lock_guard<std::mutex> lock(m_runShared->cellMutex);
             m_runShared->bindGeneration = m_bindGeneration;
             // Both return only once a callback running on the plug-in's thread has finished.
-            device->RegisterResultCallback(nullptr, nullptr);
+            if (keepFrames)
+                device->RegisterResultCallback(&LastFrameStore::KeepOnly, LastFrameStore::Instance().KeeperFor(m_cameraID, device));
+            else
+                device->RegisterResultCallback(nullptr, nullptr);
         }
         device->RegisterMessageCallback(nullptr, nullptr);
         m_latest.Clear();

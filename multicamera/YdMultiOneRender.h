@@ -50,8 +50,10 @@ public:
 
     // true registers the callbacks and refreshes header, names and counters; false removes them.
     // The camera's reads of a bind run on the cell's worker: until they come the header says
-    // that the cell waits for its camera (BindPending).
-    void BindCamera(bool bBind);
+    // that the cell waits for its camera (BindPending). keepFrames (with false): the camera goes
+    // to another window, its frames on their way are kept for it (LastFrameStore::KeepOnly) until
+    // it takes the result slot.
+    void BindCamera(bool bBind, bool keepFrames = false);
     bool BindPending() const { return m_bindPending; }
     // The header's text while a bind waits for its camera.
     static QString WaitingText();

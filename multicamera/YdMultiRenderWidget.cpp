@@ -197,10 +197,15 @@ void YdMultiRenderWidget::KeepCameras(const QList<int>& cameraIDs)
     SetWindowDivision(division != 0 ? division : 1);
 }
 
-void YdMultiRenderWidget::DetachAllRenders()
+void YdMultiRenderWidget::DetachAllRenders(int handedBack)
 {
-    for (QWidget* widget : m_cells)
-        Bind(widget, false);
+    for (QWidget* widget : m_cells) {
+        auto* render = qobject_cast<YdMultiOneRender*>(widget);
+        if (render != nullptr && render->GetCameraID() == handedBack && handedBack != -1)
+            render->BindCamera(false, true);
+        else
+            Bind(widget, false);
+    }
 }
 
 void YdMultiRenderWidget::SetAbsentCamera(const CeilIndex& index, const QString& key, const QString& name,

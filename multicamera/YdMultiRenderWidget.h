@@ -40,7 +40,9 @@ public:
     void DeleteRender(int nCameraID);
     // Deletes the placed cells of every other camera.
     void KeepCameras(const QList<int>& cameraIDs);
-    void DetachAllRenders();
+    // Every cell lets go of its camera; the cells of camera handedBack (the one the main window
+    // takes back) keep its frames on their way for that window.
+    void DetachAllRenders(int handedBack = -1);
     // A bound camera that is not logged in, by its name, in a cell no camera is placed in; empty
     // reason: nothing went wrong.
     void SetAbsentCamera(const CeilIndex& index, const QString& key, const QString& name, const QString& reason);

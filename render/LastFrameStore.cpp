@@ -32,6 +32,22 @@ void LastFrameStore::Keep(int cameraIndex, IYdDeviceControl* device, const Frame
     replaced = std::exchange(m_frames[cameraIndex], std::move(kept));
 }
 
+void LastFrameStore::KeepOnly(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user)
+{
+    if (const auto* keeper = static_cast<const Keeper*>(user))
+        Instance().Keep(keeper->cameraIndex, keeper->device, frame, result, maskData);
+}
+
+void* LastFrameStore::KeeperFor(int cameraIndex, IYdDeviceControl* device)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Keeper& keeper : m_keepers)
+        if (keeper.cameraIndex == cameraIndex && keeper.device == device)
+            return &keeper;
+    m_keepers.push_back(Keeper{cameraIndex, device});
+    return &m_keepers.back();
+}
+
 void LastFrameStore::Forget(int cameraIndex)
 {
     std::shared_ptr<const Frame> forgotten;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSize>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,7 +60,20 @@ public:
     std::shared_ptr<const Frame> Latest(int cameraIndex, IYdDeviceControl* device, const DEVICE_RUNTIME_INFO& info,
                                         const QSize& cameraSize) const;
 
+    // A camera handed from one window to another keeps its result slot taken by this in between
+    // (RegisterResultCallback(&KeepOnly, KeeperFor(...))): the camera drops the frames it reaches
+    // while no callback is registered, and the window taking the camera shows its last frame
+    // from here. The keeper lives as long as the program: a late frame never reads a freed one.
+    static void KeepOnly(const FrameInfo* frame, const SOLUTION_RESULT* result, const void* maskData, void* user);
+    void* KeeperFor(int cameraIndex, IYdDeviceControl* device);
+
 private:
+    struct Keeper
+    {
+        int cameraIndex = -1;
+        IYdDeviceControl* device = nullptr;
+    };
     mutable std::mutex m_mutex;
     QHash<int, std::shared_ptr<const Frame>> m_frames;
+    std::deque<Keeper> m_keepers;   // addresses stay; one per camera and control object
 };

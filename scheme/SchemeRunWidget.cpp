@@ -863,9 +863,11 @@ void SchemeRunWidget::ShowCameraLastFrame()
         GetDisplayFrameInfo(&last->info, &last->result, last->Masks(), feed->cameraSize);
         return;
     }
-    // None of this login's and scheme's: no picture shown before; the panel keeps the camera's
-    // record, its counts and its verdict.
+    // None of this login's and scheme's: no picture shown before; the panel shows the camera's
+    // record, its counts and its verdict, as just read (the window that handed the camera back
+    // may not have read it yet).
     GetDisplayFrameInfo(nullptr, nullptr, nullptr);
+    emit m_runInfo->SigUpdateRuntimeInfo(info);
 }
 
 void SchemeRunWidget::UpdateToolList(bool selectAgain, bool keepResults)
@@ -938,7 +940,9 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
     const quint64 turn = feed->turn.load();
     if (turn != feed->page->m_frameTurn.load() || feed->device != Camera())
         return;
-    feed->page->ShowFrame(frame, result, maskData, QSize(), turn);
+    // At the camera's size: the frames a monitor of several cameras had reduced may still be on
+    // their way when this page takes the camera back.
+    feed->page->ShowFrame(frame, result, maskData, feed->cameraSize, turn);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)

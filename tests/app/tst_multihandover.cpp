@@ -3,11 +3,15 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "CFrameLayoutOneWidget.h"
 #include "COneRenderRunInfoWidget.h"
 #include "ClientStartup.h"
+#include "HeldCall.h"
 #include "IYdDeviceControl.h"
 #include "IYdListen.h"
 #include "LocalLoginInfo.h"
@@ -49,6 +53,7 @@
 #include "YdMultiOneRender.h"
 #include "YdMultiRenderWidget.h"
 #include "YdSimCamera.h"
+#include "YdSimSession.h"
 #include "YdSimWorld.h"
 #include "YdUtilInteface.h"
 #include "YfRenderWidget.h"
@@ -202,6 +207,25 @@ struct LogoutWatcher : IYdListen
             workerAlive.append(monitor->IsRunStateWorkerAlive());
     }
 };
+// Does what it is given as the monitor hands its cameras back (the monitor closed, the main
+// window not yet taking its camera).
+struct HandOverWatch : IYdListen
+{
+    std::function<void()> onClosed;
+    explicit HandOverWatch(std::function<void()> what) : onClosed(std::move(what))
+    {
+        YdListenManager::Instance()->AddListener(this, 2);
+    }
+    ~HandOverWatch() override { YdListenManager::Instance()->RemoveListener(this); }
+    void notify(int messageId, void*) override
+    {
+        if (messageId == YD_MSG_MULTI_CLIENT_CLOSED && onClosed)
+            std::exchange(onClosed, nullptr)();
+    }
+};
+// When the camera's last frames reach the client, against the Edit that takes the camera back
+// (or the new login's cell reads the camera's record).
+enum LastFrames { FramesCameBefore, FramesComeAfterTheHandOver, FramesComeInTheHandOver, CellReadsLate };
 // Notes every moment a window hides and leaves none on the screen.
 class NoWindowWatch : public QObject
 {
@@ -856,12 +880,21 @@ private slots:
     void editTakesTheCameraBackAtItsOwnSize_data()
     {
         QTest::addColumn<bool>("switchRole");
-        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false;
-        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator") << true;
+        QTest::addColumn<int>("lastFrames");
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit") << false << int(FramesCameBefore);
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit before the last frames reach the cell")
+            << false << int(FramesComeAfterTheHandOver);
+        QTest::newRow("two cameras in the monitor: Run, Stop, Edit, the last frames come in the hand-over")
+            << false << int(FramesComeInTheHandOver);
+        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role to Administrator")
+            << true << int(FramesCameBefore);
+        QTest::newRow("Operator in the monitor: Run, Stop, Edit, Switch Role, the cell's reads late")
+            << true << int(CellReadsLate);
     }
     void editTakesTheCameraBackAtItsOwnSize()
     {
         QFETCH(bool, switchRole);
+        QFETCH(int, lastFrames);
         VextraClient w;
         QVERIFY(w.Init());
         w.show();
@@ -922,6 +955,21 @@ private slots:
         QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(cell->GetHeader()->GetTotalCount() >= before + 3, "three frames in the cell", 20000));
         QVERIFY(QXK_WAIT_FOR(cell->GetRunButton()->isEnabled(), "the cell's Stop", 20000));
+        // A slow machine: the camera's event thread has not reached its last frames when the
+        // user clicks Edit; they come once the main window is back.
+        std::unique_ptr<HeldCall> onTheirWay;
+        // Or it reaches them in the middle of the hand-over, as the monitor is closed.
+        std::unique_ptr<HandOverWatch> inTheHandOver;
+        if (lastFrames == FramesComeAfterTheHandOver || lastFrames == FramesComeInTheHandOver) {
+            onTheirWay.reset(new HeldCall(QStringLiteral("ResultCallback")));
+            QVERIFY(QXK_WAIT_FOR(onTheirWay->Waiting() > 0, "a frame held on its way to the cell", 10000));
+        }
+        if (lastFrames == FramesComeInTheHandOver)
+            inTheHandOver.reset(new HandOverWatch([&onTheirWay] {
+                onTheirWay->Release();
+                for (const auto& session : YdSimWorld::Instance().CameraByIndex(1)->Sessions())
+                    session->dispatcher.WaitIdle(5000);
+            }));
         QTest::mouseClick(cell->GetRunButton(), Qt::LeftButton);
         QVERIFY(QXK_WAIT_FOR(!camera->IsRunning(), "camera 1 stopped", 20000));
         if (switchRole) {
@@ -935,8 +983,19 @@ private slots:
                 return -1;
             });
         }
+        // A slow machine: the cell of the new login has not read the camera's record yet when
+        // the monitor hands the camera back.
+        std::unique_ptr<HeldCall> cellReads;
+        if (lastFrames == CellReadsLate) {
+            cellReads.reset(new HeldCall(QStringLiteral("GetRuntimeInfo@SIM0000001")));
+            inTheHandOver.reset(new HandOverWatch([&cellReads] { cellReads->Release(); }));
+        }
         cell->OnEditButtonClicked();
         QVERIFY(QXK_WAIT_FOR(w.isVisible() && !monitor->isVisible(), "the main window back", 20000));
+        if (onTheirWay != nullptr) {
+            QVERIFY(!onTheirWay->AnsweredLate());
+            onTheirWay.reset();
+        }
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
         camera = YdControlManager::Instance()->GetDevice(1);
         QVERIFY(camera != nullptr);
@@ -957,8 +1016,9 @@ private slots:
             QVERIFY(mainView->CurrentResult().vecModuleResults.isEmpty());
             return;
         }
-        // the camera's last frame, with its results
-        if (!QXK_WAIT_FOR(PixelsApart(mainView->CurrentImage(), CamerasLastFrame(1)) < 8,
+        // the camera's last frame, with its results (its number: frames in a row look alike)
+        if (!QXK_WAIT_FOR(mainView->CurrentResult().nTotalNum == total()
+                              && PixelsApart(mainView->CurrentImage(), CamerasLastFrame(1)) < 8,
                           "the camera's last frame on the screen", 10000))
             return;
         SOLUTION_RESULT expected;
@@ -970,6 +1030,9 @@ private slots:
         QVERIFY(camera->GetImageSize(&width, &height, true));
         PLXRenderWidget* picture = mainView->GetRenderWidget();
         QCOMPARE(picture->ImageSize(), QSize(width, height));
+        // (from the middle: a move to where the pointer already is, as the row before left it,
+        // brings no event)
+        QTest::mouseMove(picture, picture->MapImageToWidget(QPointF(0.5, 0.5)));
         QTest::mouseMove(picture, picture->MapImageToWidget(QPointF(0.995, 0.995)));
         const QStringList readOut = mainView->GetStatusBar()->PositionText().split(QLatin1Char(' '));
         QCOMPARE(readOut.size(), 4);

@@ -1,5 +1,7 @@
 #include "YdSimEventDispatcher.h"
 
+#include "YdSimWorld.h"
+
 #include <chrono>
 #include <pthread.h>
 
@@ -239,6 +241,21 @@ void YdSimEventDispatcher::Loop(std::shared_ptr<State> st)
         st->cv.wait(lock, [&] { return st->closed || !st->queue.empty(); });
         if (st->closed)
             break;
+        if (st->queue.front().kind == Event::Result) {
+            // A test may hold the event thread before a result (HoldCalls("ResultCallback")): a
+            // slow machine's event thread that has not reached the frame yet. The frame stays
+            // queued meanwhile (WaitIdle waits for it); a close ends the wait.
+            bool released = false;
+            while (!released && !st->closed) {
+                lock.unlock();
+                released = YdSimWorld::Instance().WaitWhileHeldFor("ResultCallback", 10);
+                lock.lock();
+            }
+            if (st->closed)
+                break;
+            if (st->queue.empty())
+                continue;
+        }
         Event e = std::move(st->queue.front());
         st->queue.pop_front();
         const int index = st->deviceIndex;

@@ -3,6 +3,8 @@
 #include "OwnFile.h"
 #include "Paths.h"
 
+#include <chrono>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 
@@ -913,6 +915,18 @@ void YdSimWorld::WaitWhileHeld(const char* operation, const QString& serial)
     const QString ofCamera = serial.isEmpty() ? QString() : name + QLatin1Char('@') + serial;
     m_holdReleased.wait(lock, [&] { return !hung && !m_held.contains(name) && (ofCamera.isEmpty() || !m_held.contains(ofCamera)); });
     --m_heldWaiting[name];
+}
+
+bool YdSimWorld::WaitWhileHeldFor(const char* operation, int ms)
+{
+    const QString name = QString::fromLatin1(operation);
+    std::unique_lock<std::mutex> lock(m_holdMutex);
+    if (!m_held.contains(name))
+        return true;
+    ++m_heldWaiting[name];
+    const bool released = m_holdReleased.wait_for(lock, std::chrono::milliseconds(ms), [&] { return !m_held.contains(name); });
+    --m_heldWaiting[name];
+    return released;
 }
 
 int YdSimWorld::HeldCallsWaiting(const QString& operation)

@@ -104,11 +104,16 @@ public:
     // answering in the middle of a call. YDSIM_HANG=<operation> holds one for good, of every
     // camera, or <operation>@<serial> of that camera only; several are separated by commas.
     // operation may be <operation>@<serial> here too (that camera only; HeldCallsWaiting counts
-    // it under the operation's name).
+    // it under the operation's name). HoldCalls("ResultCallback") (not YDSIM_HANG) holds the
+    // event thread of every camera before it delivers a result, until released or the control
+    // object closes: frames on their way that have not reached the client yet.
     void HoldCalls(const QString& operation, bool hold);
     // Used by every call (of the camera with that serial): returns once no hold is set on the
     // operation.
     void WaitWhileHeld(const char* operation, const QString& serial = QString());
+    // The same for at most ms: false while the hold lasts (a waiter that must also watch its own
+    // end, such as a camera's event thread).
+    bool WaitWhileHeldFor(const char* operation, int ms);
     // Calls of that operation waiting in a hold now (a test waits for its call to be inside).
     int HeldCallsWaiting(const QString& operation);
     void StallUpgrade(const QString& serial, bool stall);
