@@ -839,6 +839,7 @@ void SchemeRunWidget::ResumeRun(const DEVICE_RUNTIME_INFO* info)
         record = *info;
     else
         std::memset(&record, 0, sizeof(record));
+    FeedOf(camera)->handedBack.store(true);
     RegisterFrames(camera);
     WriteName(camera->GetCurrentSchemeName(), record.szSchemeName);
     m_runInfo->ResetDisplay();
@@ -854,7 +855,8 @@ void SchemeRunWidget::ShowCameraLastFrame()
     if (camera == nullptr || !ReadRuntimeInfo(camera, &info, "SchemeRunWidget::ShowCameraLastFrame")
         || info.nStatus != 0)
         return;
-    const Feed* feed = FeedOf(camera);
+    Feed* feed = FeedOf(camera);
+    feed->handedBack.store(true);
     const std::shared_ptr<const LastFrameStore::Frame> last =
         LastFrameStore::Instance().Latest(feed->cameraIndex, camera, info, feed->cameraSize);
     // As if it came now: the panel, the cards and the view take it together, at the camera's
@@ -931,7 +933,7 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
 {
     if (user == nullptr)
         return;
-    const Feed* feed = static_cast<const Feed*>(user);
+    Feed* feed = static_cast<Feed*>(user);
     // For the window that takes the camera next (the monitor), under the camera that sent it.
     LastFrameStore::Instance().Keep(feed->cameraIndex, feed->device, frame, result, maskData);
     // A frame of a camera no longer current (its slot not taken back yet) is not this page's;
@@ -941,8 +943,15 @@ void SchemeRunWidget::OnResultCallBack(const FrameInfo* frame, const SOLUTION_RE
     if (turn != feed->page->m_frameTurn.load() || feed->device != Camera())
         return;
     // At the camera's size: the frames a monitor of several cameras had reduced may still be on
-    // their way when this page takes the camera back.
-    feed->page->ShowFrame(frame, result, maskData, feed->cameraSize, turn);
+    // their way when this page takes the camera back. Reduced frames the camera sends otherwise
+    // are shown as they come.
+    QSize shownAt;
+    if (feed->handedBack.load()) {
+        shownAt = feed->cameraSize;
+        if (frame != nullptr && shownAt.isValid() && frame->nWidth >= shownAt.width())
+            feed->handedBack.store(false);
+    }
+    feed->page->ShowFrame(frame, result, maskData, shownAt, turn);
 }
 
 void SchemeRunWidget::PostFrame(const ResultFrame& frame)

@@ -198,6 +198,9 @@ private:
                             // is shown at it)
         // The camera's turn as the current one this registration is for (m_frameTurn).
         std::atomic<quint64> turn{0};
+        // Taken back from the monitor: frames it had reduced may still be on their way, and are
+        // shown at the camera's size until the first full one comes.
+        std::atomic<bool> handedBack{false};
     };
     Feed* FeedOf(IYdDeviceControl* camera);
     void RegisterFrames(IYdDeviceControl* camera);
