@@ -1,5 +1,6 @@
 #include "TVNCustomCalendar.h"
 
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,12 @@ TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidg
         e->setObjectName(name);
         e->setCalendarPopup(true);
         e->setDisplayFormat(m_format);
+        // The month view's header names the month and the year in the text colour on a ground of
+        // its own: the window around it may paint plain widgets in that colour (a white page).
+        e->calendarWidget()->setStyleSheet(QStringLiteral(
+            "QWidget#qt_calendar_navigationbar { background-color: #E8EEF9; }"
+            "QWidget#qt_calendar_navigationbar QToolButton { color: #1D2129; }"
+            "QWidget#qt_calendar_navigationbar QSpinBox { color: #1D2129; background-color: #FFFFFF; }"));
         connect(e, &QDateTimeEdit::dateTimeChanged, this, &TVNCustomCalendar::SigDateTimeChanged);
         return e;
     };

@@ -1,6 +1,7 @@
 #include "TVNCustomCalendar.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
+#include "TVNCustomControlSupport.h"
 #include "TVNCustomFolderSelectWidget.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
@@ -16,6 +17,9 @@
 #include "TVNCustomTreeWidget.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QScopeGuard>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,6 +83,8 @@ private slots:
     void folderSelect_data();
     void folderSelect();
     void calendarClampsIntoRange();
+    void calendarHeaderNamesTheMonth_data();
+    void calendarHeaderNamesTheMonth();
     void sortHeaderReportsSortableColumnsOnly();
     void lineWidgetOrientation();
     void listPageKeysMoveByAPage_data();
@@ -448,6 +454,60 @@ void TstControls::calendarClampsIntoRange()
     QVERIFY(!single.cIsRange());
     single.cSetStartDateTime(QDateTime(QDate(2024, 2, 3), QTime(4, 5)));
     QCOMPARE(single.cGetEndDateTime(), single.cGetStartDateTime());
+}
+
+// The picker's month view, opened as a user opens it (its arrow), names the month and the year
+// in its header, legibly, whatever the window it sits in paints its plain widgets with (Camera
+// Settings' page paints them white).
+void TstControls::calendarHeaderNamesTheMonth_data()
+{
+    QTest::addColumn<QString>("pageSheet");
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("on a white page") << ".QWidget{background-color:white;}" << QLocale(QLocale::English);
+    QTest::newRow("on a plain window") << "" << QLocale(QLocale::English);
+    QTest::newRow("on a white page, Chinese") << ".QWidget{background-color:white;}" << QLocale(QLocale::Chinese);
+}
+
+void TstControls::calendarHeaderNamesTheMonth()
+{
+    QFETCH(QString, pageSheet);
+    QFETCH(QLocale, locale);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    QWidget page;
+    page.setStyleSheet(pageSheet);
+    auto* layout = new QHBoxLayout(&page);
+    auto* calendar = new TVNCustomCalendar(&page, TVNCustomCalendar::StyleSingle);
+    calendar->setLocale(locale);
+    layout->addWidget(calendar);
+    calendar->cSetStartDateTime(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QDateTimeEdit* edit = calendar->cStartEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 6, edit->height() / 2));   // its arrow
+    QCalendarWidget* month = edit->calendarWidget();
+    QVERIFY(month != nullptr);
+    QTRY_VERIFY(month->isVisible());
+    auto* bar = month->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    QVERIFY(bar != nullptr);
+    const QImage shown = bar->grab().toImage();
+    const QColor ground = shown.pixelColor(1, 1);
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+        auto* button = month->findChild<QToolButton*>(QLatin1String(name));
+        QVERIFY2(button != nullptr && button->isVisible(), name);
+        const QString expected = QLatin1String(name) == QLatin1String("qt_calendar_monthbutton")
+                                     ? locale.standaloneMonthName(5) : QStringLiteral("2024");
+        QCOMPARE(button->text(), expected);
+        // its text's strongest ink stands out on the header
+        const QRect box(button->mapTo(bar, QPoint(0, 0)), button->size());
+        double strongest = 1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                strongest = qMax(strongest, TVNCustomControlSupport::contrast(shown.pixelColor(x, y), ground));
+        QVERIFY2(strongest >= 3, qPrintable(QStringLiteral("%1 on %2: contrast %3").arg(name, ground.name()).arg(strongest)));
+    }
+    month->window()->close();
 }
 
 void TstControls::sortHeaderReportsSortableColumnsOnly()
