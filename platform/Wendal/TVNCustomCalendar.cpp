@@ -3,7 +3,10 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+
+#include "TVNCustom.h"
 
 TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidget(parent, style)
 {
@@ -33,6 +36,7 @@ TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidg
     l->addWidget(m_end, 1);
     m_dash->setVisible(m_range);
     m_end->setVisible(m_range);
+    ApplyLanguage();
     const QDateTime now = QDateTime::currentDateTime();
     m_start->setDateTime(now);
     m_end->setDateTime(now);
@@ -45,6 +49,24 @@ TVNCustomCalendar::TVNCustomCalendar(QWidget* parent, int style) : TVNCustomWidg
         if (m_range && dt < m_start->dateTime())
             m_start->setDateTime(dt);
     });
+}
+
+void TVNCustomCalendar::ApplyLanguage()
+{
+    const QLocale locale = TVNCustom::language() == TVNCustom::LanguageChinese
+                               ? QLocale(QLocale::Chinese, QLocale::China)
+                               : QLocale(QLocale::English, QLocale::UnitedKingdom);
+    for (QDateTimeEdit* e : {m_start, m_end}) {
+        e->setLocale(locale);
+        e->calendarWidget()->setLocale(locale);
+    }
+}
+
+void TVNCustomCalendar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguage();
+    TVNCustomWidget::changeEvent(event);
 }
 
 QDateTime TVNCustomCalendar::clamp(const QDateTime& dt) const

@@ -1,3 +1,4 @@
+#include "TVNCustom.h"
 #include "TVNCustomCalendar.h"
 #include "TVNCustomCheckBox.h"
 #include "TVNCustomComboBox.h"
@@ -458,32 +459,38 @@ void TstControls::calendarClampsIntoRange()
 
 // The picker's month view, opened as a user opens it (its arrow), names the month and the year
 // in its header, legibly, whatever the window it sits in paints its plain widgets with (Camera
-// Settings' page paints them white).
+// Settings' page paints them white), in the kit's language (also after a switch to it).
 void TstControls::calendarHeaderNamesTheMonth_data()
 {
     QTest::addColumn<QString>("pageSheet");
-    QTest::addColumn<QLocale>("locale");
-    QTest::newRow("on a white page") << ".QWidget{background-color:white;}" << QLocale(QLocale::English);
-    QTest::newRow("on a plain window") << "" << QLocale(QLocale::English);
-    QTest::newRow("on a white page, Chinese") << ".QWidget{background-color:white;}" << QLocale(QLocale::Chinese);
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<bool>("switchedAfter");
+    QTest::newRow("on a white page") << ".QWidget{background-color:white;}" << false << false;
+    QTest::newRow("on a plain window") << "" << false << false;
+    QTest::newRow("on a white page, Chinese") << ".QWidget{background-color:white;}" << true << false;
+    QTest::newRow("switched to Chinese once made") << ".QWidget{background-color:white;}" << true << true;
 }
 
 void TstControls::calendarHeaderNamesTheMonth()
 {
     QFETCH(QString, pageSheet);
-    QFETCH(QLocale, locale);
-    const QLocale before;
-    QLocale::setDefault(locale);
-    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    QFETCH(bool, chinese);
+    QFETCH(bool, switchedAfter);
+    const auto english = qScopeGuard([] { TVNCustom::setLanguage(TVNCustom::LanguageEnglish); });
+    TVNCustom::setLanguage(chinese && !switchedAfter ? TVNCustom::LanguageChinese : TVNCustom::LanguageEnglish);
     QWidget page;
     page.setStyleSheet(pageSheet);
     auto* layout = new QHBoxLayout(&page);
     auto* calendar = new TVNCustomCalendar(&page, TVNCustomCalendar::StyleSingle);
-    calendar->setLocale(locale);
     layout->addWidget(calendar);
     calendar->cSetStartDateTime(QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (switchedAfter) {
+        TVNCustom::setLanguage(TVNCustom::LanguageChinese);
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(calendar, &change);
+    }
     QDateTimeEdit* edit = calendar->cStartEdit();
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 6, edit->height() / 2));   // its arrow
     QCalendarWidget* month = edit->calendarWidget();
@@ -493,11 +500,12 @@ void TstControls::calendarHeaderNamesTheMonth()
     QVERIFY(bar != nullptr);
     const QImage shown = bar->grab().toImage();
     const QColor ground = shown.pixelColor(1, 1);
+    const QLocale language = chinese ? QLocale(QLocale::Chinese, QLocale::China) : QLocale(QLocale::English);
     for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
         auto* button = month->findChild<QToolButton*>(QLatin1String(name));
         QVERIFY2(button != nullptr && button->isVisible(), name);
         const QString expected = QLatin1String(name) == QLatin1String("qt_calendar_monthbutton")
-                                     ? locale.standaloneMonthName(5) : QStringLiteral("2024");
+                                     ? language.standaloneMonthName(5) : QStringLiteral("2024");
         QCOMPARE(button->text(), expected);
         // its text's strongest ink stands out on the header
         const QRect box(button->mapTo(bar, QPoint(0, 0)), button->size());
