@@ -22,7 +22,6 @@ const char kMark[] = ".qxk-saving-";
 
 SaveFile::SaveFile(const QString& path, const QByteArray& mark)
     : m_path(path)
-    , m_target(Resolved(path))
     , m_mark(mark.isEmpty() ? QByteArray(kMark) : mark)
 {
 }
@@ -81,6 +80,7 @@ bool SaveFile::open(OpenMode flags)
         }
         now = m_place.state;
     }
+    m_target = m_place.state.at;
     const QString refusal = Refusal(now);
     if (!refusal.isEmpty()) {
         Fail(refusal);
@@ -122,6 +122,12 @@ SaveFile::~SaveFile()
 {
     if (!m_committed)
         Cancel();
+}
+
+QString SaveFile::Target() const
+{
+    // Looked at once, by the open: before it, where a write would land now.
+    return m_target.isEmpty() ? Resolved(m_path) : m_target;
 }
 
 QString SaveFile::Mark() { return QLatin1String(kMark); }

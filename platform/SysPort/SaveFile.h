@@ -44,7 +44,8 @@ public:
     bool CommitNew(bool* existed);
     // Drops what was written.
     void Cancel();
-    QString Target() const { return m_target; }
+    // Where the file lands: the path, or the end of its links.
+    QString Target() const;
 
     // The temporary name of a write of path, for writers that name their own temporary files
     // (QTemporaryFile, mkstemp): the folder of path, "." + its name + Mark() + "XXXXXX".
