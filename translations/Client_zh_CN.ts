@@ -1300,6 +1300,10 @@ Changes made to them in this window (projects, passwords, camera settings) count
         <translation>FTP服务</translation>
     </message>
     <message>
+        <source>The settings file %1 is damaged and read-only: it is left as it is, and changed settings are not saved.</source>
+        <translation>设置文件 %1 已损坏且为只读：该文件保持原样，更改的设置不会被保存。</translation>
+    </message>
+    <message>
         <source>The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and changed settings are not saved.</source>
         <translation>设置文件 %1 已损坏，且无法保留其副本：该文件保持原样，更改的设置不会被保存。</translation>
     </message>
