@@ -204,12 +204,12 @@ bool SaveFile::Finish(bool replace, bool* existed)
         if (done != 0 && errno == EEXIST && existed != nullptr)
             *existed = true;
     }
-    const int error = errno;
+    const int failure = errno;
     if (done != 0 || !replace) {
         ::unlinkat(folder, m_temporary.constData(), 0);
         m_temporary.clear();
         if (done != 0) {
-            Fail(QString::fromLocal8Bit(std::strerror(error)));
+            Fail(QString::fromLocal8Bit(std::strerror(failure)));
             return false;
         }
     }
