@@ -462,7 +462,11 @@ QString VextraClient::SettingsRepairText()
     const bool passwordDoubled = repair.doubledKeys.contains(QStringLiteral("FtpServer/Password"));
 
     QString text;
-    if (repair.keptCopy.isEmpty()) {
+    if (repair.readOnly) {
+        text = tr("The settings file %1 is damaged and read-only: it is left as it is, and changed settings are not "
+                  "saved.")
+                   .arg(file);
+    } else if (repair.keptCopy.isEmpty()) {
         text = tr("The settings file %1 is damaged and no copy of it could be kept: it is left as it is, and "
                   "changed settings are not saved.")
                    .arg(file);

@@ -2,13 +2,12 @@
 // what the device-control plug-in reports.
 #include "VextraClient.h"
 
-#include "OwnFile.h"
+#include "SaveFile.h"
 
 #include <QFileInfo>
 #include <QTimer>
 #include <QImageWriter>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <cstring>
 #include <memory>
 
@@ -475,16 +474,16 @@ void VextraClient::OnImageCallBack(const QString* path, QImage* image, const SOL
     if (painter != nullptr && result != nullptr && painter->PaintResultToFile(*path, *image, result))
         return;
     const QImage copy = image->copy();
-    QSaveFile file(*path);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(*path)) || !file.open(QIODevice::WriteOnly))
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is, and a folder swapped meanwhile is not followed.
+    SysPort::SaveFile file(*path);
+    if (!file.open())
         return;
     QImageWriter writer(&file, QFileInfo(*path).suffix().toLatin1());
     if (writer.write(copy))
-        file.commit();
+        file.Commit();
     else
-        file.cancelWriting();
+        file.Cancel();
 }
 
 void VextraClient::OnCameraMessageCallBack(const char* message, int deviceIndex, void* user)

@@ -1,13 +1,12 @@
 #include "SchemeRunWidget.h"
 
-#include "OwnFile.h"
+#include "SaveFile.h"
 
 #include <algorithm>
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -1133,16 +1132,16 @@ void SchemeRunWidget::DumpFrameData(int totalCount, const char* data, int length
 {
     static const char kFunction[] = "SchemeRunWidget::DumpFrameData";
     const QString path = ZRNInterface::userDataPath() + QStringLiteral("/TotalNum_%1_FrameData.jpg").arg(totalCount);
-    QSaveFile file(path);
-    // Through trusted folders only (SysPort::OwnFile): another user's link, a pipe or a device
-    // in the file's place is left as it is.
-    if (!SysPort::OwnFile::Usable(SysPort::OwnFile::CheckWrite(path)) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Made in the folder as it was checked (SysPort::SaveFile): another user's link, a pipe or a
+    // device in the file's place is left as it is.
+    SysPort::SaveFile file(path);
+    if (!file.open()) {
         YD_CORE_LOG(5, kFunction, "File point is null.");
         return;
     }
-    if (file.write(data, length) != length || !file.commit()) {
+    if (file.write(data, length) != length || !file.Commit()) {
         YD_CORE_LOG(5, kFunction, "ferror error.");
-        file.cancelWriting();
+        file.Cancel();
     }
 }
 
