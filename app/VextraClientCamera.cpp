@@ -161,10 +161,9 @@ void VextraClient::OnSigLogout(int lDevID)
     ResultDisplayChoice::Forget(lDevID);
     LastFrameStore::Instance().Forget(lDevID);
     UpdateRoleIcon();
-    if (m_closing && manager->GetDeviceIndexList().isEmpty()) {
-        close();
+    // The client's end closes the window once every camera's end is over (OnCamerasEnded).
+    if (m_closing)
         return;
-    }
     RefreshCameraCombo();
     emit SigLogoutSuc(lDevID);
 }

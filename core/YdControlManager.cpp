@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QObject>
+#include <QThread>
 #include <QVariant>
 #include <new>
 
 #include "IYdDeviceControl.h"
 #include "YdAnswerTarget.h"
+#include "YdCameraPutBack.h"
+#include "YdCoreLog.h"
 #include "YdControlPluginInterface.h"
 #include "YdGatedDeviceControl.h"
 #include "YdPluginPath.h"
@@ -143,8 +146,26 @@ QString YdControlManager::OtherCameraText()
                                        "Nothing was done: another camera was chosen while the window was open.");
 }
 
+void YdControlManager::ShutOutClientThread(bool shut)
+{
+    m_clientThreadShut = shut;
+    m_shutNoted = false;
+    // The windows closed meanwhile leave what they hold to put back to the cameras' own end.
+    YdCameraPutBack::SetEnding(shut);
+}
+
 IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
 {
+    if (m_clientThreadShut.load()) {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr && QThread::currentThread() == app->thread()) {
+            if (!m_shutNoted.exchange(true))
+                YD_CORE_LOG(1, "YdControlManager::GetDevice",
+                            "the client ends: its windows call no camera (each is put back and logged out on a "
+                            "thread of its own)");
+            return nullptr;
+        }
+    }
     deviceIndex = CameraFor(deviceIndex);
     if (deviceIndex < 0)
         return nullptr;
@@ -212,6 +233,8 @@ void YdControlManager::RemoveDevice(int deviceIndex)
         }
         m_noSession.removeAll(deviceIndex);
     }
+    // What was held to put back for that session applies no more.
+    YdCameraPutBack::Forget(deviceIndex);
     if (device == nullptr)
         return;
     YdAnswerTarget::NoteLoginChange(device);

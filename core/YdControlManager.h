@@ -42,7 +42,14 @@ public:
     QStringList UnreadSavedData();
 
     // A negative index means the current camera (none while the multi-camera window is open).
+    // None on the client's thread while the client ends (ShutOutClientThread).
     IYdDeviceControl* GetDevice(int deviceIndex);
+    // While the client ends its windows reach no camera: each camera is put back and logged out
+    // on a thread of its own (YdCameraEnd), and a window closed for the end, or a timer of one on
+    // the way, would otherwise call a camera that may not answer on the client's thread. Other
+    // threads find the cameras as ever. Meanwhile no window withdraws what it holds to put back
+    // on a camera (YdCameraPutBack::SetEnding): the cameras' end puts it back.
+    void ShutOutClientThread(bool shut);
     // The camera an index stands for now: the current camera's for a negative one (negative while
     // the multi-camera window is open or none is current). What a window or work made for "the
     // current camera" is bound to when it opens or starts.
@@ -84,6 +91,8 @@ private:
     QList<int> m_noSession; // indexes of objects made for one operation
     std::mutex m_mutex;     // guards m_devices and m_noSession
     std::mutex m_loadMutex; // guards loading and m_baseName
+    std::atomic<bool> m_clientThreadShut{false};
+    std::atomic<bool> m_shutNoted{false};
     QString m_baseName;
     QString m_failureFile;
     QString m_failureReason;

@@ -30,6 +30,7 @@
 #include "TVNCustomPushButton.h"
 #include "ToolListWidget.h"
 #include "TVNCustom.h"
+#include "YdCameraPutBack.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
 #include "YdListenManager.h"
@@ -109,6 +110,8 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
 
 SchemeRunWidget::~SchemeRunWidget()
 {
+    // A window's run still held stays for the camera's logout.
+    YdCameraPutBack::Disown(this);
     UnInit();
     m_decode.Drop();
     YdListenManager::Instance()->RemoveListener(this);
@@ -479,8 +482,10 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
     static const char kFunction[] = "SchemeRunWidget::OnRunMode";
     switch (mode) {
     case RUN_MODE_STOP:
-        if (!stateOnly)
+        if (!stateOnly) {
             camera->StopRunMode();
+            ReleaseWindowRun();
+        }
         ShowStoppedButtons();
         YdListenManager::Instance()->Broadcast(YD_MSG_RUN_STOPPED);
         BroadcastCameraKey(YD_MSG_CAMERA_RUN_STOPPED, camera);
@@ -505,6 +510,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         break;
     case RUN_MODE_CONTINUOUS:
         AttachResultCallback(camera);
+        if (!m_runForWindow)
+            ReleaseWindowRun();
         if (stateOnly || camera->StartRun(true)) {
             ShowRunningButtons();
             BroadcastCameraKey(YD_MSG_CAMERA_RUN_CONTINUOUS, camera);
@@ -515,6 +522,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         break;
     case RUN_MODE_CURRENT_MODULE:
         AttachResultCallback(camera);
+        if (!stateOnly)
+            HoldWindowRun("one module's run");
         if (!stateOnly && !camera->RunSingleModule())
             YD_CORE_LOG(5, kFunction, "RunSingleModule Failed %0x", unsigned(camera->GetLastErrorCode()));
         break;
@@ -528,6 +537,8 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
         // is the picture left to show (not a camera picture counted before the reset).
         ResetCounters(true, previous == RUN_MODE_CONTINUOUS || previous == RUN_MODE_CURRENT_MODULE);
         AttachResultCallback(camera);
+        if (!stateOnly)
+            HoldWindowRun("the base image's run");
         if (!stateOnly && !camera->RunBaseImageMode())
             YD_CORE_LOG(5, kFunction, "RunBaseImageMode Failed %0x", unsigned(camera->GetLastErrorCode()));
         break;
@@ -539,6 +550,28 @@ void SchemeRunWidget::ChangeRunMode(int mode, bool stateOnly, bool restartInfoTi
     }
     if (restartInfoTimer && previous == RUN_MODE_CONTINUOUS && YdUtilInteface::GetRunMode() == RUN_MODE_STOP)
         StartInfoTimer();
+}
+
+void SchemeRunWidget::HoldWindowRun(const char* run)
+{
+    if (Camera() == nullptr)
+        return;
+    const int view = YdUtilInteface::GetViewState();
+    const char* window = view == VIEW_STATE_TOOL_EDITOR ? "a tool editor of the run page"
+                         : view == VIEW_STATE_EDIT      ? "the editing wizard"
+                                                        : "a window";
+    // Held before the call: a camera that answers late may take it all the same.
+    YdCameraPutBack::Hold(this, YdUtilInteface::GetCurrentCameraIndex(),
+                          QStringLiteral("%1 for %2").arg(QLatin1String(run), QLatin1String(window)),
+                          [](IYdDeviceControl* device) {
+                              device->StopRunMode();
+                              device->ResetRunCounters();
+                          });
+}
+
+void SchemeRunWidget::ReleaseWindowRun()
+{
+    YdCameraPutBack::Release(this, YdUtilInteface::GetCurrentCameraIndex());
 }
 
 void SchemeRunWidget::OnBtnRunClicked()
@@ -557,6 +590,7 @@ void SchemeRunWidget::OnBtnRunAllClicked()
         return;
     SetResultsEnabled(true);
     RegisterFrames(camera);
+    ReleaseWindowRun();
     if (camera->StartRunAll()) {
         YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
         SetRunReason(RUN_REASON_USER);
@@ -653,9 +687,9 @@ bool SchemeRunWidget::ResetCounters(bool bNeedStopCamera, bool dropFramesOnTheir
     return true;
 }
 
-void SchemeRunWidget::OnRenderModeChanged()
+void SchemeRunWidget::OnRenderModeChanged(bool switchCamera)
 {
-    ChangeRunMode(RUN_MODE_STOP, false, true);
+    ChangeRunMode(RUN_MODE_STOP, !switchCamera, true);
     m_imageMode = YdUtilInteface::GetRenderMode() == RENDER_MODE_IMAGE;
     UpdateRuntimeInfo();
     m_btnRunOnce->setVisible(!m_imageMode);
@@ -743,6 +777,7 @@ void SchemeRunWidget::StartGrabbing()
     YdUtilInteface::SetRunMode(RUN_MODE_CONTINUOUS);
     m_btnEdit->setEnabled(HasEditPermission());
     AttachResultCallback(camera);
+    ReleaseWindowRun();
     if (camera->StartRun(false)) {
         ShowRunningButtons();
         SetRunReason(RUN_REASON_SCHEME_SWITCH);
@@ -760,6 +795,7 @@ void SchemeRunWidget::StopRunning()
     if (camera == nullptr)
         return;
     camera->StopRun();
+    ReleaseWindowRun();
     m_btnRunOnce->setEnabled(true);
     m_btnRunAll->setEnabled(true);
     SetRunButtonRunning(false);
@@ -1167,7 +1203,11 @@ void SchemeRunWidget::notify(int messageId, void* param)
         break;
     }
     case YD_MSG_REQ_RUN_CAMERA_IMAGE:
+        // Also where the camera runs already (the user's run the wizard took over).
+        HoldWindowRun("the live image's run");
+        m_runForWindow = true;
         ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        m_runForWindow = false;
         break;
     case YD_MSG_REQ_RUN_ONCE:
         ChangeRunMode(RUN_MODE_ONCE, false, true);
@@ -1190,7 +1230,10 @@ void SchemeRunWidget::notify(int messageId, void* param)
         break;
     case YD_MSG_REQ_RESUME_CAMERA_IMAGE:
         ChangeRunMode(RUN_MODE_STOP, false, false);
+        HoldWindowRun("the live image's run");
+        m_runForWindow = true;
         ChangeRunMode(RUN_MODE_CONTINUOUS, false, true);
+        m_runForWindow = false;
         break;
     case YD_MSG_SCHEME_SWITCH_STARTED: {
         if (param == nullptr)
@@ -1210,7 +1253,7 @@ void SchemeRunWidget::notify(int messageId, void* param)
         m_decode.Reselect();
         break;
     case YD_MSG_RENDER_MODE_CHANGED:
-        OnRenderModeChanged();
+        OnRenderModeChanged(param == nullptr || *static_cast<bool*>(param));
         break;
     case YD_MSG_REQ_STOP_CONTINUOUS_RUN:
         ChangeRunMode(RUN_MODE_STOP, false, true);

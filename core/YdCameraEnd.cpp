@@ -1,0 +1,143 @@
+#include "YdCameraEnd.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "IYdDeviceControl.h"
+#include "WKTPluginInterface.h"
+#include "YdCameraPutBack.h"
+#include "YdControlManager.h"
+#include "YdCoreLog.h"
+#include "YdUtilInteface.h"
+#include "YdWorkerStop.h"
+
+namespace {
+// The virtual camera's index (its plug-in runs it in this process).
+constexpr int kVirtualCameraIndex = 9999;
+} // namespace
+
+struct YdCameraEnd::State
+{
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    QList<int> started;
+    QList<int> ended;
+    // Cleared when the object goes: a thread that ends later tells nobody.
+    YdCameraEnd* owner = nullptr;
+
+    bool Running() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ended.size() < started.size();
+    }
+};
+
+YdCameraEnd::YdCameraEnd(QObject* parent) : QObject(parent), m_state(std::make_shared<State>())
+{
+    m_state->owner = this;
+}
+
+YdCameraEnd::~YdCameraEnd()
+{
+    bool running = false;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->owner = nullptr;
+        running = m_state->ended.size() < m_state->started.size();
+    }
+    // A thread still in a camera stays a worker of the end (its state lives with the entry).
+    if (!running)
+        YdWorkerStop::Remove(m_state.get());
+}
+
+void YdCameraEnd::Start(const QList<int>& cameras)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->started += cameras;
+    }
+    std::shared_ptr<State> state = m_state;
+    YdWorkerStop::Add(state.get(), nullptr, [state] { return state->Running(); });
+    for (int camera : cameras)
+        std::thread(&YdCameraEnd::Run, m_state, camera).detach();
+    if (cameras.isEmpty())
+        emit SigAllEnded();
+}
+
+bool YdCameraEnd::Wait(const QDeadlineTimer& until)
+{
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    const auto done = [this] { return m_state->ended.size() >= m_state->started.size(); };
+    while (!done()) {
+        const qint64 left = until.remainingTime();
+        if (left == 0)
+            return false;
+        if (left < 0)
+            m_state->changed.wait(lock);
+        else
+            m_state->changed.wait_for(lock, std::chrono::milliseconds(left));
+    }
+    return true;
+}
+
+bool YdCameraEnd::AllEnded() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->ended.size() >= m_state->started.size();
+}
+
+QList<int> YdCameraEnd::Ended() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->ended;
+}
+
+QList<int> YdCameraEnd::Unended() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    QList<int> left;
+    for (int camera : m_state->started) {
+        if (!m_state->ended.contains(camera))
+            left << camera;
+    }
+    return left;
+}
+
+bool YdCameraEnd::LogOut(int cameraIndex, IYdDeviceControl* camera, bool fullFrames)
+{
+    if (camera == nullptr) {
+        // No session is left to put back or log out.
+        YdCameraPutBack::Take(cameraIndex);
+        return true;
+    }
+    YdCameraPutBack::PutBack(cameraIndex, camera);
+    // The monitor may have asked for reduced frames.
+    if (fullFrames)
+        camera->SetReduceImage(false);
+    const bool loggedOut = camera->Logout();
+    if (!loggedOut)
+        YD_CORE_LOG(5, "YdCameraEnd::LogOut", "Logout of camera %d failed", cameraIndex);
+    if (cameraIndex == kVirtualCameraIndex) {
+        if (WKTPluginInterface* virtualCamera = YdUtilInteface::GetWKTPluginInterface())
+            virtualCamera->StopVirtualDevice();
+    }
+    return loggedOut;
+}
+
+void YdCameraEnd::Run(std::shared_ptr<State> state, int cameraIndex)
+{
+    // Off the client's thread: the camera's own object, as the login worker reaches it.
+    YdControlManager* manager = YdControlManager::Instance();
+    LogOut(cameraIndex, manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr, true);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->ended << cameraIndex;
+    const bool all = state->ended.size() >= state->started.size();
+    // Posted under the lock the owner's destructor takes: never to an object gone.
+    if (YdCameraEnd* owner = state->owner) {
+        emit owner->SigCameraEnded(cameraIndex);
+        if (all)
+            emit owner->SigAllEnded();
+    }
+    state->changed.notify_all();
+}
