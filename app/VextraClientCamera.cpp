@@ -255,7 +255,9 @@ void VextraClient::InitPluginsForDevice()
 
 void VextraClient::ResetPlugins()
 {
-    if (CurrentDevice() == nullptr)
+    // By the index: while the client ends no window finds the camera's object, and the plug-ins
+    // must let go of it all the same (none then reads a camera logged out).
+    if (YdUtilInteface::GetCurrentCameraIndex() < 0)
         return;
     if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface()) {
         toolBox->Reset();

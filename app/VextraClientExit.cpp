@@ -232,9 +232,11 @@ void VextraClient::BeginEnding()
     if (m_endDeadline.isForever())
         m_endDeadline.setRemainingTime(YdWorkerStop::kWaitLimitMs);
     // From now on no window calls a camera: the end puts each back and logs it out on a thread
-    // of its own, and a camera that does not answer holds no window's close.
+    // of its own, and a camera that does not answer holds no window's close. The plug-ins let go
+    // of the camera they serve (they would read it through what they keep).
     if (YdControlManager* manager = YdControlManager::Instance())
         manager->ShutOutClientThread(true);
+    ResetPlugins();
     // What the stopped workers report now is for nobody: no message waits for an answer.
     TVNCustom::setEnding(true);
     // From now on the process ends within the whole limit whatever runs, and a stop signal from

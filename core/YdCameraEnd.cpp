@@ -127,9 +127,10 @@ bool YdCameraEnd::LogOut(int cameraIndex, IYdDeviceControl* camera, bool fullFra
 
 void YdCameraEnd::Run(std::shared_ptr<State> state, int cameraIndex)
 {
-    // Off the client's thread: the camera's own object, as the login worker reaches it.
+    // Off the client's thread, and only here from now on: nothing else reaches the camera after
+    // its Logout (a frame of it still on its way, say).
     YdControlManager* manager = YdControlManager::Instance();
-    LogOut(cameraIndex, manager != nullptr ? manager->GetDevice(cameraIndex) : nullptr, true);
+    LogOut(cameraIndex, manager != nullptr ? manager->TakeForEnd(cameraIndex) : nullptr, true);
     std::lock_guard<std::mutex> lock(state->mutex);
     state->ended << cameraIndex;
     const bool all = state->ended.size() >= state->started.size();

@@ -170,9 +170,28 @@ IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
     if (deviceIndex < 0)
         return nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ending.isEmpty()) {
+        const auto ending = m_ending.constFind(deviceIndex);
+        if (ending != m_ending.constEnd() && ending.value() != std::this_thread::get_id())
+            return nullptr;
+    }
     for (IYdDeviceControl* device : qAsConst(m_devices)) {
         if (device->GetDeviceIndex() == deviceIndex)
             return device;
+    }
+    return nullptr;
+}
+
+IYdDeviceControl* YdControlManager::TakeForEnd(int deviceIndex)
+{
+    if (deviceIndex < 0)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (IYdDeviceControl* device : qAsConst(m_devices)) {
+        if (device->GetDeviceIndex() == deviceIndex) {
+            m_ending.insert(deviceIndex, std::this_thread::get_id());
+            return device;
+        }
     }
     return nullptr;
 }
@@ -232,6 +251,7 @@ void YdControlManager::RemoveDevice(int deviceIndex)
             }
         }
         m_noSession.removeAll(deviceIndex);
+        m_ending.remove(deviceIndex);
     }
     // What was held to put back for that session applies no more.
     YdCameraPutBack::Forget(deviceIndex);
