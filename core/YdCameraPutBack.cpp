@@ -113,7 +113,7 @@ void YdCameraPutBack::PutBack(int cameraIndex, IYdDeviceControl* camera)
     if (camera == nullptr)
         return;
     for (const Entry& entry : entries) {
-        YD_CORE_LOG(1, "YdCameraPutBack::PutBack", "camera %d: putting back %s", cameraIndex,
+        YD_CORE_LOG(3, "YdCameraPutBack::PutBack", "camera %d: putting back %s", cameraIndex,
                     entry.what.toUtf8().constData());
         // The holder's project only; a holder that follows whatever is loaded puts back what the
         // camera has now.

@@ -148,8 +148,9 @@ QString YdControlManager::OtherCameraText()
 
 void YdControlManager::ShutOutClientThread(bool shut)
 {
-    m_clientThreadShut = shut;
-    m_shutNoted = false;
+    // Said once for each end.
+    if (m_clientThreadShut.exchange(shut) != shut)
+        m_shutNoted = false;
     // The windows closed meanwhile leave what they hold to put back to the cameras' own end.
     YdCameraPutBack::SetEnding(shut);
 }
@@ -160,7 +161,7 @@ IYdDeviceControl* YdControlManager::GetDevice(int deviceIndex)
         const QCoreApplication* app = QCoreApplication::instance();
         if (app != nullptr && QThread::currentThread() == app->thread()) {
             if (!m_shutNoted.exchange(true))
-                YD_CORE_LOG(1, "YdControlManager::GetDevice",
+                YD_CORE_LOG(3, "YdControlManager::GetDevice",
                             "the client ends: its windows call no camera (each is put back and logged out on a "
                             "thread of its own)");
             return nullptr;

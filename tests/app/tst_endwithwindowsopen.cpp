@@ -483,19 +483,36 @@ private slots:
         QCOMPARE(YdCameraPutBack::Held(1), QStringList());
     }
 
-    // Two cameras, the one with the position correction testing holds its StopRunMode at the
-    // end: the other is put back (its Image Mode) and logged out meanwhile, and the end, within
-    // its time, is one that left a camera as it was (cut short, said by the program's run).
+    // Two cameras, and camera 1 holds a call when the end comes: the end's own StopRunMode (its
+    // position correction testing), or a read the windows make (GetRuntimeInfo, a tool editor of
+    // the run page: its close reads it, and a read the window made before the end may still wait
+    // in the camera). Camera 2 is put back (its Image Mode) and logged out meanwhile;
+    // camera 1 is put back and logged out too where the end calls nothing it holds, else it is
+    // left, the end within its time is one that left a camera (cut short, said by the program's
+    // run), and once the call is let go it is put back and logged out all the same, in order.
     void aSilentCameraHoldsOnlyItself_data()
     {
         QTest::addColumn<int>("way");
-        QTest::newRow("TERM") << int(Way::Term);
-        QTest::newRow("Exit") << int(Way::Exit);
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("TERM, the position correction testing holds its StopRunMode")
+            << int(Way::Term) << int(Window::BranchCorrectionTest) << "StopRunMode" << true;
+        QTest::newRow("Exit, the position correction testing holds its StopRunMode")
+            << int(Way::Exit) << int(Window::BranchCorrectionTest) << "StopRunMode" << true;
+        QTest::newRow("TERM, a tool editor of the run page, GetRuntimeInfo held")
+            << int(Way::Term) << int(Window::RunPageEditor) << "GetRuntimeInfo" << false;
+        QTest::newRow("Exit, a tool editor of the run page, GetRuntimeInfo held")
+            << int(Way::Exit) << int(Window::RunPageEditor) << "GetRuntimeInfo" << false;
     }
     void aSilentCameraHoldsOnlyItself()
     {
         QFETCH(int, way);
+        QFETCH(int, window);
+        QFETCH(QString, held);
+        QFETCH(bool, left);
         QVERIFY(Open());
+        const CameraRunState::State firstBefore = CameraRunState::Of(kSerial);
         // Camera 2 in Image Mode, then camera 1 current again.
         QVERIFY(SimCameras::Login(2, "Admin"));
         m_window->OnSigLogin(2);
@@ -507,28 +524,28 @@ private slots:
         QCOMPARE(YdUtilInteface::GetCurrentCameraIndex(), 1);
         QElapsedTimer ending;
         bool secondOut = false;
-        std::unique_ptr<HeldCall> held;
-        QVERIFY(InWindow(Window::BranchCorrectionTest, [&] {
-            held = std::make_unique<HeldCall>(QStringLiteral("StopRunMode@") + kSerial, 60000);
+        std::unique_ptr<HeldCall> hold;
+        QVERIFY(InWindow(Window(window), [&] {
+            hold = std::make_unique<HeldCall>(held + QLatin1Char('@') + kSerial, 60000);
             ending.start();
             End(Way(way));
             secondOut = QXK_WAIT_FOR(CameraRunState::CallsAfterLogout(kSecondSerial).isEmpty()
                                          && !YdControlManager::Instance()->GetDeviceIndexList().contains(2),
-                                     "camera 2 logged out while camera 1 holds its call", 30000);
+                                     "camera 2 logged out while camera 1 holds a call", 30000);
         }));
         QVERIFY(secondOut);
         QCOMPARE(CameraRunState::Of(kSecondSerial).Text(false), secondBefore.Text(false));
         QVERIFY(QXK_WAIT_FOR(!m_window->isVisible(), "the main window closed by the end", 30000));
         QVERIFY2(ending.elapsed() <= YdWorkerStop::kEndLimitMs, qPrintable(QString::number(ending.elapsed())));
-        QVERIFY(m_window->SkippedLogouts());
-        QCOMPARE(YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("StopRunMode")), 1);
-        QVERIFY(CameraRunState::Calls(kSerial).lastIndexOf(QStringLiteral("Logout"))
-                < CameraRunState::Calls(kSerial).lastIndexOf(QStringLiteral("Login")));
-        // Let go, it is put back and logged out all the same, in order.
-        held->Release();
-        QVERIFY(QXK_WAIT_FOR(CameraRunState::CallsAfterLogout(kSerial).isEmpty(), "camera 1 logged out once it answers",
-                             30000));
-        QCOMPARE(CameraRunState::Of(kSerial).externAlgoRunMode, qint64(0));
+        QCOMPARE(m_window->SkippedLogouts(), left);
+        if (left) {
+            QCOMPARE(YdSimWorld::Instance().HeldCallsWaiting(held), 1);
+            QVERIFY(CameraRunState::Calls(kSerial).lastIndexOf(QStringLiteral("Logout"))
+                    < CameraRunState::Calls(kSerial).lastIndexOf(QStringLiteral("Login")));
+            hold->Release();
+        }
+        QVERIFY(QXK_WAIT_FOR(CameraRunState::CallsAfterLogout(kSerial).isEmpty(), "camera 1 logged out", 30000));
+        QCOMPARE(CameraRunState::Of(kSerial).Text(), firstBefore.Text());
     }
 
     // The display goes away with each window open: no window can close any more, and the camera
