@@ -24,6 +24,12 @@ Registry& Shared()
 
 } // namespace
 
+const void* YdCameraPutBack::WindowRun()
+{
+    static const char token = 0;
+    return &token;
+}
+
 void YdCameraPutBack::Hold(const void* holder, int cameraIndex, const QString& what, Step putBack,
                            std::shared_ptr<YdWriteTicket> ticket)
 {

@@ -23,6 +23,8 @@ class YdWriteTicket;
 //   one module (a tool editor of the run page; the editing wizard's steps after Camera with their
 //   tool editors, output tests and the branch's position correction) or on the live image for the
 //   wizard's Camera step: StopRunMode, then ResetRunCounters, as those windows' own close does.
+//   A linked parameter of the output pages (ModuleParamLink, in IO Settings too) runs the base
+//   image itself: StopRunMode, where no window's run is held already. Both under WindowRun().
 // - The image view (YfRenderWidget): the test-image mode, switched by its Camera Mode / Image Mode
 //   tabs and by the windows that take the live image for a while (the editing wizard, a tool
 //   editor of the run page): StopRunMode, then SetTestImageMode back to the mode the camera had
@@ -49,6 +51,12 @@ public:
         std::shared_ptr<YdWriteTicket> ticket; // the holder's; none: for what the camera has now
         Step putBack;
     };
+
+    // The holder of the run a window has a camera make (its base image, one module, the live
+    // image for the editing wizard): one per camera, held by the run page for the windows it runs
+    // for and by a window that runs the base image itself, and let go by the run page once it
+    // stops the camera or runs the user's run.
+    static const void* WindowRun();
 
     // The holder changed the camera's mode: `putBack` undoes it. Replaces what the holder held for
     // that camera; the newest entry of a camera is put back first.

@@ -110,8 +110,6 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
 
 SchemeRunWidget::~SchemeRunWidget()
 {
-    // A window's run still held stays for the camera's logout.
-    YdCameraPutBack::Disown(this);
     UnInit();
     m_decode.Drop();
     YdListenManager::Instance()->RemoveListener(this);
@@ -561,7 +559,7 @@ void SchemeRunWidget::HoldWindowRun(const char* run)
                          : view == VIEW_STATE_EDIT      ? "the editing wizard"
                                                         : "a window";
     // Held before the call: a camera that answers late may take it all the same.
-    YdCameraPutBack::Hold(this, YdUtilInteface::GetCurrentCameraIndex(),
+    YdCameraPutBack::Hold(YdCameraPutBack::WindowRun(), YdUtilInteface::GetCurrentCameraIndex(),
                           QStringLiteral("%1 for %2").arg(QLatin1String(run), QLatin1String(window)),
                           [](IYdDeviceControl* device) {
                               device->StopRunMode();
@@ -571,7 +569,7 @@ void SchemeRunWidget::HoldWindowRun(const char* run)
 
 void SchemeRunWidget::ReleaseWindowRun()
 {
-    YdCameraPutBack::Release(this, YdUtilInteface::GetCurrentCameraIndex());
+    YdCameraPutBack::Release(YdCameraPutBack::WindowRun(), YdUtilInteface::GetCurrentCameraIndex());
 }
 
 void SchemeRunWidget::OnBtnRunClicked()
