@@ -15,7 +15,29 @@
 namespace {
 // The virtual camera's index (its plug-in runs it in this process).
 constexpr int kVirtualCameraIndex = 9999;
+
+// The page's wait for the frames on their way, and whose it is. Held while it runs: its owner
+// goes only after.
+std::mutex g_quietMutex;
+const void* g_quietOwner = nullptr;
+YdCameraEnd::FramesQuiet g_quiet;
 } // namespace
+
+void YdCameraEnd::SetFramesQuiet(const void* owner, FramesQuiet quiet)
+{
+    std::lock_guard<std::mutex> lock(g_quietMutex);
+    g_quietOwner = owner;
+    g_quiet = std::move(quiet);
+}
+
+void YdCameraEnd::ClearFramesQuiet(const void* owner)
+{
+    std::lock_guard<std::mutex> lock(g_quietMutex);
+    if (g_quietOwner != owner)
+        return;
+    g_quietOwner = nullptr;
+    g_quiet = nullptr;
+}
 
 struct YdCameraEnd::State
 {
@@ -130,7 +152,18 @@ void YdCameraEnd::Run(std::shared_ptr<State> state, int cameraIndex)
     // Off the client's thread, and only here from now on: nothing else reaches the camera after
     // its Logout (a frame of it still on its way, say).
     YdControlManager* manager = YdControlManager::Instance();
-    LogOut(cameraIndex, manager != nullptr ? manager->TakeForEnd(cameraIndex) : nullptr, true);
+    IYdDeviceControl* camera = manager != nullptr ? manager->TakeForEnd(cameraIndex) : nullptr;
+    if (camera != nullptr) {
+        // No more of its results come to the client (waits for one under way), and what came
+        // before is done with.
+        camera->RegisterResultCallback(nullptr, nullptr);
+        std::lock_guard<std::mutex> lock(g_quietMutex);
+        if (g_quiet)
+            g_quiet();
+    }
+    LogOut(cameraIndex, camera, true);
+    if (manager != nullptr)
+        manager->EndOver(cameraIndex);
     std::lock_guard<std::mutex> lock(state->mutex);
     state->ended << cameraIndex;
     const bool all = state->ended.size() >= state->started.size();

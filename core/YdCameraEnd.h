@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 
+#include <functional>
 #include <memory>
 
 class IYdDeviceControl;
@@ -39,6 +40,15 @@ public:
     QList<int> Ended() const;
     // Cameras still in their end (a call their camera does not answer).
     QList<int> Unended() const;
+
+    // What the client still does with a camera's frames that reached it before its end (decoding
+    // them, reading their tools from the camera for their masks): each camera's end waits for it,
+    // once the camera's results have stopped coming to the client and before its own calls, so
+    // that nothing reaches the camera after its Logout. Set by the page that decodes them (null:
+    // none); any thread, the wait on the camera's end thread.
+    using FramesQuiet = std::function<void()>;
+    static void SetFramesQuiet(const void* owner, FramesQuiet quiet);
+    static void ClearFramesQuiet(const void* owner);
 
     // One camera's logout on the calling thread, as every logout of the client makes it: what is
     // held for it put back, full-size frames again when asked (the client's end), the Logout, and

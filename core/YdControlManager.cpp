@@ -197,6 +197,13 @@ IYdDeviceControl* YdControlManager::TakeForEnd(int deviceIndex)
     return nullptr;
 }
 
+void YdControlManager::EndOver(int deviceIndex)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_ending.contains(deviceIndex))
+        m_ending.insert(deviceIndex, std::thread::id());
+}
+
 IYdDeviceControl* YdControlManager::CreateDevice(const QEB_STRUCT_DEVICE_INFO* record, bool session)
 {
     YdControlPluginInterface* plugin = m_plugin.load();

@@ -57,6 +57,9 @@ public:
     // still decoding, a cell's worker), so that nothing reaches the camera after its Logout. The
     // object, or null for none.
     IYdDeviceControl* TakeForEnd(int deviceIndex);
+    // That end is over: no thread finds the object any more (the ending thread's id may be
+    // another thread's next), until the client's thread removes it.
+    void EndOver(int deviceIndex);
     // The camera an index stands for now: the current camera's for a negative one (negative while
     // the multi-camera window is open or none is current). What a window or work made for "the
     // current camera" is bound to when it opens or starts.

@@ -30,6 +30,7 @@
 #include "TVNCustomPushButton.h"
 #include "ToolListWidget.h"
 #include "TVNCustom.h"
+#include "YdCameraEnd.h"
 #include "YdCameraPutBack.h"
 #include "YdControlManager.h"
 #include "YdCoreLog.h"
@@ -106,10 +107,13 @@ SchemeRunWidget::SchemeRunWidget(QWidget* parent)
     setAttribute(Qt::WA_StyledBackground);
     cSetBackgroundColor(QStringLiteral("#181B20"));
     YdListenManager::Instance()->AddListener(this, 1);
+    // A camera's end waits for its frames still decoding here (their masks read its tools).
+    YdCameraEnd::SetFramesQuiet(this, [this] { m_decode.WaitIdle(); });
 }
 
 SchemeRunWidget::~SchemeRunWidget()
 {
+    YdCameraEnd::ClearFramesQuiet(this);
     UnInit();
     m_decode.Drop();
     YdListenManager::Instance()->RemoveListener(this);
