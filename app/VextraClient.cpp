@@ -105,8 +105,10 @@ VextraClient::~VextraClient()
 {
     // The cameras' message and disconnect callbacks name this window: none may come once it goes
     // (a camera's word on the plug-in's thread, as its cameras are reset, reached freed memory).
-    // Each unregistering waits for a callback under way.
+    // Each unregistering waits for a callback under way. The end that shut the windows out of
+    // the cameras is over with this window.
     if (YdControlManager* manager = YdControlManager::Instance()) {
+        manager->ShutOutClientThread(false);
         for (int index : manager->GetDeviceIndexList()) {
             if (IYdDeviceControl* device = manager->GetDevice(index)) {
                 device->RegisterMessageCallback(nullptr, nullptr);

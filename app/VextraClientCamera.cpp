@@ -160,10 +160,9 @@ void VextraClient::OnSigLogout(int lDevID)
     ResultDisplayChoice::Forget(lDevID);
     LastFrameStore::Instance().Forget(lDevID);
     UpdateRoleIcon();
-    if (m_closing && manager->GetDeviceIndexList().isEmpty()) {
-        close();
+    // The client's end closes the window once every camera's end is over (OnCamerasEnded).
+    if (m_closing)
         return;
-    }
     RefreshCameraCombo();
     emit SigLogoutSuc(lDevID);
 }
@@ -255,7 +254,9 @@ void VextraClient::InitPluginsForDevice()
 
 void VextraClient::ResetPlugins()
 {
-    if (CurrentDevice() == nullptr)
+    // By the index: while the client ends no window finds the camera's object, and the plug-ins
+    // must let go of it all the same (none then reads a camera logged out).
+    if (YdUtilInteface::GetCurrentCameraIndex() < 0)
         return;
     if (IYdToolBoxInterface* toolBox = YdUtilInteface::GetToolBoxInterface()) {
         toolBox->Reset();

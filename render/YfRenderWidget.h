@@ -225,6 +225,9 @@ private:
     QImageManagerWidget* m_imageManager = nullptr;
     ImportTestImageThread* m_import = nullptr;
     bool m_testImagesLoaded = false;
+    // The test-image mode each camera had before the client switched it, while that switch is
+    // held to put back (YdCameraPutBack).
+    QHash<int, bool> m_foundTestImageMode;
     bool m_listening = false;
     int m_imageWidth = 1;
     int m_imageHeight = 1;
