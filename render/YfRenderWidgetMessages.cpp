@@ -3,6 +3,7 @@
 
 #include "DrawMaskEraserImageWidget.h"
 #include "IYdDeviceControl.h"
+#include "ModuleInfoCache.h"
 #include "PLXRenderWidget.h"
 #include "QImageManagerWidget.h"
 #include "QPrevTitleBar.h"
@@ -37,7 +38,14 @@ void YfRenderWidget::notify(int messageId, void* param)
         m_resultChoiceStale = true;
         UpdateResult(&m_result);
         break;
+    case YD_MSG_MODULE_DELETED:
+        // a number the camera gives again may stand for another module
+        ModuleInfoCache::Instance().ForgetAll();
+        break;
     case YD_MSG_TOOL_LIST_CHANGED:
+        ModuleInfoCache::Instance().ForgetAll();
+        m_resultChoiceStale = true;
+        break;
     case YD_MSG_SCHEME_SWITCHED:
     case YD_MSG_SCHEME_SAVED:
         m_resultChoiceStale = true;
