@@ -14,10 +14,10 @@ class IYdDeviceControl;
 // while the camera keeps its login and its loaded scheme: a read of the client's thread crosses to
 // the camera's own thread and back, and asked per module of every frame it held every frame up.
 // A module keeps its type and branch for its life. A frame that names another type for a module
-// number has it read again (once), deleted tools or a changed tool list (ForgetAll) have all read
-// again, and a record the camera did not give (an unknown number, a call not answered) is never
-// kept. The custom name is as read then: not for showing. Any thread (the image view, the
-// monitor's cells, the result painter).
+// number has it read again (once), deleted tools (ForgetAll) have all read again, and a record
+// the camera did not give (an unknown number, a call not answered) is never kept. The custom name
+// is as read then: not for showing. Any thread (the image view, the monitor's cells, the result
+// painter).
 class ModuleInfoCache
 {
 public:
@@ -27,7 +27,7 @@ public:
     // -1) where the camera has none. frameType: the module's type as the frame names it (empty:
     // taken as kept). A negative number is no module: nothing is asked.
     MODULE_INFO Info(IYdDeviceControl* device, int moduleId, const QString& frameType = QString());
-    // Tools were deleted or the tool list changed: every camera's records are read again.
+    // Tools were deleted (a number may be given again): every camera's records are read again.
     void ForgetAll();
 
 private:

@@ -43,9 +43,6 @@ void YfRenderWidget::notify(int messageId, void* param)
         ModuleInfoCache::Instance().ForgetAll();
         break;
     case YD_MSG_TOOL_LIST_CHANGED:
-        ModuleInfoCache::Instance().ForgetAll();
-        m_resultChoiceStale = true;
-        break;
     case YD_MSG_SCHEME_SWITCHED:
     case YD_MSG_SCHEME_SAVED:
         m_resultChoiceStale = true;

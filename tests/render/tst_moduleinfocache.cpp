@@ -2,7 +2,10 @@
 
 #include "ModuleInfoCache.h"
 #include "SimCamera.h"
+#include "YdListenManager.h"
+#include "YdMessageDefine.h"
 #include "YdSimWorld.h"
+#include "YfRenderWidget.h"
 
 // What drawing the frames needs of the modules of a camera's loaded scheme, against the simulated
 // camera through the client's control object: read from the camera once per module, read again
@@ -81,6 +84,8 @@ private slots:
         QTest::newRow("the project loaded again") << "load" << true;
         QTest::newRow("a new login") << "login" << true;
         QTest::newRow("tools deleted") << "forget" << true;
+        QTest::newRow("a tool deleted, said to the image view") << "deleted" << true;
+        QTest::newRow("a tool's setting changed, said to the image view") << "changed" << false;
     }
 
     void readAgainWhereTheyMayHaveChanged()
@@ -99,6 +104,10 @@ private slots:
             QVERIFY(m_camera != nullptr);
         } else if (change == QLatin1String("forget")) {
             ModuleInfoCache::Instance().ForgetAll();
+        } else {
+            YfRenderWidget view(0);
+            YdListenManager::Instance()->Broadcast(change == QLatin1String("deleted") ? YD_MSG_MODULE_DELETED
+                                                                                      : YD_MSG_TOOL_LIST_CHANGED);
         }
         QCOMPARE(AskAll(), readAgain ? m_modules.size() : 0);
         QCOMPARE(AskAll(), 0);
