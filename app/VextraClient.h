@@ -7,6 +7,7 @@
 #include "IYdListen.h"
 #include "ClientMoreMenu.h"
 #include "OwnFile.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMainWindow.h"
 #include "YdBoundCamera.h"
 #include "YdControlTypes.h"
@@ -182,6 +183,9 @@ public slots:
     void OnCameraExceptionDisconnect(int nCameraID);
     void OnSchemeSwitching();
     void OnSchemeSwitched(bool bOK);
+    // The end of a switch by inputs can no longer reach this window (its camera logged out, another
+    // camera current, the monitor in front): the switch's window goes now.
+    void EndSwitchHearing();
     void OnSigTestImageEnd();
     void OnSigIOSetting();
     void OnCameraComboChanged(int nIndex);
@@ -399,6 +403,7 @@ private:
     QList<IO_LINE_INFO> m_ioLines;
     QString m_polarity;
     bool m_diSwitching = false;
+    TVNCustomLoading m_diSwitchLoading; // "Scheme switching..." while the current camera switches by inputs
     int m_ioLineCount = 0;
 
     QString m_memUsage = QStringLiteral("--");

@@ -19,7 +19,7 @@
 #include "TVNCustomComboBox.h"
 #include "TVNCustomLabel.h"
 #include "TVNCustomLineEdit.h"
-#include "TVNCustomLoadingDialog.h"
+#include "TVNCustomLoading.h"
 #include "TVNCustomMessageBox.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTitleBar.h"
@@ -280,7 +280,6 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     input.schemeName = m_schemeName;
     input.params = m_params;
 
-    TVNCustomLoadingDialog::showLoading(tr("Auto-Switch Setting..."), 0);
     if (cOKButton() != nullptr)
         cOKButton()->setEnabled(false);
     // The write runs on a thread of its own and its end continues in OnOkEnded: nothing here waits
@@ -302,7 +301,7 @@ void SchemeSwitchCfgWidget::cOnOKClicked()
     YdWorkHold::MarkWork(m_okWorker);
     // The loading window goes with the write, also where the dialog went before its end; before
     // the outcome is handled, so that a box about it is not held back behind it.
-    connect(m_okWorker, &QThread::finished, m_okWorker, [] { TVNCustomLoadingDialog::hideLoading(0); });
+    TVNCustomLoading::WithThread(m_okWorker, tr("Auto-Switch Setting..."));
     connect(m_okWorker, &QThread::finished, this, [this, state] { OnOkEnded(state); });
     m_okWorker->start();
 }

@@ -1,0 +1,153 @@
+#include "GoneWindowInput.h"
+
+#include "ServerTime.h"
+#include "TVNCustomLoadingDialog.h"
+#include "YdCoreLog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdint>
+
+namespace {
+
+// A window that takes the keyboard: not a menu, tip, loading window or one that asks for none.
+bool HoldsKeyboard(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
+           && type != Qt::SplashScreen && !widget->testAttribute(Qt::WA_ShowWithoutActivating)
+           && !(widget->windowFlags() & Qt::WindowDoesNotAcceptFocus)
+           && qobject_cast<const TVNCustomLoadingDialog*>(widget) == nullptr;
+}
+
+} // namespace
+
+GoneWindowInput::GoneWindowInput(QObject* parent)
+    : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+GoneWindowInput::~GoneWindowInput() = default;
+
+bool GoneWindowInput::MeantForGone(unsigned long stamp, unsigned long closedAt)
+{
+    if (stamp == 0 || closedAt == 0)
+        return false;
+    // On the display's 32-bit clock, which wraps.
+    const int32_t after = int32_t(uint32_t(stamp) - uint32_t(closedAt));
+    return after <= int32_t(kReactionMs) && after >= -int32_t(kStaleMs);
+}
+
+bool GoneWindowInput::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (!watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (type == QEvent::Hide && !event->spontaneous() && widget->isWindow() && HoldsKeyboard(widget)
+        && (QApplication::activeWindow() == widget
+            || (widget->windowHandle() != nullptr && QGuiApplication::focusWindow() == widget->windowHandle()))) {
+        // Read from the display as the window goes: its clock is what input is stamped with.
+        const unsigned long now = SysPort::ServerTime::Now();
+        if (now != 0) {
+            m_closed = widget;
+            m_closedPlace = widget->frameGeometry();
+            m_closedAt = now;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    if (!event->spontaneous())
+        return QObject::eventFilter(watched, event);
+    switch (type) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (DropKey(widget->window(), static_cast<QInputEvent*>(event))) {
+            Count(event, widget->window());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        if (DropClick(widget->window(), static_cast<QInputEvent*>(event))) {
+            Count(event, widget->window());
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool GoneWindowInput::DropKey(QWidget* top, QInputEvent* input)
+{
+    auto* event = static_cast<QKeyEvent*>(input);
+    const int key = event->key();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyRelease) {
+        m_keyWindow.remove(key);
+        return m_droppedKeys.remove(key);
+    }
+    if (m_droppedKeys.contains(key)) {
+        if (type == QEvent::ShortcutOverride)
+            event->accept();
+        return true;
+    }
+    // A key held down where it was first pressed repeats there only.
+    if (event->isAutoRepeat()) {
+        const auto first = m_keyWindow.constFind(key);
+        if (first != m_keyWindow.constEnd() && first.value() != top) {
+            if (type == QEvent::KeyPress)
+                m_droppedKeys.insert(key);
+            else
+                event->accept();
+            return true;
+        }
+        return false;
+    }
+    const bool gone = !m_closed.isNull() ? !m_closed->isVisible() : m_closedAt != 0;
+    if (gone && top != m_closed.data() && MeantForGone(event->timestamp(), m_closedAt)) {
+        // Taken, so that no shortcut answers for the key either.
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+        } else {
+            m_droppedKeys.insert(key);
+            m_keyWindow.remove(key);
+        }
+        return true;
+    }
+    if (type == QEvent::KeyPress)
+        m_keyWindow.insert(key, top);
+    return false;
+}
+
+bool GoneWindowInput::DropClick(QWidget* top, QInputEvent* input)
+{
+    auto* event = static_cast<QMouseEvent*>(input);
+    const int button = int(event->button());
+    if (event->type() == QEvent::MouseButtonRelease)
+        return m_droppedButtons.remove(button);
+    const bool gone = !m_closed.isNull() ? !m_closed->isVisible() : m_closedAt != 0;
+    if (gone && top != m_closed.data() && m_closedPlace.contains(event->globalPos())
+        && MeantForGone(event->timestamp(), m_closedAt)) {
+        m_droppedButtons.insert(button);
+        return true;
+    }
+    return false;
+}
+
+void GoneWindowInput::Count(QEvent* event, const QWidget* top)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
+        return;
+    ++m_dropped;
+    YD_CORE_LOG(3, "GoneWindowInput", "input meant for a window that closed dropped at %s",
+                top != nullptr ? top->metaObject()->className() : "?");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+
+class QInputEvent;
+class QWidget;
+
+// A key or click meant for a window of the client that has just gone reaches no other window.
+// When a window that had the keyboard closes (a Log In window on its first Return, a box on its
+// OK), the keyboard goes back to the window under it (WindowFocusReturn), where a dialog's default
+// button acts on Return: the second of two Returns typed 80 ms apart, or a key still read from the
+// queue, would answer that dialog, which the user never saw. Input stamped by the display before
+// the close, or within a human's reaction time after it, is dropped where it reaches another
+// window: keys (with their auto-repeats and releases) and, over the place the window stood,
+// clicks. Input stamped later is the user's answer to what is shown now and goes through. Only
+// where the display stamps input with its own clock (X); elsewhere nothing is dropped. GUI thread.
+class GoneWindowInput : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Faster than anyone reacts to a window that came up unasked.
+    static constexpr unsigned long kReactionMs = 300;
+    // Older input is no late copy of what was meant for the window.
+    static constexpr unsigned long kStaleMs = 5000;
+
+    // Watches the application's windows for as long as it lives.
+    explicit GoneWindowInput(QObject* parent);
+    ~GoneWindowInput() override;
+
+    // Input stamped `stamp` was made for a window that closed at `closedAt` (the display's clock,
+    // which wraps): before the close, or too soon after it to answer what came up then.
+    static bool MeantForGone(unsigned long stamp, unsigned long closedAt);
+
+    // Input dropped so far (tests, logs).
+    int Dropped() const { return m_dropped; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool DropKey(QWidget* top, QInputEvent* event);
+    bool DropClick(QWidget* top, QInputEvent* event);
+    void Count(QEvent* event, const QWidget* top);
+
+    QPointer<QWidget> m_closed;   // the window that had the keyboard and closed last
+    QRect m_closedPlace;          // where it stood on the screen
+    unsigned long m_closedAt = 0; // the display's time of its close; 0: none
+    QSet<int> m_droppedKeys;      // keys whose press was dropped: their repeats and release too
+    QHash<int, QPointer<QWidget>> m_keyWindow; // the window each key's first press reached
+    QSet<int> m_droppedButtons;   // buttons whose press was dropped: their release too
+    int m_dropped = 0;
+};
