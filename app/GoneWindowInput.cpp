@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -34,13 +35,15 @@ GoneWindowInput::GoneWindowInput(QObject* parent)
 
 GoneWindowInput::~GoneWindowInput() = default;
 
-bool GoneWindowInput::MeantForGone(unsigned long stamp, unsigned long closedAt)
+GoneWindowInput::When GoneWindowInput::Against(unsigned long stamp, unsigned long closedAt)
 {
     if (stamp == 0 || closedAt == 0)
-        return false;
+        return When::Later;
     // On the display's 32-bit clock, which wraps.
     const int32_t after = int32_t(uint32_t(stamp) - uint32_t(closedAt));
-    return after <= int32_t(kReactionMs) && after >= -int32_t(kStaleMs);
+    if (after < -int32_t(kStaleMs) || after > int32_t(kReactionMs))
+        return When::Later;
+    return after < 0 ? When::Before : When::Soon;
 }
 
 bool GoneWindowInput::eventFilter(QObject* watched, QEvent* event)
@@ -58,6 +61,8 @@ bool GoneWindowInput::eventFilter(QObject* watched, QEvent* event)
             m_closed = widget;
             m_closedPlace = widget->frameGeometry();
             m_closedAt = now;
+            m_closedKey = m_keyTop == widget ? m_lastKey : 0;
+            m_closedPress = m_pressTop == widget ? m_lastPress : QPoint();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -113,7 +118,8 @@ bool GoneWindowInput::DropKey(QWidget* top, QInputEvent* input)
         return false;
     }
     const bool gone = !m_closed.isNull() ? !m_closed->isVisible() : m_closedAt != 0;
-    if (gone && top != m_closed.data() && MeantForGone(event->timestamp(), m_closedAt)) {
+    const When when = gone && top != m_closed.data() ? Against(event->timestamp(), m_closedAt) : When::Later;
+    if (when == When::Before || (when == When::Soon && key == m_closedKey)) {
         // Taken, so that no shortcut answers for the key either.
         if (type == QEvent::ShortcutOverride) {
             event->accept();
@@ -123,8 +129,11 @@ bool GoneWindowInput::DropKey(QWidget* top, QInputEvent* input)
         }
         return true;
     }
-    if (type == QEvent::KeyPress)
+    if (type == QEvent::KeyPress) {
         m_keyWindow.insert(key, top);
+        m_keyTop = top;
+        m_lastKey = key;
+    }
     return false;
 }
 
@@ -135,11 +144,16 @@ bool GoneWindowInput::DropClick(QWidget* top, QInputEvent* input)
     if (event->type() == QEvent::MouseButtonRelease)
         return m_droppedButtons.remove(button);
     const bool gone = !m_closed.isNull() ? !m_closed->isVisible() : m_closedAt != 0;
-    if (gone && top != m_closed.data() && m_closedPlace.contains(event->globalPos())
-        && MeantForGone(event->timestamp(), m_closedAt)) {
+    const When when = gone && top != m_closed.data() ? Against(event->timestamp(), m_closedAt) : When::Later;
+    const QPoint at = event->globalPos();
+    const bool again = !m_closedPress.isNull()
+                       && (at - m_closedPress).manhattanLength() <= QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    if ((when == When::Before && m_closedPlace.contains(at)) || (when == When::Soon && again)) {
         m_droppedButtons.insert(button);
         return true;
     }
+    m_pressTop = top;
+    m_lastPress = at;
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPoint>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -13,11 +14,13 @@ class QWidget;
 // When a window that had the keyboard closes (a Log In window on its first Return, a box on its
 // OK), the keyboard goes back to the window under it (WindowFocusReturn), where a dialog's default
 // button acts on Return: the second of two Returns typed 80 ms apart, or a key still read from the
-// queue, would answer that dialog, which the user never saw. Input stamped by the display before
-// the close, or within a human's reaction time after it, is dropped where it reaches another
-// window: keys (with their auto-repeats and releases) and, over the place the window stood,
-// clicks. Input stamped later is the user's answer to what is shown now and goes through. Only
-// where the display stamps input with its own clock (X); elsewhere nothing is dropped. GUI thread.
+// queue, would answer that dialog, which the user never saw. Where input reaches another window
+// than the one that closed, it is dropped when the display stamped it before the close (keys; a
+// click over the place the window stood), or within a human's reaction time after it as a repeat
+// of what the window last had: the same key again (and its auto-repeats), a click again where it
+// was clicked. Other input after the close is the user's answer to what is shown now and goes
+// through. Only where the display stamps input with its own clock (X); elsewhere nothing is
+// dropped. GUI thread.
 class GoneWindowInput : public QObject
 {
     Q_OBJECT
@@ -32,9 +35,10 @@ public:
     explicit GoneWindowInput(QObject* parent);
     ~GoneWindowInput() override;
 
-    // Input stamped `stamp` was made for a window that closed at `closedAt` (the display's clock,
-    // which wraps): before the close, or too soon after it to answer what came up then.
-    static bool MeantForGone(unsigned long stamp, unsigned long closedAt);
+    // When input stamped `stamp` came, on the display's clock (which wraps), against a close at
+    // `closedAt`: before it, soon after it (too soon to answer what came up then), or later.
+    enum class When { Before, Soon, Later };
+    static When Against(unsigned long stamp, unsigned long closedAt);
 
     // Input dropped so far (tests, logs).
     int Dropped() const { return m_dropped; }
@@ -50,6 +54,12 @@ private:
     QPointer<QWidget> m_closed;   // the window that had the keyboard and closed last
     QRect m_closedPlace;          // where it stood on the screen
     unsigned long m_closedAt = 0; // the display's time of its close; 0: none
+    int m_closedKey = 0;          // the last key it had (0: none)
+    QPoint m_closedPress;         // where it was last clicked (null: nowhere)
+    QPointer<QWidget> m_keyTop;   // the window of the last key press, and the key
+    int m_lastKey = 0;
+    QPointer<QWidget> m_pressTop; // the window of the last click, and where
+    QPoint m_lastPress;
     QSet<int> m_droppedKeys;      // keys whose press was dropped: their repeats and release too
     QHash<int, QPointer<QWidget>> m_keyWindow; // the window each key's first press reached
     QSet<int> m_droppedButtons;   // buttons whose press was dropped: their release too

@@ -446,10 +446,11 @@ void YdDeviceOptWidget::OnNewCamera(QTreeWidgetItem* pDevItem)
     }
     const QString serial = record.serial();
     bool fromList = false;
-    if (m_autoLoginList.removeOne(serial))
+    if (!m_reconnectList.removeOne(serial)) {
+        if (!m_autoLoginList.removeOne(serial))
+            return;
         fromList = true;
-    else if (!m_reconnectList.removeOne(serial))
-        return;
+    }
     AUTO_LOGIN_FAILURE failure;
     failure.strSerialNumber = serial;
     failure.strCameraName = pDevItem->text(0);

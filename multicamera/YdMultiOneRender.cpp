@@ -60,6 +60,13 @@ void SetButtonImages(TVNCustomPushButton* button, const char* normal, const char
     button->cSetBackgroundImage(QLatin1String(disabled), TVNCustom::StateDisabled);
 }
 
+// The run operations' windows of every cell (GUI thread).
+QList<std::weak_ptr<TVNCustomLoading>>& RunWindows()
+{
+    static QList<std::weak_ptr<TVNCustomLoading>> windows;
+    return windows;
+}
+
 } // namespace
 
 // Shared by the cell and its run workers.
@@ -724,6 +731,28 @@ void YdMultiOneRender::OnEditButtonClicked()
 
 // --- run operations -------------------------------------------------------------------------
 
+bool YdMultiOneRender::RunOperationUnderWay()
+{
+    QList<std::weak_ptr<TVNCustomLoading>>& windows = RunWindows();
+    bool shown = false;
+    for (auto it = windows.begin(); it != windows.end();) {
+        const std::shared_ptr<TVNCustomLoading> window = it->lock();
+        if (window == nullptr) {
+            it = windows.erase(it);
+            continue;
+        }
+        shown = shown || window->IsShown();
+        ++it;
+    }
+    return shown;
+}
+
+void YdMultiOneRender::ShowRunLoading(const QString& text)
+{
+    m_runLoading = std::make_shared<TVNCustomLoading>(text);
+    RunWindows().append(m_runLoading);
+}
+
 void YdMultiOneRender::OnRunOnceClicked()
 {
     const HandlerScope handler(this);
@@ -735,7 +764,7 @@ void YdMultiOneRender::OnRunOnceClicked()
         text = tr("Run Once");
     else
         text = state.bRunning ? tr("Stop Running") : tr("Detect Sample");
-    m_runLoading = std::make_shared<TVNCustomLoading>(text);
+    ShowRunLoading(text);
     StartRunWorker(true);
 }
 
@@ -755,7 +784,7 @@ void YdMultiOneRender::StartRunOpt(bool bOnce, bool bAsync)
         text = state.bRunning ? tr("Stop Running") : (bOnce ? tr("Detect Sample") : tr("Detect All Samples"));
     else
         text = bOnce ? tr("Run Once") : (state.bRunning ? tr("Stop Running") : tr("Start Running"));
-    m_runLoading = std::make_shared<TVNCustomLoading>(text);
+    ShowRunLoading(text);
     const QFuture<void> run = StartRunWorker(bOnce, bAsync);
     // Without bAsync the caller goes on once the camera has done it (a switch waits for the
     // stop): waited for under the run's window, the events going on.

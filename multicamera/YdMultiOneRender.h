@@ -147,8 +147,10 @@ private:
     // loading (its window, if any) goes at the work's end, cell or not.
     QFuture<void> StartCameraWork(IYdDeviceControl* device, CameraWork work,
                                   std::shared_ptr<TVNCustomLoading> loading = nullptr);
-    // A run operation of this cell holds its window up.
-    bool RunOperationUnderWay() const { return m_runLoading != nullptr && m_runLoading->IsShown(); }
+    // A run operation of any cell holds its window up: one at a time across the cells.
+    static bool RunOperationUnderWay();
+    // Shows the cell's run operation's own window, known to every cell while it is up.
+    void ShowRunLoading(const QString& text);
     static void Land(RunShared& shared, Landing landing);
     // Waits in an event loop, the events going on, until the work ends or the cell retires;
     // the work's landing is taken before it returns. False when the cell retired meanwhile.

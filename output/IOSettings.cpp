@@ -424,6 +424,9 @@ void IOSettings::RunCameraJob(CameraJob job)
             }
             RunCameraJob(std::move(next));
         }
+        // Ended by the client meanwhile: it goes once the last of them has run.
+        if (!self.isNull() && m_endAfterWork && m_cameraWork == nullptr)
+            reject();
     });
     m_cameraWork->start();
 }
@@ -501,6 +504,9 @@ void IOSettings::ShowFailure(const QString& what, const QString& reason, int cod
 
 void IOSettings::OnIOSyncTimeChange()
 {
+    // A field left as the dialog goes for its camera writes to no camera that goes.
+    if (m_goes)
+        return;
     IYdDeviceControl* device = m_camera.ForWrite(this);
     if (device == nullptr || m_syncTime == nullptr)
         return;
@@ -656,11 +662,22 @@ void IOSettings::closeEvent(QCloseEvent* event)
     // While a write runs (or waits for its turn) its loading window holds the user and the dialog
     // stays with it; the camera's logout and the client's end (which has its own bound for the
     // work) close it.
-    if (WriteAhead() && !m_goes && !TVNCustom::isEnding()) {
+    if (HeldByWrite()) {
         event->ignore();
         return;
     }
     TVNCustomMainWindow::closeEvent(event);
+}
+
+bool IOSettings::HeldByWrite()
+{
+    if (m_goes || TVNCustom::isEnding() || !WriteAhead())
+        return false;
+    // Ended by the client for a load of another project: the dialog goes once the writes asked for
+    // have run (what the load made stale is held back by the camera's gate, and said once).
+    if (YdWriteTicket::InProgramsEvent())
+        m_endAfterWork = true;
+    return true;
 }
 
 bool IOSettings::WriteAhead() const
@@ -676,7 +693,7 @@ bool IOSettings::WriteAhead() const
 
 void IOSettings::done(int result)
 {
-    if (WriteAhead() && !m_goes && !TVNCustom::isEnding())
+    if (HeldByWrite())
         return;
     TVNCustomMainWindow::done(result);
 }

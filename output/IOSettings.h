@@ -107,6 +107,9 @@ private:
     void RunCameraJob(CameraJob job);
     // A write of the user's runs or waits for its turn.
     bool WriteAhead() const;
+    // A close is held by the writes under way or waiting (the user's; the client's for a load ends
+    // the dialog once they have run).
+    bool HeldByWrite();
     // The switch table read again; at the opening also the sync time, and the IO module switched on.
     void ReadCamera(bool opening);
     void ShowSyncTime(const IntValueInfo& info);
@@ -150,4 +153,5 @@ private:
     QThread* m_cameraWork = nullptr;     // the dialog's call to the camera, while it runs
     QList<CameraJob> m_waiting;          // calls asked for meanwhile, first in first out
     bool m_goes = false;                 // closed by its camera's logout: goes even under the write
+    bool m_endAfterWork = false;         // ended by the client under a write: goes after the writes
 };

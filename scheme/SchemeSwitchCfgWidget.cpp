@@ -322,6 +322,12 @@ void SchemeSwitchCfgWidget::OnOkEnded(const std::shared_ptr<OkState>& state)
     }
     m_params = outcome.params;
     m_error = outcome.error;
+    // Ended by the client for a load while the write ran: the write's outcome is for the project
+    // that went (a refusal was said where it was held back), and the dialog goes now.
+    if (m_endAfterWork) {
+        TVNCustomMainWindow::done(QDialog::Rejected);
+        return;
+    }
     if (!m_error.isEmpty()) {
         TVNCustomMessageBox::error(this, m_error, tr("Prompt"), 1);
         return;
@@ -338,7 +344,7 @@ void SchemeSwitchCfgWidget::Leave()
 
 void SchemeSwitchCfgWidget::closeEvent(QCloseEvent* event)
 {
-    if (m_okRunning && !m_goes && !TVNCustom::isEnding()) {
+    if (HeldByWrite()) {
         event->ignore();
         return;
     }
@@ -349,9 +355,19 @@ void SchemeSwitchCfgWidget::done(int result)
 {
     // The write runs on: its loading window holds the user and the dialog stays with it. The
     // client's end has its own bound for the work and closes every dialog.
-    if (m_okRunning && !m_goes && !TVNCustom::isEnding())
+    if (HeldByWrite())
         return;
     TVNCustomMainWindow::done(result);
+}
+
+bool SchemeSwitchCfgWidget::HeldByWrite()
+{
+    if (!m_okRunning || m_goes || TVNCustom::isEnding())
+        return false;
+    // Ended by the client for a load of another project: the dialog goes as the write ends.
+    if (YdWriteTicket::InProgramsEvent())
+        m_endAfterWork = true;
+    return true;
 }
 
 SchemeSwitchCfgWidget::OkOutcome SchemeSwitchCfgWidget::OnOKProc(const OkInput& input)

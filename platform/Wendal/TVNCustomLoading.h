@@ -17,15 +17,20 @@ class TVNCustomLoadingDialog;
 // handle.
 //
 // The client's loading windows and how each goes (a comment here, so that one finds them):
-// - a worker's run (project list, switch lines, logs, images, test images, log and image
-//   operations, the login worker's run): a member of the worker, hidden at the run's end signal
-//   and in the worker's destructor;
-// - a call on a thread of its own (YdCameraWork, IO Settings, the auto-switch settings' OK, Add
-//   Virtual Camera): WithThread, gone as the thread finishes or is deleted;
-// - a monitor cell's reset, run, save and a switch by inputs, the monitor's setting of which
-//   cameras stream: held by the work on the cell's or monitor's worker, gone with it;
-// - a page built on the GUI thread (the edit page, a tool's page, IO Settings' opening): a local
-//   handle, gone as the building returns.
+// - a worker's run, the handle a member of the worker, hidden at the run's end signal and with the
+//   worker (a worker handed to the application lives to its run's end): the login worker's
+//   logins and logouts, the project list's and the switch lines' refreshes (the project list's
+//   also as its window closes), the logs', images' and test images' lists, the camera log and
+//   image operations, the test images' import;
+// - a call on a thread of its own, WithThread: YdCameraWork's (Camera Settings' reads and writes,
+//   a project's delete), IO Settings' calls, the auto-switch settings' OK, Add Virtual Camera;
+// - a switch by the camera's inputs, the handle a member of the window that hears it (the main
+//   window, a monitor cell), hidden at the switch's end or when that window no longer hears the
+//   camera (its logout, another camera current, the cell unbound or gone);
+// - a monitor cell's run, reset and save, and the monitor's setting of which cameras stream,
+//   shared with the work on the cell's or monitor's worker, which hides it at its end;
+// - a page built on the GUI thread (the edit page's step, a tool added or copied, IO Settings
+//   as it opens): a local handle, hidden as the building returns.
 class TVNCustomLoading
 {
 public:

@@ -263,7 +263,7 @@ private slots:
         QPointer<QThread> worker = w->RefreshThread();
         const bool inCall = QTest::qWaitFor(
             [&] {
-                return TVNCustomLoadingDialog::isLoading(0)
+                return TVNCustomLoadingDialog::AnyLoading()
                        && YdSimWorld::Instance().HeldCallsWaiting(QStringLiteral("GetSwitchLineList")) > 0;
             },
             10000);
@@ -277,7 +277,7 @@ private slots:
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the refresh still under way");
         YdSimWorld::Instance().HoldCalls(QStringLiteral("GetSwitchLineList"), false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the refresh's end, and its thread gone with it", 10000);
-        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the refresh's loading window gone");
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the refresh's loading window gone");
     }
 
     // OK while the camera holds the write: OK returns at once (nothing waits for the camera), the
@@ -310,8 +310,8 @@ private slots:
         QVERIFY2(!late.AnsweredLate(), "OK came back while the camera held the write");
         QPointer<QThread> worker = w->OkWorker();
         QVERIFY(QTest::qWaitFor([&] { return YdSimWorld::Instance().HeldCallsWaiting(call) > 0; }, 10000));
-        QVERIFY(TVNCustomLoadingDialog::isLoading(0));
-        QCOMPARE(TVNCustomLoadingDialog::instance(0)->labelText(), QStringLiteral("Auto-Switch Setting..."));
+        QVERIFY(TVNCustomLoadingDialog::AnyLoading());
+        QCOMPARE(TVNCustomLoadingDialog::Latest()->labelText(), QStringLiteral("Auto-Switch Setting..."));
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
         QTRY_VERIFY2(fired, "a timer fired while the camera holds the write");
@@ -325,10 +325,10 @@ private slots:
             QVERIFY2(!alive.isNull() && w->isVisible(), "the dialog stays while its write runs");
         }
         QVERIFY2(!worker.isNull() && worker->isRunning(), "the write still under way");
-        QVERIFY2(TVNCustomLoadingDialog::isLoading(0), "the loading window stays with the write");
+        QVERIFY2(TVNCustomLoadingDialog::AnyLoading(), "the loading window stays with the write");
         YdSimWorld::Instance().HoldCalls(call, false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the write's end, and its thread gone", 10000);
-        QTRY_VERIFY2(!TVNCustomLoadingDialog::isLoading(0), "the loading window gone with the write");
+        QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone with the write");
         QCOMPARE(reports, dialogGoes ? 0 : 1);
         QTRY_VERIFY2(alive.isNull() || !alive->isVisible(), "the dialog closed (accepted, or gone before)");
         delete alive.data();

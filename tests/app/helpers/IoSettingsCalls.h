@@ -10,7 +10,8 @@ namespace IoSettingsCalls {
 
 inline bool Ended(IOSettings* io)
 {
-    return QXK_WAIT_FOR(io->CameraWork() == nullptr, "the end of IO Settings' call to its camera", 30000);
+    return QXK_WAIT_FOR(io->CameraWork() == nullptr && io->WaitingCameraWork() == 0,
+                        "the end of IO Settings' calls to its camera", 30000);
 }
 
 } // namespace IoSettingsCalls
