@@ -27,7 +27,7 @@ class GoneWindowInput : public QObject
 
 public:
     // Faster than anyone reacts to a window that came up unasked.
-    static constexpr unsigned long kReactionMs = 300;
+    static constexpr unsigned long kReactionMs = 500;
     // Older input is no late copy of what was meant for the window.
     static constexpr unsigned long kStaleMs = 5000;
 

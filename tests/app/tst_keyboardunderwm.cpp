@@ -117,6 +117,51 @@ private:
     int m_keys = 0;
 };
 
+// Types Return through the X server the moment the keyboard is back on another window after a
+// window of `kind` was hidden (a quick second Return meets the window under it then): an xdotool
+// reading its commands as they come, told by the GUI thread as that window is activated.
+class ReturnAsItGoes : public QObject
+{
+public:
+    ReturnAsItGoes(const QString& display, const char* kind)
+        : m_kind(kind)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_tool.setProcessEnvironment(env);
+        m_tool.start(QStringLiteral("xdotool"), {QStringLiteral("-")});
+        qApp->installEventFilter(this);
+    }
+    ~ReturnAsItGoes() override
+    {
+        qApp->removeEventFilter(this);
+        m_tool.closeWriteChannel();
+        if (!m_tool.waitForFinished(5000))
+            m_tool.kill();
+    }
+    bool Started() { return m_tool.waitForStarted(5000); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->inherits(m_kind))
+            m_armed = true;
+        if (event->type() == QEvent::WindowActivate && m_armed && !m_sent && !watched->inherits(m_kind)
+            && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            m_sent = true;
+            m_tool.write("key Return\n");
+            m_tool.waitForBytesWritten(1000);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const char* m_kind;
+    QProcess m_tool;
+    bool m_armed = false;
+    bool m_sent = false;
+};
+
 // Counts the pointer's moves the client gets from the window system: once one made after some
 // keys is seen, those keys have been handled.
 class MoveCounter : public QObject
@@ -262,17 +307,25 @@ private slots:
     void secondReturnReachesNoOtherWindow_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("the login window") << "login window";
-        QTest::newRow("the monitor's Camera Management, its Log In") << "monitor";
+        QTest::addColumn<bool>("asItGoes");   // the second Return as the Log In window goes, not 80 ms after the first
+        QTest::newRow("the login window") << "login window" << false;
+        QTest::newRow("the monitor's Camera Management, its Log In") << "monitor" << false;
+        QTest::newRow("the monitor's Camera Management, the second Return as its Log In goes") << "monitor" << true;
     }
     void secondReturnReachesNoOtherWindow()
     {
         QFETCH(QString, window);
+        QFETCH(bool, asItGoes);
         const bool monitorRow = window == QLatin1String("monitor");
         for (int round = 1; round <= 3; ++round) {
             m_window = MainWindowSim::OpenLoggedIn(1, QStringLiteral("Admin"), QRect(0, 0, 1366, 768));
             QVERIFY(m_window != nullptr);
             MoveCounter moves;
+            std::unique_ptr<ReturnAsItGoes> asGoes;
+            if (asItGoes) {
+                asGoes = std::make_unique<ReturnAsItGoes>(m_display, monitorRow ? "YdMultiLoginDlg" : "YdLoginWindow");
+                QVERIFY2(asGoes->Started(), "xdotool started");
+            }
             auto multiLogin = []() -> YdMultiLoginDlg* {
                 return static_cast<YdMultiLoginDlg*>(
                     ShownTopLevel([](QWidget* w) { return qobject_cast<YdMultiLoginDlg*>(w) != nullptr; }));
@@ -317,15 +370,21 @@ private slots:
                         return false;
                     password = [login]() -> QWidget* { return login->LoginOptWidget()->PasswordEdit(); };
                 }
-                if (!hand.Click(password, QStringLiteral("the password field")) || !hand.Type(QStringLiteral("admin123"))
-                    || !hand.Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("Return"),
-                                  QStringLiteral("Return")}))
-                    return false;
                 const auto loggedIn = [] {
                     YdControlManager* manager = YdControlManager::Instance();
                     return manager->GetDevice(3) != nullptr && manager->HoldsSession(3);
                 };
                 const auto logInGone = [&] { return monitorRow ? multiLogin() == nullptr : !login->isVisible(); };
+                if (!hand.Click(password, QStringLiteral("the password field")) || !hand.Type(QStringLiteral("admin123")))
+                    return false;
+                if (asItGoes) {
+                    // The first Return logs in; the second is typed the moment the Log In window goes.
+                    if (!hand.Key(QStringLiteral("Return")))
+                        return false;
+                } else if (!hand.Xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("Return"),
+                                      QStringLiteral("Return")})) {
+                    return false;
+                }
                 if (!hand.WaitFor([&] { return loggedIn() && logInGone() && !Loading(); },
                                   QStringLiteral("the camera logged in and the Log In window gone")))
                     return false;
