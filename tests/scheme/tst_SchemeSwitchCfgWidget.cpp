@@ -16,6 +16,7 @@
 #include "TVNCustomLoadingDialog.h"
 #include "TVNCustomPushButton.h"
 #include "TVNCustomTest.h"
+#include "YdWindowTickets.h"
 #include "YdControlManager.h"
 #include "YdSimWorld.h"
 
@@ -287,12 +288,15 @@ private slots:
     void okWhileTheCameraHoldsTheWrite_data()
     {
         QTest::addColumn<bool>("dialogGoes");
-        QTest::newRow("dialog stays") << false;
-        QTest::newRow("dialog goes meanwhile") << true;
+        QTest::addColumn<bool>("endedForALoad");   // the client ends it meanwhile: it goes as the write ends
+        QTest::newRow("dialog stays") << false << false;
+        QTest::newRow("dialog goes meanwhile") << true << false;
+        QTest::newRow("dialog ended by the client for a load meanwhile") << false << true;
     }
     void okWhileTheCameraHoldsTheWrite()
     {
         QFETCH(bool, dialogGoes);
+        QFETCH(bool, endedForALoad);
         const QString call = QStringLiteral("SetEnumValue");
         auto* w = new SchemeSwitchCfgWidget(-1, "Count_Parts", SCHEME_SWITCH_PARAMS());
         QPointer<SchemeSwitchCfgWidget> alive(w);
@@ -319,6 +323,8 @@ private slots:
             w->Leave();
             QTRY_VERIFY2(alive.isNull(), "the dialog gone at once");
         } else {
+            if (endedForALoad)
+                YdWindowTickets::End(w);
             w->close();
             QTest::keyClick(w, Qt::Key_Escape);
             QCoreApplication::processEvents();
@@ -329,7 +335,8 @@ private slots:
         YdSimWorld::Instance().HoldCalls(call, false);
         QTRY_VERIFY2_WITH_TIMEOUT(worker.isNull(), "the write's end, and its thread gone", 10000);
         QTRY_VERIFY2(!TVNCustomLoadingDialog::AnyLoading(), "the loading window gone with the write");
-        QCOMPARE(reports, dialogGoes ? 0 : 1);
+        // Ended for a load, it reports nothing for the project that went.
+        QCOMPARE(reports, dialogGoes || endedForALoad ? 0 : 1);
         QTRY_VERIFY2(alive.isNull() || !alive->isVisible(), "the dialog closed (accepted, or gone before)");
         delete alive.data();
     }
