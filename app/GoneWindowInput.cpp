@@ -35,15 +35,19 @@ GoneWindowInput::GoneWindowInput(QObject* parent)
 
 GoneWindowInput::~GoneWindowInput() = default;
 
-GoneWindowInput::When GoneWindowInput::Against(unsigned long stamp, unsigned long closedAt)
+GoneWindowInput::When GoneWindowInput::Against(unsigned long stamp, unsigned long closedAt, unsigned long backAt)
 {
     if (stamp == 0 || closedAt == 0)
         return When::Later;
     // On the display's 32-bit clock, which wraps.
     const int32_t after = int32_t(uint32_t(stamp) - uint32_t(closedAt));
-    if (after < -int32_t(kStaleMs) || after > int32_t(kReactionMs))
+    if (after < -int32_t(kStaleMs))
         return When::Later;
-    return after < 0 ? When::Before : When::Soon;
+    if (after < 0)
+        return When::Before;
+    const int32_t back = backAt != 0 ? int32_t(uint32_t(backAt) - uint32_t(closedAt)) : 0;
+    const int32_t since = back > 0 && back <= int32_t(kStaleMs) ? after - back : after;
+    return since <= int32_t(kReactionMs) ? When::Soon : When::Later;
 }
 
 bool GoneWindowInput::eventFilter(QObject* watched, QEvent* event)
@@ -63,9 +67,14 @@ bool GoneWindowInput::eventFilter(QObject* watched, QEvent* event)
             m_closedAt = now;
             m_closedKey = m_keyTop == widget ? m_lastKey : 0;
             m_closedPress = m_pressTop == widget ? m_lastPress : QPoint();
+            m_backAt = 0;
         }
         return QObject::eventFilter(watched, event);
     }
+    // The keyboard back on a window after the close: the user may answer that window from now on.
+    if (type == QEvent::WindowActivate && m_closedAt != 0 && m_backAt == 0 && widget->isWindow()
+        && widget != m_closed.data() && HoldsKeyboard(widget))
+        m_backAt = SysPort::ServerTime::Now();
     if (!event->spontaneous())
         return QObject::eventFilter(watched, event);
     switch (type) {
@@ -118,7 +127,7 @@ bool GoneWindowInput::DropKey(QWidget* top, QInputEvent* input)
         return false;
     }
     const bool gone = !m_closed.isNull() ? !m_closed->isVisible() : m_closedAt != 0;
-    const When when = gone && top != m_closed.data() ? Against(event->timestamp(), m_closedAt) : When::Later;
+    const When when = gone && top != m_closed.data() ? Against(event->timestamp(), m_closedAt, m_backAt) : When::Later;
     if (when == When::Before || (when == When::Soon && key == m_closedKey)) {
         // Taken, so that no shortcut answers for the key either.
         if (type == QEvent::ShortcutOverride) {
@@ -144,7 +153,7 @@ bool GoneWindowInput::DropClick(QWidget* top, QInputEvent* input)
     if (event->type() == QEvent::MouseButtonRelease)
         return m_droppedButtons.remove(button);
     const bool gone = !m_closed.isNull() ? !m_closed->isVisible() : m_closedAt != 0;
-    const When when = gone && top != m_closed.data() ? Against(event->timestamp(), m_closedAt) : When::Later;
+    const When when = gone && top != m_closed.data() ? Against(event->timestamp(), m_closedAt, m_backAt) : When::Later;
     const QPoint at = event->globalPos();
     const bool again = !m_closedPress.isNull()
                        && (at - m_closedPress).manhattanLength() <= QGuiApplication::styleHints()->mouseDoubleClickDistance();

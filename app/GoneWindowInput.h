@@ -16,11 +16,12 @@ class QWidget;
 // button acts on Return: the second of two Returns typed 80 ms apart, or a key still read from the
 // queue, would answer that dialog, which the user never saw. Where input reaches another window
 // than the one that closed, it is dropped when the display stamped it before the close (keys; a
-// click over the place the window stood), or within a human's reaction time after it as a repeat
-// of what the window last had: the same key again (and its auto-repeats), a click again where it
-// was clicked. Other input after the close is the user's answer to what is shown now and goes
-// through. Only where the display stamps input with its own clock (X); elsewhere nothing is
-// dropped. GUI thread.
+// click over the place the window stood), or as a repeat of what the window last had (the same
+// key again, with its auto-repeats; a click again where it was clicked) within a human's reaction
+// time after the close, or after the keyboard came back to a window (on a busy machine that comes
+// later): nobody answers a window before it is there. Other input after the close is the user's
+// answer to what is shown now and goes through. Only where the display stamps input with its own
+// clock (X); elsewhere nothing is dropped. GUI thread.
 class GoneWindowInput : public QObject
 {
     Q_OBJECT
@@ -36,9 +37,10 @@ public:
     ~GoneWindowInput() override;
 
     // When input stamped `stamp` came, on the display's clock (which wraps), against a close at
-    // `closedAt`: before it, soon after it (too soon to answer what came up then), or later.
+    // `closedAt` whose keyboard came back to a window at `backAt` (0: not yet): before the close,
+    // soon after it or after the keyboard's return (too soon to answer what came up then), or later.
     enum class When { Before, Soon, Later };
-    static When Against(unsigned long stamp, unsigned long closedAt);
+    static When Against(unsigned long stamp, unsigned long closedAt, unsigned long backAt = 0);
 
     // Input dropped so far (tests, logs).
     int Dropped() const { return m_dropped; }
@@ -54,6 +56,7 @@ private:
     QPointer<QWidget> m_closed;   // the window that had the keyboard and closed last
     QRect m_closedPlace;          // where it stood on the screen
     unsigned long m_closedAt = 0; // the display's time of its close; 0: none
+    unsigned long m_backAt = 0;   // the display's time the keyboard came back to a window after it
     int m_closedKey = 0;          // the last key it had (0: none)
     QPoint m_closedPress;         // where it was last clicked (null: nowhere)
     QPointer<QWidget> m_keyTop;   // the window of the last key press, and the key

@@ -296,7 +296,8 @@ class tst_WritesAfterSwitch : public QObject
         auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
         // A person types into the page once the loading windows of the work before (the login's
         // project list, read on) have gone: they hold the window meanwhile.
-        if (!QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading(), "the loading windows gone", 20000))
+        if (!QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading() && TVNCustomLoadingDialog::Windows().isEmpty(),
+                          "the loading windows gone", 20000))
             return nullptr;
         return page != nullptr && wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
     }

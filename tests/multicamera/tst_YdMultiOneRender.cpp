@@ -717,6 +717,7 @@ private slots:
                 took.start();
                 cell->Retire();   // as the monitor does at the camera's logout
                 closeMs = took.elapsed();
+                m_cell = nullptr;   // the monitor's to free now, not cleanup()'s
             }
             released = true;
             held.Release();
