@@ -27,6 +27,8 @@ class TVNCustomLoadingDialog;
 // - a switch by the camera's inputs, the handle a member of the window that hears it (the main
 //   window, a monitor cell), hidden at the switch's end or when that window no longer hears the
 //   camera (its logout, another camera current, the cell unbound or gone);
+// - the client's end ("Logging out all cameras..."), a member of the main window, hidden when the
+//   last camera has ended or the end's time has run out;
 // - a monitor cell's run, reset and save, and the monitor's setting of which cameras stream,
 //   shared with the work on the cell's or monitor's worker, which hides it at its end;
 // - a page built on the GUI thread (the edit page's step, a tool added or copied, IO Settings
