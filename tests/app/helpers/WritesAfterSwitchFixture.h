@@ -296,11 +296,14 @@ protected:
         QTest::mouseClick(wizard->StepBar()->StepButton(3), Qt::LeftButton);
         auto* page = qobject_cast<OutputMainWidget*>(wizard->OutputPage());
         // A person types into the page once the loading windows of the work before (the login's
-        // project list, read on) have gone: they hold the window meanwhile.
-        if (!QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading() && TVNCustomLoadingDialog::Windows().isEmpty(),
-                          "the loading windows gone", 20000))
+        // project list, the step's filling) have gone and the keyboard is back in the window: they
+        // hold the window meanwhile, and a click in a window without the keyboard focuses nothing.
+        if (page == nullptr
+            || !QXK_WAIT_FOR(!TVNCustomLoadingDialog::AnyLoading() && TVNCustomLoadingDialog::Windows().isEmpty()
+                                 && page->window()->isActiveWindow(),
+                             "the loading windows gone, the keyboard back in the window", 20000))
             return nullptr;
-        return page != nullptr && wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
+        return wizard->Pages()->currentWidget() == page && page->isVisible() ? page : nullptr;
     }
     // The first tool card dragged onto the card in `row` of the tools step.
     static void DropFirstCardOn(ToolItemListWidget* list, int row)
